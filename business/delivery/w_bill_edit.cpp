@@ -60,6 +60,7 @@ constexpr unsigned kEntry = SelectOnFocus;
 constexpr unsigned kMoney = SelectOnFocus | AllowNegative;
 
 const rt::ControlRow kHead[] = {
+    {Line, "ln_1", "", 18, 196, 4919, 8},
     {Text, "custid_t", "客户编码：", 5, 256, 407, 80, 0, kCaption},
     {Edit, "sle_cust", "", 411, 256, 471, 84, 0, kEntry},
     {PictureButton, "pb_search", "Preview!", 887, 252, 110, 96},
@@ -191,6 +192,14 @@ w_bill_edit::w_bill_edit()
         .bind("dw_print", dw_print)
         .bind("dw_billin", dw_billin);
 
+    bizcore::orderCustomerHeadTabs(*this, {{320, dw_det},
+                                           {360, em_billmoney},
+                                           {400, em_zk},
+                                           {430, em_qqhk},
+                                           {440, em_yhje},
+                                           {460, em_yf},
+                                           {480, em_ssje},
+                                           {500, em_qkje}});
     wireHeader();
     wireLines();
 }

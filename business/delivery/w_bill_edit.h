@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QFrame;
+
 namespace rt {
 class CommandButton;
 class DatePicker;
@@ -101,6 +103,7 @@ public:
     rt::DropDownListBox* ddlb_rems[15] = {};
     rt::StaticText* rem_captions[16] = {}; // orderno_t, rem1_t .. rem15_t
     rt::SingleLineEdit* sle_rem = nullptr;
+    QFrame* ln_1 = nullptr; // the rule above the head
     rt::StaticText* st_msg = nullptr;
     // Captions of the fixed head fields and of the remark.
     rt::StaticText* custid_t = nullptr;

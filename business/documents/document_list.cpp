@@ -130,6 +130,8 @@ void DocumentList::ue_edit()
 
 QString DocumentList::deleteQuestion() const { return QStringLiteral("您确定要删除当前记录吗？"); }
 
+QString DocumentList::deleteQuestionFor(const QList<int>&) { return deleteQuestion(); }
+
 bool DocumentList::checkDelete(const QList<int>&, QString*) { return true; }
 
 bool DocumentList::deleteDocument(int, QString*) { return false; }
@@ -153,7 +155,7 @@ void DocumentList::ue_del()
         rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先选择要删除的单据！")));
         return;
     }
-    if (rt::messageBox(gs_msgtitle, deleteQuestion(), rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
+    if (rt::messageBox(gs_msgtitle, deleteQuestionFor(ticked), rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
         return;
     QString message;
     bool ok = true;

@@ -244,7 +244,7 @@ public:
 
     void ue_refresh() override;
     // The editor on a new document, then a refresh.
-    void ue_new();
+    virtual void ue_new();
     // The editor on the current row's document when mayEdit allows it.
     void ue_edit();
     // Deletes the ticked documents (deleteDocument) in one unit of work;
@@ -268,6 +268,9 @@ protected:
     virtual QString deleteRight() const { return {}; }
     virtual QString deleteRefusal() const { return {}; }
     virtual QString deleteQuestion() const;
+    // The question for deleting these rows; deleteQuestion() unless a kind
+    // names what goes with them.
+    virtual QString deleteQuestionFor(const QList<int>& rows);
     virtual QString deleteSuccess() const { return {}; }
     // Runs inside the delete's unit of work before anything is removed, over
     // every ticked row at once (a transfer's receiving store must still hold

@@ -3,7 +3,13 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
 
+#include <QFrame>
+#include <QList>
+#include <QWidget>
+
+#include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace bizcore {
 
@@ -54,8 +60,32 @@ template <class Editor> void bindCustomerHead(const rt::ControlSet& head, Editor
         .bind("sle_tel", e.sle_tel)
         .bind("orderno_t", e.rem_captions[0])
         .bind("sle_orderno", e.sle_orderno)
-        .bind("ddlb_orderno", e.ddlb_orderno);
+        .bind("ddlb_orderno", e.ddlb_orderno)
+        .bind("ln_1", e.ln_1);
     bindSharedHead(head, e);
+}
+
+// The Tab order of the note's and the order's head by the places it was
+// designed with: the customer rows, date, store and pay type, the sixteen
+// custom fields (their edits and their lists each a place of their own)
+// and the remark; later holds the controls outside the head with their
+// places (the line grid at 320). Equal places keep their given order.
+template <class Editor> void orderCustomerHeadTabs(Editor& e, const QList<std::pair<int, QWidget*>>& later)
+{
+    // Field 0 is the order number, field i the custom field Rem<i>.
+    static constexpr int kEdit[16] = {110, 130, 140, 170, 160, 190, 220, 270, 150, 180, 210, 260, 310, 350, 390, 420};
+    static constexpr int kList[16] = {100, 280, 120, 230, 250, 300, 340, 380, 240, 290, 330, 370, 410, 450, 470, 490};
+    QList<std::pair<int, QWidget*>> places{{10, e.sle_cust},    {20, e.pb_search}, {30, e.sle_custname},
+                                           {40, e.sle_address}, {50, e.sle_linkman}, {60, e.sle_tel},
+                                           {70, e.dp_date},     {80, e.ddlb_ck},   {90, e.ddlb_paytype},
+                                           {200, e.sle_rem},    {kEdit[0], e.sle_orderno}, {kList[0], e.ddlb_orderno}};
+    for (int i = 1; i <= 15; ++i)
+        places << std::pair<int, QWidget*>{kEdit[i], e.sle_rems[i - 1]}
+               << std::pair<int, QWidget*>{kList[i], e.ddlb_rems[i - 1]};
+    places << later;
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 1; i < places.size(); ++i)
+        QWidget::setTabOrder(places.at(i - 1).second, places.at(i).second);
 }
 
 } // namespace bizcore

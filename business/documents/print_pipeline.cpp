@@ -44,10 +44,13 @@ void setProperty(rt::DataStore& grid, const QString& path, const rt::Value& valu
     DataStorePrintGrid(grid).setObjectProperty(path, value);
 }
 
-void setMargins(rt::DataStore& grid, int top)
+void setMargins(rt::DataStore& grid, int top, bool keepSides = false)
 {
     setProperty(grid, QStringLiteral("rizazarori.print.margin.top"), rt::Value(top));
-    for (const char* side : {"bottom", "left", "right"})
+    setProperty(grid, QStringLiteral("rizazarori.print.margin.bottom"), rt::Value(0));
+    if (keepSides)
+        return;
+    for (const char* side : {"left", "right"})
         setProperty(grid, QStringLiteral("rizazarori.print.margin.") + QLatin1String(side), rt::Value(0));
 }
 
@@ -271,7 +274,7 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         out.result = printDataStore(grid);
         setLastPrintResult(out.result);
     } else {
-        setMargins(grid, 0);
+        setMargins(grid, 0, rq.layoutSideMargins);
         if (!rq.title.isNull()) {
             bool ok = false;
             const int visible = grid.describe(QStringLiteral("T_Title.Visible")).toInt(&ok);
@@ -300,7 +303,7 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
                 return out;
             }
         }
-        setMargins(grid, rq.marginTop);
+        setMargins(grid, rq.marginTop, rq.layoutSideMargins);
         if (rq.traditional)
             setBig(grid);
         for (const auto& [object, format] : rq.formats) {
@@ -316,7 +319,10 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         // the output to apply.
         // A template row without a layout of its own prints its base layout
         // on its own page and margins all the same.
-        if (const int page = builtIn ? rq.builtInPageOf : iid; page > 0)
+        // A job on the layout's own side margins takes no template page.
+        if (rq.layoutSideMargins)
+            gv_styleid = 0;
+        else if (const int page = builtIn ? rq.builtInPageOf : iid; page > 0)
             gv_styleid = !rq.pageNeedsHeight || TemplateGeometry::read(page).hasWholePage() ? page : 0;
         std::optional<RollPage> roll;
         if (rq.rollPage)

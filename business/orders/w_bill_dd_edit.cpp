@@ -62,6 +62,7 @@ constexpr unsigned kCaption = AlignRight;
 constexpr unsigned kEntry = SelectOnFocus;
 
 const rt::ControlRow kHead[] = {
+    {Line, "ln_1", "", 18, 196, 4919, 8},
     {Text, "custid_t", "客户编码：", 5, 256, 407, 80, 0, kCaption},
     {Edit, "sle_cust", "", 411, 256, 471, 84, 0, kEntry},
     {PictureButton, "pb_search", "Preview!", 887, 252, 110, 96},
@@ -167,6 +168,7 @@ w_bill_dd_edit::w_bill_dd_edit()
         .bind("dw_bill_det", dw_bill_det)
         .bind("dw_print", dw_print);
 
+    bizcore::orderCustomerHeadTabs(*this, {{320, dw_det}});
     wireHeader();
     wireLines();
 }

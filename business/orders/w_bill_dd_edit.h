@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFrame;
+
 namespace rt {
 class DatePicker;
 class DropDownListBox;
@@ -88,6 +90,7 @@ public:
     rt::DropDownListBox* ddlb_rems[15] = {};
     rt::StaticText* rem_captions[16] = {}; // orderno_t, rem1_t .. rem15_t
     rt::SingleLineEdit* sle_rem = nullptr;
+    QFrame* ln_1 = nullptr; // the rule above the head
     rt::StaticText* st_msg = nullptr;
     rt::StaticText* custid_t = nullptr;
     rt::StaticText* custname_t = nullptr;

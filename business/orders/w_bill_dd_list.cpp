@@ -222,7 +222,12 @@ void w_bill_dd_list::ue_print()
     const int row = currentRow();
     if (row < 1)
         return;
-    bizcore::PrintPipeline::run(orderRequest(row), dw_print->dataStore());
+    // The one order goes to the preview whatever option 42 says, on the
+    // template's own side margins; the batch keeps its way.
+    bizcore::PrintRequest rq = orderRequest(row);
+    rq.preview = true;
+    rq.layoutSideMargins = true;
+    bizcore::PrintPipeline::run(rq, dw_print->dataStore());
 }
 
 void w_bill_dd_list::ue_mprint()

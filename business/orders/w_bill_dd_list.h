@@ -27,8 +27,9 @@ public:
     // The template designer on the order print template.
     void ue_sj();
     void close() override;
-    // The current order through template 71, in traditional characters
-    // after "打印繁体"; marked printed only when the job printed.
+    // The current order through template 71 to the preview, on the
+    // template's own side margins, in traditional characters after
+    // "打印繁体"; marked printed only when printed from the preview.
     void ue_print();
     // The ticked orders, one job each.
     void ue_mprint();

@@ -2,11 +2,13 @@
 
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
+#include "common/f_print.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/pagination.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 
@@ -92,6 +94,35 @@ bool printReport(rt::DataStore& ds, const QString& paper, bool withSetup)
     return true;
 }
 
+namespace {
+
+// One page wide, as the page set-up's best scale makes it: the largest zoom
+// above 40 at which the layout fits the paper across, else turned to
+// landscape and the same search; a layout that fits neither way keeps its
+// zoom and orientation.
+void fitPageWidth(rt::DataStore& page)
+{
+    const QString orientation = page.describe(QStringLiteral("rizazarori.print.orientation"));
+    for (const bool turned : {false, true}) {
+        if (turned)
+            page.modify(QStringLiteral("rizazarori.print.orientation=1"));
+        const rt::Layout* layout = page.layout();
+        if (!layout)
+            return;
+        const rt::PageGeometry paper = rt::PageGeometry::fromLayout(*layout);
+        for (int zoom = 100; zoom > 40; --zoom)
+            if (rt::pagesAcross(*layout, paper.zoomedOut(zoom)) == 1) {
+                page.modify(QStringLiteral("rizazarori.zoom=%1").arg(zoom));
+                return;
+            }
+    }
+    page.modify(QStringLiteral("rizazarori.print.orientation=") + (orientation.isEmpty() || orientation == u"?"
+                                                                         ? QStringLiteral("0")
+                                                                         : orientation));
+}
+
+} // namespace
+
 bool printList(rt::DataStore& list, const QString& title, const QString& title2, const QString& paper)
 {
     rt::DataStore page;
@@ -135,6 +166,11 @@ bool printList(rt::DataStore& list, const QString& title, const QString& title2,
                     .arg(common));
     setLayoutText(page, QStringLiteral("t_title"), title);
     setLayoutText(page, QStringLiteral("t_title2"), title2);
+    DataStorePrintGrid grid(page);
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), lookupPaperCode(printPaperName(paper)));
+    // The queue names the job by the list's layout, as it names the list's own print.
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.documentname"), rt::Value(list.dataObject()));
+    fitPageWidth(page);
     const int kept = gv_styleid;
     gv_styleid = 0;
     const bool shown = printReport(page, paper, true);

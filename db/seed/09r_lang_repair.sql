@@ -28,3 +28,8 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (69024, '维修完成', '維修完成', 'Repaired'),
   (69025, '通知领机', '通知領機', 'Customer Notified'),
   (69026, '已领机', '已領機', 'Collected');
+
+-- The repair list's delete question for orders that received money.
+INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
+  (69850, '该维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？', '該維修單已收款 %1 元，刪除後收款記錄一併刪除，確定要刪除嗎？', 'This repair order has received %1; its payment records are deleted with it. Delete it?'),
+  (69851, '所选维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？', '所選維修單已收款 %1 元，刪除後收款記錄一併刪除，確定要刪除嗎？', 'The chosen repair orders have received %1; their payment records are deleted with them. Delete them?');

@@ -259,4 +259,27 @@ bizcore::PaymentWritten RepairStore::writePayment(const RepairPaymentAt& where, 
 
 StoreOutcome RepairStore::remove(const QString& iid) const { return bizcore::DocumentStore(spec()).remove(iid); }
 
+std::optional<rt::Decimal> RepairStore::received(const QStringList& iids)
+{
+    if (iids.isEmpty())
+        return rt::Decimal(0);
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params;
+    for (const QString& iid : iids)
+        params << iid;
+    shop.bind(params);
+    shop.bind(params);
+    QList<Value> sum;
+    // The rows the delete removes with the orders: those under their shown numbers.
+    if (db().selectInto(QStringLiteral("SELECT COALESCE(SUM(p.PayMoney), 0) FROM T_BillOutPay p WHERE p.BillNO IN "
+                                       "(SELECT h.ShowNO FROM T_Bill_Wx h WHERE h.IID IN (%1)%2)%3")
+                            .arg(QStringList(iids.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                                 shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("p"))),
+                        params, sum)
+            != 0
+        || sum.isEmpty())
+        return std::nullopt;
+    return sum.first().isNull() ? rt::Decimal(0) : sum.first().toDecimal();
+}
+
 } // namespace pos

@@ -75,6 +75,9 @@ public:
     // Removes an order's head, lines and payment rows and gives its lines'
     // stock back, in one unit (the caller's, when one is open).
     bizcore::StoreOutcome remove(const QString& iid) const;
+    // What the shop's payment rows of these orders received, together;
+    // nullopt when the read fails.
+    static std::optional<rt::Decimal> received(const QStringList& iids);
 
     // The list's commands on one order of the shop, each one unit; false
     // with the database's text (or the refusal) in error.

@@ -445,6 +445,12 @@ void w_bill_wx_edit::ue_close() { rt::close(this); }
 
 QString w_bill_wx_edit::lineStore() const { return ddlb_ck->text(); }
 
+void w_bill_wx_edit::lineFilled(int row, const QString&, const QString&, const QString&,
+                                const std::function<Value(const char*)>&)
+{
+    dw_det->setItem(row, QStringLiteral("amount"), Value(Decimal(1)));
+}
+
 QString w_bill_wx_edit::linePartner() const { return sle_cust->text(); }
 
 QString w_bill_wx_edit::partnerLevel(const QString& partner) const

@@ -124,6 +124,9 @@ private:
     // The level of the customer the header shows, from the shop's rows found.
     QString partnerLevel(const QString& partner) const override;
     bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
+    // A part filled from its code or a pick is one piece.
+    void lineFilled(int row, const QString& store, const QString& productId, const QString& batch,
+                    const std::function<rt::Value(const char*)>& product) override;
 };
 
 } // namespace pos

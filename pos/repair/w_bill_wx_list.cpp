@@ -16,6 +16,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/sql/transaction.h"
@@ -95,6 +96,10 @@ w_bill_wx_list::w_bill_wx_list() : DocumentList(listSpec())
     rb_week->hide();
     rb_today->move(rb_week->pos());
     pb_cx->onClicked = [this] { ue_refresh(); };
+    // A period chosen counts again and goes to its last page; 查询 and the
+    // commands keep the page.
+    for (rt::RadioButton* rb : {rb_all, rb_year, rb_month, rb_today})
+        rb->onClicked = [this] { countToLastPage(); };
 }
 
 void w_bill_wx_list::translateCaptions()
@@ -133,14 +138,29 @@ bizcore::ListStatement w_bill_wx_list::statement() const
 
 void w_bill_wx_list::ue_refresh()
 {
-    // The count is made again whenever the list may have changed, so that
-    // a new order on a new page can be reached.
+    if (!m_counted) {
+        countToLastPage();
+        return;
+    }
+    loadPage();
+}
+
+bool w_bill_wx_list::recount()
+{
     QString error;
     if (!countPages(statement(), &error)) {
         dw_bill->reset();
         say(QStringLiteral("数据读取没有成功！") + error);
-        return;
+        return false;
     }
+    m_counted = true;
+    return true;
+}
+
+void w_bill_wx_list::countToLastPage()
+{
+    if (!recount())
+        return;
     ii_curpage = ii_pagecnt;
     loadPage();
 }
@@ -157,20 +177,68 @@ void w_bill_wx_list::loadPage()
 int w_bill_wx_list::fu_seek(int li_flag)
 {
     if (dw_bill->rowCount() < 1)
-        return 0;
+        return 1;
     int page = ii_curpage;
     switch (li_flag) {
-    case 1: page = 1; break;
-    case 2: page = std::max(1, ii_curpage - 1); break;
-    case 3: page = std::min(ii_pagecnt, ii_curpage + 1); break;
-    case 4: page = ii_pagecnt; break;
-    default: return 0;
+    case 1:
+        if (ii_curpage == 1)
+            return 0;
+        page = 1;
+        break;
+    case 2:
+        if (ii_curpage == 1)
+            return 0;
+        page = ii_curpage - 1;
+        break;
+    case 3:
+        if (ii_curpage >= ii_pagecnt)
+            return 0;
+        page = ii_curpage + 1;
+        break;
+    case 4:
+        if (ii_curpage == ii_pagecnt)
+            return 0;
+        page = ii_pagecnt;
+        break;
+    default: break;
     }
-    if (page == ii_curpage)
-        return 0;
     ii_curpage = page;
     loadPage();
     return 1;
+}
+
+void w_bill_wx_list::ue_new()
+{
+    rt::message().clear();
+    openEditor(spec().newParm);
+    const Value stored = rt::message().stringParm;
+    if (stored.isNull() || stored.toString().isEmpty())
+        ue_refresh();
+    else
+        showOrder(stored.toString());
+}
+
+void w_bill_wx_list::showOrder(const QString& iid)
+{
+    if (!recount())
+        return;
+    // Its place among the listed orders by number, as the pages run.
+    const bizcore::ListStatement s = statement();
+    QList<Value> params{Value(iid)};
+    params << s.params() << Value(iid);
+    QList<Value> place;
+    const bool read = rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN l.IID = ? THEN 1 ELSE 0 "
+                                                            "END) FROM (%1) l WHERE l.BillNO <= (SELECT h.BillNO FROM "
+                                                            "T_Bill_Wx h WHERE h.IID = ?)")
+                                                 .arg(s.sql()),
+                                             params, place)
+                          == 0
+                      && place.size() == 2;
+    const int size = std::max(spec().pageSize, 1);
+    if (read && place.at(1).toLong() > 0)
+        ii_curpage = int((place.at(0).toLong() + size - 1) / size);
+    ii_curpage = std::clamp(ii_curpage, 1, ii_pagecnt);
+    loadPage();
 }
 
 void w_bill_wx_list::say(const QString& text) { rt::messageBox(gs_msgtitle, text); }
@@ -186,6 +254,20 @@ bool w_bill_wx_list::mayEdit(int row)
                           this);
     ue_refresh();
     return false;
+}
+
+QString w_bill_wx_list::deleteQuestionFor(const QList<int>& rows)
+{
+    QStringList iids;
+    for (int row : rows)
+        iids << dw_bill->getItemString(row, QStringLiteral("iid"));
+    const std::optional<Decimal> paid = RepairStore::received(iids);
+    if (!paid || paid->isZero())
+        return deleteQuestion();
+    const QString text = rows.size() == 1
+                             ? QStringLiteral("该维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？")
+                             : QStringLiteral("所选维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？");
+    return f_lang(text).arg(rt::format(Value(*paid), QStringLiteral("0.00")));
 }
 
 bool w_bill_wx_list::deleteDocument(int row, QString* message)

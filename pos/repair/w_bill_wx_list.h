@@ -22,11 +22,19 @@ public:
     w_bill_wx_list();
 
     void open() override;
-    // Counts again and shows the last page.
+    // The page on show again with the filters as they stand, on the count
+    // made last; the first refresh counts and shows the last page.
     void ue_refresh() override;
+    // 1 first, 2 previous, 3 next, 4 last page: 0 at that bound, nothing
+    // read; any other flag shows the page again. 1 also for an empty list.
     int fu_seek(int li_flag) override;
+    // The intake; an order it stored is shown on its page.
+    void ue_new() override;
     // The current page with the filters as they stand.
     void loadPage();
+    // Counts the rows under the filters and shows the last page (the period
+    // buttons, the opening).
+    void countToLastPage();
 
     void ue_status(); // 维修进度
     void ue_khlj();   // 客户领机
@@ -74,6 +82,8 @@ protected:
     QString deleteRight() const override { return QStringLiteral("100203"); }
     QString deleteRefusal() const override { return QStringLiteral("您没有删除权限，请联系管理员授权！"); }
     QString deleteQuestion() const override { return QStringLiteral("您确定要删除当前维修单吗？"); }
+    // Orders that received money name it: their payment rows go with them.
+    QString deleteQuestionFor(const QList<int>& rows) override;
     bool deleteDocument(int row, QString* message) override;
     void translateCaptions() override;
 
@@ -86,6 +96,13 @@ private:
     QList<int> chosenRows() const;
     bizcore::ListStatement statement() const;
     void say(const QString& text);
+    // Counts the rows under the filters; false (said) when the read fails.
+    bool recount();
+    // Counts again and shows the page holding the order of that key, or,
+    // when the filters leave it out, the page shown (within the count).
+    void showOrder(const QString& iid);
+
+    bool m_counted = false;
 };
 
 } // namespace pos

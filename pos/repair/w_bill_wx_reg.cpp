@@ -313,7 +313,8 @@ void w_bill_wx_reg::ue_save()
     sle_cust->setText(o.partnerId);
     sle_billno->setText(o.billNo);
     sle_showno->setText(o.showNo);
-    rt::close(this);
+    // The opener learns which order was stored (the list shows its page).
+    rt::closeWithReturn(this, Value(o.key));
 }
 
 void w_bill_wx_reg::ue_close() { rt::close(this); }

@@ -1,6 +1,7 @@
 #include "pos/repair/w_bill_wx_tj.h"
 
 #include "client/f_lang.h"
+#include "client/globals.h"
 #include "common/shop_scope.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -106,7 +107,11 @@ void w_bill_wx_tj::ue_refresh()
 
 void w_bill_wx_tj::cb_print_clicked()
 {
-    bizcore::report::printReport(dw_rpt->dataStore(), QStringLiteral("P"), false);
+    // As the other lists print: on ordinary paper, one page wide.
+    bizcore::report::PeriodLine period;
+    period.start = bizcore::report::pickerDate(dp_start);
+    period.end = bizcore::report::pickerDate(dp_end);
+    bizcore::report::printList(dw_rpt->dataStore(), title(), period.text() + QStringLiteral("  店名：") + gv_reguser);
 }
 
 } // namespace pos

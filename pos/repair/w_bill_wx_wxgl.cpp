@@ -458,6 +458,12 @@ int w_bill_wx_wxgl::lineCalc()
     return fu_js();
 }
 
+void w_bill_wx_wxgl::lineFilled(int row, const QString&, const QString&, const QString&,
+                                const std::function<Value(const char*)>&)
+{
+    dw_det->setItem(row, QStringLiteral("amount"), Value(rt::Decimal(1)));
+}
+
 void w_bill_wx_wxgl::pick(const QString& dictName, QWidget* field) { pickRepairText(dictName, field, this); }
 
 void w_bill_wx_wxgl::say(const QString& text) { rt::messageBox(gs_msgtitle, text); }

@@ -59,6 +59,9 @@ public:
     QString linePartner() const override;
     bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
     int lineCalc() override;
+    // A part filled from its code or a pick is one piece.
+    void lineFilled(int row, const QString& store, const QString& productId, const QString& batch,
+                    const std::function<rt::Value(const char*)>& product) override;
 
     int ii_isnew = 0;
     int ii_iseditno = 0;

@@ -14,13 +14,16 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/print_queues.h"
 #include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 using namespace postest;
 using pos::w_bill_wx_find;
@@ -371,8 +374,8 @@ private slots:
         });
     }
 
-    // 打印 hands the rows to the preview on paper "P"; printed there, the
-    // queue "PDF" receives the list.
+    // 打印 hands the rows to the preview on paper "A4"; printed
+    // there, the queue "PDF" receives the list.
     void printsThroughQueue()
     {
         if (!tarvo::test::havePdfQueue())
@@ -388,10 +391,40 @@ private slots:
         w->cb_print->click();
         });
         QCOMPARE(shown, 5);
-        QCOMPARE(gs_paper, QStringLiteral("P"));
+        QCOMPARE(gs_paper, QStringLiteral("A4"));
         const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("dw_bill_wx_tj"));
         QVERIFY2(!queued.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
         QVERIFY(queued.first().pages >= 1);
+    }
+
+    // 打印 prints the list as the other lists print: after the printer
+    // set-up, one page wide (turned when portrait is too narrow), every
+    // column whole on the one page of a few lines, under the title.
+    void printFitsThePageWidth()
+    {
+        QVERIFY(statisticsLines());
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("tj.pdf"));
+        int shown = -1;
+        QStringList headings;
+        withStatistics([&](w_bill_wx_tj* w) {
+            w->dp_end->setValue(QDateTime(QDate(2026, 12, 5), QTime(0, 0)));
+            w->cb_ok->click();
+            for (const char* c : {"ndate", "salesmanid", "productname", "lr", "rem"})
+                headings << w->dw_rpt->describe(QString::fromLatin1(c) + QStringLiteral("_t.text")).remove(u'"');
+            const rt::PrintFileScope toFile(pdf);
+            answerPreview(true, &shown);
+            w->cb_print->click();
+        });
+        QCOMPARE(shown, 5);
+        const tarvo::test::QueuedPdf made = tarvo::test::pdfInfo(pdf);
+        QCOMPARE(made.pages, 1);
+        const QString text = tarvo::test::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("维修统计")), qPrintable(text));
+        for (const QString& h : std::as_const(headings))
+            QVERIFY2(!h.isEmpty() && text.contains(h), qPrintable(h + u'\n' + text));
+        for (const char* item : {"O'ring 密封", "换外屏", "WANG02"})
+            QVERIFY2(text.contains(QString::fromUtf8(item)), qPrintable(text));
     }
 
     // In English the windows' captions are the language table's.

@@ -293,6 +293,38 @@ private slots:
         QVERIFY(fx.dialogs->messages().texts().isEmpty());
     }
 
+    // Without scan mode a part typed by its code and Enter is one piece,
+    // its amount and the order's total shown at once; saved untouched, the
+    // order stores it and takes the piece from stock.
+    void typedCodeIsOnePiece()
+    {
+        QVERIFY(option("29", QStringLiteral("否")) && db().commit() == 0);
+        QString shown;
+        const QString answer = editor([&](w_bill_wx_edit* w) {
+            type(w->sle_cust, QStringLiteral("C1"));
+            press(w->sle_cust);
+            w->dw_det->setFocus();
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("productid"));
+            QCoreApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P2"));
+            press(QApplication::focusWidget());
+            settle();
+            shown = QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("amount")).toDouble()) + u'|'
+                    + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("billmoney")).toDouble()) + u'|'
+                    + w->em_billmoney->text();
+            w->cb_1->click();
+            QCoreApplication::processEvents();
+        });
+        QCOMPARE(answer, QStringLiteral("1"));
+        QCOMPARE(shown, QStringLiteral("1|20|20.00"));
+        QCOMPARE(rows(db(), "SELECT ProductID, Amount, Price, BillMoney FROM T_BillWxDetail"),
+                 QStringLiteral("P2|1|20|20"));
+        QCOMPARE(rows(db(), "SELECT BillMoney FROM T_Bill_Wx"), QStringLiteral("20"));
+        QCOMPARE(rows(db(), "SELECT Amount FROM T_Store WHERE RegID = '1' AND Ck = '门店' AND PID = 'P2'"),
+                 QStringLiteral("4"));
+    }
+
     // The buttons: 新增 appends a numbered line, 删除 takes the current one
     // and the total follows, to 0 when none is left.
     void lineButtons()

@@ -6,6 +6,7 @@
 #include "common/dwtoexcel.h"
 #include "pos/repair/m_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_list.h"
+#include "pos/repair/w_bill_wx_reg.h"
 #include "pos/repair/w_bill_wx_status.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
@@ -30,6 +31,7 @@
 #include "runtime/dw/renderer.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QFontMetricsF>
 
 using namespace postest;
@@ -161,8 +163,8 @@ private slots:
         w->ue_first();
         QTEST(span(w), "first");
         QCOMPARE(w->ii_curpage, 1);
-        // Past either end nothing moves.
-        QCOMPARE(w->fu_seek(2), 0);
+        // Past either end nothing moves; an empty list answers 1.
+        QCOMPARE(w->fu_seek(2), orders > 0 ? 0 : 1);
         if (w->ii_pagecnt > 1) {
             QCOMPARE(w->fu_seek(3), 1);
             QCOMPARE(w->ii_curpage, 2);
@@ -171,16 +173,107 @@ private slots:
             QVERIFY(w->dw_bill->getItemString(r, QStringLiteral("iid")).startsWith(u'1'));
     }
 
-    // A new order on a new page is reached: the count is made again.
-    void afterANewOrder()
+    // A refresh keeps the page on show and the count made last, also when
+    // orders came meanwhile (查询 and the commands alike); a period button
+    // counts again and shows the last page; an order the intake stores is
+    // shown on the page that holds it.
+    void refreshKeepsThePage()
     {
-        QVERIFY(store(QStringLiteral("1"), numbered(15)));
+        QVERIFY(store(QStringLiteral("1"), numbered(30)));
         w_bill_wx_list* w = openList();
-        QCOMPARE(w->ii_pagecnt, 1);
-        QVERIFY(store(QStringLiteral("1"), numbered(1, 16)));
-        w->ue_refresh();
         QCOMPARE(w->ii_pagecnt, 2);
-        QCOMPARE(span(w), QStringLiteral("0002-0016"));
+        w->ue_first();
+        QVERIFY(store(QStringLiteral("1"), numbered(1, 31)));
+        QVERIFY(run(db(), "UPDATE T_Bill_Wx SET CustName = '改过' WHERE BillNO = '2026120002'"));
+        QCOMPARE(db().commit(), 0);
+        rt::triggerEvent(w, QStringLiteral("ue_refresh"));
+        QCOMPARE(w->dw_bill->getItemString(2, QStringLiteral("custname")), QStringLiteral("改过"));
+        w->pb_cx->triggerClicked();
+        QCOMPARE(span(w), QStringLiteral("0001-0015"));
+        QCOMPARE(w->dw_bill->describe(QStringLiteral("t_page.text")), QStringLiteral("第1页,共2页"));
+        w->rb_year->click();
+        QCOMPARE(w->ii_pagecnt, 3);
+        QCOMPARE(w->ii_curpage, 3);
+        QCOMPARE(span(w), QStringLiteral("0017-0031"));
+
+        // From the last page of all orders, a November order typed in the
+        // intake: the list goes to page 1, which holds it first.
+        w->rb_all->click();
+        QCOMPARE(w->ii_curpage, 3);
+        clienttest::whenModal([] {
+            auto* reg = clienttest::openWindow<pos::w_bill_wx_reg>(QStringLiteral("w_bill_wx_reg"));
+            QVERIFY(reg);
+            reg->dp_date->setValue(QDateTime(QDate(2026, 11, 20), QTime(9, 0)));
+            for (const QChar c : QStringLiteral("新客户")) {
+                QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(reg->sle_custname, &down);
+            }
+            reg->cb_ok->click();
+            QCoreApplication::processEvents();
+            if (reg->isLive())
+                rt::close(reg);
+        });
+        rt::triggerEvent(w, QStringLiteral("ue_new"));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QStringLiteral("32"));
+        QCOMPARE(w->ii_pagecnt, 3);
+        QCOMPARE(w->ii_curpage, 1);
+        QCOMPARE(w->dw_bill->getItemString(1, QStringLiteral("custname")), QStringLiteral("新客户"));
+        QCOMPARE(w->dw_bill->describe(QStringLiteral("t_page.text")), QStringLiteral("第1页,共3页"));
+        // Closed without saving: the page stays.
+        w->ue_end();
+        clienttest::whenModal([] {
+            if (auto* reg = clienttest::openWindow<pos::w_bill_wx_reg>(QStringLiteral("w_bill_wx_reg")))
+                reg->cb_close->click();
+        });
+        rt::triggerEvent(w, QStringLiteral("ue_new"));
+        QCOMPARE(w->ii_curpage, 3);
+    }
+
+    // The page moves: 0 at a bound with nothing read again, 1 otherwise;
+    // any other flag shows the page again; an empty list moves nowhere and
+    // answers 1.
+    void pageMoves_data()
+    {
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("reread");
+        QTest::newRow("first on the first") << 31 << 1 << 1 << 0 << 1 << false;
+        QTest::newRow("previous on the first") << 31 << 1 << 2 << 0 << 1 << false;
+        QTest::newRow("next on the last") << 31 << 3 << 3 << 0 << 3 << false;
+        QTest::newRow("last on the last") << 31 << 3 << 4 << 0 << 3 << false;
+        QTest::newRow("first") << 31 << 3 << 1 << 1 << 1 << true;
+        QTest::newRow("previous") << 31 << 3 << 2 << 1 << 2 << true;
+        QTest::newRow("next") << 31 << 1 << 3 << 1 << 2 << true;
+        QTest::newRow("last") << 31 << 1 << 4 << 1 << 3 << true;
+        QTest::newRow("5 shows the page again") << 31 << 2 << 5 << 1 << 2 << true;
+        QTest::newRow("0 shows the page again") << 31 << 3 << 0 << 1 << 3 << true;
+        QTest::newRow("empty, next") << 0 << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("empty, 5") << 0 << 1 << 5 << 1 << 1 << false;
+    }
+    void pageMoves()
+    {
+        QFETCH(int, orders);
+        QFETCH(int, from);
+        QFETCH(int, flag);
+        QVERIFY(store(QStringLiteral("1"), numbered(orders)));
+        w_bill_wx_list* w = openList();
+        if (from == 1)
+            w->ue_first();
+        else if (from == 2)
+            w->fu_seek(2);
+        QCOMPARE(w->ii_curpage, from);
+        QVERIFY(run(db(), "UPDATE T_Bill_Wx SET CustName = '改过' WHERE RegID = '1'"));
+        QCOMPARE(db().commit(), 0);
+        QTEST(w->fu_seek(flag), "answer");
+        QTEST(w->ii_curpage, "to");
+        const bool changed = w->dw_bill->rowCount() > 0
+                             && w->dw_bill->getItemString(1, QStringLiteral("custname")) == QStringLiteral("改过");
+        QTEST(changed, "reread");
+        QCOMPARE(w->dw_bill->describe(QStringLiteral("t_page.text")),
+                 QStringLiteral("第%1页,共%2页").arg(w->ii_curpage).arg(w->ii_pagecnt));
     }
 
     void filters_data()
@@ -395,6 +488,52 @@ private slots:
         QCOMPARE(shop2(), before);
         if (failSecond)
             QVERIFY(fx.dialogs->messages().texts().last().startsWith(QStringLiteral("删除失败！")));
+    }
+
+    // The delete question names the money the ticked orders received in
+    // the shop, which goes with them; an order without payments is asked
+    // about as ever. No keeps everything, Yes takes the payments too.
+    void deleteQuestion_data()
+    {
+        QTest::addColumn<QList<int>>("ticked");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("paymentsLeft");
+        QTest::newRow("paid, no") << QList<int>{1} << "1" << 2
+                                  << "该维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 3;
+        QTest::newRow("paid, yes") << QList<int>{1} << "1" << 1
+                                   << "该维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 1;
+        QTest::newRow("unpaid") << QList<int>{2} << "1" << 2 << "您确定要删除当前维修单吗？" << 3;
+        QTest::newRow("two, one paid") << QList<int>{1, 2} << "1" << 2
+                                       << "所选维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 3;
+        QTest::newRow("paid, in English")
+            << QList<int>{1} << "3" << 2
+            << "This repair order has received 441.00; its payment records are deleted with it. Delete it?" << 3;
+    }
+    void deleteQuestion()
+    {
+        QFETCH(QList<int>, ticked);
+        QFETCH(QString, lang);
+        QFETCH(int, answer);
+        QVERIFY(store(QStringLiteral("1"), numbered(2)));
+        QVERIFY(store(QStringLiteral("2"), numbered(2)));
+        // 400 and 41 on shop 1's first order; shop 2's order of that number has 100.
+        QVERIFY(run(db(),
+                    "INSERT INTO T_BillOutPay (IID, RegID, BillNO, PayMoney) VALUES (901, '1', 'WX2026120001', 400), "
+                    "(902, '1', 'WX2026120001', 41), (903, '2', 'WX2026120001', 100)"));
+        QCOMPARE(db().commit(), 0);
+        w_bill_wx_list* w = openList();
+        for (int r : ticked)
+            w->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
+        gv_lang = lang;
+        fx.dialogs->messages().answer(answer);
+        w->ue_del();
+        gv_lang = QStringLiteral("1");
+        QVERIFY(!fx.dialogs->messages().texts().isEmpty());
+        QTEST(fx.dialogs->messages().texts().first(), "question");
+        QTEST(rows(db(), "SELECT COUNT(*) FROM T_BillOutPay WHERE IID IN (901, 902, 903)").toInt(), "paymentsLeft");
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillOutPay WHERE IID = 903"), QStringLiteral("1"));
     }
 
     // The toolbar: eighteen items in order, none on the menu bar, 查找 off

@@ -278,6 +278,35 @@ private slots:
                  QStringLiteral("门店|P2|门店"));
     }
 
+    // Without scan mode a part filled from its code is one piece, its amount
+    // shown at once; saved untouched, the order
+    // stores it and takes the piece from stock.
+    void typedCodeIsOnePiece()
+    {
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '29'") && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            enterCode(w, 1, QStringLiteral("P2"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("amount")) + u'|'
+                        + w->dw_det->getItemString(1, QStringLiteral("billmoney"));
+            w->cb_1->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().section(u'|', 0, 0).toDouble(), 1.0);
+        QCOMPARE(seen.first().section(u'|', 1, 1).toDouble(), 20.0);
+        QCOMPARE(rows(db(), "SELECT ProductID, Amount, Price, BillMoney FROM T_BillWxDetail WHERE RegID = '1'"),
+                 QStringLiteral("P2|1|20|20"));
+        QCOMPARE(rows(db(), "SELECT BillMoney FROM T_Bill_Wx WHERE IID = ?", {iid}), QStringLiteral("20"));
+        QCOMPARE(stock("P2"), QStringLiteral("7"));
+    }
+
     // A part typed in takes its cost, colour and size from the store's one
     // stock row of it, not from the product; a service typed in has no cost
     // and is stored with a profit of 0.

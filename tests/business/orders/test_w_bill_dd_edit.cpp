@@ -11,8 +11,10 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/business/orders/order_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/tab_walk.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -187,6 +189,45 @@ private slots:
         QWidget* to = w->nextField(f);
         QVERIFY(to);
         QTEST(to->objectName(), "to");
+    }
+
+    // Tab walks the head by its designed places, lists where a field is a
+    // list, up to the line grid (which keeps Tab for its cells), and on
+    // from the first field placed after the grid. The rule runs above the
+    // head.
+    void tabOrder()
+    {
+        QVERIFY(run("UPDATE T_Bill_Col SET ColLen = 40, DictName = NULL WHERE TableFlag = '5' AND "
+                    "(ColName = 'OrderNO' OR ColName LIKE 'Rem_' OR ColName LIKE 'Rem1_')"));
+        QVERIFY(run("UPDATE T_Bill_Col SET DictName = '仓库' WHERE TableFlag = '5' AND ColName IN ('Rem2', 'Rem8')"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        openEditor();
+        static const char* const kPlaces[] = {
+            "sle_cust",   "pb_search", "sle_custname", "sle_address", "sle_linkman", "sle_tel",   "dp_date",
+            "ddlb_ck",    "ddlb_paytype", "ddlb_orderno", "sle_orderno", "ddlb_rem2", "sle_rem1", "sle_rem2",
+            "sle_rem8",   "sle_rem4",  "sle_rem3",     "sle_rem9",    "sle_rem5",    "sle_rem",   "sle_rem10",
+            "sle_rem6",   "ddlb_rem3", "ddlb_rem8",    "ddlb_rem4",   "sle_rem11",   "sle_rem7",  "ddlb_rem1",
+            "ddlb_rem9",  "ddlb_rem5", "sle_rem12",    "dw_det",      "ddlb_rem10",  "ddlb_rem6", "sle_rem13",
+            "ddlb_rem11", "ddlb_rem7", "sle_rem14",    "ddlb_rem12",  "sle_rem15",   "ddlb_rem13", "ddlb_rem14",
+            "ddlb_rem15"};
+        QSet<QString> names;
+        QStringList before, after;
+        for (const char* n : kPlaces) {
+            QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(n));
+            QVERIFY2(c, n);
+            names << c->objectName();
+            if (c->isVisible())
+                (before.contains("dw_det") ? after : before) << c->objectName();
+        }
+        QVERIFY(before.contains("ddlb_rem2") && !before.contains("sle_rem2"));
+        before.removeFirst(); // the start
+        QCOMPARE(tarvo::test::tabWalk(w->sle_cust, Qt::Key_Tab, names, "dw_det").join(u' '), before.join(u' '));
+        QVERIFY(after.size() > 1);
+        QWidget* first = w->findChild<QWidget*>(after.takeFirst());
+        QCOMPARE(tarvo::test::tabWalk(first, Qt::Key_Tab, names, after.last()).join(u' '), after.join(u' '));
+        QVERIFY(w->ln_1);
+        QCOMPARE(rt::geometryUnits(w->ln_1).topLeft(), QPoint(18, 196));
+        QCOMPARE(rt::geometryUnits(w->ln_1).right() + 1, 4937);
     }
 
     void customerLookup()

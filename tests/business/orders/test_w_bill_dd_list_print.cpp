@@ -1,11 +1,13 @@
 // The sales-order list's print through template 71: a template without a
-// layout is named and nothing is marked; a stored one prints the current
-// order's lines numbered and filled to its Row, in traditional characters
-// after "打印繁体", and only a printed job marks the order.
+// layout is named and nothing is marked; a stored one goes to the preview
+// with the current order's lines numbered and filled to its Row, on the
+// layout's own side margins, in traditional characters after "打印繁体",
+// and only a job printed from the preview marks the order.
 
 #include "business/orders/w_bill_dd_list.h"
 #include "business/delivery/w_bill_print_select.h"
 #include "business/templates/template_store.h"
+#include "common/w_printview.h"
 
 #include "runtime/app/libraries.h"
 #include "runtime/dw/datastore.h"
@@ -17,6 +19,7 @@
 #include "tests/support/print_queues.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -33,7 +36,7 @@ namespace {
 // The order's lines with a title and a line-number column: enough of a
 // template to see what the print put into it.
 const char* kLayout = R"(release 1;
-rizazarori(units=0 processing=0 print.paper.size=256 print.paper.width=2410 print.paper.height=1400 color=16777215)
+rizazarori(units=0 processing=0 print.paper.size=256 print.paper.width=2410 print.paper.height=1400 print.margin.left=210 print.margin.right=160 color=16777215)
 header(height=200 color="536870912")
 detail(height=72 color="536870912")
 summary(height=0 color="536870912")
@@ -81,6 +84,26 @@ class TestOrderListPrint : public QObject {
     }
     QString isPrint() const { return rows("SELECT IsPrint FROM T_Bill_Dd").value(0); } // "~" for NULL
 
+    // The preview, when it opens (after any chooser): printed from its
+    // 打印, or closed; previews counts the previews answered.
+    QPointer<QTimer> previewAnswer;
+    int previews = 0;
+    void answerPreview(bool print)
+    {
+        previewAnswer = new QTimer(this);
+        previewAnswer->setInterval(10);
+        connect(previewAnswer, &QTimer::timeout, this, [this, print] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive() && p->isVisible()) {
+                    previewAnswer->deleteLater();
+                    ++previews;
+                    print ? p->ue_print() : p->ue_exit();
+                    return;
+                }
+        });
+        previewAnswer->start();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -99,6 +122,8 @@ private slots:
     }
     void cleanup()
     {
+        delete previewAnswer;
+        previews = 0;
         if (list && rt::WindowRef(list).isValid())
             rt::close(list);
         list = nullptr;
@@ -173,9 +198,11 @@ private slots:
         const QString pdf = out.filePath(QStringLiteral("builtin%1.pdf").arg(big));
         {
             rt::PrintFileScope toFile(pdf);
+            answerPreview(true);
             list->ue_print();
         }
         timer->deleteLater();
+        QCOMPARE(previews, 1);
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{});
         QCOMPARE(leftOut.size(), 2);
         rt::DataStore& grid = list->dw_print->dataStore();
@@ -201,7 +228,9 @@ private slots:
         seedOrder(2);
         openList();
         list->printChoice.printer = QStringLiteral("NoSuchPrinter");
+        answerPreview(true);
         list->ue_print();
+        QCOMPARE(previews, 1);
         QVERIFY(isPrint() != QStringLiteral("1"));
         QVERIFY(list->dw_bill->getItemString(1, "isprint") != QStringLiteral("1"));
     }
@@ -220,6 +249,7 @@ private slots:
         openList();
         list->printChoice.printer = QStringLiteral("PDF");
         const tarvo::test::PdfQueueWatch watch;
+        answerPreview(true);
         list->ue_print();
         QCOMPARE(isPrint(), QStringLiteral("1"));
         QCOMPARE(list->dw_print->rowCount(), 30);
@@ -248,6 +278,33 @@ private slots:
         QVERIFY(QFileInfo::exists(screens + QStringLiteral("/order_print.png")));
     }
 
+    // Option 42 off or on, the order goes to the preview; closed there it
+    // prints nothing and marks nothing.
+    void closedPreviewMarksNothing_data()
+    {
+        QTest::addColumn<QString>("option42");
+        QTest::newRow("option 42 否") << "否";
+        QTest::newRow("option 42 是") << "是";
+    }
+    void closedPreviewMarksNothing()
+    {
+        QFETCH(QString, option42);
+        QVERIFY(ordertest::setOption("42", option42));
+        QVERIFY(bizcore::TemplateStore().replaceLayoutByName(QStringLiteral("订单"), QString::fromUtf8(kLayout)));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        seedOrder(2);
+        openList();
+        {
+            rt::PrintFileScope toFile(out.filePath("closed.pdf"));
+            answerPreview(false);
+            list->ue_print();
+        }
+        QCOMPARE(previews, 1);
+        QVERIFY(!QFileInfo::exists(out.filePath("closed.pdf")));
+        QVERIFY(isPrint() != QStringLiteral("1"));
+        QVERIFY(list->dw_bill->getItemString(1, "isprint") != QStringLiteral("1"));
+    }
+
     void printsNumberedAndFilled_data()
     {
         QTest::addColumn<int>("big");
@@ -267,11 +324,15 @@ private slots:
         gi_isprintbig = big;
         {
             rt::PrintFileScope toFile(out.filePath("order.pdf"));
+            answerPreview(true);
             list->ue_print();
         }
+        QCOMPARE(previews, 1);
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{});
         rt::DataStore& grid = list->dw_print->dataStore();
         QCOMPARE(grid.rowCount(), 10);
+        QCOMPARE(grid.describe("rizazarori.print.margin.left"), QStringLiteral("210"));
+        QCOMPARE(grid.describe("rizazarori.print.margin.right"), QStringLiteral("160"));
         QCOMPARE(grid.getItemString(1, "productname"), first);
         for (int r = 1; r <= 3; ++r)
             QCOMPARE(grid.getItem(r, "sortid").toLong(), qint64(r));
