@@ -463,7 +463,7 @@ BEGIN
   END LOOP;
 END $$;
 GRANT CONNECT ON DATABASE @DATABASE@ TO @GROUP@;
-)SQL") + chainKeyScript(database))
+)SQL") + chainKeyScript(database) + chainPrivacyScript())
         .replace(QLatin1String("@GROUP@"), group)
         .replace(QLatin1String("@OFFICE_TABLES@"), list(chainOfficeTables()))
         .replace(QLatin1String("@OFFICE@"), office)
