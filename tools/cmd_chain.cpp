@@ -30,9 +30,15 @@ int upgrade(const rt::DataSource& server)
         err(rt::maskPasswords(error));
         return 1;
     }
-    out(QStringLiteral("%1 upgraded").arg(server.database));
-    for (const QString& line : done.done)
-        out(QStringLiteral("done: %1").arg(line));
+    if (done.changed) {
+        out(QStringLiteral("%1 upgraded").arg(server.database));
+        for (const QString& line : done.done)
+            out(QStringLiteral("done: %1").arg(line));
+    } else {
+        out(QStringLiteral("%1 was up to date: nothing was to be done").arg(server.database));
+    }
+    for (const QString& line : done.there)
+        out(QStringLiteral("there: %1").arg(line));
     for (const QString& line : done.left)
         out(QStringLiteral("not done: %1").arg(line));
     return 0;

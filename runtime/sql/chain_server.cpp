@@ -149,7 +149,7 @@ SELECT md5(string_agg(x, E'\n' ORDER BY x)) FROM (
   WHERE (ns.nspname = 'public' AND p.prokind = 'f') OR p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'length')
   UNION ALL SELECT table_name || '.' || column_name || ' ' || data_type FROM information_schema.columns
   WHERE table_schema = 'public'
-  UNION ALL SELECT c.relname || ' ' || c.relkind FROM pg_catalog.pg_class c
+  UNION ALL SELECT c.relname || ' ' || c.relkind::text FROM pg_catalog.pg_class c
   JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'
   UNION ALL SELECT pg_catalog.pg_get_indexdef(x.indexrelid) FROM pg_catalog.pg_index x
   JOIN pg_catalog.pg_class c ON c.oid = x.indrelid JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
@@ -158,7 +158,7 @@ SELECT md5(string_agg(x, E'\n' ORDER BY x)) FROM (
   JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
   WHERE ns.nspname = 'public' AND a.attstattarget = 0
   UNION ALL SELECT schemaname || '.' || tablename || '.' || attname || ' gathered' FROM pg_catalog.pg_stats
-  WHERE schemaname = 'public'
+  WHERE schemaname = 'public' AND attname IN (@PEOPLE@)
   UNION ALL SELECT polrelid::regclass::text || ' ' || polname FROM pg_catalog.pg_policy
   UNION ALL SELECT r.rolname || ' ' || array_to_string(s.setconfig, ',') FROM pg_catalog.pg_db_role_setting s
   JOIN pg_catalog.pg_roles r ON r.oid = s.setrole
@@ -167,7 +167,8 @@ SELECT md5(string_agg(x, E'\n' ORDER BY x)) FROM (
   UNION ALL SELECT c.relname || ' ' || coalesce(c.relacl::text, '') FROM pg_catalog.pg_class c
   JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'
 ) d
-)SQL"),
+)SQL")
+                                         .replace(QLatin1String("@PEOPLE@"), quotedList(chainPeopleColumns())),
                                      {}, error);
     return row.value(0);
 }
@@ -214,7 +215,7 @@ CREATE OR REPLACE FUNCTION public.rt_keys_left(s public.citext, t text, k bigint
   LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
   IF k::numeric + n > @CEILING@ THEN
-    RAISE EXCEPTION USING ERRCODE = '54000',
+    RAISE EXCEPTION USING ERRCODE = '@KEYS_USED_UP@',
       MESSAGE = format('门店 %s 的 %s 已没有可用的记录键，数据不能保存：请总部重置本门店的记录键', s, t);
   END IF;
   RETURN k;
@@ -383,7 +384,8 @@ END $$;
         .replace(QLatin1String("@GROUP_NAME@"), literal(chainShopsRole(database)))
         .replace(QLatin1String("@GROUP@"), quotedName(chainShopsRole(database)))
         .replace(QLatin1String("@CEILING@"), QString::number(kChainKeyCeiling))
-        .replace(QLatin1String("@PER_CALL@"), QString::number(kChainKeysPerCall));
+        .replace(QLatin1String("@PER_CALL@"), QString::number(kChainKeysPerCall))
+        .replace(QLatin1String("@KEYS_USED_UP@"), QLatin1String(kChainKeysUsedUpState));
 }
 
 QString chainPrivacyScript()
@@ -483,9 +485,8 @@ REVOKE ALL ON FUNCTION public.rt_shop_membership(text) FROM PUBLIC;
 -- The function of an older chain did both in one transaction.
 DO $$
 BEGIN
-  IF to_regprocedure('public.rt_keep_shop_out(text)') IS NOT NULL
-     AND (SELECT prorettype FROM pg_catalog.pg_proc WHERE oid = 'public.rt_keep_shop_out(text)'::regprocedure)
-         <> 'boolean'::regtype THEN
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_proc WHERE oid = to_regprocedure('public.rt_keep_shop_out(text)')
+             AND prorettype <> 'boolean'::regtype) THEN
     DROP FUNCTION public.rt_keep_shop_out(text);
   END IF;
 END $$;

@@ -33,6 +33,9 @@ QString chainLeakproofScript();
 // counters' arithmetic passes over such rows), so that no counter overflows.
 constexpr qint64 kChainKeyCeiling = qint64(1) << 62;
 constexpr int kChainKeysPerCall = 1 << 20;
+// The server's SQLSTATE of a call refused because its shop's counter has no
+// keys left below the ceiling (sqlDBCode() kCodeKeysUsedUp).
+constexpr char kChainKeysUsedUpState[] = "RTK01";
 
 // Run as the database's owner: each shop's key counters (one row per shop
 // and table, started above the shop's highest key when the shop first
