@@ -240,7 +240,7 @@ void w_bill_edit::ue_import()
                 break;
             }
             li_issave = true;
-            ue_new();
+            startNew();
         }
         bar->setPosition(bar->position() + 1);
         // The grids post their repaints; left queued they pile up over a

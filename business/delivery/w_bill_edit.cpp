@@ -235,7 +235,7 @@ void w_bill_edit::open()
     is_isscan = f_getoption(spec().scanOption);
     loadLookups(ddlb_ck, ddlb_paytype, ddlb_ywy);
 
-    is_sql = openDocuments({dw_det, dw_bill_m, dw_bill, dw_bill_det, dw_qk, dw_dd_d}, [this] { ue_new(); });
+    is_sql = openDocuments({dw_det, dw_bill_m, dw_bill, dw_bill_det, dw_qk, dw_dd_d}, [this] { startNew(); });
     ii_isimport = 0;
     fu_setsys();
 }

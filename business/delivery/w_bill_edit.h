@@ -35,7 +35,10 @@ public:
     void close() override;
 
     // User events.
+    // 新增: a new note in place of the one shown, once its unsaved
+    // changes are settled; startNew asks nothing (after a save or a delete).
     void ue_new();
+    void startNew();
     void ue_save();
     void ue_del();
     void ue_delrow();

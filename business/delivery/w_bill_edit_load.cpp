@@ -139,6 +139,8 @@ void w_bill_edit::ue_copy()
             || row.isEmpty() || row.first().toString() != gs_username)
             return;
     }
+    if (!mayReplaceDocument())
+        return;
     sle_iid->setText(QString());
     fu_loadbill(iid);
     takeProductTypes();
@@ -152,7 +154,7 @@ void w_bill_edit::ue_set() { brix::openByNameOrSay(QStringLiteral("w_bill_set"),
 void w_bill_edit::ue_dd()
 {
     const QStringList ls_arr = pickSalesOrders(this);
-    if (ls_arr.isEmpty())
+    if (ls_arr.isEmpty() || !mayReplaceDocument())
         return;
 
     rt::Transaction& t = rt::sqlca();

@@ -59,6 +59,12 @@ int w_bill_edit::fu_getno()
 
 void w_bill_edit::ue_new()
 {
+    if (mayReplaceDocument())
+        startNew();
+}
+
+void w_bill_edit::startNew()
+{
     ii_isnew = 1;
     sle_cust->setText(QString());
     sle_custname->setText(QString());
@@ -160,7 +166,7 @@ void w_bill_edit::ue_save()
     ii_isnew = 0;
     if (ii_isimport == 0 && f_getcs(QStringLiteral("43")) == QStringLiteral("是"))
         fu_print(res.billNo);
-    ue_new();
+    startNew();
     documentSaved();
     if (res.wroteWaybill && f_getcs(QStringLiteral("30")) == QStringLiteral("是")) {
         brix::openByNameOrSay(QStringLiteral("w_bill_exp"), Value(QString::number(res.waybillIid)));
@@ -178,7 +184,7 @@ void w_bill_edit::ue_del()
     if (ii_isnew != 0 || iid <= 0
         || (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE IID = ?"), {iid}, row) == 0
             && !row.isEmpty() && row.first().toLong() == 0)) {
-        ue_new();
+        startNew();
         return;
     }
     if (f_getright(spec().deleteRight) == 0) {
@@ -200,5 +206,5 @@ void w_bill_edit::ue_del()
         dw_bill->deleteRow(found);
     dw_bill->acceptText();
     inform(QStringLiteral("送货单删除成功！"));
-    ue_new();
+    startNew();
 }

@@ -262,6 +262,13 @@ int DocumentEditor::closeQuery()
     return m_changes->closeQuery([this] { triggerEvent(QStringLiteral("ue_save")); });
 }
 
+bool DocumentEditor::mayReplaceDocument()
+{
+    if (ii_show == 1 || !m_changes)
+        return true;
+    return m_changes->mayReplace([this] { triggerEvent(QStringLiteral("ue_save")); });
+}
+
 bool DocumentEditor::refusedInView()
 {
     if (ii_show != 1)
@@ -613,6 +620,18 @@ int DocumentEditor::fu_seek(int li_flag)
     rt::DataWindow* grid = navigationGrid();
     if (!grid || grid->rowCount() < 1)
         return 1;
+    if (load::seekTarget(grid->rowCount(), grid->getRow(), li_flag) < 1)
+        return 0;
+    if (!mayReplaceDocument())
+        return 1;
+    return seekDocument(li_flag);
+}
+
+int DocumentEditor::seekDocument(int li_flag)
+{
+    rt::DataWindow* grid = navigationGrid();
+    if (!grid || grid->rowCount() < 1)
+        return 1;
     const int target = load::seekRow(grid, li_flag);
     if (target < 1)
         return 0;
@@ -740,7 +759,7 @@ void DocumentEditor::findDocuments(const QString& findWindow, const QString& bas
     rt::message().clear();
     rt::openWithObject(findWindow, FindFor{m_spec.headTable, m_spec.headFlag}, this);
     const ListFind* found = rt::message().object<ListFind>();
-    if (!found || found->cancelled)
+    if (!found || found->cancelled || !mayReplaceDocument())
         return;
     // The dialog's conditions with their values bound; the own-records rule too.
     ListStatement statement(baseSql);
@@ -754,7 +773,7 @@ void DocumentEditor::findDocuments(const QString& findWindow, const QString& bas
     grid->filter();
     if (grid->rowCount() > 0)
         grid->setRow(1);
-    fu_seek(1);
+    seekDocument(1);
 }
 
 } // namespace bizcore

@@ -422,8 +422,9 @@ public:
                            {QStringLiteral("rem"), h.rem}});
     }
     // Moves the list to its first (1), previous (2), next (3) or last (4) row
-    // and loads that document, also when it is the one shown. 0 when next is
-    // asked without a current row, else 1. With navigateLines the current
+    // and loads that document, also when it is the one shown, once unsaved
+    // changes are settled (mayReplaceDocument). 0 when next is asked without
+    // a current row, else 1. With navigateLines the current
     // line moves instead and is the only one highlighted; 0 without a
     // current line, 1 on an empty grid.
     int fu_seek(int li_flag);
@@ -460,6 +461,11 @@ public:
     // closes only when the save took, No closes, Cancel stays. A document
     // only shown asks nothing.
     int closeQuery() override;
+    // Before another document takes the place of the one shown (a step
+    // through the stored documents, a new or copied one, one found or
+    // picked) unsaved changes ask the same: true to go on, after a save
+    // only when it took. A document only shown asks nothing.
+    bool mayReplaceDocument();
     // The save of a document only shown says that it stores nothing; true
     // when it did.
     bool refusedInView();
@@ -498,6 +504,8 @@ protected:
 
 private:
     void attach(ItemTableMenu* menu);
+    // fu_seek through the stored documents without a question.
+    int seekDocument(int li_flag);
 
     DocumentSpec m_spec;
     EditorForm m_form;

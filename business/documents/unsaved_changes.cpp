@@ -59,22 +59,25 @@ void UnsavedChanges::mark() { m_saved = snapshot(); }
 
 bool UnsavedChanges::changed() { return m_saved && snapshot() != *m_saved; }
 
-int UnsavedChanges::closeQuery(const std::function<void()>& save)
+UnsavedChanges::Answer UnsavedChanges::ask(const std::function<void()>& save)
 {
     if (!changed())
-        return 0;
+        return Answer::GoOn;
     switch (rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("是否保存？")), rt::Icon::Question,
                            rt::Buttons::YesNoCancel, 1)) {
     case 1:
         save();
-        // A save that closed the window is done; a refused one keeps the
-        // window and what was typed.
+        // A refused save keeps the window and what was typed.
         if (!m_window->isLive() || m_window->state() == rt::Window::State::Closing)
-            return 0;
-        return changed() ? 1 : 0;
-    case 2: return 0;
-    default: return 1;
+            return Answer::Closed;
+        return changed() ? Answer::Stay : Answer::GoOn;
+    case 2: return Answer::GoOn;
+    default: return Answer::Stay;
     }
 }
+
+int UnsavedChanges::closeQuery(const std::function<void()>& save) { return ask(save) == Answer::Stay ? 1 : 0; }
+
+bool UnsavedChanges::mayReplace(const std::function<void()>& save) { return ask(save) == Answer::GoOn; }
 
 } // namespace bizcore

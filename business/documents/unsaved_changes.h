@@ -16,8 +16,9 @@ namespace bizcore {
 
 // What the user can change in a document window (the fields under its
 // client area and the rows of the grids named) as it was at the last load,
-// new document or save. Closing with changes asks "是否保存？": Yes saves
-// and closes only when the save took, No closes, Cancel stays.
+// new document or save. Closing with changes, or replacing what the window
+// shows, asks "是否保存？": Yes saves and goes on only when the save took,
+// No goes on, Cancel stays.
 class UnsavedChanges {
 public:
     UnsavedChanges(rt::Window* window, QList<rt::DataWindow*> grids = {});
@@ -29,8 +30,13 @@ public:
     // The window's closequery: 1 keeps it open. save runs the window's save,
     // which may close the window itself.
     int closeQuery(const std::function<void()>& save);
+    // Before another document takes the window's place: true to go on. A
+    // save that closed the window leaves nothing to go on with.
+    bool mayReplace(const std::function<void()>& save);
 
 private:
+    enum class Answer { GoOn, Stay, Closed };
+    Answer ask(const std::function<void()>& save);
     QString snapshot();
 
     rt::Window* m_window;

@@ -189,7 +189,7 @@ void w_bill_dd_edit::open()
     is_isscan = f_getoption(spec().scanOption);
     loadLookups(ddlb_ck, ddlb_paytype, ddlb_ywy);
 
-    is_sql = openDocuments({dw_det, dw_bill_m, dw_bill, dw_bill_det}, [this] { ue_new(); });
+    is_sql = openDocuments({dw_det, dw_bill_m, dw_bill, dw_bill_det}, [this] { startNew(); });
 }
 
 void w_bill_dd_edit::activate() { gv_window = this; }

@@ -36,7 +36,10 @@ public:
     void activate() override;
 
     // User events.
+    // 新增: a new order in place of the one shown, once its unsaved
+    // changes are settled; startNew asks nothing (after a save or a delete).
     void ue_new();
+    void startNew();
     void ue_save();
     void ue_del();
     void ue_delrow();

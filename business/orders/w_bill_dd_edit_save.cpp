@@ -37,6 +37,12 @@ int w_bill_dd_edit::fu_getno()
 
 void w_bill_dd_edit::ue_new()
 {
+    if (mayReplaceDocument())
+        startNew();
+}
+
+void w_bill_dd_edit::startNew()
+{
     ii_isnew = 1;
     sle_cust->setText(QString());
     sle_custname->setText(QString());
@@ -154,7 +160,7 @@ void w_bill_dd_edit::ue_del()
     if (ii_isnew != 0 || iid <= 0
         || rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Dd WHERE IID = ?"), {iid}, row) != 0
         || row.isEmpty() || row.first().toLong() == 0) {
-        ue_new();
+        startNew();
         return;
     }
     if (f_getright(spec().deleteRight) == 0) {
@@ -176,7 +182,7 @@ void w_bill_dd_edit::ue_del()
         dw_bill->deleteRow(found);
     dw_bill->acceptText();
     inform(QStringLiteral("订单删除成功！"));
-    ue_new();
+    startNew();
 }
 
 void w_bill_dd_edit::ue_find() { findDocuments(QStringLiteral("w_bill_find"), is_sql); }

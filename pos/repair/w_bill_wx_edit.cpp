@@ -354,7 +354,7 @@ void w_bill_wx_edit::open()
     const Value parm = rt::message().stringParm;
     const QString key = parm.isNull() ? QString() : parm.toString();
     if (key.isEmpty())
-        ue_new();
+        startNew();
     else
         fu_loadbill(key);
     // The stock list follows once the window is up.
@@ -364,6 +364,12 @@ void w_bill_wx_edit::open()
 void w_bill_wx_edit::activate() { gv_window = this; }
 
 void w_bill_wx_edit::ue_new()
+{
+    if (mayReplaceDocument())
+        startNew();
+}
+
+void w_bill_wx_edit::startNew()
 {
     ii_isnew = 1;
     sle_cust->setText(QString());

@@ -37,11 +37,12 @@ public:
 
     void open() override;
     void activate() override;
-    // Closes without asking: what was not saved goes with the window.
-    int closeQuery() override { return 0; }
 
     // User events.
+    // 新增: a new order in place of the one shown, once its unsaved
+    // changes are settled; startNew asks nothing (after a save or a delete).
     void ue_new();
+    void startNew();
     void ue_open();
     void ue_save();
     void ue_delrow();

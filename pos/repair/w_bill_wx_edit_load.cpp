@@ -161,7 +161,7 @@ void w_bill_wx_edit::saveStored()
 void w_bill_wx_edit::ue_dd()
 {
     const QStringList ls_arr = pickSalesOrders(this);
-    if (ls_arr.isEmpty())
+    if (ls_arr.isEmpty() || !mayReplaceDocument())
         return;
     dw_det->reset();
     for (qsizetype i = 0; i < ls_arr.size(); ++i) {

@@ -891,17 +891,31 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
             }
             if (m_entryPressTime && me->timestamp() - *m_entryPressTime > quint64(qApp->doubleClickInterval()))
                 m_entryPressTime.reset();
+            // A click on a cell whose text is as it was loaded keeps it
+            // selected, so that typing replaces it (a caret before a
+            // right-aligned "0" turns 12 into 120); once typed into, a
+            // click places the caret.
+            if (m_editor->style().autoSelect && m_editor->isAsLoaded()) {
+                m_editor->selectAll();
+                return true;
+            }
             break;
         }
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonDblClick: {
             // A double click that entered the cell selects its whole text,
-            // not the word under the pointer.
-            if (m_entryPressTime && m_editor && m_editor->style().autoSelect && m_editor->isTextLine()) {
+            // not the word under the pointer; so does one in a number, whose
+            // point and sign would end a word.
+            if (!m_editor || !m_editor->isTextLine())
+                break;
+            const Type type = m_store->columnType(m_editorColumn).type;
+            const bool number = type == Type::Long || type == Type::Decimal || type == Type::Double;
+            if ((m_entryPressTime && m_editor->style().autoSelect) || number) {
                 m_entryPressTime.reset();
                 m_editor->selectAll();
                 return true;
             }
             break;
+        }
         default: break;
         }
     }

@@ -15,6 +15,10 @@ namespace rt {
 
 namespace {
 
+// A number mask of a grid column takes a leading minus: a stored quantity or
+// amount may be below zero (a return).
+constexpr bool kSigned = true;
+
 QString attr(const LayoutObject& o, QStringView name) { return o.attrs.text(name); }
 
 bool hasPrefix(const LayoutObject& o, QStringView prefix)
@@ -103,7 +107,8 @@ QString EditStyle::dataOf(const QString& display) const
 }
 
 DwValidator::DwValidator(const QString& mask, QChar caseMode, QObject* parent)
-    : QValidator(parent), m_mask(mask.isEmpty() ? nullptr : std::make_unique<EditMask>(mask)), m_case(caseMode)
+    : QValidator(parent), m_mask(mask.isEmpty() ? nullptr : std::make_unique<EditMask>(mask, kSigned)),
+      m_case(caseMode)
 {
 }
 
@@ -292,6 +297,8 @@ void DwCellEditor::setText(const QString& text)
     }
 }
 
+bool DwCellEditor::isAsLoaded() const { return m_line && m_line->text() == m_loaded; }
+
 void DwCellEditor::selectText(int start, int length)
 {
     QLineEdit* e = m_line ? m_line : (m_combo ? m_combo->lineEdit() : nullptr);
@@ -331,7 +338,7 @@ bool DwCellEditor::isAcceptable() const
 {
     if (!m_line || m_style.mask.isEmpty())
         return true;
-    return EditMask(m_style.mask).isAcceptable(m_line->text());
+    return EditMask(m_style.mask, kSigned).isAcceptable(m_line->text());
 }
 
 } // namespace rt

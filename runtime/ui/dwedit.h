@@ -80,6 +80,8 @@ public:
     // A plain line of text (an edit or an edit mask), where a press places
     // the caret; a check box, a list or radio buttons take the press.
     bool isTextLine() const { return m_line != nullptr; }
+    // A line whose text is still the one load() gave: nothing typed since.
+    bool isAsLoaded() const;
     void setReadOnly(bool on);
     // Of the text in a line editor (a typed drop-down keeps its own).
     void setAlignment(Qt::Alignment horizontal);

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPointer>
 
 using namespace postest;
 using pos::w_bill_wx_edit;
@@ -52,8 +53,10 @@ QString editor(const std::function<void(w_bill_wx_edit*)>& script)
         QVERIFY(w);
         QCOMPARE(QApplication::activeModalWidget(), w);
         script(w);
-        if (w->isLive())
+        if (w->isLive()) {
+            w->markUnchanged(); // what a script left open is not asked about
             rt::close(w);
+        }
     });
     rt::message().clear();
     frame::openByName(QStringLiteral("w_bill_wx_edit"), true);
@@ -183,6 +186,39 @@ private slots:
         QCOMPARE(stock, 3);
         QCOMPARE(stockShops, QStringLiteral("S1S1S1"));
         QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    // Closing with something typed asks "是否保存？" as the other editors
+    // do: Cancel stays with the text, No closes and stores nothing.
+    void closingAsks()
+    {
+        QList<tarvo::test::ShownMessage> shown;
+        bool stayed = false, closed = false;
+        QString kept;
+        editor([&](w_bill_wx_edit* w) {
+            w->sle_rem->setFocus(Qt::OtherFocusReason);
+            type(w->sle_rem, QStringLiteral("屏幕碎"));
+            fx.dialogs->messages().answer(3);
+            w->cb_close->click();
+            settle();
+            stayed = w->isLive();
+            kept = w->sle_rem->text();
+            fx.dialogs->messages().answer(2);
+            const QPointer<w_bill_wx_edit> guard(w);
+            w->cb_close->click();
+            settle();
+            closed = !guard || !guard->isLive();
+        });
+        shown = fx.dialogs->messages().shown();
+        QVERIFY(stayed);
+        QCOMPARE(kept, QStringLiteral("屏幕碎"));
+        QVERIFY(closed);
+        QCOMPARE(shown.size(), 2);
+        for (const auto& m : shown) {
+            QCOMPARE(m.text, QStringLiteral("是否保存？"));
+            QCOMPARE(m.buttons, QStringLiteral("yesnocancel"));
+        }
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
     }
 
     // The order typed by keyboard: the customer by its code, the phone's

@@ -48,8 +48,10 @@ void editor(const QString& key, const std::function<void(w_bill_wx_edit*)>& scri
         auto* w = clienttest::openWindow<w_bill_wx_edit>(QStringLiteral("w_bill_wx_edit"));
         QVERIFY(w);
         script(w);
-        if (w->isLive())
+        if (w->isLive()) {
+            w->markUnchanged(); // what a script left open is not asked about
             rt::close(w);
+        }
     });
     rt::message().clear();
     if (key.isEmpty())
@@ -317,6 +319,8 @@ private slots:
                     p->dw_bill->setItem(listed.indexOf(no) + 1, QStringLiteral("checkit"), Value(qint64(1)));
                 p->cb_ok_clicked();
             });
+            if (searched)
+                fx.dialogs->messages().answer(2); // "是否保存？": the customer typed gives way to the order's
             w->triggerEvent(QStringLiteral("ue_dd"));
             names = column(w->dw_det, "productname");
             for (int r = 1; r <= w->dw_det->rowCount(); ++r)
@@ -337,6 +341,8 @@ private slots:
                 QCOMPARE(w->em_billmoney->text(), QStringLiteral("312.00"));
         });
         QCOMPARE(listed.size(), 2); // the shop's own orders only
+        // A customer typed before the pick is an unsaved change: asked about.
+        QCOMPARE(fx.dialogs->messages().texts().contains(QStringLiteral("是否保存？")), searched);
         QTEST(names, "names");
         QTEST(head, "head");
         QTEST(summary, "summary");

@@ -161,6 +161,7 @@ private slots:
     {
         pickOrders({"DD1"});
         w->triggerEvent(QStringLiteral("ue_Dd"));
+        fx.dialogs->messages().answer(2); // the order's lines, unsaved, are dropped
         w->triggerEvent(QStringLiteral("ue_New"));
         w->sle_cust->setText(QStringLiteral("1002"));
         w->sle_custname->setText(QStringLiteral("示例建材"));
@@ -201,6 +202,7 @@ private slots:
         w->em_qqhk->setText(QStringLiteral("3.00"));
         w->st_msg->setText(QStringLiteral("之前"));
         pickOrders({"DD3"});
+        fx.dialogs->messages().answer(2); // what was typed gives way to the order
         w->triggerEvent(QStringLiteral("ue_Dd"));
         QCOMPARE(w->sle_cust->text(), QStringLiteral("1009"));
         QCOMPARE(w->em_qqhk->text(), QStringLiteral("3.00"));

@@ -363,6 +363,7 @@ private slots:
             w->dw_bill->setRow(c.from);
             w->sle_custname->setText(QStringLiteral("未保存"));
             w->dw_det->setItem(1, QStringLiteral("amount"), Value(Decimal(99)));
+            fx.dialogs->messages().answer(2); // "是否保存？" No: the edits go
             w->triggerEvent(QString::fromLatin1(c.event));
             const QString what = QStringLiteral("%1 from %2").arg(QLatin1String(c.event)).arg(c.from);
             QVERIFY2(w->dw_bill->getRow() == c.to, qPrintable(what));
@@ -524,6 +525,7 @@ private slots:
         w->dp_date->setEnabled(false);
         // The copied lines carry their product's category as typed ones do.
         QVERIFY(run("UPDATE T_Product SET ProductType = '管材' WHERE ProductID = 'P1'"));
+        fx.dialogs->messages().answer(2); // the name typed is not kept
         w->triggerEvent(QStringLiteral("ue_Copy"));
         QCOMPARE(listed, 1); // notes of customers whose name begins "示例"
         QCOMPARE(w->dw_det->rowCount(), 5);

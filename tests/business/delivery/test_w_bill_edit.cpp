@@ -189,6 +189,33 @@ private slots:
         QVERIFY(w->ddlb_ck->text() == QStringLiteral("产品库"));
     }
 
+    // A return typed as a quantity below zero: the minus is taken, the goods
+    // come back into stock and the customer owes that much less.
+    void returnTypedWithAMinus()
+    {
+        openEditor();
+        type("1001");
+        enter();
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("示例五金店"));
+        w->dw_det->setFocus(Qt::OtherFocusReason);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QApplication::processEvents();
+        type("P1");
+        enter();
+        walkTo(1, "amount");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-2"));
+        enter();
+        QCOMPARE(w->dw_det->getItemDecimal(1, "amount").toShortString(), QStringLiteral("-2"));
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("-25.00"));
+        w->menu->click(QStringLiteral("m_保存"));
+        QCOMPARE(rows("SELECT ProductID, Amount, BillMoney FROM T_BillDetail"), QStringList{"P1|-2|-25"});
+        QCOMPARE(rows("SELECT Amount FROM T_Store WHERE PID = 'P1'"), QStringList{"2"});
+        // The customer's balance follows its notes: the return is credited.
+        QCOMPARE(rows("SELECT QkMoney FROM T_Bill"), QStringList{"-25"});
+        QCOMPARE(rows("SELECT AccMoney FROM T_Customer WHERE CustID = '1001'"), QStringList{"-25"});
+    }
+
     void typedByKeyboard()
     {
         openEditor();

@@ -264,6 +264,59 @@ private slots:
         QVERIFY(shown);
     }
 
+    // A return typed through the editor that 新增 of 采购退货 opens: the
+    // quantity takes its minus, the stock goes down by it, the supplier is
+    // owed that much less, and the list of returns shows it.
+    void returnTypedThroughTheEditor()
+    {
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Unit, InPrice, Price) VALUES "
+                    "(1, 'P1', '钢管', '根', 1.6, 3);"
+                    "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES (1, 'S1', '供应商S1', 'gyss')"));
+        QVERIFY(purchase("S1", {{"P1", "钢管", "5", "1.6"}}) > 0);
+        const auto stock = [] { return rows("SELECT Amount FROM T_Store WHERE PID = 'P1'"); };
+        const auto owed = [] { return rows("SELECT AccMoney FROM T_Supplier WHERE SuppID = 'S1'"); };
+        QCOMPARE(stock(), QStringList{"5"});
+        QCOMPARE(owed(), QStringList{"8"});
+        QVERIFY(openList(w_bill_in_list::kReturnsMenu, QStringLiteral("采购退货")));
+        QCOMPARE(w->dw_bill->rowCount(), 0);
+        w->ue_new();
+        QCOMPARE(editors().size(), 1);
+        w_bill_in_edit* e = editors().first();
+        e->show();
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        auto key = [](Qt::Key k) {
+            QTest::keyClick(QApplication::focusWidget(), k);
+            QApplication::processEvents();
+        };
+        e->sle_supp->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(e->sle_supp, QStringLiteral("S1"));
+        key(Qt::Key_Return);
+        QCOMPARE(e->sle_suppname->text(), QStringLiteral("供应商S1"));
+        if (e->dw_det->rowCount() == 0)
+            e->triggerEvent(QStringLiteral("ue_addrow")); // 增行
+        e->dw_det->setFocus(Qt::OtherFocusReason);
+        e->dw_det->setRow(1);
+        e->dw_det->setColumn(QStringLiteral("productid"));
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P1"));
+        key(Qt::Key_Return);
+        for (int i = 0; i < 10 && e->dw_det->getColumnName().toLower() != u"amount"; ++i)
+            key(Qt::Key_Return);
+        QCOMPARE(e->dw_det->getColumnName().toLower(), QStringLiteral("amount"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-2"));
+        key(Qt::Key_Return);
+        QCOMPARE(e->dw_det->getItemDecimal(1, QStringLiteral("amount")).toShortString(), QStringLiteral("-2"));
+        e->menu->click(QStringLiteral("m_保存"));
+        QApplication::processEvents();
+        QCOMPARE(rows("SELECT Amount, BillMoney FROM T_BillInDetail WHERE Amount < 0"), QStringList{"-2|-3.2"});
+        QCOMPARE(stock(), QStringList{"3"});
+        QCOMPARE(owed(), QStringList{"4.8"});
+        w->ue_refresh();
+        QCOMPARE(w->dw_bill->rowCount(), 1);
+        QCOMPARE(w->dw_bill->getItemDecimal(1, "billmoney").toShortString(), QStringLiteral("-3.2"));
+    }
+
     // Deleting purchases: the database before and after.
     void deleteRebuilds()
     {
