@@ -368,7 +368,8 @@ QString shopMismatch()
         : rt::isShopCode(code) || code == QLatin1String("0")
         ? QStringLiteral("System.ini [Server] RegID=%1").arg(typed)
         : QStringLiteral("System.ini [Server] RegID=%1 不是门店代码（正整数）").arg(typed);
-    return QStringLiteral("%1，数据库登录 %2 属于门店 %3：程序不能启动。").arg(setting, databaseUser(), own);
+    const QString whose = login->isEmpty() ? QStringLiteral("总部") : QStringLiteral("门店 %1").arg(own);
+    return QStringLiteral("%1，数据库登录 %2 属于%3：程序不能启动。").arg(setting, databaseUser(), whose);
 }
 
 bool openShopSession()

@@ -1,5 +1,6 @@
 // A chain's database on its server after its making: the upgrade of one made
-// before, and the office's remedy against a shop that holds the others up.
+// before, the office's remedy against a shop that holds the others up, and
+// the owner's against a shop that used up its keys.
 
 #include "tools/command.h"
 #include "tools/db_option.h"
@@ -13,7 +14,7 @@ using tarvo::dw::err;
 using tarvo::dw::out;
 
 const char kUsage[] = "chain upgrade --server CONNECT | keep-out SHOP --server CONNECT | "
-                      "let-in SHOP --server CONNECT";
+                      "let-in SHOP --server CONNECT | reset-keys SHOP --server CONNECT";
 
 int usage()
 {
@@ -29,9 +30,15 @@ int upgrade(const rt::DataSource& server)
         err(rt::maskPasswords(error));
         return 1;
     }
-    out(QStringLiteral("%1 upgraded").arg(server.database));
-    for (const QString& line : done.done)
-        out(QStringLiteral("done: %1").arg(line));
+    if (done.changed) {
+        out(QStringLiteral("%1 upgraded").arg(server.database));
+        for (const QString& line : done.done)
+            out(QStringLiteral("done: %1").arg(line));
+    } else {
+        out(QStringLiteral("%1 was up to date: nothing was to be done").arg(server.database));
+    }
+    for (const QString& line : done.there)
+        out(QStringLiteral("there: %1").arg(line));
     for (const QString& line : done.left)
         out(QStringLiteral("not done: %1").arg(line));
     return 0;
@@ -51,7 +58,8 @@ int cmdChain(const QStringList& args)
         else
             return err(QStringLiteral("unexpected argument: %1").arg(a)), 2;
     }
-    const bool forShop = what == QLatin1String("keep-out") || what == QLatin1String("let-in");
+    const bool forShop = what == QLatin1String("keep-out") || what == QLatin1String("let-in")
+        || what == QLatin1String("reset-keys");
     if (server.isEmpty() || (what != QLatin1String("upgrade") && !forShop) || forShop == shop.isEmpty())
         return usage();
     rt::DataSource target;
@@ -66,12 +74,26 @@ int cmdChain(const QStringList& args)
         int ended = 0;
         if (!rt::keepShopOut(target, code, &ended, &error)) {
             err(rt::maskPasswords(error));
+            if (ended > 0)
+                err(QStringLiteral("%1 of its sessions were ended").arg(ended));
             return 1;
         }
         out(QStringLiteral("shop %1 is kept out of %2: %3 of its sessions ended; it connects again after "
                            "\"chain let-in %1\"")
                 .arg(code, target.database)
                 .arg(ended));
+        return 0;
+    }
+    if (what == QLatin1String("reset-keys")) {
+        int moved = 0;
+        if (!rt::resetShopKeys(target, code, &moved, &error)) {
+            err(rt::maskPasswords(error));
+            return 1;
+        }
+        out(QStringLiteral("shop %1 of %2: %3 of its key counters set back to just past its highest keys; it "
+                           "connects again after \"chain let-in %1\"")
+                .arg(code, target.database)
+                .arg(moved));
         return 0;
     }
     bool changed = false;

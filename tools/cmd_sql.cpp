@@ -108,7 +108,7 @@ int cmdSql(const QStringList& args)
 
 const char kNewDbUsage[] =
     "newdb <program-folder> [--chain] [--demo] | --server CONNECT [--chain] [--from FILE | --demo] "
-    "[--source <project dir>] | --server CONNECT --shop CODE";
+    "[--source <project dir>] | --server CONNECT --shop CODE [<shop's program folder>] [--source <project dir>]";
 
 QString defaultSource()
 {
@@ -290,8 +290,40 @@ bool chainDemoSales(const QList<std::pair<QString, QString>>& shops, QString* er
     return true;
 }
 
-// A new shop of a chain's database on the server: its own login, printed once.
-int newChainShop(const QString& connect, const QString& shop)
+// The till's settings for a new shop's program folder: the chain demo's,
+// whose receipt template is the chain's, titled with the shop's name, with
+// no address or telephone (the shop writes its own). A file there stays.
+bool layShopTillSettings(const QString& folder, const QString& dbDir, const QString& shop, QString* target,
+                         QString* error)
+{
+    *target = QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("PosSet.txt")));
+    if (QFileInfo::exists(*target))
+        return true;
+    QFile from(QDir(dbDir).filePath(QStringLiteral("chain/demo/PosSet.txt")));
+    if (!from.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(QDir::cleanPath(from.fileName()), from.errorString());
+        return false;
+    }
+    QStringList lines = QString::fromUtf8(from.readAll()).split(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        const QString key = line.section(QLatin1Char('\t'), 0, 0);
+        if (key == QLatin1String("Title"))
+            line = key + QLatin1Char('\t') + rt::chainShopName(shop);
+        else if (key == QLatin1String("Rem1") || key == QLatin1String("Rem2"))
+            line = key + QLatin1Char('\t');
+    }
+    QFile to(*target);
+    if (!QDir().mkpath(folder) || !to.open(QIODevice::WriteOnly) || to.write(lines.join(QStringLiteral("\r\n")).toUtf8()) < 0) {
+        *error = QStringLiteral("cannot write %1").arg(*target);
+        return false;
+    }
+    return true;
+}
+
+// A new shop of a chain's database on the server: its own login, printed
+// once, its stores, and the till's settings for its program folder (by
+// default a folder named after its login in the current one).
+int newChainShop(const QString& connect, const QString& shop, QString folder, const QString& dbDir)
 {
     QString error;
     rt::DataSource target;
@@ -300,12 +332,25 @@ int newChainShop(const QString& connect, const QString& shop)
     // "05" is the shop 5: its login and rows are named so.
     const QString code = rt::shopCodeOf(shop);
     const rt::ServerLogin login{rt::chainShopLogin(target.database, code), rt::generatePassword()};
-    if (!rt::addChainShop(target, code, login, &error)) {
+    if (!QFileInfo::exists(QDir(dbDir).filePath(QStringLiteral("chain/demo/PosSet.txt")))) {
+        tarvo::dw::err(QStringLiteral("no db/chain/demo/PosSet.txt below %1 (give the project folder with --source)")
+                           .arg(QDir::cleanPath(QDir(dbDir).filePath(QStringLiteral("..")))));
+        return 1;
+    }
+    if (!rt::addChainShop(target, code, login, &error) || !rt::addChainShopStores(target, code, &error)) {
         tarvo::dw::err(rt::maskPasswords(error));
         return 1;
     }
     tarvo::dw::out(QStringLiteral("%1 shop %2").arg(target.database, code));
     printLogin(login, keepLogin(login));
+    if (folder.isEmpty())
+        folder = login.user;
+    QString settings;
+    if (!layShopTillSettings(folder, dbDir, code, &settings, &error)) {
+        tarvo::dw::err(error);
+        return 1;
+    }
+    tarvo::dw::out(QStringLiteral("the till's settings for the shop's program folder: %1").arg(settings));
     // The new login may enter those too, as the chain's own logins may.
     if (const QString open = openToPublic(target); !open.isEmpty())
         tarvo::dw::out(open);
@@ -447,18 +492,18 @@ int cmdNewDb(const QStringList& args)
             return 2;
         }
     }
-    if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo || chain))) {
-        tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
-        return 2;
-    }
+    const QString dbDir = QDir(source).absoluteFilePath(QStringLiteral("db"));
     if (!shop.isEmpty()) {
         if (server.isEmpty() || demo || chain || !copyFrom.isEmpty()) {
             tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
             return 2;
         }
-        return newChainShop(connectionOf(server), shop);
+        return newChainShop(connectionOf(server), shop, folder, dbDir);
     }
-    const QString dbDir = QDir(source).absoluteFilePath(QStringLiteral("db"));
+    if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo || chain))) {
+        tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
+        return 2;
+    }
     if (!QFileInfo(QDir(dbDir).filePath(QStringLiteral("schema.sql"))).isFile()) {
         tarvo::dw::err(QStringLiteral("no db/schema.sql below %1 (give the project folder with --source)")
                            .arg(QDir::cleanPath(source)));

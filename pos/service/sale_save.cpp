@@ -58,11 +58,15 @@ struct ReturnKey {
 
 // What a failed step of a save says: the network's message, with the
 // reason, unless the shop's own rows held a key the save was given (its
-// retry on free keys met one again): then that.
+// retry on free keys met one again), or the shop has no keys left on the
+// chain's server (a retry cannot help; the office resets its counters):
+// then that.
 QString failedText(const QString& why)
 {
     if (db().sqlDBCode() == rt::sqlengine::kCodeKeyTaken)
         return QStringLiteral("数据保存失败：分给这次保存的记录号已被本店自己的记录占用，请重试！") + why;
+    if (db().sqlDBCode() == rt::sqlengine::kCodeKeysUsedUp)
+        return QStringLiteral("数据保存失败：本门店的记录号已用完，请联系总部重置本门店的记录号！") + why;
     return ShopDataService::saveFailedText(why);
 }
 

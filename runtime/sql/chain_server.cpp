@@ -6,6 +6,12 @@
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/schema_additions.h"
 
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <chrono>
+#include <thread>
+
 namespace rt {
 
 namespace {
@@ -99,7 +105,8 @@ BEGIN
       INTO given;
     IF to_regclass('public.' || quote_ident(q.tab)) IS NOT NULL THEN
       FOR s IN SELECT regid FROM public.t_shoplogin LOOP
-        EXECUTE format('SELECT coalesce(max(iid), 0) FROM public.%I WHERE regid = $1', q.tab) INTO m USING s.regid;
+        EXECUTE format('SELECT coalesce(max(iid), 0) FROM public.%I WHERE regid = $1 AND iid < %s', q.tab, @CEILING@)
+          INTO m USING s.regid;
         INSERT INTO public.rt_shop_keys AS k (regid, tablename, nextkey) VALUES (s.regid, q.tab, greatest(m, given) + 1)
           ON CONFLICT (regid, tablename) DO UPDATE SET nextkey = greatest(k.nextkey, EXCLUDED.nextkey);
       END LOOP;
@@ -107,7 +114,8 @@ BEGIN
     EXECUTE format('DROP SEQUENCE public.%I', q.seq);
   END LOOP;
 END $$;
-)SQL");
+)SQL")
+        .replace(QLatin1String("@CEILING@"), QString::number(kChainKeyCeiling));
 }
 
 // Each login of the chain's shops and office: a statement runs a bounded time.
@@ -128,6 +136,42 @@ END $$;
 )SQL")
         .replace(QLatin1String("@OWNER@"), literal(database))
         .replace(QLatin1String("@SECONDS@"), QString::number(kShopStatementSeconds));
+}
+
+// What the upgrade may change, as one text: equal before and after when
+// there was nothing to do.
+QString chainStateDigest(sqlengine::Engine& db, QString* error)
+{
+    const QStringList row = oneRow(db, QStringLiteral(R"SQL(
+SELECT md5(string_agg(x, E'\n' ORDER BY x)) FROM (
+  SELECT p.oid::regprocedure::text || pg_catalog.pg_get_userbyid(p.proowner) || coalesce(p.proacl::text, '')
+         || p.proleakproof::text || pg_catalog.pg_get_functiondef(p.oid) AS x
+  FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace ns ON ns.oid = p.pronamespace
+  WHERE (ns.nspname = 'public' AND p.prokind = 'f') OR p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'length')
+  UNION ALL SELECT table_name || '.' || column_name || ' ' || data_type FROM information_schema.columns
+  WHERE table_schema = 'public'
+  UNION ALL SELECT c.relname || ' ' || c.relkind::text FROM pg_catalog.pg_class c
+  JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'
+  UNION ALL SELECT pg_catalog.pg_get_indexdef(x.indexrelid) FROM pg_catalog.pg_index x
+  JOIN pg_catalog.pg_class c ON c.oid = x.indrelid JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
+  WHERE ns.nspname = 'public'
+  UNION ALL SELECT a.attrelid::regclass::text || '.' || a.attname || ' statistics 0' FROM pg_catalog.pg_attribute a
+  JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
+  WHERE ns.nspname = 'public' AND a.attstattarget = 0
+  UNION ALL SELECT schemaname || '.' || tablename || '.' || attname || ' gathered' FROM pg_catalog.pg_stats
+  WHERE schemaname = 'public' AND attname IN (@PEOPLE@)
+  UNION ALL SELECT polrelid::regclass::text || ' ' || polname FROM pg_catalog.pg_policy
+  UNION ALL SELECT r.rolname || ' ' || array_to_string(s.setconfig, ',') FROM pg_catalog.pg_db_role_setting s
+  JOIN pg_catalog.pg_roles r ON r.oid = s.setrole
+  UNION ALL SELECT g.rolname || ' > ' || m.rolname FROM pg_catalog.pg_auth_members a
+  JOIN pg_catalog.pg_roles g ON g.oid = a.roleid JOIN pg_catalog.pg_roles m ON m.oid = a.member
+  UNION ALL SELECT c.relname || ' ' || coalesce(c.relacl::text, '') FROM pg_catalog.pg_class c
+  JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'
+) d
+)SQL")
+                                         .replace(QLatin1String("@PEOPLE@"), quotedList(chainPeopleColumns())),
+                                     {}, error);
+    return row.value(0);
 }
 
 } // namespace
@@ -165,46 +209,69 @@ DROP POLICY IF EXISTS rt_no_rows ON public.rt_shop_keys;
 CREATE POLICY rt_no_rows ON public.rt_shop_keys TO @GROUP@ USING (false) WITH CHECK (false);
 REVOKE ALL ON public.rt_shop_keys FROM PUBLIC;
 
+-- Keys at and above the ceiling are no shop's: a counter never reaches the
+-- type's end, a call that would pass the ceiling is refused (its shop has
+-- run out of keys of the table), and so is a row written with such a key.
+CREATE OR REPLACE FUNCTION public.rt_keys_left(s public.citext, t text, k bigint, n bigint) RETURNS bigint
+  LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  IF k::numeric + n > @CEILING@ THEN
+    RAISE EXCEPTION USING ERRCODE = '@KEYS_USED_UP@',
+      MESSAGE = format('门店 %s 的 %s 已没有可用的记录键，数据不能保存：请总部重置本门店的记录键', s, t);
+  END IF;
+  RETURN k;
+END $$;
+REVOKE ALL ON FUNCTION public.rt_keys_left(public.citext, text, bigint, bigint) FROM PUBLIC;
+
 -- A shop's first keys of a table (its counter is missing): the counter
--- starts above the shop's highest key. Called by the functions below only.
+-- starts above the shop's highest key below the ceiling. Or its counter has
+-- no n keys left below the ceiling. Called by the functions below only.
 CREATE OR REPLACE FUNCTION public.rt_new_counter(s public.citext, t text, n bigint) RETURNS bigint
   LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
   k bigint;
   m bigint;
 BEGIN
+  SELECT nextkey INTO k FROM public.rt_shop_keys WHERE regid = s AND tablename = t FOR UPDATE;
+  IF FOUND THEN
+    PERFORM public.rt_keys_left(s, t, k, n);
+    UPDATE public.rt_shop_keys SET nextkey = k + n WHERE regid = s AND tablename = t;
+    RETURN k;
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
                  JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
                  WHERE ns.nspname = 'public' AND c.relname = t AND c.relkind = 'r' AND a.attname = 'iid'
                    AND a.atttypid IN ('bigint'::regtype, 'integer'::regtype) AND NOT a.attisdropped) THEN
     RAISE EXCEPTION 'rt_next_key: % has no whole-number key', t;
   END IF;
-  EXECUTE format('SELECT coalesce(max(iid), 0) FROM public.%I WHERE regid = $1', t) INTO m USING s;
+  EXECUTE format('SELECT coalesce(max(iid), 0) FROM public.%I WHERE regid = $1 AND iid < @CEILING@', t)
+    INTO m USING s;
+  PERFORM public.rt_keys_left(s, t, m + 1, n);
   INSERT INTO public.rt_shop_keys AS c (regid, tablename, nextkey) VALUES (s, t, m + 1 + n)
     ON CONFLICT (regid, tablename) DO UPDATE SET nextkey = c.nextkey + n RETURNING c.nextkey - n INTO k;
-  RETURN k;
+  RETURN public.rt_keys_left(s, t, k, n);
 END $$;
 REVOKE ALL ON FUNCTION public.rt_new_counter(public.citext, text, bigint) FROM PUBLIC;
 
 -- n keys of a table for the caller's shop (the office's are those of the
 -- shop ''), under the lock of the shop's counter row, which only the
--- shop's own sessions ever wait for. No per-call bound: a shop that takes
--- keys without end uses up its own only.
+-- shop's own sessions ever wait for. A call takes @PER_CALL@ keys at most:
+-- at that a counter lasts a century of calls without pause.
 CREATE OR REPLACE FUNCTION public.rt_next_key(tab text, n bigint DEFAULT 1) RETURNS bigint
   LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
   s public.citext;
   k bigint;
 BEGIN
-  IF n IS NULL OR n < 1 THEN
-    RAISE EXCEPTION 'rt_next_key: % keys of %', n, tab;
+  IF n IS NULL OR n < 1 OR n > @PER_CALL@ THEN
+    RAISE EXCEPTION 'rt_next_key: % keys of % (1 to @PER_CALL@ a call)', n, tab;
   END IF;
   SELECT regid INTO s FROM public.t_shoplogin WHERE loginname = session_user;
   IF s IS NULL THEN
     RAISE EXCEPTION 'rt_next_key: the login % belongs to no shop (rows written without IID get theirs)', session_user;
   END IF;
-  UPDATE public.rt_shop_keys SET nextkey = nextkey + n WHERE regid = s AND tablename = lower(tab)
-    RETURNING nextkey - n INTO k;
+  UPDATE public.rt_shop_keys SET nextkey = nextkey + n
+    WHERE regid = s AND tablename = lower(tab) AND nextkey <= @CEILING@ - n RETURNING nextkey - n INTO k;
   RETURN CASE WHEN FOUND THEN k ELSE public.rt_new_counter(s, lower(tab), n) END;
 END $$;
 REVOKE ALL ON FUNCTION public.rt_next_key(text, bigint) FROM PUBLIC;
@@ -224,7 +291,8 @@ BEGIN
   ELSIF shop IS NULL OR s <> CAST(shop AS public.citext) THEN
     RAISE EXCEPTION 'rt_next_key: the login % writes no row of the shop "%"', session_user, shop;
   END IF;
-  UPDATE public.rt_shop_keys SET nextkey = nextkey + 1 WHERE regid = s AND tablename = tab RETURNING nextkey - 1 INTO k;
+  UPDATE public.rt_shop_keys SET nextkey = nextkey + 1
+    WHERE regid = s AND tablename = tab AND nextkey < @CEILING@ RETURNING nextkey - 1 INTO k;
   RETURN CASE WHEN FOUND THEN k ELSE public.rt_new_counter(s, tab, 1) END;
 END $$;
 REVOKE ALL ON FUNCTION public.rt_row_key(text, text) FROM PUBLIC;
@@ -233,7 +301,8 @@ GRANT EXECUTE ON FUNCTION public.rt_row_key(text, text) TO @GROUP@;
 -- A save of the shop met a key its own rows hold (a session of the shop
 -- wrote rows under keys the counter had not given yet): every counter of
 -- the shop that is not past the shop's highest key of its table is moved
--- there, so that the save's next attempt takes free keys.
+-- there, so that the save's next attempt takes free keys. Keys above the
+-- ceiling are passed by no counter.
 CREATE OR REPLACE FUNCTION public.rt_pass_keys() RETURNS integer
   LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
@@ -246,7 +315,8 @@ BEGIN
     RAISE EXCEPTION 'rt_pass_keys: the login % belongs to no shop', session_user;
   END IF;
   FOR c IN SELECT tablename, nextkey FROM public.rt_shop_keys WHERE regid = s ORDER BY tablename FOR UPDATE LOOP
-    EXECUTE format('SELECT max(iid) FROM public.%I WHERE regid = $1', c.tablename) INTO m USING s;
+    EXECUTE format('SELECT max(iid) FROM public.%I WHERE regid = $1 AND iid < @CEILING@', c.tablename)
+      INTO m USING s;
     IF m >= c.nextkey THEN
       UPDATE public.rt_shop_keys SET nextkey = m + 1 WHERE regid = s AND tablename = c.tablename;
       moved := moved + 1;
@@ -257,6 +327,46 @@ END $$;
 REVOKE ALL ON FUNCTION public.rt_pass_keys() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.rt_pass_keys() TO @GROUP@;
 
+-- The office's remedy against a shop that took its keys up to the ceiling:
+-- its counters go back to just past its highest keys below it. Only while
+-- the shop is kept out and has no session, so that no key given out is
+-- still to be written. Run by the database's owner.
+CREATE OR REPLACE FUNCTION public.rt_reset_keys(shop text) RETURNS integer
+  LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public AS $$
+DECLARE
+  login text;
+  c record;
+  m bigint;
+  moved integer := 0;
+BEGIN
+  IF shop IS NULL OR shop !~ '^[1-9][0-9]{0,8}$' THEN
+    RAISE EXCEPTION 'The shop code "%" is not a positive whole number (written without leading zeros)', shop;
+  END IF;
+  SELECT loginname INTO login FROM public.t_shoplogin WHERE regid = shop;
+  IF login IS NULL OR login = '' THEN
+    RAISE EXCEPTION 'The chain has no shop % with a login of its own', shop;
+  END IF;
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members a JOIN pg_catalog.pg_roles g ON g.oid = a.roleid
+             JOIN pg_catalog.pg_roles r ON r.oid = a.member WHERE g.rolname = @GROUP_NAME@ AND r.rolname = login) THEN
+    RAISE EXCEPTION 'The shop % is not kept out: its keys are set back only after "chain keep-out %"', shop, shop;
+  END IF;
+  PERFORM pg_catalog.pg_stat_clear_snapshot();
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity WHERE usename = login) THEN
+    RAISE EXCEPTION 'The shop % still has sessions on the server: "chain keep-out %" ends them', shop, shop;
+  END IF;
+  FOR c IN SELECT tablename, nextkey FROM public.rt_shop_keys WHERE regid = shop ORDER BY tablename FOR UPDATE LOOP
+    CONTINUE WHEN to_regclass('public.' || quote_ident(c.tablename)) IS NULL;
+    EXECUTE format('SELECT coalesce(max(iid), 0) FROM public.%I WHERE regid = $1 AND iid < @CEILING@', c.tablename)
+      INTO m USING shop;
+    IF m + 1 <> c.nextkey THEN
+      UPDATE public.rt_shop_keys SET nextkey = m + 1 WHERE regid = shop AND tablename = c.tablename;
+      moved := moved + 1;
+    END IF;
+  END LOOP;
+  RETURN moved;
+END $$;
+REVOKE ALL ON FUNCTION public.rt_reset_keys(text) FROM PUBLIC;
+
 CREATE OR REPLACE FUNCTION public.rt_assign_key() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   r jsonb := to_jsonb(NEW);
@@ -265,12 +375,77 @@ BEGIN
   IF k IS NULL THEN
     k := public.rt_row_key(TG_TABLE_NAME, r ->> 'regid');
     NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], k));
+  ELSIF k >= @CEILING@ THEN
+    RAISE EXCEPTION 'The key % of % is above the keys of a shop (below @CEILING@)', k, TG_TABLE_NAME;
   END IF;
   PERFORM set_config('rt.last_insert_id', k::text, false);
   RETURN NEW;
 END $$;
 )SQL")
-        .replace(QLatin1String("@GROUP@"), quotedName(chainShopsRole(database)));
+        .replace(QLatin1String("@GROUP_NAME@"), literal(chainShopsRole(database)))
+        .replace(QLatin1String("@GROUP@"), quotedName(chainShopsRole(database)))
+        .replace(QLatin1String("@CEILING@"), QString::number(kChainKeyCeiling))
+        .replace(QLatin1String("@PER_CALL@"), QString::number(kChainKeysPerCall))
+        .replace(QLatin1String("@KEYS_USED_UP@"), QLatin1String(kChainKeysUsedUpState));
+}
+
+QString chainPrivacyScript()
+{
+    return QStringLiteral(R"SQL(
+DO $$
+DECLARE
+  i record;
+  c record;
+BEGIN
+  FOR i IN SELECT x.indexrelid AS oid, pg_catalog.pg_get_indexdef(x.indexrelid) AS def
+           FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class t ON t.oid = x.indrelid
+           JOIN pg_catalog.pg_namespace ns ON ns.oid = t.relnamespace
+           JOIN pg_catalog.pg_attribute r ON r.attrelid = t.oid AND r.attname = 'regid' AND NOT r.attisdropped
+           WHERE ns.nspname = 'public' AND t.relkind = 'r' AND x.indkey[0] <> r.attnum
+             AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k WHERE k.conindid = x.indexrelid)
+  LOOP
+    EXECUTE format('DROP INDEX %s', i.oid::regclass);
+    EXECUTE regexp_replace(i.def, ' USING (\w+) \(', ' USING \1 (regid, ');
+  END LOOP;
+  FOR c IN SELECT a.attrelid::regclass AS tab, a.attname AS col,
+                  pg_catalog.format_type(a.atttypid, a.atttypmod)
+                  || CASE WHEN a.attcollation <> y.typcollation THEN ' COLLATE ' || a.attcollation::regcollation::text
+                          ELSE '' END AS type,
+                  coalesce(a.attstattarget, -1) <> 0 AS counted,
+                  EXISTS (SELECT 1 FROM pg_catalog.pg_stats p WHERE p.schemaname = 'public'
+                          AND p.tablename = t.relname AND p.attname = a.attname) AS gathered
+           FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class t ON t.oid = a.attrelid
+           JOIN pg_catalog.pg_namespace ns ON ns.oid = t.relnamespace
+           JOIN pg_catalog.pg_type y ON y.oid = a.atttypid
+           WHERE ns.nspname = 'public' AND t.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped
+             AND (a.attname IN (@PEOPLE@) OR (t.relname = 't_saleman' AND a.attname = 'name'))
+  LOOP
+    IF c.counted THEN
+      EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS 0', c.tab, c.col);
+    END IF;
+    -- What was gathered before stays until the column's type is set again.
+    IF c.gathered THEN
+      EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE %s', c.tab, c.col, c.type);
+    END IF;
+  END LOOP;
+END $$;
+)SQL")
+        .replace(QLatin1String("@PEOPLE@"), quotedList(chainPeopleColumns()));
+}
+
+const QStringList& chainPeopleColumns()
+{
+    // Names, telephones, addresses, card and account numbers of people.
+    static const QStringList c{
+        QStringLiteral("CustName"),     QStringLiteral("LinkMan"),       QStringLiteral("UserName"),
+        QStringLiteral("SalesmanName"), QStringLiteral("Send_Name"),     QStringLiteral("Rec_Name"),
+        QStringLiteral("Tel"),          QStringLiteral("PhoneNO"),       QStringLiteral("Send_Tel"),
+        QStringLiteral("Send_Phone"),   QStringLiteral("Rec_Tel"),       QStringLiteral("Rec_Phone"),
+        QStringLiteral("rec_qq"),       QStringLiteral("rec_mail"),      QStringLiteral("Address"),
+        QStringLiteral("Send_Address"), QStringLiteral("Rec_Address"),   QStringLiteral("Province"),
+        QStringLiteral("City"),         QStringLiteral("Town"),          QStringLiteral("CustID"),
+        QStringLiteral("AccNO")};
+    return c;
 }
 
 QString chainRemedyScript(const QString& database)
@@ -305,36 +480,54 @@ END $$;
 ALTER FUNCTION public.rt_shop_membership(text) OWNER TO @KEEPER@;
 REVOKE ALL ON FUNCTION public.rt_shop_membership(text) FROM PUBLIC;
 
--- The shop's login leaves the shops' group, which alone may connect, then
--- its sessions in this database end, and with them every lock they held.
-CREATE OR REPLACE FUNCTION public.rt_keep_shop_out(shop text) RETURNS integer
+-- The shop's login leaves the shops' group, which alone may connect; true
+-- when it was in. A connection sees the change once it is committed, so
+-- the sessions are ended by a second call (rt_end_shop_sessions), after it.
+-- The function of an older chain did both in one transaction.
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_catalog.pg_proc WHERE oid = to_regprocedure('public.rt_keep_shop_out(text)')
+             AND prorettype <> 'boolean'::regtype) THEN
+    DROP FUNCTION public.rt_keep_shop_out(text);
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION public.rt_keep_shop_out(shop text) RETURNS boolean
   LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
   s record;
-  p record;
-  ended integer := 0;
 BEGIN
   SELECT * INTO s FROM public.rt_shop_membership(shop);
   IF s.member THEN
     EXECUTE format('REVOKE %I FROM %I', @GROUP_NAME@, s.login);
   END IF;
-  FOR p IN SELECT pid FROM pg_catalog.pg_stat_activity WHERE usename = s.login AND datname = current_database() LOOP
-    IF pg_catalog.pg_terminate_backend(p.pid) THEN
-      ended := ended + 1;
-    END IF;
-  END LOOP;
-  -- Gone, with their locks, before the office's statement ends: 5 s at most.
-  FOR i IN 1..50 LOOP
-    PERFORM pg_catalog.pg_stat_clear_snapshot();
-    EXIT WHEN NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity
-                          WHERE usename = s.login AND datname = current_database());
-    PERFORM pg_catalog.pg_sleep(0.1);
-  END LOOP;
-  RETURN ended;
+  RETURN s.member;
 END $$;
 ALTER FUNCTION public.rt_keep_shop_out(text) OWNER TO @KEEPER@;
 REVOKE ALL ON FUNCTION public.rt_keep_shop_out(text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.rt_keep_shop_out(text) TO @OFFICE@;
+
+-- The sessions of a kept-out shop in this database, each told to end (and
+-- with it every lock it held): their process ids. A session shows here
+-- until it is gone, so the caller looks again until none is left.
+CREATE OR REPLACE FUNCTION public.rt_end_shop_sessions(shop text) RETURNS SETOF integer
+  LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+DECLARE
+  s record;
+  p record;
+BEGIN
+  SELECT * INTO s FROM public.rt_shop_membership(shop);
+  IF s.member THEN
+    RAISE EXCEPTION 'The shop % is not kept out: its sessions are ended after rt_keep_shop_out', shop;
+  END IF;
+  PERFORM pg_catalog.pg_stat_clear_snapshot();
+  FOR p IN SELECT pid FROM pg_catalog.pg_stat_activity WHERE usename = s.login AND datname = current_database() LOOP
+    PERFORM pg_catalog.pg_terminate_backend(p.pid);
+    RETURN NEXT p.pid;
+  END LOOP;
+END $$;
+ALTER FUNCTION public.rt_end_shop_sessions(text) OWNER TO @KEEPER@;
+REVOKE ALL ON FUNCTION public.rt_end_shop_sessions(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.rt_end_shop_sessions(text) TO @OFFICE@;
 
 -- The shop's login joins the shops' group again; false when it was in.
 CREATE OR REPLACE FUNCTION public.rt_let_shop_in(shop text) RETURNS boolean
@@ -396,6 +589,9 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
     if (owner != server.database)
         return fail(
             QStringLiteral("The database %1 is owned by %2, not by a login named like it").arg(server.database, owner));
+    const QString before = chainStateDigest(*db, &why);
+    if (before.isEmpty())
+        return fail(why);
     // A large table takes its time to rewrite; waiting for its users does not.
     int line = 0;
     QString step;
@@ -408,39 +604,66 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("set-up"), QStringLiteral("BEGIN")) && run(QStringLiteral("widening"), widenScript())
         && run(QStringLiteral("key functions"), chainKeyScript(server.database))
         && run(QStringLiteral("counters"), sequencesToCountersScript())
-        && run(QStringLiteral("columns"), columnAdditionScript()) && db->commit();
+        && run(QStringLiteral("columns"), columnAdditionScript())
+        && run(QStringLiteral("indexes and statistics"), chainPrivacyScript()) && db->commit();
     if (!keys) {
         const QString e = db->error().text;
         if (db->inTransaction())
             db->rollback();
         return fail(QStringLiteral("%1:%2: %3 (nothing was changed)").arg(step).arg(line).arg(e));
     }
-    out->done << QStringLiteral("key columns 64-bit, a key counter per shop and table, the key functions")
+    out->done << QStringLiteral("key columns 64-bit, a key counter per shop and table, the key functions, every "
+                                "index leading with RegID, no value statistics of people's data")
               << QStringLiteral("the documents' change stamps");
-    if (!superuser) {
-        out->left << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_let_shop_in) and the shops' "
-                                    "statement time-out: run the same command as the server's superuser");
+    bool remedyDone = false;
+    if (superuser) {
+        const bool remedy = run(QStringLiteral("set-up"), QStringLiteral("RESET ROLE"))
+            && run(QStringLiteral("set-up"), QStringLiteral("BEGIN"))
+            && run(QStringLiteral("remedy"), chainRemedyScript(server.database))
+            && run(QStringLiteral("statement time-out"), statementBoundScript(server.database))
+            && run(QStringLiteral("leak-proof"), chainLeakproofScript()) && db->commit();
+        if (!remedy) {
+            const QString e = db->error().text;
+            if (db->inTransaction())
+                db->rollback();
+            return fail(
+                QStringLiteral("%1:%2: %3 (the keys are upgraded; the remedy is not)").arg(step).arg(line).arg(e));
+        }
+        remedyDone = true;
+    }
+    const QString after = chainStateDigest(*db, &why);
+    if (after.isEmpty())
+        return fail(why);
+    out->changed = after != before;
+    if (remedyDone) {
+        out->done << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, rt_let_shop_in)")
+                  << QStringLiteral("each shop's statement time-out: %1 s").arg(kShopStatementSeconds);
         return true;
     }
-    const bool remedy = run(QStringLiteral("set-up"), QStringLiteral("RESET ROLE"))
-        && run(QStringLiteral("set-up"), QStringLiteral("BEGIN"))
-        && run(QStringLiteral("remedy"), chainRemedyScript(server.database))
-        && run(QStringLiteral("statement time-out"), statementBoundScript(server.database))
-        && run(QStringLiteral("leak-proof"), chainLeakproofScript()) && db->commit();
-    if (!remedy) {
-        const QString e = db->error().text;
-        if (db->inTransaction())
-            db->rollback();
-        return fail(QStringLiteral("%1:%2: %3 (the keys are upgraded; the remedy is not)").arg(step).arg(line).arg(e));
-    }
-    out->done << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_let_shop_in)")
-              << QStringLiteral("each shop's statement time-out: %1 s").arg(kShopStatementSeconds);
+    // The owner's run: the superuser's part as the server holds it.
+    const QStringList there = oneRow(
+        *db,
+        QStringLiteral("SELECT (to_regproc('public.rt_end_shop_sessions') IS NOT NULL)::int, "
+                       "(to_regproc('public.rt_keep_shop_out') IS NOT NULL)::int"),
+        {}, &why);
+    if (there.size() != 2)
+        return fail(why);
+    if (there.at(0) == QLatin1String("1"))
+        out->there << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, rt_let_shop_in) "
+                                     "and the shops' statement time-out, from the server's superuser's run");
+    else
+        out->left << (there.at(1) == QLatin1String("1")
+                          ? QStringLiteral("the office's remedy is of an older chain (its keep-out ends no session "
+                                           "that reconnects): run the same command as the server's superuser")
+                          : QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, "
+                                           "rt_let_shop_in) and the shops' statement time-out: run the same command "
+                                           "as the server's superuser"));
     return true;
 }
 
 namespace {
 
-bool callAsOffice(const DataSource& server, const QString& sql, const QString& shop, QString* answer, QString* error)
+bool callWithShop(const DataSource& server, const QString& sql, const QString& shop, QString* answer, QString* error)
 {
     if (!isShopCode(shop)) {
         *error = QStringLiteral("The shop code \"%1\" is not a positive whole number").arg(shop);
@@ -465,19 +688,72 @@ bool callAsOffice(const DataSource& server, const QString& sql, const QString& s
 
 bool keepShopOut(const DataSource& server, const QString& shop, int* ended, QString* error)
 {
-    QString answer;
-    if (!callAsOffice(server, QStringLiteral("SELECT rt_keep_shop_out(?)"), shop, &answer, error))
+    *ended = 0;
+    if (!isShopCode(shop)) {
+        *error = QStringLiteral("The shop code \"%1\" is not a positive whole number").arg(shop);
         return false;
-    *ended = answer.toInt();
-    return true;
+    }
+    std::unique_ptr<sqlengine::Engine> db = openServer(server, error);
+    if (!db)
+        return false;
+    // Committed before any session ends: a connection made before the
+    // commit would pass its check and stay.
+    if (oneRow(*db, QStringLiteral("SELECT rt_keep_shop_out(?)"), {Value(shop)}, error).isEmpty())
+        return false;
+    // A session that passed its check just before the commit shows a moment
+    // later: the shop is out once two looks half a second apart find none.
+    QSet<qint64> pids;
+    int quiet = 0;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        std::unique_ptr<sqlengine::Statement> st = db->prepare(QStringLiteral("SELECT rt_end_shop_sessions(?)"));
+        if (!st || !st->bind({Value(shop)})) {
+            *error = st ? st->error().text : db->error().text;
+            return false;
+        }
+        int found = 0;
+        sqlengine::Statement::Step step;
+        while ((step = st->step()) == sqlengine::Statement::Step::Row) {
+            pids.insert(st->value(0).toLong());
+            ++found;
+        }
+        if (step == sqlengine::Statement::Step::Error) {
+            *error = st->error().text;
+            return false;
+        }
+        st.reset();
+        *ended = int(pids.size());
+        quiet = found == 0 ? quiet + 1 : 0;
+        if (quiet == 2)
+            return true;
+        if (waited.elapsed() > kKeepOutWaitSeconds * 1000) {
+            *error = QStringLiteral("%1 session(s) of the shop %2 were still on the server after %3 s; its login "
+                                    "is out of the shops' group: run the command again")
+                         .arg(found)
+                         .arg(shop)
+                         .arg(kKeepOutWaitSeconds);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(found == 0 ? 500 : 100));
+    }
 }
 
 bool letShopIn(const DataSource& server, const QString& shop, bool* changed, QString* error)
 {
     QString answer;
-    if (!callAsOffice(server, QStringLiteral("SELECT rt_let_shop_in(?)"), shop, &answer, error))
+    if (!callWithShop(server, QStringLiteral("SELECT rt_let_shop_in(?)"), shop, &answer, error))
         return false;
     *changed = answer == QLatin1String("true") || answer == QLatin1String("1");
+    return true;
+}
+
+bool resetShopKeys(const DataSource& server, const QString& shop, int* moved, QString* error)
+{
+    QString answer;
+    if (!callWithShop(server, QStringLiteral("SELECT rt_reset_keys(?)"), shop, &answer, error))
+        return false;
+    *moved = answer.toInt();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // A chain's database on a server beyond its making (create_database.h): the
 // shops' keys, the office's remedy against a shop that holds the others up,
@@ -27,12 +28,31 @@ QString chainKeeperRole(const QString& database);
 // serial is sought, fails on no text either.
 QString chainLeakproofScript();
 
+// A shop's keys: a call of rt_next_key takes kChainKeysPerCall at most, and
+// no key reaches the ceiling (a row written with one is refused; the
+// counters' arithmetic passes over such rows), so that no counter overflows.
+constexpr qint64 kChainKeyCeiling = qint64(1) << 62;
+constexpr int kChainKeysPerCall = 1 << 20;
+// The server's SQLSTATE of a call refused because its shop's counter has no
+// keys left below the ceiling (sqlDBCode() kCodeKeysUsedUp).
+constexpr char kChainKeysUsedUpState[] = "RTK01";
+
 // Run as the database's owner: each shop's key counters (one row per shop
 // and table, started above the shop's highest key when the shop first
 // takes keys of the table) and the functions over them: rt_next_key (the
 // caller's shop's keys), rt_row_key (the trigger's, for the row's shop) and
-// rt_pass_keys (a shop's counters moved past its highest keys).
+// rt_pass_keys (a shop's counters moved past its highest keys), and the
+// owner's rt_reset_keys (a kept-out shop's counters set back).
 QString chainKeyScript(const QString& database);
+
+// Run as the database's owner: what a shop's login learns of other shops'
+// rows through the planner narrowed. Every index of a table with RegID leads
+// with it (a scan bounded by the shop's own condition counts no other
+// shop's row), and the columns of people's data (chainPeopleColumns(), in
+// every table) keep no value statistics, so that an estimate tells nothing
+// of whether a value is among other shops' rows.
+QString chainPrivacyScript();
+const QStringList& chainPeopleColumns();
 
 // Run as the server's superuser in the chain's database: the keeper role
 // and the office's two functions, rt_keep_shop_out and rt_let_shop_in; and
@@ -43,7 +63,9 @@ QString chainRemedyScript(const QString& database);
 // the login it was run as.
 struct ChainUpgrade {
     QStringList done;
-    QStringList left; // parts that need the server's superuser
+    QStringList there;    // the superuser's parts as an earlier run left them (the owner's run)
+    QStringList left;     // parts that need the server's superuser
+    bool changed = false; // false: the database was up to date
 };
 
 // Brings a chain's database made before up to the present one, as its owner
@@ -57,10 +79,18 @@ struct ChainUpgrade {
 bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* error);
 
 // As the chain's office (server's login): keeps the shop out (its login
-// leaves the shops' group, which alone may connect, and its sessions in the
-// database end: *ended counts them), or lets it in again (*changed: it was
-// out). shop is a shop's code. False with *error.
+// leaves the shops' group, which alone may connect; once that is committed
+// its sessions in the database end, until two looks half a second apart
+// find none: *ended counts them), or lets it in again (*changed: it was
+// out). shop is a shop's code. False with *error, also when a session of
+// the shop is still there after kKeepOutWaitSeconds.
+constexpr int kKeepOutWaitSeconds = 15;
 bool keepShopOut(const DataSource& server, const QString& shop, int* ended, QString* error);
 bool letShopIn(const DataSource& server, const QString& shop, bool* changed, QString* error);
+
+// As the database's owner (server's login): a kept-out shop without
+// sessions gets its key counters set back to just past its highest keys
+// below the ceiling; *moved counts the counters changed. False with *error.
+bool resetShopKeys(const DataSource& server, const QString& shop, int* moved, QString* error);
 
 } // namespace rt

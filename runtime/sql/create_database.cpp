@@ -463,7 +463,7 @@ BEGIN
   END LOOP;
 END $$;
 GRANT CONNECT ON DATABASE @DATABASE@ TO @GROUP@;
-)SQL") + chainKeyScript(database))
+)SQL") + chainKeyScript(database) + chainPrivacyScript())
         .replace(QLatin1String("@GROUP@"), group)
         .replace(QLatin1String("@OFFICE_TABLES@"), list(chainOfficeTables()))
         .replace(QLatin1String("@OFFICE@"), office)
@@ -624,6 +624,38 @@ bool addChainShop(const DataSource& server, const QString& shop, const ServerLog
     t.disconnect();
     db->executeScript(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quotedName(login.user)));
     return fail(why);
+}
+
+QString chainShopName(const QString& shop) { return shop + QStringLiteral("店"); }
+
+bool addChainShopStores(const DataSource& server, const QString& shop, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!isShopCode(shop))
+        return fail(QStringLiteral("The shop code \"%1\" must be a positive whole number").arg(shop));
+    Transaction t;
+    if (t.connect(dbParmOf(server)) != 0
+        || t.executeScript(QStringLiteral("SET ROLE %1").arg(quotedName(server.database))) != 0)
+        return fail(t.sqlErrText());
+    const QString name = chainShopName(shop);
+    const Value code(shop);
+    const bool ok = UnitOfWork::run(t, [&] {
+        return t.execute(QStringLiteral("DELETE FROM T_Sys_Dict WHERE RegID = ? AND DictType = '0006' "
+                                        "AND Name = '产品库'"),
+                         {code})
+            != -1
+            && t.execute(QStringLiteral("INSERT INTO T_Sys_Dict (RegID, IID, DictType, DictName, Code, Name, Spell) "
+                                        "VALUES (?, '00060002', '0006', '仓库', '00060002', ?, ?), "
+                                        "(?, '00060003', '0006', '仓库', '00060003', ?, ?)"),
+                         {code, Value(name + QStringLiteral("门市")), Value(shop + QStringLiteral("dms")), code,
+                          Value(name + QStringLiteral("仓库")), Value(shop + QStringLiteral("dck"))})
+            != -1;
+    });
+    return ok || fail(t.sqlErrText());
 }
 
 bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error)

@@ -114,6 +114,15 @@ bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error);
 // login again.
 bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error);
 
+// A shop's name as its stores and receipt carry it ("3店" for the shop 3).
+QString chainShopName(const QString& shop);
+
+// The stores of a new shop, as the chain demo's shops have them: its sales
+// floor ("3店门市"), first in the dictionary's order, and its store room
+// ("3店仓库"), in place of the office's store its dictionary came with.
+// Written as the database's owner, server being a login that may be it.
+bool addChainShopStores(const DataSource& server, const QString& shop, QString* error);
+
 // Drops the shops' group, the office's login and the shops' logins of a
 // chain's database that is dropped already.
 bool dropChainRoles(const DataSource& server, QString* error);

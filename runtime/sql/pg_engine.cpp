@@ -6,6 +6,7 @@
 
 #include "runtime/core/clock.h"
 #include "runtime/core/decimal_text.h"
+#include "runtime/sql/chain_server.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/moment_text.h"
 #include "runtime/sql/pg_support.h"
@@ -148,6 +149,8 @@ int codeOfState(const char* state)
         return 5; // busy
     if (s == "57014")
         return kCodeInterrupted;
+    if (s == kChainKeysUsedUpState)
+        return kCodeKeysUsedUp;
     if (s.startsWith("08") || s.startsWith("57P"))
         return kCodeLost;
     return 1;

@@ -1,5 +1,6 @@
 #include "runtime/sql/transaction.h"
 
+#include "runtime/sql/chain_server.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/database_check.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
@@ -954,12 +956,30 @@ qint64 Transaction::nextKey(const QString& table, int count)
             largest.clear();
         text = largest.insert(table, QStringLiteral("SELECT coalesce(max(IID), 0) + 1 FROM %1").arg(table));
     }
-    const int rc = d->engine->keysFromSequences()
-        ? selectInto(QStringLiteral("SELECT rt_next_key(?, ?)"), {Value(table), Value(qint32(count))}, row)
-        : selectInto(*text, {}, row);
-    if (rc != 0 || row.isEmpty() || row.first().isNull())
-        return rc == 0 ? (d->fail({0, QStringLiteral("No key for %1").arg(table)}), 0) : 0;
-    return row.first().toLong();
+    if (!d->engine->keysFromSequences()) {
+        const int rc = selectInto(*text, {}, row);
+        if (rc != 0 || row.isEmpty() || row.first().isNull())
+            return rc == 0 ? (d->fail({0, QStringLiteral("No key for %1").arg(table)}), 0) : 0;
+        return row.first().toLong();
+    }
+    // The server gives kChainKeysPerCall keys a call at most. Inside a unit
+    // the counter's row stays locked from the first call, so the next ones
+    // continue it; outside one another session may come between.
+    qint64 first = 0;
+    for (int taken = 0; taken < count;) {
+        const int n = std::min(count - taken, kChainKeysPerCall);
+        const int rc =
+            selectInto(QStringLiteral("SELECT rt_next_key(?, ?)"), {Value(table), Value(qint32(n))}, row);
+        if (rc != 0 || row.isEmpty() || row.first().isNull())
+            return rc == 0 ? (d->fail({0, QStringLiteral("No key for %1").arg(table)}), 0) : 0;
+        const qint64 k = row.first().toLong();
+        if (taken == 0)
+            first = k;
+        else if (k != first + taken)
+            return d->fail({0, QStringLiteral("No %1 consecutive keys of %2").arg(count).arg(table)}), 0;
+        taken += n;
+    }
+    return first;
 }
 
 // ---------------------------------------------------------------- Cursor

@@ -22,6 +22,7 @@ class Statement;
 constexpr int kCodeInterrupted = 9; // the statement ran past its time-out and was stopped
 constexpr int kCodeLost = 10;       // the connection to the database broke
 constexpr int kCodeKeyTaken = 1555; // a row holds the primary key already (SQLite's extended code)
+constexpr int kCodeKeysUsedUp = 9001; // the shop's key counter of a chain's server has no keys left
 } // namespace sqlengine
 
 class Transaction;

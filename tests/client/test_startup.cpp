@@ -671,10 +671,10 @@ private Q_SLOTS:
         QTest::newRow("office with no shop's code")
             << "office"
             << "abc"
-            << "System.ini [Server] RegID=abc 不是门店代码（正整数），数据库登录 LOGIN 属于门店 0：程序不能启动。";
+            << "System.ini [Server] RegID=abc 不是门店代码（正整数），数据库登录 LOGIN 属于总部：程序不能启动。";
         QTest::newRow("office as a shop") << "office"
                                           << "2"
-                                          << "System.ini [Server] RegID=2，数据库登录 LOGIN 属于门店 0：程序不能启动。";
+                                          << "System.ini [Server] RegID=2，数据库登录 LOGIN 属于总部：程序不能启动。";
         const QString noShop = "数据库登录 LOGIN 不是门店或总部的登录：程序不能启动。";
         QTest::newRow("owner") << "owner"
                                << "-" << noShop;

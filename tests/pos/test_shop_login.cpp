@@ -3,6 +3,7 @@
 // save included, and what one shop writes the other never sees.
 
 #include "pos/service/demo_sales.h"
+#include "runtime/sql/chain_server.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/chain_database.h"
 
@@ -42,6 +43,7 @@ private slots:
     void everyIndexLeadsWithTheShop();
     void keysAheadOfTheCounter();
     void aKeyStillTakenSaysSo();
+    void keysRunOutSaysSo();
 
 private:
     // Connects sqlca as the shop's own login, its session as the till's.
@@ -345,6 +347,29 @@ void TestShopLogin::aKeyStillTakenSaysSo()
     QVERIFY(!o.ok);
     QVERIFY2(o.message.startsWith(QStringLiteral("数据保存失败：分给这次保存的记录号已被本店自己的记录占用")),
              qPrintable(o.message));
+    QVERIFY2(!o.message.contains(QStringLiteral("网络")), qPrintable(o.message));
+    QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'"), before);
+}
+
+// A sale of a shop whose counter of its notes has reached the ceiling of a
+// shop's keys fails saying that its keys ran out, not blaming the network,
+// and stores nothing.
+void TestShopLogin::keysRunOutSaysSo()
+{
+    if (!chainDb->onServer())
+        QSKIP("the key counters are a server's");
+    rt::Transaction owner;
+    QCOMPARE(owner.connect(chainDb->ownerParm()), 0);
+    QVERIFY(run(owner,
+                "INSERT INTO rt_shop_keys (regid, tablename, nextkey) VALUES ('1', 't_bill', ?) "
+                "ON CONFLICT (regid, tablename) DO UPDATE SET nextkey = EXCLUDED.nextkey",
+                {rt::kChainKeyCeiling}));
+    QCOMPARE(owner.commit(), 0);
+    signIn(QStringLiteral("1"));
+    const QString before = rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'");
+    const pos::SaleOutcome o = sell(QStringLiteral("一店门市"));
+    QVERIFY(!o.ok);
+    QVERIFY2(o.message.startsWith(QStringLiteral("数据保存失败：本门店的记录号已用完")), qPrintable(o.message));
     QVERIFY2(!o.message.contains(QStringLiteral("网络")), qPrintable(o.message));
     QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'"), before);
 }

@@ -18,6 +18,7 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -750,6 +751,96 @@ private slots:
                  QString("1"));
     }
 
+    // Six sessions of a shop that reconnect at once when ended, each taking
+    // the lock of a table again, are out when the office's keep-out
+    // returns: no session of the shop is left, it connects no more, and
+    // the other shop's saves go on at once. Twice, as the office would
+    // after letting it in.
+    void keepOutHoldsAgainstReconnectingSessions()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        rt::DataSource office;
+        QString why;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(m_chain.database()), &office, &why));
+        office.user = m_chain.officeLogin();
+        const QString login = m_chain.shopLogin("2");
+        Session watch(m_chain.libpqInfo(qEnvironmentVariable("TARVO_TEST_PG").section("user=", 1).section(' ', 0, 0)));
+        auto count = [&](const QString& sql) { return watch.run(sql.arg(login)).first.toInt(); };
+        const QString sessions = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'");
+        for (int round = 0; round < 2; ++round) {
+            const auto letIn = qScopeGuard([&] {
+                bool changed = false;
+                rt::letShopIn(office, "2", &changed, &why);
+            });
+            std::atomic<bool> stop{false};
+            std::atomic<int> connected{0}, refused{0}, finished{0};
+            std::vector<std::thread> loops;
+            for (int i = 0; i < 6; ++i)
+                loops.emplace_back([&] {
+                    while (!stop) {
+                        Session s(m_chain.libpqInfo(login));
+                        if (!s.ok()) {
+                            ++refused;
+                            QThread::msleep(20);
+                            continue;
+                        }
+                        ++connected;
+                        for (const char* sql : {"SET statement_timeout = 0", "BEGIN",
+                                                "LOCK TABLE t_bill IN ACCESS EXCLUSIVE MODE", "SELECT pg_sleep(300)"})
+                            if (stop || s.run(sql).refused)
+                                break;
+                    }
+                    ++finished;
+                });
+            const auto joined = qScopeGuard([&] {
+                stop = true;
+                while (finished < int(loops.size())) {
+                    count(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                         "WHERE usename = '%1'"));
+                    QThread::msleep(50);
+                }
+                for (std::thread& t : loops)
+                    t.join();
+            });
+            // All six in, one of them holding the table.
+            const QString holding = QStringLiteral(
+                "SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE a.usename = '%1' "
+                "AND l.relation = 't_bill'::regclass AND l.mode = 'AccessExclusiveLock' AND l.granted");
+            for (int i = 0; i < 1000 && (count(sessions) < 6 || count(holding) == 0); ++i)
+                QThread::msleep(10);
+            QCOMPARE(count(sessions), 6);
+            QCOMPARE(count(holding), 1);
+
+            int ended = 0;
+            QVERIFY2(rt::keepShopOut(office, "2", &ended, &why), qPrintable(why));
+            QCOMPARE(count(sessions), 0);
+            QVERIFY2(ended >= 6, qPrintable(QString::number(ended)));
+            // The other shop's save goes on at once: nothing holds the table.
+            Session other(m_chain.libpqInfo(m_chain.shopLogin("1")));
+            QVERIFY(!other.run("BEGIN").refused);
+            const Session::Answer free = other.run("LOCK TABLE t_bill IN ROW EXCLUSIVE MODE NOWAIT");
+            QVERIFY2(!free.refused, qPrintable(free.text));
+            QVERIFY(!other.run("ROLLBACK").refused);
+            Transaction one;
+            QCOMPARE(one.connect(m_chain.shopParm("1")), 0);
+            QVERIFY2(UnitOfWork::run(one,
+                                     [&] {
+                                         return one.execute("INSERT INTO T_Bill (RegID, BillNO) VALUES "
+                                                            "('1', 'AFTER-KEEP-OUT')")
+                                             == 0;
+                                     }),
+                     qPrintable(one.sqlErrText()));
+            QVERIFY(!watch.run("DELETE FROM t_bill WHERE billno = 'AFTER-KEEP-OUT'").refused);
+            // The loops go on trying, and are refused.
+            const int before = connected, tries = refused;
+            while (refused < tries + 12)
+                QThread::msleep(10);
+            QCOMPARE(int(connected), before);
+            QCOMPARE(count(sessions), 0);
+        }
+    }
+
     // A shop is added once, under a code that is a shop's; a refused one
     // leaves no login behind.
     void shopIsAddedOnce_data()
@@ -825,6 +916,63 @@ private slots:
         QVERIFY(row.value(0).toLong() > 0);
     }
 
+    // What a shop learns of other shops' people through the planner: as
+    // shop 4, which has no customer, a lookup by telephone, name or card
+    // number is planned, estimated and counted alike whether shop 1 holds
+    // the value 2,000 times or not at all.
+    void plannerTellsNothingOfOtherShopsPeople_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("held");   // shop 1's value
+        QTest::addColumn<QString>("absent"); // no shop's
+        QTest::newRow("telephone") << "SELECT * FROM t_customer WHERE tel = '%1'"
+                                   << "13912345678"
+                                   << "13912345679";
+        QTest::newRow("name") << "SELECT * FROM t_customer WHERE custname = '%1'"
+                              << "客户7"
+                              << "客户8";
+        QTest::newRow("card number") << "SELECT * FROM t_customer WHERE custid = '%1'"
+                                     << "V7"
+                                     << "V8";
+    }
+    void plannerTellsNothingOfOtherShopsPeople()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QFETCH(QString, sql);
+        QFETCH(QString, held);
+        QFETCH(QString, absent);
+        static tarvo::test::ChainDatabase chain;
+        static const QString made = [] {
+            QString why;
+            if (!chain.create(false, &why))
+                return why;
+            rt::DataSource admin;
+            if (!rt::resolveDataSource(tarvo::test::serverConnectString(chain.database()), &admin, &why)
+                || !rt::addChainShop(admin, "4", {rt::chainShopLogin(chain.database(), "4"), rt::generatePassword()},
+                                     &why))
+                return why;
+            Session owner(chain.libpqInfo(chain.database()));
+            const Session::Answer filled =
+                owner.run("INSERT INTO t_customer (regid, custid, custname, tel) SELECT '1', 'V' || g, "
+                          "CASE WHEN g <= 2000 THEN '客户7' ELSE '客户' || g END, "
+                          "CASE WHEN g <= 2000 THEN '13912345678' ELSE (13900000000 + g)::text END "
+                          "FROM generate_series(1, 30000) g");
+            return filled.refused ? filled.text : owner.run("ANALYZE t_customer").text;
+        }();
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        Session shop(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")));
+        QVERIFY2(shop.ok(), qPrintable(shop.error()));
+        auto plan = [&](const QString& value) {
+            QString p = shop.lines("EXPLAIN (ANALYZE, TIMING OFF, SUMMARY OFF) " + sql.arg(value));
+            return p.replace(value, "VALUE");
+        };
+        const QString withValue = plan(held);
+        QVERIFY2(withValue.contains("actual rows=0"), qPrintable(withValue));
+        QCOMPARE(withValue, plan(absent));
+        QVERIFY2(!withValue.contains("Removed by"), qPrintable(withValue));
+    }
+
     // What --shop gives the login: connecting and taking keys, nothing more.
     void shopLoginMayConnectAndTakeKeysOnly()
     {
@@ -867,6 +1015,121 @@ private slots:
                      .run("SELECT count(*) FROM t_bill_style WHERE regid = '' "
                           "AND dwsyntax IS NOT NULL")
                      .first);
+    }
+
+    // No call or row puts a shop's counter out of use for good: a call takes
+    // 1,048,576 keys at most (the client's larger take is several calls, one
+    // run of keys within its unit of work); keys at and above 2^62 are no
+    // shop's, refused when written and passed over by the counters, and a
+    // counter at the ceiling refuses its shop's save saying so. The owner
+    // sets a kept-out shop's counters back to just past its highest keys,
+    // and not while a session of the shop is on the server.
+    void noShopUsesUpItsCounter()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        constexpr qint64 ceiling = qint64(1) << 62;
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        const QString login = m_chain.shopLogin("2");
+        {
+            Session shop(m_chain.libpqInfo(login));
+            for (const char* n : {"1048577", "9223372036854775000"}) {
+                const Session::Answer a = shop.run(QStringLiteral("SELECT rt_next_key('t_bill', %1)").arg(n));
+                QVERIFY2(a.refused && a.text.contains("1048576"), qPrintable(n + (": " + a.text)));
+            }
+            const qint64 k = shop.run("SELECT rt_next_key('t_bill', 1048576)").first.toLongLong();
+            QVERIFY(k > 0);
+            QCOMPARE(shop.run("SELECT rt_next_key('t_bill')").first.toLongLong(), k + 1048576);
+            // A row written with a key beyond a shop's is refused.
+            for (const qint64 key : {ceiling, std::numeric_limits<qint64>::max()}) {
+                const Session::Answer a = shop.run(
+                    QStringLiteral("INSERT INTO t_customer (iid, regid, custid) VALUES (%1, '2', 'FAR')").arg(key));
+                QVERIFY2(a.refused, qPrintable(QString::number(key)));
+            }
+        }
+        {
+            Transaction t;
+            QCOMPARE(t.connect(m_chain.shopParm("2")), 0);
+            UnitOfWork unit(t);
+            const qint64 first = t.nextKey("T_BillDetail", 3000000);
+            QVERIFY2(first > 0, qPrintable(t.sqlErrText()));
+            QList<Value> row;
+            QCOMPARE(t.selectInto("SELECT rt_next_key('T_BillDetail')", {}, row), 0);
+            QCOMPARE(row.value(0).toLong(), first + 3000000);
+            QVERIFY(unit.commit());
+        }
+        // A row of the shop at the type's end (written by an update, which
+        // takes no key): the counters pass over it, and do not overflow.
+        const QString bill = owner.run("SELECT iid FROM t_bill WHERE regid = '2' ORDER BY iid LIMIT 1").first;
+        QVERIFY(!bill.isEmpty());
+        QVERIFY(!owner.run("UPDATE t_bill SET iid = 9223372036854775807 WHERE regid = '2' AND iid = " + bill).refused);
+        const auto restored = qScopeGuard([&] {
+            owner.run("UPDATE t_bill SET iid = " + bill + " WHERE regid = '2' AND iid = 9223372036854775807");
+        });
+        const QString counter = "SELECT nextkey FROM rt_shop_keys WHERE regid = '2' AND tablename = '%1'";
+        const qint64 next = owner.run(counter.arg("t_bill")).first.toLongLong();
+        {
+            Session shop(m_chain.libpqInfo(login));
+            const Session::Answer passed = shop.run("SELECT rt_pass_keys()");
+            QVERIFY2(!passed.refused, qPrintable(passed.text));
+            QCOMPARE(shop.run("SELECT rt_next_key('t_bill')").first.toLongLong(), next);
+        }
+        // A counter just below the ceiling gives what is left and then refuses.
+        QVERIFY(!owner.run(QStringLiteral("UPDATE rt_shop_keys SET nextkey = %1 WHERE regid = '2' AND tablename = "
+                                          "'t_bill'")
+                               .arg(ceiling - 10))
+                     .refused);
+        {
+            Session shop(m_chain.libpqInfo(login));
+            QVERIFY(shop.run("SELECT rt_next_key('t_bill', 11)").refused);
+            QCOMPARE(shop.run("SELECT rt_next_key('t_bill', 10)").first.toLongLong(), ceiling - 10);
+            const Session::Answer out = shop.run("SELECT rt_next_key('t_bill')");
+            QVERIFY2(out.refused && out.text.contains("没有可用的记录键"), qPrintable(out.text));
+            QVERIFY(shop.run("INSERT INTO t_bill (regid, billno) VALUES ('2', 'NO-KEYS')").refused);
+            Transaction t;
+            QCOMPARE(t.connect(m_chain.shopParm("2")), 0);
+            QCOMPARE(t.nextKey("T_Bill", 1), qint64(0));
+            QCOMPARE(t.sqlDBCode(), rt::sqlengine::kCodeKeysUsedUp);
+            t.rollback();
+        }
+
+        // The owner's remedy: only for a shop kept out, and without sessions.
+        rt::DataSource asOwner, office;
+        QString why;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(m_chain.database()), &asOwner, &why));
+        office = asOwner;
+        asOwner.user = m_chain.database();
+        office.user = m_chain.officeLogin();
+        const auto letIn = qScopeGuard([&] {
+            bool changed = false;
+            rt::letShopIn(office, "2", &changed, &why);
+        });
+        int moved = 0;
+        QVERIFY(!rt::resetShopKeys(asOwner, "2", &moved, &why));
+        QVERIFY2(why.contains("not kept out"), qPrintable(why));
+        Session staying(m_chain.libpqInfo(login));
+        QVERIFY(staying.ok());
+        Session officeSession(m_chain.libpqInfo(m_chain.officeLogin()));
+        QCOMPARE(officeSession.run("SELECT rt_keep_shop_out('2')").first, QString("t"));
+        QVERIFY(!rt::resetShopKeys(asOwner, "2", &moved, &why));
+        QVERIFY2(why.contains("still has sessions"), qPrintable(why));
+        int ended = 0;
+        QVERIFY2(rt::keepShopOut(office, "2", &ended, &why), qPrintable(why));
+        QVERIFY(ended >= 1);
+        for (const QString& other : {m_chain.shopLogin("1"), m_chain.officeLogin()}) {
+            rt::DataSource as = asOwner;
+            as.user = other;
+            QVERIFY(!rt::resetShopKeys(as, "2", &moved, &why));
+        }
+        QVERIFY2(rt::resetShopKeys(asOwner, "2", &moved, &why), qPrintable(why));
+        QVERIFY(moved >= 2);
+        for (const char* table : {"t_bill", "t_billdetail"})
+            QCOMPARE(owner.run(counter.arg(table)).first,
+                     owner
+                         .run(QStringLiteral("SELECT coalesce(max(iid), 0) + 1 FROM %1 WHERE regid = '2' AND iid < %2")
+                                  .arg(QLatin1String(table))
+                                  .arg(ceiling))
+                         .first);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "tests/support/database.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <libpq-fe.h>
@@ -81,12 +82,24 @@ BEGIN
   RETURN NEW;
 END $$)SQL",
         "DROP FUNCTION rt_pass_keys()",
+        "DROP FUNCTION rt_reset_keys(text)",
         "DROP FUNCTION rt_row_key(text, text)",
         "DROP FUNCTION rt_new_counter(citext, text, bigint)",
+        "DROP FUNCTION rt_keys_left(citext, text, bigint, bigint)",
+        // An index of a shop's table without the shop, and the planner's
+        // statistics of every column.
+        "DROP INDEX ix_customer_tel",
+        "CREATE INDEX ix_customer_tel ON t_customer (tel)",
+        R"SQL(DO $$ DECLARE a record; BEGIN
+  FOR a IN SELECT attrelid::regclass AS t, attname FROM pg_attribute WHERE attstattarget = 0 AND attnum > 0
+           AND attrelid IN (SELECT oid FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relkind = 'r') LOOP
+    EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS -1', a.t, a.attname);
+  END LOOP; END $$)SQL",
         "DROP TABLE rt_shop_keys",
         "RESET ROLE",
         "DROP FUNCTION rt_keep_shop_out(text)",
         "DROP FUNCTION rt_let_shop_in(text)",
+        "DROP FUNCTION rt_end_shop_sessions(text)",
         "DROP FUNCTION rt_shop_membership(text)",
         "DROP POLICY rt_keeper_logins ON t_shoplogin",
         "REVOKE SELECT ON t_shoplogin FROM " + keeper,
@@ -145,6 +158,7 @@ private slots:
         QVERIFY2(out.contains("done: key columns 64-bit"), qPrintable(out));
         QVERIFY2(out.contains("the documents' change stamps"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
+        QVERIFY2(!out.contains("there:"), qPrintable(out));
 
         const QString owner = chain.libpqInfo(chain.database());
         QCOMPARE(psql(owner,
@@ -158,6 +172,14 @@ private slots:
                       {"SELECT string_agg(table_name, ',' ORDER BY table_name) FROM information_schema.columns "
                        "WHERE table_schema = 'public' AND column_name = 'editstamp'"}),
                  QString("t_bill,t_bill_bj,t_bill_dd,t_bill_wx,t_billdb,t_billin,t_billpd,t_billsy"));
+        // Every index leads with the shop; people's telephones keep no statistics.
+        QCOMPARE(psql(owner, {"SELECT string_agg(i.relname, ',') FROM pg_index x JOIN pg_class i ON i.oid = "
+                              "x.indexrelid JOIN pg_class t ON t.oid = x.indrelid WHERE t.relnamespace = "
+                              "'public'::regnamespace AND lower(pg_get_indexdef(x.indexrelid, 1, false)) <> 'regid'"}),
+                 QString());
+        QCOMPARE(psql(owner, {"SELECT attstattarget FROM pg_attribute WHERE attrelid = 't_customer'::regclass "
+                              "AND attname = 'tel'"}),
+                 QString("0"));
         // Every shop's counter of the table is above what the sequence gave out;
         // shop 2's of its customers above its own row ahead of it.
         QCOMPARE(psql(owner,
@@ -206,6 +228,16 @@ private slots:
         const QString before = psql(owner, {counters});
         QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
         QCOMPARE(psql(owner, {counters}), before);
+        QVERIFY2(out.contains("nothing was to be done") && !out.contains("upgraded")
+                     && !out.contains(QRegularExpression("^done: ", QRegularExpression::MultilineOption)),
+                 qPrintable(out));
+        // The owner after the superuser: the remedy is there.
+        if (asSuperuser) {
+            QCOMPARE(console({"chain", "upgrade", "--server", chain.ownerParm()}, &out), 0);
+            QVERIFY2(out.contains("nothing was to be done") && out.contains("there: the office's remedy")
+                         && !out.contains("not done"),
+                     qPrintable(out));
+        }
     }
 
     // Only a chain's owner or the superuser upgrades it, and only a chain's.

@@ -388,15 +388,24 @@ private Q_SLOTS:
         QVERIFY(
             rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_shop4", kept));
         QCOMPARE(rt::unprotectText(kept), password);
+        // The till's settings for its program folder (by default one named
+        // after its login): the chain's receipt, titled with the shop's name,
+        // no address or telephone of another firm.
+        const QString settings = QString::fromUtf8(folder.readFile(name + "_shop4/PosSet.txt"));
+        QVERIFY2(shop.join('\n').contains(QDir::cleanPath(folder.filePath(name + "_shop4/PosSet.txt"))),
+                 qPrintable(shop.join('\n')));
+        for (const char* line : {"ModelName\t收银小票", "Title\t4店\r\n", "Rem1\t\r\n", "Rem2\t\r\n"})
+            QVERIFY2(settings.contains(QString::fromUtf8(line)), qPrintable(settings));
         QVERIFY(
             rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_office", kept));
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
         QStringList again;
         QVERIFY(console({"newdb", "--server", target, "--shop", "4"}, &again) != 0);
         // A code written with a leading zero is the shop of its number.
-        QCOMPARE(console({"newdb", "--server", target, "--shop", "05"}, &again), 0);
+        QCOMPARE(console({"newdb", "--server", target, "--shop", "05", folder.filePath("till5")}, &again), 0);
         QCOMPARE(again.value(0), name + " shop 5");
         QCOMPARE(again.value(1), "login: " + name + "_shop5");
+        QVERIFY(folder.readFile("till5/PosSet.txt").contains("Title\t5店\r\n"));
 
         QString error;
         rt::DataSource chain;
@@ -410,6 +419,13 @@ private Q_SLOTS:
         QCOMPARE(t.connect(as(name + "_shop4")), 0);
         QVERIFY(t.isChainDatabase());
         QCOMPARE(t.loginShop().value_or("?"), QString("4"));
+        // Its stores, as the chain demo's shops have theirs: the sales floor first.
+        QList<rt::Value> stores;
+        QCOMPARE(t.selectInto("SELECT string_agg(Name, ',' ORDER BY Code) FROM T_Sys_Dict WHERE DictType = '0006' "
+                              "AND Code IS NOT NULL",
+                              {}, stores),
+                 0);
+        QCOMPARE(stores.value(0).toString(), QString("4店门市,4店仓库"));
         t.disconnect();
         QCOMPARE(t.connect(as(name + "_office")), 0);
         QCOMPARE(t.loginShop().value_or("?"), QString(""));
