@@ -524,8 +524,14 @@ void w_bill_pos::showLineColumns()
 int w_bill_pos::fu_js_row(int row)
 {
     dw_det->acceptText();
-    if (bizcore::TillLine::applyRow(dw_det->dataStore(), row, bizcore::TillLine::Edition::Networked))
+    rt::DataStore& d = dw_det->dataStore();
+    // The points a redemption spent: the line's prices do not give them.
+    const Value spent = row >= 1 && row <= d.rowCount() ? d.getItem(row, QStringLiteral("jf")) : Value();
+    if (bizcore::TillLine::applyRow(d, row, bizcore::TillLine::Edition::Networked)) {
+        if (isRedemption(d, row))
+            d.setItem(row, QStringLiteral("jf"), spent);
         dw_det->acceptText();
+    }
     return fu_js();
 }
 

@@ -284,17 +284,18 @@ void w_bill_pos::ue_jfdh()
         return;
     }
     rt::DataStore& d = dw_det->dataStore();
+    // Points taken again on the line add to what it spent already.
+    const Decimal before = isRedemption(d, row) ? decimalOf(d.getItem(row, QStringLiteral("jf"))) : Decimal(0);
     QString name = d.getItemString(row, QStringLiteral("productname"));
-    if (!name.contains(QStringLiteral("(积分兑换)")))
-        name += QStringLiteral("(积分兑换)");
+    if (!name.contains(redemptionMark()))
+        name += redemptionMark();
     d.setItem(row, QStringLiteral("productname"), name);
     for (const char* c : {"price", "dwjf", "zkmoney"})
         d.setItem(row, QString::fromLatin1(c), Decimal(0));
     d.setItem(row, QStringLiteral("rem"), QStringLiteral("积分兑换"));
     dw_det->acceptText();
     fu_js_row(row);
-    // After the line's computation, which sets the points from the rate.
-    d.setItem(row, QStringLiteral("jf"), Decimal(-points));
+    d.setItem(row, QStringLiteral("jf"), before - Decimal(points));
     st_jf->setText(QString::number(balance - points));
     dw_det->acceptText();
 }

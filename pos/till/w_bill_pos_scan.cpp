@@ -28,7 +28,7 @@ namespace {
 bool keepsApart(const rt::DataStore& d, int row)
 {
     const QString rem = d.getItemString(row, QStringLiteral("rem"));
-    return rem == QStringLiteral("赠送") || rem == QStringLiteral("积分兑换")
+    return rem == QStringLiteral("赠送") || rem == QStringLiteral("积分兑换") || isRedemption(d, row)
         || d.getItemString(row, QStringLiteral("productname")).contains(QStringLiteral("(赠送)"));
 }
 

@@ -1,0 +1,238 @@
+// What a sale line carries to the stored figures, at the chain demo's till
+// from the login and the desk, each figure read back as the chain's owner
+// sees it: the points a redemption spent, through every later change of the
+// line and the checkout's gifts.
+
+#include "business/masterdata/w_product_find.h"
+#include "business/till/w_pos_sl.h"
+#include "business/till/w_pos_zk.h"
+#include "pos/cash/w_salary.h"
+#include "pos/checkout/w_pos_pay.h"
+#include "pos/checkout/w_pos_rem.h"
+#include "pos/members/members.h"
+#include "pos/till/w_bill_pos.h"
+#include "pos/till/w_pos_th.h"
+#include "runtime/core/format.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/maskededit.h"
+#include "runtime/ui/menu.h"
+#include "tests/pos/chain_client.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/support/modal_closer.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QMap>
+
+using tarvo::test::inModal;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+void press(QWidget* w, Qt::Key key)
+{
+    QTest::keyClick(w, key);
+    settle();
+}
+
+void scan(pos::w_bill_pos* till, const QString& code)
+{
+    till->sle_tm->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(till->sle_tm, code);
+    press(till->sle_tm, Qt::Key_Return);
+}
+
+// A line of the sale clicked, as the cashier picks the line a command is for.
+void clickLine(pos::w_bill_pos* till, int row)
+{
+    QTest::mouseClick(till->dw_det->viewport(), Qt::LeftButton, {},
+                      till->dw_det->cellRect(row, QStringLiteral("productname")).center());
+    settle();
+}
+
+void command(pos::w_bill_pos* till, const char* item)
+{
+    till->menu->click(QString::fromUtf8(item));
+    settle();
+}
+
+void redeem(pos::w_bill_pos* till, const QString& points)
+{
+    inModal([points](QWidget* m) {
+        auto* w = qobject_cast<pos::w_pos_jfdh*>(m);
+        QVERIFY(w);
+        w->sle_jf->selectAll();
+        QTest::keyClicks(w->sle_jf, points);
+        w->cb_ok->triggerClicked();
+    });
+    command(till, "m_积分兑换商品");
+}
+
+void quantity(pos::w_bill_pos* till, const QString& typed)
+{
+    inModal([typed](QWidget* m) {
+        auto* q = qobject_cast<::w_pos_sl*>(m);
+        QVERIFY(q);
+        q->em_sl->selectAll();
+        QTest::keyClicks(q->em_sl, typed);
+        q->cb_ok->triggerClicked();
+    });
+    command(till, "m_修改数量");
+}
+
+void price(pos::w_bill_pos* till, const QString& typed)
+{
+    inModal([typed](QWidget* m) {
+        auto* w = qobject_cast<w_pos_zk*>(m);
+        QVERIFY(w);
+        QTest::keyClick(w->em_zhdj, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->em_zhdj, typed);
+        QTest::keyClick(w->em_zhdj, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    command(till, "m_修改价格");
+}
+
+void remark(pos::w_bill_pos* till, const QString& typed)
+{
+    inModal([typed](QWidget* m) {
+        auto* w = qobject_cast<pos::w_pos_rem*>(m);
+        QVERIFY(w);
+        w->mle_rem->selectAll();
+        QTest::keyClicks(w->mle_rem, typed);
+        w->cb_ok->triggerClicked();
+    });
+    command(till, "m_修改备注");
+}
+
+// F5, then F5 in the checkout on what it offers; the sale's save key.
+QString checkout(pos::w_bill_pos* till)
+{
+    QString key;
+    inModal([&key](QWidget* m) {
+        auto* w = qobject_cast<pos::w_pos_pay*>(m);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        key = w->saveKey();
+        QTest::keyClick(w, Qt::Key_F5);
+    });
+    press(till->sle_tm, Qt::Key_F5);
+    return key;
+}
+
+} // namespace
+
+class TestChainTillLines : public QObject, postest::ChainClient {
+    Q_OBJECT
+    std::unique_ptr<delivo> app;
+    w_frame* frame = nullptr;
+
+    QString owner(const QString& sql, const QList<rt::Value>& params = {})
+    {
+        return postest::rows(demo->owner, sql, params);
+    }
+    pos::w_bill_pos* openTill()
+    {
+        if (!clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
+            return nullptr;
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        if (!till || till->ddlb_ck->selectItem(QStringLiteral("一店门市")) <= 0)
+            return nullptr;
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        if (till->ddlb_ywy->text().trimmed().isEmpty() && till->ddlb_ywy->totalItems() > 1)
+            till->ddlb_ywy->selectItem(2);
+        settle();
+        return till;
+    }
+private slots:
+    void initTestCase() { QVERIFY(loadLibraries()); }
+    void init()
+    {
+        QString why;
+        QVERIFY2(setUp(&why), qPrintable(why));
+        // Receipts neither printed nor previewed; the T-shirt earns its
+        // seller a tenth of its profit.
+        QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'") >= 0
+                && demo->owner.execute("UPDATE T_Product SET Tcfs = 3, Tcbl = 0.1 WHERE RegID = '1' AND "
+                                       "ProductID = '1001'")
+                    >= 0
+                && demo->owner.commit() == 0);
+        app = std::make_unique<delivo>();
+        frame = start(*app);
+        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+    }
+    void cleanup()
+    {
+        tearDown();
+        frame = nullptr;
+        app.reset();
+    }
+
+    // The member holds 500 points; a cup is bought and a T-shirt taken for
+    // 100 of them, then the T-shirt line changed again. The member loses the
+    // points the till showed as spent, and the line keeps them.
+    void redemptionKeepsItsPoints_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("a gift, then points") << "gift points";
+        QTest::newRow("points, then a gift") << "points gift";
+        QTest::newRow("points, then two pieces") << "points quantity";
+        QTest::newRow("points, then a price") << "points price";
+        QTest::newRow("points, a remark, another line deleted") << "points remark delete";
+        QTest::newRow("points twice") << "half half";
+    }
+    void redemptionKeepsItsPoints()
+    {
+        QFETCH(QString, road);
+        pos::w_bill_pos* till = openTill();
+        QVERIFY(till);
+        till->sle_card->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_card, QStringLiteral("V0003"));
+        press(till->sle_card, Qt::Key_Return);
+        QCOMPARE(till->st_jf->text(), QStringLiteral("500"));
+        scan(till, QStringLiteral("2000001000038"));
+        scan(till, QStringLiteral("2000002010012"));
+        QCOMPARE(till->dw_det->rowCount(), 2);
+        clickLine(till, 2);
+        for (const QString& step : road.split(u' ')) {
+            if (step == u"gift")
+                command(till, "m_赠送");
+            else if (step == u"points")
+                redeem(till, QStringLiteral("100"));
+            else if (step == u"half")
+                redeem(till, QStringLiteral("50"));
+            else if (step == u"quantity")
+                quantity(till, QStringLiteral("2"));
+            else if (step == u"price")
+                price(till, QStringLiteral("5"));
+            else if (step == u"remark")
+                remark(till, QStringLiteral("vip"));
+            else if (step == u"delete") {
+                scan(till, QStringLiteral("2000002020011"));
+                clickLine(till, 3);
+                command(till, "m_删除当前商品");
+            }
+        }
+        QCOMPARE(till->dw_det->rowCount(), 2);
+        const QString shown = till->st_jf->text();
+        QCOMPARE(shown, QStringLiteral("400"));
+        const QString key = checkout(till);
+        QCOMPARE(dialogs->messages().texts().join(u'\n'), QString());
+        QCOMPARE(till->dw_det->rowCount(), 0);
+        QCOMPARE(owner("SELECT Jf FROM T_Customer WHERE RegID = '1' AND CustID = 'V0003'"), shown);
+        QCOMPARE(owner("SELECT d.Jf FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO AND b.RegID = d.RegID "
+                       "WHERE b.RegID = '1' AND b.SaveKey = ? AND d.ProductID = '1001'",
+                       {key}),
+                 QStringLiteral("-100"));
+        QCOMPARE(owner("SELECT Jf FROM T_Cust_Jf WHERE RegID = '1' AND CustID = 'V0003' ORDER BY IID DESC LIMIT 1"),
+                 QStringLiteral("-100"));
+    }
+};
+
+QTEST_MAIN(TestChainTillLines)
+#include "test_chain_till_lines.moc"
