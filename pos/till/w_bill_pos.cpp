@@ -525,11 +525,26 @@ int w_bill_pos::fu_js_row(int row)
 {
     dw_det->acceptText();
     rt::DataStore& d = dw_det->dataStore();
-    // The points a redemption spent: the line's prices do not give them.
-    const Value spent = row >= 1 && row <= d.rowCount() ? d.getItem(row, QStringLiteral("jf")) : Value();
+    const bool inGrid = row >= 1 && row <= d.rowCount();
+    // What the line holds that its prices do not give: the points a
+    // redemption spent, and a return's commission, the sold line's stored
+    // figure for the pieces taken back.
+    const Value spent = inGrid ? d.getItem(row, QStringLiteral("jf")) : Value();
+    const QString back = inGrid ? d.getItemString(row, QStringLiteral("backiid")).trimmed() : QString();
+    if (!back.isEmpty() && !m_soldCommission.contains(back)) {
+        // A line kept from an earlier opening: its own figure for its pieces.
+        const Decimal pieces = decimalOf(d.getItem(row, QStringLiteral("amount")));
+        m_soldCommission.insert(back, {-decimalOf(d.getItem(row, QStringLiteral("tcmoney"))), -pieces});
+    }
     if (bizcore::TillLine::applyRow(d, row, bizcore::TillLine::Edition::Networked)) {
         if (isRedemption(d, row))
             d.setItem(row, QStringLiteral("jf"), spent);
+        if (!back.isEmpty()) {
+            const auto [commission, sold] = m_soldCommission.value(back);
+            const Decimal amount = decimalOf(d.getItem(row, QStringLiteral("amount")));
+            d.setItem(row, QStringLiteral("tcmoney"),
+                      sold.isZero() ? Decimal(0) : (commission * amount / sold).round(6));
+        }
         dw_det->acceptText();
     }
     return fu_js();

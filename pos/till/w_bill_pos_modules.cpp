@@ -321,7 +321,7 @@ void w_bill_pos::ue_thgl()
     auto t = [&](const char* c) { return textOf(sold.first(QString::fromLatin1(c))).trimmed(); };
     auto v = [&](const char* c) { return sold.first(QString::fromLatin1(c)); };
     const Decimal inPrice = decimalOf(v("InPrice")), price = decimalOf(v("Price")), soldAmount = decimalOf(v("Amount")),
-                  soldOff = decimalOf(v("ZkMoney"));
+                  soldOff = decimalOf(v("ZkMoney")), soldCommission = decimalOf(v("TcMoney"));
     const Decimal quantity = -back;
     const int prow = m_index.productRow(t("productid"));
     const rt::DataStore& p = dw_product->dataStore();
@@ -344,6 +344,11 @@ void w_bill_pos::ue_thgl()
     set("jffs",
         prow > 0 ? Value(qint64(decimalOf(p.getItem(prow, QStringLiteral("jffs"))).toInt64())) : Value(qint64(1)));
     set("dwjf", prow > 0 ? p.getItem(prow, QStringLiteral("jf")) : Value(Decimal(0)));
+    // The sold line's commission goes back with the pieces, as the sale
+    // stored it (the checkout may have worked it out again).
+    set("tcfs", Value(qint64(decimalOf(v("Tcfs")).toInt64())));
+    set("tcbl", v("Tcbl"));
+    m_soldCommission.insert(key.trimmed(), {soldCommission, soldAmount});
     set("backiid", key);
     fu_js_row(r);
     sle_tm->setFocus();

@@ -1,7 +1,8 @@
 // What a sale line carries to the stored figures, at the chain demo's till
 // from the login and the desk, each figure read back as the chain's owner
 // sees it: the points a redemption spent, through every later change of the
-// line and the checkout's gifts.
+// line and the checkout's gifts; a return's commission, given back by the
+// salesman who earned it.
 
 #include "business/masterdata/w_product_find.h"
 #include "business/till/w_pos_sl.h"
@@ -110,6 +111,28 @@ void remark(pos::w_bill_pos* till, const QString& typed)
     command(till, "m_修改备注");
 }
 
+// 退货管理 on the sold line of that key, chosen among those of the product.
+void takeBack(pos::w_bill_pos* till, const QString& product, const QString& line)
+{
+    inModal([&](QWidget* m) {
+        auto* th = qobject_cast<pos::w_pos_th*>(m);
+        QVERIFY(th);
+        QTest::keyClicks(th->sle_value, product);
+        th->cb_find->triggerClicked();
+        settle();
+        int row = 0;
+        for (int r = 1; r <= th->dw_th->rowCount(); ++r)
+            if (th->dw_th->getItem(r, QStringLiteral("iid")).toDecimal().toShortString() == line)
+                row = r;
+        QVERIFY(row > 0);
+        QTest::mouseClick(th->dw_th->viewport(), Qt::LeftButton, {},
+                          th->dw_th->cellRect(row, QStringLiteral("productname")).center());
+        settle();
+        th->cb_th->triggerClicked();
+    });
+    command(till, "m_退货管理");
+}
+
 // F5, then F5 in the checkout on what it offers; the sale's save key.
 QString checkout(pos::w_bill_pos* till)
 {
@@ -149,6 +172,29 @@ class TestChainTillLines : public QObject, postest::ChainClient {
         settle();
         return till;
     }
+    // The key of the one line of the sale saved under that key.
+    QString soldLine(const QString& key)
+    {
+        return owner("SELECT d.IID FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO AND b.RegID = d.RegID "
+                     "WHERE b.RegID = '1' AND b.SaveKey = ?",
+                     {key});
+    }
+    // The month's commission of each salesman, as 员工工资管理 shows it.
+    QMap<QString, QString> salarySheet(pos::w_bill_pos* till)
+    {
+        QMap<QString, QString> out;
+        command(till, "m_员工工资管理");
+        auto* w = clienttest::openWindow<pos::w_salary>("w_salary");
+        if (!w)
+            return out;
+        for (int r = 1; r <= w->dw_main->rowCount(); ++r)
+            out[w->dw_main->getItemString(r, QStringLiteral("salesmanname")).trimmed()] =
+                rt::format(w->dw_main->getItem(r, QStringLiteral("commission")), QStringLiteral("0.00"));
+        rt::close(w);
+        settle();
+        return out;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(loadLibraries()); }
     void init()
@@ -231,6 +277,42 @@ private slots:
                  QStringLiteral("-100"));
         QCOMPARE(owner("SELECT Jf FROM T_Cust_Jf WHERE RegID = '1' AND CustID = 'V0003' ORDER BY IID DESC LIMIT 1"),
                  QStringLiteral("-100"));
+    }
+
+    // A T-shirt sold by the first salesman earns him 4.40 (a tenth of 44.00
+    // profit); taken back at the second salesman's till, the return carries
+    // the sold line's mode and rate and gives back the 4.40 from the first:
+    // the month's sheet stands for both as before the sale.
+    void returnGivesTheCommissionBack()
+    {
+        pos::w_bill_pos* till = openTill();
+        QVERIFY(till);
+        const QString seller = till->ddlb_ywy->text().trimmed();
+        const QString other = QStringLiteral("周立新");
+        QVERIFY(seller != other);
+        const QMap<QString, QString> before = salarySheet(till);
+        QVERIFY2(before.contains(seller) && before.contains(other), qPrintable(before.keys().join(' ')));
+
+        scan(till, QStringLiteral("2000002010012"));
+        const QString sold = checkout(till);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(owner("SELECT d.SalesmanID, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON "
+                       "b.BillNO = d.BillNO AND b.RegID = d.RegID WHERE b.RegID = '1' AND b.SaveKey = ?",
+                       {sold}),
+                 seller + QStringLiteral("|3|0.1|4.4"));
+        const QString line = soldLine(sold);
+
+        QVERIFY(till->ddlb_ywy->selectItem(other) > 0);
+        takeBack(till, QStringLiteral("1001"), line);
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        const QString back = checkout(till);
+        QCOMPARE(dialogs->messages().texts(), QStringList{"付款金额为负数（退款），您确定要保存吗？"});
+        QCOMPARE(owner("SELECT d.SalesmanID, d.Amount, d.Tcfs, d.Tcbl, d.TcMoney, d.BackIID FROM T_BillDetail d "
+                       "JOIN T_Bill b ON b.BillNO = d.BillNO AND b.RegID = d.RegID WHERE b.RegID = '1' AND "
+                       "b.SaveKey = ?",
+                       {back}),
+                 other + QStringLiteral("|-1|3|0.1|-4.4|") + line);
+        QCOMPARE(salarySheet(till), before);
     }
 };
 
