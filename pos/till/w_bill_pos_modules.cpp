@@ -351,6 +351,7 @@ void w_bill_pos::ue_thgl()
     m_soldCommission.insert(key.trimmed(), {soldCommission, soldAmount});
     set("backiid", key);
     fu_js_row(r);
+    highlightLine(r, true);
     sle_tm->setFocus();
 }
 

@@ -2,7 +2,7 @@
 // from the login and the desk, each figure read back as the chain's owner
 // sees it: the points a redemption spent, through every later change of the
 // line and the checkout's gifts; a return's commission, given back by the
-// salesman who earned it.
+// salesman who earned it; the line the commands act on after an entry.
 
 #include "business/masterdata/w_product_find.h"
 #include "business/till/w_pos_sl.h"
@@ -109,6 +109,22 @@ void remark(pos::w_bill_pos* till, const QString& typed)
         w->cb_ok->triggerClicked();
     });
     command(till, "m_修改备注");
+}
+
+// The product of that code chosen in the product query by a double click.
+void pickInQuery(const QString& product)
+{
+    inModal([product](QWidget* m) {
+        auto* f = qobject_cast<w_product_find*>(m);
+        QVERIFY(f);
+        int row = 0;
+        for (int r = f->dw_product->rowCount(); r >= 1; --r)
+            if (f->dw_product->getItemString(r, QStringLiteral("productid")).trimmed() == product)
+                row = r;
+        QVERIFY(row > 0);
+        QTest::mouseDClick(f->dw_product->viewport(), Qt::LeftButton, {},
+                           f->dw_product->cellRect(row, QStringLiteral("productid")).center());
+    });
 }
 
 // 退货管理 on the sold line of that key, chosen among those of the product.
@@ -313,6 +329,64 @@ private slots:
                        {back}),
                  other + QStringLiteral("|-1|3|0.1|-4.4|") + line);
         QCOMPARE(salarySheet(till), before);
+    }
+
+    // The line a scan, a typed code, the product query or a return entered,
+    // or the one a scan raised, is the line the commands act on next: a
+    // remark given at once lands on it.
+    void enteredLineIsCurrent_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QStringList>("lines"); // product, quantity, remark
+        QTest::newRow("a second product scanned") << "scan" << QStringList{"1001|1|", "1003|1|vip"};
+        QTest::newRow("a code typed") << "typed" << QStringList{"1001|1|", "1003|1|vip"};
+        QTest::newRow("the product query") << "query" << QStringList{"1001|1|", "1003|1|vip"};
+        QTest::newRow("a line raised by its scan") << "raise" << QStringList{"1003|2|vip", "1001|1|"};
+        QTest::newRow("a return") << "return" << QStringList{"1001|1|", "1003|-1|vip"};
+    }
+    void enteredLineIsCurrent()
+    {
+        QFETCH(QString, road);
+        QFETCH(QStringList, lines);
+        pos::w_bill_pos* till = openTill();
+        QVERIFY(till);
+        QString sold;
+        if (road == u"return") {
+            scan(till, QStringLiteral("2000001000038"));
+            sold = soldLine(checkout(till));
+            QCOMPARE(dialogs->messages().texts(), QStringList());
+        }
+        if (road == u"raise") {
+            scan(till, QStringLiteral("2000001000038"));
+            scan(till, QStringLiteral("2000002010012"));
+            clickLine(till, 2);
+            scan(till, QStringLiteral("2000001000038"));
+        } else {
+            scan(till, QStringLiteral("2000002010012"));
+            clickLine(till, 1);
+            if (road == u"scan") {
+                scan(till, QStringLiteral("2000001000038"));
+            } else if (road == u"typed") {
+                pickInQuery(QStringLiteral("1003"));
+                scan(till, QStringLiteral("1003"));
+            } else if (road == u"query") {
+                pickInQuery(QStringLiteral("1003"));
+                QTest::mouseClick(till->st_11, Qt::LeftButton);
+                settle();
+            } else if (road == u"return") {
+                takeBack(till, QStringLiteral("1003"), sold);
+            }
+        }
+        remark(till, QStringLiteral("vip"));
+        QStringList got;
+        rt::DataStore& d = till->dw_det->dataStore();
+        for (int r = 1; r <= d.rowCount(); ++r)
+            got << QStringList{d.getItemString(r, QStringLiteral("productid")).trimmed(),
+                               d.getItem(r, QStringLiteral("amount")).toDecimal().toShortString(),
+                               d.getItemString(r, QStringLiteral("rem")).trimmed()}
+                       .join(u'|');
+        QCOMPARE(got, lines);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
     }
 };
 
