@@ -2,7 +2,8 @@
 // from the login and the desk, each figure read back as the chain's owner
 // sees it: the points a redemption spent, through every later change of the
 // line and the checkout's gifts; a return's commission, given back by the
-// salesman who earned it; the line the commands act on after an entry.
+// salesman who earned it; the line the commands act on after an entry; the
+// points of a customer named without a card.
 
 #include "business/masterdata/w_product_find.h"
 #include "business/till/w_pos_sl.h"
@@ -387,6 +388,48 @@ private slots:
                        .join(u'|');
         QCOMPARE(got, lines);
         QCOMPARE(dialogs->messages().texts(), QStringList());
+    }
+
+    // A customer named at the till without a card earns the sale's points
+    // under the code the sale knows them by: the T-shirt's 79 points. A
+    // customer of that code keeps the card balance.
+    void namedCustomerEarnsPoints_data()
+    {
+        QTest::addColumn<QString>("tel");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("known by the telephone, a customer of that code") << "13800000212"
+                                                                         << "13800000212";
+        QTest::newRow("no telephone: the moment's code") << ""
+                                                         << "20260302173000";
+    }
+    void namedCustomerEarnsPoints()
+    {
+        QFETCH(QString, tel);
+        QFETCH(QString, code);
+        QVERIFY(demo->owner.execute("INSERT INTO T_Customer (RegID, CustID, CustName, Tel, Jf, CardMoney) VALUES "
+                                    "('1', '13800000212', '刘强', '13800000212', 30, 50)")
+                    >= 0
+                && demo->owner.commit() == 0);
+        const QString members = owner("SELECT CustID, Jf, CardMoney FROM T_Customer WHERE RegID = '1' AND CustID <> "
+                                      "'13800000212' ORDER BY CustID");
+        pos::w_bill_pos* till = openTill();
+        QVERIFY(till);
+        till->sle_name->setText(QStringLiteral("刘强"));
+        till->sle_tel->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_tel, tel);
+        scan(till, QStringLiteral("2000002010012"));
+        QCOMPARE(till->st_bcjf->text(), QStringLiteral("79"));
+        const QString key = checkout(till);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(owner("SELECT CustID, CustName, Jf FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}),
+                 code + QStringLiteral("|刘强|79"));
+        QCOMPARE(owner("SELECT CustID, CustName, Jf, Rem FROM T_Cust_Jf WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"),
+                 code + QStringLiteral("|刘强|79|消费"));
+        QCOMPARE(owner("SELECT Jf, CardMoney FROM T_Customer WHERE RegID = '1' AND CustID = '13800000212'"),
+                 code == tel ? QStringLiteral("109|50") : QStringLiteral("30|50"));
+        QCOMPARE(owner("SELECT CustID, Jf, CardMoney FROM T_Customer WHERE RegID = '1' AND CustID <> '13800000212' "
+                       "ORDER BY CustID"),
+                 members);
     }
 };
 
