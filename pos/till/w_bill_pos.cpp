@@ -337,12 +337,13 @@ void w_bill_pos::applyCaptions()
     }
     ck_t->setText(gv_ckname);
 
-    // Under the captions the column settings give them, also where a line
-    // shows a column the settings keep hidden (a serial, a size).
+    // A shown column stands under the caption the column settings give it,
+    // an empty one too; a column the settings keep hidden that a line shows
+    // (a serial, a size) under theirs when they name it, else as designed.
     rt::DataStore& d = dw_det->dataStore();
-    if (!gv_phname.trimmed().isEmpty())
+    if (gv_showph == 1 || !gv_phname.trimmed().isEmpty())
         d.modify(QStringLiteral("ph_t.Text=%1").arg(rt::quoteLiteral(gv_phname)));
-    if (!gv_sizename.trimmed().isEmpty())
+    if (gv_showsize == 1 || !gv_sizename.trimmed().isEmpty())
         d.modify(QStringLiteral("size_t.Text=%1").arg(rt::quoteLiteral(gv_sizename)));
     showLineColumns();
 
@@ -668,8 +669,7 @@ void w_bill_pos::fitTo(int width)
         places = closeUp(places, least, right);
         for (qsizetype i = 0; i < strip.size(); ++i) {
             m_units.insert(strip[i].control, places[i]);
-            rt::setGeometryUnits(strip[i].control, places[i].x(), places[i].y(), places[i].width(),
-                                 places[i].height());
+            rt::setGeometryUnits(strip[i].control, places[i].x(), places[i].y(), places[i].width(), places[i].height());
         }
     }
 }
