@@ -296,27 +296,44 @@ private slots:
                  QStringLiteral("-100"));
     }
 
-    // A T-shirt sold by the first salesman earns him 4.40 (a tenth of 44.00
-    // profit); taken back at the second salesman's till, the return carries
-    // the sold line's mode and rate and gives back the 4.40 from the first:
-    // the month's sheet stands for both as before the sale.
+    // T-shirts sold by the first salesman earn him 4.40 each (a tenth of
+    // 44.00 profit); one taken back at the second salesman's till carries
+    // the sold line's mode and rate and gives back its share of the stored
+    // commission, 4.40, from the first: the month's sheet keeps what the
+    // pieces not taken back earned.
+    void returnGivesTheCommissionBack_data()
+    {
+        QTest::addColumn<int>("pieces");     // T-shirts on the sold line
+        QTest::addColumn<QString>("earned"); // its stored commission
+        QTest::addColumn<QString>("kept");   // what the seller keeps of it
+        QTest::newRow("the one sold taken back") << 1 << "4.4"
+                                                 << "0";
+        QTest::newRow("one of two taken back") << 2 << "8.8"
+                                               << "4.4";
+    }
     void returnGivesTheCommissionBack()
     {
+        QFETCH(int, pieces);
+        QFETCH(QString, earned);
+        QFETCH(QString, kept);
         pos::w_bill_pos* till = openTill();
         QVERIFY(till);
         const QString seller = till->ddlb_ywy->text().trimmed();
         const QString other = QStringLiteral("周立新");
         QVERIFY(seller != other);
-        const QMap<QString, QString> before = salarySheet(till);
-        QVERIFY2(before.contains(seller) && before.contains(other), qPrintable(before.keys().join(' ')));
+        QMap<QString, QString> expected = salarySheet(till);
+        QVERIFY2(expected.contains(seller) && expected.contains(other), qPrintable(expected.keys().join(' ')));
+        expected[seller] = rt::format(rt::Value(*rt::Decimal::parse(expected[seller]) + *rt::Decimal::parse(kept)),
+                                      QStringLiteral("0.00"));
 
-        scan(till, QStringLiteral("2000002010012"));
+        for (int i = 0; i < pieces; ++i)
+            scan(till, QStringLiteral("2000002010012"));
         const QString sold = checkout(till);
         QCOMPARE(dialogs->messages().texts(), QStringList());
-        QCOMPARE(owner("SELECT d.SalesmanID, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON "
-                       "b.BillNO = d.BillNO AND b.RegID = d.RegID WHERE b.RegID = '1' AND b.SaveKey = ?",
+        QCOMPARE(owner("SELECT d.SalesmanID, d.Amount, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b "
+                       "ON b.BillNO = d.BillNO AND b.RegID = d.RegID WHERE b.RegID = '1' AND b.SaveKey = ?",
                        {sold}),
-                 seller + QStringLiteral("|3|0.1|4.4"));
+                 (QStringList{seller, QString::number(pieces), "3", "0.1", earned}.join(u'|')));
         const QString line = soldLine(sold);
 
         QVERIFY(till->ddlb_ywy->selectItem(other) > 0);
@@ -329,7 +346,7 @@ private slots:
                        "b.SaveKey = ?",
                        {back}),
                  other + QStringLiteral("|-1|3|0.1|-4.4|") + line);
-        QCOMPARE(salarySheet(till), before);
+        QCOMPARE(salarySheet(till), expected);
     }
 
     // The line a scan, a typed code, the product query or a return entered,
