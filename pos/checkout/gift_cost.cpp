@@ -1,5 +1,6 @@
 #include "pos/checkout/gift_cost.h"
 
+#include "pos/till/till_grid.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 
@@ -51,8 +52,11 @@ void chargeGiftsToMainLine(rt::DataStore& lines)
         if (!isGift(lines, r) || !dec(lines, r, "price").isZero())
             continue;
         gifts += dec(lines, r, "inprice") * dec(lines, r, "amount");
-        for (const char* c : {"inmoney", "lr", "jf", "tcmoney"})
+        for (const char* c : {"inmoney", "lr", "tcmoney"})
             lines.setItem(r, QString::fromLatin1(c), Decimal(0));
+        // Points spent on a gift stay spent.
+        if (!isRedemption(lines, r))
+            lines.setItem(r, QStringLiteral("jf"), Decimal(0));
     }
     cost += gifts;
     const Decimal profit = billMoney - cost;

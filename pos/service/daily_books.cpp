@@ -126,16 +126,20 @@ bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* l
     }
     const QDate first(year, month, 1);
     const QDateTime from(first, QTime(0, 0)), to(first.addMonths(1).addDays(-1), QTime(23, 59, 59));
-    // The till's sales of the shop, not voided; the line's salesman is the sale's.
+    // The till's sales of the shop, not voided; the line's salesman is the
+    // sale's, a return's the one of the line it takes back, who earned what
+    // it gives back.
     const brix::ShopScope shop = brix::shopScope();
     const QString sameShop = shop.active ? QStringLiteral(" AND b.RegID = d.RegID") : QString();
-    const Rows sold =
-        readInShop(QStringLiteral("SELECT d.SalesmanID, d.Amount, d.Price, d.StorePrice, d.InPrice, d.Tcfs, d.Tcbl, "
-                                  "d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
-                                  "WHERE b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 AND COALESCE(d.IsCancel, 0) = 0 "
-                                  "AND d.NDate >= ? AND d.NDate <= ?%1")
-                       .arg(QStringLiteral("%1"), sameShop),
-                   {from, to}, QStringLiteral("d"));
+    const QString soldShop = shop.active ? QStringLiteral(" AND o.RegID = d.RegID") : QString();
+    const Rows sold = readInShop(
+        QStringLiteral("SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
+                       "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
+                       "LEFT JOIN T_BillDetail o ON o.IID = d.BackIID%3 "
+                       "WHERE b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 AND COALESCE(d.IsCancel, 0) = 0 "
+                       "AND d.NDate >= ? AND d.NDate <= ?%1")
+            .arg(QStringLiteral("%1"), sameShop, soldShop),
+        {from, to}, QStringLiteral("d"));
     if (!sold.ok) {
         *error = sold.error;
         return false;

@@ -171,8 +171,9 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         clockMade = custId.isEmpty();
     }
     // Only a card names a member: a customer known by name alone has no
-    // balance or points to move.
+    // card balance, but earns the sale's points under the code it is known by.
     const bool member = !sale.cardno.isEmpty();
+    const bool named = !member && custId != kWalkInId;
     const QDateTime day(sale.now.date(), QTime(0, 0));
     const QDateTime billDate(sale.now.date(),
                              QTime(sale.now.time().hour(), sale.now.time().minute(), sale.now.time().second()));
@@ -363,16 +364,24 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                 return c.fail(QStringLiteral("member"), 0);
             if (rc == 100 && spends)
                 return c.refuse(kCardShort);
-            if (!points.isZero()) {
-                const qint64 jfIid = bizcore::NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
-                rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
-                jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("CustName", custName);
-                jf.set("Jf", points);
-                jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
-                shop.write(jf);
-                if (jfIid <= 0 || jf.insert() != 0)
-                    return c.fail(QStringLiteral("points"), 0);
-            }
+        } else if (named) {
+            QList<Value> v{points, custId};
+            shop.bind(v);
+            if (db().execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
+                                 .arg(shop.andCond()),
+                             v)
+                == -1)
+                return c.fail(QStringLiteral("member"), 0);
+        }
+        if (((member && known) || named) && !points.isZero()) {
+            const qint64 jfIid = bizcore::NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
+            rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
+            jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("CustName", custName);
+            jf.set("Jf", points);
+            jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
+            shop.write(jf);
+            if (jfIid <= 0 || jf.insert() != 0)
+                return c.fail(QStringLiteral("points"), 0);
         }
 
         // Returned quantities, guarded: a line returned meanwhile by another

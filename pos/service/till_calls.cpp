@@ -69,7 +69,8 @@ Rows ShopDataService::lineStock(const QString& store, const QString& productId, 
 Rows ShopDataService::soldLine(qint64 iid) const
 {
     return shopRead(QStringLiteral("SELECT IID, Ck, ProductID, ProductName, ProductType, TypeCode, GG, Unit, Ph, Ys, "
-                                   "Size, InPrice, StorePrice, Price, Zk, ZkMoney, Amount, BillMoney, BillNO, NDate "
+                                   "Size, InPrice, StorePrice, Price, Zk, ZkMoney, Amount, BillMoney, Tcfs, Tcbl, TcMoney, "
+                                   "BillNO, NDate "
                                    "FROM T_BillDetail WHERE IID = ?%1"),
                     {iid});
 }

@@ -24,4 +24,12 @@ rt::Decimal decimalOf(const rt::Value& v)
 
 QString textOf(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
 
+QString redemptionMark() { return QStringLiteral("(积分兑换)"); }
+
+bool isRedemption(const rt::DataStore& lines, int row)
+{
+    return row >= 1 && row <= lines.rowCount()
+        && lines.getItemString(row, QStringLiteral("productname")).contains(redemptionMark());
+}
+
 } // namespace pos

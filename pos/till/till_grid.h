@@ -23,4 +23,10 @@ void fillByName(rt::DataStore& grid, const rt::DataStore& from);
 rt::Decimal decimalOf(const rt::Value& v);
 QString textOf(const rt::Value& v);
 
+// A sale line taken for points is known by this mark in its name (its
+// remark may be changed): the points it spent stay with it through every
+// later change of the line and at the checkout.
+QString redemptionMark();
+bool isRedemption(const rt::DataStore& lines, int row);
+
 } // namespace pos

@@ -337,12 +337,13 @@ void w_bill_pos::applyCaptions()
     }
     ck_t->setText(gv_ckname);
 
-    // Under the captions the column settings give them, also where a line
-    // shows a column the settings keep hidden (a serial, a size).
+    // A shown column stands under the caption the column settings give it,
+    // an empty one too; a column the settings keep hidden that a line shows
+    // (a serial, a size) under theirs when they name it, else as designed.
     rt::DataStore& d = dw_det->dataStore();
-    if (!gv_phname.trimmed().isEmpty())
+    if (gv_showph == 1 || !gv_phname.trimmed().isEmpty())
         d.modify(QStringLiteral("ph_t.Text=%1").arg(rt::quoteLiteral(gv_phname)));
-    if (!gv_sizename.trimmed().isEmpty())
+    if (gv_showsize == 1 || !gv_sizename.trimmed().isEmpty())
         d.modify(QStringLiteral("size_t.Text=%1").arg(rt::quoteLiteral(gv_sizename)));
     showLineColumns();
 
@@ -524,8 +525,29 @@ void w_bill_pos::showLineColumns()
 int w_bill_pos::fu_js_row(int row)
 {
     dw_det->acceptText();
-    if (bizcore::TillLine::applyRow(dw_det->dataStore(), row, bizcore::TillLine::Edition::Networked))
+    rt::DataStore& d = dw_det->dataStore();
+    const bool inGrid = row >= 1 && row <= d.rowCount();
+    // What the line holds that its prices do not give: the points a
+    // redemption spent, and a return's commission, the sold line's stored
+    // figure for the pieces taken back.
+    const Value spent = inGrid ? d.getItem(row, QStringLiteral("jf")) : Value();
+    const QString back = inGrid ? d.getItemString(row, QStringLiteral("backiid")).trimmed() : QString();
+    if (!back.isEmpty() && !m_soldCommission.contains(back)) {
+        // A line kept from an earlier opening: its own figure for its pieces.
+        const Decimal pieces = decimalOf(d.getItem(row, QStringLiteral("amount")));
+        m_soldCommission.insert(back, {-decimalOf(d.getItem(row, QStringLiteral("tcmoney"))), -pieces});
+    }
+    if (bizcore::TillLine::applyRow(d, row, bizcore::TillLine::Edition::Networked)) {
+        if (isRedemption(d, row))
+            d.setItem(row, QStringLiteral("jf"), spent);
+        if (!back.isEmpty()) {
+            const auto [commission, sold] = m_soldCommission.value(back);
+            const Decimal amount = decimalOf(d.getItem(row, QStringLiteral("amount")));
+            d.setItem(row, QStringLiteral("tcmoney"),
+                      sold.isZero() ? Decimal(0) : (commission * amount / sold).round(6));
+        }
         dw_det->acceptText();
+    }
     return fu_js();
 }
 
@@ -647,8 +669,7 @@ void w_bill_pos::fitTo(int width)
         places = closeUp(places, least, right);
         for (qsizetype i = 0; i < strip.size(); ++i) {
             m_units.insert(strip[i].control, places[i]);
-            rt::setGeometryUnits(strip[i].control, places[i].x(), places[i].y(), places[i].width(),
-                                 places[i].height());
+            rt::setGeometryUnits(strip[i].control, places[i].x(), places[i].y(), places[i].width(), places[i].height());
         }
     }
 }

@@ -175,6 +175,9 @@ private:
     QList<std::pair<QString, int>> m_designedX; // the line grid's columns and headings
     int m_shownColumns = -1;
     bizcore::ScanIndex m_index;
+    // A return's share of the commission of the line it takes back, by that
+    // line's key: the sold line's stored commission and quantity.
+    QHash<QString, std::pair<rt::Decimal, rt::Decimal>> m_soldCommission;
 };
 
 } // namespace pos

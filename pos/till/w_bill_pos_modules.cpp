@@ -284,17 +284,18 @@ void w_bill_pos::ue_jfdh()
         return;
     }
     rt::DataStore& d = dw_det->dataStore();
+    // Points taken again on the line add to what it spent already.
+    const Decimal before = isRedemption(d, row) ? decimalOf(d.getItem(row, QStringLiteral("jf"))) : Decimal(0);
     QString name = d.getItemString(row, QStringLiteral("productname"));
-    if (!name.contains(QStringLiteral("(积分兑换)")))
-        name += QStringLiteral("(积分兑换)");
+    if (!name.contains(redemptionMark()))
+        name += redemptionMark();
     d.setItem(row, QStringLiteral("productname"), name);
     for (const char* c : {"price", "dwjf", "zkmoney"})
         d.setItem(row, QString::fromLatin1(c), Decimal(0));
     d.setItem(row, QStringLiteral("rem"), QStringLiteral("积分兑换"));
     dw_det->acceptText();
     fu_js_row(row);
-    // After the line's computation, which sets the points from the rate.
-    d.setItem(row, QStringLiteral("jf"), Decimal(-points));
+    d.setItem(row, QStringLiteral("jf"), before - Decimal(points));
     st_jf->setText(QString::number(balance - points));
     dw_det->acceptText();
 }
@@ -320,7 +321,7 @@ void w_bill_pos::ue_thgl()
     auto t = [&](const char* c) { return textOf(sold.first(QString::fromLatin1(c))).trimmed(); };
     auto v = [&](const char* c) { return sold.first(QString::fromLatin1(c)); };
     const Decimal inPrice = decimalOf(v("InPrice")), price = decimalOf(v("Price")), soldAmount = decimalOf(v("Amount")),
-                  soldOff = decimalOf(v("ZkMoney"));
+                  soldOff = decimalOf(v("ZkMoney")), soldCommission = decimalOf(v("TcMoney"));
     const Decimal quantity = -back;
     const int prow = m_index.productRow(t("productid"));
     const rt::DataStore& p = dw_product->dataStore();
@@ -343,8 +344,14 @@ void w_bill_pos::ue_thgl()
     set("jffs",
         prow > 0 ? Value(qint64(decimalOf(p.getItem(prow, QStringLiteral("jffs"))).toInt64())) : Value(qint64(1)));
     set("dwjf", prow > 0 ? p.getItem(prow, QStringLiteral("jf")) : Value(Decimal(0)));
+    // The sold line's commission goes back with the pieces, as the sale
+    // stored it (the checkout may have worked it out again).
+    set("tcfs", Value(qint64(decimalOf(v("Tcfs")).toInt64())));
+    set("tcbl", v("Tcbl"));
+    m_soldCommission.insert(key.trimmed(), {soldCommission, soldAmount});
     set("backiid", key);
     fu_js_row(r);
+    highlightLine(r, true);
     sle_tm->setFocus();
 }
 

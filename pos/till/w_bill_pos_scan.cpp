@@ -28,7 +28,7 @@ namespace {
 bool keepsApart(const rt::DataStore& d, int row)
 {
     const QString rem = d.getItemString(row, QStringLiteral("rem"));
-    return rem == QStringLiteral("赠送") || rem == QStringLiteral("积分兑换")
+    return rem == QStringLiteral("赠送") || rem == QStringLiteral("积分兑换") || isRedemption(d, row)
         || d.getItemString(row, QStringLiteral("productname")).contains(QStringLiteral("(赠送)"));
 }
 
@@ -130,6 +130,7 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactB
             && decimalOf(d.getItem(r, QStringLiteral("amount"))).sign() > 0 && !keepsApart(d, r)) {
             d.setItem(r, QStringLiteral("amount"), decimalOf(d.getItem(r, QStringLiteral("amount"))) + Decimal(1));
             fu_js_row(r);
+            highlightLine(r, true);
             return true;
         }
     }
@@ -172,6 +173,8 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactB
     set("tcfs", Value(qint64(decimalOf(prod("tcfs")).toInt64())));
     set("tcbl", prod("tcbl"));
     fu_js_row(r);
+    // The line commands act on what was just entered.
+    highlightLine(r, true);
     // The line stands, at what the store's missing row gives: the cashier is told.
     if (stock.ok && stock.count() == 0)
         sayNotStocked(store);

@@ -97,6 +97,8 @@ private slots:
             << L{"衬衫|10|6|2|12|20||0.5", "袜子(赠送)|0|1|1|3|0||"} << L{"13|7|3|0", "0|0|0|0"};
         QTest::newRow("named a gift but sold")
             << L{"衬衫|10|6|2|12|20|1|0.1", "赠送装|5|1|1|5|5|1|0.1"} << L{"12|8|3|2", "1|2|3|4"};
+        QTest::newRow("a gift taken for points keeps the points spent")
+            << L{"衬衫|10|6|2|12|20|1|0.1", "袜子(赠送)(积分兑换)|0|1.5|2|3|0|1|0.1"} << L{"15|5|3|2", "0|0|3|0"};
         QTest::newRow("everything free") << L{"袜子(赠送)|0|1|1|3|0||", "帽子(赠送)|0|2|1|3|0||"} << untouched;
     }
     void gifts()

@@ -56,26 +56,29 @@ void TestCheckoutSave::customerOfTheSale_data()
     QTest::addColumn<QStringList>("sales"); // card|name|tel, one sale each, in one second
     QTest::addColumn<QString>("taken");     // a customer code already in the shop, or ""
     QTest::addColumn<QString>("stored");    // CustID|CustName|CarID of each, in order
-    QTest::addColumn<QString>("member");    // C1's CardMoney|Jf and its points rows afterwards
+    QTest::addColumn<QString>("member");    // C1's CardMoney|Jf and the shop's points rows afterwards
     using L = QStringList;
     QTest::newRow("walk-in") << L{"||"} << "" << "0|零售|0"
                              << "100|10|1";
     QTest::newRow("member") << L{"C1|会员|"} << "" << "C1|会员|C1"
                             << "100|13|2";
+    // A customer named without a card earns the sale's points under the
+    // code the sale stores, a row of points each.
     QTest::newRow("name and phone") << L{"|王|  13900000001 "} << "" << "13900000001|王|13900000001"
-                                    << "100|10|1";
+                                    << "100|10|2";
     QTest::newRow("name alone") << L{"|王|"} << "" << "20261201120005|王|20261201120005"
-                                << "100|10|1";
+                                << "100|10|2";
     QTest::newRow("two names in one second") << L{"|王|", "|李| "} << ""
                                              << "20261201120005|王|20261201120005\n"
                                                 "20261201120006|李|20261201120006"
-                                             << "100|10|1";
+                                             << "100|10|3";
     QTest::newRow("the second taken by a customer")
         << L{"|王|"} << "20261201120005" << "20261201120006|王|20261201120006"
-        << "100|10|1";
-    // A phone that is also a card number moves no member's card or points.
+        << "100|10|2";
+    // A phone that is also a card number: the sale is that customer's, who
+    // earns its points; the card's balance is not touched.
     QTest::newRow("name whose phone is a card") << L{"|王|C1"} << "" << "C1|王|C1"
-                                                << "100|10|1";
+                                                << "100|13|2";
 }
 
 void TestCheckoutSave::customerOfTheSale()

@@ -237,9 +237,13 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
     press(Qt::Key_F3);
     enterText(fx.till->sle_card, QStringLiteral("C2"));
     press(Qt::Key_F2);
-    enterText(fx.till->sle_tm, QStringLiteral("88001")); // 12.00 at the member's 0.9, the current line
-    enterText(fx.till->sle_tm, QStringLiteral("69002"));
+    enterText(fx.till->sle_tm, QStringLiteral("88001")); // 12.00 at the member's 0.9
+    enterText(fx.till->sle_tm, QStringLiteral("69002")); // the current line
     QCOMPARE(lines(fx.till->dw_det, {"productid", "amount", "price"}), (QStringList{"P1|1|10.8", "P2|1|18"}));
+    QCOMPARE(fx.till->dw_det->getRow(), 2);
+    // The first line clicked for what follows.
+    QTest::mouseClick(fx.till->dw_det->viewport(), Qt::LeftButton, {},
+                      fx.till->dw_det->cellRect(1, QStringLiteral("productname")).center());
     QCOMPARE(fx.till->dw_det->getRow(), 1);
 
     // The price: the password first, then 10 typed as the sale price.

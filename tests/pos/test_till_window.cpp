@@ -198,15 +198,23 @@ void TestTillWindow::captionsAndColumns_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<int>("flags"); // 1 batch, 2 size, 4 dimensions
     QTest::addColumn<QString>("help");
-    QTest::addColumn<QStringList>("expected"); // st_jz, ck_t, ph visible, size visible, ys, gg, size header, hint
-    QTest::newRow("simplified, all shown")
-        << "1" << 7 << "" << QStringList{"结账（F5）", "仓库", "1", "1", "1", "1", "码 'x'", "1"};
+    QTest::addColumn<QString>("names"); // the settings' batch and size captions, "|" between
+    // st_jz, ck_t, ph visible, size visible, ys, gg, batch header, size header, hint
+    QTest::addColumn<QStringList>("expected");
+    const QString named = QStringLiteral("串号|码 'x'");
+    QTest::newRow("simplified, all shown") << "1" << 7 << "" << named
+                                           << QStringList{"结账（F5）", "仓库", "1", "1", "1", "1", "串号", "码 'x'", "1"};
     // A column the settings hide still takes their caption: a line that
     // carries a size shows it.
     QTest::newRow("traditional, none shown, no hint")
-        << "2" << 0 << "0" << QStringList{"結賬(F5)", "仓库", "0", "0", "0", "0", "码 'x'", "0"};
+        << "2" << 0 << "0" << named << QStringList{"結賬(F5)", "仓库", "0", "0", "0", "0", "串号", "码 'x'", "0"};
     QTest::newRow("a hint value other than 1")
-        << "1" << 2 << "yes" << QStringList{"结账（F5）", "仓库", "0", "1", "1", "0", "码 'x'", "0"};
+        << "1" << 2 << "yes" << named << QStringList{"结账（F5）", "仓库", "0", "1", "1", "0", "串号", "码 'x'", "0"};
+    // Shown under no caption, the heading is empty; hidden, it is as designed.
+    QTest::newRow("shown, the captions empty")
+        << "1" << 3 << "" << "|" << QStringList{"结账（F5）", "仓库", "1", "1", "1", "0", "", "", "1"};
+    QTest::newRow("hidden, the captions empty")
+        << "1" << 0 << "" << "|" << QStringList{"结账（F5）", "仓库", "0", "0", "0", "0", "批号", "尺码", "1"};
 }
 
 void TestTillWindow::captionsAndColumns()
@@ -214,12 +222,14 @@ void TestTillWindow::captionsAndColumns()
     QFETCH(QString, lang);
     QFETCH(int, flags);
     QFETCH(QString, help);
+    QFETCH(QString, names);
     QFETCH(QStringList, expected);
     gv_lang = lang;
     gv_showph = (flags & 1) ? 1 : 2;
     gv_showsize = (flags & 2) ? 1 : 0;
     gv_showgg = (flags & 4) ? 1 : 0;
-    gv_sizename = QStringLiteral("码 'x'");
+    gv_phname = names.section(u'|', 0, 0);
+    gv_sizename = names.section(u'|', 1);
     if (!help.isEmpty())
         rt::setProfileString(fx.folder->filePath(QStringLiteral("System.ini")), QStringLiteral("User"),
                              QStringLiteral("ShowHelp"), help);
@@ -232,7 +242,8 @@ void TestTillWindow::captionsAndColumns()
             : QStringLiteral("0");
     };
     QCOMPARE((QStringList{w->st_jz->text(), w->ck_t->text(), shown("ph"), shown("size"), shown("ys"), shown("gg"),
-                          d.describe(QStringLiteral("size_t.text")), w->st_14->isVisibleTo(w) ? "1" : "0"}),
+                          d.describe(QStringLiteral("ph_t.text")), d.describe(QStringLiteral("size_t.text")),
+                          w->st_14->isVisibleTo(w) ? "1" : "0"}),
              expected);
 }
 
