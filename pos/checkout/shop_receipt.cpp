@@ -24,7 +24,11 @@ const QString kEnd = QStringLiteral("\r\n\r\n");
 
 bool used(const Value& v) { return !v.isNull() && !v.toDecimal().isZero(); }
 QString money(const Value& v) { return rt::format(v, QStringLiteral("########0.00")); }
-QString points(const Value& v) { return rt::format(v, QStringLiteral("########")); }
+// Whole points; a sale that earned none says 0.
+QString points(const Value& v)
+{
+    return rt::format(Value(v.isNull() ? rt::Decimal(0) : v.toDecimal()), QStringLiteral("########0"));
+}
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 void fillOne(rt::DataStore& grid, const char* layout, const Rows& from,
@@ -111,6 +115,11 @@ ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const 
             continue;
         out.rem += w.label + money(w.amount) + w.end;
         out.ways += w.shortLabel + money(w.amount);
+    }
+    // The card, WeChat and Alipay share a line: it ends before what follows.
+    if (out.rem.endsWith(u' ')) {
+        out.rem.chop(1);
+        out.rem += kEnd;
     }
     if (!v.custId.isNull() && v.custId.toString() != QLatin1String("0")) {
         out.rem += label("会员卡号：", "會員卡號：") + text(v.custId) + kEnd;

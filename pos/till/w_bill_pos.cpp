@@ -24,6 +24,7 @@
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/text_fit.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
@@ -249,7 +250,16 @@ w_bill_pos::w_bill_pos()
         m_units.insert(set.control(r.name), QRect(r.x, r.y, r.width, r.height));
     m_designed = m_units;
     {
-        const rt::DataStore& d = dw_det->dataStore();
+        rt::DataStore& d = dw_det->dataStore();
+        // Figures whole up to 99,999 pieces and 9,999,999.99 yuan (a return's
+        // sign too); the columns right of a widened one move with it.
+        for (const char* c : {"amount", "kc"})
+            rt::fitColumnWidth(d, QString::fromLatin1(c), {QStringLiteral("-99999")});
+        for (const char* c : {"storeprice", "price", "billmoney", "jf"})
+            rt::fitColumnWidth(d, QString::fromLatin1(c), {QStringLiteral("-9999999.99")});
+        // The totals strip lies over the grid's foot: the rows end above it.
+        const QRect grid = m_units.value(dw_det), strip = m_units.value(st_sl_t);
+        d.modify(QStringLiteral("rizazarori.Footer.Height=%1").arg(grid.y() + grid.height() - strip.y()));
         for (int c = 1; c <= d.columnCount(); ++c)
             for (const QString& object : {d.columnName(c), d.columnName(c) + QStringLiteral("_t")}) {
                 bool ok = false;
@@ -296,6 +306,8 @@ w_bill_pos::w_bill_pos()
     for (QWidget* w : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_rem, sle_address,
                                                       ddlb_ck, ddlb_ywy, dw_det})
         w->installEventFilter(this);
+    // A product saved in the editor, or read by another window, sells here at once.
+    connect(&ProductCaches::instance(), &ProductCaches::renewed, this, [this] { refreshCaches(); });
 }
 
 w_bill_pos::~w_bill_pos() = default;
@@ -386,14 +398,18 @@ void w_bill_pos::refreshCaches()
     m_index.indexSizes(s);
 }
 
-void w_bill_pos::ue_open()
+void w_bill_pos::loadStock()
 {
-    const ShopDataService service;
     dw_kc->dataStore().reset();
-    const Rows stock = service.shopStock();
+    const Rows stock = ShopDataService().shopStock();
     if (!stock.ok)
         showMessage(ShopDataService::readFailedText(stock.error));
     fillByName(dw_kc->dataStore(), stock);
+}
+
+void w_bill_pos::ue_open()
+{
+    loadStock();
     refreshCaches();
     loadStores();
     loadSalesmen(true);
@@ -456,8 +472,44 @@ void w_bill_pos::loadTemplate()
 
 void w_bill_pos::ue_refresh()
 {
-    ShopSession::refresh();
-    ue_open();
+    const QString store = ddlb_ck->text(), salesman = ddlb_ywy->text();
+    QString why;
+    // The product list and its index follow the caches as they are renewed.
+    for (bool (*read)(QString*) : {&ShopSession::refresh, &ShopSession::loadProducts, &ShopSession::loadSizes})
+        if (!read(&why)) {
+            showMessage(ShopDataService::readFailedText(why));
+            break;
+        }
+    loadStock();
+    auto reselect = [](rt::DropDownListBox* box, const QString& text) {
+        for (int i = 1; i <= box->totalItems(); ++i)
+            if (box->text(i) == text)
+                return box->selectItem(i) > 0;
+        return false;
+    };
+    loadStores();
+    reselect(ddlb_ck, store);
+    loadSalesmen(false);
+    reselect(ddlb_ywy, salesman);
+    loadTemplate();
+    sle_tm->setFocus();
+}
+
+int w_bill_pos::productRow(const QString& productId)
+{
+    if (productId.isEmpty())
+        return 0;
+    if (const int r = m_index.productRow(productId); r > 0)
+        return r;
+    QString why;
+    if (!ShopSession::loadProducts(&why)) {
+        showMessage(ShopDataService::readFailedText(why));
+        return 0;
+    }
+    if (const int r = m_index.productRow(productId); r > 0)
+        return r;
+    showMessage(QStringLiteral("商品资料中没有编号为【%1】的商品！").arg(productId.trimmed()));
+    return 0;
 }
 
 void w_bill_pos::ue_set()
