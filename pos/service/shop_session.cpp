@@ -260,6 +260,7 @@ POS_REGISTER(shopSession)
                [](const QList<rt::Value>&) { return rt::Value(pos::ShopSession::stores().value(0)); });
     r.function(QStringLiteral("f_shop_products"), [](const QList<rt::Value>&) {
         QString why;
-        return rt::Value(pos::ShopSession::loadProducts(&why) ? QString() : why);
+        // Its size barcodes too: the till sells it by them at once.
+        return rt::Value(pos::ShopSession::loadProducts(&why) && pos::ShopSession::loadSizes(&why) ? QString() : why);
     });
 }
