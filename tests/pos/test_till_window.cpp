@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QScrollBar>
 
 using rt::Decimal;
 using rt::Value;
@@ -52,6 +53,7 @@ private slots:
     void lineColumns_data();
     void lineColumns();
     void gridOfLinesGrabbed();
+    void fiftyLinesClearOfTheTotals();
 };
 
 void TestTillWindow::opensWithTheShopsData()
@@ -430,6 +432,42 @@ void TestTillWindow::gridOfLinesGrabbed()
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
     QVERIFY(fx.till->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_lines.png")));
+}
+
+// Fifty lines, the last scrolled into view: every row shown lies above the
+// totals strip, which is never painted over a row.
+void TestTillWindow::fiftyLinesClearOfTheTotals()
+{
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    w->QWidget::resize(1280, 720);
+    QApplication::processEvents();
+    rt::DataStore& d = w->dw_det->dataStore();
+    for (int i = 1; i <= 50; ++i) {
+        const int r = d.insertRow(0);
+        d.setItem(r, QStringLiteral("productid"), QStringLiteral("P%1").arg(i));
+        d.setItem(r, QStringLiteral("amount"), Decimal(1));
+        d.setItem(r, QStringLiteral("price"), Decimal(i));
+        w->fu_js_row(r);
+    }
+    const int rowPx =
+        rt::unitsToPixels(d.describe(QStringLiteral("rizazarori.detail.height")).remove(u'"').toInt(), rt::Axis::Y);
+    const int headPx =
+        rt::unitsToPixels(d.describe(QStringLiteral("rizazarori.header.height")).remove(u'"').toInt(), rt::Axis::Y);
+    const int strip = w->st_sl_t->mapTo(w, QPoint(0, 0)).y();
+    w->dw_det->scrollToRow(1);
+    for (int row : {20, 50}) {
+        // The row brought into view as the cursor reaches it, whole.
+        w->dw_det->scrollToRow(row);
+        QApplication::processEvents();
+        const QWidget* view = w->dw_det->viewport();
+        const int top = headPx + (row - 1) * rowPx - w->dw_det->verticalScrollBar()->value();
+        const int bottom = view->mapTo(w, QPoint(0, top + rowPx)).y();
+        if (row == 50)
+            QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_fifty_lines.png")));
+        QVERIFY2(top >= headPx && bottom <= strip,
+                 qPrintable(QStringLiteral("row %1 ends at %2, the strip starts at %3").arg(row).arg(bottom).arg(strip)));
+    }
 }
 
 QTEST_MAIN(TestTillWindow)
