@@ -13,6 +13,7 @@
 #include "common/open_by_name.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
+#include "pos/till/figure_room.h"
 #include "pos/till/m_pos.h"
 #include "pos/till/receipt_template.h"
 #include "pos/till/till_grid.h"
@@ -248,6 +249,26 @@ w_bill_pos::w_bill_pos()
     m_controls = set.controls();
     for (const rt::ControlRow& r : rows)
         m_units.insert(set.control(r.name), QRect(r.x, r.y, r.width, r.height));
+    {
+        // The totals whole up to 99,999 pieces and 9,999,999.99 yuan, a
+        // return's sign too; what follows a widened one moves along.
+        const QString pieces = QStringLiteral("-99999"), money = QStringLiteral("-9999999.99");
+        const QList<QList<std::pair<QWidget*, QString>>> rows{
+            {{st_sl_t, {}}, {st_sl, pieces}, {st_zqje_t, {}}, {st_zqje, money}, {st_bcjf_t, {}},
+             {st_bcjf, QStringLiteral("-9999999")}},
+            {{st_10, {}}, {sle_tm, {}}, {st_11, {}}, {st_zhje_t, {}}, {st_zje, money}, {st_jz, {}}}};
+        for (const auto& row : rows) {
+            QList<RowPlace> places;
+            for (const auto& [control, widest] : row)
+                places.append({control, m_units.value(control), widest});
+            const QList<QRect> fitted = roomForFigures(places);
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                m_units.insert(row[i].first, fitted[i]);
+                rt::setGeometryUnits(row[i].first, fitted[i].x(), fitted[i].y(), fitted[i].width(),
+                                     fitted[i].height());
+            }
+        }
+    }
     m_designed = m_units;
     {
         rt::DataStore& d = dw_det->dataStore();
