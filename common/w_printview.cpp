@@ -284,6 +284,21 @@ uo_button* w_printview::makeButton(const QString& caption, const QString& bitmap
     return b;
 }
 
+void w_printview::resize(int, int width, int height)
+{
+    // The preview fills the window below the buttons, as far from the foot
+    // and the right edge as from the left: no empty strip under it.
+    if (!dw_print)
+        return;
+    constexpr int kX = 14, kY = 164;
+    rt::setGeometryUnits(dw_print, kX, kY, std::max(0, width - 2 * kX), std::max(0, height - kY - kX));
+    for (QWidget* rule : {ln_1, ln_2})
+        if (rule) {
+            const QRect r = rt::geometryUnits(rule);
+            rt::setGeometryUnits(rule, r.x(), r.y(), std::max(0, width - 2 * r.x()), r.height());
+        }
+}
+
 void w_printview::showPageNumber(int page, int count)
 {
     st_page->setText(count > 0 ? QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(count) : QString());

@@ -92,6 +92,7 @@ public:
 
     void open() override;
     void close() override;
+    void resize(int sizeType, int newWidth, int newHeight) override;
 
     // The code of the paper called ps_paper on the printer of
     // of_getdefaultprinter; 0 when not found, null beyond its codes.

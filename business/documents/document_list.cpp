@@ -33,6 +33,13 @@ const rt::EventTable<DocumentList>& DocumentList::userEvents()
     return table;
 }
 
+namespace {
+
+// Below the grid, in layout units.
+constexpr int kFootMargin = 16;
+
+} // namespace
+
 DocumentList::DocumentList(DocumentListSpec spec) : ListGrid(std::move(spec))
 {
     setTitle(this->spec().title);
@@ -93,10 +100,10 @@ void DocumentList::resize(int, int, int)
     if (!ln_1 || !dw_bill)
         return;
     const int w = widthUnits();
-    const int h = heightUnits();
-    // The rule and the grid follow the window's size.
+    // The rule and the grid follow the window's size; the grid ends a
+    // margin above the client's foot, leaving no empty strip under it.
     rt::setGeometryUnits(ln_1, -18, 192, std::max(0, w + 18), 8);
-    rt::resizeUnits(dw_bill, std::max(0, w - 100), std::max(0, h - 700));
+    rt::resizeUnits(dw_bill, std::max(0, w - 100), std::max(0, clientHeightUnits() - 356 - kFootMargin));
 }
 
 void DocumentList::ue_find() { findByDialog(); }

@@ -5,6 +5,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "frame/list_menu.h"
 #include "pos/registration.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
@@ -96,6 +97,8 @@ DailyBook::DailyBook(int kind) : DocumentList(listSpec(kind)), ii_kind(kind)
 {
     setWindowState(windowState() & ~Qt::WindowMaximized);
     resizeUnits(4000, 2000);
+    // Its design's toolbar strip lies under the frame's toolbar.
+    frame::hideToolbarStrip(*this);
     // A failed read is said once, by the refresh.
     dw_bill->on(QStringLiteral("dberror"), [](int, const QString&) { return 1; });
 }

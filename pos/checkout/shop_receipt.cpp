@@ -24,7 +24,11 @@ const QString kEnd = QStringLiteral("\r\n\r\n");
 
 bool used(const Value& v) { return !v.isNull() && !v.toDecimal().isZero(); }
 QString money(const Value& v) { return rt::format(v, QStringLiteral("########0.00")); }
-QString points(const Value& v) { return rt::format(v, QStringLiteral("########")); }
+// Whole points; a sale that earned none says 0.
+QString points(const Value& v)
+{
+    return rt::format(Value(v.isNull() ? rt::Decimal(0) : v.toDecimal()), QStringLiteral("########0"));
+}
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 void fillOne(rt::DataStore& grid, const char* layout, const Rows& from,
@@ -50,6 +54,54 @@ void setText(rt::DataStore& grid, const char* object, const QString& value)
 {
     grid.modify(QString::fromLatin1(object) + QStringLiteral(".Text=")
                 + rt::writeLayoutValue(value, rt::Quote::Single));
+}
+
+// Every figure of the receipt whole (99,999 pieces, 9,999,999.99 yuan) on
+// the roll's narrow columns. Each figure's box is first trimmed to what its
+// texts need, its text staying in place, so that a neighbour may widen into
+// the room it leaves; one whose texts are wider than its box then widens
+// beside it, else takes a smaller face. The template stays as stored.
+void fitFigures(rt::DataStore& g)
+{
+    QList<std::pair<QString, QStringList>> figures;
+    for (const QString& object : g.describe(QStringLiteral("RizaZarori.Objects")).split(u'\t', Qt::SkipEmptyParts)) {
+        const QString type = g.describe(object + QStringLiteral(".Type"));
+        if (type != u"column" && type != u"compute")
+            continue;
+        QString format = g.describe(object + QStringLiteral(".Format"));
+        if (format.size() >= 2 && (format.front() == u'"' || format.front() == u'\'') && format.back() == format.front())
+            format = format.mid(1, format.size() - 2);
+        // A format chosen by an expression: its default part.
+        format = format.section(QStringLiteral("~t"), 0, 0);
+        if (format.isEmpty() || format.compare(u"[general]", Qt::CaseInsensitive) == 0 || !format.contains(u'#'))
+            continue;
+        QStringList texts;
+        for (int r = 1; r <= g.rowCount(); ++r) {
+            const Value v = type == u"column" ? g.getItem(r, object)
+                                              : Value(rt::Decimal::parse(g.describe(QStringLiteral("evaluate('%1', %2)")
+                                                                                        .arg(object)
+                                                                                        .arg(r)))
+                                                          .value_or(rt::Decimal(0)));
+            if (!v.isNull() && v.isNumber())
+                texts << rt::format(v, format);
+            if (type == u"compute")
+                break;
+        }
+        if (!texts.isEmpty())
+            figures.append({object, texts});
+    }
+    auto number = [&](const QString& path) { return g.describe(path).remove(u'"').toInt(); };
+    for (const auto& [object, texts] : figures) {
+        const int need = rt::figureTextUnits(g, object, texts);
+        const int width = number(object + QStringLiteral(".Width"));
+        const int alignment = number(object + QStringLiteral(".Alignment"));
+        if (need <= 0 || need >= width || (alignment != 0 && alignment != 1))
+            continue;
+        const int x = number(object + QStringLiteral(".X")) + (alignment == 1 ? width - need : 0);
+        g.modify(QStringLiteral("%1.X=%2 %1.Width=%3").arg(object).arg(x).arg(need));
+    }
+    for (const auto& [object, texts] : figures)
+        rt::fitFigureText(g, object, texts, 7);
 }
 
 } // namespace
@@ -111,6 +163,11 @@ ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const 
             continue;
         out.rem += w.label + money(w.amount) + w.end;
         out.ways += w.shortLabel + money(w.amount);
+    }
+    // The card, WeChat and Alipay share a line: it ends before what follows.
+    if (out.rem.endsWith(u' ')) {
+        out.rem.chop(1);
+        out.rem += kEnd;
     }
     if (!v.custId.isNull() && v.custId.toString() != QLatin1String("0")) {
         out.rem += label("会员卡号：", "會員卡號：") + text(v.custId) + kEnd;
@@ -243,6 +300,7 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
             // telephone) would be cut off below its designed height.
             rt::fitTextHeight(g, QStringLiteral("t_rem"));
         }
+        fitFigures(g);
         if (shows(g, "T_Title")) {
             g.modify(QStringLiteral("T_Title.Color=0"));
             // The shop's name whole: in a smaller face, or on two lines.

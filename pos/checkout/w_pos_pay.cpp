@@ -8,6 +8,7 @@
 #include "pos/checkout/gift_cost.h"
 #include "pos/checkout/shop_receipt.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/till/figure_room.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -142,6 +143,20 @@ w_pos_pay::w_pos_pay()
         .bind("gb_1", gb_1)
         .bind("gb_2", gb_2);
     ddplb_qt->setSorted(false);
+    // The sums whole up to 9,999,999.99 yuan, a return's sign too; what
+    // follows a widened one moves along.
+    const QString widest = QStringLiteral("-9999999.99");
+    const QList<QList<std::pair<QWidget*, QString>>> rows{
+        {{st_1, {}}, {st_zje, widest}, {st_2, {}}, {em_ml, {}}, {st_4, {}}, {st_yfje, widest}},
+        {{st_3, {}}, {em_xj, widest}, {st_6, {}}, {st_zl, widest}}};
+    for (const auto& row : rows) {
+        QList<RowPlace> places;
+        for (const auto& [control, text] : row)
+            places.append({control, rt::geometryUnits(control), text});
+        const QList<QRect> fitted = roomForFigures(places);
+        for (qsizetype i = 0; i < row.size(); ++i)
+            rt::setGeometryUnits(row[i].first, fitted[i].x(), fitted[i].y(), fitted[i].width(), fitted[i].height());
+    }
 
     // Enter walks rounding-off, cash, card, coupon, WeChat, Alipay, other
     // way, other amount, OK; the member card is reached by Tab or mouse.

@@ -133,7 +133,31 @@ bool ShopSession::loadProducts(QString* error)
     QString sql = base;
     const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
     sql.insert(order < 0 ? sql.size() : order, QStringLiteral(" WHERE ") + shop.cond(QStringLiteral("t_product")));
-    return fill(ds, sql, shop.bound({}), error);
+    if (!fill(ds, sql, shop.bound({}), error))
+        return false;
+    emit ProductCaches::instance().renewed();
+    return true;
+}
+
+bool ShopSession::loadSizes(QString* error)
+{
+    if (!copy(gds_size,
+              {{"productid", "char(50)"},
+               {"productname", "char(255)"},
+               {"ys", "char(50)"},
+               {"size", "char(50)"},
+               {"tm", "char(50)"},
+               {"sortid", "long"}},
+              ShopDataService().productSizes(), error))
+        return false;
+    emit ProductCaches::instance().renewed();
+    return true;
+}
+
+ProductCaches& ProductCaches::instance()
+{
+    static ProductCaches caches;
+    return caches;
 }
 
 bool ShopSession::loadColumns(const QString& headFlag, const QString& lineFlag, QString* error)
@@ -205,15 +229,7 @@ bool ShopSession::open(QString* error)
     QString why;
     step(loadUserStores(&why), why);
     step(loadProducts(&why), why);
-    step(copy(gds_size,
-              {{"productid", "char(50)"},
-               {"productname", "char(255)"},
-               {"ys", "char(50)"},
-               {"size", "char(50)"},
-               {"tm", "char(50)"},
-               {"sortid", "long"}},
-              ShopDataService().productSizes(), &why),
-         why);
+    step(loadSizes(&why), why);
     step(loadColumns(QStringLiteral("1"), QStringLiteral("2"), &why), why);
     if (!ok && error)
         *error = first;
@@ -244,6 +260,7 @@ POS_REGISTER(shopSession)
                [](const QList<rt::Value>&) { return rt::Value(pos::ShopSession::stores().value(0)); });
     r.function(QStringLiteral("f_shop_products"), [](const QList<rt::Value>&) {
         QString why;
-        return rt::Value(pos::ShopSession::loadProducts(&why) ? QString() : why);
+        // Its size barcodes too: the till sells it by them at once.
+        return rt::Value(pos::ShopSession::loadProducts(&why) && pos::ShopSession::loadSizes(&why) ? QString() : why);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +37,10 @@ public:
     // till, "13" and "14" for the repair desk), and the formats of the line
     // kind's Amount and Price.
     static bool loadColumns(const QString& headFlag, const QString& lineFlag, QString* error = nullptr);
+    // The products and their size barcodes read anew; a read that fails
+    // leaves that cache empty and is not a renewal.
     static bool loadProducts(QString* error = nullptr);
+    static bool loadSizes(QString* error = nullptr);
     static bool loadUserStores(QString* error = nullptr);
 
     // The shop's stores the user may work in, trimmed, in the order of the
@@ -44,6 +48,17 @@ public:
     // shop's windows offer them in this order and start on the first. The
     // user's rights unread are none, and the user is told.
     static QStringList stores();
+};
+
+// Tells the windows that keep copies of the product caches (the till's
+// product list and its index) that gds_product or gds_size was read anew,
+// whoever read it: the product editor's save, a refresh, a lookup.
+class ProductCaches : public QObject {
+    Q_OBJECT
+public:
+    static ProductCaches& instance();
+signals:
+    void renewed();
 };
 
 } // namespace pos

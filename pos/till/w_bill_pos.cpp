@@ -13,6 +13,7 @@
 #include "common/open_by_name.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
+#include "pos/till/figure_room.h"
 #include "pos/till/m_pos.h"
 #include "pos/till/receipt_template.h"
 #include "pos/till/till_grid.h"
@@ -24,6 +25,7 @@
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/text_fit.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
@@ -247,9 +249,38 @@ w_bill_pos::w_bill_pos()
     m_controls = set.controls();
     for (const rt::ControlRow& r : rows)
         m_units.insert(set.control(r.name), QRect(r.x, r.y, r.width, r.height));
+    {
+        // The totals whole up to 99,999 pieces and 9,999,999.99 yuan, a
+        // return's sign too; what follows a widened one moves along.
+        const QString pieces = QStringLiteral("-99999"), money = QStringLiteral("-9999999.99");
+        const QList<QList<std::pair<QWidget*, QString>>> rows{
+            {{st_sl_t, {}}, {st_sl, pieces}, {st_zqje_t, {}}, {st_zqje, money}, {st_bcjf_t, {}},
+             {st_bcjf, QStringLiteral("-9999999")}},
+            {{st_10, {}}, {sle_tm, {}}, {st_11, {}}, {st_zhje_t, {}}, {st_zje, money}, {st_jz, {}}}};
+        for (const auto& row : rows) {
+            QList<RowPlace> places;
+            for (const auto& [control, widest] : row)
+                places.append({control, m_units.value(control), widest});
+            const QList<QRect> fitted = roomForFigures(places);
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                m_units.insert(row[i].first, fitted[i]);
+                rt::setGeometryUnits(row[i].first, fitted[i].x(), fitted[i].y(), fitted[i].width(),
+                                     fitted[i].height());
+            }
+        }
+    }
     m_designed = m_units;
     {
-        const rt::DataStore& d = dw_det->dataStore();
+        rt::DataStore& d = dw_det->dataStore();
+        // Figures whole up to 99,999 pieces and 9,999,999.99 yuan (a return's
+        // sign too); the columns right of a widened one move with it.
+        for (const char* c : {"amount", "kc"})
+            rt::fitColumnWidth(d, QString::fromLatin1(c), {QStringLiteral("-99999")});
+        for (const char* c : {"storeprice", "price", "billmoney", "jf"})
+            rt::fitColumnWidth(d, QString::fromLatin1(c), {QStringLiteral("-9999999.99")});
+        // The totals strip lies over the grid's foot: the rows end above it.
+        const QRect grid = m_units.value(dw_det), strip = m_units.value(st_sl_t);
+        d.modify(QStringLiteral("rizazarori.Footer.Height=%1").arg(grid.y() + grid.height() - strip.y()));
         for (int c = 1; c <= d.columnCount(); ++c)
             for (const QString& object : {d.columnName(c), d.columnName(c) + QStringLiteral("_t")}) {
                 bool ok = false;
@@ -296,6 +327,8 @@ w_bill_pos::w_bill_pos()
     for (QWidget* w : std::initializer_list<QWidget*>{sle_tm, sle_card, sle_name, sle_tel, sle_rem, sle_address,
                                                       ddlb_ck, ddlb_ywy, dw_det})
         w->installEventFilter(this);
+    // A product saved in the editor, or read by another window, sells here at once.
+    connect(&ProductCaches::instance(), &ProductCaches::renewed, this, [this] { refreshCaches(); });
 }
 
 w_bill_pos::~w_bill_pos() = default;
@@ -387,14 +420,18 @@ void w_bill_pos::refreshCaches()
     m_index.indexSizes(s);
 }
 
-void w_bill_pos::ue_open()
+void w_bill_pos::loadStock()
 {
-    const ShopDataService service;
     dw_kc->dataStore().reset();
-    const Rows stock = service.shopStock();
+    const Rows stock = ShopDataService().shopStock();
     if (!stock.ok)
         showMessage(ShopDataService::readFailedText(stock.error));
     fillByName(dw_kc->dataStore(), stock);
+}
+
+void w_bill_pos::ue_open()
+{
+    loadStock();
     refreshCaches();
     loadStores();
     loadSalesmen(true);
@@ -457,8 +494,44 @@ void w_bill_pos::loadTemplate()
 
 void w_bill_pos::ue_refresh()
 {
-    ShopSession::refresh();
-    ue_open();
+    const QString store = ddlb_ck->text(), salesman = ddlb_ywy->text();
+    QString why;
+    // The product list and its index follow the caches as they are renewed.
+    for (bool (*read)(QString*) : {&ShopSession::refresh, &ShopSession::loadProducts, &ShopSession::loadSizes})
+        if (!read(&why)) {
+            showMessage(ShopDataService::readFailedText(why));
+            break;
+        }
+    loadStock();
+    auto reselect = [](rt::DropDownListBox* box, const QString& text) {
+        for (int i = 1; i <= box->totalItems(); ++i)
+            if (box->text(i) == text)
+                return box->selectItem(i) > 0;
+        return false;
+    };
+    loadStores();
+    reselect(ddlb_ck, store);
+    loadSalesmen(false);
+    reselect(ddlb_ywy, salesman);
+    loadTemplate();
+    sle_tm->setFocus();
+}
+
+int w_bill_pos::productRow(const QString& productId)
+{
+    if (productId.isEmpty())
+        return 0;
+    if (const int r = m_index.productRow(productId); r > 0)
+        return r;
+    QString why;
+    if (!ShopSession::loadProducts(&why)) {
+        showMessage(ShopDataService::readFailedText(why));
+        return 0;
+    }
+    if (const int r = m_index.productRow(productId); r > 0)
+        return r;
+    showMessage(QStringLiteral("商品资料中没有编号为【%1】的商品！").arg(productId.trimmed()));
+    return 0;
 }
 
 void w_bill_pos::ue_set()

@@ -48,6 +48,8 @@ public:
     void ue_open();
     void ue_close();
     void ue_addrow();
+    // Reads the shop's salesmen, dictionary, products, sizes and stock from
+    // the server again; the sale's lines, store and salesman stay.
     void ue_refresh();
     void ue_set();
 
@@ -76,7 +78,8 @@ public:
     // A pick "product^batch^colour^size" into the sale: raises a matching
     // line or adds one with the store's stock row (of the pick's batch
     // even when empty: exactBatch), saying so when the store has none.
-    // False when the product is not in the product list.
+    // False when the product is neither in the product list nor on the
+    // server.
     bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false);
 
     // The member card: Enter in sle_card, and the member label.
@@ -162,8 +165,13 @@ private:
     void showMessage(const QString& text);
     // A known product the chosen store holds no stock row of, named.
     void sayNotStocked(const QString& store);
+    void loadStock();
     void loadStores();
     void loadSalesmen(bool preselect);
+    // The product's row of the till's list; a product the list lacks (one
+    // entered since the session read them) is read from the server. 0 when
+    // there is none, said.
+    int productRow(const QString& productId);
     void loadTemplate();
     void restoreLines();
     void applyCaptions();

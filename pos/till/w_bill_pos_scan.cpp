@@ -115,8 +115,8 @@ void w_bill_pos::sayNotStocked(const QString& store)
 
 bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactBatch)
 {
-    const int prow = m_index.productRow(item.productId);
-    if (prow < 1 || item.productId.isEmpty())
+    const int prow = productRow(item.productId);
+    if (prow < 1)
         return false;
     rt::DataStore& p = dw_product->dataStore();
     rt::DataStore& d = dw_det->dataStore();

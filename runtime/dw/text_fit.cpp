@@ -206,4 +206,114 @@ int fitColumnWidth(DataStore& grid, const QString& column, const QStringList& te
     return grow;
 }
 
+int figureTextUnits(DataStore& grid, const QString& object, const QStringList& texts)
+{
+    const QString type = grid.describe(object + QStringLiteral(".Type"));
+    if (type != u"column" && type != u"compute")
+        return -1;
+    bool okF = false, okWeight = false;
+    const qreal fontHeight = unquoted(grid.describe(object + QStringLiteral(".Font.Height"))).toDouble(&okF);
+    int weight = unquoted(grid.describe(object + QStringLiteral(".Font.Weight"))).toInt(&okWeight);
+    if (!okWeight)
+        weight = 400;
+    const int border = unquoted(grid.describe(object + QStringLiteral(".Border"))).toInt();
+    const int frame = (border == 5 || border == 6) ? 2 : (border >= 1 && border <= 3) ? 1 : 0;
+    const QFontMetricsF fm(textFont(unquoted(grid.describe(object + QStringLiteral(".Font.Face"))),
+                                    fontPointsFromHeight(okF ? int(fontHeight) : -9), weight));
+    qreal widest = 0;
+    for (const QString& t : texts)
+        widest = std::max(widest, fm.horizontalAdvance(t));
+    return int(std::ceil(pixelsToUnitsF(widest + 2 * frame + 2, Axis::X)));
+}
+
+int fitFigureText(DataStore& grid, const QString& object, const QStringList& texts, int minPoints)
+{
+    const QString type = grid.describe(object + QStringLiteral(".Type"));
+    bool okW = false, okF = false;
+    qreal width = unquoted(grid.describe(object + QStringLiteral(".Width"))).toDouble(&okW);
+    const qreal fontHeight = unquoted(grid.describe(object + QStringLiteral(".Font.Height"))).toDouble(&okF);
+    if ((type != u"column" && type != u"compute") || !okW)
+        return -1;
+    bool okWeight = false;
+    int weight = unquoted(grid.describe(object + QStringLiteral(".Font.Weight"))).toInt(&okWeight);
+    if (!okWeight)
+        weight = 400;
+    const QString face = unquoted(grid.describe(object + QStringLiteral(".Font.Face")));
+    // The renderer's frames, as fitColumnWidth counts them, and a pixel each side.
+    const int border = unquoted(grid.describe(object + QStringLiteral(".Border"))).toInt();
+    const int frame = (border == 5 || border == 6) ? 2 : (border >= 1 && border <= 3) ? 1 : 0;
+    int points = int(std::lround(fontPointsFromHeight(okF ? int(fontHeight) : -9)));
+    const int floor = std::min(points, std::max(1, minPoints));
+    auto needPx = [&](int p) {
+        const QFontMetricsF fm(textFont(face, p, weight));
+        qreal widest = 0;
+        for (const QString& t : texts)
+            widest = std::max(widest, fm.horizontalAdvance(t));
+        return widest + 2 * frame + 2;
+    };
+    // First the room beside it on its line, on the side its text leaves
+    // free: a left-aligned figure grows rightwards, a right-aligned one
+    // leftwards, up to a gap before its neighbour or the band's edge.
+    const qreal x = unquoted(grid.describe(object + QStringLiteral(".X"))).toDouble();
+    const qreal y = unquoted(grid.describe(object + QStringLiteral(".Y"))).toDouble();
+    const qreal height = unquoted(grid.describe(object + QStringLiteral(".Height"))).toDouble();
+    const QString band = grid.describe(object + QStringLiteral(".Band"));
+    const int alignment = unquoted(grid.describe(object + QStringLiteral(".Alignment"))).toInt();
+    const qreal needUnits = pixelsToUnitsF(needPx(points), Axis::X);
+    if (needUnits > width && (alignment == 0 || alignment == 1)) {
+        constexpr qreal kGap = 18;
+        const qreal right = x + width;
+        // The band's extent, and the nearest neighbour on its line on the free side.
+        qreal bandLeft = x, bandRight = right, limitLeft = -1, limitRight = -1;
+        for (const QString& other :
+             grid.describe(QStringLiteral("RizaZarori.Objects")).split(u'\t', Qt::SkipEmptyParts)) {
+            if (other.compare(object, Qt::CaseInsensitive) == 0 || grid.describe(other + QStringLiteral(".Band")) != band)
+                continue;
+            auto at = [&](const char* what, bool* ok) {
+                return unquoted(grid.describe(other + u'.' + QLatin1String(what))).toDouble(ok);
+            };
+            bool okX = false, okW = false, okY = false, okH = false;
+            const qreal ox = at("X", &okX), ow = at("Width", &okW), oy = at("Y", &okY), oh = at("Height", &okH);
+            if (!okX || !okW || !okY || !okH)
+                continue;
+            bandLeft = std::min(bandLeft, ox);
+            bandRight = std::max(bandRight, ox + ow);
+            if (oy >= y + height || oy + oh <= y)
+                continue;
+            if (ox >= right)
+                limitRight = limitRight < 0 ? ox - kGap : std::min(limitRight, ox - kGap);
+            if (ox + ow <= x)
+                limitLeft = std::max(limitLeft, ox + ow + kGap);
+        }
+        // The free side first; then, the text moving, the other side.
+        const qreal freeLeft = limitLeft < 0 ? bandLeft : limitLeft;
+        const qreal freeRight = limitRight < 0 ? bandRight : limitRight;
+        const qreal need = std::ceil(needUnits);
+        qreal newRight = right, newX = x;
+        if (alignment == 0) {
+            newRight = std::max(right, std::min(freeRight, x + need));
+            newX = std::min(x, std::max(freeLeft, newRight - need));
+        } else {
+            newX = std::min(x, std::max(freeLeft, right - need));
+            newRight = std::max(right, std::min(freeRight, newX + need));
+        }
+        if (newRight - newX > width) {
+            width = newRight - newX;
+            grid.modify(object + QStringLiteral(".X=") + QString::number(qint64(newX)) + u' ' + object
+                        + QStringLiteral(".Width=") + QString::number(qint64(width)));
+        }
+    }
+    const qreal widthPx = unitsToPixelsF(width, Axis::X) - 2 * frame - 2;
+    auto fits = [&](int p) {
+        const QFontMetricsF fm(textFont(face, p, weight));
+        return std::all_of(texts.begin(), texts.end(), [&](const QString& t) { return fm.horizontalAdvance(t) <= widthPx; });
+    };
+    const int own = points;
+    while (points > floor && !fits(points))
+        --points;
+    if (points != own)
+        grid.modify(object + QStringLiteral(".Font.Height=") + QString::number(fontHeightFromPoints(points)));
+    return points;
+}
+
 } // namespace rt

@@ -32,6 +32,19 @@ int fitTextWidth(DataStore& grid, const QString& object, int minPoints);
 // is no column object of the layout.
 int fitColumnWidth(DataStore& grid, const QString& column, const QStringList& texts);
 
+// Makes a column or computed field show the widest of texts whole: a left-
+// or right-aligned one first widens into the room on its line (up to a gap
+// before the next object there, else the band's extent), on the side its
+// text leaves free, then, the text moving, on the other; then, as fitTextWidth does for a text, its font is made smaller,
+// a point at a time, down to minPoints. The points it is set in (its own
+// when the texts fit); -1 when the object is neither.
+int fitFigureText(DataStore& grid, const QString& object, const QStringList& texts, int minPoints);
+
+// The width in layout units a column or computed field needs for the
+// widest of texts in its face (its frame and a pixel each side counted); -1
+// when the object is neither.
+int figureTextUnits(DataStore& grid, const QString& object, const QStringList& texts);
+
 // The height in pixels (at 96 dpi) that the renderer's lines of text take
 // at widthPx in that face, point size and weight.
 qreal wrappedTextHeight(const QString& text, const QString& face, qreal points, int weight, qreal widthPx);

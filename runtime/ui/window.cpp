@@ -136,6 +136,13 @@ int hiddenStrip(const QWidget* w) { return w->property("rt_hiddenStrip").toInt()
 
 int Window::heightUnits() const { return pixelsToUnits(QMainWindow::height() + hiddenStrip(this), Axis::Y); }
 
+int Window::clientHeightUnits() const
+{
+    const QWidget* central = centralWidget();
+    const int top = central ? central->y() : 0;
+    return pixelsToUnits(QMainWindow::height() - top + hiddenStrip(this), Axis::Y);
+}
+
 void Window::applyGeometry()
 {
     // A window its open event set to show maximised still gets its designed

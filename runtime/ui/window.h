@@ -77,6 +77,9 @@ public:
     int yUnits() const;
     int widthUnits() const;
     int heightUnits() const;
+    // The client's height in layout units: the window's below its menu bar
+    // and toolbar, a top strip it hides under the toolbar counted.
+    int clientHeightUnits() const;
     // Centred on the screen (or its parent) when it opens.
     void setCentered(bool centered) { m_centered = centered; }
 

@@ -5,12 +5,14 @@
 
 #include "business/till/till_settings.h"
 #include "pos/checkout/shop_receipt.h"
+#include "runtime/core/units.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/print_queues.h"
 
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -59,6 +61,7 @@ private slots:
     void templateAndPrinter();
     void shortSaleOnOneRollPage_data();
     void shortSaleOnOneRollPage();
+    void largeFiguresWhole();
 
 private:
     void settings(const QByteArray& text)
@@ -107,7 +110,7 @@ void TestCheckoutReceipt::textBlock_data()
                                       << "现金：50.00 找零：8.00||"
                                       << "现金：50.00";
     QTest::newRow("card alone") << L{"0", "0", "72.5", "0", "0", "0", "0", "0"} << "" << walkIn << true
-                                << "银行卡：72.50 "
+                                << "银行卡：72.50||"
                                 << " 银行卡：72.50";
     QTest::newRow("change without cash") << L{"0", "5", "0", "0", "0", "0", "0", ""} << "" << walkIn << true
                                          << "现金：0.00 找零：5.00||"
@@ -117,7 +120,7 @@ void TestCheckoutReceipt::textBlock_data()
                                      << "现金：100.00优惠券支付：20.00";
     QTest::newRow("card, WeChat and Alipay on one line")
         << L{"0", "0", "10", "0", "20", "30", "0", "0"} << "" << walkIn << true
-        << "银行卡：10.00 微信支付：20.00 支付宝：30.00 "
+        << "银行卡：10.00 微信支付：20.00 支付宝：30.00||"
         << " 银行卡：10.00 微信：20.00 支付宝：30.00";
     QTest::newRow("member card and credit, a member")
         << L{"0", "0", "0", "0", "0", "0", "30", "-5"} << "欠款" << L{"C1", "会员", "3", "13", "70.5"} << true
@@ -130,9 +133,13 @@ void TestCheckoutReceipt::textBlock_data()
         << "现金：50.00 银行卡：10.00优惠券支付：5.00 支付宝：6.00  会员卡支付：30.00";
     QTest::newRow("an empty card is a member") << L{"1", "0", "0", "0", "0", "0", "0", "0"} << ""
                                                << L{"", "", "", "", ""} << true
-                                               << "现金：1.00 找零：0.00||会员卡号：||会员姓名：||本次积分：||"
-                                                  "总 积 分：||会员卡余额：||"
+                                               << "现金：1.00 找零：0.00||会员卡号：||会员姓名：||本次积分：0||"
+                                                  "总 积 分：0||会员卡余额：||"
                                                << "现金：1.00";
+    QTest::newRow("a member's card payment, no points earned")
+        << L{"0", "0", "29", "0", "0", "0", "0", "0"} << "" << L{"C1", "会员", "0", "120", "0"} << true
+        << "银行卡：29.00||会员卡号：C1||会员姓名：会员||本次积分：0||总 积 分：120||会员卡余额：0||"
+        << " 银行卡：29.00";
 }
 
 void TestCheckoutReceipt::textBlock()
@@ -394,6 +401,54 @@ void TestCheckoutReceipt::shortSaleOnOneRollPage()
         QVERIFY2(text.contains(kc(shown)), shown);
     // The telephone under the name, and last in the block.
     QCOMPARE(text.count(kc("电话：0571-80000000")), 2);
+}
+
+// 99,999 pieces at 2.37 on the chain's 58 mm receipt: every figure, the
+// line's and the totals', is printed whole within its column.
+void TestCheckoutReceipt::largeFiguresWhole()
+{
+    QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
+    QVERIFY(run(db(), "DELETE FROM T_Bill_Style WHERE IID = 150"));
+    QVERIFY(run(db(),
+                "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, "
+                "BillTop, BillLeft, MoveTop, MoveLeft, Row, IsShowSort, Ori, BillType, IsDefault, Rem, Maker, "
+                "MakeDate) SELECT 151, '1', StyleName, ReportDw, BaseDw, DwSyntax, BillWidth, BillHeight, BillTop, "
+                "BillLeft, MoveTop, MoveLeft, Row, IsShowSort, Ori, BillType, IsDefault, Rem, Maker, MakeDate FROM "
+                "T_Bill_Style WHERE RegID = '' AND ReportDw = '收银小票'"));
+    QCOMPARE(db().commit(), 0);
+    QFile set(QStringLiteral(TARVO_SOURCE_DIR "/db/chain/demo/PosSet.txt"));
+    QVERIFY(set.open(QIODevice::ReadOnly));
+    settings(set.readAll());
+    gs_amountformat = QStringLiteral("#,##0.##;-#,##0.##; ");
+    lines = tillLines({{"P1", QStringLiteral("衬衫"), Decimal(99999), Decimal(237) / Decimal(100), "红", "M",
+                        Decimal(99999), {}}});
+    pos::Sale s = sale(*lines, Decimal(23699763) / Decimal(100), Decimal(23699763) / Decimal(100));
+    settle(s);
+    const pos::SaleOutcome saved = pos::ShopDataService().saveSale(s);
+    QVERIFY2(saved.ok, qPrintable(saved.message));
+    const QString pdf = out.filePath(QStringLiteral("large.pdf"));
+    bizcore::PrintOutcome o;
+    {
+        rt::PrintFileScope toFile(pdf);
+        o = pos::printShopReceipt(saved.billNo, print, pay, member);
+    }
+    QCOMPARE(o.result, PrintResult::Printed);
+    const QList<std::pair<const char*, const char*>> figures{{"amount", "99,999"},
+                                                             {"s_amount", "99,999"},
+                                                             {"price", "2.37"},
+                                                             {"billmoney", "236997.63"},
+                                                             {"s_billmoney", "236997.63"}};
+    auto number = [&](const QString& path) { return print.describe(path).remove(u'"').toInt(); };
+    for (const auto& [object, shown] : figures) {
+        const QString name = QString::fromLatin1(object);
+        QFont font(print.describe(name + QStringLiteral(".font.face")).remove(u'"'));
+        font.setPointSizeF(rt::fontPointsFromHeight(number(name + QStringLiteral(".font.height"))));
+        const qreal has = rt::unitsToPixelsF(number(name + QStringLiteral(".width")), rt::Axis::X) - 2;
+        QVERIFY2(QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(shown)) <= has,
+                 qPrintable(name + QStringLiteral(" at %1 pt").arg(font.pointSizeF())));
+    }
+    const QString text = tarvo::test::pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("99,999")) && text.contains(QStringLiteral("236997.63")), qPrintable(text));
 }
 
 QTEST_MAIN(TestCheckoutReceipt)

@@ -75,6 +75,7 @@ private slots:
     void everyRoadStoresTheChange();
     void wrongSignsAskedOnce_data();
     void wrongSignsAskedOnce();
+    void largeSumsWhole();
 
 private:
     // Opens the window on the sale, runs keys in it; its answer.
@@ -770,5 +771,29 @@ void TestCheckoutWindow::otherWayStoredAsTyped()
              QStringLiteral("O'Brien's \"券\"|15"));
 }
 
+// A sale of 9,999,999.99 yuan: the total, the payable and the change show
+// whole, each clear of the label after it.
+void TestCheckoutWindow::largeSumsWhole()
+{
+    QStringList seen;
+    checkout(shirts("9999999.99"), [&](pos::w_pos_pay* w) {
+        w->st_zl->setText(QStringLiteral("-9999999.99"));
+        const QList<std::pair<rt::StaticText*, QWidget*>> sums{
+            {w->st_zje, w->st_2}, {w->st_yfje, nullptr}, {w->st_zl, nullptr}};
+        for (const auto& [sum, next] : sums) {
+            seen << sum->text();
+            const int ends = sum->x() + QFontMetrics(sum->font()).horizontalAdvance(sum->text());
+            QVERIFY2(ends <= sum->x() + sum->width(), qPrintable(sum->objectName()));
+            if (next)
+                QVERIFY2(ends <= next->x(), qPrintable(sum->objectName()));
+            QVERIFY2(sum->x() + sum->width() <= w->gb_1->x() + w->gb_1->width(), qPrintable(sum->objectName()));
+        }
+        w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_pay_large_sums.png"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QCOMPARE(seen, (QStringList{"9999999.99", "9999999.99", "-9999999.99"}));
+}
+
 QTEST_MAIN(TestCheckoutWindow)
 #include "test_checkout_window.moc"
+

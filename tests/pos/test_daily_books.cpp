@@ -9,6 +9,7 @@
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/events.h"
 #include "runtime/app/session.h"
+#include "runtime/core/units.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -18,6 +19,7 @@
 #include "tests/support/exported_rows.h"
 
 #include <QDir>
+#include <QToolBar>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -304,6 +306,59 @@ private slots:
             *fx.dialogs, dir.filePath("out.xlsx"), [&] { rt::triggerEvent(list, QStringLiteral("ue_export")); }, 6);
         QVERIFY2(book.join('\n').contains(QStringLiteral("水电费")), qPrintable(book.join('\n')));
         QVERIFY2(book.join('\n').contains(QStringLiteral("33.3")), qPrintable(book.join('\n')));
+    }
+
+    // 日常收入, 日常支出 and the preview of their print as they open: the
+    // grid, the preview, reach down to the window's foot, and the list's
+    // controls start just under the toolbar, no empty strip or band left.
+    void noEmptyStrips_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("日常收入") << "w_rcsr";
+        QTest::newRow("日常支出") << "w_rczc";
+    }
+    void noEmptyStrips()
+    {
+        QFETCH(QString, window);
+        rt::open(window);
+        auto* list = clienttest::openWindow<pos::DailyBook>(window);
+        QVERIFY(list);
+        QApplication::processEvents();
+        auto footGap = [](const QWidget* w, const QWidget* inside) {
+            return w->height() - inside->mapTo(w, QPoint(0, inside->height())).y();
+        };
+        const int margin = rt::unitsToPixels(16, rt::Axis::Y) + 1;
+        QVERIFY2(footGap(list, list->dw_bill) <= margin, qPrintable(QString::number(footGap(list, list->dw_bill))));
+        // Under the toolbar: the rule above the date range, then the range.
+        int toolbar = 0;
+        for (const QToolBar* t : list->findChildren<QToolBar*>())
+            if (t->isVisible())
+                toolbar = std::max(toolbar, t->geometry().bottom() + 1);
+        const int band = list->ln_1->mapTo(list, QPoint(0, 0)).y() - toolbar;
+        QVERIFY2(band <= margin, qPrintable(QString::number(band)));
+        if (window == QLatin1String("w_rcsr"))
+            QVERIFY(list->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rcsr_opened.png")));
+
+        int previewGap = -1;
+        clienttest::whenModal([&] {
+            if (auto* p = clienttest::openWindow<w_printview>("w_printview")) {
+                QApplication::processEvents();
+                previewGap = footGap(p, p->dw_print);
+                if (window == QLatin1String("w_rcsr"))
+                    p->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_printview_list.png"));
+                rt::close(p);
+            }
+        });
+        rt::triggerEvent(list, QStringLiteral("ue_print"));
+        QApplication::processEvents();
+        if (auto* p = clienttest::openWindow<w_printview>("w_printview")) {
+            QApplication::processEvents();
+            previewGap = footGap(p, p->dw_print);
+            rt::close(p);
+        }
+        QVERIFY2(previewGap >= 0 && previewGap <= rt::unitsToPixels(14, rt::Axis::Y) + 1,
+                 qPrintable(QString::number(previewGap)));
+        rt::close(list);
     }
 
     void salarySheet()

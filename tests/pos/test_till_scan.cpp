@@ -2,6 +2,7 @@
 // product barcodes, the product query, the member discount, and which line
 // a scan raises.
 
+#include "runtime/ui/menu.h"
 #include "tests/pos/till_fixture.h"
 
 #include <QtTest>
@@ -65,9 +66,9 @@ private slots:
             << "裤"
             << "0"
             << "批号" << L{"P2^^^,P2^^^"} << L{"P2||||2|20|5|S1裤子"} << "";
-        QTest::newRow("a pick not in the product list stops") << "x"
-                                                              << "0"
-                                                              << "批号" << L{"PX^^^,P1^^红^M"} << L{} << "x";
+        QTest::newRow("a pick on no product list stops") << "x"
+                                                         << "0"
+                                                         << "批号" << L{"PX^^^,P1^^红^M"} << L{} << "x";
         QTest::newRow("discount 0.9") << "88001"
                                       << "0.9"
                                       << "批号" << L{} << L{"P1||蓝|L|1|10.8|3|S1衬衫"} << "";
@@ -97,6 +98,10 @@ private slots:
             scan(code);
         QCOMPARE(lines(fx.till->dw_det, kColumns), expected);
         QCOMPARE(fx.till->sle_tm->text(), left);
+        // A pick that is nowhere is said, not dropped.
+        QCOMPARE(fx.dialogs->messages().texts(), picked.join(u',').startsWith(QStringLiteral("PX"))
+                                                     ? QStringList{"商品资料中没有编号为【PX】的商品！"}
+                                                     : QStringList());
         if (!picked.isEmpty())
             QCOMPARE(scripts()[QStringLiteral("w_product_find_kc")].parms.first(), QStringLiteral("门店,") + codes);
     }
@@ -182,6 +187,71 @@ private slots:
         // Line amounts, points and total follow at once: mode 1, 1 point a yuan.
         QCOMPARE(fx.till->dw_det->getItem(1, QStringLiteral("jf")).toDecimal(), Decimal(12));
         QCOMPARE(fx.till->st_zje->text(), QStringLiteral("12"));
+    }
+
+    // A product entered on the server while the till is open sells: after
+    // the product editor's save (which reads the shop's products again),
+    // after 系统刷新, and when the product query offers it.
+    void productEnteredWhileOpen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("code");   // scanned
+        QTest::addColumn<QString>("picked"); // the product query's answer
+        QTest::newRow("the product editor's save") << "save"
+                                                   << "69009"
+                                                   << "";
+        QTest::newRow("系统刷新") << "refresh"
+                              << "69009"
+                              << "";
+        QTest::newRow("the product query") << ""
+                                           << "zz"
+                                           << "PN^^^";
+    }
+    void productEnteredWhileOpen()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, code);
+        QFETCH(QString, picked);
+        scripts()[QStringLiteral("w_product_find_kc")].answers << picked;
+        QVERIFY(fx.openTill());
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Product (IID, RegID, ProductID, ProductName, GG, Unit, Price, InPrice, TM) "
+                    "VALUES (150, '1', 'PN', 'S1新品', 'G', '件', 15, 9, '69009')"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, Ys, Size, Ph, InPrice, Price, Amount) "
+                    "VALUES (150, '1', '门店', 'PN', 'S1新品', '', '', '', 9, 15, 4)"));
+        QCOMPARE(db().commit(), 0);
+        if (how == QLatin1String("save"))
+            QCOMPARE(rt::callGlobalFunction(QStringLiteral("f_shop_products")).toString(), QString());
+        else if (how == QLatin1String("refresh"))
+            fx.till->menu->click(QStringLiteral("m_系统刷新"));
+        fx.till->sle_tm->setFocus();
+        scan(code);
+        QCOMPARE(lines(fx.till->dw_det, kColumns), QStringList{"PN||||1|15|4|S1新品"});
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        // Found by its barcode, the product query never opened.
+        QCOMPARE(scripts()[QStringLiteral("w_product_find_kc")].parms.size(), picked.isEmpty() ? 0 : 1);
+    }
+
+    // 系统刷新 keeps the sale as it stands: its lines, the store and the
+    // salesman chosen, not the lines kept at the last close.
+    void refreshKeepsTheSale()
+    {
+        QVERIFY(fx.openTill());
+        scan(QStringLiteral("88001"));
+        fx.till->close(); // the lines kept as a close keeps them
+        scan(QStringLiteral("69002"));
+        rt::DropDownListBox* store = fx.till->ddlb_ck;
+        QVERIFY(store->selectItem(QStringLiteral("仓库")) > 0);
+        fx.till->ddlb_ck_changed();
+        QVERIFY(fx.till->ddlb_ywy->selectItem(QStringLiteral("乙")) > 0);
+        const QStringList before = lines(fx.till->dw_det, kColumns);
+        QCOMPARE(before.size(), 2);
+        fx.till->menu->click(QStringLiteral("m_系统刷新"));
+        QCOMPARE(lines(fx.till->dw_det, kColumns), before);
+        QCOMPARE(store->text(), QStringLiteral("仓库"));
+        QCOMPARE(fx.till->ddlb_ywy->text(), QStringLiteral("乙"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QScrollBar>
 
 using rt::Decimal;
 using rt::Value;
@@ -52,6 +53,9 @@ private slots:
     void lineColumns_data();
     void lineColumns();
     void gridOfLinesGrabbed();
+    void largeFiguresWhole_data();
+    void largeFiguresWhole();
+    void fiftyLinesClearOfTheTotals();
 };
 
 void TestTillWindow::opensWithTheShopsData()
@@ -441,6 +445,101 @@ void TestTillWindow::gridOfLinesGrabbed()
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
     QVERIFY(fx.till->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_lines.png")));
+}
+
+void TestTillWindow::largeFiguresWhole_data()
+{
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<int>("cents"); // the price
+    QTest::newRow("99,999 × 2.37") << 99999 << 237;
+    QTest::newRow("9,999,999.99 yuan") << 1 << 999999999;
+    QTest::newRow("99,999 taken back") << -99999 << 9999;
+}
+
+// The line's figures and the totals show whole: each cell's and label's
+// text within its width, the totals' labels clear of what follows them.
+void TestTillWindow::largeFiguresWhole()
+{
+    QFETCH(int, quantity);
+    QFETCH(int, cents);
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    rt::DataStore& d = w->dw_det->dataStore();
+    const int r = d.insertRow(0);
+    const Decimal price = Decimal(cents) / Decimal(100);
+    d.setItem(r, QStringLiteral("productid"), QStringLiteral("P1"));
+    d.setItem(r, QStringLiteral("amount"), Decimal(quantity));
+    d.setItem(r, QStringLiteral("storeprice"), price);
+    d.setItem(r, QStringLiteral("price"), price);
+    d.setItem(r, QStringLiteral("kc"), Decimal(quantity));
+    d.setItem(r, QStringLiteral("jffs"), Value(qint64(1)));
+    d.setItem(r, QStringLiteral("dwjf"), Decimal(1));
+    w->fu_js_row(r);
+    const QString total = (Decimal(quantity) * price).round(2).normalized().toString();
+    QCOMPARE(w->st_zje->text(), total);
+    QCOMPARE(w->st_sl->text(), QString::number(quantity));
+
+    auto number = [&](const QString& path) { return d.describe(path).remove(u'"').toInt(); };
+    for (const char* c : {"amount", "storeprice", "price", "billmoney", "jf", "kc"}) {
+        const QString name = QString::fromLatin1(c);
+        const Value v = d.getItem(r, name);
+        const QString text = v.toDecimal().round(2).normalized().toString();
+        QFont font(d.describe(name + QStringLiteral(".font.face")).remove(u'"'));
+        font.setPointSizeF(rt::fontPointsFromHeight(number(name + QStringLiteral(".font.height"))));
+        const qreal has = rt::unitsToPixelsF(number(name + QStringLiteral(".width")), rt::Axis::X);
+        QVERIFY2(QFontMetricsF(font).horizontalAdvance(text) + 2 <= has, qPrintable(name + u' ' + text));
+    }
+    const QList<std::pair<rt::StaticText*, QWidget*>> labels{
+        {w->st_sl, w->st_zqje_t}, {w->st_zqje, w->st_bcjf_t}, {w->st_bcjf, nullptr}, {w->st_zje, w->st_jz}};
+    for (const auto& [label, next] : labels) {
+        const int ends = label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text());
+        QVERIFY2(ends <= label->x() + label->width(), qPrintable(label->objectName() + u' ' + label->text()));
+        if (!next)
+            continue;
+        // The caption beside it, painted over it, starts after its text.
+        QVERIFY2(ends <= next->x(), qPrintable(label->objectName()));
+    }
+    if (quantity == 99999) {
+        w->QWidget::resize(1280, 720);
+        QApplication::processEvents();
+        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_large_figures.png")));
+    }
+}
+
+// Fifty lines, the last scrolled into view: every row shown lies above the
+// totals strip, which is never painted over a row.
+void TestTillWindow::fiftyLinesClearOfTheTotals()
+{
+    pos::w_bill_pos* w = fx.openTill();
+    QVERIFY(w);
+    w->QWidget::resize(1280, 720);
+    QApplication::processEvents();
+    rt::DataStore& d = w->dw_det->dataStore();
+    for (int i = 1; i <= 50; ++i) {
+        const int r = d.insertRow(0);
+        d.setItem(r, QStringLiteral("productid"), QStringLiteral("P%1").arg(i));
+        d.setItem(r, QStringLiteral("amount"), Decimal(1));
+        d.setItem(r, QStringLiteral("price"), Decimal(i));
+        w->fu_js_row(r);
+    }
+    const int rowPx =
+        rt::unitsToPixels(d.describe(QStringLiteral("rizazarori.detail.height")).remove(u'"').toInt(), rt::Axis::Y);
+    const int headPx =
+        rt::unitsToPixels(d.describe(QStringLiteral("rizazarori.header.height")).remove(u'"').toInt(), rt::Axis::Y);
+    const int strip = w->st_sl_t->mapTo(w, QPoint(0, 0)).y();
+    w->dw_det->scrollToRow(1);
+    for (int row : {20, 50}) {
+        // The row brought into view as the cursor reaches it, whole.
+        w->dw_det->scrollToRow(row);
+        QApplication::processEvents();
+        const QWidget* view = w->dw_det->viewport();
+        const int top = headPx + (row - 1) * rowPx - w->dw_det->verticalScrollBar()->value();
+        const int bottom = view->mapTo(w, QPoint(0, top + rowPx)).y();
+        if (row == 50)
+            QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_fifty_lines.png")));
+        QVERIFY2(top >= headPx && bottom <= strip,
+                 qPrintable(QStringLiteral("row %1 ends at %2, the strip starts at %3").arg(row).arg(bottom).arg(strip)));
+    }
 }
 
 QTEST_MAIN(TestTillWindow)

@@ -462,7 +462,8 @@ private slots:
         // counts the design's top strip the client hides under the toolbar.
         const QWidget* grid = fx.list->dw_bill;
         QVERIFY(qAbs(rt::geometryUnits(grid).width() - 2900) <= 6);
-        QVERIFY(qAbs(rt::geometryUnits(grid).height() - (fx.list->heightUnits() - 700)) <= 6);
+        // The grid reaches down to a margin above the client's foot.
+        QVERIFY(qAbs(rt::geometryUnits(grid).height() - (fx.list->clientHeightUnits() - 356 - 16)) <= 6);
         QVERIFY(fx.list->heightUnits() >= 2000);
         QVERIFY(grid->mapTo(fx.list, QPoint(0, grid->height())).y() <= fx.list->height());
         fx.list->resizeUnits(60, 400); // lower than the grid's top and margin, its strip counted

@@ -58,6 +58,24 @@ text(name=s_billdate band=summary text="合计" x="0" y="0" height="64" width="3
 compute(name=c_page band=footer expression="page()" x="741" y="0" height="64" width="300" font.face="宋体" font.height="-9")
 )L";
 
+// A roll receipt's figure line: quantity (left-aligned, room on its left),
+// price (left-aligned, its neighbour to the right) and amount
+// (right-aligned), a total compute alone on its summary line.
+const char* kFigures = R"F(release 1;
+rizazarori(units=0 processing=0)
+header(height=0)
+detail(height=144)
+summary(height=80)
+footer(height=0)
+table(column=(type=char(20) name=productname dbname="productname") column=(type=decimal(2) name=amount dbname="amount") column=(type=decimal(2) name=price dbname="price") column=(type=decimal(2) name=billmoney dbname="billmoney"))
+column(name=productname band=detail id=1 alignment="0" x="9" y="4" height="60" width="768" font.face="宋体" font.height="-10")
+column(name=amount band=detail id=2 alignment="0" x="160" y="76" height="60" width="128" font.face="宋体" font.height="-10")
+column(name=price band=detail id=3 alignment="0" x="302" y="76" height="60" width="233" font.face="宋体" font.height="-10")
+column(name=billmoney band=detail id=4 alignment="1" x="549" y="76" height="60" width="233" font.face="宋体" font.height="-10")
+compute(name=s_amount band=summary alignment="0" expression="sum(amount for all)" x="174" y="10" height="60" width="123" font.face="宋体" font.height="-10")
+compute(name=s_billmoney band=summary alignment="1" expression="sum(billmoney for all)" x="549" y="10" height="60" width="233" font.face="宋体" font.height="-10")
+)F";
+
 } // namespace
 
 class TestTextFit : public QObject {
@@ -175,6 +193,63 @@ private slots:
         QCOMPARE(rt::fitColumnWidth(g, QStringLiteral("showno"), texts), 0);
     }
 
+    void figureTakesTheRoomBesideIt_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points"); // as set
+        QTest::addColumn<QString>("edges"); // "left right" afterwards, "" as designed
+        QTest::newRow("fits: left as designed") << "amount" << "12" << 10 << "";
+        QTest::newRow("left-aligned, neighbour right: grows left") << "amount" << "99,999" << 10 << "<160 288";
+        QTest::newRow("right-aligned, the price trimmed: grows left") << "billmoney" << "236997.63" << 10 << "<549 782";
+        QTest::newRow("right-aligned, no room: a smaller face") << "billmoney" << "9999999.99" << 7 << "549 782";
+        QTest::newRow("a compute alone on its line: grows right") << "s_amount" << "99,999" << 10 << "174 >297";
+        QTest::newRow("no room enough: a smaller face") << "amount" << "9,999,999,999,999" << 7 << "";
+    }
+    // A figure too wide for its box takes the free room on its line, keeping
+    // clear of its neighbours, and only then a smaller face; its text fits.
+    void figureTakesTheRoomBesideIt()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        QFETCH(QString, edges);
+        rt::DataStore g;
+        QCOMPARE(g.create(QString::fromUtf8(kFigures)), 1);
+        auto at = [&](const QString& path) { return g.describe(path).remove(u'"').toInt(); };
+        // The price's box trimmed to its text, as a receipt does, leaves room.
+        if (QByteArray(QTest::currentDataTag()).contains("trimmed"))
+            g.modify(QStringLiteral("price.Width=100"));
+        const int x0 = at(object + ".X"), w0 = at(object + ".Width");
+        QCOMPARE(rt::fitFigureText(g, object, {text}, 7), points);
+        const int x = at(object + ".X"), right = x + at(object + ".Width");
+        if (edges.isEmpty()) {
+            if (points == 10)
+                QCOMPARE(QList<int>({x, right}), QList<int>({x0, x0 + w0}));
+        } else {
+            const QStringList e = edges.split(u' ');
+            auto check = [](const QString& want, int got) {
+                if (want.startsWith(u'<'))
+                    return got < want.mid(1).toInt();
+                if (want.startsWith(u'>'))
+                    return got > want.mid(1).toInt();
+                return got == want.toInt();
+            };
+            QVERIFY2(check(e[0], x) && check(e[1], right), qPrintable(QStringLiteral("%1 %2").arg(x).arg(right)));
+        }
+        // Never over a neighbour on its line, never past the band's extent.
+        QVERIFY(x >= 9 && right <= 782);
+        if (object == u"amount")
+            QVERIFY(right < at(QStringLiteral("price.X")));
+        if (object == u"billmoney")
+            QVERIFY(x > at(QStringLiteral("price.X")) + at(QStringLiteral("price.Width")));
+        QFont font(QStringLiteral("宋体"));
+        font.setPointSizeF(points);
+        if (points == 10)
+            QVERIFY(QFontMetricsF(font).horizontalAdvance(text) <= rt::unitsToPixelsF(right - x, rt::Axis::X) - 2);
+        QCOMPARE(rt::fontPointsFromHeight(at(object + ".Font.Height")), qreal(points));
+    }
+
     void notATextIsRefused()
     {
         rt::DataStore g;
@@ -184,6 +259,7 @@ private slots:
         QCOMPARE(rt::fitTextWidth(g, QStringLiteral("a"), 9), -1);
         QCOMPARE(rt::fitColumnWidth(g, QStringLiteral("t_top"), {QStringLiteral("x")}), -1);
         QCOMPARE(rt::fitColumnWidth(g, QStringLiteral("nothing"), {QStringLiteral("x")}), -1);
+        QCOMPARE(rt::fitFigureText(g, QStringLiteral("t_top"), {QStringLiteral("x")}, 7), -1);
     }
 };
 
