@@ -111,6 +111,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     };
     if (!sale.lines || sale.lines->rowCount() == 0)
         return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
+    // Another session's lock is waited for once, from the first read on.
+    const rt::LockBudget budget(db());
     // Every read of the save is part of it: one that fails (a server that
     // stopped answering) fails the save with the network's message, and
     // nothing after it waits on the server again.
@@ -435,6 +437,7 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
 {
     SaleOutcome out;
     out.billNo = billNo;
+    const rt::LockBudget budget(db());
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> head;
     const int rc = db().selectInto(

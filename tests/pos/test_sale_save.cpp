@@ -4,7 +4,14 @@
 // a checkout stored once, the sale taken back whole; shop 2 untouched.
 
 #include "business/till/till_settings.h"
+#include "runtime/sql/engine.h"
 #include "tests/pos/sale_fixture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace postest;
 using rt::Decimal;
@@ -38,6 +45,7 @@ private slots:
     void retryStoresOneSale();
     void numbersWithinTheShop();
     void deleteTakesTheSaleBackWhole();
+    void heldByAnotherSession();
 
 private:
     Fixture fx;
@@ -315,6 +323,48 @@ void TestSaleSave::deleteTakesTheSaleBackWhole()
              QStringLiteral("4|S1\n3|消费\n-3|删除%1").arg(o.billNo));
     QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
     QVERIFY(!pos::ShopDataService().deleteSale(o.billNo).ok);
+}
+
+
+// Another session holds what a sale reads: for a while what it reads first
+// (on the server), and its write lock for longer than the wait. The save
+// waits once in all, from its first read, stores nothing and says that the
+// data is in use, not that the network failed.
+void TestSaleSave::heldByAnotherSession()
+{
+    const bool server = tarvo::test::onServer();
+    std::atomic<bool> holding{false};
+    std::thread first;
+    if (server) {
+        first = std::thread([&] {
+            auto t = fx.other();
+            holding = t->executeScript(QStringLiteral("BEGIN; LOCK TABLE T_UserStore IN ACCESS EXCLUSIVE MODE")) == 0;
+            QThread::msleep(6000);
+            t->rollback();
+        });
+        for (int i = 0; i < 500 && !holding; ++i)
+            QThread::msleep(10);
+        QVERIFY(holding);
+    }
+    auto locker = fx.other();
+    QCOMPARE(locker->executeScript(server ? QStringLiteral("BEGIN; LOCK TABLE T_Bill IN ACCESS EXCLUSIVE MODE")
+                                          : QStringLiteral("BEGIN IMMEDIATE")),
+             0);
+    auto t = fx.other();
+    const QString before = shopState(*t, QStringLiteral("1"));
+    std::unique_ptr<rt::DataStore> lines;
+    QElapsedTimer clock;
+    clock.start();
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::Member, lines));
+    const qint64 took = clock.elapsed();
+    locker->rollback();
+    if (first.joinable())
+        first.join();
+    QVERIFY(!o.ok);
+    QCOMPARE(o.message, QStringLiteral("其他门店或客户端正在使用这些数据，请稍后重试！"));
+    QVERIFY2(took >= rt::sqlengine::kLockWaitMs - 500 && took < rt::sqlengine::kLockWaitMs + 1500,
+             qPrintable(QString::number(took)));
+    QCOMPARE(shopState(*t, QStringLiteral("1")), before);
 }
 
 QTEST_MAIN(TestSaleSave)
