@@ -237,7 +237,7 @@ QString openToPublic(const rt::DataSource& server)
         return {};
     // The new login may enter those too and list the server's databases.
     return QStringLiteral("Every login may connect to these other databases of the server: %1. As the superuser, "
-                          "run REVOKE CONNECT ON DATABASE <name> FROM PUBLIC for each (see the README's set-up).")
+                          "run REVOKE CONNECT ON DATABASE <name> FROM PUBLIC for each (see docs/shared-database.md).")
         .arg(names.join(QStringLiteral(", ")));
 }
 

@@ -63,7 +63,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The data fields, in the order the Part clears them.
+    // The data fields, in the order a new read clears them.
     QList<rt::SingleLineEdit*> dataFields() const;
     void clearCard();
     // Shows a photo file of the program folder; false when it cannot be read.

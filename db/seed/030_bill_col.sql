@@ -5,7 +5,7 @@
 --   5 sales-order head     6 sales-order lines (ColLen x 10 = width)
 --   9 customer fields (ColLen x 10 = width)
 --   13 repair head         14 repair lines (networked edition)
--- Part 0 (first tab of the customer settings) is read by nothing and has no rows.
+-- Part number 0 (first tab of the customer settings) is read by nothing and has no rows.
 -- ColLen 0 hides a column. Price and Amount carry the same ShowFormat in every
 -- part, because some readers take the first such row of any part.
 

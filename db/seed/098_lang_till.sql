@@ -1,5 +1,5 @@
 -- Caption translations of the first-edition till: the texts its checks and
--- held sales add to the Parts' own (those are shown as they stand).
+-- held sales add to the till's original texts (those are shown as they stand).
 
 INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (25000, '非现金支付金额不能大于应付金额！', '非現金支付金額不能大於應付金額！', 'Non-cash payments cannot exceed the amount due!'),

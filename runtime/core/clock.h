@@ -8,7 +8,7 @@ namespace rt {
 
 // The one clock of the runtime. Everything that reads the current moment goes
 // through now()/today() so that tests can fix it. The moment is truncated to
-// whole seconds: the runtime never showed fractions and the Parts round-trip
+// whole seconds: the runtime never showed fractions and the windows round-trip
 // the moment through "yyyy-mm-dd hh:mm:ss" texts.
 QDateTime now();
 QDate today();

@@ -332,7 +332,7 @@ private:
     int m_step = 10;
 };
 
-// The Enter chain of Part-style forms: Enter in from moves the focus to to.
+// The Enter chain of the entry forms: Enter in from moves the focus to to.
 void enterMovesFocus(SingleLineEdit* from, QWidget* to);
 
 } // namespace rt
