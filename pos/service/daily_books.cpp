@@ -217,7 +217,7 @@ bool ShopDataService::saveSalaries(int year, int month, const QList<SalaryLine>&
         return true;
     });
     if (!done)
-        *error = db().sqlErrText();
+        *error = failedWithReason(QString());
     return done;
 }
 

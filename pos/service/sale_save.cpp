@@ -195,7 +195,11 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     s.recalcFailed = [](const bizcore::SaveContext&, const bizcore::RecalcSet& r) {
         return saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
     };
-    s.failMessage = [](const bizcore::SaveContext&, const QString& step, int) {
+    // The store adds the reason to a failed step's text; data held by
+    // another session is said alone.
+    QString held;
+    s.failMessage = [&held](const bizcore::SaveContext&, const QString& step, int) {
+        held = heldText();
         return failedText(QStringLiteral("[%1] ").arg(step));
     };
 
@@ -423,6 +427,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     }
     if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
         return refuse(o.step, failedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
+    if (!o.ok && !held.isEmpty())
+        return refuse(o.step, held);
     if (!o.ok)
         return refuse(o.step, o.message.isEmpty() ? saveFailedText(QString()) : o.message);
     out.ok = true;

@@ -7,7 +7,6 @@
 #include "runtime/sql/engine.h"
 #include "tests/pos/sale_fixture.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -325,45 +324,48 @@ void TestSaleSave::deleteTakesTheSaleBackWhole()
     QVERIFY(!pos::ShopDataService().deleteSale(o.billNo).ok);
 }
 
-
-// Another session holds what a sale reads: for a while what it reads first
-// (on the server), and its write lock for longer than the wait. The save
-// waits once in all, from its first read, stores nothing and says that the
-// data is in use, not that the network failed.
+// Another session holds what a sale writes for longer than the wait: the
+// save stores nothing and says that the data is in use, not that the
+// network failed. On the server, what the sale reads first is held for most
+// of the wait too, and the write lock is let go before a wait of its own
+// for that read and another for the writes would have ended: the save
+// still gives up, its waits sharing one budget from the first read.
 void TestSaleSave::heldByAnotherSession()
 {
     const bool server = tarvo::test::onServer();
-    std::atomic<bool> holding{false};
-    std::thread first;
-    if (server) {
-        first = std::thread([&] {
-            auto t = fx.other();
-            holding = t->executeScript(QStringLiteral("BEGIN; LOCK TABLE T_UserStore IN ACCESS EXCLUSIVE MODE")) == 0;
-            QThread::msleep(6000);
-            t->rollback();
-        });
-        for (int i = 0; i < 500 && !holding; ++i)
-            QThread::msleep(10);
-        QVERIFY(holding);
-    }
+    auto t = fx.other();
+    const QString before = shopState(*t, QStringLiteral("1"));
     auto locker = fx.other();
     QCOMPARE(locker->executeScript(server ? QStringLiteral("BEGIN; LOCK TABLE T_Bill IN ACCESS EXCLUSIVE MODE")
                                           : QStringLiteral("BEGIN IMMEDIATE")),
              0);
-    auto t = fx.other();
-    const QString before = shopState(*t, QStringLiteral("1"));
+    std::atomic<bool> saved{false};
+    std::thread reads;
+    if (server) {
+        auto first = fx.other();
+        QCOMPARE(first->executeScript(QStringLiteral("BEGIN; LOCK TABLE T_UserStore IN ACCESS EXCLUSIVE MODE")), 0);
+        reads = std::thread([&, first = std::move(first)] {
+            const QString waiting = QStringLiteral(
+                "SELECT COUNT(*) FROM pg_locks WHERE relation = 't_userstore'::regclass AND NOT granted");
+            for (int i = 0; i < 1000 && rows(*first, waiting) != u"1"; ++i)
+                QThread::msleep(10);
+            const int wait = rt::sqlengine::kLockWaitMs;
+            QThread::msleep(wait * 6 / 10);
+            first->rollback();
+            for (int i = 0; i < wait * 7 / 10 / 10 && !saved; ++i)
+                QThread::msleep(10);
+            locker->rollback();
+        });
+    }
     std::unique_ptr<rt::DataStore> lines;
-    QElapsedTimer clock;
-    clock.start();
     const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::Member, lines));
-    const qint64 took = clock.elapsed();
-    locker->rollback();
-    if (first.joinable())
-        first.join();
-    QVERIFY(!o.ok);
+    saved = true;
+    if (reads.joinable())
+        reads.join();
+    else
+        locker->rollback();
+    QVERIFY2(!o.ok, qPrintable(o.billNo));
     QCOMPARE(o.message, QStringLiteral("其他门店或客户端正在使用这些数据，请稍后重试！"));
-    QVERIFY2(took >= rt::sqlengine::kLockWaitMs - 500 && took < rt::sqlengine::kLockWaitMs + 1500,
-             qPrintable(QString::number(took)));
     QCOMPARE(shopState(*t, QStringLiteral("1")), before);
 }
 
