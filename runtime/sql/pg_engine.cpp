@@ -385,7 +385,7 @@ struct Connection {
     void timedOut()
     {
         drop({kCodeInterrupted,
-              QStringLiteral("数据库服务器超过 %1 秒没有答复，连接已断开").arg((deadlineMs + 999) / 1000)});
+              QStringLiteral("数据库服务器没有答复：%1 秒内没有回音，连接已断开").arg((deadlineMs + 999) / 1000)});
     }
 
     // The socket and the timer in the watched set; false when they cannot be.

@@ -256,7 +256,12 @@ struct Transaction::Private {
             spendBudget();
             return true;
         }
-        fail({sqlengine::kCodeLost, QStringLiteral("无法重新连接数据库服务器：%1").arg(engine->error().text)});
+        // libpq says "timeout expired" for a server that took the call and
+        // never answered; anything else it refused.
+        const QString why = engine->error().text;
+        fail({sqlengine::kCodeLost,
+              why.contains(QLatin1String("timeout expired")) ? QStringLiteral("数据库服务器没有答复：%1").arg(why)
+                                                             : QStringLiteral("数据库服务器拒绝连接：%1").arg(why)});
         return false;
     }
 
