@@ -140,7 +140,7 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
         out.kind = CashOutcome::Done;
         out.message.clear();
     } else if (out.kind == CashOutcome::Failed) {
-        out.message += db().sqlErrText();
+        out.message = failedWithReason(out.message);
     }
     return out;
 }
@@ -192,7 +192,7 @@ CashOutcome ShopDataService::moveDrawerForEntry(const QString& heldBillNo, bool 
         out.kind = CashOutcome::Done;
         out.message.clear();
     } else if (out.kind == CashOutcome::Failed) {
-        out.message += db().sqlErrText();
+        out.message = failedWithReason(out.message);
     }
     return out;
 }
@@ -265,7 +265,7 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
         out.kind = CashOutcome::Done;
         out.message.clear();
     } else if (out.kind == CashOutcome::Failed) {
-        out.message += db().sqlErrText();
+        out.message = failedWithReason(out.message);
     }
     return out;
 }

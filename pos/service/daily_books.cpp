@@ -87,7 +87,7 @@ bool ShopDataService::saveDailyEntry(const DailyEntry& e, qint64* iid, QString* 
         return true;
     });
     if (!done && message)
-        *message = why == QStringLiteral("数据保存没有成功！") ? why + db().sqlErrText() : why;
+        *message = why == QStringLiteral("数据保存没有成功！") ? failedWithReason(why) : why;
     return done;
 }
 
@@ -113,7 +113,7 @@ bool ShopDataService::deleteDailyEntry(qint64 iid, QString* message) const
             != -1;
     });
     if (!done && message)
-        *message = why == QStringLiteral("数据删除没有成功！") ? why + db().sqlErrText() : why;
+        *message = why == QStringLiteral("数据删除没有成功！") ? failedWithReason(why) : why;
     return done;
 }
 
@@ -221,7 +221,7 @@ bool ShopDataService::saveSalaries(int year, int month, const QList<SalaryLine>&
         return true;
     });
     if (!done)
-        *error = db().sqlErrText();
+        *error = failedWithReason(QString());
     return done;
 }
 

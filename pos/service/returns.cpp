@@ -256,7 +256,8 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
     out.refused = !refusal.isEmpty();
     if (!out.refused && why.isEmpty())
         why = db().sqlErrText();
-    out.message = out.refused ? refusal : QStringLiteral("换货没有成功！") + why;
+    const QString held = heldText();
+    out.message = out.refused ? refusal : !held.isEmpty() ? held : QStringLiteral("换货没有成功！") + why;
     return out;
 }
 

@@ -115,6 +115,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     };
     if (!sale.lines || sale.lines->rowCount() == 0)
         return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
+    // Another session's lock is waited for once, from the first read on.
+    const rt::LockBudget budget(db());
     // Every read of the save is part of it: one that fails (a server that
     // stopped answering) fails the save with the network's message, and
     // nothing after it waits on the server again.
@@ -198,7 +200,11 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     s.recalcFailed = [](const bizcore::SaveContext&, const bizcore::RecalcSet& r) {
         return saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
     };
-    s.failMessage = [](const bizcore::SaveContext&, const QString& step, int) {
+    // The store adds the reason to a failed step's text; data held by
+    // another session is said alone.
+    QString held;
+    s.failMessage = [&held](const bizcore::SaveContext&, const QString& step, int) {
+        held = heldText();
         return failedText(QStringLiteral("[%1] ").arg(step));
     };
 
@@ -434,6 +440,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     }
     if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
         return refuse(o.step, failedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
+    if (!o.ok && !held.isEmpty())
+        return refuse(o.step, held);
     if (!o.ok)
         return refuse(o.step, o.message.isEmpty() ? saveFailedText(QString()) : o.message);
     out.ok = true;
@@ -448,6 +456,7 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
 {
     SaleOutcome out;
     out.billNo = billNo;
+    const rt::LockBudget budget(db());
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> head;
     const int rc = db().selectInto(

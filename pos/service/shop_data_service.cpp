@@ -379,7 +379,23 @@ PasswordCheck ShopDataService::checkCashierPassword(const QString& typed, QStrin
 
 QString ShopDataService::saveFailedText(const QString& why)
 {
-    return QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！") + why;
+    const QString held = heldText();
+    return held.isEmpty() ? QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！") + why : held;
+}
+
+QString ShopDataService::heldText()
+{
+    // The wait for another session's lock ran out (or the server broke a
+    // deadlock): nothing of the network.
+    if (rt::isBusyCode(db().sqlDBCode()))
+        return QStringLiteral("其他门店或客户端正在使用这些数据，请稍后重试！");
+    return {};
+}
+
+QString ShopDataService::failedWithReason(const QString& text)
+{
+    const QString held = heldText();
+    return held.isEmpty() ? text + db().sqlErrText() : held;
 }
 
 QString ShopDataService::readFailedText(const QString& why) { return QStringLiteral("数据读取没有成功！") + why; }

@@ -259,8 +259,14 @@ public:
     // quantities, postings, payment row, head and lines.
     SaleOutcome deleteSale(const QString& billNo) const;
 
-    // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason.
+    // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason, or
+    // heldText() when that is why the save failed.
     static QString saveFailedText(const QString& reason);
+    // "其他门店或客户端正在使用这些数据，请稍后重试！" when sqlca's last
+    // failure was a wait for another session's lock that ran out; empty else.
+    static QString heldText();
+    // A failed save's own text with sqlca's reason, or heldText().
+    static QString failedWithReason(const QString& text);
     // "数据读取没有成功！" with the reason: a read that failed, nothing
     // having been saved or refused.
     static QString readFailedText(const QString& reason);

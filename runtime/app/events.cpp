@@ -1,6 +1,7 @@
 #include "runtime/app/events.h"
 
 #include "runtime/app/dialogs.h"
+#include "runtime/app/posthold.h"
 #include "runtime/app/session.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,12 @@ public:
             return QObject::event(e);
         if (m_items.isEmpty())
             return true;
+        // A statement is still waiting on the server: the script that posted
+        // has not returned yet.
+        if (held) {
+            QCoreApplication::postEvent(this, new QEvent(type()));
+            return true;
+        }
         const Item item = m_items.dequeue();
         if (!item.context || Session::instance().ended())
             return true;
@@ -82,6 +89,9 @@ private:
         return t;
     }
     QQueue<Item> m_items;
+
+public:
+    bool held = false;
 };
 
 EventTarget* checkedTarget(EventTarget* target, const QString& name)
@@ -201,6 +211,8 @@ void postCall(QObject* context, const QString& className, const QString& functio
     item.call = std::move(call);
     PostQueue::instance().enqueue(std::move(item));
 }
+
+void holdPosted(bool hold) { PostQueue::instance().held = hold; }
 
 QString runtimeErrorTitle() { return QStringLiteral("运行错误"); }
 

@@ -268,6 +268,7 @@ struct Connection {
             timedOut();
             return nullptr;
         }
+        LongWait slow;
         bool timed = deadline > 0 && armFor(deadline);
         PGresult* keep = nullptr;
         for (;;) {
@@ -277,10 +278,13 @@ struct Connection {
                 int wait = -1;
                 if (deadline > 0 && !timed)
                     wait = int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX));
+                const int signal = slow.msToNext();
+                if (signal >= 0 && (wait < 0 || signal < wait))
+                    wait = signal;
                 int n = 0;
                 if (timed && watch()) {
                     epoll_event ready[2];
-                    n = ::epoll_wait(events, ready, 2, -1);
+                    n = ::epoll_wait(events, ready, 2, signal);
                     for (int i = 0; i < n; ++i)
                         p[ready[i].data.u32].revents = short(ready[i].events);
                 } else {
@@ -298,6 +302,9 @@ struct Connection {
                         continue;
                     }
                     n = 0;
+                } else if (n == 0 && (deadline == 0 || steadyNs() < deadline)) {
+                    slow.signal();
+                    continue;
                 }
                 if (n == 0) {
                     if (keep)
@@ -323,6 +330,36 @@ struct Connection {
         }
         return keep;
     }
+
+    // A wait the interface is told of once it lasted about a second: then
+    // every 50 ms, and when it ends.
+    struct LongWait {
+        ServerWaitSignal tell = serverWaitSignal();
+        qint64 next = tell ? steadyNs() + 1000000000 : 0;
+        bool told = false;
+
+        LongWait() = default;
+        LongWait(const LongWait&) = delete;
+        LongWait& operator=(const LongWait&) = delete;
+        ~LongWait()
+        {
+            if (told)
+                tell(false);
+        }
+        // Milliseconds to the next signal; -1 for none.
+        int msToNext() const
+        {
+            return next > 0 ? int(std::clamp<qint64>((next - steadyNs() + 999999) / 1000000, 0, INT_MAX)) : -1;
+        }
+        void signal()
+        {
+            if (next == 0 || steadyNs() < next)
+                return;
+            told = true;
+            tell(true);
+            next = steadyNs() + 50000000;
+        }
+    };
 
     // What libpq holds of the request sent to the server by the deadline
     // (the connection does not block: a server that reads nothing, its
@@ -351,7 +388,7 @@ struct Connection {
     void timedOut()
     {
         drop({kCodeInterrupted,
-              QStringLiteral("数据库服务器超过 %1 秒没有答复，连接已断开").arg((deadlineMs + 999) / 1000)});
+              QStringLiteral("数据库服务器没有答复：%1 秒内没有回音，连接已断开").arg((deadlineMs + 999) / 1000)});
     }
 
     // The socket and the timer in the watched set; false when they cannot be.
@@ -1073,6 +1110,8 @@ public:
         // (Connection::flush); the close's farewell then never waits.
         pq().PQsetnonblocking(conn, 1);
         m_c->conn = conn;
+        m_lockWait = kLockWaitMs;
+        m_lockWaitInTransaction = false;
         m_c->deadlineMs = kSetUpDeadlineMs;
         // Texts in and out are UTF-8; moments as ISO texts; a unit waits for
         // another's write lock as long as SQLite's busy time-out, whatever
@@ -1197,8 +1236,11 @@ public:
     void setLockWait(int ms) override
     {
         const ErrorInfo before = m_error;
+        m_lockWait = std::max(ms, 1);
+        // Set inside a transaction, the setting goes with its rollback.
+        m_lockWaitInTransaction = inTransaction();
         if (m_c->conn)
-            run(("SET lock_timeout = " + QByteArray::number(std::max(ms, 1))).constData());
+            run(("SET lock_timeout = " + QByteArray::number(m_lockWait)).constData());
         m_error = before;
     }
 
@@ -1216,12 +1258,19 @@ public:
         // The server answers a commit of a failed transaction by rolling it back.
         if (std::strcmp(pq().PQcmdStatus(r.r), "ROLLBACK") == 0) {
             m_error = {1, QStringLiteral("The transaction was rolled back: a statement in it had failed")};
+            keepLockWait();
             return false;
         }
+        m_lockWaitInTransaction = false;
         return true;
     }
 
-    bool rollback() override { return run("ROLLBACK"); }
+    bool rollback() override
+    {
+        const bool ok = run("ROLLBACK");
+        keepLockWait();
+        return ok;
+    }
 
     bool keysFromSequences() const override { return m_sequenceKeys; }
     std::optional<QString> loginShop() const override { return m_shop; }
@@ -1254,6 +1303,18 @@ public:
     }
 
 private:
+    // The lock wait set in a transaction that was rolled back, set again.
+    void keepLockWait()
+    {
+        if (!m_lockWaitInTransaction)
+            return;
+        m_lockWaitInTransaction = false;
+        const ErrorInfo before = m_error;
+        if (m_c->conn)
+            run(("SET lock_timeout = " + QByteArray::number(m_lockWait)).constData());
+        m_error = before;
+    }
+
     // Whether the database is a chain's, and the shop of this login there.
     void readChain()
     {
@@ -1307,6 +1368,8 @@ private:
 
     std::shared_ptr<Connection> m_c;
     ErrorInfo m_error;
+    int m_lockWait = kLockWaitMs;
+    bool m_lockWaitInTransaction = false;
     bool m_sequenceKeys = false;
     std::optional<QString> m_shop;
 };

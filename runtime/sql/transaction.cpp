@@ -8,6 +8,7 @@
 #include "runtime/sql/schema_additions.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
@@ -182,7 +183,28 @@ struct Transaction::Private {
     bool unitWrote = false;
     bool writing = false; // the statement of the call is one that changes data
 
+    // One wait for other sessions' locks that every statement of a user
+    // action shares (LockBudget), and the wait the engine was last given.
+    int budgetDepth = 0;
+    QDeadlineTimer budget;
+    int lockWait = sqlengine::kLockWaitMs;
+
     bool connected() const { return engine && engine->isOpen(); }
+
+    // The engine waits for a lock no longer than what is left of the
+    // budget. It is told again only once the budget ran down by a fifth of
+    // a second more (force: at once), so that a quick action costs no
+    // round trip to the server.
+    void spendBudget(bool force = false)
+    {
+        if (budgetDepth == 0 || !connected())
+            return;
+        const int left = int(std::clamp<qint64>(budget.remainingTime(), 1, sqlengine::kLockWaitMs));
+        if (!force && left > lockWait - 200)
+            return;
+        engine->setLockWait(left);
+        lockWait = left;
+    }
 
     int ok(qint64 rows = 0)
     {
@@ -230,9 +252,17 @@ struct Transaction::Private {
     bool reopen()
     {
         clearCache();
-        if (engine->open(target, false))
+        if (engine->open(target, false)) {
+            lockWait = sqlengine::kLockWaitMs;
+            spendBudget();
             return true;
-        fail({sqlengine::kCodeLost, QStringLiteral("无法重新连接数据库服务器：%1").arg(engine->error().text)});
+        }
+        // libpq says "timeout expired" for a server that took the call and
+        // never answered; anything else it refused.
+        const QString why = engine->error().text;
+        fail({sqlengine::kCodeLost,
+              why.contains(QLatin1String("timeout expired")) ? QStringLiteral("数据库服务器没有答复：%1").arg(why)
+                                                             : QStringLiteral("数据库服务器拒绝连接：%1").arg(why)});
         return false;
     }
 
@@ -267,6 +297,7 @@ struct Transaction::Private {
             && (!autoCommit || isWord(leadingKeyword(sql), QLatin1String("SELECT")));
         writing = false;
         const int rc = work();
+        spendBudget();
         if (rc != -1 && writing && unitDepth > 0)
             unitWrote = true;
         if (rc != -1 || !server || !wanted || connected())
@@ -277,7 +308,9 @@ struct Transaction::Private {
             return rc;
         if (!reopen())
             return -1;
-        return work();
+        const int second = work();
+        spendBudget();
+        return second;
     }
 
     // A prepared, bound statement, or null with the status set. Statements
@@ -1205,18 +1238,13 @@ void passShopKeys(Transaction& t)
 
 bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int attempts)
 {
-    const Transaction::Private& p = *t.d;
+    Transaction::Private& p = *t.d;
     // Work pending before the unit would be lost with a rolled back attempt.
     const bool owner = p.unitDepth == 0 && !(p.connected() && p.engine->inTransaction());
-    // The attempts share one wait for the other client's lock: a user
-    // waits as long as for one, however many there are.
-    QElapsedTimer waited;
-    waited.start();
-    bool shortened = false;
-    const auto restore = qScopeGuard([&] {
-        if (shortened && p.connected())
-            p.engine->setLockWait(sqlengine::kLockWaitMs);
-    });
+    // The attempts share one wait for the other client's lock (with the
+    // reads of the action before them, when it holds a budget of its own):
+    // a user waits as long as for one, however many there are.
+    const LockBudget budget(t);
     for (int attempt = 1;; ++attempt) {
         int code = 0;
         {
@@ -1239,17 +1267,39 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
         // The other client holds the lock for a while yet: give it way
         // before asking again, and a little more each time.
         QThread::msleep(50 * attempt);
-        const qint64 left = sqlengine::kLockWaitMs - waited.elapsed();
-        if (left <= 0)
+        if (budget.remaining() <= 0)
             return false;
         if (code == sqlengine::kCodeKeyTaken)
             passShopKeys(t);
-        if (p.connected()) {
-            p.engine->setLockWait(int(left));
-            shortened = true;
-        }
+        p.spendBudget(true);
     }
 }
+
+LockBudget::LockBudget(Transaction& t) : m_t(t)
+{
+    Transaction::Private& p = *m_t.d;
+    if (p.budgetDepth++ == 0)
+        p.budget = QDeadlineTimer(sqlengine::kLockWaitMs);
+}
+
+LockBudget::~LockBudget()
+{
+    Transaction::Private& p = *m_t.d;
+    if (--p.budgetDepth > 0 || p.lockWait == sqlengine::kLockWaitMs)
+        return;
+    if (p.connected())
+        p.engine->setLockWait(sqlengine::kLockWaitMs);
+    p.lockWait = sqlengine::kLockWaitMs;
+}
+
+qint64 LockBudget::remaining() const { return m_t.d->budget.remainingTime(); }
+
+namespace {
+std::atomic<ServerWaitSignal> g_serverWait{nullptr};
+}
+
+void setServerWaitSignal(ServerWaitSignal signal) { g_serverWait = signal; }
+ServerWaitSignal serverWaitSignal() { return g_serverWait; }
 
 // ---------------------------------------------------------------- sqlca
 

@@ -254,6 +254,7 @@ private:
 
     friend class Cursor;
     friend class UnitOfWork;
+    friend class LockBudget;
     friend class RowWriter;
     // A statement refused before it reached the engine: status -1 with text,
     // and the unit of work it belongs to fails.
@@ -265,6 +266,14 @@ private:
 // Whether an engine code says another client held the lock too long (or a
 // deadlock or serialization conflict): the work may succeed when run again.
 inline bool isBusyCode(int dbCode) { return (dbCode & 0xff) == 5; }
+
+// What the interface does while a statement waits on the database server
+// for long: called with true about a second into the wait and every 50 ms
+// after, on the thread that waits, then once with false when the answer
+// came or the wait was given up. None until the interface sets one.
+using ServerWaitSignal = void (*)(bool waiting);
+void setServerWaitSignal(ServerWaitSignal signal);
+ServerWaitSignal serverWaitSignal();
 
 // The process's global transaction (the scripts' sqlca). It disconnects when
 // the application object ends.
@@ -306,6 +315,24 @@ public:
 private:
     Transaction& m_t;
     bool m_done = false;
+};
+
+// One user action's wait for other sessions' locks, from its first read to
+// its commit: while it lives, the statements on t wait for locks 10 s at
+// most in all, the attempts of UnitOfWork::run included, instead of 10 s
+// each. One opened inside another joins it.
+class LockBudget {
+public:
+    explicit LockBudget(Transaction& t = sqlca());
+    ~LockBudget();
+    LockBudget(const LockBudget&) = delete;
+    LockBudget& operator=(const LockBudget&) = delete;
+
+    // What is left of it, in milliseconds.
+    qint64 remaining() const;
+
+private:
+    Transaction& m_t;
 };
 
 } // namespace rt

@@ -7,6 +7,7 @@
 #include "runtime/core/units.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/keys.h"
+#include "runtime/ui/serverwait.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -63,6 +64,7 @@ void watchOutsideDestroys()
 Window::Window(WindowKind kind) : m_kind(kind)
 {
     watchOutsideDestroys();
+    watchServerWaits();
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);

@@ -26,7 +26,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 using namespace postest;
 using rt::Decimal;
@@ -68,6 +74,7 @@ private slots:
     void refundAsked_data();
     void backendEndedMidSave();
     void frozenServerOneDeadline();
+    void longWaitShowsItAndDropsInput();
     void unreadableOptionFailsTheSale();
     void otherWayStoredAsTyped();
     void refundAsked();
@@ -713,6 +720,89 @@ void TestCheckoutWindow::frozenServerOneDeadline()
              qPrintable(said));
     QVERIFY(open);
     QCOMPARE(stateAfter, before);
+    QCOMPARE(answer, QStringLiteral("1"));
+    QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}), QStringLiteral("1"));
+    db().disconnect();
+}
+
+// F5 against a frozen backend: while the save waits, the window repaints
+// under the wait cursor, and a key and a click made meanwhile (Esc, 取消)
+// are dropped, not kept to close the window once the wait ends; the wait
+// ends saying the server did not answer. Once it answers, F5 stores the sale.
+void TestCheckoutWindow::longWaitShowsItAndDropsInput()
+{
+    if (!tarvo::test::onServer())
+        QSKIP("a server's connection (TARVO_TEST_PG)");
+    QString parm = tarvo::test::databaseParm(fx.dbPath());
+    QVERIFY(parm.endsWith(u'\''));
+    parm.insert(parm.size() - 1, QStringLiteral(";Timeout=3"));
+    db().disconnect();
+    QCOMPARE(db().connect(parm), 0);
+    auto t = fx.other();
+
+    struct PaintWatch : QObject {
+        QWidget* window = nullptr;
+        std::atomic<bool> painted{false};
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* widget = qobject_cast<QWidget*>(o);
+            if (e->type() == QEvent::Paint && widget && widget->window() == window && QGuiApplication::overrideCursor()
+                && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                painted = true;
+            return false;
+        }
+    } watch;
+    QString key, said;
+    bool open = false, cursorAfter = true;
+    const QString answer = checkout(shirts("20"), [&](pos::w_pos_pay* w) {
+        key = w->saveKey();
+        QList<rt::Value> pid;
+        QCOMPARE(db().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, pid), 0);
+        QCOMPARE(db().commit(), 0);
+        const pid_t backend = pid_t(pid.value(0).toLong());
+        QVERIFY(backend > 0);
+        const QPointer<QWidget> still = w;
+        watch.window = w;
+        qApp->installEventFilter(&watch);
+        QWidget* cancel = w->cb_cancel;
+        const QPointF at = QPointF(cancel->rect().center());
+        const QPointF global = QPointF(cancel->mapToGlobal(cancel->rect().center()));
+        const QList<std::pair<QObject*, QEvent*>> input = {
+            {w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)},
+            {w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier)},
+            {cancel,
+             new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)},
+            {cancel,
+             new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier)},
+        };
+        // The user presses Esc and clicks 取消 as the window repaints, or
+        // well into the wait when it never does.
+        std::thread user([&] {
+            for (int i = 0; i < 200 && !watch.painted; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (const auto& [to, e] : input)
+                QCoreApplication::postEvent(to, e);
+        });
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        w->update();
+        QTest::keyClick(w, Qt::Key_F5);
+        user.join();
+        ::kill(backend, SIGCONT);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        qApp->removeEventFilter(&watch);
+        said = fx.dialogs->messages().texts().join(u'|');
+        open = still && still->isVisible();
+        cursorAfter = QGuiApplication::overrideCursor() != nullptr;
+        if (open)
+            QTest::keyClick(w, Qt::Key_F5);
+    });
+    QVERIFY(watch.painted);
+    QVERIFY(!cursorAfter);
+    QVERIFY(open);
+    QVERIFY2(said.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！"))
+                 && said.contains(QStringLiteral("数据库服务器没有答复：")) && !said.contains(u'|'),
+             qPrintable(said));
     QCOMPARE(answer, QStringLiteral("1"));
     QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}), QStringLiteral("1"));
     db().disconnect();

@@ -4,7 +4,13 @@
 // a checkout stored once, the sale taken back whole; shop 2 untouched.
 
 #include "business/till/till_settings.h"
+#include "runtime/sql/engine.h"
 #include "tests/pos/sale_fixture.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace postest;
 using rt::Decimal;
@@ -38,6 +44,7 @@ private slots:
     void retryStoresOneSale();
     void numbersWithinTheShop();
     void deleteTakesTheSaleBackWhole();
+    void heldByAnotherSession();
 
 private:
     Fixture fx;
@@ -315,6 +322,51 @@ void TestSaleSave::deleteTakesTheSaleBackWhole()
              QStringLiteral("4|S1\n3|消费\n-3|删除%1").arg(o.billNo));
     QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
     QVERIFY(!pos::ShopDataService().deleteSale(o.billNo).ok);
+}
+
+// Another session holds what a sale writes for longer than the wait: the
+// save stores nothing and says that the data is in use, not that the
+// network failed. On the server, what the sale reads first is held for most
+// of the wait too, and the write lock is let go before a wait of its own
+// for that read and another for the writes would have ended: the save
+// still gives up, its waits sharing one budget from the first read.
+void TestSaleSave::heldByAnotherSession()
+{
+    const bool server = tarvo::test::onServer();
+    auto t = fx.other();
+    const QString before = shopState(*t, QStringLiteral("1"));
+    auto locker = fx.other();
+    QCOMPARE(locker->executeScript(server ? QStringLiteral("BEGIN; LOCK TABLE T_Bill IN ACCESS EXCLUSIVE MODE")
+                                          : QStringLiteral("BEGIN IMMEDIATE")),
+             0);
+    std::atomic<bool> saved{false};
+    std::thread reads;
+    if (server) {
+        auto first = fx.other();
+        QCOMPARE(first->executeScript(QStringLiteral("BEGIN; LOCK TABLE T_UserStore IN ACCESS EXCLUSIVE MODE")), 0);
+        reads = std::thread([&, first = std::move(first)] {
+            const QString waiting = QStringLiteral(
+                "SELECT COUNT(*) FROM pg_locks WHERE relation = 't_userstore'::regclass AND NOT granted");
+            for (int i = 0; i < 1000 && rows(*first, waiting) != u"1"; ++i)
+                QThread::msleep(10);
+            const int wait = rt::sqlengine::kLockWaitMs;
+            QThread::msleep(wait * 6 / 10);
+            first->rollback();
+            for (int i = 0; i < wait * 7 / 10 / 10 && !saved; ++i)
+                QThread::msleep(10);
+            locker->rollback();
+        });
+    }
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::Member, lines));
+    saved = true;
+    if (reads.joinable())
+        reads.join();
+    else
+        locker->rollback();
+    QVERIFY2(!o.ok, qPrintable(o.billNo));
+    QCOMPARE(o.message, QStringLiteral("其他门店或客户端正在使用这些数据，请稍后重试！"));
+    QCOMPARE(shopState(*t, QStringLiteral("1")), before);
 }
 
 QTEST_MAIN(TestSaleSave)

@@ -337,6 +337,57 @@ private Q_SLOTS:
         QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
     }
 
+    // The end of a wait on the server says what happened in the user's
+    // words, libpq's own text after them: a backend that stopped
+    // answering, one that ended mid-statement, a server that refuses the
+    // new connection a read asks for.
+    void waitEndsSayingWhatHappened_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("frozen") << "frozen"
+                                << "数据库服务器没有答复："
+                                << "";
+        QTest::newRow("ended") << "ended"
+                               << "与数据库服务器的连接已中断："
+                               << "terminating connection";
+        QTest::newRow("refused") << "refused"
+                                 << "数据库服务器拒绝连接："
+                                 << "not currently accepting connections";
+    }
+
+    void waitEndsSayingWhatHappened()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, said);
+        QFETCH(QString, detail);
+        Transaction t;
+        QCOMPARE(t.connect(parm(1)), 0);
+        const pid_t backend = pid_t(scalar(t, "SELECT pg_backend_pid()").toLongLong());
+        QVERIFY(backend > 0);
+        int rc = 0;
+        if (fault == u"frozen") {
+            QCOMPARE(::kill(backend, SIGSTOP), 0);
+            rc = t.execute("UPDATE t SET qty = qty + 1 WHERE code = 'a'");
+            ::kill(backend, SIGCONT);
+        } else if (fault == u"ended") {
+            rc = t.execute("UPDATE t SET qty = 1 WHERE pg_terminate_backend(pg_backend_pid())");
+        } else {
+            endBackend(t);
+            QString why;
+            QVERIFY2(m_server.admin(QStringLiteral("ALTER DATABASE faults ALLOW_CONNECTIONS false"), &why),
+                     qPrintable(why));
+            QList<Value> row;
+            rc = t.selectInto(QStringLiteral("SELECT qty FROM t WHERE code = 'a'"), {}, row);
+            QVERIFY2(m_server.admin(QStringLiteral("ALTER DATABASE faults ALLOW_CONNECTIONS true"), &why),
+                     qPrintable(why));
+        }
+        QCOMPARE(rc, -1);
+        const QString text = t.sqlErrText();
+        QVERIFY2(text.startsWith(said) && text.size() > said.size() + 2 && text.contains(detail), qPrintable(text));
+    }
+
     // A connection left idle past its wait for an answer: the next
     // statements are answered as usual, on the same connection.
     void idlePastTheWaitAnswersOn()
