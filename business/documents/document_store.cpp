@@ -166,7 +166,12 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // one the editor loaded: its change stamp, read inside this unit (on a
     // server with the head row locked until the commit), is the one the
     // editor read at loading, and every save raises it.
-    const bool stamped = hasStamp(s.headTable);
+    // Reading the head's columns may wait on another session's lock: that
+    // failure is the save's, or the unit goes on aborted.
+    const rt::TableColumns* headTableColumns = db().tableColumns(s.headTable);
+    if (!headTableColumns && db().sqlCode() == -1)
+        return c.fail(QStringLiteral("stored"), s.steps.stored);
+    const bool stamped = headTableColumns && headTableColumns->find(kStamp);
     const bool checked = stamped && d.stamp.has_value();
     if (!d.isNew && keyed) {
         c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped, checked && db().onServer());

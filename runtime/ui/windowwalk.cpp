@@ -193,7 +193,10 @@ WalkStep walkWindow(const QString& className, CloseWay way, const WalkPlan& plan
                 delete guard.data();
         }
     };
-    QTimer::singleShot(0, QCoreApplication::instance(), act);
+    // A timer, not a queued call: a window that reads the server as it opens
+    // holds timers back while it waits, as it drops a user's input, and the
+    // walk must not act before the window is there.
+    QTimer::singleShot(1, QCoreApplication::instance(), act);
     if (entry.object)
         openWithObject(className, entry.object());
     else if (entry.parm)

@@ -409,10 +409,14 @@ private slots:
         const QList<shelltest::Clipped> cut = shelltest::clippedCaptions(QStringLiteral("w_bill_pos"), *till);
         QVERIFY2(cut.isEmpty(), qPrintable(shelltest::clippedTable(cut)));
         QVERIFY(till->grab().save(QDir::temp().filePath(QStringLiteral("w_bill_pos_1024.png"))));
-        // At the design's width and wider the strips stand as designed.
+        // At the design's width and wider the strips stand as designed, but
+        // for the room the total's figure takes for 9,999,999.99.
         till->QWidget::resize(1400, 768);
         settle();
-        QCOMPARE(till->unitsOf(till->st_jz), QRect(4174, 2036, 626, 112));
+        const QRect jz = till->unitsOf(till->st_jz);
+        QCOMPARE(QRect(0, jz.y(), jz.width(), jz.height()), QRect(0, 2036, 626, 112));
+        QVERIFY(jz.x() >= 4174);
+        QVERIFY(till->unitsOf(till->st_zje).right() < jz.x());
         QCOMPARE(till->unitsOf(till->sle_rem), QRect(4018, 2368, 1367, 100));
     }
 

@@ -554,6 +554,7 @@ private slots:
             editor->dw_det->acceptText();
             QCoreApplication::processEvents();
             part = editor->dw_det->getItemString(1, QStringLiteral("productname"));
+            editor->markUnchanged(); // only what it offers is looked at
             rt::close(editor);
         });
         QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_edit")));

@@ -91,7 +91,7 @@ END $$)SQL",
         "DROP INDEX ix_customer_tel",
         "CREATE INDEX ix_customer_tel ON t_customer (tel)",
         R"SQL(DO $$ DECLARE a record; BEGIN
-  FOR a IN SELECT attrelid::regclass AS t, attname FROM pg_attribute WHERE attstattarget = 0 AND attnum > 0
+  FOR a IN SELECT attrelid::regclass AS t, attname FROM pg_attribute WHERE attstattarget = 0 AND attnum > 0 AND NOT attisdropped
            AND attrelid IN (SELECT oid FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relkind = 'r') LOOP
     EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS -1', a.t, a.attname);
   END LOOP; END $$)SQL",
