@@ -116,6 +116,10 @@ bool SaveContext::refuse(const QString& message, bool translate, const QString& 
 bool SaveContext::fail(const QString& step, int number)
 {
     out.step = step;
+    // A text too long for its column was refused before it was sent: the
+    // refusal names the field, and nothing failed.
+    if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong)
+        return refuse(db().sqlErrText());
     const QString text = spec.failMessage ? spec.failMessage(*this, step, number) : spec.failText.arg(number);
     return refuse(text + db().sqlErrText());
 }

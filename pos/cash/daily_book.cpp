@@ -7,6 +7,7 @@
 #include "common/shop_scope.h"
 #include "frame/list_menu.h"
 #include "pos/registration.h"
+#include "pos/service/field_lengths.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/classregistry.h"
@@ -212,6 +213,7 @@ void w_rcsz_edit::say(const QString& text) { rt::messageBox(gs_msgtitle, text); 
 
 void w_rcsz_edit::open()
 {
+    limitToColumns(QStringLiteral("T_DailyBook"), {{sle_handler, "Handler"}, {sle_rem, "Rem"}});
     const Value parm = rt::message().stringParm;
     const QString p = parm.isNull() ? QString() : parm.toString().trimmed();
     Rows entry;

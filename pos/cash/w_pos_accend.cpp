@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "pos/cash/cash_lists.h"
 #include "pos/cash/cash_parts.h"
+#include "pos/service/field_lengths.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -119,6 +120,7 @@ void w_pos_accend::openMovements(int flag)
 
 void w_pos_accend::open()
 {
+    limitToColumns(QStringLiteral("T_BillOutPay"), {{sle_rem, "Rem"}});
     for (const QString& name : cash::accountNames())
         ddplb_zh->addItem(name);
     ddplb_zh->setText(ddplb_zh->totalItems() > 0 ? ddplb_zh->text(1) : QString());

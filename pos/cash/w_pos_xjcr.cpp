@@ -2,6 +2,7 @@
 
 #include "client/globals.h"
 #include "pos/cash/cash_parts.h"
+#include "pos/service/field_lengths.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -69,6 +70,7 @@ w_pos_xjcr::w_pos_xjcr()
 
 void w_pos_xjcr::open()
 {
+    limitToColumns(QStringLiteral("T_BillOutPay"), {{sle_rem, "Rem"}});
     const rt::Value parm = rt::message().stringParm;
     is_flag = parm.isNull() ? QString() : parm.toString();
     if (is_flag == QLatin1String("1")) {

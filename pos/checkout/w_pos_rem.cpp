@@ -1,6 +1,7 @@
 #include "pos/checkout/w_pos_rem.h"
 
 #include "business/till/dialog_parts.h"
+#include "pos/service/field_lengths.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -47,6 +48,8 @@ w_pos_rem::w_pos_rem()
 
 void w_pos_rem::open()
 {
+    // The remark of a sale line.
+    limitToColumns(QStringLiteral("T_BillDetail"), {{mle_rem, "Rem"}});
     is_result.clear();
     ib_ok = false;
     const rt::Value parm = rt::message().stringParm;

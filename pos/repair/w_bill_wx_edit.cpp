@@ -12,6 +12,7 @@
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_print.h"
 #include "pos/repair/repair_texts.h"
+#include "pos/service/field_lengths.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/message.h"
@@ -305,6 +306,16 @@ w_bill_wx_edit::w_bill_wx_edit()
 void w_bill_wx_edit::open()
 {
     setTitle(f_lang(title()));
+    {
+        QList<std::pair<QWidget*, const char*>> fields{
+            {sle_custname, "CustName"}, {sle_address, "Address"}, {sle_linkman, "LinkMan"},
+            {sle_tel, "Tel"},           {sle_orderno, "OrderNO"}, {sle_rem, "Rem"}};
+        static const char* const rems[15] = {"Rem1", "Rem2",  "Rem3",  "Rem4",  "Rem5",  "Rem6",  "Rem7", "Rem8",
+                                             "Rem9", "Rem10", "Rem11", "Rem12", "Rem13", "Rem14", "Rem15"};
+        for (int i = 0; i < 15; ++i)
+            fields.append({sle_rems[i], rems[i]});
+        limitToColumns(QStringLiteral("T_Bill_Wx"), fields);
+    }
     for (rt::StaticText* t : {st_ysje, st_yhje, st_zk, st_yf, st_ssje, st_bcqk, st_qqhk, st_lqhk})
         t->setText(f_lang(t->text()));
     ii_iseditno = 0;

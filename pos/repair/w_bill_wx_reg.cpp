@@ -8,6 +8,7 @@
 #include "common/open_by_name.h"
 #include "pos/repair/repair_store.h"
 #include "pos/repair/repair_texts.h"
+#include "pos/service/field_lengths.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/dialogs.h"
@@ -191,6 +192,11 @@ void w_bill_wx_reg::open()
 {
     setTitle(f_lang(title()));
     dp_date->setValue(rt::now());
+    limitToColumns(QStringLiteral("T_Bill_Wx"),
+                   {{sle_custname, "CustName"}, {sle_linkman, "LinkMan"}, {sle_tel, "Tel"}, {sle_address, "Address"},
+                    {sle_config, "Config"},     {sle_orderno, "OrderNO"}, {mle_rem, "Rem"},  {sle_rem1, "Rem1"},
+                    {sle_rem2, "Rem2"},         {mle_rem3, "Rem3"},       {sle_rem5, "Rem5"}, {sle_rem6, "Rem6"},
+                    {sle_rem7, "Rem7"},         {sle_rem8, "Rem8"},       {sle_rem9, "Rem9"}, {sle_rem12, "Rem12"}});
     if (!gds_dict)
         return;
     // The stores in the cache's order, the ways by code.

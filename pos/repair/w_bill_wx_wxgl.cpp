@@ -10,6 +10,7 @@
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_print.h"
 #include "pos/repair/repair_texts.h"
+#include "pos/service/field_lengths.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/dialogs.h"
@@ -315,6 +316,13 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
 void w_bill_wx_wxgl::open()
 {
     setTitle(f_lang(title()));
+    limitToColumns(QStringLiteral("T_Bill_Wx"),
+                   {{sle_custname, "CustName"}, {sle_address, "Address"}, {sle_linkman, "LinkMan"}, {sle_tel, "Tel"},
+                    {sle_orderno, "OrderNO"},   {sle_rem, "Rem"},         {sle_rem1, "Rem1"},       {sle_rem2, "Rem2"},
+                    {sle_rem3, "Rem3"},         {sle_rem4, "Rem4"},       {sle_rem5, "Rem5"},       {sle_rem6, "Rem6"},
+                    {sle_rem7, "Rem7"},         {sle_rem8, "Rem8"},       {sle_rem9, "Rem9"},       {sle_rem10, "Rem10"},
+                    {sle_rem11, "Rem11"},       {sle_rem12, "Rem12"},     {sle_rem14, "Rem14"},     {sle_config, "Config"},
+                    {sle_rcdman, "RcdMan"}});
     ii_iseditno = 0;
     const QHash<QString, QString> options = readOptions({spec().typedNumberOption, spec().scanOption});
     sle_showno->setDisplayOnly(options.value(spec().typedNumberOption) != QStringLiteral("是"));

@@ -7,6 +7,8 @@
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/row_writer.h"
 
+#include <QHash>
+
 using rt::Decimal;
 using rt::Value;
 
@@ -40,7 +42,41 @@ Rows read(const QString& sql, QList<Value> params, const QString& alias = {}) { 
 
 QString marks(int n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
 
+// The shop's fields by table and column (small letters), as its windows
+// caption them; a column of every table is keyed by "*".
+const QHash<QString, QString>& captions()
+{
+    static const QHash<QString, QString> c = [] {
+        QHash<QString, QString> m;
+        const char* const rows[][2] = {
+            {"t_billdetail.productname", "品名"}, {"t_billdetail.rem", "备注"}, {"t_billdetail.ys", "颜色"},
+            {"t_billdetail.size", "尺码"}, {"t_billdetail.ph", "批号"}, {"t_billdetail.gg", "规格"},
+            {"t_billdetail.unit", "单位"}, {"t_bill.custname", "会员姓名"}, {"t_bill.tel", "电话"},
+            {"t_bill.address", "地址"}, {"t_bill.rem", "备注"}, {"t_bill_wx.custname", "客户"},
+            {"t_bill_wx.linkman", "送修人"}, {"t_bill_wx.tel", "联系电话"}, {"t_bill_wx.address", "客户地址"},
+            {"t_bill_wx.rem1", "品牌型号"}, {"t_bill_wx.orderno", "序列号"}, {"t_bill_wx.rem8", "购买日期"},
+            {"t_bill_wx.config", "产品配置"}, {"t_bill_wx.rem5", "产品颜色"}, {"t_bill_wx.rem12", "备用机"},
+            {"t_bill_wx.rem7", "随机附件"}, {"t_bill_wx.rem9", "保修"}, {"t_bill_wx.rem6", "外观说明"},
+            {"t_bill_wx.rem3", "故障描述"}, {"t_bill_wx.rem2", "送修状态"}, {"t_bill_wx.rem", "备注"},
+            {"t_billwxdetail.productname", "项目名称"}, {"t_customer.custname", "客户"}, {"*.rem", "备注"},
+        };
+        for (const auto& r : rows)
+            m.insert(QString::fromLatin1(r[0]), QString::fromUtf8(r[1]));
+        return m;
+    }();
+    return c;
+}
+
 } // namespace
+
+ShopDataService::ShopDataService() { rt::RowWriter::setCaptionOf(&ShopDataService::fieldCaption); }
+
+QString ShopDataService::fieldCaption(const QString& table, const QString& column)
+{
+    const QString col = column.toLower();
+    const auto it = captions().constFind(table.toLower() + u'.' + col);
+    return it != captions().cend() ? *it : captions().value(QStringLiteral("*.") + col);
+}
 
 Rows readInShop(const QString& sql, QList<Value> params, const QString& alias)
 {
@@ -389,6 +425,9 @@ QString ShopDataService::heldText()
     // deadlock): nothing of the network.
     if (rt::isBusyCode(db().sqlDBCode()))
         return QStringLiteral("其他门店或客户端正在使用这些数据，请稍后重试！");
+    // A text longer than its column: the refusal names the field.
+    if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong)
+        return db().sqlErrText();
     return {};
 }
 

@@ -182,7 +182,11 @@ struct PaymentFilter {
 
 class ShopDataService {
 public:
-    ShopDataService() = default;
+    // Installs the shop's field names for the refusal of a text longer than
+    // its column (rt::RowWriter::setCaptionOf).
+    ShopDataService();
+    // The caption a shop's window shows for a column, "" for none.
+    static QString fieldCaption(const QString& table, const QString& column);
 
     // The stock rows of a store (a store not allowed is refused first), of
     // the products given, all of the store's without.

@@ -11,6 +11,7 @@
 #include "business/till/till_settings.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
+#include "pos/service/field_lengths.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "pos/till/figure_room.h"
@@ -395,6 +396,8 @@ void w_bill_pos::open()
     if (auto* m = qobject_cast<m_pos*>(menu))
         m->applyTillChanges(gv_lang, gv_phname);
     applyCaptions();
+    limitToColumns(QStringLiteral("T_Bill"),
+                   {{sle_name, "CustName"}, {sle_tel, "Tel"}, {sle_address, "Address"}, {sle_rem, "Rem"}});
     ue_open();
     // Maximised when it shows, after its designed size is set: the size a
     // restore returns to.

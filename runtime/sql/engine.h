@@ -87,6 +87,9 @@ public:
     // A chain's server database gives keys from its shops' counters
     // (rt_next_key), which the shops' row-level security cannot hide.
     virtual bool keysFromSequences() const { return false; }
+    // Whether a text longer than its column's declared length is refused
+    // (a server does; a file keeps it whole).
+    virtual bool enforcesLengths() const { return false; }
     // The engine's own connection (sqlite3*, PGconn*), null when closed: for
     // benches that hold this layer against the bare engine in one transaction.
     virtual void* nativeHandle() const { return nullptr; }

@@ -1273,6 +1273,7 @@ public:
     }
 
     bool keysFromSequences() const override { return m_sequenceKeys; }
+    bool enforcesLengths() const override { return true; }
     std::optional<QString> loginShop() const override { return m_shop; }
 
     bool inTransaction() const override

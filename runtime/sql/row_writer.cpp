@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 
 namespace rt {
 
@@ -193,6 +194,21 @@ void RowWriter::clear()
 
 int RowWriter::refuse(const QString& text) { return m_t.refuseStatement(text); }
 
+namespace {
+std::atomic<RowWriter::CaptionOf> captionOf{nullptr};
+}
+
+void RowWriter::setCaptionOf(CaptionOf f) { captionOf.store(f); }
+
+QString RowWriter::tooLongText(const QString& table, const QString& column, int length)
+{
+    const CaptionOf f = captionOf.load();
+    QString caption = f ? f(table, column) : QString();
+    if (caption.isEmpty())
+        caption = column;
+    return QStringLiteral("%1的长度不能超过%2个字！").arg(caption).arg(length);
+}
+
 // The pairs' values, then the conditions', as their columns take them,
 // appended to values.
 int RowWriter::prepare(QList<Value>& values)
@@ -280,6 +296,13 @@ int RowWriter::prepare(QList<Value>& values)
         case Kind::Text:
             if (in.isNumber() || in.type() == Type::Boolean)
                 out = Value(in.toString());
+            // The server counts characters, a character beyond the basic
+            // plane being one.
+            if (c->length >= 0 && out.isString() && out.toString().size() > c->length
+                && out.toString().toUcs4().size() > c->length) {
+                m_t.refuseStatement(tooLongText(m_table, name, c->length), sqlengine::kCodeTooLong);
+                return false;
+            }
             return true;
         case Kind::Boolean:
         case Kind::Blob:

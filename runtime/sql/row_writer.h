@@ -24,7 +24,10 @@ class Transaction;
 //   - an empty text into a number or date column is NULL (the file would keep
 //     '', which count(col) counts);
 //   - a date that does not exist (2026-02-29) or a text that is no number is
-//     refused with the column named (the file would store it).
+//     refused with the column named (the file would store it);
+//   - where the database enforces text lengths (the chain's server), a text
+//     longer than its column is refused (code kCodeTooLong) with a message
+//     naming the field as captionOf() gives it, never the server's English.
 // A refusal is a failed statement: the transaction's status is -1 with the
 // reason, and a unit of work it runs in fails.
 //
@@ -80,6 +83,13 @@ public:
     int pendingRows() const { return m_pendingRows; }
     // Counted from 1 over the rows added to this writer; 0 before a failure.
     int failedRow() const { return m_failedRow; }
+
+    // The field's name as the user sees it, for the refusal of a text too
+    // long; the column's own name where it gives "". Set once by the client.
+    using CaptionOf = QString (*)(const QString& table, const QString& column);
+    static void setCaptionOf(CaptionOf f);
+    // "品名的长度不能超过50个字！"
+    static QString tooLongText(const QString& table, const QString& column, int length);
 
     // Rows per statement at most, whatever the columns: statement texts stay
     // few (one per power of two below it) and kept by the connection.

@@ -810,7 +810,7 @@ int Transaction::updateBlobOnce(const QString& sql, const QByteArray& data, cons
     return changed == 0 ? d->notFound() : d->ok(changed);
 }
 
-int Transaction::refuseStatement(const QString& text) { return d->fail({0, text}); }
+int Transaction::refuseStatement(const QString& text, int dbCode) { return d->fail({dbCode, text}); }
 
 const TableColumn* TableColumns::find(const QString& name) const
 {
@@ -839,6 +839,18 @@ TableColumn::Kind kindOf(const QString& type)
     case sqlengine::ColumnKind::Any: break;
     }
     return K::Other;
+}
+
+// "VARCHAR(50)" -> 50; -1 without a length.
+int lengthOf(const QString& type)
+{
+    const qsizetype open = type.indexOf(u'(');
+    const qsizetype close = type.indexOf(u')', open);
+    if (open < 0 || close < 0 || type.indexOf(u',') >= 0)
+        return -1;
+    bool ok = false;
+    const int n = type.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    return ok ? n : -1;
 }
 
 // "DECIMAL(18,2)" -> 2; -1 without a scale.
@@ -889,6 +901,8 @@ const TableColumns* Transaction::tableColumns(const QString& table)
         col.kind = kindOf(col.type);
         if (col.kind == TableColumn::Kind::Decimal)
             col.scale = scaleOf(col.type);
+        else if (col.kind == TableColumn::Kind::Text && d->engine->enforcesLengths())
+            col.length = lengthOf(col.type);
         c->m_index.insert(col.name.toLower(), int(c->columns.size()));
         c->m_index.insert(col.name, int(c->columns.size()));
         c->columns << col;

@@ -23,6 +23,7 @@ constexpr int kCodeInterrupted = 9; // the statement ran past its time-out and w
 constexpr int kCodeLost = 10;       // the connection to the database broke
 constexpr int kCodeKeyTaken = 1555; // a row holds the primary key already (SQLite's extended code)
 constexpr int kCodeKeysUsedUp = 9001; // the shop's key counter of a chain's server has no keys left
+constexpr int kCodeTooLong = 9002;    // a text longer than its column takes, refused before it was sent
 } // namespace sqlengine
 
 class Transaction;
@@ -34,6 +35,9 @@ struct TableColumn {
     QString type; // "DECIMAL(18,2)", "VARCHAR(50)", ...
     Kind kind = Kind::Other;
     int scale = -1; // a decimal's declared scale; -1 when it declares none
+    // The characters a text column takes where the database enforces it; -1
+    // where it declares none or keeps any text (SQLite).
+    int length = -1;
 };
 
 struct TableColumns {
@@ -258,7 +262,7 @@ private:
     friend class RowWriter;
     // A statement refused before it reached the engine: status -1 with text,
     // and the unit of work it belongs to fails.
-    int refuseStatement(const QString& text);
+    int refuseStatement(const QString& text, int dbCode = 0);
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -179,6 +179,22 @@ private slots:
         QVERIFY(fx.dialogs->messages().texts().isEmpty());
     }
 
+    // On the chain's server a name stops at its column's 50 characters as
+    // it is typed (the server refuses more at the save); a shop's file
+    // keeps what is typed.
+    void aNameStopsAtItsColumn()
+    {
+        const QString typed = QString(60, QChar(u'名'));
+        QString kept;
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_custname->setFocus();
+            QCoreApplication::processEvents();
+            type(w->sle_custname, typed);
+            kept = w->sle_custname->text();
+        });
+        QCOMPARE(kept, tarvo::test::onServer() ? typed.left(50) : typed);
+    }
+
     // An advance opens the receipt window before anything is written; the
     // order takes what it answered, with its payment row; a cancel takes none.
     void advance_data()

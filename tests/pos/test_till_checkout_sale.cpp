@@ -179,6 +179,52 @@ private slots:
 
     void aSaleThroughEveryDialogByKeys();
 
+    // A product's name (its column takes 255) is longer than a sale line's
+    // (50). The chain's server would refuse it in English at the insert:
+    // there the save is refused first, naming the field as the till shows
+    // it, and nothing is stored. A shop's file keeps the name whole.
+    void aNameLongerThanTheSaleLineTakes()
+    {
+        const QString name = QString(255, QChar(u'长'));
+        for (const char* sql : {"UPDATE T_Product SET ProductName = ? WHERE ProductID = 'P1'",
+                                "UPDATE T_Product_Size SET ProductName = ? WHERE ProductID = 'P1'",
+                                "UPDATE T_Store SET PName = ? WHERE PID = 'P1'"})
+            QVERIFY(run(db(), QString::fromLatin1(sql), {name}));
+        QCOMPARE(db().commit(), 0);
+        QVERIFY(pos::ShopSession::loadProducts()); // as 系统刷新 reads them
+        const QString sales = one("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'");
+        const QString lines = one("SELECT COUNT(*) FROM T_BillDetail WHERE RegID = '1'");
+        QVERIFY(fx.openTill());
+        fx.till->ddlb_ywy->selectItem(QStringLiteral("甲"));
+        press(Qt::Key_F2);
+        enterText(fx.till->sle_tm, QStringLiteral("88001"));
+        QCOMPARE(fx.till->dw_det->rowCount(), 1);
+        QPointer<pos::w_pos_pay> left;
+        tarvo::test::inModal([&](QWidget* m) {
+            auto* pay = qobject_cast<pos::w_pos_pay*>(m);
+            QVERIFY(pay);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+            left = pay;
+            if (left)
+                left->close();
+        });
+        press(Qt::Key_F5);
+        const QStringList said = fx.dialogs->messages().texts();
+        if (tarvo::test::onServer()) {
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().contains(QStringLiteral("品名的长度不能超过50个字！")), qPrintable(said.first()));
+            QVERIFY2(!said.first().contains(QStringLiteral("value too long")), qPrintable(said.first()));
+            QVERIFY2(!said.first().contains(QStringLiteral("断闪")), qPrintable(said.first()));
+            QCOMPARE(one("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'"), sales);
+            QCOMPARE(one("SELECT COUNT(*) FROM T_BillDetail WHERE RegID = '1'"), lines);
+            QCOMPARE(fx.till->dw_det->rowCount(), 1); // the sale stays on the till
+        } else {
+            QVERIFY2(said.isEmpty(), qPrintable(said.join(u'\n')));
+            QCOMPARE(one("SELECT ProductName FROM T_BillDetail WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"), name);
+        }
+    }
+
 private:
     // The key the till gives a command of its menu.
     QKeySequence keyOf(const char* item) const

@@ -464,6 +464,47 @@ private Q_SLOTS:
         QCOMPARE(n.value(0).toLong(), 0);
     }
 
+    // The server refuses a text longer than its column before it is sent,
+    // with the field named and nothing stored; it counts characters, one
+    // beyond the basic plane included. A file keeps any text.
+    void textLongerThanItsColumn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("fifty") << QString(50, QChar(u'名')) << true;
+        QTest::newRow("fifty-one") << QString(51, QChar(u'名')) << false;
+        QString astral;
+        for (int i = 0; i < 50; ++i)
+            astral += QString::fromUcs4(U"\U0002000B");
+        QTest::newRow("fifty beyond the basic plane") << astral << true;
+    }
+
+    void textLongerThanItsColumn()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        const bool refused = tarvo::test::onServer() && !fits;
+        QString said;
+        int code = 0;
+        const bool ok = rt::UnitOfWork::run(m_t, [&] {
+            RowWriter w(m_t, QStringLiteral("T_Thing"));
+            const bool written = w.set(QStringLiteral("IID"), 1).set(QStringLiteral("Name"), name).insert() == 0;
+            said = m_t.sqlErrText();
+            code = m_t.sqlDBCode();
+            return written;
+        });
+        QCOMPARE(ok, !refused);
+        QList<Value> n;
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Thing"), {}, n), 0);
+        QCOMPARE(n.value(0).toLong(), refused ? 0 : 1);
+        if (refused) {
+            QCOMPARE(said, QStringLiteral("Name的长度不能超过50个字！"));
+            QCOMPARE(code, rt::sqlengine::kCodeTooLong);
+        } else {
+            QCOMPARE(shown(row(1).value(1)), name);
+        }
+    }
+
     void unknownTable()
     {
         RowWriter w(m_t, QStringLiteral("T_Nothing"));
