@@ -139,7 +139,9 @@ END $$;
 }
 
 // What the upgrade may change, as one text: equal before and after when
-// there was nothing to do.
+// there was nothing to do. Roles are the server's: only this chain's count
+// (named after its database), or another chain made meanwhile would show
+// as a change.
 QString chainStateDigest(sqlengine::Engine& db, QString* error)
 {
     const QStringList row = oneRow(db, QStringLiteral(R"SQL(
@@ -163,8 +165,12 @@ SELECT md5(string_agg(x, E'\n' ORDER BY x)) FROM (
   UNION ALL SELECT polrelid::regclass::text || ' ' || polname FROM pg_catalog.pg_policy
   UNION ALL SELECT r.rolname || ' ' || array_to_string(s.setconfig, ',') FROM pg_catalog.pg_db_role_setting s
   JOIN pg_catalog.pg_roles r ON r.oid = s.setrole
+  WHERE s.setdatabase = (SELECT oid FROM pg_catalog.pg_database WHERE datname = current_database())
+     OR r.rolname = current_database() OR left(r.rolname, length(current_database()) + 1) = current_database() || '_'
   UNION ALL SELECT g.rolname || ' > ' || m.rolname FROM pg_catalog.pg_auth_members a
   JOIN pg_catalog.pg_roles g ON g.oid = a.roleid JOIN pg_catalog.pg_roles m ON m.oid = a.member
+  WHERE g.rolname = current_database() OR left(g.rolname, length(current_database()) + 1) = current_database() || '_'
+     OR m.rolname = current_database() OR left(m.rolname, length(current_database()) + 1) = current_database() || '_'
   UNION ALL SELECT c.relname || ' ' || coalesce(c.relacl::text, '') FROM pg_catalog.pg_class c
   JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'
 ) d

@@ -13,10 +13,14 @@
 #include "tests/support/database.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <libpq-fe.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -222,7 +226,25 @@ private slots:
             QVERIFY(changed);
         }
 
-        // Again: nothing more changes.
+        // Again: nothing more changes, while roles of the server that are not
+        // this chain's come and go all through the run (another chain made
+        // or changed meanwhile).
+        std::atomic<bool> stop{false};
+        std::thread others([&] {
+            const QString other = QStringLiteral("tarvo_other_%1").arg(QCoreApplication::applicationPid());
+            const QString info = chain.libpqInfo(superuser);
+            while (!stop) {
+                psql(info, {QStringLiteral("CREATE ROLE %1_shops NOLOGIN").arg(other),
+                            QStringLiteral("CREATE ROLE %1_shop1 LOGIN IN ROLE %1_shops").arg(other),
+                            QStringLiteral("ALTER ROLE %1_shop1 SET statement_timeout = '60s'").arg(other)});
+                psql(info, {QStringLiteral("DROP ROLE IF EXISTS %1_shop1").arg(other),
+                            QStringLiteral("DROP ROLE IF EXISTS %1_shops").arg(other)});
+            }
+        });
+        const auto others_end = qScopeGuard([&] {
+            stop = true;
+            others.join();
+        });
         const QString counters = "SELECT string_agg(regid || tablename || nextkey, ',' ORDER BY regid, tablename) "
                                  "FROM rt_shop_keys";
         const QString before = psql(owner, {counters});
