@@ -32,20 +32,16 @@ ErrorInfo checkTables(Engine& engine, const QStringList& tables)
     return {};
 }
 
-std::optional<QSet<QString>> indexNames(Engine& engine, bool server)
+namespace {
+
+// The first column of every row, in small letters; none when a step fails.
+std::optional<QSet<QString>> namesOf(Statement& st)
 {
-    // The server folds unquoted names to lower case; only the connection's
-    // own schema counts, as only it is searched first.
-    std::unique_ptr<Statement> st = engine.prepare(
-        server ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
-               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
-    if (!st)
-        return std::nullopt;
     QSet<QString> names;
     for (;;) {
-        switch (st->step()) {
+        switch (st.step()) {
         case Statement::Step::Row:
-            names.insert(st->value(0).toString().toLower());
+            names.insert(st.value(0).toString().toLower());
             continue;
         case Statement::Step::Done:
             return names;
@@ -55,6 +51,20 @@ std::optional<QSet<QString>> indexNames(Engine& engine, bool server)
     }
 }
 
+} // namespace
+
+std::optional<QSet<QString>> indexNames(Engine& engine, bool server)
+{
+    // The server folds unquoted names to lower case; only the connection's
+    // own schema counts, as only it is searched first.
+    std::unique_ptr<Statement> st = engine.prepare(
+        server ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    if (!st)
+        return std::nullopt;
+    return namesOf(*st);
+}
+
 std::optional<QSet<QString>> tableNames(Engine& engine, bool server)
 {
     std::unique_ptr<Statement> st = engine.prepare(
@@ -62,18 +72,7 @@ std::optional<QSet<QString>> tableNames(Engine& engine, bool server)
                : QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
     if (!st)
         return std::nullopt;
-    QSet<QString> names;
-    for (;;) {
-        switch (st->step()) {
-        case Statement::Step::Row:
-            names.insert(st->value(0).toString().toLower());
-            continue;
-        case Statement::Step::Done:
-            return names;
-        case Statement::Step::Error:
-            return std::nullopt;
-        }
-    }
+    return namesOf(*st);
 }
 
 std::optional<QSet<QString>> tablesWithColumn(Engine& engine, bool server, const QString& column)
@@ -85,18 +84,7 @@ std::optional<QSet<QString>> tablesWithColumn(Engine& engine, bool server, const
                                 "WHERE m.type = 'table' AND lower(c.name) = lower(?)"));
     if (!st || !st->bind({Value(column)}))
         return std::nullopt;
-    QSet<QString> names;
-    for (;;) {
-        switch (st->step()) {
-        case Statement::Step::Row:
-            names.insert(st->value(0).toString().toLower());
-            continue;
-        case Statement::Step::Done:
-            return names;
-        case Statement::Step::Error:
-            return std::nullopt;
-        }
-    }
+    return namesOf(*st);
 }
 
 bool functionExists(Engine& engine, bool server, const QString& name)
