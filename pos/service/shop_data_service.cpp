@@ -69,8 +69,6 @@ const QHash<QString, QString>& captions()
 
 } // namespace
 
-ShopDataService::ShopDataService() { rt::RowWriter::setCaptionOf(&ShopDataService::fieldCaption); }
-
 QString ShopDataService::fieldCaption(const QString& table, const QString& column)
 {
     const QString col = column.toLower();
@@ -440,3 +438,13 @@ QString ShopDataService::failedWithReason(const QString& text)
 QString ShopDataService::readFailedText(const QString& why) { return QStringLiteral("数据读取没有成功！") + why; }
 
 } // namespace pos
+
+#include "pos/registration.h"
+
+// The refusal of a text longer than its column names the field as the
+// shop's windows caption it, once the library is loaded.
+POS_REGISTER(fieldCaptions)
+{
+    (void)r;
+    rt::RowWriter::setCaptionOf(&pos::ShopDataService::fieldCaption);
+}

@@ -182,10 +182,10 @@ struct PaymentFilter {
 
 class ShopDataService {
 public:
-    // Installs the shop's field names for the refusal of a text longer than
-    // its column (rt::RowWriter::setCaptionOf).
-    ShopDataService();
-    // The caption a shop's window shows for a column, "" for none.
+    ShopDataService() = default;
+    // The caption a shop's window shows for a column, "" for none; the
+    // refusal of a text longer than its column names the field by it
+    // (rt::RowWriter::setCaptionOf, set when the library loads).
     static QString fieldCaption(const QString& table, const QString& column);
 
     // The stock rows of a store (a store not allowed is refused first), of
