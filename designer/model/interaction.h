@@ -48,6 +48,9 @@ public:
     // (empty space), a bar's name while it is dragged, "rbutton_" + a bar's
     // name after a right press or a finished bar drag.
     const QString& pressed() const { return m_pressed; }
+    // What was just added takes the place of the object pressed: a new
+    // object's name, or "" for several columns.
+    void setPressed(const QString& name) { m_pressed = name; }
     QPoint popupPoint() const { return m_popPoint; }
     const QString& popupObject() const { return m_popObject; }
 

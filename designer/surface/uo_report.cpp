@@ -157,8 +157,8 @@ void DesignPage::paintOverlay(QPainter& p)
     }
     // The page's edge, so that what runs past it shows before it prints.
     if (const int edge = pageEdgeUnits(); edge > 0) {
-        const qreal bottom = m_doc.bands().isEmpty() ? viewport()->height()
-                                                     : (m_doc.bands().last().bbpos + BarHeight) * SY;
+        const qreal bottom =
+            m_doc.bands().isEmpty() ? viewport()->height() : (m_doc.bands().last().bbpos + BarHeight) * SY;
         p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
         p.drawLine(QPointF(edge * SX, 0), QPointF(edge * SX, bottom));
     }
@@ -338,10 +338,10 @@ void uo_report::ue_init()
     meter(QStringLiteral("初始化结束"), 0);
 }
 
-void uo_report::ue_save()
+bool uo_report::ue_save()
 {
     if (il_design == 0)
-        return;
+        return false;
     meter(QStringLiteral("正在准备保存..."), 10);
     const QList<rt::LayoutObject>& objects = doc.layout().objects();
     const qsizetype n = objects.size();
@@ -357,6 +357,7 @@ void uo_report::ue_save()
     meter(ok ? QStringLiteral("保存成功.") : QStringLiteral("保存失败."), 0);
     rt::messageBox(QStringLiteral("系统提示"), message, ok ? rt::Icon::Information : rt::Icon::Exclamation);
     in.reset();
+    return ok;
 }
 
 void uo_report::ue_cut(const QString& as_action)
@@ -530,7 +531,9 @@ void uo_report::uf_add_obj(QPoint page)
             QList<designer::Document::ColumnChoice> chosen;
             for (const designer::ColumnRow& c : o.columns)
                 chosen.append({c.name, c.id});
-            doc.addColumns(chosen, page, randomSource);
+            const QStringList added = doc.addColumns(chosen, page, randomSource);
+            if (!added.isEmpty())
+                in.setPressed(added.size() == 1 ? added.first() : QString());
         } else if (!o.cancelled && !o.columns.isEmpty()) {
             QStringList by;
             for (const designer::ColumnRow& c : o.columns)
@@ -558,12 +561,14 @@ void uo_report::uf_add_obj(QPoint page)
             bool given = false;
             for (const designer::PropertyChange::Assignment& a : o.change.assignments)
                 given = given || (a.path == key && !a.value.isEmpty());
-            if (!o.cancelled && given)
-                doc.addCompleted(statement, designer::changeCommand(o.setup, o.change), name,
-                                 o.change.rename.isEmpty() ? name : o.change.rename, designer::undoLabel(kind));
+            const QString finalName = o.change.rename.isEmpty() ? name : o.change.rename;
+            if (!o.cancelled && given
+                && doc.addCompleted(statement, designer::changeCommand(o.setup, o.change), name, finalName,
+                                    designer::undoLabel(kind)))
+                in.setPressed(finalName);
         }
-    } else {
-        doc.addObject(kind, page, randomSource);
+    } else if (const QString name = doc.addObject(kind, page, randomSource); !name.isEmpty()) {
+        in.setPressed(name);
     }
     changed();
 }

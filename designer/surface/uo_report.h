@@ -95,7 +95,8 @@ public:
     // The loaded document as the design page (after f_getdataobject).
     void ue_init();
     // Saves the document under is_dwname; shows the outcome.
-    void ue_save();
+    // False when nothing was stored, so a caller about to replace the design can stay.
+    bool ue_save();
     void ue_cut(const QString& as_action);
     void ue_paste();
     void ue_delete();

@@ -92,7 +92,8 @@ w_dwdyn_properties::w_dwdyn_properties()
     rt::ControlSet(this, tabpages[4], sortLists);
     // A column dragged from a left list onto its right list joins it (once,
     // at the end); dragged back, it leaves.
-    auto adds = [](uo_dw* left, uo_dw* right) {
+    // keepOne: a group is formed by at least one column, so its last one stays.
+    auto adds = [](uo_dw* left, uo_dw* right, bool keepOne) {
         right->onDrop = [left, right](rt::DataWindow* source, int) {
             if (source != left)
                 return;
@@ -104,17 +105,19 @@ w_dwdyn_properties::w_dwdyn_properties()
                 return;
             addColumnRow(right, {id, left->getItemString(r, QStringLiteral("column_name")), true}, false);
         };
-        left->onDrop = [left, right](rt::DataWindow* source, int) {
+        left->onDrop = [left, right, keepOne](rt::DataWindow* source, int) {
             Q_UNUSED(left);
             if (source != right)
+                return;
+            if (keepOne && right->rowCount() == 1)
                 return;
             const int r = right->getRow();
             if (r >= 1)
                 right->deleteRow(r);
         };
     };
-    adds(dw_10, dw_4);
-    adds(dw_11, dw_5);
+    adds(dw_10, dw_4, true);
+    adds(dw_11, dw_5, false);
     static const rt::ControlRow expressions[] = {{Grid, "dw_6", "d_properties", 0, 16, 1353, 1176}};
     rt::ControlSet(this, tabpages[5], expressions).bind("dw_6", dw_6);
     dw_6->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {

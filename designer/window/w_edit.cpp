@@ -162,8 +162,9 @@ bool w_edit::askSave(const QString& text)
     const int answer = rt::messageBox(kTitle, text, rt::Icon::Question, rt::Buttons::YesNoCancel, 3);
     if (answer == 3)
         return false;
+    // A design whose save failed stays on screen to be saved again.
     if (answer == 1)
-        uo_1->ue_save();
+        return uo_1->ue_save();
     return true;
 }
 

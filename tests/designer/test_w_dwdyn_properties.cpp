@@ -15,11 +15,13 @@
 #include "designer/window/w_edit.h"
 #include "designer/window/w_expression.h"
 #include "runtime/app/libraries.h"
+#include "runtime/ui/keys.h"
 #include "runtime/ui/menu.h"
 #include "tests/business/templates/templates_fixture.h"
 
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTest>
 
 using rt::Value;
 
@@ -171,6 +173,65 @@ private Q_SLOTS:
         rt::close(w);
     }
 
+    // The expression page's own checks: a double click on a yes/no row says
+    // whether it is right and corrects it; leaving a row whose text the
+    // layout refuses keeps the focus there until the text is mended.
+    void expressionPageChecks()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        uo_report* s = w->uo_1;
+        QString column;
+        for (const rt::LayoutObject& o : s->doc.layout().objects())
+            if (o.kind == u"column" && column.isEmpty())
+                column = o.name();
+        QVERIFY(!column.isEmpty());
+        bool seen = false;
+        whenModal<w_dwdyn_properties>([&](w_dwdyn_properties* p) {
+            seen = true;
+            p->show();
+            p->tab_1->setCurrentIndex(5);
+            QCoreApplication::processEvents();
+            rt::DataWindow* dw = p->dw_6;
+            const int scroll = rowOf(dw, QStringLiteral("obj_properties"), QStringLiteral("edit.AutoHScroll"));
+            QVERIFY(scroll > 0);
+            auto doubleClick = [&](int row) {
+                dw->scrollToRow(row);
+                QTest::mouseDClick(dw->viewport(), Qt::LeftButton, {},
+                                   dw->cellRect(row, QStringLiteral("obj_properties")).center());
+            };
+            fx.dialogs->messages().clear();
+            type(dw, scroll, QStringLiteral("obj_value"), QStringLiteral("YES"));
+            doubleClick(scroll);
+            QCOMPARE(fx.shown(), QStringList{"检验正确。"});
+            QCOMPARE(dw->getItemString(scroll, QStringLiteral("obj_value")), QStringLiteral("YES"));
+            type(dw, scroll, QStringLiteral("obj_value"), QStringLiteral("1"));
+            doubleClick(scroll);
+            QCOMPARE(fx.shown().last(), QStringLiteral("检验不正确，应为yes或no。"));
+            QCOMPARE(dw->getItemString(scroll, QStringLiteral("obj_value")), QStringLiteral("no"));
+            // A refused x stays current when the arrow leaves it.
+            const int x = rowOf(dw, QStringLiteral("obj_properties"), QStringLiteral("x"));
+            QVERIFY(x > 0 && x < dw->rowCount());
+            type(dw, x, QStringLiteral("obj_value"), QStringLiteral("abc"));
+            fx.dialogs->messages().clear();
+            QTest::keyClick(dw, Qt::Key_Down);
+            QCOMPARE(fx.shown(), QStringList{designer::BadExpressionText});
+            QCOMPARE(dw->getRow(), x);
+            type(dw, x, QStringLiteral("obj_value"), QStringLiteral("120"));
+            fx.dialogs->messages().clear();
+            QTest::keyClick(dw, Qt::Key_Down);
+            QVERIFY(fx.shown().isEmpty());
+            QCOMPARE(dw->getRow(), x + 1);
+            // The check tried the text on the window's copy only.
+            QVERIFY(s->doc.layout().describe(column + QStringLiteral(".x")) != u"120");
+            p->cb_2->click();
+        });
+        s->doubleclicked(QPoint(), column);
+        QVERIFY(seen);
+        fx.dialogs->messages().answer(2);
+        rt::close(w);
+    }
+
     // Apply changes the design at once; Cancel after it keeps what it did
     // and hands back nothing more.
     void applyThenCancel()
@@ -235,6 +296,8 @@ private Q_SLOTS:
             dragRow(p->dw_10, r, p->dw_4);
             dragRow(p->dw_10, r, p->dw_4); // once only
             QCOMPARE(p->dw_4->rowCount(), 1);
+            dragRow(p->dw_4, 1, p->dw_10); // the last chosen column stays
+            QCOMPARE(p->dw_4->rowCount(), 1);
             p->cb_3->click(); // Apply chooses nothing
             p->cb_1->click();
         });
@@ -268,6 +331,14 @@ private Q_SLOTS:
             QCOMPARE(p->dw_1->dataObject(), QStringLiteral("d_color"));
             QVERIFY(p->tab_1->isTabVisible(3) && p->tab_1->isTabVisible(4));
             QCOMPARE(p->dw_4->rowCount(), 1);
+            // The group's only column stays when dragged out; the sort list empties.
+            dragRow(p->dw_4, 1, p->dw_10);
+            QCOMPARE(p->dw_4->rowCount(), 1);
+            QCOMPARE(p->dw_4->getItemString(1, QStringLiteral("column_name")), unit);
+            dragRow(p->dw_11, rowOf(p->dw_11, QStringLiteral("column_name"), unit), p->dw_5);
+            QCOMPARE(p->dw_5->rowCount(), 1);
+            dragRow(p->dw_5, 1, p->dw_11);
+            QCOMPARE(p->dw_5->rowCount(), 0);
             dragRow(p->dw_11, rowOf(p->dw_11, QStringLiteral("column_name"), unit), p->dw_5);
             QCOMPARE(p->dw_5->getItemNumber(1, QStringLiteral("indw_flag")), 1.0);
             p->cb_1->click();
@@ -435,6 +506,97 @@ private Q_SLOTS:
         QCOMPARE(seenSource, QStringLiteral("a"));
         QCOMPARE(ids(), (QList<int>{1, 2, 3, 4, 5, 6, 8, 7, 9}));
         QVERIFY(!rt::DataWindow::draggedObject());
+    }
+
+    // The grid's selection by mouse and keys, as a person gives them: the
+    // modifiers go down before the press.
+    void selectionModes()
+    {
+        uo_dw a;
+        a.setDataObject(QStringLiteral("d_selectcolumns"));
+        for (int i = 1; i <= 9; ++i)
+            a.setItem(a.insertRow(0), QStringLiteral("id"), Value(i));
+        a.resize(400, 600);
+        a.show();
+        QCoreApplication::processEvents();
+        rt::releaseAllKeys();
+        auto selected = [&] {
+            QList<int> out;
+            for (int r = a.getSelectedRow(0); r > 0; r = a.getSelectedRow(r))
+                out << r;
+            return out;
+        };
+        auto hold = [&](Qt::Key k, bool down) {
+            if (down)
+                QTest::keyPress(&a, k);
+            else
+                QTest::keyRelease(&a, k);
+        };
+        auto at = [&](int row) { return a.cellRect(row, QStringLiteral("id")).center(); };
+        QWidget* v = a.viewport();
+
+        // Multi mode.
+        a.highlight_row = a.highlight_rows = true;
+        QTest::mouseClick(v, Qt::LeftButton, {}, at(3));
+        QCOMPARE(selected(), (QList<int>{3}));
+        QCOMPARE(a.getRow(), 3);
+        hold(Qt::Key_Shift, true);
+        QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, at(6));
+        hold(Qt::Key_Shift, false);
+        QCOMPARE(selected(), (QList<int>{3, 4, 5, 6}));
+        QCOMPARE(a.il_lastclickedrow, 3);
+        hold(Qt::Key_Control, true);
+        QTest::mouseClick(v, Qt::LeftButton, Qt::ControlModifier, at(8));
+        QCOMPARE(selected(), (QList<int>{3, 4, 5, 6, 8}));
+        // Ctrl on a selected row: it stays until the release.
+        QTest::mousePress(v, Qt::LeftButton, Qt::ControlModifier, at(4));
+        QVERIFY(a.isSelected(4));
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::ControlModifier, at(4));
+        hold(Qt::Key_Control, false);
+        QCOMPARE(selected(), (QList<int>{3, 5, 6, 8}));
+        QCOMPARE(a.il_lastclickedrow, 0);
+        // A press on a selected row drags them all; the release keeps it alone.
+        a.drag_enabled = true;
+        QTest::mousePress(v, Qt::LeftButton, {}, at(5));
+        QCOMPARE(a.drag_row, (QList<int>{3, 5, 6, 8}));
+        QTest::mouseRelease(v, Qt::LeftButton, {}, at(5));
+        a.drag_enabled = false;
+        QCOMPARE(selected(), (QList<int>{5}));
+        // Keys: a plain arrow moves the selection; Shift+arrows extend it.
+        QTest::keyClick(&a, Qt::Key_Down);
+        QCOMPARE(a.getRow(), 6);
+        QCOMPARE(selected(), (QList<int>{6}));
+        hold(Qt::Key_Shift, true);
+        QTest::keyClick(&a, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&a, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(a.getRow(), 8);
+        QCOMPARE(selected(), (QList<int>{6, 7, 8}));
+        QTest::keyClick(&a, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(selected(), (QList<int>{6, 7}));
+        hold(Qt::Key_Shift, false);
+        a.setRow(1);
+        hold(Qt::Key_Shift, true);
+        QTest::keyClick(&a, Qt::Key_Up, Qt::ShiftModifier);
+        hold(Qt::Key_Shift, false);
+        QCOMPARE(a.getRow(), 1);
+
+        // Single mode: the current row alone; a retrieve's end keeps one.
+        a.highlight_rows = false;
+        a.setRow(4);
+        QCOMPARE(selected(), (QList<int>{4}));
+        QTest::mouseClick(v, Qt::LeftButton, {}, at(7));
+        QCOMPARE(selected(), (QList<int>{7}));
+        a.selectRow(0, false);
+        a.setRow(2);
+        a.selectRow(0, false);
+        a.triggerEvent(QStringLiteral("retrieveend"), {Value(9)});
+        QCOMPARE(selected(), (QList<int>{2}));
+        QCOMPARE(a.il_lastclickedrow, 2);
+        // Without the highlight the grid selects nothing of its own.
+        a.highlight_row = false;
+        a.selectRow(0, false);
+        QTest::mouseClick(v, Qt::LeftButton, {}, at(5));
+        QVERIFY(selected().isEmpty());
     }
 };
 

@@ -8,14 +8,15 @@
 #include "designer/surface/uo_report.h"
 #include "designer/window/m_dwdyn_pop.h"
 #include "designer/window/m_dwdyntax.h"
+#include "designer/window/uo_3d_showpmpt.h"
 #include "designer/window/uo_report_statusbar.h"
 #include "designer/window/uo_showpmpt_meter.h"
 #include "designer/window/w_edit.h"
 #include "runtime/app/libraries.h"
 #include "runtime/core/units.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/menu.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/menu.h"
 #include "tests/business/templates/templates_fixture.h"
 
 #include <QLabel>
@@ -251,6 +252,32 @@ private Q_SLOTS:
         QCOMPARE(storedText(QStringLiteral("送货单")), before);
     }
 
+    // 是 to a question whose save fails keeps the design on screen, for the
+    // close and for the reload before a retrieve alike.
+    void failedSaveKeepsTheDesign()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->uo_1->doc.select(QStringLiteral("t_title"));
+        w->menu->click(QStringLiteral("m_pop_delete"));
+        // The template goes away under the designer: its save stores nothing.
+        QVERIFY(tmpltest::run("UPDATE T_Bill_Style SET ReportDw = '送货单(别处)' WHERE ReportDw = '送货单'"));
+        fx.dialogs->messages().answer(1);
+        QCOMPARE(rt::close(w), -1);
+        QVERIFY(w->isLive());
+        QVERIFY(w->uo_1->doc.isModified());
+        QVERIFY(!w->uo_1->doc.layout().object(u"t_title"));
+        fx.dialogs->messages().answer(1);
+        w->menu->click(QStringLiteral("m_retrieve"));
+        QVERIFY(!w->uo_1->doc.layout().object(u"t_title"));
+        QVERIFY(w->uo_1->doc.isModified());
+        // Saved once the template is back, it closes.
+        QVERIFY(tmpltest::run("UPDATE T_Bill_Style SET ReportDw = '送货单' WHERE ReportDw = '送货单(别处)'"));
+        fx.dialogs->messages().answer(1);
+        QCOMPARE(rt::close(w), 1);
+        QVERIFY(!storedText(QStringLiteral("送货单")).contains(u"t_title"));
+    }
+
     // Save-as copies the layout on screen under the typed name; a taken name
     // says so and stores nothing; an empty one does nothing.
     void saveAsPanel()
@@ -347,6 +374,34 @@ private Q_SLOTS:
                               "m_line2=", "m_bringtofront=ue_pop_bringtofront", "m_sendtoback=ue_pop_sendtoback",
                               "m_line3=", "m_undo=ue_pop_undo"}));
         QVERIFY(!pop.item("m_line3")->visible);
+    }
+
+    // The prompt box: its well's text area as high as the lines the prompt
+    // needs, in the middle of the well; an empty prompt hides it.
+    void promptBox()
+    {
+        QWidget holder;
+        auto* box = new uo_3d_showpmpt(&holder);
+        holder.show();
+        QCOMPARE(box->enable_lines(), 3);
+        QCOMPARE(box->enable_chars(), 40);
+        box->uf_showpmpt(QStringLiteral("第一行\r\n") + QString(41, u'x'));
+        QVERIFY(box->isVisibleTo(&holder));
+        QCOMPARE(box->promptText(), QStringLiteral("第一行\r\n") + QString(41, u'x'));
+        auto* text = box->findChild<QLabel*>(QStringLiteral("mle_pmpt"));
+        QVERIFY(text);
+        QWidget expected;
+        rt::setGeometryUnits(&expected, 41, 20, 1102, 144); // three lines, at most three
+        QCOMPARE(text->geometry(), expected.geometry());
+        box->uf_showpmpt(QString());
+        QVERIFY(!box->isVisibleTo(&holder));
+        QVERIFY(box->promptText().isEmpty());
+        // The meter takes the one-argument form too: a prompt alone shows it.
+        uo_showpmpt_meter meter(&holder);
+        meter.uf_showpmpt(QStringLiteral("正在准备保存..."));
+        QVERIFY(meter.isVisibleTo(&holder));
+        meter.uf_showpmpt(QString());
+        QVERIFY(!meter.isVisibleTo(&holder));
     }
 
     // 返回 closes the designer, not the application; the meter shows the

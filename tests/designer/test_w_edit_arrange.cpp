@@ -111,6 +111,84 @@ private Q_SLOTS:
     }
     void cleanup() { fx.tearDown(); }
 
+    // A text added after a press on the title: the status bar and the
+    // properties command name the new text, not the title.
+    void addedObjectIsTheCurrentOne()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->resizeUnits(4000, 2600);
+        w->show();
+        QCoreApplication::processEvents();
+        uo_report* s = w->uo_1;
+        designer::DesignPage* page = s->page();
+        press(page, QStringLiteral("t_title"));
+        QCOMPARE(s->in.pressed(), QStringLiteral("t_title"));
+        w->menu->click(QStringLiteral("m_text"));
+        const QPoint at = designer::designShape(s->doc.bands(), *s->doc.layout().object(u"t_title")).box.center();
+        QWidget* v = page->viewport();
+        const QPoint px = page->viewPoint(at + QPoint(0, 400));
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(px), v->mapToGlobal(QPointF(px)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(px), v->mapToGlobal(QPointF(px)), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v, &up);
+        QCOMPARE(s->doc.selection().size(), 1);
+        const QString made = s->doc.selection().first();
+        QVERIFY(made.startsWith(u"text_"));
+        QCOMPARE(s->in.pressed(), made);
+        QCOMPARE(w->uo_statusbar->texts().at(1), QStringLiteral("名称:") + made);
+        rt::close(w);
+    }
+
+    // 置于前 and 置于后 from the menu on two selected objects: each goes past
+    // every other object of its band in selection order, nothing enters the
+    // undo record, and the saved template keeps the order.
+    void stackingFromTheMenu()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->resizeUnits(4000, 2600);
+        w->show();
+        QCoreApplication::processEvents();
+        uo_report* s = w->uo_1;
+        designer::DesignPage* page = s->page();
+        const QString first = QStringLiteral("t_title"), second = QStringLiteral("productid_t");
+        // Where each stands among its band's objects, front last.
+        auto rank = [&](const QString& name) {
+            const QString band = s->doc.layout().object(name)->band();
+            QStringList order;
+            for (const rt::LayoutObject& o : s->doc.layout().objects())
+                if (o.band() == band)
+                    order << o.name();
+            return std::make_pair(int(order.indexOf(name)), int(order.size()));
+        };
+        const QString undoBefore = s->doc.lastUndoAction();
+        w->menu->click(QStringLiteral("m_pop_bringtofront")); // nothing selected: nothing
+        QVERIFY(!s->doc.isModified());
+        press(page, first);
+        press(page, second, Qt::ControlModifier);
+        QCOMPARE(s->doc.selection(), (QStringList{first, second}));
+        w->menu->click(QStringLiteral("m_pop_bringtofront"));
+        for (const QString& n : {first, second})
+            QCOMPARE(
+                rank(n).first,
+                rank(n).second - 1
+                    - (n == first && s->doc.layout().object(first)->band() == s->doc.layout().object(second)->band()));
+        QCOMPARE(s->doc.lastUndoAction(), undoBefore);
+        w->menu->click(QStringLiteral("m_pop_sendtoback"));
+        QCOMPARE(rank(second).first, 0);
+        QCOMPARE(s->doc.lastUndoAction(), undoBefore);
+        const QString text = s->doc.layout().syntax();
+        w->menu->click(QStringLiteral("m_save"));
+        QCOMPARE(rt::close(w), 1);
+        w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        QCOMPARE(w->uo_1->doc.layout().syntax(), text);
+        rt::close(w);
+    }
+
     void arrangeFormatSaveReopen()
     {
         w_edit* w = openDesigner(QStringLiteral("送货单"));
