@@ -4,8 +4,8 @@
 // among them, and undoing all of them must give the starting text back byte
 // for byte; odd, the arranging commands too (moves across bars, band
 // heights, stacking, group levels, property changes, key moves and resizes,
-// rows and columns, the alignment words, formatting), after each of which
-// the layout must write text that reads back equal. In both, a refused step
+// rows and columns, the alignment words, formatting). In both, the layout
+// a run leaves must write text that reads back equal, and a refused step
 // changes nothing and records nothing.
 
 #include "designer/model/add_object.h"
@@ -75,29 +75,47 @@ const char* kValues[] = {"255", "0",     "x'y\"z~", "a\r\nb", "536870912", "1263
 // How many commands the byte before an argument picks from.
 constexpr uint8_t kOps = 28;
 
+// The base document, read once: every input starts from a copy of it, so
+// an input's time goes to its commands, not to reading the base again.
+const designer::Document& base()
+{
+    static const designer::Document* d = [] {
+        auto* doc = new designer::Document;
+        if (!doc->load(QString::fromUtf8(kBase)))
+            std::abort();
+        return doc;
+    }();
+    return *d;
+}
+
+const QString& baseText()
+{
+    static const QString text = base().layout().syntax();
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096)
         return 0;
-    designer::Document d;
-    if (!d.load(QString::fromUtf8(kBase)))
-        std::abort();
+    designer::Document d = base();
     int refusals = 0;
     d.setRefusalHandler([&refusals](const QString&, const QString&) { ++refusals; });
     const bool undoableOnly = (data[0] & 1) == 0;
-    const QString start = d.layout().syntax();
+    const QString& start = baseText();
     int counter = 0;
     for (size_t i = 1; i + 1 < size; i += 2) {
         const uint8_t op = data[i] % kOps;
         const uint8_t arg = data[i + 1];
         const QList<rt::LayoutObject>& objects = d.layout().objects();
         const QString pick = objects.isEmpty() ? QString() : objects[arg % objects.size()].name();
-        const QString before = d.layout().syntax();
+        // A copy shares the layout's data until a step changes it: cheaper
+        // than its text, which is written only when a check fails.
+        const rt::Layout before = d.layout();
         const qsizetype undo = d.undoRecord().size();
         const int refusedBefore = refusals;
-        bool arranging = false;
         switch (op) {
         case 0: d.select(pick); break;
         case 1: d.addToSelection(pick); break;
@@ -125,7 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
             if (undoableOnly)
                 break;
-            arranging = true;
             if (op == 11)
                 d.move(d.selection(), int(arg % 64) * 7 - 200, int(arg / 4) * 9 - 300, designer::titles::GroupMove);
             else if (op == 12)
@@ -185,17 +202,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             break;
         }
-        if (refusals != refusedBefore && (d.layout().syntax() != before || d.undoRecord().size() > undo))
-            fail("a refused step changed the layout or the undo record", before + u'\n' + d.layout().syntax());
-        if (arranging || op == 5 || op == 6 || op == 7 || op == 8 || op == 16 || op == 17) {
-            const QString text = d.layout().syntax();
-            const std::optional<rt::Layout> again = rt::Layout::parse(text);
-            if (!again || !(*again == d.layout()))
-                fail("the layout does not read back equal", text);
-        }
+        if (refusals != refusedBefore
+            && (d.undoRecord().size() > undo || !(d.layout() == before) || d.layout().syntax() != before.syntax()))
+            fail("a refused step changed the layout or the undo record", before.syntax() + u'\n' + d.layout().syntax());
         for (const QString& n : d.selection())
             if (!d.layout().object(n) || designer::isSurfaceName(n))
                 fail("the selection names an object that is not there", n);
+    }
+    // The layout the run left writes text that reads back equal. Checked
+    // once a run, not after each step: writing and reading the whole layout
+    // again cost three times the commands, and every shorter run, which the
+    // fuzzer tries as well, checks the state an earlier step left.
+    if (d.revision() != base().revision()) {
+        const QString text = d.layout().syntax();
+        const std::optional<rt::Layout> again = rt::Layout::parse(text);
+        if (!again || !(*again == d.layout()))
+            fail("the layout does not read back equal", text);
     }
     if (undoableOnly) {
         // Trimming forgets what it dropped: only an untrimmed record leads back.
