@@ -8,7 +8,7 @@ namespace designer {
 
 namespace {
 
-int num(const rt::LayoutObject& o, QStringView attr) { return int(o.attrs.number(attr, 0)); }
+int num(const rt::LayoutObject& o, QStringView attr) { return pageNumber(o, attr); }
 
 bool keepsOwnY(const QString& band)
 {
@@ -19,6 +19,15 @@ bool keepsOwnY(const QString& band)
 int topOf(const DesignShape& s) { return s.box.top(); }
 
 } // namespace
+
+int pageNumber(const rt::LayoutObject& o, QStringView attr)
+{
+    constexpr double limit = 1 << 29;
+    const double v = o.attrs.number(attr, 0);
+    if (std::isnan(v))
+        return 0;
+    return int(std::clamp(v, -limit, limit));
+}
 
 DesignShape designShape(const QList<BandRecord>& bands, const rt::LayoutObject& o)
 {
@@ -179,20 +188,22 @@ QString moveCommand(const rt::Layout& layout, const QList<BandRecord>& bands, co
         const DesignShape s = designShape(bands, *o);
         const bool own = keepsOwnY(o->band());
         BandPlace place{o->band(), 0};
-        int top = 0;
+        // The page places by its own reckoning; the new numbers are the
+        // stored ones moved, however far from the page they lie.
+        qint64 shift = dy;
         if (!own) {
             place = placeAt(bands, topOf(s) + dy);
-            top = bandTop(bands, place.band);
+            shift += qint64(bandTop(bands, o->band())) - bandTop(bands, place.band);
         }
+        auto moved = [o](QStringView attr, qint64 by) {
+            constexpr double far = 1e15;
+            return QString::number(std::llround(std::clamp(o->attrs.number(attr, 0), -far, far)) + by);
+        };
         if (s.line) {
             out += QStringLiteral("%1.x1=%2 %1.y1=%3 %1.x2=%4 %1.y2=%5 ")
-                       .arg(name)
-                       .arg(s.ends.x1() + dx)
-                       .arg(s.ends.y1() + dy - top)
-                       .arg(s.ends.x2() + dx)
-                       .arg(s.ends.y2() + dy - top);
+                       .arg(name, moved(u"x1", dx), moved(u"y1", shift), moved(u"x2", dx), moved(u"y2", shift));
         } else {
-            out += QStringLiteral("%1.x=%2 %1.y=%3 ").arg(name).arg(s.box.x() + dx).arg(s.box.y() + dy - top);
+            out += QStringLiteral("%1.x=%2 %1.y=%3 ").arg(name, moved(u"x", dx), moved(u"y", shift));
         }
         if (!own && place.band.compare(o->band(), Qt::CaseInsensitive) != 0)
             out += QStringLiteral("%1.band=%2 ").arg(name, place.band);

@@ -16,6 +16,11 @@
 namespace designer {
 
 // Names that belong to the design surface itself, never to a template.
+// A position or size of an object as the page reckons with it. A stored
+// text may hold any number; the page's sums stay within int, so a number
+// beyond half a billion counts as that.
+int pageNumber(const rt::LayoutObject& o, QStringView attr);
+
 inline bool isSurfaceName(const QString& name) { return name.startsWith(QLatin1String("sz__"), Qt::CaseInsensitive); }
 
 // An object's place on the page: a line by its ends, anything else by its

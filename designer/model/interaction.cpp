@@ -200,8 +200,8 @@ void Interaction::barReleased()
         if (o.band().compare(band.bband, Qt::CaseInsensitive) != 0)
             continue;
         const bool line = o.kind == u"line";
-        const int y1 = int(o.attrs.number(line ? u"y1" : u"y", 0));
-        const int y2 = line ? int(o.attrs.number(u"y2", 0)) : y1;
+        const int y1 = pageNumber(o, line ? u"y1" : u"y");
+        const int y2 = line ? pageNumber(o, u"y2") : y1;
         const int top = std::min(y1, y2);
         if (newHeight < oldHeight && top >= newHeight && top < oldHeight)
             m_hidden.insert(o.name().toLower(), band.bband);

@@ -5,6 +5,7 @@
 
 #include "designer/model/arrange.h"
 #include "designer/model/document.h"
+#include "designer/model/geometry.h"
 
 #include <QSet>
 #include <QtTest>
@@ -311,6 +312,28 @@ private Q_SLOTS:
         const QString c = alignCommand(d.layout(), d.bands(), names("t_d t_a"), QStringLiteral("y"));
         QCOMPARE(c, QStringLiteral("t_a.y=8 t_a.band=detail "));
         QVERIFY(d.apply(Step::modify(c)));
+    }
+
+    // Found by fuzzing: even spacing after a height of three billion puts
+    // the third object below -2e9; the page reckons with it at its bound,
+    // and a move takes each stored number on by the move, never wrapped
+    // round or cut to that bound.
+    void farPositionsStayInRange()
+    {
+        Document d = doc(QStringLiteral("text(name=t_a band=header text=\"a\" x=\"10\" y=\"10\" width=\"50\" "
+                                        "height=\"3000000000\")\r\n")
+                         + text("t_b", 10, 20, 50, 20) + text("t_c", 10, 30, 50, 20));
+        QVERIFY(
+            d.apply(Step::modify(alignCommand(d.layout(), d.bands(), names("t_a t_b t_c"), QStringLiteral("ymid")))));
+        QVERIFY(d.layout().describe(QStringLiteral("t_c.y")).toDouble() < -2.5e9);
+        const DesignShape s = designShape(d.bands(), *d.layout().object(u"t_c"));
+        QCOMPARE(s.box.top(), -(1 << 29));
+        const double y = d.layout().describe(QStringLiteral("t_c.y")).toDouble();
+        d.setSelection(names("t_a t_b t_c"));
+        QVERIFY(d.move(d.selection(), 5, 5, QStringLiteral("移动失败")));
+        QCOMPARE(d.layout().describe(QStringLiteral("t_c.y")).toDouble(), y + 5);
+        QCOMPARE(d.layout().describe(QStringLiteral("t_c.x")), QStringLiteral("15"));
+        QCOMPARE(d.layout().describe(QStringLiteral("t_a.height")), QStringLiteral("3000000000"));
     }
 
     void format_data()
