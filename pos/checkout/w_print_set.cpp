@@ -1,6 +1,5 @@
 #include "pos/checkout/w_print_set.h"
 
-#include "business/templates/template_store.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
