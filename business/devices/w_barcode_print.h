@@ -40,7 +40,7 @@ public:
     void ue_refresh();
     // The label template for the next run: 1 when one was chosen, 0 when
     // the picker was cancelled (the last one stays).
-    int fu_setdw();
+    virtual int fu_setdw();
 
     void cb_print_clicked();
     void cb_pm_clicked();

@@ -194,6 +194,15 @@ void w_pos_accend_rpt::open()
     ddlb_ywy->selectItem(1);
 }
 
+void w_pos_accend_rpt::resize(int sizeType, int newWidth, int newHeight)
+{
+    bizcore::TillReport::resize(sizeType, newWidth, newHeight);
+    const QRect takings = rt::geometryUnits(dw_det);
+    rt::resizeUnits(
+        dw_det, takings.width(),
+        std::max(0, newHeight - rt::geometryUnits(gb_1).height() - rt::geometryUnits(dw_main).height() - 300));
+}
+
 void w_pos_accend_rpt::ue_refresh()
 {
     cash::load(dw_main->dataStore(),

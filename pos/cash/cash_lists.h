@@ -59,6 +59,9 @@ public:
     w_pos_accend_rpt();
 
     void open() override;
+    // Both grids as wide as the strip; the takings below take the height
+    // the strip and the list of handovers leave.
+    void resize(int sizeType, int newWidth, int newHeight) override;
     void ue_refresh();
     // The handover of a row of dw_main into dw_det.
     void chooseHandover(int row);

@@ -85,6 +85,9 @@ Decimal amount(const QString& t)
 
 QString money(const Decimal& d) { return rt::format(Value(d), QString::fromLatin1(kMoney)); }
 
+// The other ways the window is designed with, before the dictionary's.
+const char* const kDesignWays[] = {"分期付款", "欠款"};
+
 // The ways with fields of their own stay out of the list of other ways.
 bool ownField(const QString& way)
 {
@@ -143,6 +146,9 @@ w_pos_pay::w_pos_pay()
         .bind("gb_1", gb_1)
         .bind("gb_2", gb_2);
     ddplb_qt->setSorted(false);
+    for (const char* way : kDesignWays)
+        ddplb_qt->addItem(QString::fromUtf8(way));
+    ddplb_qt->setCurrentIndex(-1);
     // The sums whole up to 9,999,999.99 yuan, a return's sign too; what
     // follows a widened one moves along.
     const QString widest = QStringLiteral("-9999999.99");
@@ -160,10 +166,9 @@ w_pos_pay::w_pos_pay()
 
     // Enter walks rounding-off, cash, card, coupon, WeChat, Alipay, other
     // way, other amount, OK; the member card is reached by Tab or mouse.
-    const QList<std::pair<QWidget*, QWidget*>> next{
-        {em_ml, em_xj},  {em_xj, em_yhk},    {em_yhk, em_yhq},    {em_hyk, em_yhq},
-        {em_yhq, em_wx}, {em_wx, em_zfb},    {em_zfb, ddplb_qt},  {ddplb_qt, em_qtzf},
-        {em_qtzf, cb_ok}};
+    const QList<std::pair<QWidget*, QWidget*>> next{{em_ml, em_xj},     {em_xj, em_yhk},     {em_yhk, em_yhq},
+                                                    {em_hyk, em_yhq},   {em_yhq, em_wx},     {em_wx, em_zfb},
+                                                    {em_zfb, ddplb_qt}, {ddplb_qt, em_qtzf}, {em_qtzf, cb_ok}};
     for (const auto& [from, to] : next) {
         QWidget* target = to;
         const bool cash = from == em_xj;
@@ -205,13 +210,15 @@ void w_pos_pay::open()
     for (rt::StaticText* t : {st_zje, st_yfje})
         t->setText(money(st_data.zje));
     em_xj->setText(money(st_data.zje));
-    cbx_print->setChecked(brix::printSetting(QStringLiteral("IsPrintBill"), QStringLiteral("1"),
-                                             brix::SettingSource::FileOnly)
-                          == QLatin1String("1"));
+    cbx_print->setChecked(
+        brix::printSetting(QStringLiteral("IsPrintBill"), QStringLiteral("1"), brix::SettingSource::FileOnly)
+        == QLatin1String("1"));
 
     // The dictionary's ways other than those with a field of their own,
     // after the two of the design; "欠款" once.
-    QStringList ways{QStringLiteral("分期付款"), QStringLiteral("欠款")};
+    QStringList ways;
+    for (const char* way : kDesignWays)
+        ways << QString::fromUtf8(way);
     if (gds_dict) {
         gds_dict->setFilter(QString());
         gds_dict->filter();
@@ -381,8 +388,7 @@ void w_pos_pay::ue_save()
 
 int w_pos_pay::fu_print(const QString& billNo)
 {
-    return printShopReceipt(billNo, dw_print->dataStore(), dw_pay->dataStore(), dw_hy->dataStore()).printed() ? 1
-                                                                                                               : 0;
+    return printShopReceipt(billNo, dw_print->dataStore(), dw_pay->dataStore(), dw_hy->dataStore()).printed() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- w_pos_js

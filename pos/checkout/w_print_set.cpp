@@ -1,6 +1,5 @@
 #include "pos/checkout/w_print_set.h"
 
-#include "business/templates/template_store.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
@@ -35,14 +34,16 @@ const rt::ControlRow kControls[] = {
     {Text, "st_6", "", 1280, 892, 489, 80, 0, Inherited | KeepFont},
     {Edit, "sle_printnum", "", 1787, 872, 544, 112, 0, Inherited | KeepFont},
     {Text, "st_8", "模板一", 151, 1064, 489, 80, 0, Inherited | KeepFont},
-    {DropDown, "ddlb_model", "", 658, 1044, 544, 100, 0, Inherited | KeepFont},
+    // Template names are typed: the first edition's list stays hidden.
+    {DropDown, "ddlb_model", "", 658, 1044, 544, 100, 0, Inherited | KeepFont | Hidden},
+    {Edit, "sle_model", "", 658, 1044, 544, 100, 60},
     {Text, "st_print", "打印机", 389, 1188, 256, 80, 0, Inherited | KeepFont},
     {DropDown, "ddplb_printer", "", 663, 1180, 1655, 100, 0, Inherited | KeepFont},
     {Button, "cb_ok", "", 1285, 1648, 517, 120, 0, Inherited | KeepFont},
     {Button, "cb_cancel", "", 1838, 1648, 517, 120, 0, Inherited | KeepFont},
     {Text, "ck_t", "门店设置", 1925, 96, 343, 80, 0, LinkLook, 0, nullptr, 400, kBlue},
     {Text, "st_9", "模板二", 151, 1324, 489, 80},
-    {DropDown, "ddlb_model2", "", 658, 1308, 544, 100, 60},
+    {Edit, "sle_model2", "", 658, 1308, 544, 100, 60},
     {Text, "st_11", "打印机", 370, 1464, 256, 80},
     {DropDown, "ddplb_printer2", "", 663, 1444, 1655, 100, 70},
     {Button, "cb_logo", "Logo设置", 114, 1648, 517, 120, 50},
@@ -66,13 +67,13 @@ w_print_set::w_print_set()
     rt::ControlSet(this, client(), kControls, {"宋体", 12})
         .bind("ck_t", ck_t)
         .bind("st_9", st_9)
-        .bind("ddlb_model2", ddlb_model2)
+        .bind("sle_model", sle_model)
+        .bind("sle_model2", sle_model2)
         .bind("st_11", st_11)
         .bind("ddplb_printer2", ddplb_printer2)
         .bind("cb_logo", cb_logo)
         .bind("st_7", st_7);
     st_10 = st_print;
-    ddlb_model2->setAllowEdit(true);
     ck_t->setFont([f = ck_t->font()]() mutable {
         f.setUnderline(true);
         return f;
@@ -84,32 +85,20 @@ w_print_set::w_print_set()
     st_7->onClicked = [this] { st_7_clicked(); };
 }
 
-int w_print_set::fu_getmodels()
-{
-    const Rows templates = ShopDataService().templates(bizcore::kinds::Delivery);
-    if (!templates.ok) {
-        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(templates.error), rt::Icon::Exclamation);
-        return -1;
-    }
-    for (int r = 1; r <= templates.count(); ++r)
-        if (const QString name = templates.value(r, QStringLiteral("ReportDw")).toString(); !name.isEmpty())
-            ddlb_model->addItem(name);
-    return 1;
-}
+int w_print_set::fu_getmodels() { return 1; }
 
 void w_print_set::open()
 {
     ::w_print_set::open();
     for (int i = 1; i <= ddplb_printer->totalItems(); ++i)
         ddplb_printer2->addItem(ddplb_printer->text(i));
-    for (int i = 1; i <= ddlb_model->totalItems(); ++i)
-        ddlb_model2->addItem(ddlb_model->text(i));
     const QString printer2 = bizcore::f_poskey(QStringLiteral("Printer2"));
     for (int i = 1; i <= ddplb_printer2->totalItems(); ++i)
         if (ddplb_printer2->text(i) == printer2)
             ddplb_printer2->selectItem(i);
-    if (const QString model2 = bizcore::f_poskey(QStringLiteral("ModelName2")); !model2.isEmpty())
-        ddlb_model2->setText(model2);
+    for (auto [edit, key] : {std::pair{sle_model, "ModelName"}, std::pair{sle_model2, "ModelName2"}})
+        if (const QString name = bizcore::f_poskey(QString::fromLatin1(key)); !name.isEmpty())
+            edit->setText(name);
 }
 
 void w_print_set::cb_ok_clicked()
@@ -117,7 +106,7 @@ void w_print_set::cb_ok_clicked()
     auto chosen = [](rt::DropDownListBox* d) { return d->selectedIndex() > 0 ? d->text() : QString(); };
     const QStringList values{chosen(ddplb_printer), chosen(ddplb_printer2), sle_title1->text(), sle_title2->text(),
                              mle_rem1->text(),      mle_rem2->text(),       sle_width->text(),  sle_printnum->text(),
-                             ddlb_model->text(),    ddlb_model2->text()};
+                             sle_model->text(),     sle_model2->text()};
     // Set on a copy; the store takes them once the file has them.
     rt::DataStore& store = bizcore::TillSettings::store();
     rt::DataStore next;
@@ -149,7 +138,7 @@ void w_print_set::ck_t_clicked()
 void w_print_set::st_7_clicked()
 {
     // The designer saves into the template store, where the next receipt reads it.
-    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(ddlb_model->text().trimmed()), this);
+    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(sle_model->text().trimmed()), this);
 }
 
 } // namespace pos

@@ -18,7 +18,7 @@ public:
     w_print_set();
 
     void open() override;
-    // The shop's own templates to choose from; a failed read is said.
+    // No list to fill: the two template names are typed.
     int fu_getmodels() override;
     void cb_ok_clicked();
     void ck_t_clicked();
@@ -28,7 +28,8 @@ public:
     static const QStringList& settingNames();
 
     rt::StaticText *st_9 = nullptr, *st_10 = nullptr, *st_11 = nullptr, *st_7 = nullptr, *ck_t = nullptr;
-    rt::DropDownListBox *ddplb_printer2 = nullptr, *ddlb_model2 = nullptr;
+    rt::DropDownListBox* ddplb_printer2 = nullptr;
+    rt::SingleLineEdit *sle_model = nullptr, *sle_model2 = nullptr;
     rt::CommandButton* cb_logo = nullptr;
 };
 

@@ -5,17 +5,25 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/units.h"
-#include "runtime/ui/controls.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QBoxLayout>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QSlider>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVideoWidget>
+#include <algorithm>
+#include <limits>
 
 namespace pos {
 
@@ -24,7 +32,107 @@ namespace {
 int px(int units) { return rt::unitsToPixels(units, rt::Axis::X); }
 int py(int units) { return rt::unitsToPixels(units, rt::Axis::Y); }
 
+QString clockText(qint64 ms)
+{
+    const qint64 s = std::max<qint64>(0, ms) / 1000;
+    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
+
+TutorialPlayer::TutorialPlayer(QWidget* parent) : QWidget(parent)
+{
+    video = new QVideoWidget(this);
+    video->setObjectName(QStringLiteral("video"));
+    pb_play = new QToolButton(this);
+    pb_play->setObjectName(QStringLiteral("pb_play"));
+    pb_play->setAutoRaise(true);
+    sl_position = new QSlider(Qt::Horizontal, this);
+    sl_position->setObjectName(QStringLiteral("sl_position"));
+    sl_position->setRange(0, 0);
+    sl_position->setSingleStep(1000);
+    sl_position->setPageStep(10000);
+    st_time = new QLabel(this);
+    st_time->setObjectName(QStringLiteral("st_time"));
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(pb_play);
+    row->addWidget(sl_position, 1);
+    row->addWidget(st_time);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(video, 1);
+    column->addLayout(row);
+
+    player = new QMediaPlayer(this);
+    // Without a sound device the player is given no output: the picture
+    // plays all the same, where an output without a device would fail.
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        m_audio = new QAudioOutput(this);
+        m_audio->setVolume(1.0f);
+        player->setAudioOutput(m_audio);
+    }
+    player->setVideoOutput(video);
+
+    connect(pb_play, &QToolButton::clicked, this, &TutorialPlayer::playOrPause);
+    // Dragged, clicked beside the handle or moved by key: the video follows.
+    connect(sl_position, &QSlider::actionTriggered, this,
+            [this](int) { player->setPosition(sl_position->sliderPosition()); });
+    connect(player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        sl_position->setRange(0, int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+        showTime();
+    });
+    connect(player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+        if (!sl_position->isSliderDown())
+            sl_position->setValue(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+        showTime();
+    });
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::EndOfMedia)
+            m_ended = true;
+        else if (s == QMediaPlayer::LoadingMedia)
+            m_ended = false;
+        showState();
+    });
+    connect(player, &QMediaPlayer::playbackStateChanged, this, [this] { showState(); });
+    showState();
+    showTime();
+}
+
+void TutorialPlayer::play(const QString& path)
+{
+    m_ended = false;
+    player->setSource(QUrl::fromLocalFile(path));
+    player->play();
+}
+
+void TutorialPlayer::stop() { player->stop(); }
+
+void TutorialPlayer::playOrPause()
+{
+    if (player->playbackState() == QMediaPlayer::PlayingState && !m_ended) {
+        player->pause();
+        return;
+    }
+    // Played through: again from the start.
+    if (m_ended) {
+        m_ended = false;
+        player->setPosition(0);
+    }
+    player->play();
+}
+
+void TutorialPlayer::showState()
+{
+    const bool playing = player->playbackState() == QMediaPlayer::PlayingState && !m_ended;
+    pb_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+}
+
+void TutorialPlayer::showTime()
+{
+    st_time->setText(clockText(player->position()) + QStringLiteral(" / ") + clockText(player->duration()));
+}
 
 w_wav::w_wav()
 {
@@ -37,34 +145,18 @@ w_wav::w_wav()
     setCentered(true);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     setBackColor(palette().color(QPalette::Button));
-    QWidget* c = client();
-    ole_wav = new QVideoWidget(c);
+    // The player is the window's one control; it follows the window's size
+    // (resizeEvent) from the first show on.
+    ole_wav = new TutorialPlayer(client());
     ole_wav->setObjectName(QStringLiteral("ole_wav"));
-    // The picture and the buttons under it follow the window's size
-    // (resizeEvent), from the first show on.
-    // The player's own row of controls.
-    cb_play = new rt::CommandButton(QStringLiteral("播放/暂停"), c);
-    cb_play->setObjectName(QStringLiteral("cb_play"));
-    cb_stop = new rt::CommandButton(QStringLiteral("停止"), c);
-    cb_stop->setObjectName(QStringLiteral("cb_stop"));
-    player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(this);
-    m_audio->setVolume(1.0f);
-    player->setAudioOutput(m_audio);
-    player->setVideoOutput(ole_wav);
-    cb_play->onClicked = [this] {
-        if (player->playbackState() == QMediaPlayer::PlayingState)
-            player->pause();
-        else
-            player->play();
-    };
-    cb_stop->onClicked = [this] { player->stop(); };
+    player = ole_wav->player;
     connect(player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e, const QString& why) {
         if (e == QMediaPlayer::NoError)
             return;
         player->stop();
-        rt::messageBox(gs_msgtitle, QStringLiteral("视频无法播放：") + QFileInfo(is_file).fileName()
-                                        + (why.isEmpty() ? QString() : QStringLiteral("（") + why + QStringLiteral("）")));
+        rt::messageBox(gs_msgtitle,
+                       QStringLiteral("视频无法播放：") + QFileInfo(is_file).fileName()
+                           + (why.isEmpty() ? QString() : QStringLiteral("（") + why + QStringLiteral("）")));
     });
 }
 
@@ -83,24 +175,17 @@ void w_wav::open()
         return;
     }
     showMaximized();
-    player->setSource(QUrl::fromLocalFile(is_file));
-    player->play();
+    ole_wav->play(is_file);
 }
 
-void w_wav::close() { player->stop(); }
+void w_wav::close() { ole_wav->stop(); }
 
 void w_wav::resizeEvent(QResizeEvent* event)
 {
     rt::ResponseWindow::resizeEvent(event);
-    // The video fills the window less a margin, its buttons below it.
+    // The player fills the window less a margin.
     const int margin = px(100);
-    const int w = qMax(0, client()->width() - margin);
-    const int h = qMax(0, client()->height() - margin - py(120));
-    ole_wav->setGeometry(px(18), py(20), w, h);
-    const int y = ole_wav->geometry().bottom() + py(10);
-    cb_play->setGeometry(ole_wav->x(), y, px(400), py(100));
-    cb_stop->setGeometry(cb_play->geometry().right() + px(20), y, px(300),
-                         py(100));
+    ole_wav->setGeometry(px(18), py(20), qMax(0, client()->width() - margin), qMax(0, client()->height() - py(100)));
 }
 
 } // namespace pos

@@ -1,7 +1,10 @@
 #include "pos/labels/w_barcode_print.h"
 
+#include "business/templates/template_store.h"
 #include "client/globals.h"
+#include "common/open_by_name.h"
 #include "common/shop_scope.h"
+#include "frame/f_width.h"
 #include "pos/labels/label_sheet.h"
 #include "pos/registration.h"
 #include "pos/service/shop_data_service.h"
@@ -77,17 +80,38 @@ w_barcode_print::w_barcode_print() : ::w_barcode_print(kControls, "cb_4")
     m_brokenTemplateTakesBuiltIn = true;
     em_width->setText(QStringLiteral("80"));
     cb_kc->onClicked = [this] { copiesFromStock(); };
+    cb_1->onClicked = [this] { cb_1_clicked(); };
     // The category tree reads the shop's categories only.
     const brix::ShopScope shop = brix::shopScope();
     for (rt::DataWindow* dw : {dw_type, dw_type2})
         shop.confine(dw->dataStore());
 }
 
+void w_barcode_print::close() { f_getwidth(*dw_product); }
+
 void w_barcode_print::ue_refresh()
 {
     QString why;
     if (!ShopDataService().labelProducts(dw_product->dataStore(), &why))
         rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + why, rt::Icon::Exclamation);
+    // By the layout's keys: code, size, colour.
+    dw_product->sort();
+}
+
+int w_barcode_print::fu_setdw()
+{
+    const int chosen = ::w_barcode_print::fu_setdw();
+    if (chosen == 1)
+        gv_styleid = ii_styleid;
+    return chosen;
+}
+
+void w_barcode_print::cb_1_clicked()
+{
+    if (fu_setdw() != 1)
+        return;
+    const rt::Value name = bizcore::TemplateStore().nameOf(ii_styleid);
+    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(name.isNull() ? QString() : name.toString()), this);
 }
 
 int w_barcode_print::fillSheet(const bizcore::LabelRun& run, rt::DataStore& sheet) const

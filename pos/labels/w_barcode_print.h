@@ -13,7 +13,12 @@ class w_barcode_print : public ::w_barcode_print {
 public:
     w_barcode_print();
 
+    void close() override;
     void ue_refresh();
+    // The chosen template is the current one (gv_styleid) as well.
+    int fu_setdw() override;
+    // 标签设计: the template chosen for the next run, opened in the designer.
+    void cb_1_clicked();
     // Copies from the row's stock, made whole half away from zero; rows
     // without stock left out of view.
     void copiesFromStock();

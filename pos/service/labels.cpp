@@ -37,7 +37,7 @@ bool ShopDataService::labelProducts(rt::DataStore& list, QString* error) const
         || !shopRows(QStringLiteral("SELECT ProductID, Ys, Size, TM FROM T_Product_Size WHERE %1 "
                                     "ORDER BY ProductID, SortID"),
                      variants, error)
-        || !shopRows(QStringLiteral("SELECT PID, GG, Ys, Size, SUM(Amount), MAX(NDate) FROM T_Store WHERE %1 "
+        || !shopRows(QStringLiteral("SELECT PID, GG, Ys, Size, SUM(Amount) FROM T_Store WHERE %1 "
                                     "GROUP BY PID, GG, Ys, Size"),
                      stock, error))
         return false;
@@ -47,14 +47,9 @@ bool ShopDataService::labelProducts(rt::DataStore& list, QString* error) const
         variantsOf.insert(text(variants.value(r, 1)).trimmed().toLower(), r);
     for (int r = 1; r <= stock.rowCount(); ++r)
         stockOf.insert(text(stock.value(r, 1)).trimmed().toLower(), r);
-    // The stock of a row's address and the newest entry of the stock rows
-    // counted (none: no date).
-    struct Held {
-        Decimal kc;
-        QDateTime entered;
-    };
+    // The stock of a row's address.
     auto held = [&](const QString& code, const QString& gg, const QString& ys, const QString& size) {
-        Held h;
+        Decimal kc;
         for (auto it = stockOf.constFind(code.toLower()); it != stockOf.constEnd() && it.key() == code.toLower();
              ++it) {
             const int r = it.value();
@@ -64,13 +59,12 @@ bool ShopDataService::labelProducts(rt::DataStore& list, QString* error) const
             if (!same(2, gg) || !same(3, ys) || !same(4, size))
                 continue;
             if (!stock.value(r, 5).isNull())
-                h.kc += stock.value(r, 5).toDecimal();
-            const QDateTime at = stock.value(r, 6).isNull() ? QDateTime() : stock.value(r, 6).toDateTime();
-            if (at.isValid() && (!h.entered.isValid() || at > h.entered))
-                h.entered = at;
+                kc += stock.value(r, 5).toDecimal();
         }
-        return h;
+        return kc;
     };
+    // The list's date column carries no date of its own.
+    const QDateTime noDate(QDate(1900, 1, 1), QTime(0, 0));
     list.reset();
     for (int p = 1; p <= products.rowCount(); ++p) {
         const QString code = text(products.value(p, 1)).trimmed();
@@ -96,9 +90,8 @@ bool ShopDataService::labelProducts(rt::DataStore& list, QString* error) const
             list.setItem(r, "size", size);
             list.setItem(r, "tm", barcode);
             list.setItem(r, "amount", 0);
-            const Held h = held(code, text(products.value(p, 5)).trimmed(), ys.trimmed(), size.trimmed());
-            list.setItem(r, "kc", h.kc);
-            list.setItem(r, "ndate", h.entered);
+            list.setItem(r, "kc", held(code, text(products.value(p, 5)).trimmed(), ys.trimmed(), size.trimmed()));
+            list.setItem(r, "ndate", noDate);
         };
         const QList<int> own = variantsOf.values(code.toLower());
         if (own.isEmpty())

@@ -385,8 +385,8 @@ public:
     // colour and size of its T_Product_Size rows, in code order; the barcode
     // of the variant, else the product's, else its code; kc the shop's stock
     // of the row's product, dimensions, colour and size (an empty one
-    // matching any), all stores and batches, and ndate the newest entry of
-    // those stock rows (none without); no copies.
+    // matching any), all stores and batches; ndate 1900-01-01 00:00 on every
+    // row; no copies.
     bool labelProducts(rt::DataStore& list, QString* error = nullptr) const;
 
     // --- the networked till (till_calls.cpp) ---

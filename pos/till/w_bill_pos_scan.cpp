@@ -205,9 +205,11 @@ void w_bill_pos::clearMember(bool keepBirthday)
         t->setText(QString());
     if (!keepBirthday)
         st_birthday->setText(QString());
-    // As the strip stands when the till opens with no member.
-    for (rt::StaticText* t : {st_zk, st_ye, st_jf})
-        t->setText(QStringLiteral("0"));
+    // The till opens with "0" in all three; a cleared strip shows the
+    // balance and the points with two places.
+    st_zk->setText(QStringLiteral("0"));
+    st_ye->setText(QStringLiteral("0.00"));
+    st_jf->setText(QStringLiteral("0.00"));
     ii_jfye = 0;
 }
 

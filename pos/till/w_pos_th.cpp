@@ -15,6 +15,13 @@ w_pos_th::w_pos_th()
 {
     tab_1->setPageCaption(1, QStringLiteral("按商品信息退换"));
     tab_1->setPageCaption(2, QStringLiteral("按销售单号退换"));
+    // One grid serves both searches: a new tab keeps the rows found and
+    // the text typed.
+    tab_1->onSelectionChanged = [this](int, int newIndex) {
+        st_find->setText(newIndex == 1 ? QStringLiteral("请输入商品编码\\名称\\串号：")
+                                       : QStringLiteral("请输入销售单号："));
+        sle_value->setFocus(Qt::OtherFocusReason);
+    };
     cb_find->onClicked = [this] { find(); };
     cb_th->onClicked = [this] { confirm(); };
     dw_th->on(QStringLiteral("doubleclicked"), [this](int, int, int, const QString&) { confirm(); });

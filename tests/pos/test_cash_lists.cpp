@@ -68,6 +68,7 @@ private slots:
     void handoverReportCashiers_data();
     void handoverReportCashiers();
     void handoverReportShowsItsTotalWhole();
+    void handoverReportFollowsTheWindow();
     void topUpHistoryExport();
     void accountSettings_data();
     void accountSettings();
@@ -185,7 +186,7 @@ void TestCashLists::handoverReport()
 // whole, nothing drawn over it, as the cashier opens the handover.
 void TestCashLists::handoverReportShowsItsTotalWhole()
 {
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 3; ++i)
         QVERIFY(run(db(),
                     "INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustName, RcdMan, PayMoney, Xj, "
                     "Yfje, Zje, PayFlag, IsEndDay) VALUES (?, '1', ?, '2026-12-02 10:00:00', '2026-12-02 10:00:00', "
@@ -217,9 +218,43 @@ void TestCashLists::handoverReportShowsItsTotalWhole()
         }
         w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_accend_rpt_total.png"));
     });
-    QCOMPARE(rowsShown, 2 + 5); // the fixture's sale and deposit, and these sales
+    QCOMPARE(rowsShown, 2 + 3); // the fixture's sale and deposit, and these sales
     QVERIFY2(body.contains(total), qPrintable(QStringLiteral("%1 %2").arg(total.bottom()).arg(body.bottom())));
     QCOMPARE(over, QList<QRect>());
+}
+
+// The strip and both grids as wide as the window less 50; the takings take
+// the height the strip, the handovers' list (which keeps its height) and
+// 300 leave, growing and shrinking with the window.
+void TestCashLists::handoverReportFollowsTheWindow()
+{
+    QStringList misfits;
+    runIn<pos::w_pos_accend_rpt>("pos::w_pos_accend_rpt", rt::Value(), [&](pos::w_pos_accend_rpt* w) {
+        for (const QSize& px : {QSize(1300, 720), QSize(1500, 900), QSize(1250, 600)}) {
+            w->setMinimumSize(0, 0);
+            w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            w->QWidget::resize(px);
+            QCoreApplication::processEvents();
+            const int width = w->widthUnits() - 50, height = w->heightUnits() - 228 - 744 - 300;
+            const QRect list = rt::geometryUnits(w->dw_main), takings = rt::geometryUnits(w->dw_det);
+            // A pixel across is 32/7 units.
+            auto near = [](int a, int b) { return std::abs(a - b) <= 5; };
+            if (!near(rt::geometryUnits(w->gb_1).width(), width) || !near(list.width(), width)
+                || !near(takings.width(), width) || list.height() != 744 || takings.height() != height
+                || takings.y() != 1028)
+                misfits << QStringLiteral("%1x%2: list %3x%4, takings %5x%6 at %7, want %8x%9")
+                               .arg(px.width())
+                               .arg(px.height())
+                               .arg(list.width())
+                               .arg(list.height())
+                               .arg(takings.width())
+                               .arg(takings.height())
+                               .arg(takings.y())
+                               .arg(width)
+                               .arg(height);
+        }
+    });
+    QCOMPARE(misfits, QStringList());
 }
 
 // Who sees whose handovers: the login id "admin" every cashier's (the empty

@@ -5,6 +5,8 @@
 #include "business/till/till_settings.h"
 #include "pos/checkout/w_pos_logo.h"
 #include "pos/checkout/w_print_set.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/message.h"
 #include "runtime/core/textfile.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -14,9 +16,30 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTimer>
+#include <QtTest>
 
 using namespace postest;
 using tarvo::test::inModal;
+
+namespace {
+
+// The designer's stand-in: keeps the name it is opened with and closes.
+class DesignerStandIn : public rt::ResponseWindow {
+public:
+    static QStringList& opened()
+    {
+        static QStringList names;
+        return names;
+    }
+    void open() override
+    {
+        opened() << rt::message().stringParm.toString();
+        QTimer::singleShot(0, this, [this] { rt::close(this); });
+    }
+};
+
+} // namespace
 
 class TestCheckoutSettings : public QObject {
     Q_OBJECT
@@ -33,6 +56,7 @@ private slots:
     void tenSettingsInOneWrite_data();
     void tenSettingsInOneWrite();
     void failedWriteChangesNothing();
+    void templateNamesAreTyped();
     void storesLinkByTheShopsRight_data();
     void storesLinkByTheShopsRight();
     void logo_data();
@@ -135,15 +159,58 @@ void TestCheckoutSettings::failedWriteChangesNothing()
     QCOMPARE(fileText().count(QStringLiteral("\r\n")), 10);
 }
 
+// The two template names are one-line edits: shown as stored, stored as
+// typed, blanks and all; the designer opens on template one's, trimmed.
+void TestCheckoutSettings::templateNamesAreTyped()
+{
+    if (!rt::ClassRegistry::global().findClass(QStringLiteral("w_edit"))) {
+        rt::ClassEntry e;
+        e.name = QStringLiteral("w_edit");
+        e.library = QStringLiteral("tests");
+        e.openMode = rt::OpenMode::NewInstance;
+        e.factory = [] { return static_cast<QObject*>(new DesignerStandIn); };
+        rt::ClassRegistry::global().addClass(e);
+    }
+    DesignerStandIn::opened().clear();
+    settings("ModelName\t小票一\r\nModelName2\t小票二\r\n");
+    QStringList shown, lists;
+    inSettings([&](pos::w_print_set* w) {
+        shown << w->sle_model->text() << w->sle_model2->text();
+        // The only lists to choose from are the printers'.
+        for (rt::DropDownListBox* d : w->findChildren<rt::DropDownListBox*>())
+            if (d->isVisibleTo(w))
+                lists << d->objectName();
+        w->sle_model->setFocus(Qt::TabFocusReason);
+        w->sle_model->selectAll();
+        QTest::keyClicks(w->sle_model, QStringLiteral(" POS58 "));
+        w->sle_model2->setFocus(Qt::TabFocusReason);
+        w->sle_model2->selectAll();
+        QTest::keyClick(w->sle_model2, Qt::Key_Delete);
+        w->st_7->onClicked();
+        w->cb_ok->triggerClicked();
+    });
+    lists.sort();
+    QCOMPARE(shown, (QStringList{"小票一", "小票二"}));
+    QCOMPARE(lists, (QStringList{"ddplb_printer", "ddplb_printer2"}));
+    QCOMPARE(DesignerStandIn::opened(), QStringList{"POS58"});
+    QCOMPARE(bizcore::f_poskey(QStringLiteral("ModelName")), QStringLiteral(" POS58 "));
+    QCOMPARE(bizcore::f_poskey(QStringLiteral("ModelName2")), QString());
+    QVERIFY(fileText().contains(QStringLiteral("ModelName\t POS58 \r\n")));
+}
+
 void TestCheckoutSettings::storesLinkByTheShopsRight_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("rightIn"); // the shop whose row gives the user 990401, "" for none
     QTest::addColumn<bool>("opens");
-    QTest::newRow("admin") << "admin" << "" << true;
-    QTest::newRow("no right") << "c1" << "" << false;
-    QTest::newRow("right in the shop") << "c1" << "1" << true;
-    QTest::newRow("right in another shop only") << "c1" << "2" << false;
+    QTest::newRow("admin") << "admin"
+                           << "" << true;
+    QTest::newRow("no right") << "c1"
+                              << "" << false;
+    QTest::newRow("right in the shop") << "c1"
+                                       << "1" << true;
+    QTest::newRow("right in another shop only") << "c1"
+                                                << "2" << false;
 }
 
 void TestCheckoutSettings::storesLinkByTheShopsRight()
@@ -177,17 +244,25 @@ void TestCheckoutSettings::storesLinkByTheShopsRight()
 
 void TestCheckoutSettings::logo_data()
 {
-    QTest::addColumn<bool>("stored");  // a logo is there before
+    QTest::addColumn<bool>("stored");    // a logo is there before
     QTest::addColumn<QString>("clicks"); // c choose, x clear, n choose cancelled; then O for OK, C for cancel
     QTest::addColumn<QString>("after");  // "new", "old" or "none"
-    QTest::newRow("OK alone") << true << "O" << "old";
-    QTest::newRow("OK alone, none") << false << "O" << "none";
-    QTest::newRow("choose, OK") << true << "cO" << "new";
-    QTest::newRow("clear, OK") << true << "xO" << "none";
-    QTest::newRow("choose, clear, OK") << true << "cxO" << "none";
-    QTest::newRow("clear, choose, OK") << false << "xcO" << "new";
-    QTest::newRow("choose, choose cancelled, OK") << true << "cnO" << "new";
-    QTest::newRow("choose, cancel") << true << "cC" << "old";
+    QTest::newRow("OK alone") << true << "O"
+                              << "old";
+    QTest::newRow("OK alone, none") << false << "O"
+                                    << "none";
+    QTest::newRow("choose, OK") << true << "cO"
+                                << "new";
+    QTest::newRow("clear, OK") << true << "xO"
+                               << "none";
+    QTest::newRow("choose, clear, OK") << true << "cxO"
+                                       << "none";
+    QTest::newRow("clear, choose, OK") << false << "xcO"
+                                       << "new";
+    QTest::newRow("choose, choose cancelled, OK") << true << "cnO"
+                                                  << "new";
+    QTest::newRow("choose, cancel") << true << "cC"
+                                    << "old";
 }
 
 void TestCheckoutSettings::logo()

@@ -57,11 +57,25 @@ private slots:
         QVERIFY(rt::ClassRegistry::global().findClass(QStringLiteral("pos::w_pos_js")));
     }
 
-    // Opened with a sale it shows none of it; typed amounts change no
-    // change figure; OK (click, Enter, F5) saves nothing and stays open;
-    // 关闭 sets is_save "0", hands nothing back and stores no print choice.
+    // The print choice stored before: left ticked over a stored "0", or
+    // unticked over a stored "1", the box differs from it when the window
+    // closes, so a close that stored the box would change the setting.
+    void opensShowsNothingSavesNothing_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("untick");
+        QTest::newRow("left ticked over 0") << "0" << false;
+        QTest::newRow("unticked over 1") << "1" << true;
+    }
+    // Opened with a sale it shows none of it, its other ways as designed;
+    // typed amounts change no change figure; OK (click, Enter, F5) saves
+    // nothing and stays open; 关闭 sets is_save "0", hands nothing back and
+    // stores no print choice.
     void opensShowsNothingSavesNothing()
     {
+        QFETCH(QString, stored);
+        QFETCH(bool, untick);
+        QVERIFY(fx.folder->writeFile("System.ini", "[Print]\r\nIsPrintBill=" + stored.toLatin1() + "\r\n"));
         rt::DataWindow lines;
         lines.setDataObject(QStringLiteral("dw_pos_det"));
         fillLines(&lines.dataStore(), {{"P1", "衬衫", Decimal(2), Decimal(10), "红", "M", Decimal(2), {}}});
@@ -70,8 +84,8 @@ private slots:
         sale.zje = Decimal(20);
         sale.dw_det = &lines;
         const QString bills = rows(db(), "SELECT COUNT(*) FROM T_Bill");
-        QStringList shown, after;
-        QString isSave, saveBefore;
+        QStringList shown, after, ways;
+        QString isSave, saveBefore, way = QStringLiteral("?");
         QSize size;
         QList<QRect> buttons;
         bool stayedOpen = false;
@@ -84,6 +98,9 @@ private slots:
             buttons = {units(w->cb_ok), units(w->cb_cancel)};
             shown = {w->st_zje->text(), w->st_yfje->text(), w->st_zl->text(), w->em_xj->text(),
                      w->cbx_print->checked() ? "ticked" : "clear"};
+            for (int i = 1; i <= w->ddplb_qt->totalItems(); ++i)
+                ways << w->ddplb_qt->text(i);
+            way = w->ddplb_qt->text();
             saveBefore = w->is_save;
             w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/pos_w_pos_js.png"));
             // Cash above the payable; Enter walks on as in the payment window.
@@ -93,7 +110,8 @@ private slots:
             QTest::keyClicks(w->em_xj, QStringLiteral("50"));
             enter();
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->em_yhk));
-            w->cbx_print->setChecked(false);
+            if (untick)
+                w->cbx_print->setChecked(false);
             w->cb_ok->triggerClicked();
             enter(w->cb_ok);
             QTest::keyClick(w, Qt::Key_F5);
@@ -109,6 +127,8 @@ private slots:
         QCOMPARE(buttons.value(0).x(), 928);
         QCOMPARE(buttons.value(1).x(), 1431);
         QCOMPARE(shown, (QStringList{"0.00", "0.00", "0.00", "", "ticked"}));
+        QCOMPARE(ways, (QStringList{"分期付款", "欠款"}));
+        QCOMPARE(way, QString());
         QCOMPARE(saveBefore, QString());
         QVERIFY(stayedOpen);
         QCOMPARE(after, (QStringList{"0.00", "", "1", "1", "1"}));
@@ -118,7 +138,7 @@ private slots:
         QCOMPARE(fx.dialogs->messages().texts(), QStringList());
         QCOMPARE(rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Print"), QStringLiteral("IsPrintBill"),
                                    QString()),
-                 QStringLiteral("0"));
+                 stored);
     }
 
     // The quantity dialog as the chain till opens it.

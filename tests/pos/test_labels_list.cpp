@@ -2,21 +2,44 @@
 // product or per colour and size, the shop's stock of each row, the copies
 // set from it, the search by code, name or pinyin, the heading sort.
 
+#include "business/templates/w_bill_style.h"
+#include "client/globals.h"
+#include "frame/f_width.h"
 #include "pos/labels/w_barcode_print.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/treeview.h"
+#include "tests/business/devices/devices_fixture.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/returns_fixture.h"
 
+#include <QTimer>
+#include <QtTest>
 #include <algorithm>
 
 using namespace postest;
 
 namespace {
+
+// The designer's stand-in: keeps the name it is opened with and closes.
+class DesignerStandIn : public rt::ResponseWindow {
+public:
+    static QStringList& opened()
+    {
+        static QStringList names;
+        return names;
+    }
+    void open() override
+    {
+        opened() << rt::message().stringParm.toString();
+        QTimer::singleShot(0, this, [this] { rt::close(this); });
+    }
+};
 
 // Phones in two colours and sizes (stock of one split over two stores, with
 // a fraction), a product with its own barcode, one without, a quote in a
@@ -71,6 +94,10 @@ private slots:
 
     void opensWithItsControls();
     void listAndCopies();
+    void listByCodeSizeAndColour();
+    void closingKeepsTheWidths();
+    void designerTemplateIsTheCurrentOne_data();
+    void designerTemplateIsTheCurrentOne();
     void labelTemplateShipped();
     void categoriesOfTheShop_data();
     void categoriesOfTheShop();
@@ -97,11 +124,13 @@ void TestLabelsList::opensWithItsControls()
         QStringList names;
         for (QWidget* c : row)
             names << c->objectName();
-        QCOMPARE(names, (QStringList{"st_1", "sle_find", "pb_find", "cb_pm", "cb_kc", "cb_3", "cb_4", "cb_1", "st_2",
-                                     "ddlb_type", "st_3", "em_width", "st_4", "em_height"}));
+        QCOMPARE(names,
+                 (QStringList{"st_1", "sle_find", "pb_find", "cb_pm", "cb_kc", "cb_3", "cb_4", "cb_1", "st_2",
+                              "ddlb_type", "st_3", "em_width", "st_4", "em_height"}));
         QCOMPARE(w->cb_print->objectName(), QStringLiteral("cb_4"));
         QCOMPARE(w->cb_print->text(), QStringLiteral("打印条码"));
-        for (const char* name : {"dw_kc", "ole_tm", "dw_print2", "dw_print", "dw_size", "dw_prod", "dw_type2", "dw_type"}) {
+        for (const char* name :
+             {"dw_kc", "ole_tm", "dw_print2", "dw_print", "dw_size", "dw_prod", "dw_type2", "dw_type"}) {
             QWidget* c = w->client()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
             QVERIFY2(c && c->isHidden(), name);
         }
@@ -128,19 +157,89 @@ void TestLabelsList::listAndCopies()
         QCOMPARE(w->dw_product->rowCount(), 6);
         for (int r = 1; r <= w->dw_product->rowCount(); ++r)
             QCOMPARE(w->dw_product->getItem(r, QStringLiteral("amount")).toLong(), 0);
-        // What the cashier reads: no copies on any row, and when the stock
-        // of each row came in (the newest delivery), none without stock rows
-        // that say.
+        // What the cashier reads: no copies on any row, and the date column
+        // at 1900-01-01 00:00 on every row, whatever the stock rows say.
         w->dw_product->setRow(0);
         QCOMPARE(rettest::shownTexts(w->dw_product->dataStore(), "amount"), QStringList(6, QStringLiteral("0")));
-        const QStringList dates = rettest::shownTexts(w->dw_product->dataStore(), "ndate");
-        QStringList entered;
-        for (int r = 1; r <= w->dw_product->rowCount() && r <= dates.size(); ++r)
-            entered << shownRows(w->dw_product, "ndate").at(r - 1).section(u'|', 0, 2) + u'|' + dates.at(r - 1);
-        QCOMPARE(entered,
-                 (QStringList{"P7|黑|64G|2026-12-01 14:05", "P8|||2026-11-02 08:00", "P1|红|M|", "P2|||", "P7|白|128G|",
-                              "P9|||"}));
+        QCOMPARE(rettest::shownTexts(w->dw_product->dataStore(), "ndate"),
+                 QStringList(6, QStringLiteral("1900-01-01 00:00")));
     });
+}
+
+// The list stands in the order of code, then size, then colour, not in the
+// order of the variants.
+void TestLabelsList::listByCodeSizeAndColour()
+{
+    QVERIFY(run(db(),
+                "INSERT INTO T_Product_Size (RegID, ProductID, ProductName, Ys, Size, TM, SortID) VALUES "
+                "('1', 'P7', '手机', '红', '128G', 'T7R', 0)"));
+    QCOMPARE(db().commit(), 0);
+    QStringList shown;
+    mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
+        QTRY_VERIFY(w->dw_product->rowCount() > 0); // the list the opening posted
+        shown = shownRows(w->dw_product);
+    });
+    QCOMPARE(shown,
+             (QStringList{"P1|红|M||0", "P2|||P2|0", "P7|白|128G||0", "P7|红|128G|T7R|0", "P7|黑|64G|T7B|3.5",
+                          "P8|||T8|2.4", "P9|||P9|0"}));
+}
+
+// The product list's column widths, as the user left them, are kept for
+// the next time when the window closes.
+void TestLabelsList::closingKeepsTheWidths()
+{
+    mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
+        w->dw_product->modify(QStringLiteral("productname.width=777 tm.width=321"));
+    });
+    rt::DataStore next;
+    QCOMPARE(next.setDataObject(QStringLiteral("pos::dw_barcode_list")), 1);
+    QCOMPARE(next.describe(QStringLiteral("productname.width")), QStringLiteral("480"));
+    QCOMPARE(f_setwidth(next), 1);
+    QCOMPARE(
+        (QStringList{next.describe(QStringLiteral("productname.width")), next.describe(QStringLiteral("tm.width"))}),
+        (QStringList{"777", "321"}));
+}
+
+void TestLabelsList::designerTemplateIsTheCurrentOne_data()
+{
+    QTest::addColumn<bool>("chosen"); // the picker's answer: the shop's label, or cancelled
+    QTest::newRow("chosen") << true;
+    QTest::newRow("picker cancelled") << false;
+}
+
+// 标签设计 chooses the template of the next run, which becomes the current
+// template, and opens it in the designer; a cancelled picker changes neither.
+void TestLabelsList::designerTemplateIsTheCurrentOne()
+{
+    QFETCH(bool, chosen);
+    if (!rt::ClassRegistry::global().findClass(QStringLiteral("w_edit"))) {
+        rt::ClassEntry e;
+        e.name = QStringLiteral("w_edit");
+        e.library = QStringLiteral("tests");
+        e.openMode = rt::OpenMode::NewInstance;
+        e.factory = [] { return static_cast<QObject*>(new DesignerStandIn); };
+        rt::ClassRegistry::global().addClass(e);
+    }
+    DesignerStandIn::opened().clear();
+    QVERIFY(run(db(),
+                "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, DwSyntax, BillType) SELECT 9931, '1', "
+                "StyleName, 'S1标签', DwSyntax, BillType FROM T_Bill_Style WHERE IID = 9930"));
+    QCOMPARE(db().commit(), 0);
+    gv_styleid = 77;
+    mdtest::runModal<pos::w_barcode_print>("pos::w_barcode_print", rt::Value(), [&](pos::w_barcode_print* w) {
+        devtest::whenModal<w_bill_style>([chosen](w_bill_style* p) {
+            if (!chosen) {
+                p->cb_cancel->triggerClicked();
+                return;
+            }
+            p->dw_style->setRow(p->dw_style->find(QStringLiteral("iid = 9931"), 1, p->dw_style->rowCount()));
+            p->cb_ok->triggerClicked();
+        });
+        w->cb_1->triggerClicked();
+    });
+    QCOMPARE(gv_styleid, chosen ? 9931 : 77);
+    QCOMPARE(DesignerStandIn::opened(), chosen ? QStringList{"S1标签"} : QStringList{});
+    gv_styleid = 0;
 }
 
 // The networked labels choose among kind "13": one ships, the built-in label.

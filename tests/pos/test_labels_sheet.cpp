@@ -4,6 +4,8 @@
 #include "business/devices/label_run.h"
 #include "pos/labels/label_sheet.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/returns_fixture.h"
 
@@ -42,6 +44,7 @@ private slots:
 
     void rows_data();
     void rows();
+    void builtInTwoLabelSheet();
 
 private:
     Fixture fx;
@@ -114,6 +117,39 @@ void TestLabelsSheet::rows()
         got << cells.join(u'|');
     }
     QCOMPARE(got, sheet);
+}
+
+// The built-in two-a-row sheet: a row as high as a label; each retail price
+// in 12 pt bold, the left one with two places, the right one as the number
+// reads; the right barcode text bold.
+void TestLabelsSheet::builtInTwoLabelSheet()
+{
+    rt::DataStore sheet;
+    QCOMPARE(sheet.setDataObject(QStringLiteral("pos::dw_pos_lable2")), 1);
+    for (const char* price : {"12.5", "8"}) {
+        const int r = sheet.insertRow(0);
+        for (const char* column : {"price1", "price2"})
+            sheet.setItem(r, QString::fromLatin1(column), rt::Value(*rt::Decimal::parse(QString::fromLatin1(price))));
+        sheet.setItem(r, "pname1", QStringLiteral("左"));
+        sheet.setItem(r, "tm2", QStringLiteral("R%1").arg(r));
+    }
+    QCOMPARE(rettest::shownTexts(sheet, "price1"), (QStringList{"12.50", "8.00"}));
+    QCOMPARE(rettest::shownTexts(sheet, "price2"), (QStringList{"12.5", "8"}));
+    rt::DataStoreRenderSource source(sheet);
+    rt::Renderer renderer(source, {});
+    QList<qreal> tops;
+    for (const rt::PlacedObject& po : renderer.pageObjects(0))
+        if (po.object->name() == u"pname1")
+            tops << po.rect.y();
+    QCOMPARE(tops.size(), 2);
+    QCOMPARE(tops.at(1) - tops.at(0), 512.0);
+    QStringList fonts;
+    for (const char* object : {"price1", "price2", "tm2", "tm1", "pname1"})
+        fonts << QStringLiteral("%1 %2 %3")
+                     .arg(QString::fromLatin1(object),
+                          sheet.describe(QString::fromLatin1(object) + QStringLiteral(".font.height")),
+                          sheet.describe(QString::fromLatin1(object) + QStringLiteral(".font.weight")));
+    QCOMPARE(fonts, (QStringList{"price1 -12 700", "price2 -12 700", "tm2 -10 700", "tm1 -10 400", "pname1 -10 400"}));
 }
 
 QTEST_MAIN(TestLabelsSheet)

@@ -13,6 +13,9 @@
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/returns_fixture.h"
 
+#include <QApplication>
+#include <QTabBar>
+
 using namespace postest;
 
 namespace {
@@ -97,6 +100,7 @@ private slots:
 
     void searches_data();
     void searches();
+    void tabChangeKeepsRowsAndText();
     void returnChecks_data();
     void returnChecks();
     void exchangeRefused_data();
@@ -171,6 +175,30 @@ void TestReturns::searches()
     });
     QCOMPARE(got, found);
     QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+}
+
+// A tab clicked changes the search box's caption and gives it the focus
+// with the typed text selected; the lines found and the text stay.
+void TestReturns::tabChangeKeepsRowsAndText()
+{
+    QStringList seen;
+    mdtest::runModal<pos::w_pos_th>("pos::w_pos_th", rt::Value("退货管理"), [&](pos::w_pos_th* w) {
+        w->sle_value->setText(QStringLiteral("P9"));
+        w->cb_find->triggerClicked();
+        seen << keys(w->dw_th).join(u',');
+        QTabBar* bar = w->tab_1->tabBar();
+        for (int tab : {1, 0}) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+            QApplication::processEvents();
+            seen << QStringList{w->st_find->text(), keys(w->dw_th).join(u','), w->sle_value->text(),
+                                QApplication::focusWidget() == w->sle_value ? w->sle_value->selectedText()
+                                                                            : QStringLiteral("no focus")}
+                        .join(u'|');
+        }
+    });
+    QCOMPARE(seen,
+             (QStringList{"1001=1,1002=0,1003=2", "请输入销售单号：|1001=1,1002=0,1003=2|P9|P9",
+                          "请输入商品编码\\名称\\串号：|1001=1,1002=0,1003=2|P9|P9"}));
 }
 
 void TestReturns::returnChecks_data()

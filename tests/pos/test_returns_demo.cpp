@@ -159,12 +159,13 @@ private slots:
                 if (row.startsWith(u"1001"))
                     shirts << row;
         });
-        // Each colour and size with its own barcode and the stock the day's sales left.
+        // Each colour and size with its own barcode and the stock the day's
+        // sales left, by size and then colour.
         for (QString& row : shirts)
             row = row.section(u'|', 0, 3) + u'|' + rt::Value(row.section(u'|', 4)).toDecimal().normalized().toString();
-        QCOMPARE(shirts, (QStringList{"1001|白|S|2000002010012|10", "1001|白|M|2000002010029|8",
-                                      "1001|白|L|2000002010036|10", "1001|黑|S|2000002010043|10",
-                                      "1001|黑|M|2000002010050|10", "1001|黑|L|2000002010067|9"}));
+        QCOMPARE(shirts, (QStringList{"1001|白|L|2000002010036|10", "1001|黑|L|2000002010067|9",
+                                      "1001|白|M|2000002010029|8", "1001|黑|M|2000002010050|10",
+                                      "1001|白|S|2000002010012|10", "1001|黑|S|2000002010043|10"}));
         rt::sqlca().disconnect();
         gv_regid = 0;
     }

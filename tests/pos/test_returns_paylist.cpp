@@ -11,6 +11,12 @@
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/returns_fixture.h"
+#include "tests/support/pdf_text.h"
+
+#include "runtime/core/clock.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace postest;
 
@@ -93,6 +99,7 @@ private slots:
     void listsAtOpen();
     void linesSortAndTotals();
     void closingList();
+    void printedCopy();
 
 private:
     Fixture fx;
@@ -287,6 +294,45 @@ void TestReturnsPaylist::closingList()
     QCOMPARE(dated, (QStringList{"2026-12-01 09:00:00", "2026-12-02 20:00:00", "2026-12-03 20:00:00"}));
     QCOMPARE(date.remove(u'"'), QStringLiteral("2026-12-01 - 2026-12-31"));
     QCOMPARE(syy.remove(u'"'), QStringLiteral("收银员"));
+}
+
+// The printable copy as it prints: the closing date after "结账日期：", the
+// cashier after "收银员：", the columns in their order, and under every page
+// the time of printing and "第n/N页".
+void TestReturnsPaylist::printedCopy()
+{
+    const rt::FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 20, 30)));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("paylist.pdf"));
+    mdtest::runModal<pos::w_pos_paylist>("pos::w_pos_paylist", rt::Value(), [&](pos::w_pos_paylist* w) {
+        w->dp_start->setValue(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        w->dp_end->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+        choose(w->ddlb_ywy, QStringLiteral("收银员"));
+        w->ddlb_ywy_selectionchanged();
+        choose(w->ddlb_jzsj, QStringLiteral("未结账"));
+        w->ue_refresh();
+        QCOMPARE(w->dw_print->saveAsPdf(pdf), 1);
+    });
+    // Text extraction gives the full-width colon as ":".
+    auto kc = [](const char* text) { return QString::fromUtf8(text).normalized(QString::NormalizationForm_KC); };
+    const QStringList lines = tarvo::test::pdfText(pdf).split(u'\n');
+    auto lineWith = [&](const QString& text) {
+        for (const QString& l : lines)
+            if (l.contains(text))
+                return l.simplified();
+        return QString();
+    };
+    const QString all = lines.join(u'\n');
+    QVERIFY2(lineWith(kc("结账日期：")).contains(QRegularExpression(kc("^结账日期： ?未结账 收银员： ?收银员$"))),
+             qPrintable(all));
+    const QStringList headings = lineWith(kc("单号")).split(u' ', Qt::SkipEmptyParts);
+    QCOMPARE(headings,
+             (QStringList{kc("单号"), kc("摘要"), kc("销售金额"), kc("抹零"), kc("应付金额"), kc("现金"), kc("银行卡"),
+                          kc("会员卡"), kc("优惠券"), kc("微信支付"), kc("支付宝"), kc("其他支付"), kc("其他金额"),
+                          kc("备注")}));
+    // The page counter's last character comes out of the PDF in its radical form.
+    QVERIFY2(lineWith(kc("打印时间：")).contains(QRegularExpression(kc("^打印时间：2026-12-15 10:20:30 第1/1.$"))),
+             qPrintable(all));
 }
 
 QTEST_MAIN(TestReturnsPaylist)

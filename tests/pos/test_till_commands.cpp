@@ -73,8 +73,9 @@ QStringList strip(const pos::w_bill_pos* w)
             w->st_jf->text(),       QString::number(w->ii_jfye)};
 }
 
-// No member: the strip as the till opens.
-const QStringList kCleared{"", "", "", "", "", "", "0", "0", "0", "0"};
+// No member: the strip as the till opens, and as a lookup or a sale clears it.
+const QStringList kOpened{"", "", "", "", "", "", "0", "0", "0", "0"};
+const QStringList kCleared{"", "", "", "", "", "", "0", "0.00", "0.00", "0"};
 const QStringList kC2{"C2", "C2", "S1会员乙", "13800000001", "01-02", "金卡", "0.9", "12.50", "120", "120"};
 
 } // namespace
@@ -158,8 +159,8 @@ private slots:
         QCOMPARE(fx.till->st_zje->text(), QStringLiteral("12"));
     }
 
-    // A card not found after a member: the strip stands as with no member,
-    // balance and points as whole as they are shown when the till opens.
+    // A card not found after a member: no figure of that member stays;
+    // balance and points show two places, unlike the opened till's "0".
     void cardNotFoundAfterAMember()
     {
         QVERIFY(fx.openTill());
@@ -171,8 +172,8 @@ private slots:
         fx.till->sle_card->clear();
         typeInto(fx.till->sle_card, QStringLiteral("nobody"));
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"系统中没有该客户的资料！"});
-        QCOMPARE(strip(fx.till), opened);
-        QCOMPARE(opened, kCleared);
+        QCOMPARE(strip(fx.till), kCleared);
+        QCOMPARE(opened, kOpened);
     }
 
     // What the card field's text finds among the shop's members: the
