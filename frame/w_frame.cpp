@@ -249,11 +249,7 @@ void w_frame::open()
         rt::profileString(kIni, kServer, QStringLiteral("Title2"), QStringLiteral("Tarvo Manage System Ver 6.0")));
     const QString ls_help = rt::profileString(kIni, kServer, QStringLiteral("Help"), frame::kDefaultHelp);
 
-    const QString colon = QStringLiteral("：");
-    const QString status = QStringLiteral("  ") + f_lang(QStringLiteral("使用单位")) + colon + gv_reguser
-        + QStringLiteral("  ") + f_lang(QStringLiteral("当前用户")) + colon + gs_username + QStringLiteral("  ")
-        + f_lang(QStringLiteral("版本")) + QStringLiteral("：6.0  ") + ls_help;
-    dw_bottom->modify(QStringLiteral("t_title.text=") + frame::layoutQuoted(status));
+    fu_setstatus();
 
     if (!ls_help.contains(frame::kSupportMark)) {
         st_help->hide();
@@ -266,6 +262,48 @@ void w_frame::open()
 
     if (f_getcs(rt::Value(QStringLiteral("44"))) == QStringLiteral("是"))
         frame::openByName(QStringLiteral("w_fhtx"), false);
+}
+
+void w_frame::fu_setstatus()
+{
+    const QString ls_help = rt::profileString(kIni, kServer, QStringLiteral("Help"), frame::kDefaultHelp);
+    const QString colon = QStringLiteral("：");
+    const QString status = QStringLiteral("  ") + f_lang(QStringLiteral("使用单位")) + colon + gv_reguser
+        + QStringLiteral("  ") + f_lang(QStringLiteral("当前用户")) + colon + gs_username + QStringLiteral("  ")
+        + f_lang(QStringLiteral("版本")) + QStringLiteral("：6.0  ") + ls_help;
+    dw_bottom->modify(QStringLiteral("t_title.text=") + frame::layoutQuoted(status));
+}
+
+const rt::EventTable<w_frame>& w_frame::userEvents()
+{
+    static const rt::EventTable<w_frame> table{
+        {"ue_userchanged", &w_frame::ue_userchanged},
+    };
+    return table;
+}
+
+void w_frame::ue_userchanged()
+{
+    const qint64 shown = m_shownGroup;
+    // The rights are the new user's, the old ones gone even when none are read.
+    dw_user_right->reset();
+    fu_loadmenu();
+    int row = dw_menu->rowCount() >= 1 ? 1 : 0;
+    for (int r = 1; r <= dw_menu->rowCount(); ++r)
+        if (dw_menu->getItem(r, QStringLiteral("iid")).toLong() == shown)
+            row = r;
+    if (row >= 1) {
+        fu_setdesk(row);
+    } else {
+        // No group left: an empty desk.
+        QString reset;
+        for (int n = 1; n <= 20; ++n)
+            reset += QStringLiteral("p_%1.visible=0 t_%1.visible=0 p_%1.tag=\"0\" t_%1.tag=\"0\" ").arg(n);
+        dw_desk->modify(reset);
+        il_slotiid.fill(0);
+        m_shownGroup = 0;
+    }
+    fu_setstatus();
 }
 
 void w_frame::dw_menu_clicked(int row)

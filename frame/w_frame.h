@@ -45,6 +45,7 @@ QString layoutQuoted(const QString& text);
 // module icons, the status line at the bottom.
 class w_frame : public rt::MainWindow {
     Q_OBJECT
+    RT_USER_EVENTS(w_frame, rt::MainWindow)
 public:
     w_frame();
 
@@ -54,6 +55,14 @@ public:
 
     // Builds the desk for the group in row ll_row of dw_menu.
     int fu_setdesk(long ll_row);
+    // Another user signed in at a change of cashier (the event
+    // "ue_userchanged"): the menu and desk by that user's rights, the group
+    // shown kept where the user still has it, and the status line naming
+    // the user.
+    void ue_userchanged();
+    // The status line: the registered user, the current user, the version
+    // and the support line.
+    void fu_setstatus();
     // The menu groups and modules of the edition that the user holds rights
     // of, read anew (at opening, and after the data changed under them).
     void fu_loadmenu();
@@ -97,6 +106,8 @@ private:
     // The T_Menu IID each slot was filled from, so that a class named by two
     // modules (purchases and purchase returns) launches as the one clicked.
     std::array<long, 20> il_slotiid{};
+    // The group the desk shows (its T_Menu IID).
+    qint64 m_shownGroup = 0;
 };
 
 namespace frame {

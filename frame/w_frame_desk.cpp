@@ -87,6 +87,7 @@ bool w_frame::holdsRightOf(long iid) const
 int w_frame::fu_setdesk(long ll_row)
 {
     const rt::Value ll_id = dw_menu->getItem(int(ll_row), QStringLiteral("iid"));
+    m_shownGroup = ll_id.isNull() ? 0 : ll_id.toLong();
     const QString ls_name = trimmed(itemText(dw_menu, int(ll_row), QStringLiteral("menuname")));
     dw_local->modify(QStringLiteral("t_local.text=")
                      + frame::layoutQuoted(QString(8, QLatin1Char(' ')) + f_lang(ls_name)));
@@ -135,8 +136,13 @@ void w_frame::dw_desk_clicked(int, int, int, const QString& dwo)
     if (!tag.startsWith(QLatin1String("w_")))
         return;
 
-    if (rt::Window* previous = gv_window.get(); previous && previous != this)
+    if (rt::Window* previous = gv_window.get(); previous && previous != this) {
+        // A till holds its sale before it goes; one it could not hold stays.
+        const rt::Value held = previous->triggerEvent(QStringLiteral("ue_holdsale"));
+        if (!held.isNull() && held.toLong() == 0)
+            return;
         rt::close(previous);
+    }
 
     const QString slot = dwo.mid(2);
     gs_menuname = dw_desk->describe(QStringLiteral("t_") + slot + QStringLiteral(".text"));

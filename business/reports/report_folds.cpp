@@ -107,11 +107,12 @@ void mergeInOut(const rt::DataStore& deliveries, const rt::DataStore& purchases,
         f.outAmount += dec(deliveries.getItem(r, 2));
         f.outMoney += dec(deliveries.getItem(r, 3));
     }
+    // A product never on a delivery line has no row, whatever it received.
     for (int r = 1; r <= purchases.rowCount(); ++r) {
-        const QString id = purchases.getItemString(r, 1);
-        Figures& f = rows[id.toLower()];
-        if (f.id.isEmpty())
-            f.id = id;
+        const auto known = rows.find(purchases.getItemString(r, 1).toLower());
+        if (known == rows.end())
+            continue;
+        Figures& f = *known;
         f.inAmount += dec(purchases.getItem(r, 2));
         f.inMoney += dec(purchases.getItem(r, 3));
     }

@@ -1,5 +1,5 @@
-#include "business/stock/stock.h"
 #include "business/stock/kept_balances.h"
+#include "business/stock/stock.h"
 #include "business/stock/writer_p.h"
 #include "runtime/app/sourceanchor.h"
 
@@ -28,11 +28,11 @@ bool insertStockRow(rt::Transaction& t, const Value& ls_ck, const Value& ls_pid,
                     const Decimal& lde_yeamount, qint64* newRow)
 {
     QList<Value> product;
-    const bool known = t.selectInto(QStringLiteral("SELECT ProductName, ProductType, InPrice, Price, Spell, GG, Unit "
-                                                   "FROM T_Product WHERE ProductID = ?"),
+    const bool known = t.selectInto(QStringLiteral("SELECT ProductName, ProductType, InPrice, Price, Spell, GG, Unit, "
+                                                   "Ys, Size, PP, HH, TypeCode, TM FROM T_Product WHERE ProductID = ?"),
                                     {ls_pid}, product)
             != 100
-        && product.size() == 7;
+        && product.size() == 13;
     auto productItem = [&](int i) { return known ? product.at(i) : Value(QString()); };
     QString ls_type = text(productItem(1));
     if (ls_type.isEmpty())
@@ -62,14 +62,18 @@ bool insertStockRow(rt::Transaction& t, const Value& ls_ck, const Value& ls_pid,
             lde_price = found.at(1);
         }
     }
-    QString ls_cd, ls_bzq;
+    QString ls_cd, ls_bzq, ls_supp;
     Value ldt_scrq, ldt_dqsj;
     found.clear();
+    // The product keeps no supplier: the purchase line names it.
     const QString source = purchased ? QStringLiteral("T_BillInDetail") : QStringLiteral("T_BillDetail");
-    if (t.selectInto(QStringLiteral("SELECT CD, Scrq, Bzq, Dqsj, InPrice, Price FROM %1").arg(source) + lineWhere, line,
-                     found)
+    if (t.selectInto(QStringLiteral("SELECT CD, Scrq, Bzq, Dqsj, InPrice, Price, %2 FROM %1")
+                             .arg(source, purchased ? QStringLiteral("SuppName") : QStringLiteral("''"))
+                         + lineWhere,
+                     line, found)
         == 0) {
         ls_cd = text(found.at(0));
+        ls_supp = text(found.at(6));
         ldt_scrq = found.at(1);
         ls_bzq = text(found.at(2));
         ldt_dqsj = found.at(3);
@@ -83,13 +87,35 @@ bool insertStockRow(rt::Transaction& t, const Value& ls_ck, const Value& ls_pid,
     if (key <= 0)
         return false;
     const brix::ShopScope shop = brix::shopScope(t);
-    t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
-                             "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj%1) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
-                  .arg(shop.active ? QStringLiteral(", RegID") : QString(),
-                       shop.active ? QStringLiteral(", ?") : QString()),
-              shop.bound({key, ls_ck, ls_pid, productItem(0), productItem(4), productItem(5), productItem(6), ls_type,
-                          ph, lde_inprice, lde_price, lde_price, lde_yeamount, ls_cd, ldt_scrq, ls_bzq, ldt_dqsj}));
+    t.execute(
+        QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
+                       "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj, Ys, Size, PP, HH, TypeCode, TM, SuppName%1) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+            .arg(shop.active ? QStringLiteral(", RegID") : QString(), shop.active ? QStringLiteral(", ?") : QString()),
+        shop.bound({key,
+                    ls_ck,
+                    ls_pid,
+                    productItem(0),
+                    productItem(4),
+                    productItem(5),
+                    productItem(6),
+                    ls_type,
+                    ph,
+                    lde_inprice,
+                    lde_price,
+                    lde_price,
+                    lde_yeamount,
+                    ls_cd,
+                    ldt_scrq,
+                    ls_bzq,
+                    ldt_dqsj,
+                    productItem(7),
+                    productItem(8),
+                    productItem(9),
+                    productItem(10),
+                    productItem(11),
+                    productItem(12),
+                    ls_supp}));
     if (t.sqlCode() != 0)
         return false;
     *newRow = key;
@@ -212,7 +238,8 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
     shop.bind(params);
     const QString sql =
         QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, Price, "
-                       "PrePrice, Amount, CD, Scrq, Bzq, Dqsj%1) WITH k(n, ck, pid, ph, amount) AS (VALUES ")
+                       "PrePrice, Amount, CD, Scrq, Bzq, Dqsj, Ys, Size, PP, HH, TypeCode, TM, SuppName%1) "
+                       "WITH k(n, ck, pid, ph, amount) AS (VALUES ")
             .arg(shop.active ? QStringLiteral(", RegID") : QString())
         + marks.join(QStringLiteral(", "))
         // Materialized: read again and again below, each newest line would
@@ -222,7 +249,8 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
         + QStringLiteral(
               " AS outl FROM k WHERE k.n > 0), y AS (SELECT x.*, p.IID AS known, p.ProductName, p.Spell, p.GG, p.Unit, "
               "p.ProductType, p.InPrice AS pin, p.Price AS pprice, (p.Price IS NULL OR p.Price = 0) AS needprice, "
-              "i.InPrice AS iin, i.CD AS icd, i.Scrq AS iscrq, i.Bzq AS ibzq, i.Dqsj AS idqsj, "
+              "p.Ys AS pys, p.Size AS psize, p.PP AS ppp, p.HH AS phh, p.TypeCode AS ptypecode, p.TM AS ptm, "
+              "i.InPrice AS iin, i.CD AS icd, i.Scrq AS iscrq, i.Bzq AS ibzq, i.Dqsj AS idqsj, i.SuppName AS isupp, "
               "o.InPrice AS oin, o.Price AS oprice, o.CD AS ocd, o.Scrq AS oscrq, o.Bzq AS obzq, o.Dqsj AS odqsj "
               "FROM x LEFT JOIN T_Product p ON p.ProductID = x.pid LEFT JOIN T_BillInDetail i ON i.IID = x.inl "
               "LEFT JOIN T_BillDetail o ON o.IID = x.outl), z AS (SELECT y.*, CASE WHEN y.needprice AND "
@@ -236,10 +264,14 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
               "COALESCE(CASE WHEN z.inl IS NOT NULL THEN z.icd ELSE z.ocd END, ''), "
               "CASE WHEN z.inl IS NOT NULL THEN z.iscrq ELSE z.oscrq END, "
               "COALESCE(CASE WHEN z.inl IS NOT NULL THEN z.ibzq ELSE z.obzq END, ''), "
-              "CASE WHEN z.inl IS NOT NULL THEN z.idqsj ELSE z.odqsj END%1 "
+              "CASE WHEN z.inl IS NOT NULL THEN z.idqsj ELSE z.odqsj END, "
+              "CASE WHEN z.known IS NULL THEN '' ELSE z.pys END, CASE WHEN z.known IS NULL THEN '' ELSE z.psize END, "
+              "CASE WHEN z.known IS NULL THEN '' ELSE z.ppp END, CASE WHEN z.known IS NULL THEN '' ELSE z.phh END, "
+              "CASE WHEN z.known IS NULL THEN '' ELSE z.ptypecode END, CASE WHEN z.known IS NULL THEN '' ELSE z.ptm END, "
+              "CASE WHEN z.inl IS NOT NULL THEN COALESCE(z.isupp, '') ELSE '' END%1 "
               "FROM (SELECT CAST(? AS BIGINT) AS top%2) m CROSS JOIN z ORDER BY z.n")
-            .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
-                 shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
+              .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
+                   shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
     if (t.execute(sql, params) != 0)
         return false;
     *firstRow = first;
@@ -411,10 +443,11 @@ int f_upload(const Value& ls_tablename, const Value& ls_uploadtype, const Value&
     const brix::ShopScope shop = brix::shopScope(t);
     const qint64 key = brix::nextKey(t, QStringLiteral("T_UploadData"));
     if (key > 0)
-        t.execute(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) VALUES (?, ?, ?, ?%2)")
-                      .arg(shop.active ? QStringLiteral(", RegID") : QString(),
-                           shop.active ? QStringLiteral(", ?") : QString()),
-                  shop.bound({key, ls_tablename, ls_uploadtype, ll_dataid}));
+        t.execute(
+            QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) VALUES (?, ?, ?, ?%2)")
+                .arg(shop.active ? QStringLiteral(", RegID") : QString(),
+                     shop.active ? QStringLiteral(", ?") : QString()),
+            shop.bound({key, ls_tablename, ls_uploadtype, ll_dataid}));
     if (key > 0 && t.sqlCode() == 0) {
         commitAlone(t);
         return 1;

@@ -26,7 +26,7 @@ QString HeldSaleStore::fileName(const QDateTime& at)
 
 namespace {
 
-QString fieldText(const rt::Value& v)
+QString fieldText(const rt::Value& v, bool escaped)
 {
     if (v.isNull())
         return {};
@@ -34,25 +34,23 @@ QString fieldText(const rt::Value& v)
     case rt::Type::DateTime: return v.asDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case rt::Type::Date: return v.asDate().toString(QStringLiteral("yyyy-MM-dd"));
     case rt::Type::Decimal: return v.asDecimal().toShortString();
-    case rt::Type::String: return tilltext::escape(v.asString());
+    case rt::Type::String: return escaped ? tilltext::escape(v.asString()) : v.asString();
     default: return v.toString();
     }
 }
 
-} // namespace
-
-QString HeldSaleStore::formatRow(const rt::DataStore& lines, int row)
+QString formatRow(const rt::DataStore& lines, int row, bool escaped)
 {
     QString out;
     for (int c = 1; c <= lines.columnCount(); ++c) {
         if (c > 1)
             out += u'\t';
-        out += fieldText(lines.getItem(row, c));
+        out += fieldText(lines.getItem(row, c), escaped);
     }
     return out;
 }
 
-bool HeldSaleStore::parseLine(QStringView line, rt::DataStore& lines, int row, QString* why)
+bool parseLine(QStringView line, rt::DataStore& lines, int row, bool escaped, QString* why)
 {
     const QList<QStringView> fields = line.split(u'\t');
     if (fields.size() != lines.columnCount()) {
@@ -67,7 +65,7 @@ bool HeldSaleStore::parseLine(QStringView line, rt::DataStore& lines, int row, Q
         // An empty text field is the empty text (the format tells no null
         // text from it); any other empty field is null.
         if (type.type == rt::Type::String) {
-            v = tilltext::unescape(f);
+            v = escaped ? tilltext::unescape(f) : f.toString();
         } else if (!f.isEmpty()) {
             const std::optional<rt::Value> typed = rt::toColumnType(rt::Value(f.toString()), type, true);
             if (!typed) {
@@ -82,7 +80,13 @@ bool HeldSaleStore::parseLine(QStringView line, rt::DataStore& lines, int row, Q
     return true;
 }
 
-HeldSaleStore::Result HeldSaleStore::hold(rt::DataStore& lines, const QDateTime& at)
+// A line of the file's head: the mark, or "#name TAB value"; never a line
+// of the grid, whose layouts have more than two columns.
+bool isHeadLine(QStringView line) { return line.startsWith(u'#') && line.count(u'\t') <= 1; }
+
+} // namespace
+
+HeldSaleStore::Result HeldSaleStore::hold(rt::DataStore& lines, const QDateTime& at, const Head& head)
 {
     Result res;
     if (lines.rowCount() == 0) {
@@ -107,19 +111,30 @@ HeldSaleStore::Result HeldSaleStore::hold(rt::DataStore& lines, const QDateTime&
         res.error = QStringLiteral("%1: no free name").arg(m_folder);
         return res;
     }
-    res = write(path, lines);
+    res = write(path, lines, head);
     if (res.ok)
         lines.reset();
     return res;
 }
 
-HeldSaleStore::Result HeldSaleStore::write(const QString& path, const rt::DataStore& lines)
+HeldSaleStore::Result HeldSaleStore::write(const QString& path, const rt::DataStore& lines, const Head& head)
 {
     Result res;
     res.path = path;
+    // Escaped only where a text needs it, so that a plain sale is written
+    // as older tills read it.
+    bool escaped = !head.isEmpty();
+    for (int r = 1; r <= lines.rowCount() && !escaped; ++r)
+        for (int c = 1; c <= lines.columnCount() && !escaped; ++c)
+            if (const rt::Value v = lines.getItem(r, c); !v.isNull() && v.type() == rt::Type::String)
+                escaped = tilltext::needsEscape(v.asString());
     QString text;
+    if (escaped)
+        text += tilltext::kEscapedMark + QStringLiteral("\r\n");
+    for (const auto& [name, value] : head)
+        text += u'#' + tilltext::escape(name) + u'\t' + tilltext::escape(value) + QStringLiteral("\r\n");
     for (int r = 1; r <= lines.rowCount(); ++r)
-        text += formatRow(lines, r) + QStringLiteral("\r\n");
+        text += formatRow(lines, r, escaped) + QStringLiteral("\r\n");
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !rt::writeTextFile(path, text)) {
         res.error = QStringLiteral("%1: cannot be written").arg(path);
         return res;
@@ -148,16 +163,30 @@ HeldSaleStore::Result HeldSaleStore::load(const QString& path, rt::DataStore& li
         return res;
     }
     int lineNo = 0;
+    bool escaped = false, inHead = true;
     for (QStringView line : QStringView(text).split(u'\n')) {
         ++lineNo;
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
+        if (inHead && isHeadLine(line)) {
+            if (line == tilltext::kEscapedMark) {
+                escaped = true;
+            } else {
+                const qsizetype tab = line.indexOf(u'\t');
+                const QStringView name = tab < 0 ? line.mid(1) : line.mid(1, tab - 1);
+                const QStringView value = tab < 0 ? QStringView() : line.mid(tab + 1);
+                res.head.append({tilltext::unescape(name), tilltext::unescape(value)});
+            }
+            continue;
+        }
+        inHead = false;
         const int r = scratch.insertRow(0);
         QString why;
-        if (!parseLine(line, scratch, r, &why)) {
+        if (!parseLine(line, scratch, r, escaped, &why)) {
             res.error = QStringLiteral("%1, line %2: %3").arg(path).arg(lineNo).arg(why);
+            res.head.clear();
             return res;
         }
     }

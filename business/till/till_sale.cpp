@@ -306,23 +306,22 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
     };
 
     s.prepareHead = [&](SaveContext& c) {
-        // A customer's sales so far; a walk-in's are this sale alone (every
-        // earlier walk-in sale is nobody's).
+        // The code's sales so far and this one: every earlier row of the
+        // code counts, the walk-in code "0" and a code no customer holds too.
         QList<Value> row;
         const int rc =
             db().selectInto(QStringLiteral("SELECT Address, Tel FROM T_Customer WHERE CustID = ?"), {custId}, row);
         if (rc == -1)
             return c.fail(QStringLiteral("partner"), 3);
-        Decimal sales = billMoney;
         if (rc == 0) {
             address = text(row.value(0));
             tel = text(row.value(1));
-            bool ok = false;
-            sales +=
-                dec(selectOne(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}, &ok));
-            if (!ok)
-                return c.fail(QStringLiteral("head"), 5);
         }
+        bool summed = false;
+        const Decimal sales = billMoney
+            + dec(selectOne(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}, &summed));
+        if (!summed)
+            return c.fail(QStringLiteral("head"), 5);
         const Decimal zkMoney =
             dec(lines.getItem(1, QStringLiteral("s_zqje"))) - dec(lines.getItem(1, QStringLiteral("s_zhje")));
         const Value billNum = lines.getItem(1, QStringLiteral("s_amount"));

@@ -34,11 +34,27 @@ rt::DataStore& TillSettings::store()
 
 namespace {
 
-int findRow(const rt::DataStore& settings, const QString& name)
+// The file's texts are escaped when it carries the mark, as a row of its own.
+bool escaped(const rt::DataStore& settings)
+{
+    for (int r = 1; r <= settings.rowCount(); ++r)
+        if (settings.getItemString(r, QStringLiteral("keyname")) == tilltext::kEscapedMark)
+            return true;
+    return false;
+}
+
+QString plain(const rt::DataStore& settings, int r, const char* column, bool isEscaped)
+{
+    const QString stored = settings.getItemString(r, QString::fromLatin1(column));
+    return isEscaped ? tilltext::unescape(stored) : stored;
+}
+
+int findRow(const rt::DataStore& settings, const QString& name, bool isEscaped)
 {
     for (int r = 1; r <= settings.rowCount(); ++r) {
-        const QString stored = tilltext::unescape(settings.getItemString(r, QStringLiteral("keyname")));
-        if (stored.compare(name, Qt::CaseInsensitive) == 0)
+        if (isEscaped && settings.getItemString(r, QStringLiteral("keyname")) == tilltext::kEscapedMark)
+            continue;
+        if (plain(settings, r, "keyname", isEscaped).compare(name, Qt::CaseInsensitive) == 0)
             return r;
     }
     return 0;
@@ -48,20 +64,35 @@ int findRow(const rt::DataStore& settings, const QString& name)
 
 QString TillSettings::value(const rt::DataStore& settings, const QString& name)
 {
-    const int r = findRow(settings, name);
-    return r ? tilltext::unescape(settings.getItemString(r, QStringLiteral("keydata"))) : QString();
+    const bool isEscaped = escaped(settings);
+    const int r = findRow(settings, name, isEscaped);
+    return r ? plain(settings, r, "keydata", isEscaped) : QString();
 }
 
 QString TillSettings::value(const QString& name) { return value(store(), name); }
 
 void TillSettings::setValue(rt::DataStore& settings, const QString& name, const QString& value)
 {
-    int r = findRow(settings, name);
+    bool isEscaped = escaped(settings);
+    if (!isEscaped && (tilltext::needsEscape(name) || tilltext::needsEscape(value))) {
+        // The first text the plain form cannot carry: every row takes the
+        // escaped form, and the mark is a row of its own.
+        for (int r = 1; r <= settings.rowCount(); ++r)
+            for (const char* c : {"keyname", "keydata"})
+                settings.setItem(r, QString::fromLatin1(c),
+                                 tilltext::escape(settings.getItemString(r, QString::fromLatin1(c))));
+        const int mark = settings.insertRow(0);
+        settings.setItem(mark, QStringLiteral("keyname"), tilltext::kEscapedMark);
+        settings.setItem(mark, QStringLiteral("keydata"), QString());
+        isEscaped = true;
+    }
+    auto stored = [isEscaped](const QString& v) { return isEscaped ? tilltext::escape(v) : v; };
+    int r = findRow(settings, name, isEscaped);
     if (!r) {
         r = settings.insertRow(0);
-        settings.setItem(r, QStringLiteral("keyname"), tilltext::escape(name));
+        settings.setItem(r, QStringLiteral("keyname"), stored(name));
     }
-    settings.setItem(r, QStringLiteral("keydata"), tilltext::escape(value));
+    settings.setItem(r, QStringLiteral("keydata"), stored(value));
 }
 
 bool TillSettings::save(const rt::DataStore& settings, QString* error, const QString& path)

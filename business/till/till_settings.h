@@ -11,9 +11,9 @@ namespace bizcore {
 // The till's settings: rows of the name and the value (layout dw_Pos_Set),
 // kept in the file "PosSet.txt" of the program folder, one "name TAB value"
 // line each. The process's store is gds_posset, imported from the file at
-// start-up. Rows hold the file's form of a text (see till_text.h), so the
-// start-up import and these functions agree; read and write values only
-// through here.
+// start-up. Rows hold the file's form of a text (see till_text.h: escaped
+// only in a file that carries the mark, as a row), so the start-up import
+// and these functions agree; read and write values only through here.
 class TillSettings {
 public:
     // gs_path\PosSet.txt (the program folder the client started in).

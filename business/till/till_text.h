@@ -6,9 +6,21 @@
 // One field of the till's tab-separated files (held sales, "PosSet.txt").
 // A value may hold tabs, line breaks or quotes, which the line format cannot
 // carry as they are: they travel as \t, \r, \n and \" (a backslash itself
-// as \\). Reading turns them back; a backslash before anything else stays
-// as it is, so the plain values of older files read unchanged.
+// as \\). A file holds its texts so only when it carries the line
+// kEscapedMark; an older file, and one whose texts need none of it, holds
+// them as they are (a printer "\\srv\new" reads as written).
 namespace bizcore::tilltext {
+
+inline const QString kEscapedMark = QStringLiteral("#escaped");
+
+// Whether the line format cannot carry v as it stands.
+inline bool needsEscape(QStringView v)
+{
+    for (QChar c : v)
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == u'"')
+            return true;
+    return false;
+}
 
 inline QString escape(QStringView v)
 {

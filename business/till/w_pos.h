@@ -47,6 +47,10 @@ public:
     void sle_tm_enter();
     void ue_js();
     void ue_gd();
+    // Before the launcher closes the till for another module: the sale on
+    // screen is held with its member and salesman, which 取单 brings back.
+    // 0 when it could not be held (the till then stays open).
+    int ue_holdsale();
     void ue_qd();
     void ue_del();
     void ue_delall();
@@ -112,6 +116,9 @@ private:
     void addItem(const QString& productId, const QString& batch, const QString& store);
     void selectLine(int row);
     void resetMember();
+    // The member strip from card, name, level, factor, points and balance,
+    // read again from the member's record where the card has one.
+    void showMember(QStringList values);
     bool discountAllowed();
     void showMessage(const QString& text);
     // Opens a dialog of another area by name and hands back its text

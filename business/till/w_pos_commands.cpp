@@ -15,6 +15,7 @@
 #include "common/options.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/app/session.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
@@ -281,7 +282,7 @@ void w_pos::resetMember()
     st_hyxm->setText(kWalkIn);
     st_hylx->setText(QString());
     st_zhye->setText(QStringLiteral("0.00"));
-    st_ljjf->setText(QStringLiteral("0"));
+    st_ljjf->setText(QStringLiteral("0.00"));
 }
 
 // ---------------------------------------------------------------- held sales
@@ -295,6 +296,25 @@ void w_pos::ue_gd()
     fu_js();
 }
 
+int w_pos::ue_holdsale()
+{
+    dw_pos->acceptText();
+    if (dw_pos->rowCount() == 0)
+        return 1;
+    const bizcore::HeldSaleStore::Head head{
+        {QStringLiteral("card"), st_hykh->text()},     {QStringLiteral("name"), st_hyxm->text()},
+        {QStringLiteral("level"), st_hylx->text()},    {QStringLiteral("zk"), st_hyzk->text()},
+        {QStringLiteral("points"), st_ljjf->text()},   {QStringLiteral("balance"), st_zhye->text()},
+        {QStringLiteral("salesman"), ddlb_yyy->text()}};
+    const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore().hold(dw_pos->dataStore(), rt::now(), head);
+    if (!r.ok) {
+        showMessage(f_lang(QStringLiteral("挂单没有成功！")) + r.error);
+        return 0;
+    }
+    fu_js();
+    return 1;
+}
+
 void w_pos::ue_qd()
 {
     const QString path = ask(QStringLiteral("w_pos_qd"), Value());
@@ -303,6 +323,17 @@ void w_pos::ue_qd()
     const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore().recall(path, dw_pos->dataStore());
     if (!r.ok)
         showMessage(f_lang(QStringLiteral("取单没有成功！")) + r.error);
+    if (r.ok && !r.head.isEmpty()) {
+        auto held = [&r](const char* name) {
+            for (const auto& [key, value] : r.head)
+                if (key == QLatin1String(name))
+                    return value;
+            return QString();
+        };
+        if (const QString salesman = held("salesman"); !salesman.isEmpty() && ddlb_yyy->findItem(salesman) > 0)
+            ddlb_yyy->selectItem(salesman);
+        showMember({held("card"), held("name"), held("level"), held("zk"), held("points"), held("balance")});
+    }
     fu_js();
 }
 
@@ -469,7 +500,12 @@ void w_pos::ue_hysk()
     const QString answer = ask(QStringLiteral("w_pos_sk"), Value());
     if (answer.isEmpty())
         return;
-    QStringList p = answer.split(u',');
+    showMember(answer.split(u','));
+    sle_tm->setFocus();
+}
+
+void w_pos::showMember(QStringList p)
+{
     while (p.size() < 6)
         p << QString();
     // The member is read again by its card number where it has one, so that
@@ -493,7 +529,6 @@ void w_pos::ue_hysk()
     st_hyzk->setText(p[3]);
     st_ljjf->setText(p[4]);
     st_zhye->setText(p[5]);
-    sle_tm->setFocus();
 }
 
 void w_pos::ue_xjhy() { brix::openByNameOrSay(QStringLiteral("w_cust_edit"), Value(), this); }
@@ -523,7 +558,7 @@ void w_pos::ue_hycz()
     QList<Value> row;
     const bool found =
         rt::sqlca().selectInto(QStringLiteral("SELECT Ye FROM T_Customer WHERE CustID = ?"), {card}, row) == 0;
-    st_zhye->setText(found ? dec(row.value(0)).normalized().toString() : QStringLiteral("0"));
+    st_zhye->setText(rt::format(Value(found ? dec(row.value(0)) : rt::Decimal(0)), QStringLiteral("########0.00")));
 }
 
 void w_pos::ue_hyczcx() { brix::openByNameOrSay(QStringLiteral("w_pos_hycz_list"), Value(), this); }
@@ -569,5 +604,10 @@ void w_pos::ue_yybb() { brix::openByNameOrSay(QStringLiteral("w_pos_rpt"), Value
 void w_pos::ue_ghsyy()
 {
     brix::openByNameOrSay(QStringLiteral("w_login"), Value(), this);
+    if (rt::Session::instance().ended())
+        return;
     setTitle(QStringLiteral("POS前台收银（收银员：") + gs_username + QStringLiteral("）"));
+    // The desk behind the till serves the new cashier: their rights, their name.
+    if (auto* desk = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_frame"))))
+        desk->triggerEvent(QStringLiteral("ue_userchanged"));
 }

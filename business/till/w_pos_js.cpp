@@ -61,28 +61,28 @@ w_pos_js::w_pos_js()
         {Text, "st_tax", "0.00", 740, 250, 600, 110, 0, 0, 18, nullptr, 700, kBlue},
         {Text, "st_4", "应付金额:", l2, 265, 360, 80, 0, 0, 12, nullptr, 700, kText},
         {Text, "st_2", "税率(%):", l1, 265, 330, 80, 0, 0, 12, nullptr, 700, kText},
-        {Masked, "em_tax", kMoney, f1, 250, 300, 110, 0, AllowNegative, 18, nullptr, 700},
-        {Masked, "em_zfb", kMoney, f2, r3, 1000, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Masked, "em_tax", kMoney, f1, 250, 300, 110, 30, AllowNegative, 18, nullptr, 700},
+        {Masked, "em_zfb", kMoney, f2, r3, 1000, 110, 50, AllowNegative, 18, nullptr, 700},
         {Text, "st_11", "支付宝:", l2, r3 + 15, 360, 80, 0, 0, 12, nullptr, 700, kText},
-        {Masked, "em_wx", kMoney, f1, r3, 900, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Masked, "em_wx", kMoney, f1, r3, 900, 110, 40, AllowNegative, 18, nullptr, 700},
         {Text, "st_7", "微信支付:", l1, r3 + 15, 330, 80, 0, 0, 12, nullptr, 700, kText},
-        {Masked, "em_yhk", kMoney, f1, r2, 900, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Masked, "em_yhk", kMoney, f1, r2, 900, 110, 40, AllowNegative, 18, nullptr, 700},
         {Text, "st_5", "会员卡付:", l1, r4 + 15, 330, 80, 0, 0, 12, nullptr, 700, kText},
         {Grid, "dw_print", "", 0, 0, 0, 0, 0, Hidden},
         {Grid, "dw_kc", "dw_store", 0, 0, 0, 0, 0, Hidden},
         {Check, "cbx_print", "打印小票", l1, 1340, 500, 90, 0, NoFocus, 12},
-        {Button, "cb_cancel", "关闭(Esc)", 2200, 1310, 600, 130, 0, 0, 12, nullptr, 700},
-        {Button, "cb_ok", "收款(F5)", 1500, 1310, 600, 130, 0, 0, 12, nullptr, 700},
-        {Masked, "em_qtzf", kMoney, 2370, r4, 500, 110, 0, AllowNegative, 18, nullptr, 400},
-        {DropDown, "ddplb_qt", "", f2, r4, 480, 110, 0, 0, 12},
+        {Button, "cb_cancel", "关闭(Esc)", 2200, 1310, 600, 130, 50, 0, 12, nullptr, 700},
+        {Button, "cb_ok", "收款(F5)", 1500, 1310, 600, 130, 50, 0, 12, nullptr, 700},
+        {Masked, "em_qtzf", kMoney, 2370, r4, 500, 110, 30, AllowNegative, 18, nullptr, 400},
+        {DropDown, "ddplb_qt", "", f2, r4, 480, 110, 40, 0, 12},
         {Text, "st_10", "其他支付:", l2, r4 + 15, 360, 80, 0, 0, 12, nullptr, 700, kText},
-        {Masked, "em_yhq", kMoney, f2, r2, 1000, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Masked, "em_yhq", kMoney, f2, r2, 1000, 110, 30, AllowNegative, 18, nullptr, 700},
         {Text, "st_9", "优惠券付:", l2, r2 + 15, 360, 80, 0, 0, 12, nullptr, 700, kText},
-        {Masked, "em_hyk", kMoney, f1, r4, 900, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Masked, "em_hyk", kMoney, f1, r4, 900, 110, 20, AllowNegative, 18, nullptr, 700},
         {Text, "st_8", "银行卡付:", l1, r2 + 15, 330, 80, 0, 0, 12, nullptr, 700, kText},
         {Text, "st_zl", "0.00", f2, r1, 1000, 110, 0, 0, 18, nullptr, 700, kBlue},
         {Text, "st_6", "找零:", l2, r1 + 15, 360, 80, 0, 0, 12, nullptr, 700, kText},
-        {Masked, "em_xj", kMoney, f1, r1, 900, 110, 0, AllowNegative, 18, nullptr, 700},
+        {Masked, "em_xj", kMoney, f1, r1, 900, 110, 20, AllowNegative, 18, nullptr, 700},
         {Text, "st_3", "现金支付:", l1, r1 + 15, 330, 80, 0, 0, 12, nullptr, 700, kText},
         {Text, "st_zje", "0.00", f1, 80, 900, 110, 0, 0, 18, nullptr, 700, kBlue},
         {Text, "st_1", "总金额:", l1, 95, 330, 80, 0, 0, 12, nullptr, 700, kText},
@@ -126,12 +126,15 @@ w_pos_js::w_pos_js()
     ddplb_qt->addItem(QStringLiteral("欠款"));
     ddplb_qt->setCurrentIndex(-1);
 
-    // Tab reaches the eight amounts, the list and the two buttons.
+    // Tab reaches the eight amounts, the list and the two buttons, by their
+    // tab values; of the two at 20 cash comes first, so that Tab from it
+    // reaches the member card before the rate.
     for (QWidget* w : {static_cast<QWidget*>(em_xj), static_cast<QWidget*>(em_hyk), static_cast<QWidget*>(em_tax),
                        static_cast<QWidget*>(em_yhq), static_cast<QWidget*>(em_qtzf), static_cast<QWidget*>(em_yhk),
                        static_cast<QWidget*>(em_wx), static_cast<QWidget*>(ddplb_qt), static_cast<QWidget*>(em_zfb),
                        static_cast<QWidget*>(cb_ok), static_cast<QWidget*>(cb_cancel)})
         w->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(em_xj, em_hyk);
 
     // The Enter path: cash, bank card, coupon, WeChat, Alipay, other way,
     // other amount, OK.
@@ -251,7 +254,10 @@ void w_pos_js::keyPressEvent(QKeyEvent* event)
 {
     // The keys the two buttons name.
     if (event->key() == Qt::Key_F5) {
-        cb_ok_clicked();
+        // The payment as the fields stand: the focused field is not left,
+        // so leaving the rate does not refill the cash first.
+        fu_zl();
+        ue_save();
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -106,29 +106,11 @@ void w_pos_qd::fu_preview(int row)
 {
     dw_det->reset();
     const QString path = pathOf(row);
-    bool ok = false;
-    QString error;
-    const QString text = rt::readTextFile(path, &ok, &error);
-    QString why;
-    if (ok) {
-        for (QStringView line : QStringView(text).split(u'\n')) {
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            if (line.isEmpty())
-                continue;
-            const int r = dw_det->insertRow(0);
-            if (!bizcore::HeldSaleStore::parseLine(line, dw_det->dataStore(), r, &why)) {
-                ok = false;
-                break;
-            }
-        }
-    }
+    const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore::load(path, dw_det->dataStore());
     // A file that cannot be shown is named; it stays where it is.
-    if (!ok) {
+    if (!r.ok) {
         dw_det->reset();
-        rt::messageBox(gs_msgtitle,
-                       QStringLiteral("挂单文件无法读取：") + path + QLatin1Char(' ') + (why.isEmpty() ? error : why),
-                       rt::Icon::Exclamation);
+        rt::messageBox(gs_msgtitle, QStringLiteral("挂单文件无法读取：") + r.error, rt::Icon::Exclamation);
     }
 }
 

@@ -39,13 +39,17 @@ const QStringList& w_print_set::settingNames()
     return names;
 }
 
-w_print_set::w_print_set()
+w_print_set::w_print_set() : w_print_set(false) {}
+
+w_print_set::w_print_set(WithTemplateList) : w_print_set(true) {}
+
+w_print_set::w_print_set(bool templateList)
 {
     frameDialog(this, QStringLiteral("打印设置"), 2011, 1520);
     QWidget* c = client();
     constexpr int lx = 90, fx = 560, fw = 1330;
     using namespace rt::ctl;
-    const rt::ControlRow rows[] = {
+    rt::ControlRow rows[] = {
         {Group, "gb_1", "", 37, 16, 1920, 1180, 0, 0, 12},
         {Text, "st_print", "请选择打印机", lx, 92, 460, 72, 0, 0, 12},
         {DropDown, "ddplb_printer", "", fx, 80, fw, 96, 0, 0, 12},
@@ -62,12 +66,21 @@ w_print_set::w_print_set()
         {Text, "st_6", "打印份数", 1060, 908, 360, 72, 0, 0, 12},
         {Edit, "sle_printnum", "1", 1420, 896, 470, 96, 0, SelectOnFocus, 12},
         {Text, "st_8", "单据模板", lx, 1036, 460, 72, 0, 0, 12},
-        {DropDown, "ddlb_model", "", fx, 1024, fw, 96, 0, 0, 12},
+        {Edit, "sle_model", "", fx, 1024, fw, 96, 0, SelectOnFocus, 12},
         {Button, "cb_ok", "确定", 780, 1250, 480, 120, 0, 0, 12},
         {Button, "cb_cancel", "取消", 1400, 1250, 480, 120, 0, 0, 12},
     };
-    rt::ControlSet(this, c, rows)
-        .bind("gb_1", gb_1)
+    if (templateList) {
+        for (rt::ControlRow& row : rows) {
+            if (QLatin1String(row.name) == QLatin1String("sle_model")) {
+                row.kind = DropDown;
+                row.name = "ddlb_model";
+                row.flags = 0;
+            }
+        }
+    }
+    const rt::ControlSet set(this, c, rows);
+    set.bind("gb_1", gb_1)
         .bind("st_print", st_print)
         .bind("ddplb_printer", ddplb_printer)
         .bind("st_1", st_1)
@@ -83,15 +96,19 @@ w_print_set::w_print_set()
         .bind("st_6", st_6)
         .bind("sle_printnum", sle_printnum)
         .bind("st_8", st_8)
-        .bind("ddlb_model", ddlb_model)
         .bind("cb_ok", cb_ok)
         .bind("cb_cancel", cb_cancel);
     // Prompts are hints: a field left empty stores nothing, not the prompt.
     sle_title1->setPlaceholderText(QStringLiteral("请输入您的店名"));
     mle_rem1->setPlaceholderText(QStringLiteral("请输入您的店址"));
     mle_rem2->setPlaceholderText(QStringLiteral("请输入您的联系方式"));
-    // The stored templates to pick from, or a name typed.
-    ddlb_model->setAllowEdit(true);
+    if (templateList) {
+        // The stored templates to pick from, or a name typed.
+        set.bind("ddlb_model", ddlb_model);
+        ddlb_model->setAllowEdit(true);
+    } else {
+        set.bind("sle_model", sle_model);
+    }
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_cancel->onClicked = [this] { rt::close(this); };
 }
@@ -106,25 +123,23 @@ int w_print_set::fu_getprint()
     return 1;
 }
 
-int w_print_set::fu_getmodels()
+int w_print_set::fu_getmodels() { return 1; }
+
+QString w_print_set::modelText() const { return ddlb_model ? ddlb_model->text() : sle_model->text(); }
+
+void w_print_set::setModelText(const QString& text)
 {
-    // A receipt prints a stored sale, which every template of the delivery
-    // kind can print.
-    rt::RowSet names;
-    if (rt::sqlca().select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE BillType = '1' ORDER BY IID"), {},
-                           names)
-        != 0)
-        return -1;
-    for (int r = 1; r <= names.rowCount(); ++r)
-        if (const QString name = names.value(r, 1).toString(); !name.isEmpty())
-            ddlb_model->addItem(name);
-    return 1;
+    if (ddlb_model)
+        ddlb_model->setText(text);
+    else
+        sle_model->setText(text);
 }
 
 void w_print_set::open()
 {
     fu_getprint();
-    fu_getmodels();
+    if (ddlb_model)
+        fu_getmodels();
     const QString stored = bizcore::f_poskey(QStringLiteral("Printer"));
     for (int i = 1; i <= ddplb_printer->totalItems(); ++i)
         if (ddplb_printer->text(i) == stored)
@@ -133,7 +148,7 @@ void w_print_set::open()
         [this](const QString& v) { sle_title1->setText(v); }, [this](const QString& v) { sle_title2->setText(v); },
         [this](const QString& v) { mle_rem1->setText(v); },   [this](const QString& v) { mle_rem2->setText(v); },
         [this](const QString& v) { sle_width->setText(v); },  [this](const QString& v) { sle_printnum->setText(v); },
-        [this](const QString& v) { ddlb_model->setText(v); }};
+        [this](const QString& v) { setModelText(v); }};
     for (int i = 0; i < setters.size(); ++i) {
         const QString v = bizcore::f_poskey(settingNames().at(i + 1));
         if (!v.isEmpty())
@@ -145,7 +160,7 @@ QStringList w_print_set::values() const
 {
     const QString printer = ddplb_printer->selectedIndex() > 0 ? ddplb_printer->text() : QString();
     return {printer,          sle_title1->text(), sle_title2->text(),   mle_rem1->text(),
-            mle_rem2->text(), sle_width->text(),  sle_printnum->text(), ddlb_model->text()};
+            mle_rem2->text(), sle_width->text(),  sle_printnum->text(), modelText()};
 }
 
 void w_print_set::cb_ok_clicked()

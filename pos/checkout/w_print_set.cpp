@@ -61,7 +61,7 @@ const QStringList& w_print_set::settingNames()
     return names;
 }
 
-w_print_set::w_print_set()
+w_print_set::w_print_set() : ::w_print_set(WithTemplateList{})
 {
     setFixedSizeUnits(2446, 1936);
     rt::ControlSet(this, client(), kControls, {"宋体", 12})

@@ -98,6 +98,10 @@ public:
     // Commands.
     void ue_sk();
     void ue_gd();
+    // Before the launcher closes the till for another module: the sale is
+    // held with its member and salesman, which 取单 brings back; 0 when it
+    // could not be held (the till then stays open).
+    int ue_holdsale();
     void ue_qd();
     void ue_xgzk();
     void ue_xgsl();
@@ -179,7 +183,7 @@ private:
 
     QList<QWidget*> m_controls;
     QHash<QWidget*, QRect> m_units;
-    QHash<QWidget*, QRect> m_designed; // the layout's places, before any refit
+    QHash<QWidget*, QRect> m_designed;          // the layout's places, before any refit
     QList<std::pair<QString, int>> m_designedX; // the line grid's columns and headings
     int m_shownColumns = -1;
     bizcore::ScanIndex m_index;

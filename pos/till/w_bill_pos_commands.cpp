@@ -124,6 +124,26 @@ void w_bill_pos::ue_gd()
     fu_js();
 }
 
+int w_bill_pos::ue_holdsale()
+{
+    dw_det->acceptText();
+    if (dw_det->rowCount() == 0)
+        return 1;
+    const bizcore::HeldSaleStore::Head head{{QStringLiteral("card"), st_card->text()},
+                                            {QStringLiteral("name"), sle_name->text()},
+                                            {QStringLiteral("tel"), sle_tel->text()},
+                                            {QStringLiteral("address"), sle_address->text()},
+                                            {QStringLiteral("salesman"), ddlb_ywy->text()}};
+    const bizcore::HeldSaleStore::Result r =
+        bizcore::HeldSaleStore(heldFolder()).hold(dw_det->dataStore(), rt::now(), head);
+    if (!r.ok) {
+        showMessage(QStringLiteral("挂单没有成功！") + r.error);
+        return 0;
+    }
+    fu_js();
+    return 1;
+}
+
 void w_bill_pos::ue_qd()
 {
     bizcore::HeldSaleView view;
@@ -137,6 +157,25 @@ void w_bill_pos::ue_qd()
     const bizcore::HeldSaleStore::Result r = bizcore::HeldSaleStore(heldFolder()).recall(path, dw_det->dataStore());
     if (!r.ok)
         showMessage(QStringLiteral("取单没有成功！") + r.error);
+    if (r.ok && !r.head.isEmpty()) {
+        auto held = [&r](const char* name) {
+            for (const auto& [key, value] : r.head)
+                if (key == QLatin1String(name))
+                    return value;
+            return QString();
+        };
+        if (const QString salesman = held("salesman"); !salesman.isEmpty() && ddlb_ywy->findItem(salesman) > 0)
+            ddlb_ywy->selectItem(salesman);
+        // The member as the shop holds them now; a name without a card as typed.
+        clearMember();
+        if (const QString card = held("card"); !card.isEmpty()) {
+            showMember(card);
+        } else {
+            sle_name->setText(held("name"));
+            sle_tel->setText(held("tel"));
+            sle_address->setText(held("address"));
+        }
+    }
     fu_js();
 }
 

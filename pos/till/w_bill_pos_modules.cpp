@@ -105,6 +105,7 @@ const rt::EventTable<w_bill_pos>& w_bill_pos::userEvents()
         {"ue_sk", &w_bill_pos::ue_sk},
         {"ue_gd", &w_bill_pos::ue_gd},
         {"ue_qd", &w_bill_pos::ue_qd},
+        {"ue_holdsale", &w_bill_pos::ue_holdsale},
         {"ue_xgzk", &w_bill_pos::ue_xgzk},
         {"ue_xgsl", &w_bill_pos::ue_xgsl},
         {"ue_scdqsp", &w_bill_pos::ue_scdqsp},

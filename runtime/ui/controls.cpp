@@ -11,15 +11,15 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QLineEdit>
 #include <QFocusEvent>
-#include <QTextCharFormat>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCharFormat>
 
 namespace rt {
 
@@ -564,10 +564,7 @@ bool DatePicker::typedByDigits() const
         && lineEdit()->text().size() == f.size();
 }
 
-void DatePicker::restoreText()
-{
-    lineEdit()->setText(date().toString(displayFormat()));
-}
+void DatePicker::restoreText() { lineEdit()->setText(date().toString(displayFormat())); }
 
 QValidator::State DatePicker::validate(QString& input, int& pos) const
 {
@@ -590,10 +587,31 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         edit->selectAll();
         return;
     }
-    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End)
-        && !(event->modifiers() & Qt::ControlModifier)) {
+    if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && !(event->modifiers() & Qt::ControlModifier)) {
         const int to = event->key() == Qt::Key_Home ? 0 : int(edit->text().size());
         edit->cursorForward(shift, to - edit->cursorPosition());
+        return;
+    }
+    const QString format = displayFormat();
+    auto isPlace = [&](int i) {
+        return i < format.size() && (format[i] == u'y' || format[i] == u'M' || format[i] == u'd');
+    };
+    // A separator typed, as in "2026-01-01": the digits before it filled
+    // their part, so it is passed over, or the caret moves past the next one.
+    const bool separator = typed.size() == 1
+        && (format.contains(typed.at(0)) || QStringLiteral("-/.").contains(typed.at(0)))
+        && !typed.at(0).isLetterOrNumber();
+    if (separator && !edit->hasSelectedText()) {
+        const int at = edit->cursorPosition();
+        if (at > 0 && !isPlace(at - 1))
+            return;
+        int past = at;
+        while (past < edit->text().size() && isPlace(past))
+            ++past;
+        while (past < edit->text().size() && !isPlace(past))
+            ++past;
+        if (past < edit->text().size())
+            edit->setCursorPosition(past);
         return;
     }
     if (!digit) {
@@ -603,9 +621,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         QDateTimeEdit::keyPressEvent(event);
         return;
     }
-    const QString format = displayFormat();
     QString text = edit->text();
-    auto isPlace = [&](int i) { return i < format.size() && (format[i] == u'y' || format[i] == u'M' || format[i] == u'd'); };
     int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     if (edit->hasSelectedText()) {
         const int end = at + int(edit->selectedText().size());

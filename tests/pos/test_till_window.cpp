@@ -164,10 +164,12 @@ void TestTillWindow::linesKeptAcrossAClose()
     fx.closeTill();
     const QString path = fx.folder->filePath(QStringLiteral("poslist.txt"));
     QVERIFY(QFileInfo::exists(path));
-    // One line a sale line, the 65 fields, no heading.
+    // One line a sale line, the 65 fields, no heading; a name holding a tab
+    // makes the file say its texts are escaped.
     const QStringList fileLines = rt::readTextFile(path).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(fileLines.size(), 3);
-    for (const QString& l : fileLines)
+    QCOMPARE(fileLines.size(), 4);
+    QCOMPARE(fileLines.first(), QStringLiteral("#escaped"));
+    for (const QString& l : fileLines.mid(1))
         QCOMPARE(l.count(u'\t') + 1, 65);
 
     w = fx.openTill();

@@ -36,6 +36,12 @@ FRACTION = "###,###,##0.######;-###,###,##0.######; "
 def quantity(expr):
     return "%s\tif(mod(%s,1) <> 0, '%s', '%s')" % (WHOLE, expr, FRACTION, WHOLE)
 TWO_OR_MORE = "########0.00####;-########0.00####; "
+# The in/out summary shows its zeros: a product without documents reads 0.
+MONEY_ZEROS = "###,###,##0.00;-###,###,##0.00"
+WHOLE_ZEROS = "###,###,##0;-###,###,##0"
+FRACTION_ZEROS = "###,###,##0.######;-###,###,##0.######"
+def quantity_zeros(expr):
+    return "%s\tif(mod(%s,1) <> 0, '%s', '%s')" % (WHOLE_ZEROS, expr, FRACTION_ZEROS, WHOLE_ZEROS)
 
 FONT = 'font.face="宋体" font.height="-12" font.weight="400" font.charset="134"'
 TEXT_COLOUR = 'color="33554432"'
@@ -406,9 +412,10 @@ def in_out_summary():
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
     cells = [("productid", "商品编码", 400, "[general]", "0"), ("productname", "品名", 700, "[general]", "0"),
-             ("gg", "规格", 400, "[general]", "0"), ("inamount", "入库数量", 400, quantity("inamount"), "1"),
-             ("inmoney", "入库金额", 450, MONEY, "1"), ("outamount", "出库数量", 400, quantity("outamount"), "1"),
-             ("outmoney", "出库金额", 450, MONEY, "1")]
+             ("gg", "规格", 400, "[general]", "0"), ("inamount", "入库数量", 400, quantity_zeros("inamount"), "1"),
+             ("inmoney", "入库金额", 450, MONEY_ZEROS, "1"),
+             ("outamount", "出库数量", 400, quantity_zeros("outamount"), "1"),
+             ("outmoney", "出库金额", 450, MONEY_ZEROS, "1")]
     x = 18
     for i, (n, cap, w, fmt, align) in enumerate(cells):
         out.append(text(n + "_t", "header", x, 308, w, 80, cap, border="2"))
@@ -418,7 +425,7 @@ def in_out_summary():
         elif n in ("productid", "gg"):
             out.append(text("s_" + n, "summary", x, 0, w, 76, "", border="2"))
         else:
-            tf = quantity("sum(%s for all)" % n) if "amount" in n else MONEY
+            tf = quantity_zeros("sum(%s for all)" % n) if "amount" in n else MONEY_ZEROS
             out.append(compute("s_" + n, "summary", x, 0, w, 76, "sum(%s for all)" % n, tf, "1"))
         x += w + 5
     out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",

@@ -289,6 +289,45 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
+    // A purchase of two colours of a product family: each new stock row
+    // carries its product's colour, size, brand, article number, category
+    // code and barcode, and the supplier the purchase names.
+    void stockRowsCarryTheProducts()
+    {
+        QVERIFY(run("UPDATE T_Product SET Ys = '白色', Size = 'L', PP = '海牌', HH = 'H-1', TypeCode = '0101', "
+                    "TM = '6901' WHERE ProductID = 'GX10';"
+                    "UPDATE T_Product SET Ys = '蓝色', Size = 'M', PP = '海牌', HH = 'H-2', TypeCode = '0102', "
+                    "TM = '6902' WHERE ProductID = 'JG20'"));
+        openEditor();
+        type("qqyp");
+        enter();
+        QCOMPARE(w->sle_suppname->text(), QStringLiteral("清泉饮品"));
+        for (int i = 0; i < 40 && QApplication::focusWidget() != w->sle_rem; ++i)
+            enter();
+        enter();
+        QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("productid"));
+        type("GX10");
+        enter();
+        walkTo(1, "amount");
+        type("3");
+        enter();
+        walkTo(1, "rem");
+        enter();
+        walkTo(2, "productid");
+        type("JG20");
+        enter();
+        walkTo(2, "amount");
+        type("2");
+        enter();
+        w->menu->click(QStringLiteral("m_保存"));
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("单据保存成功！")});
+        QCOMPARE(
+            rows("SELECT PID, Amount, Ys, Size, PP, HH, TypeCode, TM, SuppName FROM T_Store ORDER BY PID"),
+            (QStringList{"GX10|3|白色|L|海牌|H-1|0101|6901|清泉饮品", "JG20|2|蓝色|M|海牌|H-2|0102|6902|清泉饮品"}));
+        QTRY_VERIFY(w.isNull());
+    }
+
     // Payable follows the lines, owed is payable − paid − discount; a
     // removed line takes its money with it.
     void totals_data()

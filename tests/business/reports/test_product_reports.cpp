@@ -7,6 +7,8 @@
 #include "business/reports/statement_report.h"
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -184,7 +186,7 @@ void checkDayTable(const QDate& from, const QDate& to)
 }
 
 // The in/out summary against plain sums of purchase and delivery lines: a
-// row for every product ever delivered and every one purchased in the period.
+// row for every product ever on a delivery line; one only purchased has none.
 void checkInOut(const QDate& from, const QDate& to)
 {
     ReportWindow* w = openReport(QStringLiteral("w_rpt_crhzb"));
@@ -218,7 +220,7 @@ void checkInOut(const QDate& from, const QDate& to)
     for (int r = 1; r <= lines.rowCount(); ++r) {
         const QDateTime d = sent.value(lines.value(r, 1).toString().toLower());
         const QString id = lines.value(r, 2).toString();
-        if (id.isEmpty() || !d.isValid() || d < start || d > end)
+        if (id.isEmpty() || !d.isValid() || d < start || d > end || !want.contains(id.toLower()))
             continue;
         Want& x = want[id.toLower()];
         x.inQty += decOr0(lines.value(r, 3));
@@ -461,10 +463,25 @@ private Q_SLOTS:
         QVERIFY(ds.describe(QStringLiteral("t_title2.text")).endsWith(QStringLiteral(" 商品：纯净水")));
         w->prodSearch->clear();
         w->ue_refresh();
-        QCOMPARE(ds.rowCount(), 3);
-        QCOMPARE(item(ds, 3, "productname"), QStringLiteral("话梅"));
-        QCOMPARE(item(ds, 3, "gg"), QStringLiteral("100g"));
-        QCOMPARE(decItem(ds, 3, "inmoney"), dec("20.5"));
+        // P7, bought and never on a delivery line, has no row and counts in
+        // no total; P10, which moved nothing in the period, reads zeros.
+        QCOMPARE((QStringList{item(ds, 1, "productid"), item(ds, 2, "productid")}), (QStringList{"P1", "P10"}));
+        QCOMPARE(ds.rowCount(), 2);
+        QCOMPARE(decOr0(ds.evaluateValue(QStringLiteral("s_inmoney"), 1)), Decimal(0));
+        rt::DataStoreRenderSource source(ds);
+        rt::RenderOptions options;
+        options.screen = true;
+        rt::Renderer renderer(source, options);
+        QVERIFY(renderer.pageCount() >= 1);
+        QHash<QString, QStringList> shown;
+        for (const rt::PlacedObject& po : renderer.pageObjects(0))
+            if (po.object->kind == u"column" || po.object->kind == u"compute")
+                shown[po.object->name().toLower()] << renderer.objectText(po);
+        QCOMPARE(shown.value(QStringLiteral("inamount")), (QStringList{"0", "0"}));
+        QCOMPARE(shown.value(QStringLiteral("inmoney")), (QStringList{"0.00", "0.00"}));
+        QCOMPARE(shown.value(QStringLiteral("outamount")), (QStringList{"2", "0"}));
+        QCOMPARE(shown.value(QStringLiteral("outmoney")), (QStringList{"3.00", "0.00"}));
+        QCOMPARE(shown.value(QStringLiteral("s_inmoney")), QStringList{"0.00"});
     }
 
     // Every report of this family exported and read back by a spreadsheet

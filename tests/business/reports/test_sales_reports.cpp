@@ -277,6 +277,24 @@ private Q_SLOTS:
         fx.tearDown();
     }
 
+    // A period's first date typed with its dashes, as a person writes a
+    // date, is the date typed.
+    void dateTypedWithDashes()
+    {
+        ReportWindow* w = openReport(QStringLiteral("w_rpt_ywy"));
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->dp_start->setFocus();
+        QTest::keyClick(w->dp_start, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->dp_start, QStringLiteral("2026-01-01"));
+        QTest::keyClick(w->dp_start, Qt::Key_Tab);
+        QApplication::processEvents();
+        QCOMPARE(w->dp_start->text(), QStringLiteral("2026-01-01"));
+        QCOMPARE(w->dp_start->value().toDate(), QDate(2026, 1, 1));
+        rt::close(w);
+    }
+
     // The printed page and the exported workbook, read back by pdftotext and
     // a spreadsheet program, carry the figures the report shows.
     void printAndExportShowTheSameFigures()

@@ -67,6 +67,8 @@ private slots:
     void failedJournal_data();
     void failedJournal();
     void journalKeysAndTexts();
+    void newRowCarriesTheProduct_data();
+    void newRowCarriesTheProduct();
 
 private:
     static void refuse(const QString& when)
@@ -98,8 +100,8 @@ void TestFStore::scenario_data()
         << twoRows + ";" + kBought10 << QStringList{"A,P1,"}
         << QStringList{"7|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~", "9|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~"}
         << QStringList{"1|t_store|update|7"};
-    QTest::newRow("0 deletes every row of a key") << twoRows << QStringList{"A,P1,"} << QStringList{}
-                                                  << QStringList{"1|t_store|delete|7"};
+    QTest::newRow("0 deletes every row of a key")
+        << twoRows << QStringList{"A,P1,"} << QStringList{} << QStringList{"1|t_store|delete|7"};
     QTest::newRow("0 deletes the row") << ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2)" << QStringList{"A,P1,"}
                                        << QStringList{} << QStringList{"1|t_store|delete|7"};
     QTest::newRow("negative stock kept")
@@ -278,6 +280,40 @@ void TestFStore::journalKeysAndTexts()
     rt::Transaction other;
     QCOMPARE(other.connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
     QCOMPARE(rows(other, "SELECT COUNT(*) FROM T_UploadData"), QStringList{"2"});
+}
+
+// A row the rebuild adds tells its product's variant apart: colour, size,
+// brand, article number, category code and barcode from the product, the
+// supplier from the purchase line that gave its origin data.
+void TestFStore::newRowCarriesTheProduct_data()
+{
+    QTest::addColumn<bool>("asSet");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("expected");
+    const QString bought = "INSERT INTO T_BillInDetail (IID, NDate, ProductID, Ck, Ph, Amount, SuppName) VALUES "
+                           "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 10, '清泉饮品')";
+    const QString sold = OUT + "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 4, 0, 1, 2, '', NULL, '', NULL)";
+    QTest::newRow("purchased, alone") << false << bought << "10|白色|XL|海牌|H-1|0101|6901|清泉饮品";
+    QTest::newRow("purchased, in a set") << true << bought << "10|白色|XL|海牌|H-1|0101|6901|清泉饮品";
+    QTest::newRow("only sold, alone") << false << sold << "-4|白色|XL|海牌|H-1|0101|6901|";
+    QTest::newRow("only sold, in a set") << true << sold << "-4|白色|XL|海牌|H-1|0101|6901|";
+}
+
+void TestFStore::newRowCarriesTheProduct()
+{
+    QFETCH(bool, asSet);
+    QFETCH(QString, lines);
+    QVERIFY(stocktest::run("UPDATE T_Product SET Ys = '白色', Size = 'XL', PP = '海牌', HH = 'H-1', "
+                           "TypeCode = '0101', TM = '6901' WHERE ProductID = 'P1'"));
+    QVERIFY(stocktest::run(lines));
+    if (asSet) {
+        bizcore::RecalcSet set;
+        set.addStock(Value("A"), Value("P1"), Value(""));
+        QVERIFY2(set.run(), qPrintable(set.failure()));
+    } else {
+        QVERIFY(f_store("A", "P1", ""));
+    }
+    QTEST(rows("SELECT Amount, Ys, Size, PP, HH, TypeCode, TM, SuppName FROM T_Store").join(u'\n'), "expected");
 }
 
 QTEST_MAIN(TestFStore)

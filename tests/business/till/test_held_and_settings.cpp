@@ -9,6 +9,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/till/tilldlg_fixture.h"
+#include "tests/shell/clipped_texts.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -96,6 +97,34 @@ private Q_SLOTS:
         QVERIFY(!bizcore::lastDialogResult()->cancelled);
     }
 
+    // The preview shows each figure of the held lines whole.
+    void recallShowsItsFiguresWhole()
+    {
+        tilldlgtest::Till till;
+        QVERIFY(till.ok());
+        rt::DataStore lines;
+        lines.setDataObject("dw_pos_det");
+        const int r = lines.insertRow(0);
+        lines.setItem(r, "productid", rt::Value(QStringLiteral("0031")));
+        lines.setItem(r, "productname", rt::Value(QStringLiteral("纯棉毛巾")));
+        lines.setItem(r, "amount", rt::Value(rt::Decimal(2)));
+        lines.setItem(r, "storeprice", rt::Value(*rt::Decimal::parse(QStringLiteral("13.90"))));
+        lines.setItem(r, "price", rt::Value(*rt::Decimal::parse(QStringLiteral("13.90"))));
+        lines.setItem(r, "zk", rt::Value(*rt::Decimal::parse(QStringLiteral("0.950501"))));
+        lines.setItem(r, "billmoney", rt::Value(*rt::Decimal::parse(QStringLiteral("27.80"))));
+        QVERIFY(bizcore::HeldSaleStore().hold(lines, QDateTime(QDate(2026, 3, 1), QTime(10, 0))).ok);
+        QStringList cut;
+        runModal<w_pos_qd>("w_pos_qd", rt::Value(), [&](w_pos_qd* w) {
+            QTRY_VERIFY(w->ib_listed);
+            QCOMPARE(w->dw_det->rowCount(), 1);
+            for (rt::DataWindow* dw : {w->dw_gd, w->dw_det})
+                for (const shelltest::Clipped& c : shelltest::clippedIn(QStringLiteral("w_pos_qd"), *dw))
+                    cut << c.where + QStringLiteral(": ") + c.text + QStringLiteral(" (%1/%2)").arg(c.needs).arg(c.has);
+            w->cb_close->triggerClicked();
+        });
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
     void recallDelete_data()
     {
         QTest::addColumn<int>("answer");
@@ -166,7 +195,7 @@ private Q_SLOTS:
         QStringList shown, prompts;
         runModal<w_print_set>("w_print_set", rt::Value(), [&](w_print_set* w) {
             shown << w->sle_title1->text() << w->sle_title2->text() << w->mle_rem1->text() << w->mle_rem2->text()
-                  << w->sle_width->text() << w->sle_printnum->text() << w->ddlb_model->text();
+                  << w->sle_width->text() << w->sle_printnum->text() << w->sle_model->text();
             prompts << w->sle_title1->placeholderText() << w->mle_rem1->placeholderText()
                     << w->mle_rem2->placeholderText();
             w->sle_printnum->setText("2");
@@ -186,47 +215,43 @@ private Q_SLOTS:
         QCOMPARE(till.shown(), QStringList());
     }
 
-    // The template field offers the stored templates a receipt can print;
-    // a name can still be typed.
-    void settingsTemplatePickedOrTyped_data()
+    // The template is a name typed into a single-line edit, shown as stored.
+    void settingsTemplateTyped_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("pick"); // an item of the list; "" types
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typed"); // "" keeps what is shown
         QTest::addColumn<QString>("shown"); // the field as opened
         QTest::addColumn<QString>("stored");
-        QTest::newRow("picked") << "" << "POS小票" << "" << "" << "POS小票";
-        QTest::newRow("typed") << "" << "" << "我的小票" << "" << "我的小票";
-        QTest::newRow("kept") << "ModelName\tPOS小票\r\n" << "" << "" << "POS小票" << "POS小票";
-        QTest::newRow("an unknown name kept") << "ModelName\t旧模板\r\n" << "" << "" << "旧模板" << "旧模板";
+        QTest::newRow("typed") << ""
+                               << "我的小票"
+                               << ""
+                               << "我的小票";
+        QTest::newRow("kept") << "ModelName\tPOS小票\r\n"
+                              << ""
+                              << "POS小票"
+                              << "POS小票";
+        QTest::newRow("an unknown name kept") << "ModelName\t旧模板\r\n"
+                                              << ""
+                                              << "旧模板"
+                                              << "旧模板";
     }
-    void settingsTemplatePickedOrTyped()
+    void settingsTemplateTyped()
     {
         QFETCH(QString, file);
-        QFETCH(QString, pick);
         QFETCH(QString, typed);
         tilldlgtest::Till till;
         QVERIFY(till.ok());
         startWith(file);
-        QStringList offered;
         QString shown;
+        bool single = false;
         runModal<w_print_set>("w_print_set", rt::Value(), [&](w_print_set* w) {
-            QVERIFY(w->ddlb_model->allowEdit());
-            for (int i = 1; i <= w->ddlb_model->totalItems(); ++i)
-                offered << w->ddlb_model->text(i);
-            shown = w->ddlb_model->text();
-            if (!pick.isEmpty()) {
-                w->ddlb_model->showPopup();
-                screen(w->ddlb_model->view(), "w_print_set_templates");
-                w->ddlb_model->hidePopup();
-                w->ddlb_model->selectItem(pick);
-            }
+            single = w->sle_model && !w->ddlb_model && w->findChildren<rt::DropDownListBox*>().size() == 1;
+            shown = w->sle_model->text();
             if (!typed.isEmpty())
-                w->ddlb_model->setText(typed);
+                w->sle_model->setText(typed);
             w->cb_ok->triggerClicked();
         });
-        QCOMPARE(offered, rows("SELECT ReportDw FROM T_Bill_Style WHERE BillType = '1' ORDER BY IID"));
-        QVERIFY(offered.contains(QStringLiteral("POS小票")));
+        QVERIFY(single);
         QTEST(shown, "shown");
         QTEST(bizcore::f_poskey("ModelName"), "stored");
     }
@@ -253,10 +278,19 @@ private Q_SLOTS:
                                      << ""
                                      << ""
                                      << "Title\t\r\n";
-        QTest::newRow("escapes") << "Title\t店\\t名\r\n"
+        QTest::newRow("escapes") << "#escaped\t\r\nTitle\t店\\t名\r\n"
                                  << ""
                                  << "店\t名"
-                                 << "Title\t店\\t名\r\n";
+                                 << "#escaped\t\r\nTitle\t店\\t名\r\n";
+        // A file of an older till knows no escapes: its backslashes are text.
+        QTest::newRow("older file") << "Title\t\\\\srv\\new\r\n"
+                                    << ""
+                                    << "\\\\srv\\new"
+                                    << "Title\t\\\\srv\\new\r\n";
+        QTest::newRow("older file, a tab typed") << "Title\t\\\\srv\\new\r\nRem9\tc:\\x\r\n"
+                                                 << "a\tb"
+                                                 << "\\\\srv\\new"
+                                                 << "Title\ta\\tb\r\nRem9\tc:\\\\x\r\n#escaped\t\r\n";
     }
     void settingsFileCases()
     {

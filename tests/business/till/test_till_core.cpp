@@ -137,10 +137,10 @@ private slots:
             << true << L{"2", "1.2", "0", "3", "0", "", "4", ""} << L{"2.4", "0", "-2.4", "0", "-6"};
         QTest::newRow("networked: prices worked at cents")
             << true << L{"1", "1.234", "2.345", "", "0", "", "0", ""} << L{"1.23", "2.35", "1.12", "0", "0"};
-        QTest::newRow("networked: return") << true << L{"-3", "1.2", "2.5", "", "1", "2", "3", "0.1"}
-                                           << L{"-3.6", "-7.5", "-3.9", "-15", "-0.39"};
-        QTest::newRow("networked: empty price") << true << L{"3", "1.2", "", "", "1", "2", "3", "0.1"}
-                                                << L{"3.6", "~", "~", "~", "~"};
+        QTest::newRow("networked: return")
+            << true << L{"-3", "1.2", "2.5", "", "1", "2", "3", "0.1"} << L{"-3.6", "-7.5", "-3.9", "-15", "-0.39"};
+        QTest::newRow("networked: empty price")
+            << true << L{"3", "1.2", "", "", "1", "2", "3", "0.1"} << L{"3.6", "~", "~", "~", "~"};
         QTest::newRow("networked: quantity worked at 2 places")
             << true << L{"1.005", "1", "2", "", "2", "1", "2", "1"} << L{"1.01", "2.02", "1.01", "1", "1.01"};
     }
@@ -243,11 +243,13 @@ private slots:
 
         const QString text = QString::fromUtf8(fx.folder->readFile("BillFile/1217-140509.txt"));
         const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 3);
-        for (const QString& l : lines)
+        // A remark with a tab and line breaks: the file says its texts are escaped.
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QStringLiteral("#escaped"));
+        for (const QString& l : lines.mid(1))
             QCOMPARE(l.count(u'\t'), 72);
-        QVERIFY(lines[0].startsWith(QStringLiteral("12.5\t\t\t\t\t\t\tP001\t")));
-        QVERIFY(lines[0].contains(QStringLiteral("\ta\\tb\\r\\nc\\\"d\\\\te\t")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("12.5\t\t\t\t\t\t\tP001\t")));
+        QVERIFY(lines[1].contains(QStringLiteral("\ta\\tb\\r\\nc\\\"d\\\\te\t")));
 
         rt::DataStore back;
         QCOMPARE(back.setDataObject(QStringLiteral("dw_pos_det")), 1);
@@ -258,6 +260,28 @@ private slots:
         QCOMPARE(back.getItemString(1, "rem"), QStringLiteral("a\tb\r\nc\"d\\te"));
         QVERIFY(!QFile::exists(held.path));
         QVERIFY(store.list().isEmpty());
+    }
+
+    // A sale whose texts need no escape is written as older tills write it,
+    // and such a file (an older till's) reads unchanged: its backslashes
+    // are text.
+    void plainSaleAsOlderTillsWriteIt()
+    {
+        rt::DataStore g;
+        fillSale(g);
+        g.setItem(1, "rem", QStringLiteral("\\\\srv\\new"));
+        const QStringList before = allRows(g);
+        HeldSaleStore store;
+        const HeldSaleStore::Result held = store.hold(g, at(12, 17, 14, 5, 9));
+        QVERIFY2(held.ok, qPrintable(held.error));
+        const QString text = QString::fromUtf8(fx.folder->readFile("BillFile/1217-140509.txt"));
+        QVERIFY(!text.contains(QStringLiteral("#escaped")));
+        QVERIFY(text.contains(QStringLiteral("\t\\\\srv\\new\t")));
+        rt::DataStore back;
+        QCOMPARE(back.setDataObject(QStringLiteral("dw_pos_det")), 1);
+        QVERIFY(store.recall(held.path, back).ok);
+        QCOMPARE(allRows(back), before);
+        QCOMPARE(back.getItemString(1, "rem"), QStringLiteral("\\\\srv\\new"));
     }
 
     void holdsInOneSecondKeepBoth()
@@ -365,11 +389,11 @@ private slots:
         QFETCH(QString, value);
         QVERIFY(fx.folder->writeFile("PosSet.txt",
                                      "Printer\tPDF\r\nMODELNAME\tdw_pos_receipt\r\nTitle\t一号店\r\n"
-                                     "title\t二号店\r\nRem1\t\r\nTitle2\t谢谢\\t惠顾\\n再见\r\n"));
+                                     "title\t二号店\r\nRem1\t\r\nTitle2\t谢谢\\t惠顾\\n再见\r\n#escaped\t\r\n"));
         // As start-up loads it.
         rt::DataStore& s = TillSettings::store();
         s.setDataObject(QStringLiteral("dw_Pos_Set"));
-        QCOMPARE(s.importFile(QStringLiteral("PosSet.txt")), 6);
+        QCOMPARE(s.importFile(QStringLiteral("PosSet.txt")), 7);
         QCOMPARE(bizcore::f_poskey(name), value);
         QCOMPARE(rt::ClassRegistry::global().call(QStringLiteral("f_poskey"), {name}).toString(), value);
     }
@@ -385,27 +409,31 @@ private slots:
         TillSettings::setValue(s, QStringLiteral("Printer"), QStringLiteral("PDF"));
         TillSettings::setValue(s, QStringLiteral("Title"), QStringLiteral("A\tB\r\nC\"D\\E"));
         TillSettings::setValue(s, QStringLiteral("printer"), QStringLiteral("Receipt"));
-        QCOMPARE(s.rowCount(), 2);
+        // The first text the plain form cannot carry marks the file escaped.
+        QCOMPARE(s.rowCount(), 3);
         QString error;
         QVERIFY2(TillSettings::save(s, &error), qPrintable(error));
         const QByteArray file = fx.folder->readFile("PosSet.txt");
-        QCOMPARE(file, QByteArray("Printer\tReceipt\r\nTitle\tA\\tB\\r\\nC\\\"D\\\\E\r\n"));
+        QCOMPARE(file, QByteArray("Printer\tReceipt\r\n#escaped\t\r\nTitle\tA\\tB\\r\\nC\\\"D\\\\E\r\n"));
 
         for (bool startUp : {true, false}) {
             rt::DataStore again;
             again.setDataObject(QStringLiteral("dw_Pos_Set"));
             if (startUp)
-                QCOMPARE(again.importFile(QStringLiteral("PosSet.txt")), 2);
+                QCOMPARE(again.importFile(QStringLiteral("PosSet.txt")), 3);
             else
                 QVERIFY(TillSettings::load(again));
             QCOMPARE(TillSettings::value(again, QStringLiteral("title")), QStringLiteral("A\tB\r\nC\"D\\E"));
             QCOMPARE(TillSettings::value(again, QStringLiteral("Printer")), QStringLiteral("Receipt"));
         }
 
-        // A file of an older installation, in its code page.
-        QVERIFY(fx.folder->writeFile("PosSet.txt", rt::toGb18030(QStringLiteral("Title\t我的店\r\n"))));
+        // A file of an older installation, in its code page; it escaped
+        // nothing, so its backslashes are text.
+        QVERIFY(fx.folder->writeFile("PosSet.txt",
+                                     rt::toGb18030(QStringLiteral("Title\t我的店\r\nPrinter\t\\\\srv\\new\r\n"))));
         QVERIFY(TillSettings::load(s));
         QCOMPARE(TillSettings::value(QStringLiteral("TITLE")), QStringLiteral("我的店"));
+        QCOMPARE(TillSettings::value(QStringLiteral("Printer")), QStringLiteral("\\\\srv\\new"));
     }
 };
 

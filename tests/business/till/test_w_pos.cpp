@@ -1,11 +1,11 @@
 // The till window and its checkout, driven offscreen through keys, with
 // scripted stand-ins for the dialogs of the till's other areas.
 
-#include "tests/support/modal_closer.h"
 #include "business/till/held_sales.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos.h"
 #include "business/till/w_pos_js.h"
+#include "tests/support/modal_closer.h"
 
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
@@ -18,7 +18,9 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
+#include "runtime/ui/menu.h"
 #include "tests/business/till/till_fixture.h"
+#include "tests/shell/clipped_texts.h"
 #include "tests/support/program_folder.h"
 
 #include <QApplication>
@@ -100,7 +102,6 @@ void typeText(const QString& text)
     QTest::keyClicks(w, text);
     QApplication::processEvents();
 }
-
 
 Decimal d(const char* t) { return *Decimal::parse(QString::fromLatin1(t)); }
 
@@ -366,6 +367,89 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_tm));
     }
 
+    // Cash typed, then Tab: the change stands and F5 takes it; F5 from the
+    // rate takes the fields as they stand; a click on 收款 leaves the rate
+    // first, which puts the whole amount due into cash.
+    void checkoutTakesTheFieldsAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("way"); // "tab": Tab then F5; "rate f5" / "rate click": from the rate field
+        QTest::addColumn<QStringList>("focusAfterTabs");
+        QTest::addColumn<QString>("stored"); // T_Bill CashTendered|Change, T_BillOutPay Xj|Zl
+        using L = QStringList;
+        QTest::newRow("tab, F5") << "tab" << L{"em_hyk", "em_tax"} << "10|7|3|7";
+        QTest::newRow("rate, F5") << "rate f5" << L{"em_hyk", "em_tax"} << "10|7|3|7";
+        QTest::newRow("rate, click") << "rate click" << L{"em_hyk", "em_tax"} << "3|0|3|0";
+    }
+    void checkoutTakesTheFieldsAsTheyStand()
+    {
+        QFETCH(QString, way);
+        QFETCH(QStringList, focusAfterTabs);
+        QFETCH(QString, stored);
+        openTill();
+        scan(QStringLiteral("P1"));
+        QStringList focus, change;
+        inModal([&](QWidget* m) {
+            auto* js = qobject_cast<w_pos_js*>(m);
+            QVERIFY(js);
+            js->cbx_print->setChecked(false);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+            press(Qt::Key_Tab);
+            focus << QApplication::focusWidget()->objectName();
+            change << js->st_zl->text();
+            if (way != QLatin1String("tab")) {
+                press(Qt::Key_Tab);
+                focus << QApplication::focusWidget()->objectName();
+            }
+            if (way == QLatin1String("rate click")) {
+                QTest::mouseClick(js->cb_ok, Qt::LeftButton);
+            } else {
+                press(Qt::Key_F5);
+            }
+            QApplication::processEvents();
+        });
+        QTest::keyClick(w->sle_tm, Qt::Key_Equal);
+        QApplication::processEvents();
+        QCOMPARE(focus, way == QLatin1String("tab") ? focusAfterTabs.mid(0, 1) : focusAfterTabs);
+        QCOMPARE(change, QStringList{"7"});
+        QCOMPARE(rows("SELECT b.CashTendered, b.Change, p.Xj, p.Zl FROM T_Bill b JOIN T_BillOutPay p ON p.BillNO = "
+                      "b.BillNO"),
+                 QStringList{stored});
+    }
+
+    // After 会员充值 the account balance is shown in its format.
+    void balanceAfterATopUp()
+    {
+        openTill();
+        scripts()[QStringLiteral("w_pos_sk")].answers = QStringList{"V001,会员甲,高级会员,0.9,120,50.00"};
+        press(Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(w->st_zhye->text(), QStringLiteral("50.00"));
+        // What the top-up stored, as its dialog (standing in here) leaves it.
+        QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Customer SET Ye = 380 WHERE CustID = 'V001'")), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        w->menu->click(QStringLiteral("m_会员充值"));
+        QApplication::processEvents();
+        QCOMPARE(scripts()[QStringLiteral("w_pos_hycz")].parms, QStringList{"V001"});
+        QCOMPARE(w->st_zhye->text(), QStringLiteral("380.00"));
+    }
+
+    // Each walk-in sale's head carries what the walk-in code "0" has sold so
+    // far with it, as a customer's does.
+    void walkInSalesAddUp()
+    {
+        openTill();
+        for (const char* code : {"P1", "P2", "P1"}) {
+            scan(QString::fromLatin1(code));
+            inModal([](QWidget* m) {
+                qobject_cast<w_pos_js*>(m)->cbx_print->setChecked(false);
+                press(Qt::Key_F5);
+            });
+            QTest::keyClick(w->sle_tm, Qt::Key_Equal);
+            QApplication::processEvents();
+        }
+        QCOMPARE(rows("SELECT CustID, BillMoney, Sales FROM T_Bill ORDER BY IID"),
+                 (QStringList{"0|3|3", "0|2.61|5.61", "0|3|8.61"}));
+    }
+
     // A way typed below 0 on a sale is saved only when the cashier says so,
     // one question naming it; the cash over the payable is change.
     void checkoutAsksForANegativeWay_data()
@@ -434,13 +518,13 @@ private slots:
         QCOMPARE(rows("SELECT Ye, Jf FROM T_Customer"), QStringList{"48.75|120.23"});
         QCOMPARE((QStringList{w->st_hykh->text(), w->st_hyxm->text(), w->st_hylx->text(), w->st_hyzk->text(),
                               w->st_ljjf->text(), w->st_zhye->text()}),
-                 (QStringList{"", "普通顾客", "", "0.9", "0", "0.00"}));
+                 (QStringList{"", "普通顾客", "", "0.9", "0.00", "0.00"}));
     }
 
     // Each figure of the till in one form wherever it shows: a line's points
     // and their total with the decimals they have, stock as a count, the
-    // member's points whole, before and after a sale and after the points
-    // dialog.
+    // member's points whole at the start and after the points dialog, and
+    // the balance and points of the next customer "0.00" after a sale.
     void figuresKeepOneFormat()
     {
         QVERIFY(rt::sqlca().execute(QStringLiteral("UPDATE T_Customer SET Jf = 120.5")) == 0);
@@ -478,7 +562,8 @@ private slots:
         QTest::keyClick(w->sle_tm, Qt::Key_Equal);
         QApplication::processEvents();
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"1"});
-        QCOMPARE(w->st_ljjf->text(), QStringLiteral("0"));
+        QCOMPARE(w->st_ljjf->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->st_zhye->text(), QStringLiteral("0.00"));
     }
 
     // Checkout's opening from the sale and the two settings it keeps.
@@ -583,6 +668,9 @@ private slots:
         QTest::newRow("typed amount") << QStringList{"0.99", "7"} << "6.00,0.86580087"
                                       << "6.93,1"
                                       << "6.02";
+        QTest::newRow("a rate of six places") << QStringList{"19.99", "1"} << "19.00,0.950475"
+                                              << "19.99,1"
+                                              << "19.00";
     }
     void wholeBillDiscount()
     {
@@ -606,10 +694,14 @@ private slots:
         press(Qt::Key_F3);
         QCOMPARE(scripts()[QStringLiteral("w_pos_zdzk")].parms, QStringList{parm});
         // The till's own lines go along, for the dialog to reprice a copy of.
-        QCOMPARE(scripts()[QStringLiteral("w_pos_zdzk")].linesHanded,
-                 QList<const rt::DataWindow*>{w->dw_pos});
+        QCOMPARE(scripts()[QStringLiteral("w_pos_zdzk")].linesHanded, QList<const rt::DataWindow*>{w->dw_pos});
         QCOMPARE(w->st_zje->text(), total);
         QCOMPARE(scripts()[QStringLiteral("w_pwd")].parms.size(), 0); // no password set
+        // The rate shows whole in the grid's 折扣, its leading zero too.
+        QStringList cut;
+        for (const shelltest::Clipped& c : shelltest::clippedIn(QStringLiteral("w_pos"), *w->dw_pos))
+            cut << c.where + QStringLiteral(": ") + c.text + QStringLiteral(" (%1/%2)").arg(c.needs).arg(c.has);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     void returnLine()
@@ -679,10 +771,14 @@ private slots:
     {
         QTest::addColumn<QString>("zk");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("price factor") << "0.9" << "0.9";
-        QTest::newRow("tenths") << "9" << "0.9";
-        QTest::newRow("tenths with a half") << "8.5" << "0.85";
-        QTest::newRow("none") << "NULL" << "1.0";
+        QTest::newRow("price factor") << "0.9"
+                                      << "0.9";
+        QTest::newRow("tenths") << "9"
+                                << "0.9";
+        QTest::newRow("tenths with a half") << "8.5"
+                                            << "0.85";
+        QTest::newRow("none") << "NULL"
+                              << "1.0";
     }
     void memberDiscountScale()
     {

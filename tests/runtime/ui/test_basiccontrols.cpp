@@ -204,14 +204,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys"); // A Ctrl+A, H Home, E Shift+End, m select the month, > Right
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("date");
-        QTest::newRow("all selected, a whole date") << "A20261201" << "2026-12-01" << QDate(2026, 12, 1);
-        QTest::newRow("Home, Shift+End, a whole date") << "HE20250704" << "2025-07-04" << QDate(2025, 7, 4);
-        QTest::newRow("the month selected") << "m11" << "2026-11-05" << QDate(2026, 11, 5);
-        QTest::newRow("over the start, digit by digit") << "H2019" << "2019-03-05" << QDate(2019, 3, 5);
-        QTest::newRow("past the separator") << "H202604" << "2026-04-05" << QDate(2026, 4, 5);
-        QTest::newRow("impossible day refused") << "A20260230" << "2026-03-05" << QDate(2026, 3, 5);
-        QTest::newRow("impossible month refused") << "m13" << "2026-03-05" << QDate(2026, 3, 5);
-        QTest::newRow("unfinished, left") << "A2026" << "2026-03-05" << QDate(2026, 3, 5);
+        QTest::newRow("all selected, a whole date") << "A20261201"
+                                                    << "2026-12-01" << QDate(2026, 12, 1);
+        QTest::newRow("Home, Shift+End, a whole date") << "HE20250704"
+                                                       << "2025-07-04" << QDate(2025, 7, 4);
+        QTest::newRow("the month selected") << "m11"
+                                            << "2026-11-05" << QDate(2026, 11, 5);
+        QTest::newRow("over the start, digit by digit") << "H2019"
+                                                        << "2019-03-05" << QDate(2019, 3, 5);
+        QTest::newRow("past the separator") << "H202604"
+                                            << "2026-04-05" << QDate(2026, 4, 5);
+        QTest::newRow("impossible day refused") << "A20260230"
+                                                << "2026-03-05" << QDate(2026, 3, 5);
+        QTest::newRow("impossible month refused") << "m13"
+                                                  << "2026-03-05" << QDate(2026, 3, 5);
+        QTest::newRow("unfinished, left") << "A2026"
+                                          << "2026-03-05" << QDate(2026, 3, 5);
+        QTest::newRow("typed with its dashes") << "A2026-01-01"
+                                               << "2026-01-01" << QDate(2026, 1, 1);
+        QTest::newRow("typed with slashes") << "A2025/11/30"
+                                            << "2025-11-30" << QDate(2025, 11, 30);
+        QTest::newRow("a dash at a separator") << "H2027-"
+                                               << "2027-03-05" << QDate(2027, 3, 5);
     }
     void datePickerTyped()
     {
@@ -255,8 +269,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("simplified") << "zh_CN" << "zh_CN" << "date_picker_calendar_zh_CN.png";
-        QTest::newRow("traditional") << "zh_TW" << "zh_TW" << "";
+        QTest::newRow("simplified") << "zh_CN"
+                                    << "zh_CN"
+                                    << "date_picker_calendar_zh_CN.png";
+        QTest::newRow("traditional") << "zh_TW"
+                                     << "zh_TW"
+                                     << "";
         QTest::newRow("English") << "" << QLocale().name() << "";
     }
     void datePickerCalendar()
