@@ -68,7 +68,7 @@ QString generatePassword();
 // A chain's database on a server: every shop signs in with a login of its
 // own, and the server, not the client, holds it to its own rows.
 // Logins of a chain's database, named after it: the shops' group role, the
-// office's login, and each shop's (the shop code is a positive whole number).
+// office's login, and each shop's (the shop code: isShopCode()).
 QString chainShopsRole(const QString& database);
 QString chainOfficeLogin(const QString& database);
 QString chainShopLogin(const QString& database, const QString& shop);
