@@ -11,26 +11,52 @@
 
 #include "bench/bench_db.h"
 
+#include <QHash>
+
 namespace benchchain {
 
 inline constexpr int kStock = 1000000;
 
-// What rt::Transaction connects with as that login.
-inline QString parm(const rt::DataSource& s)
+// The benchmarks' server (TARVO_BENCH_PG: host, port, user, and password,
+// sslmode, sslrootcert for a server that asks for a password over TLS) in
+// its database.
+inline rt::DataSource server(const QString& database)
 {
-    return QStringLiteral("ConnectString='Driver=PostgreSQL;Server=%1;Port=%2;Database=%3;UID=%4'")
-        .arg(s.host, s.port, s.database, s.user);
+    rt::DataSource s = benchdb::benchServer(database);
+    for (const QString& p : qEnvironmentVariable("TARVO_BENCH_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = p.section(QLatin1Char('='), 0, 0), v = p.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("password"))
+            s.password = v;
+        else if (k == QLatin1String("sslmode"))
+            s.sslMode = v;
+        else if (k == QLatin1String("sslrootcert"))
+            s.sslRootCert = v;
+    }
+    return s;
 }
 
-// The server's database as a shop's login ("1", "2", ...) or as its owner.
+// What rt::Transaction connects with as that login, its password included.
+inline QString parm(const rt::DataSource& s) { return rt::dbParmOf(s); }
+
+// The passwords makeChain gave the chain's logins in this process, by login.
+inline QHash<QString, QString>& passwords()
+{
+    static QHash<QString, QString> p;
+    return p;
+}
+
+// The server's database as a shop's login ("1", "2", ...) or as its owner,
+// with the password makeChain gave it.
 inline rt::DataSource asShop(rt::DataSource s, int shop)
 {
     s.user = rt::chainShopLogin(s.database, QString::number(shop));
+    s.password = passwords().value(s.user);
     return s;
 }
 inline rt::DataSource asOwner(rt::DataSource s)
 {
     s.user = s.database;
+    s.password = passwords().value(s.user);
     return s;
 }
 
@@ -39,13 +65,17 @@ inline bool makeChain(const rt::DataSource& s, int shops, int products, QString*
 {
     const rt::ServerLogin owner{s.database, rt::generatePassword()};
     const rt::ServerLogin office{rt::chainOfficeLogin(s.database), rt::generatePassword()};
+    passwords().insert(owner.user, owner.password);
+    passwords().insert(office.user, office.password);
     if (!rt::createServerDatabase(s, rt::databaseScripts(benchdb::sourceDb(), false, true), why, &owner, true)
         || !rt::secureChainDatabase(s, owner, office, why))
         return false;
-    for (int shop = 1; shop <= shops; ++shop)
-        if (!rt::addChainShop(s, QString::number(shop),
-                              {rt::chainShopLogin(s.database, QString::number(shop)), rt::generatePassword()}, why))
+    for (int shop = 1; shop <= shops; ++shop) {
+        const rt::ServerLogin login{rt::chainShopLogin(s.database, QString::number(shop)), rt::generatePassword()};
+        passwords().insert(login.user, login.password);
+        if (!rt::addChainShop(s, QString::number(shop), login, why))
             return false;
+    }
     rt::Transaction t;
     if (t.connect(parm(asOwner(s))) != 0) {
         *why = t.sqlErrText();

@@ -1,13 +1,15 @@
 // The load run of a chain's server: tills in shops, each a process with a
 // connection of its own, selling 30-line sales through the shop data
 // service for a while; then as many bare libpq clients writing the same
-// rows under the same per-shop row lock. Prints sales per second, the 50th
+// rows under the same per-shop row lock, their keys taken as the service
+// takes them (one rt_next_key call per table a sale writes). Prints sales per second, the 50th
 // and 99th percentile of a save, and checks that every sale is stored once
 // (no number twice in a shop) and each shop's stock equals its sales. One
 // more shop's login, as a modified client, takes a million keys of each
 // table of a sale at a time without end beside both runs.
 //
-//   TARVO_BENCH_PG="host=… port=… user=…" bench_shop_load [tills [shops [seconds]]]
+//   TARVO_BENCH_PG="host=… port=… user=… [password=…] [sslmode=… [sslrootcert=…]]" \
+//     bench_shop_load [tills [shops [seconds]]]
 //
 // Defaults: 50 tills in 10 shops for 60 s. Goal: the service's sales per
 // second at least 0.9 of the bare clients'. Exits 1 when a check fails.
@@ -40,7 +42,28 @@ namespace {
 
 constexpr int kLines = 30;
 
-rt::DataSource server(const QString& database) { return benchdb::benchServer(database); }
+rt::DataSource server(const QString& database) { return benchchain::server(database); }
+
+// A till's or the modified client's shop login, with the password the run
+// passed it (a child of the run has none of makeChain's).
+rt::DataSource asShop(const QString& database, int shop)
+{
+    rt::DataSource s = benchchain::asShop(server(database), shop);
+    s.password = qEnvironmentVariable("TARVO_BENCH_LOGIN_PASSWORD");
+    return s;
+}
+
+// A child of the run as a shop's login: its password in its environment,
+// not on its command line.
+void startAsShop(QProcess& p, int shop, const QString& database, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVO_BENCH_LOGIN_PASSWORD"),
+               benchchain::passwords().value(rt::chainShopLogin(database, QString::number(shop))));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+}
 
 using benchchain::kStock;
 using benchchain::parm;
@@ -60,7 +83,7 @@ bool done(PGresult* r, PGconn* c)
 // milliseconds, one a line.
 int till(const QString& database, int shop, int seconds, bool bare)
 {
-    const rt::DataSource s = benchchain::asShop(server(database), shop);
+    const rt::DataSource s = asShop(database, shop);
     std::vector<double> ms;
     QElapsedTimer clock;
     clock.start();
@@ -103,39 +126,57 @@ int till(const QString& database, int shop, int seconds, bool bare)
         }
     } else {
         PGconn* c = PQconnectdb(rt::serverConnectionInfo(s).toUtf8().constData());
-        if (PQstatus(c) != CONNECTION_OK)
+        if (PQstatus(c) != CONNECTION_OK) {
+            std::fprintf(stderr, "bare: %s\n", PQerrorMessage(c));
             return 1;
+        }
         const std::string reg = std::to_string(shop);
+        const std::string lines = std::to_string(kLines);
         int n = 0;
         while (clock.elapsed() < seconds * 1000) {
             QElapsedTimer one;
             one.start();
             const std::string no =
                 "R" + reg + "-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(++n);
-            const char* head[] = {reg.c_str(), no.c_str()};
+            const char* shopOnly[] = {reg.c_str()};
             if (!done(PQexec(c, "BEGIN"), c))
                 return 1;
-            if (!done(PQexecParams(c, "SELECT 1 FROM T_ShopLogin WHERE RegID = $1 FOR UPDATE", 1, nullptr, head,
+            if (!done(PQexecParams(c, "SELECT 1 FROM T_ShopLogin WHERE RegID = $1 FOR UPDATE", 1, nullptr, shopOnly,
                                    nullptr, nullptr, 0),
                       c))
                 return 1;
+            // The sale's keys as the service takes them: one call per table.
+            const char* counts[] = {lines.c_str()};
+            PGresult* k = PQexecParams(c,
+                                       "SELECT rt_next_key('T_Bill', 1), rt_next_key('T_BillDetail', $1::bigint), "
+                                       "rt_next_key('T_BillOutPay', 1)",
+                                       1, nullptr, counts, nullptr, nullptr, 0);
+            if (PQresultStatus(k) != PGRES_TUPLES_OK || PQntuples(k) != 1) {
+                done(k, c);
+                return 1;
+            }
+            const std::string billKey = PQgetvalue(k, 0, 0), payKey = PQgetvalue(k, 0, 2);
+            const long long lineKey = std::stoll(PQgetvalue(k, 0, 1));
+            PQclear(k);
+            const char* head[] = {reg.c_str(), no.c_str(), billKey.c_str()};
             if (!done(PQexecParams(c,
-                                   "INSERT INTO T_Bill (RegID, BillNO, ShowNO, NDate, BillDate, CustID, CustName, Ck, "
-                                   "BillMoney, PayMoney, IsPos) VALUES ($1, $2, $2, now(), now(), '0', '零售', '门店', "
-                                   "75, 75, 1)",
-                                   2, nullptr, head, nullptr, nullptr, 0),
+                                   "INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, NDate, BillDate, CustID, CustName, "
+                                   "Ck, BillMoney, PayMoney, IsPos) VALUES ($3, $1, $2, $2, now(), now(), '0', '零售', "
+                                   "'门店', 75, 75, 1)",
+                                   3, nullptr, head, nullptr, nullptr, 0),
                       c))
                 return 1;
             for (int i = 1; i <= kLines; ++i) {
                 const std::string pid = "P" + std::to_string(i);
                 const std::string name = "商品" + std::to_string(i);
-                const char* line[] = {reg.c_str(), no.c_str(), pid.c_str(), name.c_str()};
+                const std::string key = std::to_string(lineKey + i - 1);
+                const char* line[] = {reg.c_str(), no.c_str(), pid.c_str(), name.c_str(), key.c_str()};
                 if (!done(
                         PQexecParams(c,
-                                     "INSERT INTO T_BillDetail (RegID, BillNO, NDate, ProductID, ProductName, Amount, "
-                                     "Price, InPrice, BillMoney, Ck, Ys, Size, Ph) VALUES ($1, $2, now(), $3, $4, 1, "
-                                     "2.5, 1.5, 2.5, '门店', '', '', '')",
-                                     4, nullptr, line, nullptr, nullptr, 0),
+                                     "INSERT INTO T_BillDetail (IID, RegID, BillNO, NDate, ProductID, ProductName, "
+                                     "Amount, Price, InPrice, BillMoney, Ck, Ys, Size, Ph) VALUES ($5, $1, $2, now(), "
+                                     "$3, $4, 1, 2.5, 1.5, 2.5, '门店', '', '', '')",
+                                     5, nullptr, line, nullptr, nullptr, 0),
                         c))
                     return 1;
                 const char* address[] = {reg.c_str(), pid.c_str()};
@@ -146,10 +187,11 @@ int till(const QString& database, int shop, int seconds, bool bare)
                           c))
                     return 1;
             }
+            const char* pay[] = {reg.c_str(), no.c_str(), payKey.c_str()};
             if (!done(PQexecParams(c,
-                                   "INSERT INTO T_BillOutPay (RegID, BillNO, NDate, BillDate, CustID, PayMoney, Xj, "
-                                   "PayFlag) VALUES ($1, $2, now(), now(), '0', 75, 75, 0)",
-                                   2, nullptr, head, nullptr, nullptr, 0),
+                                   "INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustID, PayMoney, "
+                                   "Xj, PayFlag) VALUES ($3, $1, $2, now(), now(), '0', 75, 75, 0)",
+                                   3, nullptr, pay, nullptr, nullptr, 0),
                       c))
                 return 1;
             if (!done(PQexec(c, "COMMIT"), c))
@@ -167,7 +209,7 @@ int till(const QString& database, int shop, int seconds, bool bare)
 // The modified client: takes keys until the time is up; prints "calls N".
 int takeKeys(const QString& database, int shop, int seconds)
 {
-    PGconn* c = PQconnectdb(rt::serverConnectionInfo(benchchain::asShop(server(database), shop)).toUtf8().constData());
+    PGconn* c = PQconnectdb(rt::serverConnectionInfo(asShop(database, shop)).toUtf8().constData());
     if (PQstatus(c) != CONNECTION_OK)
         return 1;
     QElapsedTimer clock;
@@ -200,15 +242,13 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
     QElapsedTimer clock;
     clock.start();
     QProcess hostile;
-    hostile.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    hostile.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--keys"), database, QString::number(shops + 1), QString::number(seconds)});
+    startAsShop(hostile, shops + 1, database,
+                {QStringLiteral("--keys"), database, QString::number(shops + 1), QString::number(seconds)});
     for (int i = 0; i < tills; ++i) {
         auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--till"), database, QString::number(i % shops + 1), QString::number(seconds),
-                  bare ? QStringLiteral("bare") : QStringLiteral("service")});
+        startAsShop(*p, i % shops + 1, database,
+                    {QStringLiteral("--till"), database, QString::number(i % shops + 1), QString::number(seconds),
+                     bare ? QStringLiteral("bare") : QStringLiteral("service")});
         procs.push_back(std::move(p));
     }
     for (auto& p : procs) {

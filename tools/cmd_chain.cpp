@@ -37,6 +37,8 @@ int upgrade(const rt::DataSource& server)
     } else {
         out(QStringLiteral("%1 was up to date: nothing was to be done").arg(server.database));
     }
+    for (const QString& line : done.already)
+        out(QStringLiteral("already there: %1").arg(line));
     for (const QString& line : done.there)
         out(QStringLiteral("there: %1").arg(line));
     for (const QString& line : done.left)
@@ -58,8 +60,8 @@ int cmdChain(const QStringList& args)
         else
             return err(QStringLiteral("unexpected argument: %1").arg(a)), 2;
     }
-    const bool forShop = what == QLatin1String("keep-out") || what == QLatin1String("let-in")
-        || what == QLatin1String("reset-keys");
+    const bool forShop =
+        what == QLatin1String("keep-out") || what == QLatin1String("let-in") || what == QLatin1String("reset-keys");
     if (server.isEmpty() || (what != QLatin1String("upgrade") && !forShop) || forShop == shop.isEmpty())
         return usage();
     rt::DataSource target;

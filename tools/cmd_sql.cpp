@@ -107,8 +107,9 @@ int cmdSql(const QStringList& args)
 }
 
 const char kNewDbUsage[] =
-    "newdb <program-folder> [--chain] [--demo] | --server CONNECT [--chain] [--from FILE | --demo] "
-    "[--source <project dir>] | --server CONNECT --shop CODE [<shop's program folder>] [--source <project dir>]";
+    "newdb <program-folder> [--chain] [--demo] [--source <project dir>] | --server CONNECT [--chain] [--demo] "
+    "[--source <project dir>] | --server CONNECT --from FILE [--source <project dir>] | --server CONNECT --shop CODE "
+    "[<shop's program folder>] [--source <project dir>]";
 
 QString defaultSource()
 {
@@ -313,7 +314,8 @@ bool layShopTillSettings(const QString& folder, const QString& dbDir, const QStr
             line = key + QLatin1Char('\t');
     }
     QFile to(*target);
-    if (!QDir().mkpath(folder) || !to.open(QIODevice::WriteOnly) || to.write(lines.join(QStringLiteral("\r\n")).toUtf8()) < 0) {
+    if (!QDir().mkpath(folder) || !to.open(QIODevice::WriteOnly)
+        || to.write(lines.join(QStringLiteral("\r\n")).toUtf8()) < 0) {
         *error = QStringLiteral("cannot write %1").arg(*target);
         return false;
     }
@@ -441,9 +443,9 @@ bool layTillSettings(const QString& folder, const QString& dbDir, bool demo, boo
     const QString target = QDir(folder).absoluteFilePath(QStringLiteral("PosSet.txt"));
     if (QFileInfo::exists(target))
         return true;
-    const QString from = QDir(dbDir).filePath(!demo   ? QStringLiteral("seed/PosSet.txt")
-                                              : chain ? QStringLiteral("chain/demo/PosSet.txt")
-                                                      : QStringLiteral("demo/PosSet.txt"));
+    const QString from = QDir(dbDir).filePath(!demo       ? QStringLiteral("seed/PosSet.txt")
+                                                  : chain ? QStringLiteral("chain/demo/PosSet.txt")
+                                                          : QStringLiteral("demo/PosSet.txt"));
     if (!QFileInfo::exists(from) || QFile::copy(from, target))
         return true;
     *error = QStringLiteral("cannot write %1").arg(QDir::cleanPath(target));
@@ -534,7 +536,8 @@ int cmdNewDb(const QStringList& args)
         tarvo::dw::err(error);
         return 1;
     }
-    if (!layTillSettings(folder, dbDir, demo, chain, &error) || (demo && chain && !layHeldSales(folder, dbDir, &error))) {
+    if (!layTillSettings(folder, dbDir, demo, chain, &error)
+        || (demo && chain && !layHeldSales(folder, dbDir, &error))) {
         tarvo::dw::err(error);
         return 1;
     }

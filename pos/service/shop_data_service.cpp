@@ -422,7 +422,7 @@ QString ShopDataService::heldText()
     // The wait for another session's lock ran out (or the server broke a
     // deadlock): nothing of the network.
     if (rt::isBusyCode(db().sqlDBCode()))
-        return QStringLiteral("其他门店或客户端正在使用这些数据，请稍后重试！");
+        return QStringLiteral("其他客户端正在使用这些数据，请稍后重试！");
     // A text longer than its column: the refusal names the field.
     if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong)
         return db().sqlErrText();

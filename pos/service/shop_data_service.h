@@ -266,7 +266,7 @@ public:
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason, or
     // heldText() when that is why the save failed.
     static QString saveFailedText(const QString& reason);
-    // "其他门店或客户端正在使用这些数据，请稍后重试！" when sqlca's last
+    // "其他客户端正在使用这些数据，请稍后重试！" when sqlca's last
     // failure was a wait for another session's lock that ran out; empty else.
     static QString heldText();
     // A failed save's own text with sqlca's reason, or heldText().

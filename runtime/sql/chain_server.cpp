@@ -138,46 +138,136 @@ END $$;
         .replace(QLatin1String("@SECONDS@"), QString::number(kShopStatementSeconds));
 }
 
-// What the upgrade may change, as one text: equal before and after when
-// there was nothing to do. Roles are the server's: only this chain's count
-// (named after its database), or another chain made meanwhile would show
-// as a change.
-QString chainStateDigest(sqlengine::Engine& db, QString* error)
+// A step of the upgrade, and what it may change as one text (equal before
+// and after when the step had nothing to do). Functions count by their
+// text, owner, rights and leak-proofness, so that one made again as it was
+// is no change. Roles are the server's: only this chain's count (named
+// after its database), or another chain made meanwhile would show as one.
+struct UpgradeStep {
+    QString line;
+    QString probe;
+};
+
+QString functionsProbe(const QString& condition)
 {
-    const QStringList row = oneRow(db, QStringLiteral(R"SQL(
-SELECT md5(string_agg(x, E'\n' ORDER BY x)) FROM (
-  SELECT p.oid::regprocedure::text || pg_catalog.pg_get_userbyid(p.proowner) || coalesce(p.proacl::text, '')
-         || p.proleakproof::text || pg_catalog.pg_get_functiondef(p.oid) AS x
-  FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace ns ON ns.oid = p.pronamespace
-  WHERE (ns.nspname = 'public' AND p.prokind = 'f') OR p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea', 'length')
-  UNION ALL SELECT table_name || '.' || column_name || ' ' || data_type FROM information_schema.columns
-  WHERE table_schema = 'public'
-  UNION ALL SELECT c.relname || ' ' || c.relkind::text FROM pg_catalog.pg_class c
-  JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'
-  UNION ALL SELECT pg_catalog.pg_get_indexdef(x.indexrelid) FROM pg_catalog.pg_index x
-  JOIN pg_catalog.pg_class c ON c.oid = x.indrelid JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
-  WHERE ns.nspname = 'public'
-  UNION ALL SELECT a.attrelid::regclass::text || '.' || a.attname || ' statistics 0' FROM pg_catalog.pg_attribute a
-  JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
-  WHERE ns.nspname = 'public' AND a.attstattarget = 0
-  UNION ALL SELECT schemaname || '.' || tablename || '.' || attname || ' gathered' FROM pg_catalog.pg_stats
-  WHERE schemaname = 'public' AND attname IN (@PEOPLE@)
-  UNION ALL SELECT polrelid::regclass::text || ' ' || polname FROM pg_catalog.pg_policy
-  UNION ALL SELECT r.rolname || ' ' || array_to_string(s.setconfig, ',') FROM pg_catalog.pg_db_role_setting s
-  JOIN pg_catalog.pg_roles r ON r.oid = s.setrole
-  WHERE s.setdatabase = (SELECT oid FROM pg_catalog.pg_database WHERE datname = current_database())
-     OR r.rolname = current_database() OR left(r.rolname, length(current_database()) + 1) = current_database() || '_'
-  UNION ALL SELECT g.rolname || ' > ' || m.rolname FROM pg_catalog.pg_auth_members a
-  JOIN pg_catalog.pg_roles g ON g.oid = a.roleid JOIN pg_catalog.pg_roles m ON m.oid = a.member
-  WHERE g.rolname = current_database() OR left(g.rolname, length(current_database()) + 1) = current_database() || '_'
-     OR m.rolname = current_database() OR left(m.rolname, length(current_database()) + 1) = current_database() || '_'
-  UNION ALL SELECT c.relname || ' ' || coalesce(c.relacl::text, '') FROM pg_catalog.pg_class c
-  JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'
-) d
-)SQL")
-                                         .replace(QLatin1String("@PEOPLE@"), quotedList(chainPeopleColumns())),
-                                     {}, error);
-    return row.value(0);
+    return QStringLiteral("SELECT coalesce(md5(string_agg(p.oid::regprocedure::text || "
+                          "pg_catalog.pg_get_userbyid(p.proowner) || coalesce(p.proacl::text, '') || "
+                          "p.proleakproof::text || pg_catalog.pg_get_functiondef(p.oid), E'\\n' ORDER BY "
+                          "p.oid::regprocedure::text)), '') FROM pg_catalog.pg_proc p "
+                          "JOIN pg_catalog.pg_namespace ns ON ns.oid = p.pronamespace WHERE p.prokind = 'f' AND ")
+        + condition;
+}
+
+QString chainRolesCondition(const QString& column)
+{
+    return QStringLiteral("(%1 = current_database() OR left(%1, length(current_database()) + 1) = "
+                          "current_database() || '_')")
+        .arg(column);
+}
+
+QList<UpgradeStep> ownerSteps()
+{
+    return {
+        {QStringLiteral("key columns 64-bit"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(table_name || '.' || column_name || ' ' || data_type, ',' "
+                        "ORDER BY table_name, column_name)), '') FROM information_schema.columns "
+                        "WHERE table_schema = 'public' AND column_name IN (%1)")
+             .arg(quotedList(QStringList{QStringLiteral("iid")} + chainKeyColumns()))},
+        {QStringLiteral("a key counter per shop and table (rt_shop_keys)"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(x, E'\\n' ORDER BY x)), '') FROM ("
+                        "SELECT c.relname || ' ' || c.relkind::text || ' ' || c.relrowsecurity::text || ' ' || "
+                        "coalesce(c.relacl::text, '') AS x FROM pg_catalog.pg_class c "
+                        "JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public' "
+                        "AND (c.relname = 'rt_shop_keys' OR (c.relkind = 'S' AND c.relname LIKE 'rt\\_key\\_%')) "
+                        "UNION ALL SELECT polname || ' ' || pg_catalog.pg_get_expr(polqual, polrelid) || "
+                        "coalesce(polroles::text, '') FROM pg_catalog.pg_policy "
+                        "WHERE polrelid = to_regclass('public.rt_shop_keys')) d")},
+        {QStringLiteral("the key functions (rt_next_key, rt_row_key, rt_pass_keys, rt_reset_keys)"),
+         functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname IN ('rt_keys_left', 'rt_new_counter', "
+                                       "'rt_next_key', 'rt_row_key', 'rt_pass_keys', 'rt_reset_keys', "
+                                       "'rt_assign_key')"))},
+        {QStringLiteral("every index leading with RegID"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(pg_catalog.pg_get_indexdef(x.indexrelid), E'\\n' ORDER BY "
+                        "pg_catalog.pg_get_indexdef(x.indexrelid))), '') FROM pg_catalog.pg_index x "
+                        "JOIN pg_catalog.pg_class c ON c.oid = x.indrelid "
+                        "JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'")},
+        {QStringLiteral("no value statistics of people's data"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(x, E'\\n' ORDER BY x)), '') FROM ("
+                        "SELECT t.relname || '.' || a.attname || ' statistics ' || "
+                        "coalesce(a.attstattarget, -1)::text AS x FROM pg_catalog.pg_attribute a "
+                        "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid "
+                        "JOIN pg_catalog.pg_namespace ns ON ns.oid = t.relnamespace "
+                        "JOIN pg_catalog.pg_type y ON y.oid = a.atttypid "
+                        "WHERE ns.nspname = 'public' AND t.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped "
+                        "AND (coalesce(a.attstattarget, -1) = 0 OR %1) "
+                        "UNION ALL SELECT p.tablename || '.' || p.attname || ' gathered' FROM pg_catalog.pg_stats p "
+                        "JOIN pg_catalog.pg_namespace ns ON ns.nspname = p.schemaname "
+                        "JOIN pg_catalog.pg_class t ON t.relnamespace = ns.oid AND t.relname = p.tablename "
+                        "JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attname = p.attname "
+                        "JOIN pg_catalog.pg_type y ON y.oid = a.atttypid "
+                        "WHERE p.schemaname = 'public' AND (%1)) d")
+             .arg(chainPeopleCondition())},
+        {QStringLiteral("the documents' change stamps"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(table_name || '.' || column_name, ',' ORDER BY table_name, "
+                        "column_name)), '') FROM information_schema.columns WHERE table_schema = 'public' "
+                        "AND column_name IN (%1)")
+             .arg([] {
+                 QStringList c;
+                 for (const ColumnAddition& a : columnAdditions())
+                     c << a.column;
+                 return quotedList(c);
+             }())},
+    };
+}
+
+QList<UpgradeStep> superuserSteps(const QString& database)
+{
+    return {
+        {QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, rt_let_shop_in)"),
+         QStringLiteral("SELECT md5((%1) || (%2) || coalesce((SELECT string_agg(x, E'\\n' ORDER BY x) FROM ("
+                        "SELECT r.rolname || ' ' || r.rolcanlogin::text AS x FROM pg_catalog.pg_roles r "
+                        "WHERE r.rolname = %3 "
+                        "UNION ALL SELECT g.rolname || ' > ' || m.rolname || ' ' || a.admin_option::text "
+                        "FROM pg_catalog.pg_auth_members a JOIN pg_catalog.pg_roles g ON g.oid = a.roleid "
+                        "JOIN pg_catalog.pg_roles m ON m.oid = a.member WHERE m.rolname = %3 "
+                        "UNION ALL SELECT polname || coalesce(polroles::text, '') FROM pg_catalog.pg_policy "
+                        "WHERE polrelid = to_regclass('public.t_shoplogin') "
+                        "UNION ALL SELECT coalesce(relacl::text, '') FROM pg_catalog.pg_class "
+                        "WHERE oid = to_regclass('public.t_shoplogin')) d), ''))")
+             .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname IN ('rt_shop_membership', "
+                                                "'rt_keep_shop_out', 'rt_end_shop_sessions', 'rt_let_shop_in')")),
+                  functionsProbe(QStringLiteral("ns.nspname = 'pg_catalog' AND p.proname IN ('lo_creat', "
+                                                "'lo_create', 'lo_from_bytea')")),
+                  literal(chainKeeperRole(database)))},
+        {QStringLiteral("each shop's statement time-out: %1 s").arg(kShopStatementSeconds),
+         QStringLiteral("SELECT coalesce(md5(string_agg(r.rolname || ' ' || array_to_string(s.setconfig, ','), "
+                        "E'\\n' ORDER BY r.rolname)), '') FROM pg_catalog.pg_db_role_setting s "
+                        "JOIN pg_catalog.pg_roles r ON r.oid = s.setrole WHERE %1")
+             .arg(chainRolesCondition(QStringLiteral("r.rolname")))},
+        {QStringLiteral("the case-blind comparisons and length(text) leak-proof"),
+         functionsProbe(QStringLiteral("((ns.nspname = 'public' AND p.proname LIKE 'citext\\_%') "
+                                       "OR p.oid = 'pg_catalog.length(text)'::regprocedure)"))},
+    };
+}
+
+// Each step's text; empty with *error on a failure.
+QStringList probeSteps(sqlengine::Engine& db, const QList<UpgradeStep>& steps, QString* error)
+{
+    QStringList out;
+    for (const UpgradeStep& s : steps) {
+        const QStringList row = oneRow(db, s.probe, {}, error);
+        if (row.isEmpty())
+            return {};
+        out << row.first();
+    }
+    return out;
+}
+
+// Each step "done" that changed its text, "already there" the others.
+void sortSteps(const QList<UpgradeStep>& steps, const QStringList& before, const QStringList& after, ChainUpgrade* out)
+{
+    for (int i = 0; i < steps.size(); ++i)
+        (before.at(i) == after.at(i) ? out->already : out->done) << steps.at(i).line;
 }
 
 } // namespace
@@ -262,7 +352,8 @@ REVOKE ALL ON FUNCTION public.rt_new_counter(public.citext, text, bigint) FROM P
 -- n keys of a table for the caller's shop (the office's are those of the
 -- shop ''), under the lock of the shop's counter row, which only the
 -- shop's own sessions ever wait for. A call takes @PER_CALL@ keys at most:
--- at that a counter lasts a century of calls without pause.
+-- at that one session's calls without pause take decades to reach the
+-- ceiling, and only its own shop's counter is used up (rt_reset_keys).
 CREATE OR REPLACE FUNCTION public.rt_next_key(tab text, n bigint DEFAULT 1) RETURNS bigint
   LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
@@ -346,7 +437,7 @@ DECLARE
   moved integer := 0;
 BEGIN
   IF shop IS NULL OR shop !~ '^[1-9][0-9]{0,8}$' THEN
-    RAISE EXCEPTION 'The shop code "%" is not a positive whole number (written without leading zeros)', shop;
+    RAISE EXCEPTION 'The shop code "%" must be @SHOP_CODE_RULE@', shop;
   END IF;
   SELECT loginname INTO login FROM public.t_shoplogin WHERE regid = shop;
   IF login IS NULL OR login = '' THEN
@@ -388,6 +479,7 @@ BEGIN
   RETURN NEW;
 END $$;
 )SQL")
+        .replace(QLatin1String("@SHOP_CODE_RULE@"), QLatin1String(kShopCodeRule))
         .replace(QLatin1String("@GROUP_NAME@"), literal(chainShopsRole(database)))
         .replace(QLatin1String("@GROUP@"), quotedName(chainShopsRole(database)))
         .replace(QLatin1String("@CEILING@"), QString::number(kChainKeyCeiling))
@@ -424,7 +516,7 @@ BEGIN
            JOIN pg_catalog.pg_namespace ns ON ns.oid = t.relnamespace
            JOIN pg_catalog.pg_type y ON y.oid = a.atttypid
            WHERE ns.nspname = 'public' AND t.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped
-             AND (a.attname IN (@PEOPLE@) OR (t.relname = 't_saleman' AND a.attname = 'name'))
+             AND (@PEOPLE@)
   LOOP
     IF c.counted THEN
       EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS 0', c.tab, c.col);
@@ -436,22 +528,55 @@ BEGIN
   END LOOP;
 END $$;
 )SQL")
-        .replace(QLatin1String("@PEOPLE@"), quotedList(chainPeopleColumns()));
+        .replace(QLatin1String("@PEOPLE@"), chainPeopleCondition());
 }
 
-const QStringList& chainPeopleColumns()
+QString chainPeopleCondition()
 {
-    // Names, telephones, addresses, card and account numbers of people.
-    static const QStringList c{
-        QStringLiteral("CustName"),     QStringLiteral("LinkMan"),       QStringLiteral("UserName"),
-        QStringLiteral("SalesmanName"), QStringLiteral("Send_Name"),     QStringLiteral("Rec_Name"),
-        QStringLiteral("Tel"),          QStringLiteral("PhoneNO"),       QStringLiteral("Send_Tel"),
-        QStringLiteral("Send_Phone"),   QStringLiteral("Rec_Tel"),       QStringLiteral("Rec_Phone"),
-        QStringLiteral("rec_qq"),       QStringLiteral("rec_mail"),      QStringLiteral("Address"),
-        QStringLiteral("Send_Address"), QStringLiteral("Rec_Address"),   QStringLiteral("Province"),
-        QStringLiteral("City"),         QStringLiteral("Town"),          QStringLiteral("CustID"),
-        QStringLiteral("AccNO")};
-    return c;
+    // Who a customer, supplier, salesman or user is, and how to reach them:
+    // all of their rows but the shop.
+    static const QStringList partners{QStringLiteral("t_customer"), QStringLiteral("t_supplier"),
+                                      QStringLiteral("t_saleman"), QStringLiteral("t_user")};
+    // The partner as every document and line names it, and a customer's card
+    // movements and a stock row's supplier.
+    static const QStringList named{QStringLiteral("custid"),  QStringLiteral("custname"),    QStringLiteral("suppname"),
+                                   QStringLiteral("linkman"), QStringLiteral("tel"),         QStringLiteral("phoneno"),
+                                   QStringLiteral("address"), QStringLiteral("salesmanname")};
+    // Columns of one table each: a cheque's payee and bank, a receipt's bank
+    // and department, a waybill's sender and receiver, an account number, a
+    // salesman's or a login's name.
+    static const QList<QPair<QString, QStringList>> own{
+        {QStringLiteral("t_bill_pj"),
+         {QStringLiteral("skr"), QStringLiteral("bankname"), QStringLiteral("bankacc"), QStringLiteral("bankno")}},
+        {QStringLiteral("t_billoutpay"),
+         {QStringLiteral("bank"), QStringLiteral("deptname"), QStringLiteral("depttel"),
+          QStringLiteral("deptaddress")}},
+        {QStringLiteral("t_bill_exp"),
+         {QStringLiteral("rec_code"),    QStringLiteral("rec_name"),     QStringLiteral("rec_unit"),
+          QStringLiteral("rec_country"), QStringLiteral("rec_province"), QStringLiteral("rec_city"),
+          QStringLiteral("rec_town"),    QStringLiteral("rec_address"),  QStringLiteral("rec_phone"),
+          QStringLiteral("rec_tel"),     QStringLiteral("rec_zipcode"),  QStringLiteral("rec_mail"),
+          QStringLiteral("rec_qq"),      QStringLiteral("rec_ww"),       QStringLiteral("rec_msn"),
+          QStringLiteral("rec_worker"),  QStringLiteral("send_code"),    QStringLiteral("send_name"),
+          QStringLiteral("send_unit"),   QStringLiteral("send_country"), QStringLiteral("send_province"),
+          QStringLiteral("send_city"),   QStringLiteral("send_town"),    QStringLiteral("send_address"),
+          QStringLiteral("send_phone"),  QStringLiteral("send_tel"),     QStringLiteral("send_zipcode"),
+          QStringLiteral("accno")}},
+        {QStringLiteral("t_accountbook"), {QStringLiteral("accno")}},
+        {QStringLiteral("t_salary"), {QStringLiteral("salesmanname")}},
+        {QStringLiteral("t_sys_log"), {QStringLiteral("username")}},
+        {QStringLiteral("t_useraccount"), {QStringLiteral("username")}},
+    };
+    QStringList pairs;
+    for (const auto& [table, columns] : own)
+        for (const QString& c : columns)
+            pairs << QStringLiteral("(%1, %2)").arg(literal(table), literal(c));
+    return QStringLiteral("(t.relname IN (%1) AND a.attname <> 'regid' AND y.typcategory IN ('S', 'D'))"
+                          " OR (a.attname IN (%2) AND (t.relname IN ('t_store', 't_recharge', 't_cust_jf')"
+                          " OR EXISTS (SELECT 1 FROM pg_catalog.pg_attribute b WHERE b.attrelid = t.oid"
+                          " AND b.attname = 'billno' AND NOT b.attisdropped)))"
+                          " OR (t.relname, a.attname) IN (%3)")
+        .arg(quotedList(partners), quotedList(named), pairs.join(QLatin1String(", ")));
 }
 
 QString chainRemedyScript(const QString& database)
@@ -474,7 +599,7 @@ CREATE OR REPLACE FUNCTION public.rt_shop_membership(shop text, OUT login text, 
   LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
 BEGIN
   IF shop IS NULL OR shop !~ '^[1-9][0-9]{0,8}$' THEN
-    RAISE EXCEPTION 'The shop code "%" is not a positive whole number (written without leading zeros)', shop;
+    RAISE EXCEPTION 'The shop code "%" must be @SHOP_CODE_RULE@', shop;
   END IF;
   SELECT loginname INTO login FROM public.t_shoplogin WHERE regid = shop;
   IF login IS NULL OR login = '' THEN
@@ -559,6 +684,7 @@ REVOKE EXECUTE ON FUNCTION pg_catalog.lo_from_bytea(oid, bytea) FROM PUBLIC;
 )SQL")
         .replace(QLatin1String("@KEEPER_NAME@"), literal(chainKeeperRole(database)))
         .replace(QLatin1String("@KEEPER@"), quotedName(chainKeeperRole(database)))
+        .replace(QLatin1String("@SHOP_CODE_RULE@"), QLatin1String(kShopCodeRule))
         .replace(QLatin1String("@GROUP_NAME@"), literal(chainShopsRole(database)))
         .replace(QLatin1String("@GROUP@"), quotedName(chainShopsRole(database)))
         .replace(QLatin1String("@OFFICE@"), quotedName(chainOfficeLogin(database)));
@@ -595,8 +721,9 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
     if (owner != server.database)
         return fail(
             QStringLiteral("The database %1 is owned by %2, not by a login named like it").arg(server.database, owner));
-    const QString before = chainStateDigest(*db, &why);
-    if (before.isEmpty())
+    const QList<UpgradeStep> keySteps = ownerSteps();
+    const QStringList keysBefore = probeSteps(*db, keySteps, &why);
+    if (keysBefore.isEmpty())
         return fail(why);
     // A large table takes its time to rewrite; waiting for its users does not.
     int line = 0;
@@ -618,13 +745,19 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
             db->rollback();
         return fail(QStringLiteral("%1:%2: %3 (nothing was changed)").arg(step).arg(line).arg(e));
     }
-    out->done << QStringLiteral("key columns 64-bit, a key counter per shop and table, the key functions, every "
-                                "index leading with RegID, no value statistics of people's data")
-              << QStringLiteral("the documents' change stamps");
-    bool remedyDone = false;
+    const QStringList keysAfter = probeSteps(*db, keySteps, &why);
+    if (keysAfter.isEmpty())
+        return fail(why);
+    sortSteps(keySteps, keysBefore, keysAfter, out);
     if (superuser) {
-        const bool remedy = run(QStringLiteral("set-up"), QStringLiteral("RESET ROLE"))
-            && run(QStringLiteral("set-up"), QStringLiteral("BEGIN"))
+        const QList<UpgradeStep> remedySteps = superuserSteps(server.database);
+        const QStringList remedyBefore = run(QStringLiteral("set-up"), QStringLiteral("RESET ROLE"))
+            ? probeSteps(*db, remedySteps, &why)
+            : QStringList();
+        if (remedyBefore.isEmpty())
+            return fail(QStringLiteral("%1 (the keys are upgraded; the remedy is not)")
+                            .arg(why.isEmpty() ? db->error().text : why));
+        const bool remedy = run(QStringLiteral("set-up"), QStringLiteral("BEGIN"))
             && run(QStringLiteral("remedy"), chainRemedyScript(server.database))
             && run(QStringLiteral("statement time-out"), statementBoundScript(server.database))
             && run(QStringLiteral("leak-proof"), chainLeakproofScript()) && db->commit();
@@ -635,23 +768,20 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
             return fail(
                 QStringLiteral("%1:%2: %3 (the keys are upgraded; the remedy is not)").arg(step).arg(line).arg(e));
         }
-        remedyDone = true;
-    }
-    const QString after = chainStateDigest(*db, &why);
-    if (after.isEmpty())
-        return fail(why);
-    out->changed = after != before;
-    if (remedyDone) {
-        out->done << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, rt_let_shop_in)")
-                  << QStringLiteral("each shop's statement time-out: %1 s").arg(kShopStatementSeconds);
+        const QStringList remedyAfter = probeSteps(*db, remedySteps, &why);
+        if (remedyAfter.isEmpty())
+            return fail(why);
+        sortSteps(remedySteps, remedyBefore, remedyAfter, out);
+        out->changed = !out->done.isEmpty();
         return true;
     }
+    out->changed = !out->done.isEmpty();
     // The owner's run: the superuser's part as the server holds it.
-    const QStringList there = oneRow(
-        *db,
-        QStringLiteral("SELECT (to_regproc('public.rt_end_shop_sessions') IS NOT NULL)::int, "
-                       "(to_regproc('public.rt_keep_shop_out') IS NOT NULL)::int"),
-        {}, &why);
+    const QStringList there =
+        oneRow(*db,
+               QStringLiteral("SELECT (to_regproc('public.rt_end_shop_sessions') IS NOT NULL)::int, "
+                              "(to_regproc('public.rt_keep_shop_out') IS NOT NULL)::int"),
+               {}, &why);
     if (there.size() != 2)
         return fail(why);
     if (there.at(0) == QLatin1String("1"))
@@ -672,7 +802,7 @@ namespace {
 bool callWithShop(const DataSource& server, const QString& sql, const QString& shop, QString* answer, QString* error)
 {
     if (!isShopCode(shop)) {
-        *error = QStringLiteral("The shop code \"%1\" is not a positive whole number").arg(shop);
+        *error = notAShopCode(shop);
         return false;
     }
     QString why;
@@ -696,7 +826,7 @@ bool keepShopOut(const DataSource& server, const QString& shop, int* ended, QStr
 {
     *ended = 0;
     if (!isShopCode(shop)) {
-        *error = QStringLiteral("The shop code \"%1\" is not a positive whole number").arg(shop);
+        *error = notAShopCode(shop);
         return false;
     }
     std::unique_ptr<sqlengine::Engine> db = openServer(server, error);

@@ -48,11 +48,18 @@ QString chainKeyScript(const QString& database);
 // Run as the database's owner: what a shop's login learns of other shops'
 // rows through the planner narrowed. Every index of a table with RegID leads
 // with it (a scan bounded by the shop's own condition counts no other
-// shop's row), and the columns of people's data (chainPeopleColumns(), in
-// every table) keep no value statistics, so that an estimate tells nothing
-// of whether a value is among other shops' rows.
+// shop's row), and the columns of people's data (chainPeopleCondition())
+// keep no value statistics, so that an estimate tells nothing of whether a
+// value is among other shops' rows.
 QString chainPrivacyScript();
-const QStringList& chainPeopleColumns();
+// Those columns, by table and column, as a condition on a table t
+// (pg_class), its column a (pg_attribute) and the column's type y
+// (pg_type): every text and date column of the customers, suppliers,
+// salesmen and users but the shop, the partner's code, name, contact,
+// telephones and address in every document and line, and the named columns
+// of a cheque, a receipt, a waybill and the accounts. A product's columns
+// keep their statistics.
+QString chainPeopleCondition();
 
 // Run as the server's superuser in the chain's database: the keeper role
 // and the office's two functions, rt_keep_shop_out and rt_let_shop_in; and
@@ -62,7 +69,8 @@ QString chainRemedyScript(const QString& database);
 // What upgradeChainDatabase did, a line each, and what it could not do as
 // the login it was run as.
 struct ChainUpgrade {
-    QStringList done;
+    QStringList done;     // the steps that changed something
+    QStringList already;  // the steps that found their part as it is to be
     QStringList there;    // the superuser's parts as an earlier run left them (the owner's run)
     QStringList left;     // parts that need the server's superuser
     bool changed = false; // false: the database was up to date
@@ -73,9 +81,11 @@ struct ChainUpgrade {
 // bits (each table rewritten under an exclusive lock, in one transaction
 // that waits for the tables' other users), counters per shop and table
 // started above both the shop's highest key and the old chain-wide sequence
-// (which goes), the key functions, the columns added since (columnAdditions). As the superuser also the remedy and each
-// shop login's statement time-out. Running it again changes nothing more.
-// False with *error when nothing was changed.
+// (which goes), the key functions, the columns added since (columnAdditions).
+// As the superuser also the remedy and each shop login's statement
+// time-out. Each step is looked at before and after on its own: done when
+// it changed what it makes, already there when not. Running it again
+// changes nothing more. False with *error when nothing was changed.
 bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* error);
 
 // As the chain's office (server's login): keeps the shop out (its login

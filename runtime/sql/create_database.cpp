@@ -358,6 +358,11 @@ bool isShopCode(const QString& code)
     return re.match(code).hasMatch();
 }
 
+QString notAShopCode(const QString& code)
+{
+    return QStringLiteral("The shop code \"%1\" must be %2").arg(code, QLatin1String(kShopCodeRule));
+}
+
 QString shopCodeOf(const QString& typed)
 {
     static const QRegularExpression zeros(QStringLiteral("^0+(?=[1-9][0-9]*$)"));
@@ -463,7 +468,8 @@ BEGIN
   END LOOP;
 END $$;
 GRANT CONNECT ON DATABASE @DATABASE@ TO @GROUP@;
-)SQL") + chainKeyScript(database) + chainPrivacyScript())
+)SQL") + chainKeyScript(database)
+                   + chainPrivacyScript())
         .replace(QLatin1String("@GROUP@"), group)
         .replace(QLatin1String("@OFFICE_TABLES@"), list(chainOfficeTables()))
         .replace(QLatin1String("@OFFICE@"), office)
@@ -530,7 +536,7 @@ bool addShopRows(Transaction& t, const QString& shop, const QString& login, QStr
         return false;
     };
     if (!isShopCode(shop))
-        return fail(QStringLiteral("The shop code \"%1\" must be a positive whole number").arg(shop));
+        return fail(notAShopCode(shop));
     UnitOfWork unit(t);
     const Value code(shop);
     QList<Value> row;
@@ -587,7 +593,7 @@ bool addChainShop(const DataSource& server, const QString& shop, const ServerLog
         return false;
     };
     if (!isShopCode(shop))
-        return fail(QStringLiteral("The shop code \"%1\" must be a positive whole number").arg(shop));
+        return fail(notAShopCode(shop));
     if (!plainName().match(login.user).hasMatch())
         return fail(QStringLiteral("The login name \"%1\" must be letters, digits and _").arg(login.user));
     QString why;
@@ -636,7 +642,7 @@ bool addChainShopStores(const DataSource& server, const QString& shop, QString* 
         return false;
     };
     if (!isShopCode(shop))
-        return fail(QStringLiteral("The shop code \"%1\" must be a positive whole number").arg(shop));
+        return fail(notAShopCode(shop));
     Transaction t;
     if (t.connect(dbParmOf(server)) != 0
         || t.executeScript(QStringLiteral("SET ROLE %1").arg(quotedName(server.database))) != 0)

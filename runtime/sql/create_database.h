@@ -68,13 +68,18 @@ QString generatePassword();
 // A chain's database on a server: every shop signs in with a login of its
 // own, and the server, not the client, holds it to its own rows.
 // Logins of a chain's database, named after it: the shops' group role, the
-// office's login, and each shop's (the shop code is a positive whole number).
+// office's login, and each shop's (the shop code: isShopCode()).
 QString chainShopsRole(const QString& database);
 QString chainOfficeLogin(const QString& database);
 QString chainShopLogin(const QString& database, const QString& shop);
 
-// Whether code is a shop's: a positive whole number as its decimal text.
+// Whether code is a shop's: a whole number of at most 9 digits as its
+// decimal text, from 1 to 999999999.
 bool isShopCode(const QString& code);
+// What a code that is no shop's is told ("The shop code "…" must be …").
+QString notAShopCode(const QString& code);
+// The rule itself, as the server's functions that check a code say it.
+inline constexpr char kShopCodeRule[] = "a whole number from 1 to 999999999 (at most 9 digits, no leading zeros)";
 // The shop code a typed text names: digits lose their leading zeros ("05" is
 // the shop 5); any other text comes back as it is, for isShopCode to refuse.
 QString shopCodeOf(const QString& typed);

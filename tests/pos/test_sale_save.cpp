@@ -365,7 +365,7 @@ void TestSaleSave::heldByAnotherSession()
     else
         locker->rollback();
     QVERIFY2(!o.ok, qPrintable(o.billNo));
-    QCOMPARE(o.message, QStringLiteral("其他门店或客户端正在使用这些数据，请稍后重试！"));
+    QCOMPARE(o.message, QStringLiteral("其他客户端正在使用这些数据，请稍后重试！"));
     QCOMPARE(shopState(*t, QStringLiteral("1")), before);
 }
 

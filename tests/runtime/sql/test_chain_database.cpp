@@ -17,6 +17,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -848,11 +849,13 @@ private slots:
         QTest::addColumn<QString>("shop");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no shop") << "0"
-                                 << "positive whole number";
+                                 << "at most 9 digits";
         QTest::newRow("not a number") << "1'; DROP TABLE t_bill; --"
-                                      << "positive whole number";
+                                      << "at most 9 digits";
         QTest::newRow("sign") << "-3"
-                              << "positive whole number";
+                              << "at most 9 digits";
+        QTest::newRow("ten digits") << "1234567890"
+                                    << "must be a whole number from 1 to 999999999";
         QTest::newRow("there already") << "2"
                                        << "already";
     }
@@ -973,6 +976,112 @@ private slots:
         QVERIFY2(!withValue.contains("Removed by"), qPrintable(withValue));
     }
 
+    // Every column of people's data, taken from the schema by its rule (all
+    // text and date columns of customers, suppliers, salesmen and users but
+    // the shop; the supplier's name and the customer's name and telephone
+    // in every document; a cheque's and a receipt's banks, accounts and
+    // departments; a waybill's names, telephones, addresses and zip codes),
+    // keeps no statistics: as shop 4, which holds no such row, a lookup by
+    // each is planned alike whether shop 1 holds the value 300 times or
+    // not at all. A product's spell keeps its statistics.
+    void everyColumnOfPeopleKeepsNoStatistics()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why), qPrintable(why));
+        rt::DataSource admin;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(chain.database()), &admin, &why));
+        QVERIFY2(
+            rt::addChainShop(admin, "4", {rt::chainShopLogin(chain.database(), "4"), rt::generatePassword()}, &why),
+            qPrintable(why));
+        Session owner(chain.libpqInfo(chain.database()));
+        // table, column, 'S' text or 'D' date, whether a unique index holds it
+        const QStringList columns = owner
+                                        .lines(R"SQL(
+SELECT c.relname || ' ' || a.attname || ' ' || y.typcategory::text || ' ' ||
+       EXISTS (SELECT 1 FROM pg_index x WHERE x.indrelid = c.oid AND x.indisunique AND a.attnum = ANY (x.indkey))::int
+FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type y ON y.oid = a.atttypid
+WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped AND (
+  (c.relname IN ('t_customer', 't_supplier', 't_saleman', 't_user') AND a.attname <> 'regid'
+   AND y.typcategory IN ('S', 'D'))
+  OR (a.attname IN ('suppname', 'custname', 'tel')
+      AND EXISTS (SELECT 1 FROM pg_attribute b WHERE b.attrelid = c.oid AND b.attname = 'billno'))
+  OR (c.relname = 't_bill_pj' AND a.attname ~ '^bank')
+  OR (c.relname = 't_billoutpay' AND a.attname ~ '^(bank|dept)')
+  OR (c.relname = 't_bill_exp' AND a.attname ~ '^(rec|send)_(name|unit|tel|phone|address|zipcode)$'))
+ORDER BY 1)SQL")
+                                        .split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(columns.size() > 100, qPrintable(columns.join(", ")));
+        QMap<QString, QStringList> byTable;
+        for (const QString& c : columns)
+            byTable[c.section(' ', 0, 0)] << c;
+        // Shop 1's rows: 300 of 1,000 hold the value, the others each their own.
+        for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+            // A key of its own where no trigger gives one (a text key among them).
+            QStringList names, values;
+            const QString key =
+                owner
+                    .run(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_name = '%1' "
+                                        "AND column_name = 'iid'")
+                             .arg(it.key()))
+                    .first;
+            if (!key.isEmpty() && std::none_of(it.value().cbegin(), it.value().cend(), [&](const QString& c) {
+                    return c.startsWith(it.key() + " iid ");
+                }))
+                names << "iid", values << (key == "bigint" || key == "integer" ? "1000000 + g" : "(1000000 + g)::text");
+            for (const QString& c : it.value()) {
+                names << c.section(' ', 1, 1);
+                const bool date = c.section(' ', 2, 2) == "D", unique = c.section(' ', 3, 3) == "1";
+                values << (unique     ? QString("'u' || g")
+                               : date ? QString("DATE '2026-01-05' + CASE WHEN g <= 300 THEN 0 ELSE g END")
+                                      : QString("CASE WHEN g <= 300 THEN 'wm' ELSE 'o' || g END"));
+            }
+            const Session::Answer filled =
+                owner.run(QStringLiteral("INSERT INTO %1 (regid, %2) SELECT '1', %3 FROM generate_series(1, 1000) g")
+                              .arg(it.key(), names.join(", "), values.join(", ")));
+            QVERIFY2(!filled.refused, qPrintable(it.key() + ": " + filled.text));
+        }
+        QVERIFY(!owner
+                     .run("INSERT INTO t_product (regid, productid, spell) SELECT '1', 'P' || g, "
+                          "CASE WHEN g <= 300 THEN 'wm' ELSE 'o' || g END FROM generate_series(1, 1000) g")
+                     .refused);
+        QVERIFY(!owner.run("ANALYZE t_product, " + byTable.keys().join(", ")).refused);
+
+        Session shop(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")));
+        QVERIFY2(shop.ok(), qPrintable(shop.error()));
+        auto plan = [&](const QString& table, const QString& column, const QString& value) {
+            QString p =
+                shop.lines(QStringLiteral("EXPLAIN SELECT * FROM %1 WHERE %2 = '%3'").arg(table, column, value));
+            return p.replace(value, "VALUE");
+        };
+        QStringList counted, gathered, told;
+        for (const QString& c : columns) {
+            const QString table = c.section(' ', 0, 0), column = c.section(' ', 1, 1);
+            const QString where = QStringLiteral("attrelid = '%1'::regclass AND attname = '%2'").arg(table, column);
+            if (owner.run("SELECT coalesce(attstattarget, -1) FROM pg_attribute WHERE " + where).first != "0")
+                counted << table + "." + column;
+            if (owner
+                    .run(QStringLiteral("SELECT count(*) FROM pg_stats WHERE tablename = '%1' AND attname = '%2'")
+                             .arg(table, column))
+                    .first
+                != "0")
+                gathered << table + "." + column;
+            const bool date = c.section(' ', 2, 2) == "D";
+            if (c.section(' ', 3, 3) == "0"
+                && plan(table, column, date ? "2026-01-05" : "wm") != plan(table, column, date ? "1990-01-01" : "zz"))
+                told << table + "." + column;
+        }
+        QVERIFY2(counted.isEmpty(), qPrintable("statistics kept: " + counted.join(", ")));
+        QVERIFY2(gathered.isEmpty(), qPrintable("statistics gathered: " + gathered.join(", ")));
+        QVERIFY2(told.isEmpty(), qPrintable("estimated by other shops' rows: " + told.join(", ")));
+        // A product's spell, with its index, keeps them.
+        QCOMPARE(owner.run("SELECT count(*) FROM pg_stats WHERE tablename = 't_product' AND attname = 'spell'").first,
+                 QString("1"));
+        QVERIFY(plan("t_product", "spell", "wm") != plan("t_product", "spell", "zz"));
+    }
+
     // What --shop gives the login: connecting and taking keys, nothing more.
     void shopLoginMayConnectAndTakeKeysOnly()
     {
@@ -1063,9 +1172,8 @@ private slots:
         const QString bill = owner.run("SELECT iid FROM t_bill WHERE regid = '2' ORDER BY iid LIMIT 1").first;
         QVERIFY(!bill.isEmpty());
         QVERIFY(!owner.run("UPDATE t_bill SET iid = 9223372036854775807 WHERE regid = '2' AND iid = " + bill).refused);
-        const auto restored = qScopeGuard([&] {
-            owner.run("UPDATE t_bill SET iid = " + bill + " WHERE regid = '2' AND iid = 9223372036854775807");
-        });
+        const auto restored = qScopeGuard(
+            [&] { owner.run("UPDATE t_bill SET iid = " + bill + " WHERE regid = '2' AND iid = 9223372036854775807"); });
         const QString counter = "SELECT nextkey FROM rt_shop_keys WHERE regid = '2' AND tablename = '%1'";
         const qint64 next = owner.run(counter.arg("t_bill")).first.toLongLong();
         {
@@ -1075,9 +1183,10 @@ private slots:
             QCOMPARE(shop.run("SELECT rt_next_key('t_bill')").first.toLongLong(), next);
         }
         // A counter just below the ceiling gives what is left and then refuses.
-        QVERIFY(!owner.run(QStringLiteral("UPDATE rt_shop_keys SET nextkey = %1 WHERE regid = '2' AND tablename = "
-                                          "'t_bill'")
-                               .arg(ceiling - 10))
+        QVERIFY(!owner
+                     .run(QStringLiteral("UPDATE rt_shop_keys SET nextkey = %1 WHERE regid = '2' AND tablename = "
+                                         "'t_bill'")
+                              .arg(ceiling - 10))
                      .refused);
         {
             Session shop(m_chain.libpqInfo(login));

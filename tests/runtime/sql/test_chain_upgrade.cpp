@@ -13,8 +13,8 @@
 #include "tests/support/database.h"
 
 #include <QProcess>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <libpq-fe.h>
@@ -144,6 +144,12 @@ private slots:
         QVERIFY2(chain.create(false, &why), qPrintable(why));
         const QString superuser = qEnvironmentVariable("TARVO_TEST_PG").section("user=", 1).section(' ', 0, 0);
         const QString asSuper = chain.libpqInfo(superuser);
+        const QString noStatistics = "SELECT string_agg(attrelid::regclass::text || '.' || attname, ',' "
+                                     "ORDER BY attrelid::regclass::text, attname) "
+                                     "FROM pg_attribute WHERE attstattarget = 0 AND attnum > 0 AND NOT attisdropped "
+                                     "AND attrelid IN (SELECT oid FROM pg_class WHERE relnamespace = "
+                                     "'public'::regnamespace AND relkind = 'r')";
+        const QString asMadeNow = psql(asSuper, {noStatistics});
         QCOMPARE(psql(asSuper, madeBefore(chain)), QString("2147483600"));
         const QString shop1 = chain.libpqInfo(chain.shopLogin("1"));
         // The fault as it was met: shop 1's saves fail once the sequence passes 32 bits.
@@ -162,7 +168,7 @@ private slots:
         QVERIFY2(out.contains("done: key columns 64-bit"), qPrintable(out));
         QVERIFY2(out.contains("the documents' change stamps"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
-        QVERIFY2(!out.contains("there:"), qPrintable(out));
+        QVERIFY2(!out.contains(QRegularExpression("^there:", QRegularExpression::MultilineOption)), qPrintable(out));
 
         const QString owner = chain.libpqInfo(chain.database());
         QCOMPARE(psql(owner,
@@ -177,13 +183,18 @@ private slots:
                        "WHERE table_schema = 'public' AND column_name = 'editstamp'"}),
                  QString("t_bill,t_bill_bj,t_bill_dd,t_bill_wx,t_billdb,t_billin,t_billpd,t_billsy"));
         // Every index leads with the shop; people's telephones keep no statistics.
-        QCOMPARE(psql(owner, {"SELECT string_agg(i.relname, ',') FROM pg_index x JOIN pg_class i ON i.oid = "
-                              "x.indexrelid JOIN pg_class t ON t.oid = x.indrelid WHERE t.relnamespace = "
-                              "'public'::regnamespace AND lower(pg_get_indexdef(x.indexrelid, 1, false)) <> 'regid'"}),
+        QCOMPARE(psql(owner,
+                      {"SELECT string_agg(i.relname, ',') FROM pg_index x JOIN pg_class i ON i.oid = "
+                       "x.indexrelid JOIN pg_class t ON t.oid = x.indrelid WHERE t.relnamespace = "
+                       "'public'::regnamespace AND lower(pg_get_indexdef(x.indexrelid, 1, false)) <> 'regid'"}),
                  QString());
-        QCOMPARE(psql(owner, {"SELECT attstattarget FROM pg_attribute WHERE attrelid = 't_customer'::regclass "
-                              "AND attname = 'tel'"}),
+        QCOMPARE(psql(owner,
+                      {"SELECT attstattarget FROM pg_attribute WHERE attrelid = 't_customer'::regclass "
+                       "AND attname = 'tel'"}),
                  QString("0"));
+        // The columns without statistics are those of a chain made now.
+        QVERIFY(asMadeNow.contains("t_customer.birthday"));
+        QCOMPARE(psql(owner, {noStatistics}), asMadeNow);
         // Every shop's counter of the table is above what the sequence gave out;
         // shop 2's of its customers above its own row ahead of it.
         QCOMPARE(psql(owner,
@@ -234,11 +245,13 @@ private slots:
             const QString other = QStringLiteral("tarvo_other_%1").arg(QCoreApplication::applicationPid());
             const QString info = chain.libpqInfo(superuser);
             while (!stop) {
-                psql(info, {QStringLiteral("CREATE ROLE %1_shops NOLOGIN").arg(other),
-                            QStringLiteral("CREATE ROLE %1_shop1 LOGIN IN ROLE %1_shops").arg(other),
-                            QStringLiteral("ALTER ROLE %1_shop1 SET statement_timeout = '60s'").arg(other)});
-                psql(info, {QStringLiteral("DROP ROLE IF EXISTS %1_shop1").arg(other),
-                            QStringLiteral("DROP ROLE IF EXISTS %1_shops").arg(other)});
+                psql(info,
+                     {QStringLiteral("CREATE ROLE %1_shops NOLOGIN").arg(other),
+                      QStringLiteral("CREATE ROLE %1_shop1 LOGIN IN ROLE %1_shops").arg(other),
+                      QStringLiteral("ALTER ROLE %1_shop1 SET statement_timeout = '60s'").arg(other)});
+                psql(info,
+                     {QStringLiteral("DROP ROLE IF EXISTS %1_shop1").arg(other),
+                      QStringLiteral("DROP ROLE IF EXISTS %1_shops").arg(other)});
             }
         });
         const auto others_end = qScopeGuard([&] {
@@ -262,6 +275,62 @@ private slots:
         }
     }
 
+    // On a chain of the present kind with one part of it changed, the upgrade
+    // says "done" for that step only and "already there" for every other.
+    void upgradeSaysOnlyWhatItDid_data()
+    {
+        QTest::addColumn<bool>("asSuperuser");
+        QTest::addColumn<QStringList>("change"); // as the superuser
+        QTest::addColumn<QString>("done");
+        QTest::newRow("nothing") << false << QStringList() << QString();
+        QTest::newRow("nothing, as the superuser") << true << QStringList() << QString();
+        QTest::newRow("a column's statistics")
+            << false << QStringList{"ALTER TABLE t_customer ALTER COLUMN birthday SET STATISTICS -1"}
+            << "no value statistics of people's data";
+        QTest::newRow("a key function's text")
+            << false
+            << QStringList{"CREATE OR REPLACE FUNCTION rt_pass_keys() RETURNS integer LANGUAGE sql AS 'SELECT 0'"}
+            << "the key functions";
+        QTest::newRow("a remedy function's text")
+            << true
+            << QStringList{"CREATE OR REPLACE FUNCTION rt_let_shop_in(shop text) RETURNS boolean LANGUAGE sql "
+                           "AS 'SELECT false'"}
+            << "the office's remedy";
+        QTest::newRow("one shop's time-out")
+            << true << QStringList{"ALTER ROLE %shop1 RESET statement_timeout"} << "each shop's statement time-out";
+    }
+    void upgradeSaysOnlyWhatItDid()
+    {
+        QFETCH(bool, asSuperuser);
+        QFETCH(QStringList, change);
+        QFETCH(QString, done);
+        static tarvo::test::ChainDatabase chain;
+        static const QString made = [] {
+            QString why;
+            return chain.create(false, &why) ? QString() : why;
+        }();
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        const QString superuser = qEnvironmentVariable("TARVO_TEST_PG").section("user=", 1).section(' ', 0, 0);
+        const QString target = asSuperuser ? ownerParmAs(chain, superuser) : chain.ownerParm();
+        QString out;
+        // Brought up to the present first, as the superuser: then every part is there.
+        QCOMPARE(console({"chain", "upgrade", "--server", ownerParmAs(chain, superuser)}, &out), 0);
+        change.replaceInStrings("%shop1", chain.shopLogin("1"));
+        if (!change.isEmpty())
+            QCOMPARE(psql(chain.libpqInfo(superuser), change), QString());
+        QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
+        const QStringList said = out.split('\n', Qt::SkipEmptyParts);
+        const QStringList doneLines = said.filter(QRegularExpression("^done: "));
+        if (done.isEmpty()) {
+            QVERIFY2(doneLines.isEmpty() && out.contains("nothing was to be done"), qPrintable(out));
+        } else {
+            QVERIFY2(doneLines.size() == 1 && doneLines.first().startsWith("done: " + done), qPrintable(out));
+            QVERIFY2(out.contains(" upgraded"), qPrintable(out));
+        }
+        // Every other step of the run is there already.
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 9 : 6) - doneLines.size());
+    }
+
     // Only a chain's owner or the superuser upgrades it, and only a chain's.
     void upgradeIsRefused()
     {
@@ -273,6 +342,10 @@ private slots:
         QCOMPARE(console({"chain", "upgrade", "--server", chain.officeParm()}, &out), 1);
         QCOMPARE(console({"chain", "keep-out", "2", "--server", chain.shopParm("1")}, &out), 1);
         QCOMPARE(console({"chain", "keep-out", "abc", "--server", chain.officeParm()}, &out), 1);
+        // The server's own check says the rule as the console's does.
+        QVERIFY2(psql(chain.libpqInfo(chain.database()), {"SELECT rt_reset_keys('1234567890')"})
+                     .contains("must be a whole number from 1 to 999999999 (at most 9 digits"),
+                 "the server's check of a shop code");
         QCOMPARE(console({"chain", "keep-out", "02", "--server", chain.officeParm()}, &out), 0);
         QVERIFY2(out.contains("shop 2 is kept out"), qPrintable(out));
         QCOMPARE(console({"chain", "let-in", "2", "--server", chain.officeParm()}, &out), 0);
