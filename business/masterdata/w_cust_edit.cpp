@@ -5,9 +5,9 @@
 #include "business/templates/column_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/keys.h"
 #include "common/paged_picker.h"
 #include "common/pinyin.h"
-#include "common/keys.h"
 #include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -301,6 +301,13 @@ void w_cust_edit::cb_ok_clicked()
     if (isNew) {
         const qint64 iid = brix::nextKey(t, QStringLiteral("T_Customer"));
         row.set(QStringLiteral("IID"), rt::Value(iid));
+        // A shop's new member holds what the editor shows: no points, an
+        // empty card (the chain's card balance is CardMoney).
+        if (shop.active) {
+            if (det("Jf").isNull())
+                row.set(QStringLiteral("Jf"), rt::Value(rt::Decimal(0)));
+            row.set(QStringLiteral("CardMoney"), rt::Value(rt::Decimal(0)));
+        }
         shop.write(row);
         row.insert();
     } else {

@@ -81,12 +81,14 @@ void w_pos_xjcr::open()
         st_crk->setText(QStringLiteral("出款金额："));
         rt::setTextColorCode(st_crk, kRed);
     }
-    // A failed read shows 0, as the total of an empty drawer, and says so:
-    // a withdrawal is then refused, and the save reads the drawer again anyway.
-    const Drawer d = ShopDataService().drawer(gs_username);
-    st_total->setText((d.ok ? d.total() : rt::Decimal(0)).normalized().toString());
-    if (!d.ok)
-        cash::tell(ShopDataService::readFailedText(d.error));
+    // The drawer as the handover counts it: the balance the last handover
+    // left and the rows since. A failed read shows 0, as the total of an
+    // empty drawer, and says so: a withdrawal is then refused, and the save
+    // reads the drawer again anyway.
+    const ShiftFigures f = ShopDataService().shiftFigures(gs_userid, gs_username);
+    st_total->setText((f.drawer.ok ? f.total() : rt::Decimal(0)).normalized().toString());
+    if (!f.drawer.ok)
+        cash::tell(ShopDataService::readFailedText(f.drawer.error));
     st_user->setText(gs_username);
     em_money->setFocus(Qt::OtherFocusReason);
 }

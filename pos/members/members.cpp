@@ -1,11 +1,13 @@
 #include "pos/members/members.h"
 
 #include "business/till/dialog_parts.h"
+#include "business/till/member_account.h"
 #include "business/till/w_pos_hycz_list.h"
 #include "client/globals.h"
 #include "pos/cash/cash_parts.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
@@ -22,16 +24,13 @@ constexpr int kRemLimit = 50;
 // The narrowest CustID column a card number moves into holds 50.
 constexpr int kCardLimit = 50;
 
-const char* const kWhole = "####################";
-
 } // namespace
 
 w_pos_hycz::w_pos_hycz()
 {
-    for (rt::MaskedEdit* e : {em_cz, em_zs}) {
-        e->setMask(QString::fromLatin1(kWhole));
+    // Money to the cent, as typed, as the first edition's; never below 0.
+    for (rt::MaskedEdit* e : {em_cz, em_zs})
         e->setAllowNegative(false);
-    }
     sle_rem->setSelectOnFocus(true);
     // Refused before anything is written: the row would not take it.
     cb_ok->onClicked = [this] {
@@ -42,6 +41,15 @@ w_pos_hycz::w_pos_hycz()
         }
         cb_ok_clicked();
     };
+}
+
+void w_pos_hycz::open()
+{
+    ::w_pos_hycz::open();
+    // A member whose balance was never stored holds 0.
+    if (st_money->text().isEmpty()
+        && bizcore::MemberAccount::byCard(st_kh->text(), rt::sqlca()).found == bizcore::MemberAccount::Found::Yes)
+        st_money->setText(QStringLiteral("0.00"));
 }
 
 w_pos_hyjf::w_pos_hyjf()

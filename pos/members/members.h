@@ -18,11 +18,14 @@ class StaticText;
 // over the shop's rows, where the networked till's behaviour differs.
 namespace pos {
 
-// Top-up: whole amounts only, a remark that fits its column.
+// Top-up: amounts to the cent and never negative, a remark that fits its
+// column; a balance never stored shows as 0.00.
 class w_pos_hycz : public ::w_pos_hycz {
     Q_OBJECT
 public:
     w_pos_hycz();
+
+    void open() override;
 };
 
 // Points: the shop's history, newest first; the failed total says

@@ -124,11 +124,12 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
         if (withdrawal) {
             // Judged on the drawer of this moment: another till of the same
             // cashier may have taken cash out since the window opened.
-            const Drawer d = drawer(gs_username);
-            if (!d.ok)
+            const ShiftFigures f = shiftFigures(gs_userid, gs_username);
+            if (!f.drawer.ok)
                 return false;
-            if (m.amount > d.total()) {
-                out = outcome(CashOutcome::Refused, overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), d.total()));
+            if (m.amount > f.total()) {
+                out = outcome(CashOutcome::Refused,
+                              overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), f.total()));
                 return false;
             }
         }
@@ -176,11 +177,12 @@ CashOutcome ShopDataService::moveDrawerForEntry(const QString& heldBillNo, bool 
             return true;
         const bool withdrawal = flag == 2;
         if (withdrawal) {
-            const Drawer d = drawer(gs_username);
-            if (!d.ok)
+            const ShiftFigures f = shiftFigures(gs_userid, gs_username);
+            if (!f.drawer.ok)
                 return false;
-            if (amount > d.total()) {
-                out = outcome(CashOutcome::Refused, overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), d.total()));
+            if (amount > f.total()) {
+                out = outcome(CashOutcome::Refused,
+                              overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), f.total()));
                 return false;
             }
         }

@@ -15,10 +15,15 @@ namespace {
 
 rt::Transaction& db() { return rt::sqlca(); }
 
-// The returns grid's columns; Amount is what is left of the line.
+// The returns grid's columns; Amount is what is left of the line, and
+// BillMoney the money of what is left (its share of the line's amount, so
+// that a discount stays with the pieces).
 const char* const kLineColumns =
     "SELECT IID, Ck, ProductID, ProductName, ProductType, GG, Unit, Ph, Ys, Size, InPrice, StorePrice, Price, Zk, "
-    "ZkMoney, COALESCE(Amount, 0) - COALESCE(BackAmount, 0) AS Amount, BillMoney, BillNO, NDate FROM T_BillDetail ";
+    "ZkMoney, COALESCE(Amount, 0) - COALESCE(BackAmount, 0) AS Amount, "
+    "CASE WHEN COALESCE(BackAmount, 0) = 0 THEN BillMoney "
+    "ELSE ROUND(BillMoney * (Amount - BackAmount) * 1.0 / Amount, 2) END AS BillMoney, BillNO, NDate "
+    "FROM T_BillDetail ";
 
 Rows rowsOf(const QString& sql, const QList<Value>& params)
 {

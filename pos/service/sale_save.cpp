@@ -9,8 +9,8 @@
 #include "runtime/sql/transaction.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 
 #include <optional>
 
@@ -228,6 +228,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
 
     // Member: balance and points as they are now, read under the lock.
     Decimal balance, pointsBefore;
+    QHash<QString, Value> soldBy; // a sold line's key: its salesman
     bool known = false;
     s.checkLines = [&](bizcore::SaveContext& c) {
         // A code made from the clock names no one else: two such sales in
@@ -250,20 +251,36 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             known = rc == 0;
             balance = known ? dec(row.value(0)) : Decimal(0);
             pointsBefore = known ? dec(row.value(1)) : Decimal(0);
+        } else if (named) {
+            // The points the code holds: its customer's, else what its
+            // points rows add up to (a name without a card has no account).
+            QList<Value> row;
+            int rc = db().selectInto(
+                QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(shop.andCond()),
+                bound({custId}), row);
+            if (rc == 100)
+                rc = db().selectInto(
+                    QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(shop.andCond()),
+                    bound({custId}), row);
+            if (rc != 0)
+                return c.fail(QStringLiteral("member"), 0);
+            pointsBefore = dec(row.value(0));
         }
         if (pay.hyk.sign() > 0 && (!member || balance < pay.hyk))
             return c.refuse(kCardShort);
-        // A return takes back no more than is left of the sold line.
+        // A return takes back no more than is left of the sold line, and is
+        // the sold line's salesman's, whoever stands at the till.
         for (const ReturnKey& rk : returns) {
             QList<Value> row;
-            const int rc = db().selectInto(QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0) "
-                                                          "FROM T_BillDetail WHERE IID = ?%1")
+            const int rc = db().selectInto(QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), "
+                                                          "SalesmanID FROM T_BillDetail WHERE IID = ?%1")
                                                .arg(shop.andCond()),
                                            bound({rk.backIid}), row);
             if (rc == -1)
                 return c.fail(QStringLiteral("returns"), 0);
             if (rc == 100 || dec(row.value(0)) < rk.quantity)
                 return c.refuse(kShort);
+            soldBy.insert(rk.backIid.toString(), row.value(1));
         }
         const Rows check = option(QStringLiteral("47"));
         if (!check.ok)
@@ -271,15 +288,20 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         if (text(check.first(QStringLiteral("KeyData"))) != QStringLiteral("否"))
             return true;
         // The stock of each address, the lines summed, read under the lock.
+        // A missing colour, size or batch is the empty one, as adjustStock
+        // takes it: a product's own row, stored without them, is found.
+        const QString none = QStringLiteral("");
         for (const StockKey& k : stock) {
             if (k.quantity.sign() <= 0)
                 continue;
             QList<Value> row;
             const int rc = db().selectInto(
-                QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND Ys = ? AND Size = ? "
-                               "AND Ph = ?%1")
+                QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? "
+                               "AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
                     .arg(shop.andCond()),
-                bound({sale.ck, k.pid, k.ys, k.size, k.ph}), row);
+                bound({sale.ck, k.pid, none, k.ys.isEmpty() ? none : k.ys, none, k.size.isEmpty() ? none : k.size, none,
+                       k.ph.isEmpty() ? none : k.ph}),
+                row);
             if (rc == -1)
                 return c.fail(QStringLiteral("stock"), 0);
             const Decimal onHand = dec(row.value(0));
@@ -311,9 +333,17 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         h.set("BillStatus", QStringLiteral("未发货")).set("IsPrint", QStringLiteral("未打印"));
         h.set("IsSk", QStringLiteral("未收款")).set("IsCheck", QStringLiteral("未审核"));
         h.set("RcdMan", gs_username).set("Ck", sale.ck).set("IsPos", 1);
-        h.set("Jf", points).set("JfHj", member && known ? pointsBefore + points : Decimal(0));
+        // A walk-in's points belong to no one: its total stays 0.
+        h.set("Jf", points).set("JfHj", (member && known) || named ? pointsBefore + points : Decimal(0));
         h.set("HykYe", member && known ? balance - pay.hyk : Decimal(0));
         h.set("SaveKey", sale.saveKey.isEmpty() ? Value() : Value(sale.saveKey));
+        return true;
+    };
+
+    s.fillLine = [&](bizcore::SaveContext&, int r, rt::RowWriter& line) {
+        const QString back = lines.getItemString(r, QStringLiteral("backiid")).trimmed();
+        if (!back.isEmpty())
+            line.set("SalesmanID", soldBy.value(back));
         return true;
     };
 

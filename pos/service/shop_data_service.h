@@ -99,7 +99,9 @@ struct Drawer {
     rt::Decimal deposits, withdrawals; // withdrawals as a positive amount
     rt::Decimal cash, topUps;
 
-    rt::Decimal total() const { return deposits - withdrawals + cash + topUps; }
+    // What the open rows add: the drawer holds this and the balance the
+    // last handover left (ShiftFigures::total).
+    rt::Decimal sinceHandover() const { return deposits - withdrawals + cash + topUps; }
 };
 
 // A refusal of more cash than the drawer holds, saying what it holds
@@ -107,13 +109,14 @@ struct Drawer {
 QString overDrawer(const QString& refusal, const rt::Decimal& total);
 
 // What a shift handover starts from: the user's last handover (none: a null
-// date and 0) and the cashier's drawer.
+// date and 0) and the cashier's drawer. Its total is what the drawer holds,
+// in every window and check (ShopDataService::shiftFigures).
 struct ShiftFigures {
     QDateTime preDate;
     rt::Decimal preMoney;
     Drawer drawer;
 
-    rt::Decimal total() const { return preMoney + drawer.total(); }
+    rt::Decimal total() const { return preMoney + drawer.sinceHandover(); }
     bool sameAs(const ShiftFigures& o) const;
 };
 
@@ -277,12 +280,14 @@ public:
 
     // ---- the drawer, cash movements and the shift handover (cash_drawer.cpp)
 
-    // The cashier's drawer: one read of drawerTotals.
+    // The cashier's rows since the last handover: one read of drawerTotals.
     Drawer drawer(const QString& cashier) const;
-    // The user's last handover and the cashier's drawer.
+    // The user's last handover and the cashier's drawer: its total is the
+    // cash the drawer holds.
     ShiftFigures shiftFigures(const QString& userId, const QString& cashier) const;
     // Stores a deposit or withdrawal of gs_username in one unit; a
-    // withdrawal above the drawer read inside the unit is refused.
+    // withdrawal above the drawer (shiftFigures of gs_userid and
+    // gs_username) read inside the unit is refused.
     CashOutcome recordCashMovement(const CashMovement& m) const;
     // Closes gs_username's shift in one unit: the figures are read again
     // under the lock and, when they differ from the shown ones, nothing is

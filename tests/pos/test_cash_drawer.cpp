@@ -20,7 +20,7 @@ QString figures(const pos::Drawer& d)
         return QStringLiteral("failed: ") + d.error;
     return QStringList{d.deposits.normalized().toString(), d.withdrawals.normalized().toString(),
                        d.cash.normalized().toString(), d.topUps.normalized().toString(),
-                       d.total().normalized().toString()}
+                       d.sinceHandover().normalized().toString()}
         .join(u'|');
 }
 
@@ -123,7 +123,8 @@ void TestCashDrawer::drawer()
     QCOMPARE(figures(pos::ShopDataService().drawer(QStringLiteral("收银员"))), expected);
 }
 
-// A deposit or withdrawal against the drawer of 85: the row stored, or the
+// A deposit or withdrawal against the drawer of 97 (the rows' 85 and the
+// 12 the last handover left): the row stored, or the
 // refusal and nothing stored.
 void TestCashDrawer::movement_data()
 {
@@ -137,9 +138,9 @@ void TestCashDrawer::movement_data()
                              << "找零备用" << pos::CashOutcome::Done
                              << head + "中途入款|收银员|50|找零备用|20261202183015|2026-12-02 18:30:15|0|50|1|0";
     QTest::newRow("withdrawal of the whole drawer")
-        << 2 << "85"
-        << "" << pos::CashOutcome::Done << head + "中途出款|收银员|-85||20261202183015|2026-12-02 18:30:15|0|-85|2|0";
-    QTest::newRow("a cent more") << 2 << "85.01"
+        << 2 << "97"
+        << "" << pos::CashOutcome::Done << head + "中途出款|收银员|-97||20261202183015|2026-12-02 18:30:15|0|-97|2|0";
+    QTest::newRow("a cent more") << 2 << "97.01"
                                  << "" << pos::CashOutcome::Refused << QString();
     QTest::newRow("quote in the remark") << 1 << "1"
                                          << "O'Brien's" << pos::CashOutcome::Done
@@ -159,7 +160,7 @@ void TestCashDrawer::movement()
         pos::ShopDataService().recordCashMovement({flag, *Decimal::parse(amount), rem, kNow.addMSecs(400)});
     QCOMPARE(o.kind, kind);
     if (kind == pos::CashOutcome::Refused) {
-        QCOMPARE(o.message, QStringLiteral("出款金额不能大于钱柜总现金！钱柜总现金：85.00"));
+        QCOMPARE(o.message, QStringLiteral("出款金额不能大于钱柜总现金！钱柜总现金：97.00"));
         QCOMPARE(cashState(db()), before);
         return;
     }

@@ -83,7 +83,8 @@ void TestCashWindows::depositByKeys()
         closed = alive.isNull() || !alive->isVisible();
     });
     rt::openWithParm(QStringLiteral("pos::w_pos_xjcr"), rt::Value("1"));
-    QCOMPARE(total, QStringLiteral("85"));
+    // The open rows' 85 and the 12 the last handover left, as 收银交班 counts them.
+    QCOMPARE(total, QStringLiteral("97"));
     QCOMPARE(crk, QStringLiteral("入款金额："));
     QCOMPARE(title, QStringLiteral("中途入款"));
     QVERIFY(closed);
@@ -101,9 +102,9 @@ void TestCashWindows::movementRefused_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
     QTest::newRow("withdrawal above the drawer") << "2"
-                                                 << "85.01"
+                                                 << "97.01"
                                                  << "S1pw"
-                                                 << "出款金额不能大于钱柜总现金！钱柜总现金：85.00";
+                                                 << "出款金额不能大于钱柜总现金！钱柜总现金：97.00";
     QTest::newRow("nothing typed") << "1"
                                    << ""
                                    << "S1pw"
@@ -155,7 +156,7 @@ void TestCashWindows::movementRefused()
     QCOMPARE(payments(*t), QString());
 }
 
-// The window showed 85; the same cashier's other till took 80 out since.
+// The window showed 97; the same cashier's other till took 90 out since.
 // A withdrawal of 10 passes the figure shown but not the drawer of the
 // moment: refused, nothing stored, the window open.
 void TestCashWindows::withdrawalOverWhatAnotherTillTookOut()
@@ -167,7 +168,7 @@ void TestCashWindows::withdrawalOverWhatAnotherTillTookOut()
             auto t = fx.other();
             QVERIFY(run(*t,
                         "INSERT INTO T_BillOutPay (IID, RegID, BillNO, CustName, RcdMan, PayMoney, Xj, PayFlag, "
-                        "IsEndDay) VALUES (901, '1', 'T2', '中途出款', '收银员', -80, -80, 2, 0)"));
+                        "IsEndDay) VALUES (901, '1', 'T2', '中途出款', '收银员', -90, -90, 2, 0)"));
             QCOMPARE(t->commit(), 0);
         }
         type("10");
@@ -180,8 +181,8 @@ void TestCashWindows::withdrawalOverWhatAnotherTillTookOut()
         rt::close(qobject_cast<rt::Window*>(w));
     });
     rt::openWithParm(QStringLiteral("pos::w_pos_xjcr"), rt::Value("2"));
-    // What the drawer holds once the other till's 80.00 went out.
-    QCOMPARE(fx.dialogs->messages().texts(), QStringList{"出款金额不能大于钱柜总现金！钱柜总现金：5.00"});
+    // What the drawer holds once the other till's 90.00 went out.
+    QCOMPARE(fx.dialogs->messages().texts(), QStringList{"出款金额不能大于钱柜总现金！钱柜总现金：7.00"});
     QVERIFY(open);
     auto t = fx.other();
     QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 2"), QStringLiteral("1"));

@@ -7,13 +7,13 @@
 #include "business/accounts/w_bill_pay.h"
 #include "business/masterdata/w_cust_select.h"
 #include "business/till/w_pos_sl.h"
+#include "pos/cash/daily_book.h"
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/checkout/w_pos_re_print.h"
 #include "pos/members/members.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_reg.h"
-#include "pos/cash/daily_book.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/till/w_bill_pos.h"
 #include "pos/till/w_pos_paylist.h"
@@ -360,8 +360,8 @@ private slots:
     {
         pos::w_bill_pos* till = openTill();
         QVERIFY(till);
-        const pos::Drawer d = pos::ShopDataService().drawer(gs_username);
-        QVERIFY(d.ok);
+        const pos::ShiftFigures d = pos::ShopDataService().shiftFigures(gs_userid, gs_username);
+        QVERIFY(d.drawer.ok);
         till->menu->click(QStringLiteral("m_日常支出"));
         settle();
         auto* list = clienttest::openWindow<pos::DailyBook>("w_rczc");
@@ -402,9 +402,9 @@ private slots:
             if (c->isVisible() && c->geometry().right() >= inside)
                 outside << QStringLiteral("%1 %2..%3").arg(c->objectName()).arg(c->x()).arg(c->geometry().right());
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
-        for (QWidget* c : {static_cast<QWidget*>(till->st_jz), static_cast<QWidget*>(till->st_9),
-                           static_cast<QWidget*>(till->st_jf), static_cast<QWidget*>(till->st_rem),
-                           static_cast<QWidget*>(till->sle_rem)})
+        for (QWidget* c :
+             {static_cast<QWidget*>(till->st_jz), static_cast<QWidget*>(till->st_9), static_cast<QWidget*>(till->st_jf),
+              static_cast<QWidget*>(till->st_rem), static_cast<QWidget*>(till->sle_rem)})
             QVERIFY2(c->isVisible() && c->width() > 0, qPrintable(c->objectName()));
         const QList<shelltest::Clipped> cut = shelltest::clippedCaptions(QStringLiteral("w_bill_pos"), *till);
         QVERIFY2(cut.isEmpty(), qPrintable(shelltest::clippedTable(cut)));

@@ -4,12 +4,16 @@
 // open on, a scan in a store without the goods, the labels of a product
 // with variants and the desk's tills.
 
+#include "business/masterdata/w_cust.h"
+#include "business/masterdata/w_cust_edit.h"
 #include "business/masterdata/w_product.h"
 #include "business/masterdata/w_product_edit.h"
+#include "business/menus/m_cust.h"
 #include "business/menus/m_product.h"
 #include "business/templates/w_bill_style.h"
 #include "common/w_printview.h"
 #include "pos/cash/w_salary.h"
+#include "pos/checkout/w_pos_pay.h"
 #include "pos/labels/w_barcode_print.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_reg.h"
@@ -23,6 +27,7 @@
 #include "tests/pos/chain_client.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/support/label_scan.h"
+#include "tests/support/modal_closer.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -145,7 +150,7 @@ private slots:
     // A new product with its barcode and the quantity typed under 当前库存
     // (with 新增 beside the stock lines or straight to 确定) is stocked in
     // the shop's sales floor by a stocktaking of its own, and the desk's
-    // till sells it at once.
+    // till sells it at once, its stock checked too.
     void newProductSellsAtTheTill_data()
     {
         QTest::addColumn<bool>("add");
@@ -219,6 +224,69 @@ private slots:
         QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("1005"));
         QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("kc")), *rt::Decimal::parse(typed));
         QCOMPARE(w->dw_det->getItemDecimal(1, QStringLiteral("price")), rt::Decimal(45));
+
+        // With the stock checked (option 47 否) the checkout finds the
+        // editor's stock row, stored without colour and size, and sells.
+        QVERIFY(db.execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'") >= 0
+                && db.execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'") >= 0 && db.commit() == 0);
+        if (w->ddlb_ywy->text().trimmed().isEmpty())
+            QVERIFY(w->ddlb_ywy->selectItem(2) > 0);
+        QString key;
+        tarvo::test::inModal([&](QWidget* m) {
+            auto* pay = qobject_cast<pos::w_pos_pay*>(m);
+            QVERIFY(pay);
+            key = pay->saveKey();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        });
+        w->sle_tm->setFocus();
+        QTest::keyClick(w->sle_tm, Qt::Key_F5);
+        QApplication::processEvents();
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(
+            rows(db,
+                 "SELECT d.ProductID, d.Amount, COALESCE(d.Ys, 'null'), COALESCE(d.Size, 'null') FROM T_BillDetail d "
+                 "JOIN T_Bill b ON b.BillNO = d.BillNO AND b.RegID = d.RegID WHERE b.RegID = '1' AND b.SaveKey = ?",
+                 {key}),
+            QStringLiteral("1005|1||"));
+        QCOMPARE(rows(db, "SELECT SUM(Amount) FROM T_Store WHERE RegID = '1' AND PID = '1005'"),
+                 (*rt::Decimal::parse(typed) - rt::Decimal(1)).normalized().toString());
+        QCOMPARE(w->dw_det->rowCount(), 0);
+    }
+
+    // A member made in 客户资料 holds what the editor showed: no points and
+    // an empty card, never an unknown balance.
+    void newMemberHoldsWhatTheEditorShows()
+    {
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY(frame);
+        QVERIFY(ChainClient::clickDesk(frame, QStringLiteral("基础资料"), QStringLiteral("w_cust")));
+        auto* list = clienttest::openWindow<w_cust>("w_cust");
+        QVERIFY(list);
+        QString code, shown;
+        clienttest::whenModal([&] {
+            auto* e = clienttest::openWindow<w_cust_edit>("w_cust_edit");
+            if (!e)
+                return;
+            code = e->sle_code->text();
+            shown = e->sle_jf->text() + u'|' + e->sle_ye->text();
+            e->sle_name->setText(QStringLiteral("新会员"));
+            e->sle_pym->setText(QStringLiteral("XHY"));
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            if (e->isLive())
+                rt::close(e);
+        });
+        list->menu->click(QStringLiteral("m_新增"));
+        QApplication::processEvents();
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QVERIFY(!code.isEmpty());
+        QCOMPARE(shown, QStringLiteral("0|0"));
+        QCOMPARE(rows(shop.demo->owner,
+                      "SELECT RegID, CustName, CASE WHEN Jf = 0 THEN 'zero' ELSE 'not zero' END, "
+                      "CASE WHEN CardMoney = 0 THEN 'zero' ELSE 'not zero' END FROM T_Customer WHERE CustID = ?",
+                      {code}),
+                 QStringLiteral("1|新会员|zero|zero"));
     }
 
     // A new cashier's till and the repair intake start on the shop's sales

@@ -298,9 +298,10 @@ private slots:
 
     // T-shirts sold by the first salesman earn him 4.40 each (a tenth of
     // 44.00 profit); one taken back at the second salesman's till carries
-    // the sold line's mode and rate and gives back its share of the stored
-    // commission, 4.40, from the first: the month's sheet keeps what the
-    // pieces not taken back earned.
+    // the sold line's salesman, mode and rate and gives back its share of
+    // the stored commission, 4.40, from the first: the month's sheet keeps
+    // what the pieces not taken back earned, and the sale's head stays the
+    // second's.
     void returnGivesTheCommissionBack_data()
     {
         QTest::addColumn<int>("pieces");     // T-shirts on the sold line
@@ -345,7 +346,9 @@ private slots:
                        "JOIN T_Bill b ON b.BillNO = d.BillNO AND b.RegID = d.RegID WHERE b.RegID = '1' AND "
                        "b.SaveKey = ?",
                        {back}),
-                 other + QStringLiteral("|-1|3|0.1|-4.4|") + line);
+                 seller + QStringLiteral("|-1|3|0.1|-4.4|") + line);
+        QCOMPARE(owner("SELECT SalesmanID, SalesmanName FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {back}),
+                 other + u'|' + other);
         QCOMPARE(salarySheet(till), expected);
     }
 
@@ -408,8 +411,9 @@ private slots:
     }
 
     // A customer named at the till without a card earns the sale's points
-    // under the code the sale knows them by: the T-shirt's 79 points. A
-    // customer of that code keeps the card balance.
+    // under the code the sale knows them by: the T-shirt's 79 points, the
+    // sale's total the code's. A customer of that code keeps the card
+    // balance.
     void namedCustomerEarnsPoints_data()
     {
         QTest::addColumn<QString>("tel");
@@ -438,8 +442,10 @@ private slots:
         QCOMPARE(till->st_bcjf->text(), QStringLiteral("79"));
         const QString key = checkout(till);
         QCOMPARE(dialogs->messages().texts(), QStringList());
-        QCOMPARE(owner("SELECT CustID, CustName, Jf FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}),
-                 code + QStringLiteral("|刘强|79"));
+        // The sale's total is the points the code holds after it, as the
+        // receipt prints them.
+        QCOMPARE(owner("SELECT CustID, CustName, Jf, JfHj FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}),
+                 code + QStringLiteral("|刘强|79|") + (code == tel ? QStringLiteral("109") : QStringLiteral("79")));
         QCOMPARE(owner("SELECT CustID, CustName, Jf, Rem FROM T_Cust_Jf WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"),
                  code + QStringLiteral("|刘强|79|消费"));
         QCOMPARE(owner("SELECT Jf, CardMoney FROM T_Customer WHERE RegID = '1' AND CustID = '13800000212'"),

@@ -19,9 +19,9 @@
 #include "tests/support/exported_rows.h"
 
 #include <QDir>
-#include <QToolBar>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 using namespace postest;
 
@@ -32,10 +32,11 @@ const QDateTime kNow(QDate(2026, 12, 2), QTime(18, 30, 15));
 rt::Decimal dec(const QString& text) { return rt::Decimal::parse(text).value_or(rt::Decimal(0)); }
 QString num(const QString& text) { return dec(text).normalized().toString(); }
 
+// What the drawer holds: the open rows and the 12 the last handover left.
 rt::Decimal drawerTotal()
 {
-    const pos::Drawer d = pos::ShopDataService().drawer(QStringLiteral("收银员"));
-    return d.ok ? d.total() : rt::Decimal(-999999);
+    const pos::ShiftFigures f = pos::ShopDataService().shiftFigures(QStringLiteral("c1"), QStringLiteral("收银员"));
+    return f.drawer.ok ? f.total() : rt::Decimal(-999999);
 }
 
 // What an entry is typed with.
@@ -119,7 +120,7 @@ private slots:
         QFETCH(QString, movement);
         const QString shop2Before = count("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '2'");
         const rt::Decimal before = drawerTotal();
-        QCOMPARE(before.normalized().toString(), QStringLiteral("85"));
+        QCOMPARE(before.normalized().toString(), QStringLiteral("97"));
         rt::open(window);
         auto* list = clienttest::openWindow<pos::DailyBook>(window);
         QVERIFY(list);
@@ -199,8 +200,8 @@ private slots:
                                    << "请填写正确的金额后再确定！";
         QTest::newRow("more than the drawer") << "w_rczc"
                                               << "水电费"
-                                              << "85.01"
-                                              << "出款金额不能大于钱柜总现金！钱柜总现金：85.00";
+                                              << "97.01"
+                                              << "出款金额不能大于钱柜总现金！钱柜总现金：97.00";
     }
     void refusals()
     {
@@ -215,7 +216,7 @@ private slots:
         rt::triggerEvent(list, QStringLiteral("ue_new"));
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{message});
         QCOMPARE(count("SELECT COUNT(*) FROM T_DailyBook"), QStringLiteral("0"));
-        QCOMPARE(drawerTotal().normalized().toString(), QStringLiteral("85"));
+        QCOMPARE(drawerTotal().normalized().toString(), QStringLiteral("97"));
     }
 
     // A changed entry keeps the moment it was entered at, and its place in

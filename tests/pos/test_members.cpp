@@ -70,6 +70,7 @@ private slots:
     void topUp_data();
     void topUp();
     void twoTillsTopOneMemberUp();
+    void balanceNeverStoredIsZero();
     void points_data();
     void points();
     void pointsTotalFails();
@@ -111,6 +112,16 @@ void TestMembers::topUp_data()
                                     << "" << fifty + "y"
                                     << "备注不能超过50个字符！"
                                     << "";
+    QTest::newRow("a cent") << "0.01"
+                            << ""
+                            << "生日"
+                            << ""
+                            << "100|0.01|0|100.01|生日|收银员|0|2026-12-02 10:05:00";
+    QTest::newRow("cents, bonus too") << "12.50"
+                                      << "0.5"
+                                      << ""
+                                      << ""
+                                      << "100|12.5|0.5|113||收银员|0|2026-12-02 10:05:00";
     QTest::newRow("nothing") << ""
                              << ""
                              << "生日"
@@ -152,6 +163,30 @@ void TestMembers::topUp()
              stored);
     QCOMPARE(result, stored.isEmpty() ? QString() : QStringLiteral("C1"));
     QCOMPARE(member(*t, "2"), QStringLiteral("C1|100|10"));
+}
+
+// A member whose balance was never stored (a row of an older editor) is
+// shown 0.00 and topped up from 0; a card of no member shows nothing.
+void TestMembers::balanceNeverStoredIsZero()
+{
+    QVERIFY(run(db(), "UPDATE T_Customer SET CardMoney = NULL WHERE RegID = '1'"));
+    QCOMPARE(db().commit(), 0);
+    QString shown;
+    runIn<pos::w_pos_hycz>("pos::w_pos_hycz", rt::Value("C1"), [&](pos::w_pos_hycz* w) {
+        shown = w->st_money->text();
+        type(QStringLiteral("10"));
+        w->cb_ok->triggerClicked();
+    });
+    QCOMPARE(shown, QStringLiteral("0.00"));
+    auto t = fx.other();
+    QCOMPARE(rows(*t, "SELECT PreMoney, CzMoney, YeMoney FROM T_Recharge WHERE RegID = '1' AND IID > 200"),
+             QStringLiteral("0|10|10"));
+    QCOMPARE(member(*t), QStringLiteral("C1|10|10"));
+    runIn<pos::w_pos_hycz>("pos::w_pos_hycz", rt::Value("C9"), [&](pos::w_pos_hycz* w) {
+        shown = w->st_money->text();
+        rt::close(w);
+    });
+    QCOMPARE(shown, QString());
 }
 
 // The window showed 100; another till put 50 on the card meanwhile. Both

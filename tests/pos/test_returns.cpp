@@ -7,6 +7,7 @@
 #include "pos/till/w_pos_th.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/format.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
@@ -114,6 +115,7 @@ private slots:
     void serialTakenMeanwhile();
     void columnsTheLinesCarry_data();
     void columnsTheLinesCarry();
+    void amountIsWhatIsLeft();
 
 private:
     // Opens the dialog, searches, chooses the line, types and confirms.
@@ -459,6 +461,34 @@ void TestReturns::serialTakenMeanwhile()
     QVERIFY(late.refused);
     QCOMPARE(late.message, QStringLiteral("仓库【门店】中没有【B005】这个串号，请重新选择！"));
     QCOMPARE(exchangeState(*t), before);
+}
+
+// 金额 is the money of what is left to take back: a line of two at 199.00
+// with one returned shows 199.00, a discounted line its share.
+void TestReturns::amountIsWhatIsLeft()
+{
+    QVERIFY(run(db(),
+                "INSERT INTO T_BillDetail (IID, RegID, BillNO, NDate, Ck, ProductID, ProductName, Amount, BackAmount, "
+                "Price, BillMoney, IsCancel, SortID) VALUES "
+                "(1011, '1', 'XS5', '2026-12-12 11:00:00', '门店', 'P7', '耳机', 2, 1, 199, 398, 0, 1), "
+                "(1012, '1', 'XS5', '2026-12-12 11:00:00', '门店', 'P7', '耳机', 3, 1, 33.33, 99.99, 0, 2), "
+                "(1013, '1', 'XS5', '2026-12-12 11:00:00', '门店', 'P7', '耳机', 2, 2, 199, 398, 0, 3), "
+                "(1014, '1', 'XS5', '2026-12-12 11:00:00', '门店', 'P7', '耳机', 2, NULL, 199, 398, 0, 4), "
+                "(1015, '1', 'XS5', '2026-12-12 11:00:00', '门店', 'P7', '耳机', 2, 1, 199.5, 399, 0, 5)"));
+    QCOMPARE(db().commit(), 0);
+    for (int tab : {1, 2}) {
+        QStringList shown;
+        mdtest::runModal<pos::w_pos_th>("pos::w_pos_th", rt::Value("退货管理"), [&](pos::w_pos_th* w) {
+            if (tab == 2)
+                w->tab_1->selectTab(2);
+            w->sle_value->setText(tab == 2 ? QStringLiteral("XS5") : QStringLiteral("耳机"));
+            w->cb_find->triggerClicked();
+            for (int r = 1; r <= w->dw_th->rowCount(); ++r)
+                shown << w->dw_th->getItemDecimal(r, QStringLiteral("amount")).normalized().toString() + u'|'
+                        + rt::format(w->dw_th->getItem(r, QStringLiteral("billmoney")), QStringLiteral("########0.00"));
+        });
+        QCOMPARE(shown, (QStringList{"1|199.00", "2|66.66", "0|0.00", "2|398.00", "1|199.50"}));
+    }
 }
 
 QTEST_MAIN(TestReturns)

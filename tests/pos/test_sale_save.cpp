@@ -45,6 +45,9 @@ private slots:
     void numbersWithinTheShop();
     void deleteTakesTheSaleBackWhole();
     void heldByAnotherSession();
+    void returnIsTheSoldLinesSalesmans();
+    void namedCustomersPointsTotal_data();
+    void namedCustomersPointsTotal();
 
 private:
     Fixture fx;
@@ -367,6 +370,76 @@ void TestSaleSave::heldByAnotherSession()
     QVERIFY2(!o.ok, qPrintable(o.billNo));
     QCOMPARE(o.message, QStringLiteral("其他客户端正在使用这些数据，请稍后重试！"));
     QCOMPARE(shopState(*t, QStringLiteral("1")), before);
+}
+
+// A return at another salesman's till: the return line is the sold line's
+// salesman's, the head and the sale's other lines the till's.
+void TestSaleSave::returnIsTheSoldLinesSalesmans()
+{
+    QVERIFY(run(db(), "UPDATE T_BillDetail SET SalesmanID = '周' WHERE IID = 101"));
+    QCOMPARE(db().commit(), 0);
+    std::unique_ptr<rt::DataStore> lines =
+        tillLines({{"P1", "衬衫", Decimal(-1), Decimal(10), "红", "M", Decimal(0), QStringLiteral("101")},
+                   {"P2", "裤子", Decimal(1), Decimal(20), "", "", Decimal(0), {}}});
+    pos::Sale s = sale(*lines, Decimal(10), Decimal(10));
+    s.yyy = QStringLiteral("陈");
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    auto t = fx.other();
+    QCOMPARE(rows(*t, "SELECT ProductID, SalesmanID FROM T_BillDetail WHERE BillNO = ? ORDER BY SortID", {o.billNo}),
+             QStringLiteral("P1|周\nP2|陈"));
+    QCOMPARE(rows(*t, "SELECT SalesmanID, SalesmanName FROM T_Bill WHERE BillNO = ?", {o.billNo}),
+             QStringLiteral("陈|陈"));
+}
+
+// A name without a card, known by the telephone 139: the sale's total is
+// what the code holds after it, its customer's points or, without one, what
+// its points rows add up to; a walk-in's total stays 0.
+void TestSaleSave::namedCustomersPointsTotal_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before"); // statements split at ";"
+    QTest::addColumn<QString>("head");   // CustID|Jf|JfHj
+    QTest::newRow("first sale of the code") << "李四"
+                                            << ""
+                                            << "139|3|3";
+    QTest::newRow("points rows before")
+        << "李四"
+        << "INSERT INTO T_Cust_Jf (IID, RegID, CustID, Jf) VALUES (90, '1', '139', 6);"
+           "INSERT INTO T_Cust_Jf (IID, RegID, CustID, Jf) VALUES (91, '1', '139', -1.5);"
+           "INSERT INTO T_Cust_Jf (IID, RegID, CustID, Jf) VALUES (92, '2', '139', 40)"
+        << "139|3|7.5";
+    QTest::newRow("a customer of the code")
+        << "李四"
+        << "INSERT INTO T_Customer (IID, RegID, CustID, CustName, Jf) VALUES (90, '1', '139', '李四', 20);"
+           "INSERT INTO T_Cust_Jf (IID, RegID, CustID, Jf) VALUES (90, '1', '139', 6)"
+        << "139|3|23";
+    QTest::newRow("a customer of the code without points")
+        << "李四"
+        << "INSERT INTO T_Customer (IID, RegID, CustID, CustName) VALUES (90, '1', '139', '李四')"
+        << "139|3|3";
+    QTest::newRow("walk-in") << ""
+                             << ""
+                             << "0|3|0";
+}
+
+void TestSaleSave::namedCustomersPointsTotal()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(QString, head);
+    for (const QString& statement : before.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        QVERIFY(run(db(), statement));
+    QCOMPARE(db().commit(), 0);
+    std::unique_ptr<rt::DataStore> lines =
+        tillLines({{"P1", "衬衫", Decimal(1), Decimal(10), "红", "M", Decimal(3), {}}});
+    pos::Sale s = sale(*lines, Decimal(10), Decimal(10));
+    s.custname = name;
+    s.tel = name.isEmpty() ? QString() : QStringLiteral("139");
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    auto t = fx.other();
+    QCOMPARE(rows(*t, "SELECT CustID, Jf, JfHj FROM T_Bill WHERE BillNO = ?", {o.billNo}), head);
 }
 
 QTEST_MAIN(TestSaleSave)
