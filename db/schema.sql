@@ -225,6 +225,7 @@ CREATE TABLE T_Store (
   TM          VARCHAR(255) COLLATE NOCASE,
   InPrice     DECIMAL(18,6),
   Price       DECIMAL(18,6),
+  Price2      DECIMAL(18,6),                        -- member price, from the product editor
   PrePrice    DECIMAL(18,6),
   Amount      DECIMAL(18,6),                        -- on hand; may be negative
   CD          VARCHAR(255),

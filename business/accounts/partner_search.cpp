@@ -79,30 +79,36 @@ bool PartnerSearch::search()
     const int found = m_list.rowCount();
     if (found == 1)
         return take(1);
-    if (found > 1) {
-        const QString code = choose(t);
-        if (!code.isEmpty()) {
-            m_list.setFilter(m_kind.code + QStringLiteral(" = ") + rt::quoteLiteral(code));
-            m_list.filter();
-            if (m_list.rowCount() >= 1)
-                return take(1);
-            if (m_nameBox && !m_table.isEmpty()) {
-                // Recorded since the list was loaded.
-                QList<rt::Value> r;
-                if (rt::sqlca().selectInto(
-                        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ?").arg(m_kind.code, m_kind.name, m_table),
-                        {code}, r)
-                        == 0
-                    && r.size() == 2)
-                    return takeValues(r[0].toString(), r[1].isNull() ? QString() : r[1].toString());
-            }
-        }
-    }
+    if (found > 1)
+        return pick(t);
     if (found == 0 && m_kind.emptyOnNoMatch) {
         if (!m_kind.noMatchMessage.isEmpty())
             rt::messageBox(gs_msgtitle, m_kind.noMatchMessage, rt::Icon::Information, rt::Buttons::Ok);
         clear();
         m_box.selectText(1, 100);
+    }
+    (m_nameBox ? m_nameBox : &m_box)->setFocus();
+    return false;
+}
+
+bool PartnerSearch::pick(const QString& t)
+{
+    const QString code = choose(t);
+    if (!code.isEmpty()) {
+        m_list.setFilter(m_kind.code + QStringLiteral(" = ") + rt::quoteLiteral(code));
+        m_list.filter();
+        if (m_list.rowCount() >= 1)
+            return take(1);
+        if (m_nameBox && !m_table.isEmpty()) {
+            // Recorded since the list was loaded.
+            QList<rt::Value> r;
+            if (rt::sqlca().selectInto(
+                    QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ?").arg(m_kind.code, m_kind.name, m_table), {code},
+                    r)
+                    == 0
+                && r.size() == 2)
+                return takeValues(r[0].toString(), r[1].isNull() ? QString() : r[1].toString());
+        }
     }
     (m_nameBox ? m_nameBox : &m_box)->setFocus();
     return false;

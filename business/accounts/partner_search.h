@@ -57,6 +57,9 @@ public:
 
     // The search of an Enter in the box; true when a partner was taken.
     bool search();
+    // The picker opened with text, whatever the list holds; true when the
+    // partner chosen there was taken.
+    bool pick(const QString& text);
 
     // Asks the user to choose among several: the chosen code, "" for none.
     // By default the kind's picker, opened modally with the text.

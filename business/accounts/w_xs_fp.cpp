@@ -27,6 +27,7 @@ bizcore::ReportSpec w_xs_fp::specOf()
     s.productFilter = false;
     s.refreshOnTake = false;
     s.captionSorts = false;
+    s.namesUser = false;
     return s;
 }
 

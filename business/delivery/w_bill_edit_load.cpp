@@ -145,7 +145,6 @@ void w_bill_edit::ue_copy()
         return;
     sle_iid->setText(QString());
     fu_loadbill(iid);
-    takeProductTypes();
     dp_date->setEnabled(true);
     fu_getno();
     ii_isnew = 1;

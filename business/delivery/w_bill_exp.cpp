@@ -361,7 +361,6 @@ void w_bill_exp::ue_save()
     dw_bill->acceptText();
     rt::Transaction& t = rt::sqlca();
     dw_bill->setTransObject(t);
-    QString error;
     {
         rt::UnitOfWork unit(t);
         // The row states stay until the commit: a refused save can be repeated.
@@ -372,11 +371,8 @@ void w_bill_exp::ue_save()
             rt::close(this);
             return;
         }
-        error = dw_bill->dataStore().lastError();
-        if (error.isEmpty())
-            error = t.sqlErrText();
     }
-    rt::messageBox(gs_msgtitle, QStringLiteral("快递单保存没有成功，可能是数据库正忙！") + error);
+    rt::messageBox(gs_msgtitle, QStringLiteral("快递单保存没有成功，可能是数据库正忙！"));
 }
 
 int w_bill_exp::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }

@@ -32,6 +32,7 @@ bizcore::DocumentListSpec listSpec()
     s.dateRange = true;
     s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
+    s.refreshAfterEdit = true;
     return s;
 }
 

@@ -19,6 +19,9 @@ bizcore::PrintRequest w_bill_list::noteRequest(int row, const bizcore::delivery:
 {
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
     bizcore::PrintRequest rq = bizcore::delivery::deliveryNoteRequest(billNo, choice);
+    // The list prints the note as stored, with no text message after it.
+    rq.traditional = false;
+    rq.afterPrinted = {};
     // The list row shows the mark as soon as the note's own job printed.
     const auto mark = rq.markPrinted;
     const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
@@ -47,6 +50,11 @@ void w_bill_list::ue_print()
     // whatever "IsDefault" tells the editor.
     if (rq.choice == bizcore::TemplateChoice::FromSettings)
         rq.choice = bizcore::TemplateChoice::Picker;
+    // Direct: top 30 and bottom 0, the layout's own sides; else no margins.
+    if (rq.direct)
+        rq.layoutSideMargins = true;
+    else
+        rq.marginTop = 0;
     // The lines the user leaves out go after the note is read, before it
     // prints; nothing is deleted in the database.
     rq.fill = [billNo](rt::DataStore& grid) {
@@ -80,15 +88,32 @@ void w_bill_list::ue_mprint()
     if (styleId <= 0)
         return;
     gv_styleid = styleId;
+    // The printer is settled once: the one set up for the first note takes
+    // the rest.
+    QString printer = printChoice.printer;
+    bool settled = false;
     for (int row : ticked) {
         bizcore::delivery::DeliveryPrintChoice choice = printChoice;
         choice.styleId = styleId;
+        choice.printer = printer;
         bizcore::PrintRequest rq = noteRequest(row, choice);
+        if (settled)
+            rq.askPrinter = false;
         rq.marginTop = 0;
+        rq.preview = false;
+        // A short note is filled up to one page, a longer one not.
+        rq.filler = bizcore::FillerRule::UpToRow;
         dw_bill->setRow(row);
         const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(rq, dw_print->dataStore());
+        if (printer.isEmpty()) {
+            const QString used =
+                dw_print->dataStore().describe(QStringLiteral("rizazarori.print.printername")).trimmed();
+            if (!used.isEmpty() && used != u"!" && used != u"?")
+                printer = used;
+        }
+        settled = true;
         // A failed or cancelled job, or a mark that could not be set, ends
-        // the batch; a note only previewed stays unmarked and the next goes on.
+        // the batch.
         if (out.result == PrintResult::Failed || out.result == PrintResult::Cancelled || (out.printed() && !out.marked))
             return;
     }

@@ -64,10 +64,11 @@ DocumentList::DocumentList(DocumentListSpec spec) : ListGrid(std::move(spec))
         {Line, "ln_1", "", -18, 192, 4640, 8},
     };
     rt::ControlSet(this, client(), rows).bind("ln_1", ln_1);
-    dw_bill->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {
-        if (row > 0)
-            ue_edit();
-    });
+    if (this->spec().doubleClickEdits)
+        dw_bill->on(QStringLiteral("doubleclicked"), [this](int, int, int row, const QString&) {
+            if (row > 0)
+                ue_edit();
+        });
 }
 
 void DocumentList::open()
@@ -133,6 +134,8 @@ void DocumentList::ue_edit()
         return;
     const qint64 key = dw_bill->getItem(row, spec().keyColumn).toLong();
     openEditor(QString::number(key));
+    if (spec().refreshAfterEdit)
+        ue_refresh();
 }
 
 QString DocumentList::deleteQuestion() const { return QStringLiteral("您确定要删除当前记录吗？"); }

@@ -118,6 +118,8 @@ struct DocumentListSpec {
     QString dateRangeCaption = QStringLiteral("日期范围");
     QString dateRangeTo = QStringLiteral("-"); // st_2 between the pickers
     bool headerSort = true;
+    bool doubleClickEdits = true;  // a double click on a row opens it in the editor
+    bool refreshAfterEdit = false; // edit re-reads the list once the editor is opened
     // Delete acts on the ticked rows only: with none ticked it does nothing
     // (else the highlighted row is meant).
     bool tickedOnly = false;

@@ -268,7 +268,7 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     if (!rq.jobTitle.isEmpty())
         setProperty(grid, QStringLiteral("rizazarori.print.documentname"), rt::Value(rq.jobTitle));
     if (rq.direct) {
-        setMargins(grid, rq.marginTop);
+        setMargins(grid, rq.marginTop, rq.layoutSideMargins);
         if (const int page = builtIn ? rq.builtInPageOf : iid; page > 0)
             gv_styleid = page;
         out.result = printDataStore(grid);

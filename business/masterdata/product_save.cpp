@@ -355,6 +355,10 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
             if (book > rt::Decimal(0)) {
                 rt::RowWriter row(t, QStringLiteral("T_Store"));
                 storeAttributes(row, r, l, inPrice, price);
+                // The member price, where the connect could add its column.
+                if (const rt::TableColumns* cols = t.tableColumns(QStringLiteral("T_Store"));
+                    cols && cols->find(QStringLiteral("Price2")))
+                    row.set("Price2", r.value(QStringLiteral("price2")));
                 row.where("Ck", store).where("PID", pid);
                 shop.where(row);
                 check(t, row.update(), QStringLiteral("库存表相关信息保存没有成功4！"));

@@ -14,6 +14,7 @@
 #include "runtime/core/format.h"
 #include "runtime/core/paths.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/rendersource.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -213,14 +214,13 @@ void w_product_edit::open()
     for (const char* col : {"inprice", "price", "price2"})
         dw_edit->modify(QString::fromLatin1(col) + QStringLiteral(".format=") + rt::quoteLiteral(format));
     dw_dict->retrieve(Value(QStringLiteral("单位")));
-    QString units;
+    // Each name as stored, a "/" or a tab in it too.
+    QList<QPair<QString, QString>> units;
     for (int r = 1; r <= dw_dict->rowCount(); ++r) {
         const QString name = dw_dict->getItemString(r, QStringLiteral("name"));
-        // The list format has no escape for its separators.
-        if (!name.contains(u'/') && !name.contains(u'\t'))
-            units += name + u'\t' + name + u'/';
+        units.append({name, name});
     }
-    dw_edit->modify(QStringLiteral("unit.values=") + rt::quoteLiteral(units));
+    dw_edit->modify(QStringLiteral("unit.values=") + rt::quoteLiteral(rt::codeTableValues(units)));
 
     // The stock-line area.
     QString ys, size;

@@ -282,11 +282,7 @@ void w_bill_bj_edit::wireHeader()
 
 void w_bill_bj_edit::sle_cust_enter()
 {
-    // A stored quotation shown keeps its customer.
-    if (ii_show == 1) {
-        sle_custname->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    // Also on a stored quotation shown: only its search button is inert.
     m_customers->search();
 }
 

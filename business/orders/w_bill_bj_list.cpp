@@ -47,12 +47,15 @@ bizcore::DocumentListSpec w_bill_bj_list::listSpec()
     s.newParm = QStringLiteral("0");
     s.enterAppendColumn = QStringLiteral("rem");
     s.shortSetCol = true;
+    s.doubleClickEdits = false;
     return s;
 }
 
 w_bill_bj_list::w_bill_bj_list() : DocumentList(listSpec())
 {
     frame::hideToolbarStrip(*this);
+    // The list opens centred at its normal size.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
     dw_print = new rt::DataWindow(client());
     dw_print->setObjectName(QStringLiteral("dw_print"));
     dw_print->setDataObject(QStringLiteral("dw_bill_bj_print"));

@@ -13,6 +13,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -90,6 +91,11 @@ void w_bill_dd_list::translateCaptions()
 {
     DocumentList::translateCaptions();
     cbx_all->setText(f_lang(cbx_all->text()));
+    // After the spare columns: a configured order-number caption is
+    // translated as the fixed headers are.
+    dw_bill->modify(
+        QStringLiteral("orderno_t.text=")
+        + rt::writeLayoutValue(f_lang(dw_bill->describe(QStringLiteral("orderno_t.text"))), rt::Quote::Double));
 }
 
 void w_bill_dd_list::ue_refresh()

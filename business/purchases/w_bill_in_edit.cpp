@@ -13,6 +13,8 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 
+#include <QPalette>
+
 using rt::Decimal;
 using rt::Value;
 
@@ -59,13 +61,14 @@ constexpr unsigned kEntry = SelectOnFocus;
 constexpr unsigned kMoney = SelectOnFocus | AllowNegative;
 
 const rt::ControlRow kHead[] = {
+    {Line, "ln_1", "", -18, 196, 4192, 8, 0, FlatLine},
     {Text, "suppid_t", "供 应 商：", 5, 260, 407, 64, 0, kCaption},
     {Edit, "sle_supp", "", 411, 248, 471, 92, 0, kEntry},
     {PictureButton, "pb_search", "Preview!", 887, 248, 110, 96},
     {Text, "suppname_t", "名  称：", 1042, 260, 384, 64, 0, kCaption},
     {Edit, "sle_suppname", "", 1422, 248, 1582, 92, 0, kEntry},
     {Text, "billno_t", "NO：", 3058, 260, 375, 64, 0, kCaption},
-    {Edit, "sle_showno", "", 3429, 248, 690, 92, 0, kEntry | DisplayOnly},
+    {Edit, "sle_showno", "", 3429, 248, 690, 92, 0, kEntry | DisplayOnly | ClickFocus},
     {Text, "senddate_t", "开单日期：", 5, 384, 407, 64, 0, kCaption},
     {Date, "dp_date", "", 411, 372, 581, 100},
     {Text, "ck_t", "收货仓库：", 1047, 384, 384, 64, 0, kCaption},
@@ -170,7 +173,8 @@ w_bill_in_edit::w_bill_in_edit()
 void w_bill_in_edit::buildHeader()
 {
     const rt::ControlSet head(this, client(), kHead, {"宋体", 12});
-    head.bind("suppid_t", suppid_t)
+    head.bind("ln_1", ln_1)
+        .bind("suppid_t", suppid_t)
         .bind("sle_supp", sle_supp)
         .bind("pb_search", pb_search)
         .bind("suppname_t", suppname_t)
@@ -178,6 +182,9 @@ void w_bill_in_edit::buildHeader()
         .bind("inbillno_t", inbillno_t)
         .bind("sle_inbillno", sle_inbillno);
     bizcore::bindSharedHead(head, *this);
+    QPalette rule = ln_1->palette();
+    rule.setColor(QPalette::WindowText, rule.color(QPalette::Link));
+    ln_1->setPalette(rule);
 }
 
 void w_bill_in_edit::buildMoney()
@@ -197,10 +204,7 @@ void w_bill_in_edit::open()
 {
     sle_showno->setDisplayOnly(!option(spec().typedNumberOption, QStringLiteral("是")));
     is_isscan = f_getoption(spec().scanOption);
-    if (!gs_menuname.isEmpty())
-        setTitle(f_lang(gs_menuname));
-    else
-        setTitle(f_lang(title()));
+    setTitle(f_lang(gs_menuname));
     menu->translate();
     dw_det->modify(QStringLiteral("s_productid.text='") + f_lang(QStringLiteral("合计：")) + u'\'');
     for (rt::StaticText* t : {st_inbillno, st_sfje, st_yhje, st_qkje})
@@ -300,11 +304,8 @@ void w_bill_in_edit::pb_search_clicked()
 {
     if (ii_show == 1)
         return;
-    const QString typed = sle_supp->text();
-    // The button lists every supplier, whatever the box holds.
-    sle_supp->setText(QString());
-    if (!m_suppliers->search())
-        sle_supp->setText(typed);
-    else
+    // The button lists every supplier, whatever the box holds, and asks
+    // also when only one would match.
+    if (m_suppliers->pick(QString()))
         fu_setdefault();
 }

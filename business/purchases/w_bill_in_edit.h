@@ -5,6 +5,7 @@
 #include "business/documents/head_layout.h"
 #include "business/menus/m_bill_in_edit.h"
 
+#include <QFrame>
 #include <QString>
 #include <memory>
 
@@ -64,6 +65,7 @@ public:
     m_bill_in_edit* menu = nullptr;
 
     // Header.
+    QFrame* ln_1 = nullptr; // the rule above the head
     rt::StaticText* suppid_t = nullptr;
     rt::SingleLineEdit* sle_supp = nullptr;
     rt::PictureButton* pb_search = nullptr;

@@ -41,6 +41,7 @@ bizcore::DocumentListSpec listSpec()
     // Delete speaks of the ticked purchases: with none ticked it does nothing.
     s.tickedOnly = true;
     s.shortSetCol = true;
+    s.doubleClickEdits = false;
     return s;
 }
 

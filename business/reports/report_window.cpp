@@ -194,7 +194,8 @@ void ReportWindow::ue_refresh()
         dw_rpt->reset();
     rt::DataStore& ds = dw_rpt->dataStore();
     report::setLayoutText(ds, QStringLiteral("t_title2"), periodLine());
-    report::setLayoutText(ds, QStringLiteral("t_user"), gs_username);
+    if (m_spec.namesUser)
+        report::setLayoutText(ds, QStringLiteral("t_user"), gs_username);
     frame::highlightOnly(*dw_rpt, dw_rpt->getRow());
 }
 

@@ -52,6 +52,8 @@ struct ReportSpec {
     bool translateFrame = true;
     // A click on a column heading sorts by its column.
     bool captionSorts = true;
+    // The refresh names the user in t_user where the layout holds it.
+    bool namesUser = true;
 };
 
 // The report window (w_rpt_base): a period, a customer and a product box over

@@ -267,19 +267,6 @@ void StatementReport::ue_refresh()
     // A document shows the paid mark stored with it: the list's 收款/付款
     // marks it paid, whatever a receipt settled against the account.
     rt::DataStore& ds = dw_rpt->dataStore();
-    // A purchase has no delivery state: its 状态 is that of its payment, an
-    // unmarked one still owed.
-    if (m_side == Side::Suppliers && ds.columnNumber(QStringLiteral("billstatus")) >= 1
-        && ds.columnNumber(QStringLiteral("issk")) >= 1) {
-        for (int r = 1; r <= ds.rowCount(); ++r) {
-            if (!ds.getItemString(r, QStringLiteral("billstatus")).trimmed().isEmpty())
-                continue;
-            const QString paid = ds.getItemString(r, QStringLiteral("issk")).trimmed();
-            ds.setItem(r, QStringLiteral("billstatus"),
-                       rt::Value(paid == QStringLiteral("已付款") ? paid : QStringLiteral("未付款")));
-        }
-        ds.resetUpdate();
-    }
     if (shows(ds, QStringLiteral("t_title2")))
         report::setLayoutText(ds, QStringLiteral("t_title2"), titleLine());
     if (shows(ds, QStringLiteral("t_user")))

@@ -25,9 +25,7 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("商品销售明细表");
         s.layout = QStringLiteral("dw_rpt_spxs");
-        s.translated = {QStringLiteral("t_title"),      QStringLiteral("productname_t"), QStringLiteral("gg_t"),
-                        QStringLiteral("unit_t"),       QStringLiteral("price_t"),       QStringLiteral("c_sum_t"),
-                        QStringLiteral("c_summoney_t"), QStringLiteral("t_unit")};
+        // The layout's texts stand as written: only the frame is translated.
         return s;
     }
 

@@ -30,6 +30,7 @@ DocumentListSpec listSpec(const StockKind& kind, const QString& title, const QSt
     s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
     s.shortSetCol = true;
+    s.doubleClickEdits = kind.headTable != QLatin1String("T_BillDb");
     return s;
 }
 

@@ -15,6 +15,7 @@
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
@@ -70,10 +71,20 @@ QString bizcore::chosenStore(const rt::DropDownListBox& choice)
     return choice.text() == u"全部" ? QString() : choice.text();
 }
 
-bool bizcore::findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid)
+QString bizcore::productSearchExpression(const QString& text, bool matchSize)
+{
+    const QString anyLower = rt::quoteLiteral(u'%' + text.toLower() + u'%');
+    QString e = QStringLiteral("(ProductID Like %1) OR (ProductName Like %2) OR (Lower(Spell) Like %3)")
+                    .arg(rt::quoteLiteral(text + u'%'), rt::quoteLiteral(u'%' + text + u'%'), anyLower);
+    if (matchSize)
+        e += QStringLiteral(" OR (Lower(gg) Like %1)").arg(anyLower);
+    return e;
+}
+
+bool bizcore::findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid, bool matchSize)
 {
     const QString text = name.text().trimmed();
-    products.setFilter(text.isEmpty() ? QString() : w_product_find::searchExpression(text));
+    products.setFilter(text.isEmpty() ? QString() : productSearchExpression(text, matchSize));
     products.filter();
     if (products.rowCount() == 0) {
         name.clear();
@@ -91,8 +102,13 @@ bool bizcore::findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt
     // No store part: the comma keeps a comma in the text part of the search.
     rt::openWithParm(QStringLiteral("w_product_find"), rt::Value(u',' + text));
     const ProductPickResult* pick = rt::message().object<ProductPickResult>();
-    if (!pick || pick->cancelled || pick->picks.isEmpty())
-        return false; // a cancelled picker changes nothing
+    if (!pick || pick->cancelled || pick->picks.isEmpty()) {
+        // Nothing chosen is as nothing found.
+        name.clear();
+        pid.clear();
+        name.setFocus();
+        return false;
+    }
     const QString chosen = pick->picks.first().productId;
     products.setFilter(QStringLiteral("productid = ") + rt::quoteLiteral(chosen));
     products.filter();
@@ -138,10 +154,10 @@ w_store::w_store()
         {Line, "ln_1", "", 0, 192, 5001, 8, 0, FlatLine},
         {Text, "st_1", "仓库：", 27, 236, 200, 72},
         {DropDown, "ddplb_ck", "", 230, 220, 500, 92, 30},
-        {Text, "st_pp", "品牌：", 770, 236, 200, 72},
+        {Text, "st_pp", "品牌：", 770, 236, 200, 72, 0, LinkLook},
         {Edit, "sle_pp", "", 970, 220, 420, 92, 70},
         {Text, "st_2", "商品名称：", 1430, 236, 330, 72},
-        {Edit, "sle_name", "", 1760, 220, 700, 92, 40},
+        {Edit, "sle_name", "", 1760, 220, 700, 92, 40, SelectOnFocus},
         {Text, "st_3", "库存小于：", 2500, 236, 330, 72},
         {Edit, "sle_num", "", 2830, 220, 300, 92, 60},
         {Text, "st_4", "保质期小于：", 3170, 236, 400, 72},
@@ -174,6 +190,14 @@ w_store::w_store()
         .bind("tv_1", tv_1)
         .bind("dw_bill", dw_bill);
     pb_find->onClicked = [this] { ue_refresh(); };
+    // The brand picked, or none when the picker closes without a choice;
+    // the next query takes it.
+    st_pp->onClicked = [this] {
+        rt::message().clear();
+        brix::openByNameOrSay(QStringLiteral("w_dict_select"), rt::Value(QStringLiteral("品牌")));
+        const rt::Value answer = rt::message().stringParm;
+        sle_pp->setText(answer.isNull() ? QString() : answer.toString());
+    };
     frame::useListGridRules(*dw_bill);
 
     m_tree = std::make_unique<bizcore::CategoryTree>(*tv_1, dw_type->dataStore(), dw_type2->dataStore());
@@ -288,11 +312,20 @@ void w_store::ue_refresh()
     dw_bill->setRedraw(true);
 }
 
-void w_store::ue_print() { f_printview(rt::Value(QString()), dw_bill->dataStore()); }
+void w_store::ue_print()
+{
+    if (dw_bill->rowCount() == 0)
+        return;
+    // Cancel in the set-up still previews.
+    rt::printSetup();
+    f_printview(rt::Value(QStringLiteral("A4")), dw_bill->dataStore());
+}
 
 void w_store::ue_export()
 {
-    f_dwtoexcel(dw_bill->dataStore(), rt::Value(QStringLiteral("库存查询")), rt::Value(QString()));
+    const QDateTime now = rt::now();
+    f_dwtoexcel(dw_bill->dataStore(), rt::Value(QStringLiteral("库存")),
+                rt::Value(QStringLiteral("时间：") + now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 }
 
 void w_store::ue_price()
@@ -360,7 +393,7 @@ QString w_store::fu_gbtobig(const QString& ls_src) { return rt::toTraditional(ls
 
 void w_store::sle_name_enter()
 {
-    if (bizcore::findProduct(*dw_product, *sle_name, *sle_pid))
+    if (bizcore::findProduct(*dw_product, *sle_name, *sle_pid, true))
         ue_refresh();
 }
 

@@ -23,13 +23,16 @@ class TreeView;
 namespace bizcore {
 // What both stock windows share: the store choice ("全部", then the names
 // of the store dictionary "0006", as stored) and the product search of the name field
-// over the hidden product list. The search takes a single match, offers
-// w_product_find (", " + text: the store part empty) for several, and
-// changes nothing when the picker is cancelled; true when a product was
-// chosen (name shows its name, pid holds its code).
+// over the hidden product list: a code that begins with the text, a name
+// or pinyin code (in either case) that holds it, and with matchSize a
+// specification that holds it. The search takes a single match, offers
+// w_product_find (", " + text: the store part empty) for several; none
+// found or none picked empties name and pid and gives name the focus. True
+// when a product was chosen (name shows its name, pid holds its code).
 void fillStoreChoice(rt::DropDownListBox& choice);
 QString chosenStore(const rt::DropDownListBox& choice);
-bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid);
+QString productSearchExpression(const QString& text, bool matchSize);
+bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid, bool matchSize);
 // A statement's "(:argument = '' OR column = :argument)" for each column
 // as "column = :argument", for a value that is chosen: the planner then
 // uses the column's index, which the OR hides from it.

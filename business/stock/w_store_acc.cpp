@@ -47,7 +47,7 @@ w_store_acc::w_store_acc()
         {Text, "st_1", "仓库：", 23, 240, 251, 76},
         {DropDown, "ddplb_ck", "", 261, 228, 603, 100, 30},
         {Text, "st_2", "商品名称：", 901, 240, 384, 76},
-        {Edit, "sle_name", "", 1271, 228, 1056, 100, 40},
+        {Edit, "sle_name", "", 1271, 228, 1056, 100, 40, SelectOnFocus},
         {PictureButton, "pb_find", "Preview!", 2331, 228, 110, 96, 20},
         {Line, "ln_1", "", 0, 196, 4622, 8, 0, FlatLine},
         {Grid, "dw_bill", "dw_store_acc", 0, 348, 4622, 1808, 10, EnterNextColumn},
@@ -66,6 +66,11 @@ w_store_acc::w_store_acc()
     sle_name->onKey = [this](int key, int) {
         if (key == 13)
             sle_name_enter();
+    };
+    // An emptied box lets the next query list every product.
+    sle_name->onModified = [this] {
+        if (sle_name->text().isEmpty())
+            sle_pid->clear();
     };
     pb_find->onClicked = [this] { ue_refresh(); };
     frame::useListGridRules(*dw_bill);
@@ -182,6 +187,6 @@ QString w_store_acc::fu_gbtobig(const QString& ls_src) { return rt::toTraditiona
 
 void w_store_acc::sle_name_enter()
 {
-    if (bizcore::findProduct(*dw_product, *sle_name, *sle_pid))
+    if (bizcore::findProduct(*dw_product, *sle_name, *sle_pid, false))
         ue_refresh();
 }

@@ -7,24 +7,32 @@
 #include "runtime/ui/controltable.h"
 
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 
 w_bill_import::w_bill_import()
 {
     setTitle(QStringLiteral("格式导入"));
-    resizeUnits(3200, 1900);
+    setFixedSizeUnits(3351, 1688);
     setCentered(true);
+    setBackColor(QColor(166, 202, 240));
     using namespace rt::ctl;
+    // The edit above; Copy alone at the lower left, OK and Cancel side by
+    // side at the right. Long lines scroll rather than wrap.
     static const rt::ControlRow controls[] = {
-        {MultiEdit, "mle_syntax", "", 23, 20, 3150, 1600},
-        {Button, "cb_copy", "复制(&C)", 2300, 1660, 402, 112, 0, KeepFont},
-        {Button, "cb_ok", "确定(&O)", 2760, 1660, 402, 112, 0, KeepFont},
+        {Button, "cb_copy", "复制(&C)", 41, 1468, 457, 132, 30},
+        {Button, "cb_cancel", "取消(&C)", 2674, 1460, 457, 132, 20},
+        {Button, "cb_ok", "确定(&O)", 2194, 1460, 457, 132, 20},
+        {MultiEdit, "mle_syntax", "", 37, 20, 3273, 1412, 10},
     };
-    rt::ControlSet(this, client(), controls)
+    rt::ControlSet(this, client(), controls, {"Tahoma", 12})
         .bind("mle_syntax", mle_syntax)
         .bind("cb_copy", cb_copy)
+        .bind("cb_cancel", cb_cancel)
         .bind("cb_ok", cb_ok);
+    mle_syntax->setLineWrapMode(QPlainTextEdit::NoWrap);
     cb_copy->onClicked = [this] { cb_copy_clicked(); };
+    cb_cancel->onClicked = [this] { rt::close(this); };
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
 }
 

@@ -20,5 +20,6 @@ public:
 
     rt::MultiLineEdit* mle_syntax = nullptr;
     rt::CommandButton* cb_copy = nullptr;
+    rt::CommandButton* cb_cancel = nullptr;
     rt::CommandButton* cb_ok = nullptr;
 };

@@ -30,7 +30,7 @@ w_bill_pjdy::w_bill_pjdy()
 
     menu = new m_bill_pjdy;
     menu->setParent(this);
-    menu->attach(this);
+    menu->attachTo(this);
 
     using namespace rt::ctl;
     static const rt::ControlRow controls[] = {

@@ -127,13 +127,49 @@ RenderSource::~RenderSource() = default;
 QList<QPair<QString, QString>> codeTableEntries(const QString& values)
 {
     QList<QPair<QString, QString>> out;
-    for (const QString& entry : values.split(u'/', Qt::SkipEmptyParts)) {
-        const qsizetype tab = entry.indexOf(u'\t');
-        if (tab < 0)
-            out.append({entry, entry});
-        else
-            out.append({entry.left(tab), entry.mid(tab + 1)});
+    QString display, data;
+    bool inData = false, any = false;
+    auto end = [&] {
+        if (any)
+            out.append({display, inData ? data : display});
+        display.clear();
+        data.clear();
+        inData = any = false;
+    };
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QChar c = values.at(i);
+        if (c == u'/') {
+            end();
+            continue;
+        }
+        any = true;
+        if (c == u'\t' && !inData) {
+            inData = true;
+            continue;
+        }
+        if (c == u'\\' && i + 1 < values.size()
+            && (values.at(i + 1) == u'/' || values.at(i + 1) == u'\t' || values.at(i + 1) == u'\\'))
+            c = values.at(++i);
+        (inData ? data : display) += c;
     }
+    end();
+    return out;
+}
+
+QString codeTableValues(const QList<QPair<QString, QString>>& entries)
+{
+    auto escaped = [](const QString& text) {
+        QString out;
+        for (const QChar c : text) {
+            if (c == u'/' || c == u'\t' || c == u'\\')
+                out += u'\\';
+            out += c;
+        }
+        return out;
+    };
+    QString out;
+    for (const auto& [display, data] : entries)
+        out += escaped(display) + u'\t' + escaped(data) + u'/';
     return out;
 }
 

@@ -107,7 +107,13 @@ private:
     mutable int m_depth = 0; // computed fields that name each other
 };
 
-// Splits a code table "disp TAB data / disp TAB data /" into pairs.
+// Splits a code table "disp TAB data / disp TAB data /" into pairs. A "/",
+// tab or backslash behind a backslash is part of its entry; any other
+// backslash is a character of its own.
 QList<QPair<QString, QString>> codeTableEntries(const QString& values);
+// The code table of these (display, data) pairs, each "/", tab and
+// backslash inside an entry behind a backslash: names that hold them are
+// entries as they are.
+QString codeTableValues(const QList<QPair<QString, QString>>& entries);
 
 } // namespace rt

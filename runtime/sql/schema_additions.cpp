@@ -47,6 +47,7 @@ const QList<ColumnAddition>& columnAdditions()
         for (const char* table :
              {"T_Bill", "T_Bill_Dd", "T_Bill_Bj", "T_BillIn", "T_BillDb", "T_BillSy", "T_BillPd", "T_Bill_Wx"})
             c.append({QString::fromLatin1(table), QStringLiteral("EditStamp"), QStringLiteral("INTEGER DEFAULT 0")});
+        c.append({QStringLiteral("T_Store"), QStringLiteral("Price2"), QStringLiteral("DECIMAL(18,6)")});
         return c;
     }();
     return columns;

@@ -51,7 +51,8 @@ struct ColumnAddition {
 
 // The change stamp of the heads of documents that several clients edit:
 // a save over a stored document raises it, and one whose editor loaded an
-// older stamp is refused (bizcore::DocumentStore).
+// older stamp is refused (bizcore::DocumentStore). The stock rows' member
+// price, T_Store.Price2, that the product editor writes.
 const QList<ColumnAddition>& columnAdditions();
 
 // The statements that add the columns a server's database lacks (ADD COLUMN

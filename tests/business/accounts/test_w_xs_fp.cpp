@@ -4,6 +4,7 @@
 
 #include "business/accounts/w_xs_fp.h"
 #include "business/accounts/w_xs_fp_edit.h"
+#include "client/globals.h"
 #include "common/dwtoexcel.h"
 #include "common/w_printview.h"
 #include "runtime/app/message.h"
@@ -336,6 +337,9 @@ private Q_SLOTS:
         // leaves the sales as they are, in the rows and in their total.
         QCOMPARE(sums, (QStringList{"7", "2230.00", "850.00", "1330.00"}));
         QCOMPARE(w->title(), QStringLiteral("开票情况"));
+        gs_username = QStringLiteral("管理员");
+        w->ue_refresh();
+        QCOMPARE(w->dw_rpt->describe(QStringLiteral("t_user.text")), QString()); // the footer names no user
     }
 
     void search_data()

@@ -523,15 +523,19 @@ private slots:
             c->cb_copy->triggerClicked();
         });
         w->dp_date->setEnabled(false);
-        // The copied lines carry their product's category as typed ones do.
+        // The copied lines keep the category the chosen note has, not the
+        // product's present one.
         QVERIFY(run("UPDATE T_Product SET ProductType = '管材' WHERE ProductID = 'P1'"));
+        QVERIFY(
+            run(QStringLiteral("UPDATE T_BillDetail SET ProductType = '型材' WHERE ProductID = 'P2' AND BillNO = '%1'")
+                    .arg(stored)));
         fx.dialogs->messages().answer(2); // the name typed is not kept
         w->triggerEvent(QStringLiteral("ue_Copy"));
         QCOMPARE(listed, 1); // notes of customers whose name begins "示例"
         QCOMPARE(w->dw_det->rowCount(), 5);
         for (int r = 1; r <= 5; ++r)
             QCOMPARE(w->dw_det->getItemString(r, "producttype"),
-                     w->dw_det->getItemString(r, "productid") == u"P1" ? QStringLiteral("管材") : QString());
+                     w->dw_det->getItemString(r, "productid") == u"P2" ? QStringLiteral("型材") : QString());
         QCOMPARE(w->sle_custname->text(), QStringLiteral("示例五金店"));
         QCOMPARE(w->dp_date->value().toDate(), QDate(2017, 12, 3));
         QVERIFY(w->dp_date->isEnabled());

@@ -17,6 +17,8 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/print_queues.h"
 
+#include "runtime/app/session.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -260,9 +262,8 @@ private Q_SLOTS:
         QCOMPARE(rt::sqlca().commit(), 0);
         w->ue_save();
         QVERIFY2(fx.dialogs.messages().texts().size() == 1, qPrintable(fx.dialogs.messages().texts().join(u'#')));
-        QVERIFY2(fx.dialogs.messages().texts().first().startsWith(QStringLiteral("快递单保存没有成功，可能是数据库正忙！")),
-                 qPrintable(fx.dialogs.messages().texts().first()));
-        QVERIFY(fx.dialogs.messages().texts().first().contains(QStringLiteral("locked")));
+        // The database's own text is not shown.
+        QCOMPARE(fx.dialogs.messages().texts().first(), QStringLiteral("快递单保存没有成功，可能是数据库正忙！"));
         QVERIFY(w->isLive());
         QCOMPARE(item(w, "weight"), QStringLiteral("3kg"));
         QVERIFY(mdtest::run(fx.db, tarvo::test::onServer() ? "DROP TRIGGER no_exp ON T_Bill_Exp" : "DROP TRIGGER no_exp"));
@@ -431,6 +432,19 @@ private Q_SLOTS:
         w->ue_del();
         QCOMPARE(rows("SELECT IID FROM T_Bill_Exp ORDER BY IID"), (QStringList{"2", "3", "5"}));
         QCOMPARE(w->dw_bill->rowCount(), 2);
+
+        // 修改 opens the current waybill and then re-reads the list.
+        QVERIFY(mdtest::run(fx.db, waybill(6, QStringLiteral("EMS快递"), QStringLiteral("六"))));
+        w->dw_bill->setRow(1);
+        const qint64 current = w->dw_bill->getItem(1, QStringLiteral("iid")).toLong();
+        w->triggerEvent(QStringLiteral("ue_Edit"));
+        QApplication::processEvents();
+        auto* editor = qobject_cast<w_bill_exp*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_exp")));
+        QVERIFY(editor);
+        QCOMPARE(editor->dw_bill->getItem(1, QStringLiteral("iid")).toLong(), current);
+        QCOMPARE(w->dw_bill->rowCount(), 3);
+        rt::close(editor);
+        QApplication::processEvents();
     }
 
     // On the machine's PDF queue: three ticked waybills of two templates as

@@ -1,6 +1,7 @@
 #include "business/delivery/w_bill_print_select.h"
 
 #include "runtime/app/libraries.h"
+#include "runtime/app/session.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/delivery/list_fixture.h"
@@ -203,6 +204,72 @@ private slots:
         QCOMPARE(w->dw_bill->getItemString(1, "checkit"), QStringLiteral("1")); // ticks stay
         QCOMPARE(fx.messages().size(), 1);
         QVERIFY(fx.messages().first().startsWith(QStringLiteral("打印没有成功！")));
+    }
+
+    // The list prints a note as stored: no traditional characters (option
+    // 27) and no text message after it (option 32). The regular print has
+    // no margins; the direct one keeps the layout's sides, 30 at the top.
+    void currentNoteAsStoredOnItsMargins()
+    {
+        seed(1, 2);
+        // A template without a page of its own: the job keeps the margins set.
+        QVERIFY(run("UPDATE T_Bill_Style SET BillWidth = NULL WHERE IID = 1"));
+        QVERIFY(deliverytest::setOption("27", "是"));
+        QVERIFY(deliverytest::setOption("32", "是"));
+        w_bill_list* w = list(1);
+        QVERIFY(w);
+        const int windows = rt::Session::instance().openWindows().size();
+        {
+            rt::PrintFileScope toFile(out.filePath("stored.pdf"));
+            w->ue_print();
+        }
+        rt::DataStore& grid = w->dw_print->dataStore();
+        QCOMPARE(grid.getItemString(1, "productname"), QStringLiteral("货11"));
+        auto margins = [&grid] {
+            QStringList m;
+            for (const char* side : {"top", "bottom", "left", "right"})
+                m << grid.describe(QStringLiteral("rizazarori.print.margin.") + QLatin1String(side));
+            return m;
+        };
+        QCOMPARE(margins(), (QStringList{"0", "0", "0", "0"}));
+        QCOMPARE(isPrint(1), QStringLiteral("1"));
+        QCOMPARE(rt::Session::instance().openWindows().size(), windows); // no text message
+        QCOMPARE(fx.messages(), QStringList());
+
+        QVERIFY(deliverytest::setOption("26", "是"));
+        {
+            rt::PrintFileScope toFile(out.filePath("direct.pdf"));
+            w->ue_print();
+        }
+        QCOMPARE(margins(), (QStringList{"30", "0", "86", "86"}));
+    }
+
+    // The batch settles the printer once, previews nothing (option 42) and
+    // fills a short note up to one page only.
+    void batchOnePrinterNoPreviewOnePage()
+    {
+        seed(2, 12);
+        seed(1, 3);
+        QVERIFY(deliverytest::setOption("42", "是"));
+        QVERIFY(run("UPDATE T_Bill_Style SET Row = 10 WHERE IID = 1"));
+        w_bill_list* w = list(1);
+        QVERIFY(w);
+        for (int r = 1; r <= 3; ++r)
+            w->dw_bill->setItem(r, "checkit", 1);
+        {
+            rt::PrintFileScope toFile(out.filePath("batch-once.pdf"));
+            w->ue_mprint();
+        }
+        QCOMPARE(fx.dialogs->printerSetups(), 1);
+        QCOMPARE(rows("SELECT IsPrint FROM T_Bill ORDER BY IID"), (QStringList{"1", "1", "1"}));
+        QCOMPARE(w->dw_print->dataStore().rowCount(), 10); // 3 lines and 7 blank
+        for (int r = 2; r <= 3; ++r)
+            w->dw_bill->setItem(r, "checkit", 0);
+        {
+            rt::PrintFileScope toFile(out.filePath("batch-long.pdf"));
+            w->ue_mprint();
+        }
+        QCOMPARE(w->dw_print->dataStore().rowCount(), 12); // no page filled past the first
     }
 
     // On the machine's PDF queue: the current note, then a batch of three,

@@ -25,7 +25,6 @@ private slots:
             const char* column;
         } money[] = {
             {"dw_bill_in_brow", "billmoney"},    // purchases
-            {"dw_bill_db_brow", "billmoney"},    // transfers
             {"dw_bill_sy_brow", "billmoney"},    // losses and overflows
             {"dw_bill_pd_brow", "billmoney"},    // stocktakings
             {"dw_store_acc", "price"},           // stock movements
@@ -46,9 +45,6 @@ private slots:
             {"dw_pos_paylist", "s_zfbzf"},       //
             {"dw_pos_paylist_det", "billmoney"}, // a takings row's lines
             {"dw_pos_re_print", "billmoney"},    // till sales to print again
-            {"dw_pos_hyczjl", "czmoney"},        // member top-ups
-            {"dw_pos_hyczjl", "zsmoney"},        //
-            {"dw_pos_hyczjl", "yemoney"},        //
             {"dw_bill_copy", "billmoney"},       // notes to copy from
             {"dw_djtx", "billmoney"},            // notes to remind of
         };
@@ -71,6 +67,38 @@ private slots:
         const QString format = grid.describe(column + QStringLiteral(".format"));
         QTEST(rt::format(rt::Value(*rt::Decimal::parse(value)), format), "shown");
     }
+
+    // The columns that show the plain number: a zero shows, not a blank,
+    // and every decimal the figure has.
+    void shownPlain_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        const struct {
+            const char* layout;
+            const char* column;
+        } plain[] = {
+            {"dw_bill_db_brow", "billmoney"}, // transfers
+            {"dw_pos_hyczjl", "czmoney"},     // member top-ups
+            {"dw_pos_hyczjl", "zsmoney"},     // their bonus
+            {"dw_pos_hyczjl", "yemoney"},     // the balance after
+            {"dw_rpt_fhqd", "qkmoney"},       // 代收货款 of the shipping list
+            {"dw_bill_in_det", "price"},      // purchase lines
+            {"dw_bill_in_det", "inprice"},    //
+        };
+        for (const auto& m : plain) {
+            const QString at = QStringLiteral("%1.%2 ").arg(QLatin1String(m.layout), QLatin1String(m.column));
+            QTest::newRow(qPrintable(at + "0")) << m.layout << m.column << "0"
+                                                << "0";
+            QTest::newRow(qPrintable(at + "1.2345")) << m.layout << m.column << "1.2345"
+                                                     << "1.2345";
+            QTest::newRow(qPrintable(at + "-13.5")) << m.layout << m.column << "-13.5"
+                                                    << "-13.5";
+        }
+    }
+    void shownPlain() { shownAsMoney(); }
 };
 
 QTEST_MAIN(TestMoneyColumns)

@@ -284,14 +284,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lines");
         QTest::addColumn<QString>("stock");
         QTest::addColumn<QString>("heads");
+        // The refresh of the attributes writes the member price too.
         QTest::newRow("5 to 8") << 5 << 8 << "2017120002|00012|5|8|3|12|19.5|修改产品信息|张三"
-                                << "产品库|00012||红|~|T1|8|茶杯|6.5"
+                                << "产品库|00012||红|~|T1|8|茶杯|6.5|6"
                                 << "2017120002|PD2017120002|2017|12|4|3|19.5|编辑产品信息|产品库";
         QTest::newRow("unchanged refreshes the attributes") << 5 << 5 << ""
-                                                            << "产品库|00012||红|~|T1|5|茶杯|6.5"
+                                                            << "产品库|00012||红|~|T1|5|茶杯|6.5|6"
                                                             << "";
         QTest::newRow("no stock row") << -1 << 4 << "2017120001|00012|0|4|4|16|26|修改产品信息|张三"
-                                      << "产品库|00012||~|~|~|4|茶杯|6.5"
+                                      << "产品库|00012||~|~|~|4|茶杯|6.5|~"
                                       << "2017120001|PD2017120001|2017|12|4|4|26|编辑产品信息|产品库";
     }
     void corrections()
@@ -322,11 +323,38 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT BillNO, ProductID, AccAmount, PdAmount, Amount, InMoney, BillMoney, Rem, SalesmanID "
                       "FROM T_BillPdDetail WHERE Rem = '修改产品信息' ORDER BY IID"),
                  lines);
-        QCOMPARE(rows("SELECT Ck, PID, Ph, Ys, Size, Tm, Amount, PName, Price FROM T_Store WHERE Ck = '产品库'"),
-                 stock);
+        QCOMPARE(
+            rows("SELECT Ck, PID, Ph, Ys, Size, Tm, Amount, PName, Price, Price2 FROM T_Store WHERE Ck = '产品库'"),
+            stock);
         QCOMPARE(rows("SELECT BillNO, ShowNO, NYear, NMonth, Jd, BillNum, BillMoney, Rem, Ck FROM T_BillPd "
                       "WHERE Rem = '编辑产品信息'"),
                  heads);
+    }
+
+    // A database made before the stock rows' member price gains the column
+    // at its next connect, and the refresh writes it.
+    void olderDatabaseGainsTheMemberPrice()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (7, '00012', '旧名')"));
+        QVERIFY(db.exec("INSERT INTO T_BillPd (IID, BillNO, NYear, NMonth) VALUES (1, '2017120001', 2017, 12)"));
+        QVERIFY(db.exec("INSERT INTO T_BillPdDetail (IID, BillNO, Ck, ProductID, Ph, Amount) "
+                        "VALUES (1, '2017120001', '产品库', '00012', '', 5)"));
+        QVERIFY(db.exec(
+            "INSERT INTO T_Store (IID, Ck, PID, Ph, PName, Amount) VALUES (1, '产品库', '00012', '', '旧名', 5)"));
+        QVERIFY(db.exec("ALTER TABLE T_Store DROP COLUMN Price2"));
+        const QString parm = tarvo::test::databaseParm(db.folder.filePath("Database/Database.mdb"));
+        QCOMPARE(rt::sqlca().disconnect(), 0);
+        QCOMPARE(rt::sqlca().connect(parm), 0);
+        QVERIFY(
+            tarvo::test::tablesWithColumn(rt::sqlca(), QStringLiteral("Price2")).contains(QStringLiteral("t_store")));
+        ProductDraft d = product();
+        d.iid = 7;
+        d.lines = {line("红", "", "T1", 5)};
+        const SaveOutcome out = save(d);
+        QVERIFY2(out.saved, qPrintable(out.message));
+        QCOMPARE(rows("SELECT PName, Price, Price2 FROM T_Store"), QStringLiteral("茶杯|6.5|6"));
     }
 
     void numbers_data()

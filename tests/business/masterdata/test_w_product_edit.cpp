@@ -2,6 +2,7 @@
 #include "business/masterdata/w_product_edit.h"
 #include "client/globals.h"
 #include "common/pinyin.h"
+#include "runtime/dw/renderdatastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -13,6 +14,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -126,6 +128,30 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{"1", "0", "1", "0", "0", "0", "1"}));
         // The unit list: the dictionary's names as stored.
         QVERIFY2(units.remove('"').startsWith(QStringLiteral("个\t个/件\t件/箱\t箱/")), qPrintable(units));
+    }
+
+    // Unit names holding the list's separators stay entries as they are,
+    // shown and stored whole.
+    void unitNamesWithSeparators()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kDict));
+        QVERIFY(db.exec("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                        "('u1', '0010', '单位', 'u1', 'kg/箱'), ('u2', '0010', '单位', 'u2', ?), "
+                        "('u3', '0010', '单位', 'u3', 'a\\b')",
+                        {Value(QStringLiteral("件\t套"))}));
+        QList<QPair<QString, QString>> entries;
+        QString shown;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
+            entries = rt::codeTableEntries(w->dw_edit->describe("unit.values"));
+            w->dw_edit->setItem(1, "unit", QStringLiteral("kg/箱"));
+            const rt::DataStore& form = w->dw_edit->dataStore();
+            shown = rt::DataStoreRenderSource(form).itemText(1, form.columnNumber(QStringLiteral("unit")), QString());
+        });
+        for (const QString& name : {QStringLiteral("kg/箱"), QStringLiteral("件\t套"), QStringLiteral("a\\b")})
+            QVERIFY2(entries.contains(qMakePair(name, name)), qPrintable(name));
+        QCOMPARE(shown, QStringLiteral("kg/箱"));
     }
 
     void keyWithoutProduct()
@@ -319,6 +345,58 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT PID, Amount FROM T_Store WHERE Ck = '产品库' ORDER BY PID"),
                  QStringLiteral("00012|2 00013|3 00014|4"));
         QCOMPARE(rows("SELECT COUNT(*), SUM(BillNum) FROM T_BillPd"), QStringLiteral("1|9"));
+    }
+
+    // From the keyboard: Enter in the other attributes moves along the row
+    // as Tab, Enter on 确定 saves; 取消 stores nothing.
+    void keysAndClosing()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kDict));
+        gs_username = QStringLiteral("张三");
+        tarvo::test::ScriptedDialogs dialogs;
+        QStringList columns;
+        int row = 0;
+        bool open = true;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
+            fillProduct(w);
+            entry(w, "", "", "T9", "3");
+            w->st_add_clicked();
+            QTest::mouseClick(w->cb_cancel, Qt::LeftButton);
+            open = w->isLive();
+        });
+        QVERIFY(!open);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Product"), QStringLiteral("1"));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Store"), QStringLiteral("0"));
+
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
+            w->show();
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            fillProduct(w);
+            w->dw_qt->setFocus();
+            w->dw_qt->setRow(1);
+            w->dw_qt->setColumn(1);
+            QCoreApplication::processEvents();
+            columns << w->dw_qt->getColumnName();
+            for (int i = 0; i < 2; ++i) {
+                QWidget* focused = QApplication::focusWidget();
+                QVERIFY(focused);
+                QTest::keyClick(focused, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                columns << w->dw_qt->getColumnName();
+            }
+            row = w->dw_qt->getRow();
+            w->cb_ok->setFocus();
+            QTest::keyClick(w->cb_ok, Qt::Key_Return, Qt::ShiftModifier);
+            open = w->isLive();
+        });
+        QCOMPARE(row, 1);
+        QCOMPARE(columns.size(), 3);
+        QVERIFY2(columns.at(0) != columns.at(1) && columns.at(1) != columns.at(2), qPrintable(columns.join(u' ')));
+        QVERIFY(!open);
+        QCOMPARE(rows("SELECT ProductName FROM T_Product WHERE IID > 1"), QStringLiteral("茶杯"));
     }
 
     // 当前库存 typed and 确定 without 新增: the quantity is the product's one

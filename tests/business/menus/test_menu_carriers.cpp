@@ -173,9 +173,7 @@ const Carrier kCarriers[] = {
      "ue_refresh ue_print ue_sj ue_first ue_prev ue_next ue_end ue_close", "",
      "刷新|打印|设计|首条|上条|下条|末条|退出",
      "刷新|打印|設計|首條|上條|下條|末條|退出",
-     "Refresh|Print|Design|First|Previous|Next|Last|Exit",
-     "刷新|打印|设计|首条|上条|下条|末条|退出;刷新|打印|設計|首條|上條|下條|末條|退出;"
-     "Refresh|Print|Design|First|Previous|Next|Last|Exit"},
+     "Refresh|Print|Design|First|Previous|Next|Last|Exit", ""},
     // Master data.
     {"m_product", "w_product", nullptr,
      "ue_add ue_edit ue_del ue_delall ue_import ue_export ue_print ue_barcodeprint ue_close", "",

@@ -4,6 +4,7 @@
 
 #include "business/menus/m_bill.h"
 #include "business/menus/m_bill_list.h"
+#include "business/menus/m_bill_pjdy.h"
 #include "business/menus/m_bill_wlz.h"
 #include "business/menus/m_pos.h"
 #include "client/globals.h"
@@ -73,6 +74,8 @@ std::unique_ptr<bizcore::ItemTableMenu> make(const QString& name)
         return std::make_unique<m_bill_wlz>();
     if (name == "m_bill_in_wlz")
         return std::make_unique<m_bill_in_wlz>();
+    if (name == "m_bill_pjdy")
+        return std::make_unique<m_bill_pjdy>();
     return std::make_unique<m_pos>();
 }
 
@@ -215,6 +218,15 @@ private Q_SLOTS:
                                           "m_下条,下条,vcrnext!,,,-,shown,ue_Next,-\n"
                                           "m_末条,末条,vcrlast!,,,-,shown,ue_End,-\n"
                                           "m_退出,退出,icons\\logout.gif,,icons\\logout.gif,-,shown,ue_Close,-";
+        QTest::newRow("m_bill_pjdy") << "m_bill_pjdy"
+                                     << "m_刷新,刷新,icons/refresh.gif,,icons\\add.gif,1,shown,ue_Refresh,-\n"
+                                        "m_打印,打印,print!,Print!,,-,shown,ue_Print,0\n"
+                                        "m_设计,设计,custom041!,Custom041!,,-,shown,ue_Sj,-\n"
+                                        "m_首条,首条,vcrfirst!,VCRFirst!,,-,shown,ue_First,-\n"
+                                        "m_上条,上条,vcrprior!,,,-,shown,ue_Prev,-\n"
+                                        "m_下条,下条,vcrnext!,,,-,shown,ue_Next,-\n"
+                                        "m_末条,末条,vcrlast!,,,-,shown,ue_End,-\n"
+                                        "m_退出,退出,icons\\logout.gif,,icons\\logout.gif,-,shown,ue_Close,-";
     }
     void tables()
     {
@@ -233,7 +245,7 @@ private Q_SLOTS:
     // below "icons", whichever separator the table writes.
     void picturesExist()
     {
-        for (const char* name : {"m_bill", "m_bill_list", "m_bill_wlz", "m_bill_in_wlz"}) {
+        for (const char* name : {"m_bill", "m_bill_list", "m_bill_wlz", "m_bill_in_wlz", "m_bill_pjdy"}) {
             const auto m = make(name);
             for (const bizcore::ItemTableMenu::Entry& e : m->entries())
                 for (const char* p : {e.picture, e.downPicture, e.menuImage ? e.menuImage : ""}) {

@@ -190,6 +190,11 @@ private slots:
         QStringList opened;
         w->pb_search->onClicked();
         QVERIFY(opened.isEmpty());
+        // Enter in the code still looks up and replaces code and name.
+        w->sle_cust->setText(QStringLiteral("WJF"));
+        w->sle_cust->onKey(13, 0);
+        QCOMPARE(w->sle_cust->text(), QStringLiteral("1002"));
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("万家福"));
     }
 
     void storedWithoutItsSalesmanOrKey()

@@ -243,6 +243,17 @@ private slots:
         QApplication::processEvents();
     }
 
+    // Centred at its normal size; a double click on a row opens nothing.
+    void centredAndNoDoubleClick()
+    {
+        seed({"2026-03-02 10:00:00"});
+        openList();
+        QVERIFY(!(list->windowState() & Qt::WindowMaximized));
+        const int before = rt::Session::instance().openWindows().size();
+        list->dw_bill->triggerEvent("doubleclicked", {0, 0, 1, QStringLiteral("billno")});
+        QCOMPARE(rt::Session::instance().openWindows().size(), before);
+    }
+
     void viewWithoutARowOpensNothing()
     {
         openList();

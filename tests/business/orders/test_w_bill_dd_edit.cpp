@@ -368,6 +368,30 @@ private slots:
         QCOMPARE(cell(w->dw_det->getItem(1, "amount")), QStringLiteral("0"));
     }
 
+    // A double click on a line's product code does what Enter does there;
+    // on another cell nothing.
+    void doubleClickOnTheCode()
+    {
+        openEditor();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->ddlb_ck->setText(QStringLiteral("产品库"));
+        w->sle_cust->setText(QStringLiteral("1002"));
+        w->dw_det->setItem(1, "productid", QStringLiteral("P2"));
+        QApplication::processEvents();
+        auto doubleClick = [this](const char* column) {
+            const QRect cell = w->dw_det->cellRect(1, QString::fromLatin1(column));
+            QVERIFY(cell.isValid());
+            QTest::mouseDClick(w->dw_det->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QApplication::processEvents(); // the queued writes
+        };
+        doubleClick("productname");
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QString());
+        doubleClick("productid");
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("P2"));
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("扁钢"));
+    }
+
     void pickedProductsAndCancel()
     {
         openEditor();

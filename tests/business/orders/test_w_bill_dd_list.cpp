@@ -4,6 +4,8 @@
 
 #include "business/delivery/w_bill_find.h"
 #include "business/orders/w_bill_dd_list.h"
+#include "client/globals.h"
+#include "client/startup.h"
 
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -223,6 +225,32 @@ private slots:
         const QList<w_bill_find::Column> columns{{QStringLiteral("订单号"), QStringLiteral("OrderNO")}};
         list->applyFind(w_bill_find::buildResult(from, to, status, caption, typed, columns, QStringLiteral("T_Bill_Dd")));
         QCOMPARE(keys(), expected);
+    }
+
+    // The order-number heading takes its configured caption in the
+    // interface language; unconfigured, its placeholder.
+    void orderNumberHeadingTranslated()
+    {
+        QVERIFY(run(QStringLiteral("DELETE FROM T_Bill_Col")));
+        QVERIFY(run(
+            QStringLiteral("INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, TableFlag, SortID) VALUES "
+                           "(802, 'OrderNO', '订单号', 10, '5', 1);"
+                           "INSERT INTO T_Sys_Lang (IID, Cn, Ft, En) VALUES (99002, '订单号', '訂單號', 'Order')")));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        gv_lang = QStringLiteral("3");
+        startup::loadLanguageTable();
+        rt::close(list);
+        openList();
+        const QString configured = list->dw_bill->describe(QStringLiteral("orderno_t.text"));
+        QVERIFY(run(QStringLiteral("DELETE FROM T_Bill_Col")));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        rt::close(list);
+        openList();
+        const QString placeholder = list->dw_bill->describe(QStringLiteral("orderno_t.text"));
+        gv_lang = QStringLiteral("1");
+        startup::loadLanguageTable();
+        QCOMPARE(configured, QStringLiteral("Order"));
+        QCOMPARE(placeholder, QStringLiteral("Orderno"));
     }
 
     // The dialog offers the order head's configured columns in their order,

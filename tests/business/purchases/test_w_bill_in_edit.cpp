@@ -229,6 +229,76 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_suppname));
     }
 
+    // A product entered by Enter takes the line defaults of the settings:
+    // from the product, a fixed text, a number, also in a hidden column;
+    // an f_getin rule writes nothing.
+    void lineDefaultsThroughEnter()
+    {
+        QVERIFY(run("UPDATE T_Bill_Col SET ColDefault = 'f_getcp(unit)' WHERE TableFlag = '4' AND ColName = 'Rem1';"
+                    "UPDATE T_Bill_Col SET ColDefault = ' B7 ' WHERE TableFlag = '4' AND ColName = 'Ph';"
+                    "UPDATE T_Bill_Col SET ColDefault = '2.5' WHERE TableFlag = '4' AND ColName = 'Zl';"
+                    "UPDATE T_Bill_Col SET ColDefault = 'f_getin(cd)' WHERE TableFlag = '4' AND ColName = 'CD';"
+                    "UPDATE T_Bill_Col SET ColDefault = '克' WHERE TableFlag = '4' AND ColName = 'Unit'"));
+        openEditor();
+        w->dw_det->insertRow(0);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        w->dw_det->setFocus();
+        QApplication::processEvents();
+        type("GX10");
+        enter();
+        QApplication::processEvents(); // the defaults run once the handler has returned
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("钢线"));
+        QCOMPARE(w->dw_det->getItemString(1, "rem1"), QStringLiteral("卷"));
+        QCOMPARE(w->dw_det->getItemString(1, "ph"), QStringLiteral("B7"));
+        QCOMPARE(w->dw_det->getItemDecimal(1, "zl").toShortString(), QStringLiteral("2.5"));
+        QCOMPARE(w->dw_det->getItemString(1, "cd"), QString());
+        QCOMPARE(w->dw_det->getItemString(1, "unit"), QStringLiteral("克")); // over the product's own
+    }
+
+    // The button asks the picker for every supplier, also when one alone
+    // is on file; a cancelled picker changes neither box.
+    void supplierButton()
+    {
+        QVERIFY(run("DELETE FROM T_Supplier WHERE IID > 1"));
+        openEditor();
+        w->sle_supp->setText(QStringLiteral("QQ"));
+        script("w_supp_select").answers = {QString()};
+        QTest::mouseClick(w->pb_search, Qt::LeftButton);
+        back();
+        QCOMPARE(script("w_supp_select").parms, QStringList{QString()});
+        QCOMPARE(w->sle_supp->text(), QStringLiteral("QQ"));
+        QCOMPARE(w->sle_suppname->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_suppname));
+        script("w_supp_select") = {};
+        script("w_supp_select").answers = {QStringLiteral("G001")};
+        QTest::mouseClick(w->pb_search, Qt::LeftButton);
+        back();
+        QCOMPARE(script("w_supp_select").parms, QStringList{QString()});
+        QCOMPARE(w->sle_supp->text(), QStringLiteral("G001"));
+        QCOMPARE(w->sle_suppname->text(), QStringLiteral("清泉饮品"));
+    }
+
+    // Without a menu caption the title stays empty; the rule stands above
+    // the head, and Tab passes over the shown number even when it may be typed.
+    void titleRuleAndTab()
+    {
+        QVERIFY(deliverytest::setOption("21", "是"));
+        gs_menuname.clear();
+        openEditor();
+        QCOMPARE(w->title(), QString());
+        QVERIFY(w->ln_1 && w->ln_1->isVisible());
+        QCOMPARE(rt::geometryUnits(w->ln_1).topLeft(), QPoint(-18, 196));
+        QVERIFY(!w->sle_showno->displayOnly());
+        w->sle_suppname->setFocus();
+        for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != static_cast<QWidget*>(w->sle_showno));
+        }
+        QTest::mouseClick(w->sle_showno, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_showno));
+    }
+
     // A purchase typed by keyboard only: supplier by pinyin, a product by
     // its code, one picked among two, a payment; saved, the editor closes.
     void typedByKeyboardAndSaved()

@@ -250,6 +250,9 @@ private slots:
         QCOMPARE(editors().size(), 0);
         w->dp_end->setValue(end);
         w->ue_refresh();
+        // A double click on a row opens nothing: view is the menu's.
+        w->dw_bill->triggerEvent("doubleclicked", {0, 0, 1, QStringLiteral("billno")});
+        QCOMPARE(editors().size(), 0);
         w->dw_bill->setItem(1, "checkit", 1);
         w->ue_new();
         QCOMPARE(editors().size(), 1);

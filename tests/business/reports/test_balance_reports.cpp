@@ -208,7 +208,7 @@ private Q_SLOTS:
         w->sle_cust->setText(box);
         w->ue_refresh();
         QCOMPARE(balances(w), rows);
-        QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("t_user.text")), QStringLiteral("管理员"));
+        QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("t_user.text")), QString()); // the footer names no user
         QCOMPARE(w->title(), suppliers ? QStringLiteral("应付账款") : QStringLiteral("应收账款"));
     }
 

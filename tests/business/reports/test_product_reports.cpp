@@ -574,7 +574,7 @@ private Q_SLOTS:
     }
 
     // Opening in English: the listed headings are translated; the
-    // receivables keep their frame as created.
+    // receivables keep their frame as created, the sales by day their layout.
     void openingTranslates()
     {
         gv_lang = QStringLiteral("3");
@@ -584,7 +584,9 @@ private Q_SLOTS:
         QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("salesmanname_t.text")), QStringLiteral("Salesman"));
         ReportWindow* s = openReport(QStringLiteral("w_rpt_spxs"));
         QVERIFY(s);
-        QCOMPARE(s->dw_rpt->dataStore().describe(QStringLiteral("c_sum_t.text")), QStringLiteral("Total Qty"));
+        // The sales by day translate the frame only, no text of the layout.
+        QCOMPARE(s->dw_rpt->dataStore().describe(QStringLiteral("c_sum_t.text")), QStringLiteral("数量合计"));
+        QCOMPARE(s->dw_rpt->dataStore().describe(QStringLiteral("t_title.text")), QStringLiteral("商品销售明细表"));
         ReportWindow* b = openReport(QStringLiteral("w_rpt_yszk"));
         QVERIFY(b);
         QCOMPARE(b->title(), QStringLiteral("应收账款"));

@@ -597,9 +597,9 @@ private Q_SLOTS:
                 if (c.unpaid == unpaid)
                     expected << QString::fromUtf8(c.product);
             QCOMPARE(products(w), expected);
+            // 状态 is the purchase's stored state, not its payment.
             for (int r = 1; r <= w->dw_rpt->rowCount(); ++r)
-                QCOMPARE(w->dw_rpt->getItemString(r, QStringLiteral("billstatus")),
-                         unpaid ? QStringLiteral("未付款") : QStringLiteral("已付款"));
+                QCOMPARE(w->dw_rpt->getItemString(r, QStringLiteral("billstatus")), QString());
         }
         QCOMPARE(stocktest::rows("SELECT COUNT(*) FROM T_BillIn WHERE IsSk = '已付款'"), QStringList{"5"});
     }
@@ -705,6 +705,7 @@ private Q_SLOTS:
             "(2, 'JH2', 'JH2', '2026-01-31 23:59:59', '2026-01-31 00:00:00', 'G2', '甲供二', '已付款', 'A12'),"
             "(3, 'JH3', 'JH3', '2026-02-01 00:00:00', '2026-02-01 00:00:00', 'G1', '甲供', '未付款', 'A1'),"
             "(4, 'JH4', 'JH4', '2026-01-20 00:00:00', '2026-01-20 00:00:00', 'G2', '甲供二', NULL, 'A4');"
+            "UPDATE T_BillIn SET BillStatus = '1' WHERE IID = 1;"
             "INSERT INTO T_BillInDetail (IID, BillNO, SuppName, ProductID, ProductName, Amount, Price, BillMoney) VALUES "
             "(1, 'JH1', '甲供', 'P1', '矿泉水', 10, 1, 10), (2, 'JH1', '甲供', 'P2', '绿茶', -2, 3, -6),"
             "(3, 'JH2', '甲供二', 'P1', '矿泉水', 1.25, 4, 5), (4, 'JH3', '甲供', 'P1', '矿泉水', 9, 9, 81),"
@@ -716,14 +717,17 @@ private Q_SLOTS:
         QCOMPARE(w->st_kh->text(), QStringLiteral("供应商:"));
         setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
         // Opened on what is still owed: a purchase without a paid mark (part
-        // paid) is owed too, and every row's 状态 says its payment's.
+        // paid) is owed too; 状态 shows the stored state through its code
+        // table, whatever the payment.
         QCOMPARE(w->ddplb_sk->text(), QStringLiteral("未付款"));
         w->ue_refresh();
         QCOMPARE(products(w), (QStringList{"矿泉水", "绿茶", "红茶"}));
         QStringList states;
         for (int r = 1; r <= w->dw_rpt->rowCount(); ++r)
             states << w->dw_rpt->getItemString(r, QStringLiteral("billstatus"));
-        QCOMPARE(states, (QStringList{"未付款", "未付款", "未付款"}));
+        QCOMPARE(states, (QStringList{"1", "1", ""}));
+        QVERIFY(w->dw_rpt->describe(QStringLiteral("billstatus.values"))
+                    .startsWith(QStringLiteral("已打印\t1/未打印\t0/")));
         QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
         w->QWidget::resize(1400, 600);
         QCoreApplication::processEvents();

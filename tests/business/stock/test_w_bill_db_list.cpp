@@ -151,6 +151,10 @@ private slots:
         w->ue_view();
         QCOMPARE(editors().size(), 0);
         w->dp_end->setValue(end);
+        w->ue_refresh();
+        // A double click on a row opens nothing: view is the menu's.
+        w->dw_bill->triggerEvent("doubleclicked", {0, 0, rowOf(b), QStringLiteral("billno")});
+        QCOMPARE(editors().size(), 0);
         w->ue_new();
         QCOMPARE(editors().size(), 1);
         QCOMPARE(editors().first()->ii_show, 0);

@@ -1,7 +1,12 @@
 #include "business/stock/w_chg_price.h"
 #include "business/stock/w_store.h"
 #include "client/globals.h"
+#include "common/dwtoexcel.h"
+#include "common/w_printview.h"
+#include "frame/w_dict_select.h"
+#include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/platform/workbook/workbook_reader.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -10,7 +15,9 @@
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 using clienttest::Installation;
 
@@ -369,6 +376,52 @@ private Q_SLOTS:
         QCOMPARE(w->dw_bill->rowCount(), message.isEmpty() ? 3 : 4);
     }
 
+    // Print: nothing on an empty list, else the printer set-up and the
+    // preview. Export: the titles "库存" and "时间：" with the moment.
+    void printAndExport()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, stockFixture()));
+        tarvo::test::ScriptedDialogs dialogs;
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        int previews = 0;
+        auto closePreview = [&previews] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive()) {
+                    ++previews;
+                    rt::close(p);
+                }
+        };
+        w->dw_bill->setFilter("pid = 'none'");
+        w->dw_bill->filter();
+        QCOMPARE(w->dw_bill->rowCount(), 0);
+        w->triggerEvent("ue_Print");
+        QCOMPARE(dialogs.printerSetups(), 0);
+        QCOMPARE(previews, 0);
+        w->dw_bill->setFilter(QString());
+        w->dw_bill->filter();
+        clienttest::whenModal(closePreview);
+        w->triggerEvent("ue_Print");
+        QCOMPARE(dialogs.printerSetups(), 1);
+        QCOMPARE(previews, 1);
+
+        QTemporaryDir out;
+        const QString book = out.filePath(QStringLiteral("store.xlsx"));
+        dialogs.answerFileSave(book);
+        const auto previous = setExcelOpener([](const QString&) { return true; });
+        const QDateTime before = rt::now();
+        w->triggerEvent("ue_Export");
+        setExcelOpener(previous);
+        rt::WorkbookReader r;
+        QVERIFY2(r.open(book), qPrintable(r.error()));
+        QCOMPARE(r.text(1, 1), QStringLiteral("库存"));
+        QVERIFY2(r.text(2, 1).startsWith(QStringLiteral("时间：") + before.toString(QStringLiteral("yyyy-MM-dd "))),
+                 qPrintable(r.text(2, 1)));
+        QCOMPARE(r.text(2, 1).size(), QStringLiteral("时间：yyyy-MM-dd hh:mm:ss").size());
+    }
+
     void priceDialogRights_data()
     {
         QTest::addColumn<QString>("user");
@@ -475,9 +528,12 @@ private Q_SLOTS:
         QTest::newRow("quote finds nothing") << "苹果'"
                                              << ""
                                              << "" << 4;
+        QTest::newRow("a code holding it elsewhere") << "10"
+                                                     << ""
+                                                     << "" << 4;
         QTest::newRow("several, picker cancelled") << "苹果"
-                                                   << "苹果"
-                                                   << "P10" << 1;
+                                                   << ""
+                                                   << "" << 1;
     }
     void productSearch()
     {
@@ -492,7 +548,7 @@ private Q_SLOTS:
         QVERIFY(w);
         const bool several = typed == "苹果";
         if (several) {
-            // An earlier pick stays when the picker is cancelled.
+            // A cancelled picker drops an earlier pick; the rows stay.
             w->sle_name->setText("苹果");
             w->sle_pid->setText("P10");
             w->triggerEvent("ue_Refresh");
@@ -506,6 +562,40 @@ private Q_SLOTS:
         QCOMPARE(w->sle_name->text(), name);
         QCOMPARE(w->sle_pid->text(), pid);
         QCOMPARE(w->dw_bill->rowCount(), rows);
+    }
+
+    // The brand label, a link, picks a brand from the dictionary into the
+    // brand box; closed without a choice it empties the box.
+    void brandLabel()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, stockFixture()));
+        QVERIFY(db.exec("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                        "('00059901', '0005', '品牌', 'B1', '牌子')"));
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        QCOMPARE(w->st_pp->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(w->st_pp->font().underline());
+        QStringList parms;
+        for (const QString& answer : {QStringLiteral("牌子"), QString()}) {
+            clienttest::whenModal([&parms, answer] {
+                auto* d = qobject_cast<w_dict_select*>(rt::Session::instance().findOpenWindow("w_dict_select"));
+                if (!d)
+                    return;
+                parms << d->title();
+                for (int r = 1; r <= d->dw_select->rowCount(); ++r)
+                    if (!answer.isEmpty() && d->dw_select->getItemString(r, "name") == answer) {
+                        d->dw_select_doubleclicked(r);
+                        return;
+                    }
+                rt::close(d);
+            });
+            w->sle_pp->setText(QStringLiteral("旧"));
+            QTest::mouseClick(w->st_pp, Qt::LeftButton);
+            QCOMPARE(w->sle_pp->text(), answer);
+        }
+        QCOMPARE(parms, (QStringList{"品牌", "品牌"}));
     }
 
     void maintenanceCodeArmsTheLabels()

@@ -93,6 +93,74 @@ private Q_SLOTS:
         }
     }
 
+    // The product search: a code from its start, a name or pinyin code
+    // anywhere, not the specification; none found empties both boxes, and
+    // an emptied box drops the chosen product.
+    void productSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pid");
+        QTest::newRow("code from its start") << "P10"
+                                             << "十"
+                                             << "P10";
+        QTest::newRow("code inside misses") << "10"
+                                            << ""
+                                            << "";
+        QTest::newRow("name anywhere") << "十"
+                                       << "十"
+                                       << "P10";
+        QTest::newRow("specification not searched") << "粗"
+                                                    << ""
+                                                    << "";
+    }
+    void productSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(QString, pid);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kMoves));
+        QVERIFY(db.exec("UPDATE T_Product SET GG = '粗' WHERE ProductID = 'P1'"));
+        auto* w = rt::open("w_store_acc").as<w_store_acc>();
+        QVERIFY(w);
+        w->sle_pid->setText(QStringLiteral("P1"));
+        w->sle_name->setText(typed);
+        w->sle_name->onKey(13, 0);
+        QCOMPARE(w->sle_name->text(), name);
+        QCOMPARE(w->sle_pid->text(), pid);
+        if (!pid.isEmpty()) {
+            w->sle_name->setText(QString());
+            w->sle_name->onModified();
+            QCOMPARE(w->sle_pid->text(), QString());
+        }
+    }
+
+    // Both stock windows' search boxes select their text on taking the focus.
+    void searchBoxSelectsOnFocus()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kMoves));
+        for (const char* name : {"w_store_acc", "w_store"}) {
+            auto* w = rt::open(QString::fromLatin1(name)).as<rt::Window>();
+            QVERIFY(w);
+            w->show();
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            auto* box = w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_name"));
+            auto* grid = w->findChild<rt::DataWindow*>(QStringLiteral("dw_bill"));
+            QVERIFY(box && grid);
+            box->setText(QStringLiteral("苹果汁"));
+            grid->setFocus(Qt::OtherFocusReason);
+            box->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QCOMPARE(box->selectedText(), QStringLiteral("苹果汁"));
+            rt::close(w);
+        }
+    }
+
     void deleteWritesNothing_data()
     {
         QTest::addColumn<QString>("user");

@@ -450,6 +450,45 @@ private Q_SLOTS:
                  QStringList({"3", "4"}));
     }
 
+    // The dialog as it stands: the edit above, Copy at the left, OK and
+    // Cancel at the right; Cancel closes it and writes nothing.
+    void importDialogAndCancel()
+    {
+        QVERIFY(run("UPDATE T_Bill_Style SET StyleName = 'zp', DwSyntax = 'release 1;\nrizazarori(units=0)\n"
+                    "detail(height=40)\n' WHERE IID = 3"));
+        bool closed = false;
+        QColor back;
+        QList<QRect> places;
+        QString cancelText, face;
+        whenModal([&] {
+            auto* d = openOf<w_bill_import>("w_bill_import");
+            if (!d)
+                return;
+            back = d->client()->palette().color(QPalette::Window);
+            for (QWidget* c : {static_cast<QWidget*>(d->mle_syntax), static_cast<QWidget*>(d->cb_copy),
+                               static_cast<QWidget*>(d->cb_ok), static_cast<QWidget*>(d->cb_cancel)})
+                places << rt::geometryUnits(c);
+            cancelText = d->cb_cancel->text();
+            face = d->cb_ok->font().family();
+            d->mle_syntax->setText(QStringLiteral("release 1;\nrizazarori(units=0)\ndetail(height=77)\n"));
+            QTest::mouseClick(d->cb_cancel, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            closed = !rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_import"));
+            if (!closed)
+                rt::close(d);
+        });
+        rt::openWithParm(QStringLiteral("w_bill_import"), Value(QStringLiteral("zp")));
+        QCOMPARE(back, QColor(166, 202, 240));
+        QCOMPARE(places,
+                 (QList<QRect>{QRect(37, 20, 3273, 1412), QRect(41, 1468, 457, 132), QRect(2194, 1460, 457, 132),
+                               QRect(2674, 1460, 457, 132)}));
+        QCOMPARE(cancelText, QStringLiteral("取消(&C)"));
+        QCOMPARE(face, QStringLiteral("Tahoma"));
+        QVERIFY(closed);
+        QVERIFY(fx.shown().isEmpty());
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Style WHERE DwSyntax LIKE '%height=77%'"), QStringList{"0"});
+    }
+
     void ctrlDoubleClickOpensImport_data()
     {
         QTest::addColumn<bool>("ctrl");
