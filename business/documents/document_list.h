@@ -119,7 +119,7 @@ struct DocumentListSpec {
     QString dateRangeTo = QStringLiteral("-"); // st_2 between the pickers
     bool headerSort = true;
     // Delete acts on the ticked rows only: with none ticked it does nothing
-    // (else the highlighted row is meant).
+    // (by default the highlighted row is meant).
     bool tickedOnly = false;
     QString spareFlag; // T_Bill_Col head flag of the spare columns; "" none
     // fu_setcol is the short form, run by nothing at open: the delivery-note

@@ -38,8 +38,6 @@ bizcore::DocumentListSpec listSpec()
     s.dateRangeTo = QStringLiteral("至");
     s.headerSort = false;
     s.enterAppendColumn = QStringLiteral("rem");
-    // Delete speaks of the ticked purchases: with none ticked it does nothing.
-    s.tickedOnly = true;
     s.shortSetCol = true;
     return s;
 }

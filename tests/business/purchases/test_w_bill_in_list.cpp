@@ -407,17 +407,40 @@ private slots:
         QCOMPARE(w->tickedRows().size(), 3);
     }
 
-    // With nothing ticked a delete does nothing: it asks nothing, deletes
-    // nothing, says nothing, whichever row is highlighted.
+    // With nothing ticked a delete takes the highlighted purchase, the one
+    // its question names, and asks first; with no row either it says so.
+    void deleteWithoutTicks_data()
+    {
+        QTest::addColumn<int>("highlight"); // the purchase's IID; 0: an empty list
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("yes") << 2 << 1 << QStringList{"您确定要删除当前单据吗？", "进货单删除成功！"}
+                             << QStringList{"1"};
+        QTest::newRow("no") << 2 << 2 << QStringList{"您确定要删除当前单据吗？"} << QStringList{"1", "2"};
+        QTest::newRow("no row") << 0 << 1 << QStringList{"请先选择要删除的单据！"} << QStringList{"1", "2"};
+    }
     void deleteWithoutTicks()
     {
+        QFETCH(int, highlight);
+        QFETCH(int, answer);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, left);
         QVERIFY(purchase("S1", {{"P1", "一", "1", "1"}}) == 1);
         QVERIFY(purchase("S2", {{"P2", "二", "2", "1"}}) == 2);
         QVERIFY(openList());
-        w->dw_bill->setRow(2);
+        if (highlight) {
+            w->dw_bill->setRow(rowOf(highlight));
+        } else {
+            w->dw_bill->reset();
+            QCOMPARE(w->dw_bill->getRow(), 0);
+        }
+        fx.dialogs->messages().answer(answer);
         w->ue_del();
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList{});
-        QCOMPARE(rows("SELECT IID FROM T_BillIn ORDER BY IID"), (QStringList{"1", "2"}));
+        QCOMPARE(fx.dialogs->messages().texts(), shown);
+        QCOMPARE(rows("SELECT IID FROM T_BillIn ORDER BY IID"), left);
+        QCOMPARE(rows("SELECT DISTINCT BillNO FROM T_BillInDetail ORDER BY 1"),
+                 rows("SELECT BillNO FROM T_BillIn ORDER BY 1"));
     }
 
     // 付款 by the stored state, not the list's.
