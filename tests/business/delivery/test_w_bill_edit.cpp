@@ -176,6 +176,28 @@ private slots:
         fx.tearDown();
     }
 
+    // The find column before 产品编号 shows the magnifier the program folder
+    // ships, on every line, so that a user sees what a click there does.
+    void findColumnShowsItsPicture()
+    {
+        QFile shipped(QStringLiteral(TARVO_SOURCE_DIR "/program/image/find.jpg"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QVERIFY(fx.folder->writeFile(QStringLiteral("image/find.jpg"), shipped.readAll()));
+        openEditor();
+        for (int row : {2, 5}) {
+            const QRect cell = w->dw_det->objectRect(QStringLiteral("c_find"), row);
+            QVERIFY(!cell.isEmpty());
+            const QImage shot = w->dw_det->viewport()->grab(cell).toImage();
+            int ink = 0; // the lens's dark blue
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    ink += c.blue() > c.red() + 40 && c.blue() < 200 ? 1 : 0;
+                }
+            QVERIFY2(ink >= 8, qPrintable(QString::number(ink)));
+        }
+    }
+
     void opensAsTheDeskNamesIt()
     {
         QCOMPARE(rows("SELECT WindowName FROM T_Menu WHERE IID = 1001"), QStringList{"w_bill_edit"});
