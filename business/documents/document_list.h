@@ -262,6 +262,8 @@ public:
 protected:
     // Opens the editor with parm; a save there retrieves this list again.
     void openEditor(const QString& parm);
+    // The editor openEditor opened, before the user types into it.
+    virtual void editorOpened(QObject*) {}
     // Before the editor opens on row; false refuses (the list has said why).
     virtual bool mayEdit(int row);
     // The right deleting needs; "" none.

@@ -317,6 +317,72 @@ private slots:
         QCOMPARE(w->dw_bill->getItemDecimal(1, "billmoney").toShortString(), QStringLiteral("-3.2"));
     }
 
+    // The editor that 新增 of 采购退货 opens stores returns only: a line
+    // above 0 is refused by its number and nothing is stored; the one of
+    // 采购管理 stores it as a purchase.
+    void returnsRefuseALineAboveZero_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("returns") << int(w_bill_in_list::kReturnsMenu) << QStringList{"第2行：采购退货的数量不能大于0！"}
+                                 << QStringList{};
+        QTest::newRow("purchases") << 2001 << QStringList{"单据保存成功！"} << QStringList{"-2", "10"};
+    }
+    void returnsRefuseALineAboveZero()
+    {
+        QFETCH(int, menu);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, stored);
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Unit, InPrice, Price) VALUES "
+                    "(1, 'P1', '钢管', '根', 1.6, 3), (2, 'P2', '角钢', '根', 2, 4);"
+                    "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES (1, 'S1', '供应商S1', 'gyss')"));
+        const QString supplier = QStringLiteral("SELECT COALESCE(AccMoney, 0) FROM T_Supplier");
+        const QStringList owed = rows(supplier);
+        QVERIFY(openList(menu, menu == 2001 ? QStringLiteral("采购管理") : QStringLiteral("采购退货")));
+        w->ue_new();
+        QCOMPARE(editors().size(), 1);
+        w_bill_in_edit* e = editors().first();
+        e->show();
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        auto key = [](Qt::Key k) {
+            QTest::keyClick(QApplication::focusWidget(), k);
+            QApplication::processEvents();
+        };
+        e->sle_supp->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(e->sle_supp, QStringLiteral("S1"));
+        key(Qt::Key_Return);
+        const QList<QPair<QString, QString>> lines = {{"P1", "-2"}, {"P2", "10"}};
+        for (int r = 1; r <= lines.size(); ++r) {
+            while (e->dw_det->rowCount() < r)
+                e->triggerEvent(QStringLiteral("ue_addrow")); // 增行
+            e->dw_det->setFocus(Qt::OtherFocusReason);
+            e->dw_det->setRow(r);
+            e->dw_det->setColumn(QStringLiteral("productid"));
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), lines.at(r - 1).first);
+            key(Qt::Key_Return);
+            for (int i = 0; i < 10 && e->dw_det->getColumnName().toLower() != u"amount"; ++i)
+                key(Qt::Key_Return);
+            QCOMPARE(e->dw_det->getColumnName().toLower(), QStringLiteral("amount"));
+            QTest::keyClicks(QApplication::focusWidget(), lines.at(r - 1).second);
+            key(Qt::Key_Return);
+        }
+        fx.dialogs->messages().clear();
+        e->menu->click(QStringLiteral("m_保存"));
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), shown);
+        QCOMPARE(rows("SELECT Amount FROM T_BillInDetail ORDER BY Amount"), stored);
+        if (stored.isEmpty()) {
+            QCOMPARE(rows("SELECT COUNT(*) FROM T_BillIn"), QStringList{"0"});
+            QCOMPARE(rows(supplier), owed);
+            QCOMPARE(rows("SELECT COUNT(*) FROM T_Store WHERE Amount <> 0"), QStringList{"0"});
+            QCOMPARE(e->dw_det->getRow(), 2);
+            e->markUnchanged();
+        }
+    }
+
     // Deleting purchases: the database before and after.
     void deleteRebuilds()
     {
