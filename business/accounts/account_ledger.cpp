@@ -55,7 +55,8 @@ QString customerSql()
                                    "p.Tel, 0, p.PayMoney, -p.PayMoney, p.RcdMan, p.Rem, 1 FROM T_BillOutPay p "
                                    "WHERE %1 AND %2 AND %3")
                         .arg(inPeriodP, receipt, who);
-    // The opening balance. For a chosen customer on file it is the balance
+    // The opening balance: 0 when nothing moved before the start. For a
+    // chosen customer on file it is the balance
     // its totals hold less what moved since the start, so that the years
     // before the period are not read again; otherwise the movements before
     // the start. A chosen customer's row is always there and carries its
@@ -100,12 +101,13 @@ QString customerSql()
     const QString onFile =
         QStringLiteral("EXISTS (SELECT 1 FROM T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID)");
     const QString opening =
-        QStringLiteral("CASE WHEN %4 IS NOT NULL THEN %5 WHEN %1 THEN (SELECT COALESCE(MAX(c.AccMoney), 0) FROM "
+        QStringLiteral("CASE WHEN NOT (%6) THEN 0 WHEN %4 IS NOT NULL THEN %5 WHEN %1 THEN (SELECT "
+                       "COALESCE(MAX(c.AccMoney), 0) FROM "
                        "T_Customer c WHERE c.CustID = :ls_CustID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE "
                        "(SELECT COALESCE(SUM(o.m), 0) FROM (%3) o) END + (SELECT COALESCE(MAX(c.Yszk), 0) FROM "
                        "T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID)")
             .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")), keptAt,
-                 kept);
+                 kept, anyBefore.join(QStringLiteral(" OR ")));
     branches << QStringLiteral("SELECT 0, NULL, NULL, NULL, NULL, '期初', NULL, :ldt_Start, NULL, :ls_CustID, NULL, "
                                "NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE :ls_CustID <> '' OR %2")
                     .arg(opening, anyBefore.join(QStringLiteral(" OR ")));
@@ -133,9 +135,9 @@ QString supplierSql()
                                    "p.SuppID, p.SuppName, p.Address, p.SalesmanName, p.PayTypeName, p.Tel, 0, "
                                    "p.PayMoney, 0, -p.PayMoney, p.RcdMan, p.Rem, 1 FROM T_BillInPay p WHERE %1 AND %2")
                         .arg(inPeriodP, who);
-    // The opening balance as the customer's: for a chosen supplier on file
-    // its AccMoney less what moved since the start, otherwise the movements
-    // before the start; a chosen supplier's row always, typed name text's
+    // The opening balance as the customer's: 0 when nothing moved before
+    // the start, for a chosen supplier on file its AccMoney less what moved
+    // since the start, otherwise the movements before the start; a chosen supplier's row always, typed name text's
     // when something moved before.
     const QString moved = QStringLiteral("COALESCE(b.BillMoney, 0) - COALESCE(b.YhMoney, 0) - COALESCE(b.PayMoney, 0)");
     QStringList before, anyBefore;
@@ -156,10 +158,11 @@ QString supplierSql()
     const QString onFile =
         QStringLiteral("EXISTS (SELECT 1 FROM T_Supplier s WHERE :ls_SuppID <> '' AND s.SuppID = :ls_SuppID)");
     const QString opening =
-        QStringLiteral("CASE WHEN %1 THEN (SELECT COALESCE(MAX(s.AccMoney), 0) FROM T_Supplier s WHERE s.SuppID = "
-                       ":ls_SuppID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE (SELECT COALESCE(SUM(o.m), 0) "
-                       "FROM (%3) o) END")
-            .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")));
+        QStringLiteral("CASE WHEN NOT (%4) THEN 0 WHEN %1 THEN (SELECT COALESCE(MAX(s.AccMoney), 0) FROM T_Supplier s "
+                       "WHERE s.SuppID = :ls_SuppID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE (SELECT "
+                       "COALESCE(SUM(o.m), 0) FROM (%3) o) END")
+            .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")),
+                 anyBefore.join(QStringLiteral(" OR ")));
     branches << QStringLiteral(
                     "SELECT 0, NULL, NULL, NULL, NULL, '期初', NULL, :ldt_Start, NULL, :ls_SuppID, NULL, "
                     "NULL, NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE :ls_SuppID <> '' OR %2")
