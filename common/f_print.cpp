@@ -174,6 +174,8 @@ bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g)
     grid.setObjectProperty(QStringLiteral("rizazarori.print.custompage.width"), g.width);
     grid.setObjectProperty(QStringLiteral("rizazarori.print.custompage.length"), g.height);
     grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), rt::Value(QStringLiteral("256")));
+    if (TemplatePageOnly::active())
+        return true;
     grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.top"), g.top);
     grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.left"), g.left);
     grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.bottom"), rt::Value(0));
@@ -234,6 +236,7 @@ int askJobPrinter(uo_printgrid& grid)
 
 namespace {
 bool rollPageActive = false;
+bool pageOnlyActive = false;
 } // namespace
 
 RollPage::RollPage() : m_was(rollPageActive) { rollPageActive = true; }
@@ -241,6 +244,12 @@ RollPage::RollPage() : m_was(rollPageActive) { rollPageActive = true; }
 RollPage::~RollPage() { rollPageActive = m_was; }
 
 bool RollPage::active() { return rollPageActive; }
+
+TemplatePageOnly::TemplatePageOnly() : m_was(pageOnlyActive) { pageOnlyActive = true; }
+
+TemplatePageOnly::~TemplatePageOnly() { pageOnlyActive = m_was; }
+
+bool TemplatePageOnly::active() { return pageOnlyActive; }
 
 int documentLengthMm(const rt::DataStore& store)
 {

@@ -100,6 +100,22 @@ private:
     bool m_was;
 };
 
+// While a TemplatePageOnly lives, a template page that f_print and the
+// preview lay a document on (gv_styleid's custom page) is its page size
+// alone: the layout keeps its margins and its objects their places (a job
+// on the layout's own side margins still needs a page the document fits).
+class TemplatePageOnly {
+public:
+    TemplatePageOnly();
+    ~TemplatePageOnly();
+    TemplatePageOnly(const TemplatePageOnly&) = delete;
+    TemplatePageOnly& operator=(const TemplatePageOnly&) = delete;
+    static bool active();
+
+private:
+    bool m_was;
+};
+
 // The length in whole millimetres a document takes on one page: its
 // margins, its header, every row's bands, its summary and footer; 0 for a
 // store without layout.

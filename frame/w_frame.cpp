@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 
@@ -310,6 +311,22 @@ void w_frame::dw_menu_clicked(int row)
 {
     if (row >= 1)
         fu_setdesk(row);
+}
+
+int w_frame::closeQuery()
+{
+    QList<QPointer<rt::Window>> others;
+    for (QObject* o : rt::Session::instance().openWindows())
+        if (auto* w = qobject_cast<rt::Window*>(o); w && w != this)
+            others.prepend(w);
+    for (const QPointer<rt::Window>& w : others) {
+        if (!w || !w->isLive())
+            continue;
+        rt::close(w);
+        if (w && w->isLive())
+            return 1;
+    }
+    return 0;
 }
 
 void w_frame::close()

@@ -50,6 +50,10 @@ public:
     w_frame();
 
     void open() override;
+    // Leaving the program closes every other window first, the last opened
+    // first, each asking what its own close asks; one kept open keeps the
+    // main window, and so the program.
+    int closeQuery() override;
     void close() override;
     void resize(int sizeType, int newWidth, int newHeight) override;
 

@@ -55,10 +55,14 @@ QString customerSql()
                                    "p.Tel, 0, p.PayMoney, -p.PayMoney, p.RcdMan, p.Rem, 1 FROM T_BillOutPay p "
                                    "WHERE %1 AND %2 AND %3")
                         .arg(inPeriodP, receipt, who);
-    // The opening balance. For a chosen customer on file it is the balance
+    // The opening balance: 0 when nothing moved before the start. For a
+    // chosen customer on file it is the balance
     // its totals hold less what moved since the start, so that the years
     // before the period are not read again; otherwise the movements before
-    // the start. The row is there when something moved before the start.
+    // the start. A chosen customer's row is always there and carries its
+    // opening receivable, so that the last balance is what the customer
+    // owes at the period's end; for typed name text the row is there when
+    // something moved before the start.
     QStringList before, since, anyBefore;
     for (const QString& who : partnerB) {
         before << QStringLiteral("SELECT %1 - %2 AS m FROM T_Bill b WHERE b.NDate < :ldt_Start AND %3 AND %4")
@@ -97,13 +101,15 @@ QString customerSql()
     const QString onFile =
         QStringLiteral("EXISTS (SELECT 1 FROM T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID)");
     const QString opening =
-        QStringLiteral("CASE WHEN %4 IS NOT NULL THEN %5 WHEN %1 THEN (SELECT COALESCE(MAX(c.AccMoney), 0) FROM "
+        QStringLiteral("CASE WHEN NOT (%6) THEN 0 WHEN %4 IS NOT NULL THEN %5 WHEN %1 THEN (SELECT "
+                       "COALESCE(MAX(c.AccMoney), 0) FROM "
                        "T_Customer c WHERE c.CustID = :ls_CustID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE "
-                       "(SELECT COALESCE(SUM(o.m), 0) FROM (%3) o) END")
+                       "(SELECT COALESCE(SUM(o.m), 0) FROM (%3) o) END + (SELECT COALESCE(MAX(c.Yszk), 0) FROM "
+                       "T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID)")
             .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")), keptAt,
-                 kept);
+                 kept, anyBefore.join(QStringLiteral(" OR ")));
     branches << QStringLiteral("SELECT 0, NULL, NULL, NULL, NULL, '期初', NULL, :ldt_Start, NULL, :ls_CustID, NULL, "
-                               "NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE %2")
+                               "NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE :ls_CustID <> '' OR %2")
                     .arg(opening, anyBefore.join(QStringLiteral(" OR ")));
     return branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 21, 8");
 }
@@ -112,8 +118,10 @@ QString supplierSql()
 {
     const QString inPeriodB = QStringLiteral("b.NDate >= :ldt_Start AND b.NDate <= :ldt_End");
     const QString inPeriodP = QStringLiteral("p.NDate >= :ldt_Start AND p.NDate <= :ldt_End");
+    const QStringList partnerB{byCode("b", "SuppID", "ls_SuppID"), byName("b", "SuppName", "ls_SuppID", "ls_Supp")};
+    const QStringList partnerP{byCode("p", "SuppID", "ls_SuppID"), byName("p", "SuppName", "ls_SuppID", "ls_Supp")};
     QStringList branches;
-    for (const QString& who : {byCode("b", "SuppID", "ls_SuppID"), byName("b", "SuppName", "ls_SuppID", "ls_Supp")})
+    for (const QString& who : partnerB)
         branches << QStringLiteral("SELECT 0 AS CheckIT, b.IID AS iid, b.ShowNO AS billno, b.NYear AS nyear, "
                                    "b.NMonth AS nmonth, '进货' AS billtype, b.Jd AS jd, b.NDate AS ndate, "
                                    "b.BillDate AS billdate, b.SuppID AS suppid, b.SuppName AS suppname, "
@@ -122,11 +130,43 @@ QString supplierSql()
                                    "b.YhMoney AS yhmoney, b.QkMoney AS qkmoney, b.RcdMan AS rcdman, b.Rem AS rem, "
                                    "1 AS seq FROM T_BillIn b WHERE %1 AND %2")
                         .arg(inPeriodB, who);
-    for (const QString& who : {byCode("p", "SuppID", "ls_SuppID"), byName("p", "SuppName", "ls_SuppID", "ls_Supp")})
+    for (const QString& who : partnerP)
         branches << QStringLiteral("SELECT 0, p.IID, p.BillNO, p.NYear, p.NMonth, '付款', p.Jd, p.NDate, p.BillDate, "
                                    "p.SuppID, p.SuppName, p.Address, p.SalesmanName, p.PayTypeName, p.Tel, 0, "
                                    "p.PayMoney, 0, -p.PayMoney, p.RcdMan, p.Rem, 1 FROM T_BillInPay p WHERE %1 AND %2")
                         .arg(inPeriodP, who);
+    // The opening balance as the customer's: 0 when nothing moved before
+    // the start, for a chosen supplier on file its AccMoney less what moved
+    // since the start, otherwise the movements before the start; a chosen supplier's row always, typed name text's
+    // when something moved before.
+    const QString moved = QStringLiteral("COALESCE(b.BillMoney, 0) - COALESCE(b.YhMoney, 0) - COALESCE(b.PayMoney, 0)");
+    QStringList before, anyBefore;
+    for (const QString& who : partnerB) {
+        before << QStringLiteral("SELECT %1 AS m FROM T_BillIn b WHERE b.NDate < :ldt_Start AND %2").arg(moved, who);
+        anyBefore << QStringLiteral("EXISTS (SELECT 1 FROM T_BillIn b WHERE b.NDate < :ldt_Start AND %1)").arg(who);
+    }
+    for (const QString& who : partnerP) {
+        before << QStringLiteral("SELECT -COALESCE(p.PayMoney, 0) FROM T_BillInPay p WHERE p.NDate < :ldt_Start AND %1")
+                      .arg(who);
+        anyBefore << QStringLiteral("EXISTS (SELECT 1 FROM T_BillInPay p WHERE p.NDate < :ldt_Start AND %1)").arg(who);
+    }
+    const QStringList since{
+        QStringLiteral("SELECT %1 AS m FROM T_BillIn b WHERE b.NDate >= :ldt_Start AND %2")
+            .arg(moved, partnerB.first()),
+        QStringLiteral("SELECT -COALESCE(p.PayMoney, 0) FROM T_BillInPay p WHERE p.NDate >= :ldt_Start AND %1")
+            .arg(partnerP.first())};
+    const QString onFile =
+        QStringLiteral("EXISTS (SELECT 1 FROM T_Supplier s WHERE :ls_SuppID <> '' AND s.SuppID = :ls_SuppID)");
+    const QString opening =
+        QStringLiteral("CASE WHEN NOT (%4) THEN 0 WHEN %1 THEN (SELECT COALESCE(MAX(s.AccMoney), 0) FROM T_Supplier s "
+                       "WHERE s.SuppID = :ls_SuppID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE (SELECT "
+                       "COALESCE(SUM(o.m), 0) FROM (%3) o) END")
+            .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")),
+                 anyBefore.join(QStringLiteral(" OR ")));
+    branches << QStringLiteral(
+                    "SELECT 0, NULL, NULL, NULL, NULL, '期初', NULL, :ldt_Start, NULL, :ls_SuppID, NULL, "
+                    "NULL, NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE :ls_SuppID <> '' OR %2")
+                    .arg(opening, anyBefore.join(QStringLiteral(" OR ")));
     return branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 22, 8");
 }
 

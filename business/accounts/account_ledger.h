@@ -22,10 +22,12 @@ namespace bizcore {
 // A missing amount counts as 0 (and shows blank).
 //
 // The partner is either a chosen code (matched exactly) or typed text that
-// the partner's name contains (% and _ act as wildcards). The customer
-// account starts from the balance of the same movements before the period,
-// carried as a first row of kind "期初"; from a partner's first document on,
-// the closing balance is its AccMoney.
+// the partner's name contains (% and _ act as wildcards). Both accounts
+// start from the balance of the same movements before the period, carried
+// as a first row of kind "期初" (a customer's with its opening receivable
+// Yszk): for a chosen partner in every period, for name text when
+// something moved before. For a chosen partner and a period reaching
+// today, the closing balance is its AccMoney (+ Yszk for a customer).
 class AccountLedger {
 public:
     enum class Side { Customer, Supplier };
@@ -39,7 +41,7 @@ public:
 
     struct Totals {
         int documents = 0;   // rows but the opening one
-        rt::Decimal opening; // the customer's balance before the period
+        rt::Decimal opening; // the partner's balance before the period
         rt::Decimal billMoney, payMoney, yhMoney;
         rt::Decimal closing; // opening + bill - discount - paid
     };

@@ -52,6 +52,7 @@ int w_bill_edit::fu_setdw()
 
     bizcore::ColumnSettings lines(spec().lineFlag);
     lines.setRows(bizcore::settingsOf(dw_col->dataStore()));
+    lines.setInitialValues(false);
     lines.apply(dw_det->dataStore());
     return 1;
 }

@@ -190,7 +190,8 @@ void w_bill_edit::ue_dd()
                     const Value v = dw_cust->getItem(1, QString::fromLatin1(c));
                     return v.isNull() ? Decimal(0) : v.toDecimal();
                 };
-                setEm(em_qqhk, dec("accmoney"));
+                // The same previous arrears as typing the customer's code gives.
+                setEm(em_qqhk, dec("accmoney") + dec("yszk"));
                 // The customer record may hold its discount as a factor (0.9)
                 // or in tenths (9.5); the note keeps tenths.
                 em_zk->setText(rt::format(Value(bizcore::zk::asTenths(dw_cust->getItem(1, QStringLiteral("zk")))),

@@ -22,6 +22,8 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <QTimer>
+
 using rt::Value;
 
 const rt::EventTable<w_bill_exp>& w_bill_exp::userEvents()
@@ -150,6 +152,7 @@ void w_bill_exp::open()
         }
     }
     ue_refresh();
+    m_opened = true;
 }
 
 void w_bill_exp::activate() { gv_window = this; }
@@ -166,11 +169,37 @@ void w_bill_exp::markUnchanged()
     m_changes->mark();
 }
 
+void w_bill_exp::keepShownTemplate()
+{
+    if (!isLive() || m_shownRow < 1 || m_shownRow > dw_style->rowCount())
+        return;
+    m_moving = true;
+    dw_style->setRow(m_shownRow);
+    frame::highlightOnly(*dw_style, m_shownRow);
+    m_moving = false;
+}
+
 void w_bill_exp::chooseTemplate(int row)
 {
-    if (row < 1)
+    if (row < 1 || m_moving)
         return;
+    // One click brings both the click and the row change: the user who
+    // stayed is asked once.
+    if (row == m_refusedRow) {
+        keepShownTemplate();
+        return;
+    }
+    // A fresh form replaces what was typed: asked first, and kept with its
+    // template highlighted when the user stays.
+    if (m_opened && m_changes && !m_changes->mayReplace([this] { ue_save(); })) {
+        m_refusedRow = row;
+        QTimer::singleShot(0, this, [this] { m_refusedRow = 0; });
+        keepShownTemplate();
+        return;
+    }
+    m_moving = true;
     dw_style->setRow(row);
+    m_moving = false;
     frame::highlightOnly(*dw_style, row);
     fu_setdw();
     ue_refresh();
@@ -181,6 +210,7 @@ int w_bill_exp::fu_setdw()
     const int row = dw_style->getRow();
     if (row < 1)
         return 0;
+    m_shownRow = row;
     const QString style = dw_style->getItemString(row, QStringLiteral("stylename"));
     const QString name = dw_style->getItemString(row, QStringLiteral("reportdw"));
     const bizcore::StoredLayout layout = bizcore::TemplateStore().layoutByStyle(style);

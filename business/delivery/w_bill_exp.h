@@ -79,4 +79,12 @@ private:
     void setRecipient();
     QSet<QString> m_named; // templates already named as missing or broken
     std::optional<bizcore::UnsavedChanges> m_changes;
+    // The template row whose form shows; the highlight moving under
+    // chooseTemplate; the row the user just declined to replace the form
+    // with; whether open has laid out the first form.
+    void keepShownTemplate();
+    int m_shownRow = 0;
+    bool m_moving = false;
+    int m_refusedRow = 0;
+    bool m_opened = false;
 };

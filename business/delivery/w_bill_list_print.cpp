@@ -76,7 +76,7 @@ void w_bill_list::ue_mprint()
     // A batch is the ticked notes: with none there is nothing to choose a
     // template for.
     if (ticked.isEmpty()) {
-        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先勾选要打印的单据！")));
+        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先选择一张单据！")));
         return;
     }
     // One template for the batch, chosen once.

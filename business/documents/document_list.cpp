@@ -125,6 +125,8 @@ void DocumentList::openEditor(const QString& parm)
     m_editors.removeAll(QPointer<QObject>());
     if (editor && !m_editors.contains(editor.get()))
         m_editors << QPointer<QObject>(editor.get());
+    if (editor)
+        editorOpened(editor.get());
 }
 
 void DocumentList::ue_edit()

@@ -121,7 +121,7 @@ struct DocumentListSpec {
     bool doubleClickEdits = true;  // a double click on a row opens it in the editor
     bool refreshAfterEdit = false; // edit re-reads the list once the editor is opened
     // Delete acts on the ticked rows only: with none ticked it does nothing
-    // (else the highlighted row is meant).
+    // (by default the highlighted row is meant).
     bool tickedOnly = false;
     QString spareFlag; // T_Bill_Col head flag of the spare columns; "" none
     // fu_setcol is the short form, run by nothing at open: the delivery-note
@@ -264,6 +264,8 @@ public:
 protected:
     // Opens the editor with parm; a save there retrieves this list again.
     void openEditor(const QString& parm);
+    // The editor openEditor opened, before the user types into it.
+    virtual void editorOpened(QObject*) {}
     // Before the editor opens on row; false refuses (the list has said why).
     virtual bool mayEdit(int row);
     // The right deleting needs; "" none.

@@ -319,14 +319,16 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         // the output to apply.
         // A template row without a layout of its own prints its base layout
         // on its own page and margins all the same.
-        // A job on the layout's own side margins takes no template page.
-        if (rq.layoutSideMargins)
-            gv_styleid = 0;
-        else if (const int page = builtIn ? rq.builtInPageOf : iid; page > 0)
+        // A job on the layout's own side margins takes the template's page
+        // size alone: on the named paper a page wider than it runs over.
+        if (const int page = builtIn ? rq.builtInPageOf : iid; page > 0)
             gv_styleid = !rq.pageNeedsHeight || TemplateGeometry::read(page).hasWholePage() ? page : 0;
         std::optional<RollPage> roll;
         if (rq.rollPage)
             roll.emplace();
+        std::optional<TemplatePageOnly> pageOnly;
+        if (rq.layoutSideMargins)
+            pageOnly.emplace();
         if (preview)
             f_printview(rt::Value(rq.paper), grid);
         else

@@ -98,9 +98,9 @@ struct PrintRequest {
     FillerRule filler = FillerRule::WholePages;
     QString sortColumn = QStringLiteral("SortID"); // where line numbers go
     int marginTop = 30;                            // layout units; bottom, left and right are 0
-    // The layout's own left and right margins stay, and no template row's
-    // page is laid over them: the job goes on the named paper (a direct job
-    // keeps its sides and its template page).
+    // The layout's own left and right margins stay and its objects their
+    // places: of the template row's geometry the job takes the page size
+    // alone (a direct job keeps its sides and its template page).
     bool layoutSideMargins = false;
     QList<std::pair<QString, QString>> formats;    // column or computed field, display format
     bool traditional = false;                      // text objects and char columns in traditional characters

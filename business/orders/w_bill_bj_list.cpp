@@ -42,7 +42,6 @@ bizcore::DocumentListSpec w_bill_bj_list::listSpec()
     s.dateRange = true;
     s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
-    s.tickedOnly = true;
     s.editor = QStringLiteral("w_bill_bj_edit");
     s.newParm = QStringLiteral("0");
     s.enterAppendColumn = QStringLiteral("rem");

@@ -138,9 +138,10 @@ void w_bill_dd_list::ue_ok()
 {
     dw_bill->acceptText();
     const QList<int> ticked = tickedRows();
-    // Nothing ticked: nothing to ask or mark.
-    if (ticked.isEmpty())
+    if (ticked.isEmpty()) {
+        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先选择一张单据！")));
         return;
+    }
     if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要将这些订单标记为已完成吗？"), rt::Icon::Question,
                        rt::Buttons::YesNo, 2)
         != 1)
@@ -239,7 +240,12 @@ void w_bill_dd_list::ue_print()
 void w_bill_dd_list::ue_mprint()
 {
     dw_bill->acceptText();
-    for (int row : tickedRows()) {
+    const QList<int> ticked = tickedRows();
+    if (ticked.isEmpty()) {
+        rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先选择一张单据！")));
+        return;
+    }
+    for (int row : ticked) {
         dw_bill->setRow(row);
         const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(orderRequest(row), dw_print->dataStore());
         // A failed or cancelled job, or a mark that could not be set, ends the batch.

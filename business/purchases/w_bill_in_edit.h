@@ -60,6 +60,8 @@ public:
 
     // Instance variables (ii_show is the base's).
     int ii_isnew = 0;
+    // Opened from the purchase returns: a line above 0 is refused.
+    bool returnsOnly = false;
     QString is_isscan; // "是": codes are scanned (option 29)
 
     m_bill_in_edit* menu = nullptr;

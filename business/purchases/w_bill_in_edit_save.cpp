@@ -72,6 +72,14 @@ void w_bill_in_edit::ue_save()
     }
     if (dw_det->rowCount() < 1)
         return;
+    if (returnsOnly)
+        for (int i = 1; i <= dw_det->rowCount(); ++i) {
+            const Value amount = dw_det->getItem(i, QStringLiteral("amount"));
+            if (!amount.isNull() && amount.toDecimal() > Decimal(0)) {
+                showRefusal(QStringLiteral("第%1行：采购退货的数量不能大于0！").arg(i), QString(), i);
+                return;
+            }
+        }
     fu_js();
     if (ii_isnew == 1)
         fu_getno();

@@ -3,6 +3,7 @@
 #include "business/documents/list_number.h"
 
 #include "business/purchases/purchase_store.h"
+#include "business/purchases/w_bill_in_edit.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/client_settings.h"
@@ -38,8 +39,6 @@ bizcore::DocumentListSpec listSpec()
     s.dateRangeTo = QStringLiteral("至");
     s.headerSort = false;
     s.enterAppendColumn = QStringLiteral("rem");
-    // Delete speaks of the ticked purchases: with none ticked it does nothing.
-    s.tickedOnly = true;
     s.shortSetCol = true;
     s.doubleClickEdits = false;
     return s;
@@ -151,6 +150,13 @@ void w_bill_in_list::ue_refresh()
     else
         s.where(QStringLiteral("COALESCE(BillMoney, 0) >= ?"), {Value(0)});
     retrieveList(s, QString(), true);
+}
+
+void w_bill_in_list::editorOpened(QObject* editor)
+{
+    // The returns' right alone must not store a purchase.
+    if (auto* e = qobject_cast<w_bill_in_edit*>(editor); e && returns())
+        e->returnsOnly = true;
 }
 
 bool w_bill_in_list::deleteDocument(int row, QString* message)

@@ -57,6 +57,7 @@ public:
     int ii_menuid = 0;
 
 protected:
+    void editorOpened(QObject* editor) override;
     QString deleteRight() const override { return QStringLiteral("100203"); }
     QString deleteRefusal() const override { return QStringLiteral("您没有删除权限，请联系管理员授权！"); }
     QString deleteQuestion() const override { return QStringLiteral("您确定要删除当前单据吗？"); }

@@ -115,7 +115,7 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
                     send(name + QStringLiteral(".values=") + rt::quoteLiteral(entries.join(u'/')));
                 }
             }
-            if (!row.colDefault.isEmpty())
+            if (m_initial && !row.colDefault.isEmpty())
                 send(name + QStringLiteral(".Initial = ") + rt::quoteLiteral(row.colDefault));
         }
         const QString mask = bizcore::blankTrim(row.showFormat);

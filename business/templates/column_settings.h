@@ -29,7 +29,7 @@ struct ColumnSetting {
 // order and applied to a grid. Applying runs, over all rows: a hiding pass
 // by the stored name; then for each row whose width is above 0 its heading,
 // width and show, the drop-down of its dictionary ("选择") and its initial
-// value; its edit mask last, also for hidden columns. A later row wins.
+// value (unless switched off); its edit mask last, also for hidden columns. A later row wins.
 // Names are checked against the grid's columns, values always quoted.
 class ColumnSettings {
 public:
@@ -42,6 +42,10 @@ public:
     // when the read failed (no rows then).
     int load();
     void setRows(const QList<ColumnSetting>& rows) { m_rows = rows; }
+    // Whether apply gives the shown columns their default as initial value
+    // (on by default). A grid whose defaults are resolved per line (the
+    // delivery note's) takes none: the raw text would fill every new row.
+    void setInitialValues(bool on) { m_initial = on; }
     const QList<ColumnSetting>& rows() const { return m_rows; }
     QString tableFlag() const { return m_flag; }
     int widthFactor() const { return m_factor; }
@@ -54,6 +58,7 @@ public:
 private:
     QString m_flag;
     int m_factor;
+    bool m_initial = true;
     QList<ColumnSetting> m_rows;
 };
 

@@ -79,25 +79,25 @@ private slots:
                 + "(1, 'T1', 'T1', '2026-03-02 09:00:00', 'C1', '甲', 100, 0, 0, 100, 0, 0, 1),"
                   "(2, 'T2', 'T2', '2026-03-03 09:00:00', 'C1', '甲', 30, 0, 0, 0, 30, 0, 1);"
                 + PAY + "(1, 'T1', '2026-03-02 09:00:00', 'C1', '甲', 100, NULL)"
-            << QStringList{"销售:T1 0/0/0", "销售:T2 30/0/30"} << "0|30|0|30";
+            << QStringList{"期初: //0", "销售:T1 0/0/0", "销售:T2 30/0/30"} << "0|30|0|30";
         QTest::newRow("voided notes and cash rows left out")
             << NOTE + "(1, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '甲', 100, 0, 100, 0, 100, 1, 0);" + PAY
                 + "(1, 'SK1', '2026-03-03 09:00:00', 'C1', '甲', 10, 0),"
                   "(2, '20260303', '2026-03-03 10:00:00', 'C1', '甲', 5, 1),"
                   "(3, '20260304', '2026-03-04 10:00:00', 'C1', '甲', 5, 3)"
-            << QStringList{"收款:SK1 0/10/-10"} << "0|0|10|-10";
+            << QStringList{"期初: //0", "收款:SK1 0/10/-10"} << "0|0|10|-10";
         QTest::newRow("a missing amount shows blank and counts 0")
             << NOTE
                 + "(1, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '甲', NULL, NULL, NULL, NULL, NULL, 0, 0),"
                   "(2, 'N2', 'S2', '2026-03-03 09:00:00', 'C1', '甲', 20, 0, 20, 0, 20, 0, 0);"
                 + PAY + "(1, 'SK1', '2026-03-04 09:00:00', 'C1', '甲', NULL, NULL)"
-            << QStringList{"销售:S1 0/0/0", "销售:S2 20/0/20", "收款:SK1 0//20"} << "0|20|0|20";
+            << QStringList{"期初: //0", "销售:S1 0/0/0", "销售:S2 20/0/20", "收款:SK1 0//20"} << "0|20|0|20";
         QTest::newRow("both ends of the period are whole days")
             << NOTE
                 + "(1, 'N1', 'S1', '2026-03-31 23:59:59', 'C1', '甲', 10, 0, 10, 0, 10, 0, 0),"
                   "(2, 'N2', 'S2', '2026-04-01 00:00:00', 'C1', '甲', 20, 0, 20, 0, 20, 0, 0),"
                   "(3, 'N3', 'S3', '2026-03-01 00:00:00', 'C1', '甲', 5, 0, 5, 0, 5, 0, 0)"
-            << QStringList{"销售:S3 5/0/5", "销售:S1 10/0/15"} << "0|15|0|15";
+            << QStringList{"期初: //0", "销售:S3 5/0/5", "销售:S1 10/0/15"} << "0|15|0|15";
     }
     void customer()
     {
@@ -114,9 +114,13 @@ private slots:
                               t.closing.toShortString()})
                      .join(u'|'),
                  totals);
-        // The name filter lists the same here.
-        QCOMPARE(AccountLedger::retrieve(ds, Side::Customer, march({}, "甲")), int(expected.size()));
-        QCOMPARE(listed(ds), expected);
+        // The name filter lists the same here, its opening row only where
+        // something moved before.
+        QStringList byName = expected;
+        if (byName.first() == u"期初: //0")
+            byName.removeFirst();
+        QCOMPARE(AccountLedger::retrieve(ds, Side::Customer, march({}, "甲")), int(byName.size()));
+        QCOMPARE(listed(ds), byName);
     }
 
     void supplier()
@@ -125,8 +129,9 @@ private slots:
                                + INPAY + "(1, 'FK2026030001', '2026-03-05 09:00:00', 'G1', '华东', 300);" + IN
                                + "(2, 'J0', 'JH0', '2026-02-02 09:00:00', 'G1', '华东', 70, 0, 70, 0, 70)"));
         rt::DataStore ds;
-        QCOMPARE(AccountLedger::retrieve(ds, Side::Supplier, march("G1")), 2);
-        QCOMPARE(listed(ds), (QStringList{"进货:JH1 1000/200/750", "付款:FK2026030001 0/300/450"}));
+        QCOMPARE(AccountLedger::retrieve(ds, Side::Supplier, march("G1")), 3);
+        QCOMPARE(listed(ds), (QStringList{"期初: //70", "进货:JH1 1000/200/820", "付款:FK2026030001 0/300/520"}));
+        // The totals row sums the period; the opening stands in its own row.
         QCOMPARE(summary(ds, {"s_billmoney", "s_paymoney", "s_yhmoney", "s_qkmoney"}), "1000|500|50|450");
     }
 
@@ -138,7 +143,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("numbers");
         QTest::newRow("code C1 is not C10") << "C1"
-                                            << "" << QStringList{"S1"};
+                                            << "" << QStringList{"", "S1"}; // its opening row first
         QTest::newRow("name contained") << ""
                                         << "华" << QStringList{"S1", "S2", "S4"};
         QTest::newRow("empty text: every named customer") << ""
@@ -152,7 +157,7 @@ private slots:
         QTest::newRow("_ is a wildcard") << ""
                                          << "新华_市" << QStringList{"S2"};
         QTest::newRow("an unknown code") << "C9"
-                                         << "华" << QStringList{};
+                                         << "华" << QStringList{""};
     }
     void partnerFilter()
     {
@@ -213,14 +218,67 @@ private slots:
                 int n1 = 0, n2 = 0;
                 const AccountLedger::Totals a = AccountLedger::statement(Side::Customer, byCode, &n1);
                 const AccountLedger::Totals b = AccountLedger::statement(Side::Customer, byName, &n2);
-                QCOMPARE(n1, n2);
-                QCOMPARE(a.opening.toShortString(), b.opening.toShortString());
-                QCOMPARE(a.closing.toShortString(), b.closing.toShortString());
+                // The code's opening row is always there and carries the
+                // opening receivable.
+                const rt::Decimal yszk =
+                    rt::Decimal::parse(
+                        rows("SELECT COALESCE(Yszk, 0) FROM T_Customer WHERE CustID = ?", {c.section(u'|', 0, 0)})
+                            .value(0))
+                        .value_or(rt::Decimal(0));
+                QVERIFY(n1 == n2 || n1 == n2 + 1);
+                QCOMPARE(a.documents, b.documents);
+                QCOMPARE(a.opening.toShortString(), (b.opening + yszk).toShortString());
+                QCOMPARE(a.closing.toShortString(), (b.closing + yszk).toShortString());
                 withOpening += a.opening.isZero() ? 0 : 1;
             }
         }
         }
         QVERIFY(withOpening > 6);
+    }
+
+    // For a chosen partner every period opens with the balance before it,
+    // the customer's opening receivable included, and a period reaching
+    // today closes at what the partner owes: AccMoney (+ Yszk).
+    void filteredPeriodOpensAtTheBalanceBefore_data()
+    {
+        QTest::addColumn<int>("side"); // Side
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("customer, the period of the last note")
+            << int(Side::Customer) << "2026-03-01" << QStringList{"期初: //540", "销售:S2 96/0/636"};
+        QTest::newRow("customer, nothing before") << int(Side::Customer) << "2026-01-01"
+                                                  << QStringList{"期初: //500", "销售:S1 40/0/540", "销售:S2 96/0/636"};
+        QTest::newRow("customer, nothing in the period")
+            << int(Side::Customer) << "2026-04-01" << QStringList{"期初: //636"};
+        QTest::newRow("supplier, December")
+            << int(Side::Supplier) << "2026-12-01" << QStringList{"期初: //3000", "进货:JH2 600/84/3516"};
+        QTest::newRow("supplier, nothing in the period")
+            << int(Side::Supplier) << "2026-12-20" << QStringList{"期初: //3516"};
+    }
+    void filteredPeriodOpensAtTheBalanceBefore()
+    {
+        QFETCH(int, side);
+        QFETCH(QString, start);
+        QFETCH(QStringList, expected);
+        QVERIFY(stocktest::run("INSERT INTO T_Customer (IID, CustID, CustName, Yszk) VALUES (1, 'C1', '甲', 500);"
+                               "INSERT INTO T_Supplier (IID, SuppID, SuppName) VALUES (1, 'G1', '华东');"
+                               + NOTE
+                               + "(1, 'N1', 'S1', '2026-02-10 09:00:00', 'C1', '甲', 40, 0, 40, 0, 40, 0, 0),"
+                                 "(2, 'N2', 'S2', '2026-03-10 09:00:00', 'C1', '甲', 100, 4, 96, 0, 96, 0, 0);"
+                               + IN
+                               + "(1, 'J1', 'JH1', '2026-11-02 09:00:00', 'G1', '华东', 3100, 100, 3000, 0, 3000),"
+                                 "(2, 'J2', 'JH2', '2026-12-05 09:00:00', 'G1', '华东', 600, 0, 600, 84, 516)"));
+        QVERIFY(f_custacc(QStringLiteral("C1")) && f_suppacc(QStringLiteral("G1")));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QCOMPARE(rows("SELECT AccMoney + Yszk FROM T_Customer"), QStringList{"636"});
+        QCOMPARE(rows("SELECT AccMoney FROM T_Supplier"), QStringList{"3516"});
+        const AccountLedger::Query q{QDateTime(QDate::fromString(start, Qt::ISODate), QTime(0, 0)),
+                                     QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)),
+                                     side == int(Side::Customer) ? QStringLiteral("C1") : QStringLiteral("G1"),
+                                     {}};
+        rt::DataStore ds;
+        AccountLedger::retrieve(ds, Side(side), q);
+        QCOMPARE(listed(ds), expected);
     }
 
     void endBeforeStartListsNothing()
@@ -242,15 +300,17 @@ private slots:
         QVERIFY(m_fx.setUp(true));
         const AccountLedger::Query all{
             QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2100, 1, 1), QTime(0, 0)), {}, {}};
-        for (const auto& [side, sql] : {std::pair{Side::Customer, "SELECT CustID, AccMoney FROM T_Customer"},
-                                        std::pair{Side::Supplier, "SELECT SuppID, AccMoney FROM T_Supplier"}}) {
+        for (const auto& [side, sql] : {std::pair{Side::Customer,
+                                                  "SELECT CustID, AccMoney + COALESCE(Yszk, 0), COALESCE(Yszk, 0) FROM "
+                                                  "T_Customer"},
+                                        std::pair{Side::Supplier, "SELECT SuppID, AccMoney, 0 FROM T_Supplier"}}) {
             const QStringList partners = rows(sql);
             QVERIFY(!partners.isEmpty());
             for (const QString& p : partners) {
                 AccountLedger::Query q = all;
                 q.partnerId = p.section(u'|', 0, 0);
                 const AccountLedger::Totals t = AccountLedger::statement(side, q);
-                QCOMPARE(t.opening.toShortString(), QStringLiteral("0"));
+                QCOMPARE(t.opening.toShortString(), p.section(u'|', 2, 2));
                 QVERIFY2(t.closing.toShortString() == p.section(u'|', 1, 1),
                          qPrintable(p + " closes at " + t.closing.toShortString()));
             }

@@ -126,7 +126,8 @@ private Q_SLOTS:
         QCOMPARE(w->sle_custid->text(), QStringLiteral("C002"));
         QCOMPARE(w->dw_bill->rowCount(), 5); // taking a customer refreshes nothing
         w->pb_find->triggerClicked();
-        QCOMPARE(shown(w->dw_bill), QStringList{"销售:XS-N3 9"}); // by code: not 和顺商行's
+        // By code: not 和顺商行's, after the chosen customer's opening row.
+        QCOMPARE(shown(w->dw_bill), (QStringList{"期初: 0", "销售:XS-N3 9"}));
         w->sle_cust->setText(QStringLiteral("和顺商行"));
         w->triggerEvent("ue_Refresh");
         QCOMPARE(w->dw_bill->rowCount(), 5); // typed text: contained in both names

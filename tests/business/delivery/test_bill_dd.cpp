@@ -184,6 +184,31 @@ private slots:
         QCOMPARE(w->dw_det->rowCount(), 3);
     }
 
+    // An order imported after the customer's code was typed keeps the
+    // previous arrears that code gave, opening receivable included, on the
+    // screen and in the saved note.
+    void previousArrearsAsTheCodeGives()
+    {
+        QVERIFY(run("UPDATE T_Customer SET AccMoney = 0, Yszk = 500 WHERE CustID = '1002'"));
+        rt::close(w);
+        w = rt::open(QStringLiteral("w_bill_edit")).as<w_bill_edit>();
+        QVERIFY(w);
+        w->show();
+        QApplication::processEvents();
+        w->sle_cust->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(w->sle_cust, QStringLiteral("1002"));
+        QTest::keyClick(w->sle_cust, Qt::Key_Return);
+        QCOMPARE(w->em_qqhk->text(), QStringLiteral("500.00"));
+        pickOrders({"DD2"});
+        fx.dialogs->messages().answer(2); // 否: what was typed gives way to the order
+        w->triggerEvent(QStringLiteral("ue_Dd"));
+        QCOMPARE(w->dw_det->rowCount(), 3);
+        QCOMPARE(w->em_qqhk->text(), QStringLiteral("500.00"));
+        w->triggerEvent(QStringLiteral("ue_Save"));
+        QCOMPARE(rows("SELECT CAST(PreArrears AS INTEGER), CAST(SumArrears - QkMoney AS INTEGER) FROM T_Bill"),
+                 QStringList{"500|500"});
+    }
+
     void cancelOrNothingTickedChangesNothing()
     {
         w->sle_custname->setText(QStringLiteral("手工"));

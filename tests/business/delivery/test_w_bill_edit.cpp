@@ -176,6 +176,28 @@ private slots:
         fx.tearDown();
     }
 
+    // The find column before 产品编号 shows the magnifier the program folder
+    // ships, on every line, so that a user sees what a click there does.
+    void findColumnShowsItsPicture()
+    {
+        QFile shipped(QStringLiteral(TARVO_SOURCE_DIR "/program/image/find.jpg"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QVERIFY(fx.folder->writeFile(QStringLiteral("image/find.jpg"), shipped.readAll()));
+        openEditor();
+        for (int row : {2, 5}) {
+            const QRect cell = w->dw_det->objectRect(QStringLiteral("c_find"), row);
+            QVERIFY(!cell.isEmpty());
+            const QImage shot = w->dw_det->viewport()->grab(cell).toImage();
+            int ink = 0; // the lens's dark blue
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    ink += c.blue() > c.red() + 40 && c.blue() < 200 ? 1 : 0;
+                }
+            QVERIFY2(ink >= 8, qPrintable(QString::number(ink)));
+        }
+    }
+
     void opensAsTheDeskNamesIt()
     {
         QCOMPARE(rows("SELECT WindowName FROM T_Menu WHERE IID = 1001"), QStringList{"w_bill_edit"});
@@ -216,6 +238,47 @@ private slots:
         // The customer's balance follows its notes: the return is credited.
         QCOMPARE(rows("SELECT QkMoney FROM T_Bill"), QStringList{"-25"});
         QCOMPARE(rows("SELECT AccMoney FROM T_Customer WHERE CustID = '1001'"), QStringList{"-25"});
+    }
+
+    // 保存 on a new note left empty: the content checks say what is
+    // missing, the customer's name first, then the lines; nothing stored.
+    void emptyNoteSaysWhatIsMissing()
+    {
+        openEditor();
+        const QStringList before = rows("SELECT COUNT(*) FROM T_Bill");
+        w->menu->click(QStringLiteral("m_保存"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户名称不能为空！"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_cust));
+        w->sle_custname->setFocus(Qt::OtherFocusReason);
+        type("散客");
+        w->menu->click(QStringLiteral("m_保存"));
+        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"客户名称不能为空！", "产品数据不允许为空！"}));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), before);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Customer"), QStringList{"1"});
+    }
+
+    // A shown line column whose setting holds a customer reference: the
+    // note's blank lines hold nothing of it, and a note without a customer
+    // code, which the reference cannot be resolved for, stores no raw text.
+    void rawLineDefaultIsNeverStored()
+    {
+        QVERIFY(run("INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, ColType, SortID, TableFlag, ColDefault, "
+                    "EditType) VALUES (901, 'Rem3', '送货地址', 10, '字符', 901, '2', '[Address]', '填写')"));
+        openEditor();
+        QCOMPARE(w->dw_det->describe(QStringLiteral("rem3.Visible")), QStringLiteral("1"));
+        for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+            QCOMPARE(w->dw_det->getItemString(r, "rem3"), QString());
+        w->sle_custname->setFocus(Qt::OtherFocusReason);
+        type("散客");
+        w->dw_det->setFocus(Qt::OtherFocusReason);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QApplication::processEvents();
+        type("P1");
+        enter();
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("钢管"));
+        w->menu->click(QStringLiteral("m_保存"));
+        QCOMPARE(rows("SELECT ProductID, COALESCE(Rem3, '') FROM T_BillDetail"), QStringList{"P1|"});
     }
 
     void typedByKeyboard()

@@ -180,9 +180,27 @@ private Q_SLOTS:
         w->pickCustomer = [] { return QString(QStringLiteral("C3")); };
         w->ue_sjr();
         QCOMPARE(item(w, "target"), QStringLiteral("江苏南京"));
-        // Another template: a fresh waybill in its layout, the recipient kept.
+        // Another template over what was typed asks first: 取消 keeps the
+        // form, its template highlighted; 否 gives a fresh waybill in the
+        // other layout, the recipient kept.
         w->dw_bill->setItem(1, QStringLiteral("goods"), Value(QStringLiteral("钢管")));
+        const QString first = item(w, "billtype");
+        fx.dialogs.messages().clear();
+        fx.dialogs.messages().answer(3);
         w->dw_style->triggerEvent(QStringLiteral("clicked"), {0, 0, 3, QString()});
+        // The click's own row change asks no second time.
+        w->dw_style->setRow(3);
+        w->dw_style->triggerEvent(QStringLiteral("rowfocuschanged"), {3});
+        QCOMPARE(fx.dialogs.messages().texts(), QStringList{"是否保存？"});
+        QCOMPARE(item(w, "billtype"), first);
+        QCOMPARE(item(w, "goods"), QStringLiteral("钢管"));
+        QCOMPARE(w->dw_style->getRow(), 1);
+        QVERIFY(w->dw_style->isSelected(1) && !w->dw_style->isSelected(3));
+        QTest::qWait(1);
+        fx.dialogs.messages().answer(2);
+        w->dw_style->triggerEvent(QStringLiteral("clicked"), {0, 0, 3, QString()});
+        QCOMPARE(fx.dialogs.messages().texts(), (QStringList{"是否保存？", "是否保存？"}));
+        fx.dialogs.messages().clear();
         QCOMPARE(item(w, "billtype"), QStringLiteral("速尔快递"));
         QCOMPARE(item(w, "goods"), QStringLiteral("~"));
         QCOMPARE(item(w, "target"), QStringLiteral("江苏南京"));

@@ -319,7 +319,7 @@ private slots:
         QTest::newRow("void") << "ue_cancel"
                               << "请先选择一张单据！";
         QTest::newRow("batch print") << "ue_mprint"
-                                     << "请先勾选要打印的单据！";
+                                     << "请先选择一张单据！";
     }
     void commandsWithoutTheirNotesSaySo()
     {

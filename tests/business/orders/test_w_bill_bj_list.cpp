@@ -134,15 +134,36 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Bj"), QStringList{"1"});
     }
 
-    // Nothing ticked: nothing asked, nothing deleted, whatever row is current.
+    // Nothing ticked: the highlighted quotation, the one the question names,
+    // after the question; with no row either, a word and nothing deleted.
+    void deleteNoneTicked_data()
+    {
+        QTest::addColumn<int>("row"); // 0: an empty list
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("yes") << 2 << 1 << QStringList{"您确定要删除当前单据吗？"};
+        QTest::newRow("no") << 2 << 2 << QStringList{"您确定要删除当前单据吗？"};
+        QTest::newRow("no row") << 0 << 1 << QStringList{"请先选择要删除的单据！"};
+    }
     void deleteNoneTicked()
     {
+        QFETCH(int, row);
+        QFETCH(int, answer);
+        QFETCH(QStringList, shown);
         seed({"2026-03-02 10:00:00", "2026-03-03 10:00:00"});
         openList();
-        list->dw_bill->setRow(1);
+        if (row)
+            list->dw_bill->setRow(row);
+        else
+            list->dw_bill->reset();
+        const QString gone = row ? list->dw_bill->getItemString(row, QStringLiteral("iid")) : QString();
+        fx.dialogs->messages().answer(answer);
         list->ue_del();
-        QCOMPARE(messages(), QStringList{});
-        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Bj"), QStringList{"2"});
+        QCOMPARE(messages(), shown);
+        QStringList expected = {"1", "2"};
+        if (answer == 1 && row)
+            expected.removeAll(gone);
+        QCOMPARE(rows("SELECT IID FROM T_Bill_Bj ORDER BY IID"), expected);
     }
 
     void deleteAnsweredNo()

@@ -356,7 +356,7 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("complete");
-        QTest::newRow("none ticked") << QList<int>{} << 1 << QStringList{} << QStringList{};
+        QTest::newRow("none ticked") << QList<int>{} << 1 << QStringList{"请先选择一张单据！"} << QStringList{};
         QTest::newRow("answer No") << QList<int>{1} << 2 << QStringList{"您确定要将这些订单标记为已完成吗？"}
                                    << QStringList{};
         QTest::newRow("two") << QList<int>{1, 2} << 1
@@ -383,6 +383,16 @@ private slots:
             for (int r = 1; r <= list->dw_bill->rowCount(); ++r)
                 QCOMPARE(list->dw_bill->getItem(r, QStringLiteral("isok")).toLong(), qint64(1));
         }
+    }
+
+    // A batch print with no order ticked says so and prints nothing.
+    void batchPrintNoneTicked()
+    {
+        const QStringList heads = rows("SELECT * FROM T_Bill_Dd ORDER BY IID");
+        list->dw_bill->setRow(1);
+        list->ue_mprint();
+        QCOMPARE(messages(), QStringList{"请先选择一张单据！"});
+        QCOMPARE(rows("SELECT * FROM T_Bill_Dd ORDER BY IID"), heads);
     }
 
     void completeFailureMarksNone()

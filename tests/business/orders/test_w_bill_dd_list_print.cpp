@@ -305,6 +305,55 @@ private slots:
         QVERIFY(list->dw_bill->getItemString(1, "isprint") != QStringLiteral("1"));
     }
 
+    // The order prints on its template's page: a two-line order on the
+    // built-in layout, 24.1 × 14 cm, is one page of that size in the preview
+    // and on paper, with the layout's own side margins.
+    void printsOnTheTemplatesPage()
+    {
+        QVERIFY(run("UPDATE T_Bill_Style SET BillWidth = '24.1', BillHeight = '14', BillTop = '0.5', BillLeft = "
+                    "'0.5', Row = '8' WHERE IID = 71"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        seedOrder(2);
+        openList();
+        QString shown;
+        auto* look = new QTimer(this);
+        look->setInterval(5);
+        connect(look, &QTimer::timeout, this, [&shown, look] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive() && p->isVisible()) {
+                    shown = p->dw_print->describe("rizazarori.print.paper.size") + u' '
+                        + p->dw_print->describe("rizazarori.print.custompage.width") + u' '
+                        + p->dw_print->describe("rizazarori.print.custompage.length");
+                    look->stop();
+                }
+        });
+        look->start();
+        {
+            rt::PrintFileScope toFile(out.filePath("page.pdf"));
+            answerPreview(true);
+            list->ue_print();
+        }
+        delete look;
+        QCOMPARE(previews, 1);
+        QCOMPARE(shown, QStringLiteral("256 241 140"));
+        const rt::DataStore& grid = list->dw_print->dataStore();
+        rt::DataStore plain;
+        plain.setDataObject(QStringLiteral("dw_bill_dd_print"));
+        QCOMPARE(grid.describe("rizazarori.print.margin.left"), plain.describe("rizazarori.print.margin.left"));
+        QCOMPARE(grid.describe("rizazarori.print.margin.top"), QStringLiteral("30"));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {out.filePath("page.pdf")});
+        QVERIFY(info.waitForFinished(30000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(text));
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(text);
+        QVERIFY2(size.hasMatch(), qPrintable(text));
+        // 241 × 140 mm in points, to a millimetre.
+        QVERIFY2(qAbs(size.captured(1).toDouble() - 241 * 72 / 25.4) < 3, qPrintable(text));
+        QVERIFY2(qAbs(size.captured(2).toDouble() - 140 * 72 / 25.4) < 3, qPrintable(text));
+    }
+
     void printsNumberedAndFilled_data()
     {
         QTest::addColumn<int>("big");

@@ -320,6 +320,72 @@ private slots:
         QCOMPARE(w->dw_bill->getItemDecimal(1, "billmoney").toShortString(), QStringLiteral("-3.2"));
     }
 
+    // The editor that 新增 of 采购退货 opens stores returns only: a line
+    // above 0 is refused by its number and nothing is stored; the one of
+    // 采购管理 stores it as a purchase.
+    void returnsRefuseALineAboveZero_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("returns") << int(w_bill_in_list::kReturnsMenu) << QStringList{"第2行：采购退货的数量不能大于0！"}
+                                 << QStringList{};
+        QTest::newRow("purchases") << 2001 << QStringList{"单据保存成功！"} << QStringList{"-2", "10"};
+    }
+    void returnsRefuseALineAboveZero()
+    {
+        QFETCH(int, menu);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, stored);
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Unit, InPrice, Price) VALUES "
+                    "(1, 'P1', '钢管', '根', 1.6, 3), (2, 'P2', '角钢', '根', 2, 4);"
+                    "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES (1, 'S1', '供应商S1', 'gyss')"));
+        const QString supplier = QStringLiteral("SELECT COALESCE(AccMoney, 0) FROM T_Supplier");
+        const QStringList owed = rows(supplier);
+        QVERIFY(openList(menu, menu == 2001 ? QStringLiteral("采购管理") : QStringLiteral("采购退货")));
+        w->ue_new();
+        QCOMPARE(editors().size(), 1);
+        w_bill_in_edit* e = editors().first();
+        e->show();
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        auto key = [](Qt::Key k) {
+            QTest::keyClick(QApplication::focusWidget(), k);
+            QApplication::processEvents();
+        };
+        e->sle_supp->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(e->sle_supp, QStringLiteral("S1"));
+        key(Qt::Key_Return);
+        const QList<QPair<QString, QString>> lines = {{"P1", "-2"}, {"P2", "10"}};
+        for (int r = 1; r <= lines.size(); ++r) {
+            while (e->dw_det->rowCount() < r)
+                e->triggerEvent(QStringLiteral("ue_addrow")); // 增行
+            e->dw_det->setFocus(Qt::OtherFocusReason);
+            e->dw_det->setRow(r);
+            e->dw_det->setColumn(QStringLiteral("productid"));
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), lines.at(r - 1).first);
+            key(Qt::Key_Return);
+            for (int i = 0; i < 10 && e->dw_det->getColumnName().toLower() != u"amount"; ++i)
+                key(Qt::Key_Return);
+            QCOMPARE(e->dw_det->getColumnName().toLower(), QStringLiteral("amount"));
+            QTest::keyClicks(QApplication::focusWidget(), lines.at(r - 1).second);
+            key(Qt::Key_Return);
+        }
+        fx.dialogs->messages().clear();
+        e->menu->click(QStringLiteral("m_保存"));
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), shown);
+        QCOMPARE(rows("SELECT Amount FROM T_BillInDetail ORDER BY Amount"), stored);
+        if (stored.isEmpty()) {
+            QCOMPARE(rows("SELECT COUNT(*) FROM T_BillIn"), QStringList{"0"});
+            QCOMPARE(rows(supplier), owed);
+            QCOMPARE(rows("SELECT COUNT(*) FROM T_Store WHERE Amount <> 0"), QStringList{"0"});
+            QCOMPARE(e->dw_det->getRow(), 2);
+            e->markUnchanged();
+        }
+    }
+
     // Deleting purchases: the database before and after.
     void deleteRebuilds()
     {
@@ -410,17 +476,40 @@ private slots:
         QCOMPARE(w->tickedRows().size(), 3);
     }
 
-    // With nothing ticked a delete does nothing: it asks nothing, deletes
-    // nothing, says nothing, whichever row is highlighted.
+    // With nothing ticked a delete takes the highlighted purchase, the one
+    // its question names, and asks first; with no row either it says so.
+    void deleteWithoutTicks_data()
+    {
+        QTest::addColumn<int>("highlight"); // the purchase's IID; 0: an empty list
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("yes") << 2 << 1 << QStringList{"您确定要删除当前单据吗？", "进货单删除成功！"}
+                             << QStringList{"1"};
+        QTest::newRow("no") << 2 << 2 << QStringList{"您确定要删除当前单据吗？"} << QStringList{"1", "2"};
+        QTest::newRow("no row") << 0 << 1 << QStringList{"请先选择要删除的单据！"} << QStringList{"1", "2"};
+    }
     void deleteWithoutTicks()
     {
+        QFETCH(int, highlight);
+        QFETCH(int, answer);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, left);
         QVERIFY(purchase("S1", {{"P1", "一", "1", "1"}}) == 1);
         QVERIFY(purchase("S2", {{"P2", "二", "2", "1"}}) == 2);
         QVERIFY(openList());
-        w->dw_bill->setRow(2);
+        if (highlight) {
+            w->dw_bill->setRow(rowOf(highlight));
+        } else {
+            w->dw_bill->reset();
+            QCOMPARE(w->dw_bill->getRow(), 0);
+        }
+        fx.dialogs->messages().answer(answer);
         w->ue_del();
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList{});
-        QCOMPARE(rows("SELECT IID FROM T_BillIn ORDER BY IID"), (QStringList{"1", "2"}));
+        QCOMPARE(fx.dialogs->messages().texts(), shown);
+        QCOMPARE(rows("SELECT IID FROM T_BillIn ORDER BY IID"), left);
+        QCOMPARE(rows("SELECT DISTINCT BillNO FROM T_BillInDetail ORDER BY 1"),
+                 rows("SELECT BillNO FROM T_BillIn ORDER BY 1"));
     }
 
     // 付款 by the stored state, not the list's.
