@@ -10,8 +10,10 @@
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
+#include "frame/f_width.h"
 #include "pos/repair/production_order.h"
 #include "pos/repair/repair_store.h"
+#include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -57,7 +59,6 @@ bizcore::DocumentListSpec listSpec()
     s.ownerColumn = QStringLiteral("RcdMan");
     s.allRight = QStringLiteral("100102");
     s.editor = QStringLiteral("w_bill_wx_reg");
-    s.tickedOnly = true;
     s.translatedColumns = {QStringLiteral("billstatus"), QStringLiteral("ischeck")};
     s.pageSize = 15;
     s.menu = QStringLiteral("m_bill_wx_list");
@@ -111,14 +112,35 @@ void w_bill_wx_list::translateCaptions()
 
 void w_bill_wx_list::open()
 {
-    // "全部", then the shop's stores the user may work in.
+    // The stores of the user's rows: one of "全部" offers it first, chosen,
+    // and then every store; a user without rows has none to choose.
     ddlb_ck->reset();
-    ddlb_ck->addItem(kAll);
-    for (const QString& store : ShopSession::stores())
-        if (store != kAll)
+    const Rows granted = ShopDataService().userStores(gs_userid);
+    QStringList stores;
+    bool every = false;
+    for (int r = 1; r <= granted.count(); ++r) {
+        const QString ck = granted.value(r, QStringLiteral("Ck")).toString().trimmed();
+        every = every || ck == kAll;
+        if (!ck.isEmpty() && !stores.contains(ck))
+            stores << ck;
+    }
+    if (every) {
+        ddlb_ck->addItem(kAll);
+        for (const QString& store : ShopSession::stores())
+            if (store != kAll)
+                ddlb_ck->addItem(store);
+    } else {
+        for (const QString& store : std::as_const(stores))
             ddlb_ck->addItem(store);
-    ddlb_ck->setText(kAll);
+    }
+    ddlb_ck->setText(ddlb_ck->totalItems() > 0 ? ddlb_ck->text(1) : QString());
     DocumentList::open();
+}
+
+void w_bill_wx_list::close()
+{
+    f_getwidth(*dw_bill);
+    DocumentList::close();
 }
 
 bizcore::ListStatement w_bill_wx_list::statement() const

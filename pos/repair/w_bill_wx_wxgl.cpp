@@ -140,10 +140,13 @@ bizcore::LineEntrySpec w_bill_wx_wxgl::lineEntry()
                    {"ys", kEmpty},        {"size", kEmpty},        {"unit", kEmpty},        {"ph", kEmpty},
                    {"amount", kZero},     {"inprice", kZero},      {"price", kZero},        {"billmoney", kZero}};
     s.exactStockRows = true;
-    s.fillColumns = {"productid", "productname", "producttype", "gg",      "ys",    "size",
-                     "unit",      "ph",          "amount",      "inprice", "price", "billmoney"};
-    s.scanColumns = {"productname", "producttype", "gg",  "ys",      "size",  "unit", "ph",
-                     "amount",      "bzs",         "zl",  "zzl",     "inprice", "price", "zk", "billmoney"};
+    // A part picked or typed takes the product list's prices, or its stock
+    // row's; only a scan asks for the customer's last price.
+    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "size",  "unit", "ph",       "amount",
+                     "bzs",       "bz",          "zl",          "zzl", "inprice", "price", "zk",   "billmoney"};
+    s.partnerPrices = false;
+    s.scanColumns = {"productname", "producttype", "gg",  "ys",      "size",  "unit", "ph",       "amount",
+                     "bzs",         "zl",          "zzl", "inprice", "price", "zk",   "billmoney"};
     s.scanStockRow = true;
     // A scanner's next code goes into the new line's code cell.
     s.scanStaysInCode = true;
@@ -436,9 +439,10 @@ int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
     // A user without the cost right gets no cost in the grid; the save
     // takes it from the stored lines, stock or product.
     if (m_costHidden)
-        for (int r = 1; r <= dw_det->rowCount(); ++r)
-            for (const char* c : {"inprice", "inmoney", "lr"})
-                dw_det->setItem(r, QString::fromLatin1(c), Value());
+        for (rt::DataWindow* grid : {dw_det, dw_bill_det})
+            for (int r = 1; r <= grid->rowCount(); ++r)
+                for (const char* c : {"inprice", "inmoney", "lr"})
+                    grid->setItem(r, QString::fromLatin1(c), Value());
     dw_det->resetUpdate();
     fu_js();
     ii_isnew = 0;
@@ -470,6 +474,8 @@ void w_bill_wx_wxgl::lineFilled(int row, const QString&, const QString&, const Q
                                 const std::function<Value(const char*)>&)
 {
     dw_det->setItem(row, QStringLiteral("amount"), Value(rt::Decimal(1)));
+    if (dw_det->getItem(row, QStringLiteral("zk")).isNull())
+        dw_det->setItem(row, QStringLiteral("zk"), Value(rt::Decimal(0)));
 }
 
 void w_bill_wx_wxgl::pick(const QString& dictName, QWidget* field) { pickRepairText(dictName, field, this); }
