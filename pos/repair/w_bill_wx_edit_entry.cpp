@@ -79,7 +79,7 @@ void w_bill_wx_edit::wireHeader()
         sle_rem, [this] { return static_cast<QWidget*>(dw_det); },
         [this] {
             if (dw_det->rowCount() == 0)
-                dw_det->insertRow(0);
+                dw_det->setItem(dw_det->insertRow(0), QStringLiteral("sortid"), Value(qint64(1)));
         });
     const std::pair<int, const char*> pickers[] = {{2, "送修状态"}, {3, "故障描述"}, {4, "维修措施"},
                                                    {6, "外观"},     {9, "是否保修"}, {11, "检测结果"}};

@@ -577,6 +577,21 @@ private slots:
         QVERIFY(fx.dialogs->messages().texts().isEmpty());
     }
 
+    // Enter in the note over an order without lines starts its first line,
+    // numbered 1.
+    void noteStartsANumberedLine()
+    {
+        QString got;
+        editor([&](w_bill_wx_edit* w) {
+            w->dw_det->reset();
+            w->sle_rem->setFocus(Qt::OtherFocusReason);
+            press(w->sle_rem);
+            got = QString::number(w->dw_det->rowCount()) + u'|'
+                + w->dw_det->getItemString(1, QStringLiteral("sortid"));
+        });
+        QCOMPARE(got, QStringLiteral("1|1"));
+    }
+
     // Lines are numbered by their place among the lines, from 1, the
     // grid's empty rows between them not counted.
     void linesNumberedByPlace()
