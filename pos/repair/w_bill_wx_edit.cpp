@@ -396,6 +396,16 @@ void w_bill_wx_edit::startNew()
     ddlb_paytype->setText(ddlb_paytype->totalItems() > 0 ? ddlb_paytype->text(1) : QString());
     for (rt::SingleLineEdit* e : {sle_address, sle_linkman, sle_tel, sle_orderno, sle_rem})
         e->setText(QString());
+    // The head settings' defaults of the customer's name and the note, the
+    // last row of a column winning.
+    for (int r = 1; r <= dw_col_m->rowCount(); ++r) {
+        const QString column = dw_col_m->getItemString(r, QStringLiteral("colname")).trimmed();
+        const QString text = dw_col_m->getItemString(r, QStringLiteral("coldefault")).trimmed();
+        if (column == u"CustName")
+            sle_custname->setText(text);
+        else if (column == u"Rem")
+            sle_rem->setText(text);
+    }
     st_msg->setText(QString());
     selectSalesman(ddlb_ywy, gs_ywy);
     fu_getno();

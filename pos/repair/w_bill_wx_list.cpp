@@ -37,11 +37,11 @@ namespace {
 using namespace rt::ctl;
 
 const rt::ControlRow kFilters[] = {
-    {Text, "st_ck", "分店", 2860, 244, 200, 64, 0, AlignRight},
-    {DropDown, "ddlb_ck", "", 3070, 232, 520, 88, 0},
-    {Text, "st_sxr", "送修人", 3600, 244, 260, 64, 0, AlignRight},
-    {Edit, "sle_sxr", "", 3870, 232, 480, 88, 0, SelectOnFocus},
-    {PictureButton, "pb_cx", "Preview!", 4370, 228, 110, 96, 0},
+    {Text, "ck_t", "分店", 2400, 240, 192, 76, 0, AlignRight},
+    {DropDown, "ddlb_ck", "", 2606, 232, 590, 84, 0},
+    {Text, "st_2", "送修人", 3232, 240, 242, 76, 0, AlignRight},
+    {Edit, "sle_sxr", "", 3465, 228, 567, 104, 0, SelectOnFocus},
+    {PictureButton, "pb_cx", "Preview!", 4082, 232, 110, 96, 0},
     {Grid, "dw_print", "", 0, 0, 400, 200, 0, Hidden},
 };
 
@@ -86,10 +86,10 @@ const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
 
 w_bill_wx_list::w_bill_wx_list() : DocumentList(listSpec())
 {
-    rt::ControlSet(this, client(), kFilters, {"Tahoma", 12})
-        .bind("st_ck", st_ck)
+    rt::ControlSet(this, client(), kFilters, {"宋体", 12})
+        .bind("ck_t", st_ck)
         .bind("ddlb_ck", ddlb_ck)
-        .bind("st_sxr", st_sxr)
+        .bind("st_2", st_sxr)
         .bind("sle_sxr", sle_sxr)
         .bind("pb_cx", pb_cx)
         .bind("dw_print", dw_print);
@@ -105,9 +105,8 @@ w_bill_wx_list::w_bill_wx_list() : DocumentList(listSpec())
 
 void w_bill_wx_list::translateCaptions()
 {
+    // "分店" and "送修人" stay as written in every language.
     DocumentList::translateCaptions();
-    st_ck->setText(f_lang(st_ck->text()));
-    st_sxr->setText(f_lang(st_sxr->text()));
 }
 
 void w_bill_wx_list::open()

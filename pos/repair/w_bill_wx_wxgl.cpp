@@ -170,6 +170,8 @@ bizcore::DocumentSpec w_bill_wx_wxgl::repairSpec()
     s.lastPriceOption = QStringLiteral("41");
     s.lastPriceTable = QStringLiteral("t_billscdetail");
     s.memberLevels = false;
+    // 首条 … 末条 move the current part line, as in the repair editor.
+    s.navigateLines = true;
     s.lines = lineEntry();
     return s;
 }
@@ -251,6 +253,8 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
     makeDetailGrid();
     // One line high: the text starts at the top so that it is seen whole.
     sle_rem3->document()->setDocumentMargin(0);
+    // The fault description selects its text on focus, as the one-line fields do.
+    sle_rem3->onGetFocus = [this] { sle_rem3->selectAll(); };
     // 送厂维修 opens its list by the hand pointer alone, in the normal colour.
     st_4->setCursor(Qt::PointingHandCursor);
     for (const char* state : {"内部维修", "送厂维修", "送厂返回"})
@@ -293,7 +297,13 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
     rem12_t->onClicked = [this] { pick(QStringLiteral("备用机"), sle_rem12); };
     rem4_t->onClicked = [this] { pick(QStringLiteral("维修措施"), sle_rem4); };
 
-    cb_ins->onClicked = [this] { ue_addrow(); };
+    // 新增 takes the cell being typed, then appends a numbered line.
+    cb_ins->onClicked = [this] {
+        dw_det->acceptText();
+        const int n = dw_det->insertRow(0);
+        dw_det->setItem(n, QStringLiteral("sortid"), Value(qint64(n)));
+        dw_det->setRow(n);
+    };
     cb_del->onClicked = [this] {
         if (dw_det->getRow() > 0)
             dw_det->deleteRow(dw_det->getRow());

@@ -257,6 +257,21 @@ private slots:
         QCOMPARE(shop2(), before);
     }
 
+    // A new order starts with the head settings' defaults of the customer's
+    // name and the note, trimmed.
+    void newOrderTakesNameAndNoteDefaults()
+    {
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Col (IID, RegID, ColName, CnName, ColLen, SortID, TableFlag, ColDefault) "
+                    "VALUES (9001, '', ' CustName ', '客户名称', 400, 90, '13', ' 散客 '), "
+                    "(9002, '', 'Rem', '维修备注', 400, 91, '13', '旧'), "
+                    "(9003, '', 'Rem', '维修备注', 400, 92, '13', '保修期内')")
+                && db().commit() == 0);
+        QString shown;
+        editor(QString(), [&](w_bill_wx_edit* w) { shown = w->sle_custname->text() + u'|' + w->sle_rem->text(); });
+        QCOMPARE(shown, QStringLiteral("散客|保修期内"));
+    }
+
     // The repairer and the pay way's code are the order's own: the head
     // stores both, the order opened again shows that repairer, and its save
     // in place keeps it on the head and every line.

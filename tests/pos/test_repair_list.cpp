@@ -544,6 +544,20 @@ private slots:
         rt::close(w);
     }
 
+    // The filter bar's "分店" and "送修人" stay as written in another
+    // language, in 宋体.
+    void filterCaptionsAsWritten()
+    {
+        gv_lang = QStringLiteral("3");
+        w_bill_wx_list* w = openList();
+        gv_lang = QStringLiteral("1");
+        QVERIFY(w);
+        QCOMPARE(w->st_ck->text() + u'|' + w->st_sxr->text(), QStringLiteral("分店|送修人"));
+        QCOMPARE(w->st_ck->objectName() + u'|' + w->st_sxr->objectName(), QStringLiteral("ck_t|st_2"));
+        QCOMPARE(w->sle_sxr->font().family(), QStringLiteral("宋体"));
+        rt::close(w);
+    }
+
     // Closing keeps the list grid's column widths for the next opening.
     void closingKeepsWidths()
     {

@@ -452,12 +452,16 @@ private slots:
             w->cb_close->triggerClicked();
             QApplication::processEvents();
             seen << (w->isVisible() ? "stayed" : "closed") + (u'|' + w->sle_rem->text());
+            // The fault description, focused, holds its text selected.
+            w->sle_rem3->setFocus();
+            QApplication::processEvents();
+            seen << w->sle_rem3->textCursor().selectedText();
             fx.dialogs->messages().answer(1);
             w->cb_close->triggerClicked();
             QApplication::processEvents();
         });
         rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
-        QCOMPARE(seen, QStringList{"stayed|客户催取"});
+        QCOMPARE(seen, (QStringList{"stayed|客户催取", "屏幕损坏"}));
         QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"是否保存？", "是否保存？"}));
         QCOMPARE(rows(db(), "SELECT Rem FROM T_Bill_Wx WHERE IID = ?", {iid}), QStringLiteral("客户催取"));
 
