@@ -172,6 +172,13 @@ void w_bill_pay::open()
     st_supp->setText(is_custname);
     if (ask && !ask->amount.isZero())
         em_paymoney->setValue(Value(ask->amount));
+    // The way the caller already took the money in, not the list's first.
+    if (ask && !ask->payType.trimmed().isEmpty())
+        for (int i = 1; i <= ddlb_paytype->totalItems(); ++i)
+            if (ddlb_paytype->text(i).left(20).trimmed() == ask->payType.trimmed()) {
+                ddlb_paytype->setText(ddlb_paytype->text(i));
+                break;
+            }
     dp_date->setFocus();
 }
 

@@ -35,6 +35,7 @@ struct ReceiptAnswerOnly {
     QString custId, custName;
     rt::Decimal amount;
     QString billNo;
+    QString payType; // the way the caller took: the list opens on it when it holds it
 };
 
 // Receipt entry for one customer (parameter: its key; a text "key,other"

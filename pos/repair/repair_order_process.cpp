@@ -54,23 +54,7 @@ Decimal hiddenCost(const rt::RowSet& stored, const QString& store, const QString
         if (text(stored.value(r, 2)).trimmed() == key.at(0) && text(stored.value(r, 3)).trimmed() == key.at(1)
             && text(stored.value(r, 4)).trimmed() == key.at(2) && text(stored.value(r, 5)).trimmed() == key.at(3))
             return stored.value(r, 7).toDecimal();
-    const brix::ShopScope shop = brix::shopScope();
-    QList<Value> row;
-    if (db().selectInto(QStringLiteral("SELECT InPrice FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? "
-                                       "AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1 ORDER BY IID LIMIT 1")
-                            .arg(shop.andCond()),
-                        shop.bound({store, key.at(0), QString(), key.at(1), QString(), key.at(2), QString(), key.at(3)}),
-                        row)
-            == 0
-        && !row.isEmpty() && !row.first().isNull())
-        return row.first().toDecimal();
-    row.clear();
-    if (db().selectInto(QStringLiteral("SELECT InPrice FROM T_Product WHERE ProductID = ?%1").arg(shop.andCond()),
-                        shop.bound({key.at(0)}), row)
-            == 0
-        && !row.isEmpty())
-        return row.first().toDecimal();
-    return Decimal(0);
+    return RepairStore::stockCost(store, key, brix::shopScope());
 }
 
 } // namespace
@@ -200,8 +184,19 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         c.head.set("Config", in.config).set("ReturnFactory", in.returnFactory).set("ReceFactory", in.receFactory);
         return true;
     };
+    QSet<QString> held; // the lines' products the shop holds (lower case)
+    s.checkLines = [&](SaveContext& c) {
+        QStringList codes;
+        for (int r = 1; r <= c.lineCount; ++r)
+            codes << c.lines.getItemString(r, QStringLiteral("productid")).trimmed();
+        return RepairStore::heldProducts(codes, c.shop, held) || c.fail(QStringLiteral("lines"), s.steps.lines);
+    };
     s.fillLine = [&](SaveContext& c, int row, rt::RowWriter& line) {
         line.set("CustID", c.partnerId).set("SalesmanID", in.salesman).set("RcdMan", in.linkMan);
+        if (!held.contains(lines.getItemString(row, QStringLiteral("productid")).trimmed().toLower())) {
+            RepairStore::writeServiceProfit(line, lines.getItemDecimal(row, QStringLiteral("billmoney")), true);
+            return true;
+        }
         if (in.costHidden) {
             const QStringList key{lines.getItemString(row, QStringLiteral("productid")).trimmed(),
                                   lines.getItemString(row, QStringLiteral("ys")).trimmed(),

@@ -22,10 +22,11 @@ namespace {
 
 rt::Transaction& db() { return rt::sqlca(); }
 
+// A row is a line when it names something: a part, or a service typed by
+// name alone (its code is made at the save).
 bool isLine(const rt::DataStore& lines, int row)
 {
-    const QString product = lines.getItemString(row, QStringLiteral("productid")).trimmed();
-    return !product.isEmpty() && product != u"0";
+    return !lines.getItemString(row, QStringLiteral("productname")).trimmed().isEmpty();
 }
 
 StoreOutcome refused(const QString& message, const QString& focus)
@@ -47,7 +48,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     if (in.numberTyped && in.billNo.trimmed().isEmpty())
         return refused(QStringLiteral("单号不能为空！"), QStringLiteral("sle_showno"));
 
-    // Only rows with a product are lines; the grid's empty rows are not.
+    // Only rows with a name are lines; the grid's empty rows are not.
     rt::DataStore lines;
     if (!in.lines || !in.lines->layout() || lines.create(*in.lines->layout()) != 1)
         return refused(QStringLiteral("产品数据不允许为空！"), QString());
@@ -57,13 +58,12 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         const int to = lines.insertRow(0);
         for (int col = 1; col <= in.lines->columnCount(); ++col)
             lines.setItem(to, col, in.lines->getItem(r, col));
-        // A profit the grid left empty (a service without a cost) is 0.
-        if (lines.columnNumber(QStringLiteral("lr")) > 0 && lines.getItem(to, QStringLiteral("lr")).isNull())
-            lines.setItem(to, QStringLiteral("lr"), Value(Decimal(0)));
         // A line's number is its place among the lines, from 1.
         if (lines.columnNumber(QStringLiteral("sortid")) > 0)
             lines.setItem(to, QStringLiteral("sortid"), Value(qint64(to)));
     }
+    if (lines.rowCount() == 0)
+        return refused(QStringLiteral("产品数据不允许为空！"), QString());
     Decimal total;
     for (int r = 1; r <= lines.rowCount(); ++r)
         total += lines.getItemDecimal(r, QStringLiteral("billmoney"));
@@ -72,9 +72,24 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     bizcore::DocumentStoreSpec s = RepairStore::spec();
     s.numbers = editorNumberRule();
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
+    s.generateCodes = true;
+    s.requiredColumns = true;
+    QSet<QString> held; // the lines' products the shop holds (lower case)
     s.checkHead = [&](SaveContext& c) {
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_showno"));
+        // A customer named without a code is one of its own, not one shared row.
+        if (c.partnerId.isEmpty())
+            c.partnerId = bizcore::NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
+                                                            in.now, {}, c.shop);
+        return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
+    };
+    s.checkLines = [&](SaveContext& c) {
+        QStringList codes;
+        for (int r = 1; r <= c.lineCount; ++r)
+            codes << c.lines.getItemString(r, QStringLiteral("productid")).trimmed();
+        if (!RepairStore::heldProducts(codes, c.shop, held))
+            return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
         return true;
     };
     s.prepareHead = [&](SaveContext& c) {
@@ -83,7 +98,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         c.head.set("NYear", in.date.year()).set("NMonth", in.date.month()).set("Jd", (in.date.month() - 1) / 3 + 1);
         c.head.set("NDate", day).set("SendDate", day).set("BillDate", at);
         c.head.set("CustName", in.custName).set("Address", in.address).set("LinkMan", in.linkMan).set("Tel", in.tel);
-        c.head.set("Ck", in.ck).set("SalesmanID", in.salesman).set("PayTypeName", pay.way);
+        c.head.set("Ck", in.ck).set("SalesManname", in.salesman);
+        c.head.set("PayType", in.payWay.right(10).trimmed()).set("PayTypeName", pay.way);
         c.head.set("OrderNO", in.orderNo).set("Rem", in.rem);
         for (int i = 0; i < 14; ++i)
             c.head.set(QStringLiteral("Rem%1").arg(i + 1), in.rems[static_cast<size_t>(i)]);
@@ -96,8 +112,19 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         c.head.set("IsPrint", QStringLiteral("未打印")).set("RcdMan", in.recordedBy);
         return true;
     };
-    s.fillLine = [&](SaveContext& c, int, rt::RowWriter& line) {
+    s.fillLine = [&](SaveContext& c, int row, rt::RowWriter& line) {
         line.set("CustID", c.partnerId).set("SalesmanID", in.salesman).set("RcdMan", in.linkMan);
+        if (!held.contains(c.lines.getItemString(row, QStringLiteral("productid")).trimmed().toLower()))
+            RepairStore::writeServiceProfit(line, c.lines.getItemDecimal(row, QStringLiteral("billmoney")), false);
+        else if (in.costHidden) {
+            auto cell = [&](const char* col) { return c.lines.getItemString(row, QString::fromLatin1(col)).trimmed(); };
+            const Decimal cost =
+                RepairStore::stockCost(in.ck, {cell("productid"), cell("ys"), cell("size"), cell("ph")}, c.shop);
+            const Decimal inMoney = (c.lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
+            line.set("InPrice", Value(cost));
+            line.set("Lr", Value(c.lines.getItemDecimal(row, QStringLiteral("billmoney")) - inMoney));
+        } else if (c.lines.getItem(row, QStringLiteral("lr")).isNull())
+            line.set("Lr", Value(Decimal(0)));
         return true;
     };
     // The parts leave the order's store, one change per stock address.
@@ -109,12 +136,6 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
                                   lines.getItemString(r, QStringLiteral("ph"))};
             out[key] += lines.getItemDecimal(r, QStringLiteral("amount"));
         }
-        QStringList codes;
-        for (auto it = out.cbegin(); it != out.cend(); ++it)
-            codes << it.key().at(0);
-        QSet<QString> held;
-        if (!RepairStore::heldProducts(codes, c.shop, held))
-            return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
         const ShopDataService service;
         for (auto it = out.cbegin(); it != out.cend(); ++it) {
             // A service or a code of no product on file is no stock.
@@ -165,6 +186,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     doc.partnerId = in.custId.trimmed();
     doc.partnerName = in.custName;
     doc.lines = &lines;
+    doc.columns = in.columns;
     return bizcore::DocumentStore(s).save(doc);
 }
 

@@ -17,7 +17,8 @@ namespace pos {
 // A whole new repair order as the editor hands it over: head fields, the
 // payment way's list item, and the parts grid (ProductID, ProductName,
 // ProductType, GG, Unit, Ys, Size, Ph, Amount, InPrice, Price, BillMoney,
-// Lr, Rem, SortID by name; rows without a product code are not lines).
+// Lr, Rem, SortID by name; rows without a product name are not lines, a
+// line without a code gets a clock code).
 struct RepairOrder {
     QDate date;    // numbering, period, quarter, NDate
     QDateTime now; // BillDate
@@ -29,6 +30,12 @@ struct RepairOrder {
     QString payWay;               // the list's item: the name in its first 20 characters
     QString recordedBy;           // RcdMan
     rt::DataStore* lines = nullptr;
+    // The user may not see costs: a part's cost comes from its stock row of
+    // the order's store, else the product.
+    bool costHidden = false;
+    // The line settings fu_setdw laid the grid out by: their required
+    // columns must hold a value.
+    QList<bizcore::LineColumn> columns;
 };
 
 // Stores a new order in one unit: number by the editor's rule (proposed again

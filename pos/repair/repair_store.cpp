@@ -201,6 +201,33 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
     return bizcore::DocumentStore(s).save(doc);
 }
 
+rt::Decimal RepairStore::stockCost(const QString& store, const QStringList& key, const brix::ShopScope& shop)
+{
+    QList<Value> row;
+    if (db().selectInto(
+            QStringLiteral("SELECT InPrice FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? "
+                           "AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1 ORDER BY IID LIMIT 1")
+                .arg(shop.andCond()),
+            shop.bound({store, key.at(0), QString(), key.at(1), QString(), key.at(2), QString(), key.at(3)}), row)
+            == 0
+        && !row.isEmpty() && !row.first().isNull())
+        return row.first().toDecimal();
+    row.clear();
+    if (db().selectInto(QStringLiteral("SELECT InPrice FROM T_Product WHERE ProductID = ?%1").arg(shop.andCond()),
+                        shop.bound({key.at(0)}), row)
+            == 0
+        && !row.isEmpty() && !row.first().isNull())
+        return row.first().toDecimal();
+    return rt::Decimal(0);
+}
+
+void RepairStore::writeServiceProfit(rt::RowWriter& line, const rt::Decimal& billMoney, bool withInMoney)
+{
+    line.set("InPrice", Value(rt::Decimal(0))).set("Lr", Value(billMoney));
+    if (withInMoney)
+        line.set("InMoney", Value(rt::Decimal(0)));
+}
+
 bool RepairStore::heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held)
 {
     held.clear();

@@ -61,6 +61,13 @@ public:
     // their lines move stock; a service or a code the save made is none.
     // False when the read fails.
     static bool heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held);
+    // A line of no product the shop holds (a service, labour) has no cost:
+    // InPrice 0 (and InMoney 0 where the line stores it), the profit its
+    // whole amount, whichever window wrote it.
+    // A part's cost for a user who may not see it: the store's stock row of
+    // that address, else the product's; 0 when neither holds one.
+    static rt::Decimal stockCost(const QString& store, const QStringList& key, const brix::ShopScope& shop);
+    static void writeServiceProfit(rt::RowWriter& line, const rt::Decimal& billMoney, bool withInMoney);
     // One payment row of an order inside the caller's unit: the receipt
     // under the order's shown number with the amount in its way's till
     // column and PayFlag 0, so that the recorder's drawer and takings count

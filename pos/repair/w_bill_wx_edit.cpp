@@ -184,6 +184,7 @@ bizcore::DocumentSpec w_bill_wx_edit::repairSpec()
     s.lastPriceOption = QStringLiteral("41");
     s.levelPriceOption = QStringLiteral("46");
     s.repeatCodeOption = QStringLiteral("40");
+    // The lines compute by quantity and price (lineCalc), not by settings.
     s.fixedLineFormula = true;
     s.navigateLines = true;
     s.firstPayType = true;
@@ -354,7 +355,11 @@ void w_bill_wx_edit::open()
         for (int r = 1; r <= gds_ywy->rowCount(); ++r)
             ddlb_ywy->addItem(gds_ywy->getItemString(r, QStringLiteral("Name")));
     selectSalesman(ddlb_ywy, gs_ywy);
-    dw_det->modify(QStringLiteral("inprice.visible=%1").arg(f_getright(QStringLiteral("100103")) == 0 ? 0 : 1));
+    m_costHidden = f_getright(QStringLiteral("100103")) != 1;
+    dw_det->modify(QStringLiteral("inprice.visible=%1").arg(m_costHidden ? 0 : 1));
+    if (m_costHidden)
+        for (int r = 1; r <= dw_product->rowCount(); ++r)
+            dw_product->setItem(r, QStringLiteral("inprice"), Value());
     // The head defaults read the chain's repair head settings.
     dw_col_m->setDataObject(QStringLiteral("dw_col"));
     brix::shopScope(0).confine(dw_col_m->dataStore());
@@ -391,6 +396,16 @@ void w_bill_wx_edit::startNew()
     ddlb_paytype->setText(ddlb_paytype->totalItems() > 0 ? ddlb_paytype->text(1) : QString());
     for (rt::SingleLineEdit* e : {sle_address, sle_linkman, sle_tel, sle_orderno, sle_rem})
         e->setText(QString());
+    // The head settings' defaults of the customer's name and the note, the
+    // last row of a column winning.
+    for (int r = 1; r <= dw_col_m->rowCount(); ++r) {
+        const QString column = dw_col_m->getItemString(r, QStringLiteral("colname")).trimmed();
+        const QString text = dw_col_m->getItemString(r, QStringLiteral("coldefault")).trimmed();
+        if (column == u"CustName")
+            sle_custname->setText(text);
+        else if (column == u"Rem")
+            sle_rem->setText(text);
+    }
     st_msg->setText(QString());
     selectSalesman(ddlb_ywy, gs_ywy);
     fu_getno();
@@ -407,6 +422,9 @@ void w_bill_wx_edit::ue_open()
     dw_kc->reset();
     if (stock.ok)
         copyRows(stock, dw_kc->dataStore());
+    if (m_costHidden)
+        for (int r = 1; r <= dw_kc->rowCount(); ++r)
+            dw_kc->setItem(r, QStringLiteral("inprice"), Value());
 }
 
 int w_bill_wx_edit::fu_getno()
@@ -453,6 +471,22 @@ void w_bill_wx_edit::ue_delrow()
 void w_bill_wx_edit::ue_set() { repairColumnSettings(this); }
 
 void w_bill_wx_edit::ue_close() { rt::close(this); }
+
+int w_bill_wx_edit::lineCalc()
+{
+    const int row = dw_det->getRow();
+    if (row < 1)
+        return 0;
+    // A cost the user may not see stays out of the line, whatever filled it.
+    if (m_costHidden)
+        dw_det->setItem(row, QStringLiteral("inprice"), Value());
+    auto v = [&](const char* c) { return dw_det->getItem(row, QString::fromLatin1(c)); };
+    const LineAmounts a = lineAmounts(v("amount"), v("inprice"), v("price"), Value(), Value(), Value());
+    dw_det->setItem(row, QStringLiteral("inmoney"), a.inMoney);
+    dw_det->setItem(row, QStringLiteral("billmoney"), a.billMoney);
+    dw_det->setItem(row, QStringLiteral("lr"), a.lr);
+    return fu_js();
+}
 
 QString w_bill_wx_edit::lineStore() const { return ddlb_ck->text(); }
 

@@ -55,6 +55,8 @@ public:
 
     // Window functions.
     int fu_js() override;
+    // A line's money is its quantity by its price, whatever its size.
+    int lineCalc() override;
     int fu_getno();
     // The shop's stored order of that key: head, lines as stored, totals;
     // the editor then holds a stored order. A key the shop has no order of
@@ -79,6 +81,8 @@ public:
     QWidget* nextField(QWidget* from) const;
 
     int ii_isnew = 0;
+    // The user may not see costs (right 100103): none is loaded into a grid.
+    bool m_costHidden = false;
     int ii_iseditno = 0;
     QString is_isscan;
 
@@ -124,6 +128,7 @@ private:
     // The level of the customer the header shows, from the shop's rows found.
     QString partnerLevel(const QString& partner) const override;
     bool lineScanMode() const override { return is_isscan == QStringLiteral("是"); }
+
     // A part filled from its code or a pick is one piece.
     void lineFilled(int row, const QString& store, const QString& productId, const QString& batch,
                     const std::function<rt::Value(const char*)>& product) override;

@@ -79,7 +79,7 @@ void w_bill_wx_edit::wireHeader()
         sle_rem, [this] { return static_cast<QWidget*>(dw_det); },
         [this] {
             if (dw_det->rowCount() == 0)
-                dw_det->insertRow(0);
+                dw_det->setItem(dw_det->insertRow(0), QStringLiteral("sortid"), Value(qint64(1)));
         });
     const std::pair<int, const char*> pickers[] = {{2, "送修状态"}, {3, "故障描述"}, {4, "维修措施"},
                                                    {6, "外观"},     {9, "是否保修"}, {11, "检测结果"}};
@@ -182,14 +182,9 @@ void w_bill_wx_edit::pb_find_clicked()
         sle_ph->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The sale's customer, the walk-in too; the walk-in has no telephone on
-    // file, so the one typed stays.
-    if (sale.hasCustomer) {
-        sle_cust->setText(sale.custId);
-        sle_custname->setText(sale.custName);
-        if (!sale.walkIn)
-            sle_tel->setText(sale.tel);
-    }
+    // The sale's customer as it stands, none too; the telephone typed stays.
+    sle_cust->setText(sale.custId);
+    sle_custname->setText(sale.custName);
     sle_orderno->setText(sale.ph);
     sle_rems[0]->setText(sale.productName);
     sle_rems[4]->setText(sale.ys);
@@ -205,6 +200,11 @@ void w_bill_wx_edit::ue_save()
         saveStored();
         return;
     }
+    // Rows without a name are no lines; the lines left keep their order.
+    for (int r = dw_det->rowCount(); r >= 1; --r)
+        if (dw_det->getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
+            dw_det->deleteRow(r);
+    fu_js();
     RepairOrder o;
     o.date = dp_date->value().toDate();
     o.now = rt::now();
@@ -225,6 +225,8 @@ void w_bill_wx_edit::ue_save()
     o.payWay = ddlb_paytype->text();
     o.recordedBy = gs_username;
     o.lines = &dw_det->dataStore();
+    o.columns = lineColumns();
+    o.costHidden = m_costHidden;
 
     const bizcore::StoreOutcome out = saveRepairOrder(o);
     if (!out.ok) {

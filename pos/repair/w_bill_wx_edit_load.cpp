@@ -117,6 +117,13 @@ int w_bill_wx_edit::fu_loadbill(const QString& ls_iid)
         copyRows(lines, dw_det->dataStore());
         copyRows(lines, dw_bill_det->dataStore());
     }
+    // A user without the cost right gets no stored cost in either grid; the
+    // save takes it from the stored lines, stock or product.
+    if (m_costHidden)
+        for (rt::DataWindow* grid : {dw_det, dw_bill_det})
+            for (int r = 1; r <= grid->rowCount(); ++r)
+                for (const char* c : {"inprice", "inmoney", "lr"})
+                    grid->setItem(r, QString::fromLatin1(c), Value());
     dw_det->resetUpdate();
     fu_js();
     ii_isnew = 0;
@@ -149,6 +156,7 @@ void w_bill_wx_edit::saveStored()
     o.config = textOf(dw_bill_m.first(QStringLiteral("Config")));
     o.returnFactory = textOf(dw_bill_m.first(QStringLiteral("ReturnFactory")));
     o.receFactory = textOf(dw_bill_m.first(QStringLiteral("ReceFactory")));
+    o.costHidden = m_costHidden;
     o.lines = &dw_det->dataStore();
     const bizcore::StoreOutcome out = saveProcessedOrder(o);
     if (!out.ok) {
@@ -218,6 +226,8 @@ void w_bill_wx_edit::takeOrderLine(int from)
         const QString column = QString::fromLatin1(c);
         dw_det->setItem(row, column, dw_dd_d->getItem(from, column));
     }
+    if (m_costHidden)
+        dw_det->setItem(row, QStringLiteral("inprice"), Value());
     dw_det->setRow(row);
     // Quantity by price and by cost, whatever amount the order held.
     auto v = [&](const char* c) { return dw_det->getItem(row, QString::fromLatin1(c)); };

@@ -10,8 +10,10 @@
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
+#include "frame/f_width.h"
 #include "pos/repair/production_order.h"
 #include "pos/repair/repair_store.h"
+#include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -35,11 +37,11 @@ namespace {
 using namespace rt::ctl;
 
 const rt::ControlRow kFilters[] = {
-    {Text, "st_ck", "分店", 2860, 244, 200, 64, 0, AlignRight},
-    {DropDown, "ddlb_ck", "", 3070, 232, 520, 88, 0},
-    {Text, "st_sxr", "送修人", 3600, 244, 260, 64, 0, AlignRight},
-    {Edit, "sle_sxr", "", 3870, 232, 480, 88, 0, SelectOnFocus},
-    {PictureButton, "pb_cx", "Preview!", 4370, 228, 110, 96, 0},
+    {Text, "ck_t", "分店", 2400, 240, 192, 76, 0, AlignRight},
+    {DropDown, "ddlb_ck", "", 2606, 232, 590, 84, 0},
+    {Text, "st_2", "送修人", 3232, 240, 242, 76, 0, AlignRight},
+    {Edit, "sle_sxr", "", 3465, 228, 567, 104, 0, SelectOnFocus},
+    {PictureButton, "pb_cx", "Preview!", 4082, 232, 110, 96, 0},
     {Grid, "dw_print", "", 0, 0, 400, 200, 0, Hidden},
 };
 
@@ -57,7 +59,6 @@ bizcore::DocumentListSpec listSpec()
     s.ownerColumn = QStringLiteral("RcdMan");
     s.allRight = QStringLiteral("100102");
     s.editor = QStringLiteral("w_bill_wx_reg");
-    s.tickedOnly = true;
     s.translatedColumns = {QStringLiteral("billstatus"), QStringLiteral("ischeck")};
     s.pageSize = 15;
     s.menu = QStringLiteral("m_bill_wx_list");
@@ -85,10 +86,10 @@ const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
 
 w_bill_wx_list::w_bill_wx_list() : DocumentList(listSpec())
 {
-    rt::ControlSet(this, client(), kFilters, {"Tahoma", 12})
-        .bind("st_ck", st_ck)
+    rt::ControlSet(this, client(), kFilters, {"宋体", 12})
+        .bind("ck_t", st_ck)
         .bind("ddlb_ck", ddlb_ck)
-        .bind("st_sxr", st_sxr)
+        .bind("st_2", st_sxr)
         .bind("sle_sxr", sle_sxr)
         .bind("pb_cx", pb_cx)
         .bind("dw_print", dw_print);
@@ -104,21 +105,41 @@ w_bill_wx_list::w_bill_wx_list() : DocumentList(listSpec())
 
 void w_bill_wx_list::translateCaptions()
 {
+    // "分店" and "送修人" stay as written in every language.
     DocumentList::translateCaptions();
-    st_ck->setText(f_lang(st_ck->text()));
-    st_sxr->setText(f_lang(st_sxr->text()));
 }
 
 void w_bill_wx_list::open()
 {
-    // "全部", then the shop's stores the user may work in.
+    // The stores of the user's rows: one of "全部" offers it first, chosen,
+    // and then every store; a user without rows has none to choose.
     ddlb_ck->reset();
-    ddlb_ck->addItem(kAll);
-    for (const QString& store : ShopSession::stores())
-        if (store != kAll)
+    const Rows granted = ShopDataService().userStores(gs_userid);
+    QStringList stores;
+    bool every = false;
+    for (int r = 1; r <= granted.count(); ++r) {
+        const QString ck = granted.value(r, QStringLiteral("Ck")).toString().trimmed();
+        every = every || ck == kAll;
+        if (!ck.isEmpty() && !stores.contains(ck))
+            stores << ck;
+    }
+    if (every) {
+        ddlb_ck->addItem(kAll);
+        for (const QString& store : ShopSession::stores())
+            if (store != kAll)
+                ddlb_ck->addItem(store);
+    } else {
+        for (const QString& store : std::as_const(stores))
             ddlb_ck->addItem(store);
-    ddlb_ck->setText(kAll);
+    }
+    ddlb_ck->setText(ddlb_ck->totalItems() > 0 ? ddlb_ck->text(1) : QString());
     DocumentList::open();
+}
+
+void w_bill_wx_list::close()
+{
+    f_getwidth(*dw_bill);
+    DocumentList::close();
 }
 
 bizcore::ListStatement w_bill_wx_list::statement() const

@@ -159,6 +159,11 @@ void w_bill_wx_list::ue_sk()
 
 void w_bill_wx_list::ue_mprint()
 {
+    dw_bill->acceptText();
+    if (tickedRows().isEmpty()) {
+        say(f_lang(QStringLiteral("请先选择一张单据！")));
+        return;
+    }
     // One delivery-note template for the batch, chosen once.
     bizcore::PrintRequest first;
     first.kind = bizcore::kinds::Delivery;

@@ -280,6 +280,9 @@ void w_bill_wx_reg::ue_save()
     in.rem9 = trimmed(sle_rem9);
     in.rem12 = trimmed(sle_rem12);
     in.recordedBy = gs_username;
+    // The intake has no salesman: the default one becomes none, even when a
+    // check then refuses the order.
+    gs_ywy.clear();
     const std::optional<Decimal> typed = Decimal::parse(sle_yfmoney->text().trimmed());
     in.advance = typed ? *typed : Decimal(0);
     if (in.custName.isEmpty()) {
@@ -298,7 +301,7 @@ void w_bill_wx_reg::ue_save()
         rt::openWithObject(
             QStringLiteral("w_bill_pay"),
             std::any(ReceiptAnswerOnly{in.custId.isEmpty() ? in.tel : in.custId, in.custName, in.advance,
-                                       RepairStore::paymentKey(no.ok ? no.showNo : QString())}),
+                                       RepairStore::paymentKey(no.ok ? no.showNo : QString()), ddlb_paytype->text()}),
             this);
         const ReceiptEntryResult* paid = rt::message().object<ReceiptEntryResult>();
         if (paid && !paid->cancelled) {

@@ -107,11 +107,12 @@ void w_bill_wx_tj::ue_refresh()
 
 void w_bill_wx_tj::cb_print_clicked()
 {
-    // As the other lists print: on ordinary paper, one page wide.
+    // As the other lists print, one page wide, on the paper named "P".
     bizcore::report::PeriodLine period;
     period.start = bizcore::report::pickerDate(dp_start);
     period.end = bizcore::report::pickerDate(dp_end);
-    bizcore::report::printList(dw_rpt->dataStore(), title(), period.text() + QStringLiteral("  店名：") + gv_reguser);
+    bizcore::report::printList(dw_rpt->dataStore(), title(), period.text() + QStringLiteral("  店名：") + gv_reguser,
+                               QStringLiteral("P"));
 }
 
 } // namespace pos

@@ -140,10 +140,13 @@ bizcore::LineEntrySpec w_bill_wx_wxgl::lineEntry()
                    {"ys", kEmpty},        {"size", kEmpty},        {"unit", kEmpty},        {"ph", kEmpty},
                    {"amount", kZero},     {"inprice", kZero},      {"price", kZero},        {"billmoney", kZero}};
     s.exactStockRows = true;
-    s.fillColumns = {"productid", "productname", "producttype", "gg",      "ys",    "size",
-                     "unit",      "ph",          "amount",      "inprice", "price", "billmoney"};
-    s.scanColumns = {"productname", "producttype", "gg",  "ys",      "size",  "unit", "ph",
-                     "amount",      "bzs",         "zl",  "zzl",     "inprice", "price", "zk", "billmoney"};
+    // A part picked or typed takes the product list's prices, or its stock
+    // row's; only a scan asks for the customer's last price.
+    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "size",  "unit", "ph",       "amount",
+                     "bzs",       "bz",          "zl",          "zzl", "inprice", "price", "zk",   "billmoney"};
+    s.partnerPrices = false;
+    s.scanColumns = {"productname", "producttype", "gg",  "ys",      "size",  "unit", "ph",       "amount",
+                     "bzs",         "zl",          "zzl", "inprice", "price", "zk",   "billmoney"};
     s.scanStockRow = true;
     // A scanner's next code goes into the new line's code cell.
     s.scanStaysInCode = true;
@@ -167,6 +170,8 @@ bizcore::DocumentSpec w_bill_wx_wxgl::repairSpec()
     s.lastPriceOption = QStringLiteral("41");
     s.lastPriceTable = QStringLiteral("t_billscdetail");
     s.memberLevels = false;
+    // 首条 … 末条 move the current part line, as in the repair editor.
+    s.navigateLines = true;
     s.lines = lineEntry();
     return s;
 }
@@ -248,6 +253,8 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
     makeDetailGrid();
     // One line high: the text starts at the top so that it is seen whole.
     sle_rem3->document()->setDocumentMargin(0);
+    // The fault description selects its text on focus, as the one-line fields do.
+    sle_rem3->onGetFocus = [this] { sle_rem3->selectAll(); };
     // 送厂维修 opens its list by the hand pointer alone, in the normal colour.
     st_4->setCursor(Qt::PointingHandCursor);
     for (const char* state : {"内部维修", "送厂维修", "送厂返回"})
@@ -290,7 +297,13 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
     rem12_t->onClicked = [this] { pick(QStringLiteral("备用机"), sle_rem12); };
     rem4_t->onClicked = [this] { pick(QStringLiteral("维修措施"), sle_rem4); };
 
-    cb_ins->onClicked = [this] { ue_addrow(); };
+    // 新增 takes the cell being typed, then appends a numbered line.
+    cb_ins->onClicked = [this] {
+        dw_det->acceptText();
+        const int n = dw_det->insertRow(0);
+        dw_det->setItem(n, QStringLiteral("sortid"), Value(qint64(n)));
+        dw_det->setRow(n);
+    };
     cb_del->onClicked = [this] {
         if (dw_det->getRow() > 0)
             dw_det->deleteRow(dw_det->getRow());
@@ -436,9 +449,10 @@ int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
     // A user without the cost right gets no cost in the grid; the save
     // takes it from the stored lines, stock or product.
     if (m_costHidden)
-        for (int r = 1; r <= dw_det->rowCount(); ++r)
-            for (const char* c : {"inprice", "inmoney", "lr"})
-                dw_det->setItem(r, QString::fromLatin1(c), Value());
+        for (rt::DataWindow* grid : {dw_det, dw_bill_det})
+            for (int r = 1; r <= grid->rowCount(); ++r)
+                for (const char* c : {"inprice", "inmoney", "lr"})
+                    grid->setItem(r, QString::fromLatin1(c), Value());
     dw_det->resetUpdate();
     fu_js();
     ii_isnew = 0;
@@ -470,6 +484,8 @@ void w_bill_wx_wxgl::lineFilled(int row, const QString&, const QString&, const Q
                                 const std::function<Value(const char*)>&)
 {
     dw_det->setItem(row, QStringLiteral("amount"), Value(rt::Decimal(1)));
+    if (dw_det->getItem(row, QStringLiteral("zk")).isNull())
+        dw_det->setItem(row, QStringLiteral("zk"), Value(rt::Decimal(0)));
 }
 
 void w_bill_wx_wxgl::pick(const QString& dictName, QWidget* field) { pickRepairText(dictName, field, this); }

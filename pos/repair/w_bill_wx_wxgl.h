@@ -31,8 +31,6 @@ public:
 
     void open() override;
     void activate() override;
-    // Closing asks nothing: what is not saved is left.
-    int closeQuery() override { return 0; }
 
     // Commands a menu may send by name; these two do nothing here.
     void ue_new() {}

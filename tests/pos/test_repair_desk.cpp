@@ -374,7 +374,7 @@ private slots:
         });
     }
 
-    // 打印 hands the rows to the preview on paper "A4"; printed
+    // 打印 hands the rows to the preview on paper "P"; printed
     // there, the queue "PDF" receives the list.
     void printsThroughQueue()
     {
@@ -391,7 +391,7 @@ private slots:
         w->cb_print->click();
         });
         QCOMPARE(shown, 5);
-        QCOMPARE(gs_paper, QStringLiteral("A4"));
+        QCOMPARE(gs_paper, QStringLiteral("P"));
         const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, QStringLiteral("dw_bill_wx_tj"));
         QVERIFY2(!queued.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
         QVERIFY(queued.first().pages >= 1);
@@ -417,6 +417,7 @@ private slots:
             w->cb_print->click();
         });
         QCOMPARE(shown, 5);
+        QCOMPARE(gs_paper, QStringLiteral("P"));
         const tarvo::test::QueuedPdf made = tarvo::test::pdfInfo(pdf);
         QCOMPARE(made.pages, 1);
         const QString text = tarvo::test::pdfText(pdf);

@@ -92,10 +92,34 @@ void scan(w_bill_wx_edit* w, int row, const QString& code)
     QCoreApplication::processEvents();
 }
 
+// Types text into a line's cell as the grid's editor takes it.
+void typeCell(w_bill_wx_edit* w, int row, const char* column, const QString& text)
+{
+    w->dw_det->setFocus();
+    w->dw_det->setRow(row);
+    w->dw_det->setColumn(QString::fromLatin1(column));
+    w->dw_det->setText(text);
+    w->dw_det->acceptText();
+    QCoreApplication::processEvents();
+}
+
+// A part's code typed into a line and Enter, as a person does.
+void typeCode(w_bill_wx_edit* w, int row, const QString& code)
+{
+    w->dw_det->setFocus();
+    w->dw_det->setRow(row);
+    w->dw_det->setColumn(QStringLiteral("productid"));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), code);
+    press(QApplication::focusWidget());
+    settle();
+}
+
 // Writes a line's product and amount and lets the editor compute it.
 void line(w_bill_wx_edit* w, int row, const char* money)
 {
     w->dw_det->setItem(row, QStringLiteral("productid"), QStringLiteral("P2"));
+    w->dw_det->setItem(row, QStringLiteral("productname"), QStringLiteral("S1裤子"));
     w->dw_det->setItem(row, QStringLiteral("amount"), Value(qint64(1)));
     w->dw_det->setItem(row, QStringLiteral("price"), Value(*rt::Decimal::parse(QString::fromLatin1(money))));
     w->dw_det->setRow(row);
@@ -475,6 +499,7 @@ private slots:
     {
         QFETCH(QString, option41);
         QFETCH(QString, lastPrice);
+        gs_userid = QStringLiteral("admin"); // one who may see the cost
         QVERIFY(option("41", option41) && option("29", QStringLiteral("是")) && option("46", QStringLiteral("2")));
         // Shop 2's row of the same store and part comes first and must not count.
         QVERIFY(run(db(), "UPDATE T_Store SET IID = 1, Ph = 'B9', InPrice = 9, Price = 19 WHERE RegID = '2' AND PID = 'P1' "
@@ -509,19 +534,21 @@ private slots:
         QCOMPARE(current, 2);
     }
 
-    // The serial's sale fills the phone's fields; a customer's sale brings
-    // its customer and that customer's telephone together, a walk-in's its
-    // code and name, the telephone typed staying.
+    // The serial's sale fills the phone's fields and its customer's code and
+    // name as the sale holds them (a sale without a customer empties them);
+    // the telephone typed stays whatever the sale.
     void serialSale_data()
     {
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("order"); // custid|custname|tel|serial|model
         QTest::newRow("a member's sale") << "SN501"
-                                         << "C1|S1会员|13800000000|SN501|S1手机 A";
+                                         << "C1|S1会员|13911112222|SN501|S1手机 A";
         QTest::newRow("a walk-in's sale") << "SN502"
                                           << "0|零售|13911112222|SN502|S1手机 B";
         QTest::newRow("a customer the shop no longer holds") << "SN503"
-                                                             << "C7|老客||SN503|S1手机 C";
+                                                             << "C7|老客|13911112222|SN503|S1手机 C";
+        QTest::newRow("a sale without a customer") << "SN504"
+                                                   << "||13911112222|SN504|S1手机 D";
     }
     void serialSale()
     {
@@ -531,8 +558,9 @@ private slots:
                     "Ph, Amount, Price, Ys, Size) VALUES "
                     "(511, '1', 'B1', ?, 'C1', 'S1会员', 'P9', 'S1手机 A', 'SN501', 1, 1999, '黑', '128G'), "
                     "(512, '1', 'B2', ?, '0', '零售', 'P9', 'S1手机 B', 'SN502', 1, 1999, '白', '64G'), "
-                    "(513, '1', 'B3', ?, 'C7', '老客', 'P9', 'S1手机 C', 'SN503', 1, 1999, '蓝', '256G')",
-                    {kNow.addDays(-3), kNow.addDays(-2), kNow.addDays(-1)})
+                    "(513, '1', 'B3', ?, 'C7', '老客', 'P9', 'S1手机 C', 'SN503', 1, 1999, '蓝', '256G'), "
+                    "(514, '1', 'B4', ?, '', '', 'P9', 'S1手机 D', 'SN504', 1, 1999, '金', '64G')",
+                    {kNow.addDays(-3), kNow.addDays(-2), kNow.addDays(-1), kNow.addDays(-1)})
                 && db().commit() == 0);
         QString order;
         editor([&](w_bill_wx_edit* w) {
@@ -547,6 +575,21 @@ private slots:
         });
         QTEST(order, "order");
         QVERIFY(fx.dialogs->messages().texts().isEmpty());
+    }
+
+    // Enter in the note over an order without lines starts its first line,
+    // numbered 1.
+    void noteStartsANumberedLine()
+    {
+        QString got;
+        editor([&](w_bill_wx_edit* w) {
+            w->dw_det->reset();
+            w->sle_rem->setFocus(Qt::OtherFocusReason);
+            press(w->sle_rem);
+            got = QString::number(w->dw_det->rowCount()) + u'|'
+                + w->dw_det->getItemString(1, QStringLiteral("sortid"));
+        });
+        QCOMPARE(got, QStringLiteral("1|1"));
     }
 
     // Lines are numbered by their place among the lines, from 1, the
@@ -564,6 +607,108 @@ private slots:
         QCOMPARE(answer, QStringLiteral("1"));
         QCOMPARE(rows(db(), "SELECT ProductID, Price, SortID FROM T_BillWxDetail ORDER BY SortID, IID"),
                  QStringLiteral("P2|10|1\nP2|15|2\nP2|25|3"));
+    }
+
+    // A service typed by its name alone is a line of its own: a clock code,
+    // no cost, its whole amount the profit, beside a part priced as usual;
+    // an order of services only is stored too; one of no line at all is
+    // refused and says so.
+    void serviceLines_data()
+    {
+        QTest::addColumn<bool>("part");
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QString>("stored"); // head total, then the lines; or what was said
+        QTest::newRow("part and service")
+            << true << true << "45\nP2|S1裤子|1|12|20|8|1\n2026121410203002|贴膜人工费|1|0|25|25|2";
+        QTest::newRow("service only") << false << true << "25\n2026121410203001|贴膜人工费|1|0|25|25|1";
+        QTest::newRow("no line") << false << false << "产品数据不允许为空！";
+    }
+    void serviceLines()
+    {
+        QFETCH(bool, part);
+        QFETCH(bool, service);
+        QVERIFY(option("29", QStringLiteral("否")) && db().commit() == 0);
+        bool open = false;
+        QString shown;
+        editor([&](w_bill_wx_edit* w) {
+            type(w->sle_custname, QStringLiteral("路人"));
+            int row = 1;
+            if (part) {
+                typeCode(w, row, QStringLiteral("P2"));
+                ++row;
+            }
+            if (service) {
+                typeCell(w, row, "productname", QStringLiteral("贴膜人工费"));
+                typeCell(w, row, "amount", QStringLiteral("1"));
+                typeCell(w, row, "price", QStringLiteral("25"));
+            }
+            shown = w->em_billmoney->text();
+            w->cb_1->click();
+            QCoreApplication::processEvents();
+            open = w->isLive();
+        });
+        const QStringList said = fx.dialogs->messages().texts();
+        QCOMPARE(open, !service);
+        if (service)
+            QCOMPARE(shown, part ? QStringLiteral("45.00") : QStringLiteral("25.00"));
+        QTEST(said.isEmpty() ? rows(db(), "SELECT BillMoney FROM T_Bill_Wx") + u'\n'
+                      + rows(db(),
+                             "SELECT ProductID, ProductName, Amount, InPrice, BillMoney, Lr, SortID "
+                             "FROM T_BillWxDetail ORDER BY SortID")
+                             : said.join(u'|'),
+              "stored");
+        if (!service)
+            QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
+    }
+
+    // A user without the cost right gets no cost into any grid of the
+    // editor (the products, the store's stock, a part typed in); the save
+    // takes the part's cost from its stock row.
+    void costNotLoadedWithoutTheRight()
+    {
+        QVERIFY(option("29", QStringLiteral("否")) && db().commit() == 0);
+        QStringList costs; // the desk's user c1 holds no cost right
+        const QString answer = editor([&](w_bill_wx_edit* w) {
+            settle();
+            auto anyCost = [](rt::DataWindow* dw) {
+                int n = 0;
+                for (int r = 1; r <= dw->rowCount(); ++r)
+                    n += dw->getItem(r, QStringLiteral("inprice")).isNull() ? 0 : 1;
+                return QString::number(dw->rowCount() > 0 ? n : -1);
+            };
+            costs << anyCost(w->dw_product) << anyCost(w->dw_kc);
+            type(w->sle_custname, QStringLiteral("路人"));
+            typeCode(w, 1, QStringLiteral("P2"));
+            costs << (w->dw_det->getItem(1, QStringLiteral("inprice")).isNull() ? "none" : "cost");
+            w->cb_1->click();
+            QCoreApplication::processEvents();
+        });
+        QCOMPARE(answer, QStringLiteral("1"));
+        QCOMPARE(costs, (QStringList{"0", "0", "none"}));
+        QCOMPARE(rows(db(), "SELECT ProductID, InPrice, BillMoney, Lr FROM T_BillWxDetail"),
+                 QStringLiteral("P2|12|20|8"));
+    }
+
+    // A line's money is its quantity by its price, a length on the line
+    // notwithstanding.
+    void lineMoneyIgnoresSize()
+    {
+        QVERIFY(option("29", QStringLiteral("否")) && db().commit() == 0);
+        QString shown;
+        const QString answer = editor([&](w_bill_wx_edit* w) {
+            type(w->sle_custname, QStringLiteral("路人"));
+            typeCode(w, 1, QStringLiteral("P2"));
+            w->dw_det->setItem(1, QStringLiteral("goodslength"), Value(rt::Decimal(500)));
+            typeCell(w, 1, "amount", QStringLiteral("3"));
+            typeCell(w, 1, "price", QStringLiteral("10.5"));
+            shown = w->dw_det->getItemString(1, QStringLiteral("billmoney")) + u'|' + w->em_billmoney->text();
+            w->cb_1->click();
+            QCoreApplication::processEvents();
+        });
+        QCOMPARE(answer, QStringLiteral("1"));
+        QCOMPARE(shown.section(u'|', 1), QStringLiteral("31.50"));
+        QCOMPARE(rows(db(), "SELECT Amount, BillMoney FROM T_BillWxDetail"), QStringLiteral("3|31.5"));
+        QCOMPARE(rows(db(), "SELECT BillMoney FROM T_Bill_Wx"), QStringLiteral("31.5"));
     }
 
     // A refused save says why, keeps the window, its lines and number, and

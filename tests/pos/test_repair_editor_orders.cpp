@@ -76,6 +76,18 @@ QString shop2()
     return all;
 }
 
+// A line typed in: its code, name, one piece at the price, computed as the
+// grid computes it.
+void putLine(w_bill_wx_edit* w, int row, const char* code, const char* name, const char* price)
+{
+    w->dw_det->setItem(row, QStringLiteral("productid"), QString::fromLatin1(code));
+    w->dw_det->setItem(row, QStringLiteral("productname"), QString::fromUtf8(name));
+    w->dw_det->setItem(row, QStringLiteral("amount"), Value(rt::Decimal(1)));
+    w->dw_det->setItem(row, QStringLiteral("price"), Value(*rt::Decimal::parse(QString::fromLatin1(price))));
+    w->dw_det->setRow(row);
+    w->lineCalc();
+}
+
 // A stored repair order of a shop with three lines stored out of order.
 bool storeOrder(const QString& reg)
 {
@@ -243,6 +255,108 @@ private slots:
                  QStringLiteral("新备注|202612100007|64G|送厂维修|未审核"));
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1'"), QStringLiteral("3"));
         QCOMPARE(shop2(), before);
+    }
+
+    // A new order starts with the head settings' defaults of the customer's
+    // name and the note, trimmed.
+    void newOrderTakesNameAndNoteDefaults()
+    {
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Col (IID, RegID, ColName, CnName, ColLen, SortID, TableFlag, ColDefault) "
+                    "VALUES (9001, '', ' CustName ', '客户名称', 400, 90, '13', ' 散客 '), "
+                    "(9002, '', 'Rem', '维修备注', 400, 91, '13', '旧'), "
+                    "(9003, '', 'Rem', '维修备注', 400, 92, '13', '保修期内')")
+                && db().commit() == 0);
+        QString shown;
+        editor(QString(), [&](w_bill_wx_edit* w) { shown = w->sle_custname->text() + u'|' + w->sle_rem->text(); });
+        QCOMPARE(shown, QStringLiteral("散客|保修期内"));
+    }
+
+    // The repairer and the pay way's code are the order's own: the head
+    // stores both, the order opened again shows that repairer, and its save
+    // in place keeps it on the head and every line.
+    void repairerAndWayStored()
+    {
+        editor(QString(), [&](w_bill_wx_edit* w) {
+            w->sle_custname->setText(QStringLiteral("路人"));
+            putLine(w, 1, "X1", "人工", "30");
+            w->ddlb_ywy->selectItem(QStringLiteral("S1张"));
+            for (int i = 1; i <= w->ddlb_paytype->totalItems(); ++i)
+                if (w->ddlb_paytype->text(i).startsWith(QStringLiteral("现金")))
+                    w->ddlb_paytype->setText(w->ddlb_paytype->text(i));
+            w->cb_1->click();
+        });
+        QCOMPARE(rows(db(), "SELECT SalesManname, PayType, PayTypeName FROM T_Bill_Wx"),
+                 QStringLiteral("S1张|01|现金"));
+        const QString key = rows(db(), "SELECT IID FROM T_Bill_Wx");
+        QString staff;
+        editor(key, [&](w_bill_wx_edit* w) {
+            staff = w->ddlb_ywy->text();
+            w->sle_rem->setText(QStringLiteral("改"));
+            w->cb_1->click();
+        });
+        QCOMPARE(staff, QStringLiteral("S1张"));
+        QCOMPARE(rows(db(),
+                      "SELECT h.SalesManname, d.SalesmanID, h.Rem FROM T_Bill_Wx h JOIN T_BillWxDetail d ON "
+                      "d.BillNO = h.BillNO AND d.RegID = h.RegID"),
+                 QStringLiteral("S1张|S1张|改"));
+    }
+
+    // A customer named without a code is given the save's moment as its
+    // code, head and lines alike; the next such order its own, so that two
+    // customers typed by name never share one row and its totals.
+    void nameOnlyCustomerGetsClockCode()
+    {
+        for (const char* name : {"路人甲", "路人乙"})
+            editor(QString(), [&](w_bill_wx_edit* w) {
+                w->sle_custname->setText(QString::fromUtf8(name));
+                putLine(w, 1, "X1", "人工", "30");
+                w->cb_1->click();
+            });
+        QCOMPARE(rows(db(),
+                      "SELECT h.CustID, h.CustName, d.CustID FROM T_Bill_Wx h JOIN T_BillWxDetail d ON "
+                      "d.BillNO = h.BillNO AND d.RegID = h.RegID ORDER BY h.BillNO"),
+                 QStringLiteral("20261214102030|路人甲|20261214102030\n20261214102031|路人乙|20261214102031"));
+        QCOMPARE(rows(db(),
+                      "SELECT CustID, CustName FROM T_Customer WHERE RegID = '1' AND CustName LIKE '路人%' "
+                      "ORDER BY CustID"),
+                 QStringLiteral("20261214102030|路人甲\n20261214102031|路人乙"));
+    }
+
+    // Once fu_setdw has laid the lines out, a line lacking a column the
+    // settings require is refused naming its caption, that line marked and
+    // nothing stored; the first line in order wins.
+    void requiredColumns_data()
+    {
+        QTest::addColumn<QString>("second");  // the second line's price
+        QTest::addColumn<QString>("outcome"); // what was said, the marked line; or the orders stored
+        QTest::newRow("a price of 0") << "0"
+                                      << "请输入零件单价后再进行保存！|2|0";
+        QTest::newRow("a price given") << "0.5"
+                                       << "|0|1";
+    }
+    void requiredColumns()
+    {
+        QFETCH(QString, second);
+        QVERIFY(run(db(),
+                    "UPDATE T_Bill_Col SET Bt = '1', CnName = '零件单价', ColType = '数字' WHERE TableFlag = "
+                    "'14' AND ColName = 'Price'")
+                && db().commit() == 0);
+        int marked = 0;
+        editor(QString(), [&](w_bill_wx_edit* w) {
+            QCOMPARE(w->fu_setdw(), 1);
+            w->sle_custname->setText(QStringLiteral("路人"));
+            putLine(w, 1, "X1", "人工", "30");
+            putLine(w, 2, "X2", "贴膜", second.toLatin1().constData());
+            w->cb_1->click();
+            if (w->isLive())
+                for (int r = 1; r <= w->dw_det->rowCount(); ++r)
+                    if (w->dw_det->isSelected(r))
+                        marked = r;
+        });
+        QTEST(fx.dialogs->messages().texts().join(u'|') + u'|' + QString::number(marked) + u'|'
+                  + rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"),
+              "outcome");
     }
 
     // Another shop's key, or none of any order: the editor stays as it

@@ -289,6 +289,48 @@ private slots:
         QCOMPARE(listed, (QStringList{"202612010001", "WX2026120001"}));
     }
 
+    // The receipt window opens on the way the intake chose, whatever the
+    // sorted list holds first, and stores what it confirms in that way's
+    // column.
+    void receiptTakesTheIntakesWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("payment"); // the way shown|PayTypeName|Xj|Yhk|Qtzfje
+        QTest::newRow("现金") << "现金"
+                              << "现金|现金|30|0|0";
+        QTest::newRow("刷卡") << "刷卡"
+                              << "刷卡|刷卡|0|30|0";
+        QTest::newRow("微信") << "微信"
+                              << "微信|微信|0|0|30";
+    }
+    void receiptTakesTheIntakesWay()
+    {
+        QFETCH(QString, way);
+        QString shown;
+        intake([&](w_bill_wx_reg* w) {
+            w->sle_custname->setText(QStringLiteral("李四"));
+            w->sle_tel->setText(QStringLiteral("13911112222"));
+            w->sle_yfmoney->setText(QStringLiteral("30"));
+            w->ddlb_paytype->selectItem(way);
+            clienttest::whenModal([&] {
+                auto* pay = clienttest::openWindow<w_bill_pay>(QStringLiteral("w_bill_pay"));
+                QVERIFY(pay);
+                shown = pay->ddlb_paytype->text().left(20).trimmed();
+                pay->ddlb_ywy->setText(QStringLiteral("S1张"));
+                fx.dialogs->messages().answer(1);
+                pay->cb_ok->click();
+                if (pay->isLive())
+                    rt::close(pay);
+            });
+            w->cb_ok->click();
+        });
+        QTEST(shown + u'|'
+                  + rows(db(),
+                         "SELECT PayTypeName, Xj, Yhk, Qtzfje FROM T_BillOutPay WHERE RegID = '1' AND "
+                         "BillNO = 'WX2026120001'"),
+              "payment");
+    }
+
     // The receipt window's list of ways drops as wide as its box and inside
     // the screen, however long its items (a way's code stands 100 blanks
     // behind its name).
@@ -332,6 +374,7 @@ private slots:
     {
         bool open = false;
         QString number;
+        gs_ywy = QStringLiteral("S1张");
         intake([&](w_bill_wx_reg* w) {
             w->sle_custname->setText(QStringLiteral("   "));
             w->sle_rem1->setText(QStringLiteral("型号"));
@@ -343,6 +386,8 @@ private slots:
         QCOMPARE(number, QString());
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户名称不能为空！"});
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
+        // The intake has no salesman: the default one is none from now on.
+        QCOMPARE(gs_ywy, QString());
     }
 
     // The customer link: the picker's choice fills the five fields from the

@@ -31,6 +31,7 @@
 #include "runtime/dw/renderer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QFontMetricsF>
 
@@ -121,6 +122,9 @@ private slots:
     void init()
     {
         QVERIFY(fx.setUp());
+        // As a shop is seeded: its admin works in every store.
+        QVERIFY(run(db(), "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (2, '1', 'admin', '全部')")
+                && db().commit() == 0);
         QString error;
         QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
         rt::setFixedClock(QDateTime(QDate(2026, 12, 3), QTime(10, 0)));
@@ -308,8 +312,7 @@ private slots:
         orders[5].send = QDate(2026, 12, 4);  // tomorrow
         orders[6].year = 2025;
         QVERIFY(::store(QStringLiteral("1"), orders));
-        QVERIFY(run(db(), "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (50, '1', 'admin', '全部'), "
-                          "(51, '1', 'c1', '全部')")
+        QVERIFY(run(db(), "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (51, '1', 'c1', '全部')")
                 && db().commit() == 0);
         QVERIFY(pos::ShopSession::loadUserStores());
         gs_userid = user;
@@ -448,13 +451,14 @@ private slots:
     }
 
     // The ticked orders go with their lines and payments and give their
-    // parts back, all or none.
+    // parts back, all or none; with none ticked the highlighted one, which
+    // the question names, goes.
     void deletion_data()
     {
         QTest::addColumn<QList<int>>("ticked");
         QTest::addColumn<bool>("failSecond");
         QTest::addColumn<QString>("left");
-        QTest::newRow("none ticked") << QList<int>{} << false << "0001 0002 0003 0004";
+        QTest::newRow("none ticked: the highlighted one") << QList<int>{} << false << "0001 0002 0004";
         QTest::newRow("three") << QList<int>{1, 2, 4} << false << "0003";
         QTest::newRow("a failure at the second keeps all three") << QList<int>{1, 2, 4} << true
                                                                  << "0001 0002 0003 0004";
@@ -475,19 +479,115 @@ private slots:
         w_bill_wx_list* w = openList();
         for (int r : ticked)
             w->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
+        w->dw_bill->setRow(3);
         fx.dialogs->messages().answer(1);
         w->ue_del();
+        QCOMPARE(fx.dialogs->messages().shown().first().buttons, QStringLiteral("yesno"));
         QStringList left;
         for (const QString& no : rows(db(), "SELECT BillNO FROM T_Bill_Wx WHERE RegID = '1' ORDER BY BillNO").split(u'\n'))
             left << no.right(4);
         QTEST(left.join(u' '), "left");
-        const int gone = failSecond ? 0 : int(ticked.size());
+        const int gone = failSecond ? 0 : ticked.isEmpty() ? 1 : int(ticked.size());
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1'"), QString::number(4 - gone));
         QCOMPARE(rows(db(), "SELECT Amount FROM T_Store WHERE RegID = '1' AND Ck = '门店' AND PID = 'P1'"),
                  QString::number(stock.toInt() + gone));
         QCOMPARE(shop2(), before);
         if (failSecond)
             QVERIFY(fx.dialogs->messages().texts().last().startsWith(QStringLiteral("删除失败！")));
+    }
+
+    // The store box holds the user's stores: a user whose rows hold "全部"
+    // starts on it and lists every store's orders; one with a store, that
+    // store and its orders; one without rows has an empty box and lists the
+    // orders without a store.
+    void storesOfTheUser_data()
+    {
+        QTest::addColumn<QString>("granted"); // the user's T_UserStore stores, comma-separated
+        QTest::addColumn<QString>("offered"); // the box's items, the chosen one first
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("全部") << "全部"
+                              << "全部|S1门店|维修部"
+                              << "0001 0002 0003";
+        QTest::newRow("one store") << "维修部"
+                                   << "维修部"
+                                   << "0002";
+        QTest::newRow("no row") << ""
+                                << ""
+                                << "";
+    }
+    void storesOfTheUser()
+    {
+        QFETCH(QString, granted);
+        QList<Order> orders = numbered(3);
+        orders[1].ck = QStringLiteral("维修部");
+        QVERIFY(::store(QStringLiteral("1"), orders));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                    "('0099x2', '1', '0099', '仓库', '0002', '维修部')"));
+        QVERIFY(run(db(), "DELETE FROM T_UserStore WHERE LoginID = 'admin'"));
+        int iid = 60;
+        for (const QString& ck : granted.split(u',', Qt::SkipEmptyParts))
+            QVERIFY(run(db(), "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (?, '1', 'admin', ?)",
+                        {iid++, ck}));
+        QCOMPARE(db().commit(), 0);
+        QString error;
+        QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QStringList offered{w->ddlb_ck->text()};
+        for (int i = 1; i <= w->ddlb_ck->totalItems(); ++i)
+            if (w->ddlb_ck->text(i) != offered.first())
+                offered << w->ddlb_ck->text(i);
+        QTEST(offered.join(u'|'), "offered");
+        w->rb_all->click();
+        QTEST(shown(w).join(u' '), "listed");
+        rt::close(w);
+    }
+
+    // The filter bar's "分店" and "送修人" stay as written in another
+    // language, in 宋体.
+    void filterCaptionsAsWritten()
+    {
+        gv_lang = QStringLiteral("3");
+        w_bill_wx_list* w = openList();
+        gv_lang = QStringLiteral("1");
+        QVERIFY(w);
+        QCOMPARE(w->st_ck->text() + u'|' + w->st_sxr->text(), QStringLiteral("分店|送修人"));
+        QCOMPARE(w->st_ck->objectName() + u'|' + w->st_sxr->objectName(), QStringLiteral("ck_t|st_2"));
+        QCOMPARE(w->sle_sxr->font().family(), QStringLiteral("宋体"));
+        rt::close(w);
+    }
+
+    // Closing keeps the list grid's column widths for the next opening.
+    void closingKeepsWidths()
+    {
+        QVERIFY(QDir(gs_path).mkpath(QStringLiteral("Style")));
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QVERIFY(w->dw_bill->modify(QStringLiteral("custname.Width=777")).isEmpty());
+        rt::close(w);
+        QCoreApplication::processEvents();
+        QFile f(QDir(gs_path).filePath(QStringLiteral("Style/dw_bill_wx_brow.txt")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString kept = QString::fromUtf8(f.readAll());
+        QVERIFY2(kept.contains(QStringLiteral("custname\t777")), qPrintable(kept));
+    }
+
+    // With neither a tick nor a highlighted order, 删除 says so; batch print
+    // with none ticked says so too; neither asks or touches anything.
+    void nothingChosenSaysSo()
+    {
+        QVERIFY(store(QStringLiteral("1"), numbered(2)) && db().commit() == 0);
+        w_bill_wx_list* w = openList();
+        w->dw_bill->setRow(0);
+        if (w->currentRow() > 0) {
+            // A list always holding a current row: an empty one then.
+            w->dw_bill->reset();
+        }
+        w->ue_del();
+        w->ue_mprint();
+        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"请先选择要删除的单据！", "请先选择一张单据！"}));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QStringLiteral("2"));
     }
 
     // The delete question names the money the ticked orders received in

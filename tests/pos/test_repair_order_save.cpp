@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(o.billNo, QStringLiteral("202612140001"));
         QCOMPARE(rows(db(),
                       "SELECT RegID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, CustID, CustName, Ck, "
-                      "SalesmanID, OrderNO, BillNum, BillMoney, BillStatus, IsCheck, IsPrint, RcdMan FROM T_Bill_Wx"),
+                      "SalesManname, OrderNO, BillNum, BillMoney, BillStatus, IsCheck, IsPrint, RcdMan FROM T_Bill_Wx"),
                  QStringLiteral("1|202612140001|WX202612140001|2026|12|4|2026-12-14 00:00:00|2026-12-14 10:20:30|C1|"
                                 "S1会员|门店|01|SN200|4.5|60|未领机|未审核|未打印|收银员"));
         QTEST(rows(db(), "SELECT PayMoney, IsSk, PayTypeName FROM T_Bill_Wx"), "head");

@@ -159,6 +159,9 @@ private slots:
     void init()
     {
         QVERIFY(fx.setUp());
+        // As a shop is seeded: its admin works in every store.
+        QVERIFY(run(db(), "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (2, '1', 'admin', '全部')")
+                && db().commit() == 0);
         QString error;
         QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
         rt::setFixedClock(QDateTime(QDate(2026, 12, 3), QTime(10, 0)));

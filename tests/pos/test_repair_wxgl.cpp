@@ -17,6 +17,7 @@
 #include "tests/support/modal_closer.h"
 
 #include <QDir>
+#include <QKeyEvent>
 
 using namespace postest;
 using pos::w_bill_wx_wxgl;
@@ -80,7 +81,10 @@ private slots:
                     "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, Ys, Size, Ph, InPrice, Price, Amount) VALUES "
                     "(901, '1', 'S1门店', 'P1', 'S1衬衫', '红', 'M', '', 6, 10, 9), "
                     "(902, '1', 'S1门店', 'P2', 'S1裤子', '', '', '', 12, 20, 8)")
-                && run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID IN ('29', '41')") && db().commit() == 0);
+                && run(db(), "UPDATE T_Sys_Option SET KeyData = '是' WHERE IID IN ('29', '41')")
+                // As a shop is seeded: its admin works in every store.
+                && run(db(), "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (2, '1', 'admin', '全部')")
+                && db().commit() == 0);
         QString error;
         QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
         rt::setFixedClock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
@@ -187,7 +191,7 @@ private slots:
                 && run(db(), "UPDATE T_Sys_Option SET KeyData = 'WX' WHERE IID = '6'") && db().commit() == 0);
         const QString iid = book(QStringLiteral("1"));
         bool editable = false;
-        inModal([&editable, typed](QWidget* m) {
+        inModal([this, &editable, typed](QWidget* m) {
             auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
             if (!w)
                 return;
@@ -197,12 +201,15 @@ private slots:
             QTest::keyClick(w->sle_showno, Qt::Key_Delete);
             QTest::keyClicks(w->sle_showno, typed);
             w->cb_1->triggerClicked();
-            if (w->isVisible())
+            if (w->isVisible()) {
+                fx.dialogs->messages().answer(2); // 是否保存？ No
                 w->cb_close->triggerClicked();
+            }
         });
         rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
         QVERIFY(editable);
-        const QStringList said = fx.dialogs->messages().texts();
+        QStringList said = fx.dialogs->messages().texts();
+        said.removeAll(QStringLiteral("是否保存？")); // leaving the refused order
         QTEST(said.isEmpty() ? rows(db(), "SELECT BillNO, ShowNO FROM T_Bill_Wx WHERE RegID = '1'") : said.join(u'|'),
               "stored");
     }
@@ -213,7 +220,7 @@ private slots:
     {
         const QString iid = book(QStringLiteral("1"));
         QStringList seen;
-        inModal([&seen](QWidget* m) {
+        inModal([this, &seen](QWidget* m) {
             auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
             if (!w)
                 return;
@@ -227,11 +234,18 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QApplication::processEvents();
             seen << w->dw_det->getItemString(1, QStringLiteral("inprice"));
+            // The refusal; then closing without saving whatever is asked.
+            fx.dialogs->messages().answer(1);
+            for (int i = 0; i < 3; ++i)
+                fx.dialogs->messages().answer(2);
             w->cb_close->triggerClicked();
         });
         rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
         QCOMPARE(seen, QStringList{"6.000000"});
-        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+        const QStringList said = fx.dialogs->messages().texts();
+        QVERIFY(!said.isEmpty());
+        QVERIFY(said.first().contains(QStringLiteral("成本价")));
+        QCOMPARE(rows(db(), "SELECT ProductID FROM T_BillWxDetail WHERE RegID = '1'"), QStringLiteral("0"));
     }
 
     // Without scan mode: a text of several products opens the store's stock
@@ -308,8 +322,8 @@ private slots:
     }
 
     // A part typed in takes its cost, colour and size from the store's one
-    // stock row of it, not from the product; a service typed in has no cost
-    // and is stored with a profit of 0.
+    // stock row of it, not from the product; a service typed in has no cost:
+    // it is stored at cost 0, its whole amount the profit.
     void partCostAndServiceProfit()
     {
         QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '29'")
@@ -344,12 +358,48 @@ private slots:
         QCOMPARE(seen, QStringList{"红|M|7.5"});
         QCOMPARE(fx.dialogs->messages().texts(), QStringList());
         QCOMPARE(rows(db(),
-                      "SELECT ProductName, Ys, Size, Amount, InPrice, BillMoney, Lr FROM T_BillWxDetail "
+                      "SELECT ProductName, Ys, Size, Amount, InPrice, InMoney, BillMoney, Lr FROM T_BillWxDetail "
                       "WHERE RegID = '1' ORDER BY SortID"),
-                 QStringLiteral("S1衬衫|红|M|1|7.5|10|2.5\n人工费|||1|<null>|30|0"));
+                 QStringLiteral("S1衬衫|红|M|1|7.5|7.5|10|2.5\n人工费|||1|0|0|30|30"));
         // The part left its own stock row; no row of another colour or size.
         QCOMPARE(rows(db(), "SELECT Ys, Size, Amount FROM T_Store WHERE RegID = '1' AND Ck = 'S1门店' AND PID = 'P1'"),
                  QStringLiteral("红|M|8"));
+    }
+
+    // A part typed in (Enter) takes the stock row's price, not the customer's
+    // last price that option 41 gives a scan, and the product's packing and
+    // weight.
+    void typedPartTakesStockPrice()
+    {
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '29'")
+                && run(db(),
+                       "INSERT INTO t_billscdetail (IID, RegID, BillNO, NDate, CustID, ProductID, Ph, Price) "
+                       "VALUES (1, '1', 'X', '2026-12-01', 'C1', 'P2', '', 33)")
+                && run(db(), "UPDATE T_Product SET Bzs = 12, Zl = 0.5 WHERE RegID = '1' AND ProductID = 'P2'")
+                && run(db(), "UPDATE T_Store SET Price = 21 WHERE IID = 902") && db().commit() == 0);
+        QString why;
+        QVERIFY2(pos::ShopSession::loadProducts(&why), qPrintable(why));
+        const QString iid = book(QStringLiteral("1"));
+        QString seen;
+        inModal([this, &seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            enterCode(w, 1, QStringLiteral("P2"));
+            QStringList cells;
+            for (const char* c : {"price", "bzs", "bz", "zl", "zzl", "zk"}) {
+                const rt::Value v = w->dw_det->getItem(1, QString::fromLatin1(c));
+                cells << (v.isNull()                         ? QStringLiteral("null")
+                              : v.type() == rt::Type::String ? v.toString()
+                                                             : QString::number(v.toDecimal().toDouble()));
+            }
+            seen = cells.join(u'|');
+            fx.dialogs->messages().answer(2); // 是否保存？ No
+            w->cb_close->triggerClicked();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, QStringLiteral("21|12|12|0.5|0|0"));
     }
 
     // A scan prices by the shop's own stock and last price: another shop's
@@ -364,7 +414,7 @@ private slots:
                 && db().commit() == 0);
         const QString iid = book(QStringLiteral("1"));
         QStringList seen;
-        inModal([&seen](QWidget* m) {
+        inModal([this, &seen](QWidget* m) {
             auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
             if (!w)
                 return;
@@ -375,10 +425,60 @@ private slots:
                 seen << w->dw_det->getItemString(r, QStringLiteral("productid")) + u'|'
                         + w->dw_det->getItemString(r, QStringLiteral("ph")) + u'|'
                         + w->dw_det->getItemString(r, QStringLiteral("price"));
+            fx.dialogs->messages().answer(2); // 是否保存？ No
             w->cb_close->triggerClicked();
         });
         rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
         QCOMPARE(seen, (QStringList{"P1||10.000000", "P2||33.000000"}));
+    }
+
+    // 关闭 over a typed remark asks "是否保存？": Cancel stays with the text,
+    // Yes saves it and closes; untouched, it closes without a word.
+    void closingAsks()
+    {
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([this, &seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            w->sle_rem->setFocus();
+            for (const QChar c : QStringLiteral("客户催取")) {
+                QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(w->sle_rem, &down);
+            }
+            fx.dialogs->messages().answer(3);
+            w->cb_close->triggerClicked();
+            QApplication::processEvents();
+            seen << (w->isVisible() ? "stayed" : "closed") + (u'|' + w->sle_rem->text());
+            // The fault description, focused, holds its text selected.
+            w->sle_rem3->setFocus();
+            QApplication::processEvents();
+            seen << w->sle_rem3->textCursor().selectedText();
+            fx.dialogs->messages().answer(1);
+            w->cb_close->triggerClicked();
+            QApplication::processEvents();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, (QStringList{"stayed|客户催取", "屏幕损坏"}));
+        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"是否保存？", "是否保存？"}));
+        QCOMPARE(rows(db(), "SELECT Rem FROM T_Bill_Wx WHERE IID = ?", {iid}), QStringLiteral("客户催取"));
+
+        // Opened again and closed untouched: no question.
+        bool closed = false;
+        inModal([&closed](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            w->cb_close->triggerClicked();
+            QApplication::processEvents();
+            closed = !w->isVisible();
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QVERIFY(closed);
+        QCOMPARE(fx.dialogs->messages().texts().size(), 2);
     }
 
     // An order of another shop is not loaded, whatever its key.

@@ -109,6 +109,32 @@ private slots:
         QTest::newRow("a shop") << 1 << "品牌型号" << QStringList{"项目设置由总部统一维护，分店不能保存！"};
         QTest::newRow("the office") << 0 << "机型" << QStringList{};
     }
+    // The line commands move the current part line; 新增 takes the cell
+    // being typed and appends a line numbered by its place.
+    void linesMoveAndAdd()
+    {
+        QStringList seen;
+        processing(QStringLiteral("1-K"), [&](w_bill_wx_wxgl* w) {
+            w->dw_det->reset();
+            for (int i = 1; i <= 3; ++i)
+                w->dw_det->setItem(w->dw_det->insertRow(0), QStringLiteral("productname"),
+                                   QStringLiteral("件%1").arg(i));
+            w->dw_det->setRow(2);
+            for (const char* e : {"ue_first", "ue_end", "ue_prev", "ue_next"}) {
+                w->triggerEvent(QString::fromLatin1(e));
+                seen << QString::number(w->dw_det->getRow());
+            }
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("rem"));
+            w->dw_det->setText(QStringLiteral("加急"));
+            w->cb_ins->triggerClicked();
+            seen << w->dw_det->getItemString(1, QStringLiteral("rem")) + u'|' + QString::number(w->dw_det->rowCount())
+                    + u'|' + w->dw_det->getItemString(4, QStringLiteral("sortid"));
+            w->markUnchanged();
+        });
+        QCOMPARE(seen, (QStringList{"1", "3", "2", "3", "加急|4|4"}));
+    }
+
     void columnSettings()
     {
         QFETCH(int, shop);
