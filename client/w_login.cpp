@@ -266,18 +266,30 @@ void w_login::open()
     rt::startupMark("login: opened");
 }
 
+QString w_login::initialPassword()
+{
+    return rt::unprotectText(rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"),
+                                               QStringLiteral("InitPwd"), QStringLiteral("888888")));
+}
+
 void w_login::readUsers(const QString& rememberedId)
 {
     dw_user.setDataObject(QStringLiteral("dw_user_login"));
     dw_user.setTransObject(rt::sqlca());
     dw_user.retrieve();
 
-    // The hint names the account delivered with the database (row "0"). Its
-    // password is kept only as a hash, so the hint cannot and does not show it.
+    // The hint names the account delivered with the database (row "0"), and
+    // its password only while that account still has the installation's
+    // initial one: once changed, the account alone.
     QString hint;
     for (int row = dw_user.rowCount(); row >= 1; --row) {
-        if (dw_user.getItemString(row, QStringLiteral("iid")) == QLatin1String("0"))
+        if (dw_user.getItemString(row, QStringLiteral("iid")) == QLatin1String("0")) {
             hint = QStringLiteral("初始账号") + dw_user.getItemString(row, QStringLiteral("loginid"));
+            const rt::Value stored = dw_user.getItem(row, QStringLiteral("pwd"));
+            const QString initial = initialPassword();
+            if (!initial.isEmpty() && rt::checkPassword(stored.isNull() ? QString() : stored.toString(), initial))
+                hint += QStringLiteral(" 密码") + initial;
+        }
         const rt::Value cancelled = dw_user.getItem(row, QStringLiteral("iscancel"));
         if (!cancelled.isNull() && cancelled.toLong() == 1)
             dw_user.rowsDiscard(row, row, rt::Buffer::Primary);

@@ -20,6 +20,9 @@ public:
     // Names the login's faces to the font preload, to be resolved before
     // the login is built.
     static void nameFacesAhead();
+    // The installation's initial password: the [Server] setting "InitPwd"
+    // of "System.ini" (protected or clear), by default the installer's.
+    static QString initialPassword();
 
     void open() override;
     void close() override;

@@ -167,7 +167,7 @@ TemplateGeometry TemplateGeometry::read(int styleId)
 
 bool TemplateGeometry::hasCustomPage() const { return !width.isNull() && width.toLong() > 0; }
 
-bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g)
+bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g, bool shiftObjects)
 {
     if (!g.hasCustomPage())
         return false;
@@ -180,11 +180,22 @@ bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g)
     grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.left"), g.left);
     grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.bottom"), rt::Value(0));
     grid.setObjectProperty(QStringLiteral("rizazarori.print.margin.right"), rt::Value(0));
+    if (shiftObjects)
+        shiftTemplateObjects(grid, g);
+    return true;
+}
 
+bool TemplateGeometry::hasShift() const
+{
+    return (!moveTop.isNull() && moveTop.toLong() != 0) || (!moveLeft.isNull() && moveLeft.toLong() != 0);
+}
+
+void shiftTemplateObjects(uo_printgrid& grid, const TemplateGeometry& g)
+{
     const int64_t dy = g.moveTop.isNull() ? 0 : g.moveTop.toLong();
     const int64_t dx = g.moveLeft.isNull() ? 0 : g.moveLeft.toLong();
     if (dx == 0 && dy == 0)
-        return true;
+        return;
     const QStringList names =
         grid.describe(QStringLiteral("RizaZarori.Objects")).split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     for (const QString& name : names) {
@@ -199,7 +210,6 @@ bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& g)
         grid.modify(name + QStringLiteral(".X=") + QString::number(int64_t(x) + dx));
         grid.modify(name + QStringLiteral(".Y=") + QString::number(int64_t(y) + dy));
     }
-    return true;
 }
 
 bool hasOwnPrinter(uo_printgrid& grid)
@@ -313,13 +323,35 @@ int printOnNamedPaper(const rt::Value& ps_paper, rt::DataStore& dw_print, bool w
     const rt::Value code = lookupPaperCode(paper);
     DataStorePrintGrid grid(dw_print);
     bool custom = false;
-    if (withTemplate && gv_styleid > 0)
-        custom = applyTemplateGeometry(grid, TemplateGeometry::read(gv_styleid));
+    TemplateGeometry geometry;
+    if (withTemplate && gv_styleid > 0) {
+        geometry = TemplateGeometry::read(gv_styleid);
+        custom = applyTemplateGeometry(grid, geometry, false);
+    }
     if (custom)
         growRollPage(grid, dw_print);
     if (!custom)
         grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), code);
-    const PrintResult result = printDataStore(dw_print);
+    PrintResult result;
+    if (custom && geometry.hasShift()) {
+        // The template's shift moves the objects of this job's own copy, so
+        // that printing the same grid again (label sheets in a loop, a
+        // re-print) lands where the first print did.
+        rt::DataStore job;
+        job.create(dw_print.describe(QStringLiteral("rizazarori.syntax")));
+        job.setTransObject(rt::sqlca());
+        if (dw_print.rowCount() > 0)
+            dw_print.rowsCopy(1, dw_print.rowCount(), rt::Buffer::Primary, job, 0, rt::Buffer::Primary);
+        DataStorePrintGrid jobGrid(job);
+        shiftTemplateObjects(jobGrid, geometry);
+        const QString doc = dw_print.describe(QStringLiteral("rizazarori.print.documentname"));
+        if ((doc.isEmpty() || doc == u"?" || doc == u"!") && !dw_print.dataObject().isEmpty())
+            jobGrid.setObjectProperty(QStringLiteral("rizazarori.print.documentname"),
+                                      rt::Value(dw_print.dataObject()));
+        result = printDataStore(job);
+    } else {
+        result = printDataStore(dw_print);
+    }
     setLastPrintResult(result);
     return result == PrintResult::Printed ? 1 : -1;
 }

@@ -75,14 +75,17 @@ struct TemplateGeometry {
     static TemplateGeometry read(int styleId);
 
     bool hasCustomPage() const;
+    bool hasShift() const;
     // Width and height both above 0: a page of its own in both directions.
     bool hasWholePage() const { return hasCustomPage() && !height.isNull() && height.toLong() > 0; }
 };
 
-// Applies a template's custom page, margins and object shift to a grid
-// (nothing when its width is not a whole number above 0). True when the
-// custom page was applied.
-bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& geometry);
+// Applies a template's custom page, margins and (with shiftObjects) object
+// shift to a grid (nothing when its width is not a whole number above 0).
+// True when the custom page was applied.
+bool applyTemplateGeometry(uo_printgrid& grid, const TemplateGeometry& geometry, bool shiftObjects = true);
+// Moves every visible object of the grid by the template's two shifts.
+void shiftTemplateObjects(uo_printgrid& grid, const TemplateGeometry& geometry);
 
 // While a RollPage lives, the template page that f_print and the preview
 // lay a document on (gv_styleid's custom page) is a roll: as long as the
@@ -145,7 +148,8 @@ bool hasOwnPrinter(uo_printgrid& grid);
 // Prints a laid-out document at once with the page geometry of the print
 // template gv_styleid, or on the paper named ps_paper ("" is "A4"). 1 when
 // the document printed, -1 when the job failed: a failed job never reads as
-// printed. The grid's print properties and object positions stay set.
+// printed. The grid's print properties stay set; the template's object
+// shift moves a copy printed for this job only.
 int f_print(const rt::Value& ps_paper, rt::DataStore& dw_print);
 
 // Prints a grid or datastore on the paper named ps_paper, without template.

@@ -278,8 +278,8 @@ void w_pagesetup::keepSettings()
     m_kept.clear();
     for (const char* path :
          {"rizazarori.print.paper.size", "rizazarori.print.orientation", "rizazarori.print.paper.source",
-          "rizazarori.zoom", "rizazarori.print.margin.left", "rizazarori.print.margin.right",
-          "rizazarori.print.margin.top", "rizazarori.print.margin.bottom"}) {
+          "rizazarori.print.quality", "rizazarori.zoom", "rizazarori.print.margin.left",
+          "rizazarori.print.margin.right", "rizazarori.print.margin.top", "rizazarori.print.margin.bottom"}) {
         const QString p = QString::fromLatin1(path);
         const QString value = idw_rizazaroritoprint->describe(p).trimmed();
         bool ok = false;
@@ -344,6 +344,9 @@ void w_pagesetup::wf_getprintquality()
     const int n = lnvo_printer.of_getresolutionslist(is_printername, is_portname, x, y);
     ddlb_printquality->setUpdatesEnabled(false);
     ddlb_printquality->clear();
+    il_resolutions.clear();
+    for (int i = 0; i < n && i < x.size(); ++i)
+        il_resolutions.append(x[i]);
     for (int i = 0; i < n && i < x.size(); ++i)
         ddlb_printquality->addItem(QString::number(x[i]) + QStringLiteral(" 点/英寸"));
     ddlb_printquality->setCurrentIndex(-1);
@@ -468,6 +471,16 @@ void w_pagesetup::wf_setscale()
         idw_rizazaroritoprint->setObjectProperty(QStringLiteral("rizazarori.zoom"), rt::Value(int(s)));
 }
 
+void w_pagesetup::wf_setprintquality()
+{
+    // The chosen resolution prints this grid's jobs; none chosen leaves the
+    // one the grid carries.
+    const int i = ddlb_printquality->currentIndex();
+    if (i >= 0 && i < il_resolutions.size())
+        idw_rizazaroritoprint->setObjectProperty(QStringLiteral("rizazarori.print.quality"),
+                                                 rt::Value(int(il_resolutions[i])));
+}
+
 void w_pagesetup::wf_setpapersource()
 {
     QList<int16_t> codes;
@@ -493,6 +506,7 @@ void w_pagesetup::cb_apply_clicked()
     wf_setmarginright();
     wf_setmargintop();
     wf_setmarginbottom();
+    wf_setprintquality();
     idw_rizazaroritoprint->setRedraw(true);
 }
 
@@ -515,10 +529,12 @@ void w_pagesetup::cb_1_clicked()
 
 void w_pagesetup::ddlb_papernames_selectionchanged()
 {
+    // The paper chosen is the one whose name is the chosen text: "Letter"
+    // below "Letter Small" is Letter. Of two papers named alike the first.
     const QString text = ddlb_papernames->currentText();
     int p = -1;
     for (int i = 0; i < ddlb_papernames->count(); ++i) {
-        if (ddlb_papernames->itemText(i).startsWith(text)) {
+        if (ddlb_papernames->itemText(i) == text) {
             p = i;
             break;
         }

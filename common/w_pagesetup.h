@@ -40,6 +40,7 @@ public:
     void wf_setmargintop();
     void wf_getmargin();
     void wf_setpapersource();
+    void wf_setprintquality();
 
     // Button and list events.
     void cb_apply_clicked();
@@ -71,6 +72,7 @@ public:
     QList<int32_t> il_paperslength;
     QList<int16_t> ii_paperslist;
     int16_t ii_papersize = 0;
+    QList<int32_t> il_resolutions; // dots per inch of each entry of ddlb_printquality
 
     // Window controls.
     rt::CommandButton* cb_apply = nullptr;

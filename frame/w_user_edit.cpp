@@ -1,6 +1,7 @@
 #include "frame/w_user_edit.h"
 
 #include "client/f_lang.h"
+#include "client/w_login.h"
 #include "runtime/app/message.h"
 #include "runtime/core/profile.h"
 #include "runtime/dw/buffers.h"
@@ -33,11 +34,7 @@ QSet<QString> roleRights(const QString& roleId)
 
 } // namespace
 
-QString frame::initialPassword()
-{
-    return rt::unprotectText(rt::profileString(QStringLiteral("System.ini"), QStringLiteral("Server"),
-                                               QStringLiteral("InitPwd"), QStringLiteral("888888")));
-}
+QString frame::initialPassword() { return w_login::initialPassword(); }
 
 w_user_edit::w_user_edit()
     : frame::RecordEditor(QStringLiteral("用户管理"),

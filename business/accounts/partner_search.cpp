@@ -55,10 +55,9 @@ QString PartnerSearch::filterFor(const Kind& k, const QString& t)
 {
     const QString inside = rt::quoteLiteral(u'%' + t + u'%');
     QString f = QStringLiteral("(%1 Like %2) OR (%3 Like %4)").arg(k.code, rt::quoteLiteral(t + u'%'), k.name, inside);
-    if (k.spellIgnoresCase)
-        f += QStringLiteral(" OR (lower(%1) Like lower(%2))").arg(k.spell, inside);
-    else
-        f += QStringLiteral(" OR (%1 Like %2)").arg(k.spell, inside);
+    // Pinyin codes are matched whatever their case: imported partners carry
+    // upper-case initials, users type small letters.
+    f += QStringLiteral(" OR (lower(%1) Like lower(%2))").arg(k.spell, inside);
     for (const QString& c : k.contains)
         f += QStringLiteral(" OR (%1 Like %2)").arg(c, inside);
     return f;

@@ -31,8 +31,7 @@ public:
         QString code, name, spell; // columns of the partner list
         QString picker;            // window opened with the text; result: the code
         QStringList contains = {}; // further columns that contain the text ("gg")
-        bool spellIgnoresCase = false;
-        QChar codeEnd = {}; // the picker's result is the code up to it ("P1^B1,P2^")
+        QChar codeEnd = {};        // the picker's result is the code up to it ("P1^B1,P2^")
         // What none found does: keep the box as typed, or empty the box and
         // the code box (after noMatchMessage, when there is one).
         bool emptyOnNoMatch = false;

@@ -367,15 +367,15 @@ qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, 
     const QString sendProvince = option("17");
     const QString sendCity = option("18");
     const QString sendName = option("15");
-    QList<Value> cu = row(QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode FROM "
+    QList<Value> cu = row(QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode, Tel FROM "
                                          "T_Customer WHERE CustID = ?"),
                           {n.custId});
-    if (cu.size() != 6) {
+    if (cu.size() != 7) {
         if (!n.customerOptional || db().sqlCode() == -1) {
             *error = db().sqlErrText();
             return -1;
         }
-        cu = {Value(n.custName), QString(), QString(), QString(), QString(), QString()};
+        cu = {Value(n.custName), QString(), QString(), QString(), QString(), QString(), QString()};
     }
     auto join = [](const Value& a, const Value& b) {
         return a.isNull() || b.isNull() ? Value() : Value(a.toString() + b.toString());
@@ -385,7 +385,10 @@ qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, 
     wb.set("IsPrint", QStringLiteral("0")).set("Start", sendProvince + sendCity).set("Target", join(cu[1], cu[2]));
     wb.set("Rec_Code", n.custId).set("Rec_Name", n.linkMan).set("Rec_Unit", cu[0]);
     wb.set("Rec_Province", cu[1]).set("Rec_City", cu[2]).set("Rec_Town", cu[3]).set("Rec_Address", n.address);
-    wb.set("Rec_Phone", cu[4]).set("Rec_Tel", n.tel).set("Rec_ZipCode", cu[5]).set("Goods", n.goods);
+    // A copied note's waybill names the customer's own telephone; the
+    // editor's the note's.
+    wb.set("Rec_Phone", cu[4]).set("Rec_Tel", n.copied ? cu[6] : Value(n.tel));
+    wb.set("Rec_ZipCode", cu[5]).set("Goods", n.goods);
     wb.set("Packs", n.packs.isNull() ? Value() : Value(n.packs.toString()));
     wb.set("Weight", QString()).set("Volume", QString()).set("Send_Name", sendName).set("Send_Unit", gv_reguser);
     wb.set("Send_Province", sendProvince).set("Send_City", sendCity);
@@ -394,7 +397,10 @@ qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, 
     wb.set("Send_ZipCode", option("16"));
     wb.set("Send_Time", n.nDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     wb.set("Send_Code", QString()).set("Send_Sign", sendName).set("IsSign", QString()).set("Sign_Time", QString());
-    wb.set("AgenFee", money(n.billMoney)).set("AgenFeeCn", f_chnmoney(n.billMoney)).set("Rem", n.rem);
+    // The cash to collect is the editor's: a copy's waybill carries none.
+    if (!n.copied)
+        wb.set("AgenFee", money(n.billMoney)).set("AgenFeeCn", f_chnmoney(n.billMoney));
+    wb.set("Rem", n.rem);
     // What the waybill window filled into the note's earlier waybill.
     if (n.kept.size() == kWaybillKept.size())
         for (int k = 0; k < kWaybillKept.size(); ++k)

@@ -93,6 +93,9 @@ struct WaybillOf {
     // A customer missing from T_Customer: false refuses the waybill; true
     // writes it with the note's customer name and no address details.
     bool customerOptional = false;
+    // The waybill of a note copied in the list: the receiver's telephone is
+    // the customer's Tel, and no cash to collect (AgenFee, AgenFeeCn).
+    bool copied = false;
     QList<rt::Value> kept; // what the waybill window filled into an earlier waybill
 };
 // The new waybill's key, or -1 with the database's text in *error.

@@ -73,7 +73,9 @@ w_bill_copy::w_bill_copy()
 QString w_bill_copy::prefixPattern(const QString& name)
 {
     QString p = name;
-    p.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
+    // "%" and "_" typed stay wildcards of the name; only the escape
+    // character itself is made plain, alike on every engine.
+    p.replace(u'!', QStringLiteral("!!"));
     return p + u'%';
 }
 

@@ -28,8 +28,8 @@ public:
     void cb_copy_clicked();
     void pb_find_clicked();
 
-    // The retrieval arguments: a LIKE pattern of the name prefix (its own
-    // wildcards escaped) and the recording user, "" for everyone.
+    // The retrieval arguments: a LIKE pattern of the name prefix ("%" and
+    // "_" typed stay wildcards) and the recording user, "" for everyone.
     static QString prefixPattern(const QString& name);
     // The grid filter of a search text: "" for none, the amount for a
     // number, else the shown number without regard to case, quoted.

@@ -235,6 +235,8 @@ void w_bill_edit::buildMoney()
 void w_bill_edit::open()
 {
     setTitle(f_lang(title()));
+    for (rt::StaticText* t : {st_ysje, st_yhje, st_zk, st_yf, st_ssje, st_bcqk, st_qqhk, st_lqhk})
+        t->setText(f_lang(t->text()));
     ii_iseditno = 0;
     fu_setdw();
     if (!spec().moneyRight.isEmpty() && f_getright(spec().moneyRight) == 0)

@@ -187,12 +187,11 @@ void w_bill_list::ue_copy()
             note.custName = txt(source(QStringLiteral("CustName")));
             note.linkMan = txt(source(QStringLiteral("LinkMan")));
             note.address = txt(source(QStringLiteral("Address")));
-            note.tel = txt(source(QStringLiteral("Tel")));
             note.rem = txt(source(QStringLiteral("Rem")));
             note.goods = goods;
             note.packs = packs;
-            note.billMoney = billMoney;
             note.customerOptional = true;
+            note.copied = true;
             QString error;
             if (bizcore::delivery::writeWaybill(note, options, &error) < 0) {
                 failure = QStringLiteral("快递单保存没有成功！") + error;

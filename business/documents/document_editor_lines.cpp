@@ -42,8 +42,8 @@ LineEntrySpec LineEntrySpec::delivery()
     s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "unit",  "ph",
                      "amount",    "bz",          "zl",          "zzl", "inprice", "price", "zk",
                      "billmoney", "cd",          "scrq",        "bzq", "dqsj"};
-    s.scanColumns = {"productname", "producttype", "gg",  "ys",      "unit",  "amount",
-                     "bzs",         "zl",          "zzl", "inprice", "price", "zk"};
+    s.scanColumns = {"productname", "producttype", "gg",      "ys",    "unit", "amount",   "bzs",
+                     "zl",          "zzl",         "inprice", "price", "zk",   "billmoney"};
     return s;
 }
 

@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProgressDialog>
 #include <QSet>
 
 const rt::EventTable<w_cust>& w_cust::userEvents()
@@ -131,16 +130,9 @@ void w_cust::st_1_clicked()
 {
     if (sle_find->text() != maintenanceCode())
         return;
-    const int n = dw_list->rowCount();
-    QProgressDialog progress(QStringLiteral("正在重新计算客户账款…"), QString(), 0, n, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    for (int r = 1; r <= n; ++r) {
-        progress.setValue(r - 1);
-        // One unit per customer: a failed one is rolled back, the next goes on.
+    // One unit per customer: a failed one is rolled back, the next goes on.
+    for (int r = 1; r <= dw_list->rowCount(); ++r)
         f_custacc(rt::Value(bizcore::blankTrim(dw_list->getItemString(r, QStringLiteral("custid")))));
-    }
-    progress.setValue(n);
 }
 
 void w_cust::ue_refresh()

@@ -28,7 +28,7 @@ w_fhtx::w_fhtx()
         .bind("cb_1", cb_1)
         .bind("cb_close", cb_close)
         .bind("dw_tx", dw_tx);
-    cb_1->onClicked = [this] { f_printview(rt::Value(QString()), dw_tx->dataStore()); };
+    cb_1->onClicked = [this] { f_printview(rt::Value(QStringLiteral("P")), dw_tx->dataStore()); };
     cb_close->onClicked = [this] { rt::close(this); };
     frame::useListGridRules(*dw_tx);
     dw_tx->on(QStringLiteral("clicked"), [this](int, int, int row, const QString&) {

@@ -16,6 +16,7 @@
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/core/units.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -55,8 +56,9 @@ bool ask(const QString& text)
 w_product::w_product()
 {
     setTitle(QStringLiteral("商品管理"));
-    resizeUnits(3351, 1920);
+    resizeUnits(kWidth, kHeight);
     setCentered(true);
+    setWindowState(windowState() | Qt::WindowMaximized);
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     setBackColor(QColor(236, 243, 252));
     QWidget* c = client();
@@ -67,19 +69,19 @@ w_product::w_product()
 
     using namespace rt::ctl;
     static const rt::ControlRow controls[] = {
-        {PictureButton, "pb_edit", "icons\\edit.gif", 686, 228, 110, 96},
-        {PictureButton, "pb_del", "icons\\delete.gif", 800, 228, 110, 96},
-        {PictureButton, "pb_add", "icons\\add.gif", 571, 228, 110, 96},
-        {Tab, "tab_1", "", 27, 212, 901, 120},
+        {PictureButton, "pb_edit", "icons\\edit.gif", 686, 228, 110, 96, 40},
+        {PictureButton, "pb_del", "icons\\delete.gif", 800, 228, 110, 96, 40},
+        {PictureButton, "pb_add", "icons\\add.gif", 571, 228, 110, 96, 10},
+        {Tab, "tab_1", "", 27, 212, 901, 120, 30, 0, 12, "Tahoma"},
         {Page, "tabpage_1", "商品类别"},
         {Grid, "dw_type2", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
         {Grid, "dw_type", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
-        {Tree, "tv_1", "", 23, 344, 891, 1392, 40},
+        {Tree, "tv_1", "", 23, 344, 891, 1392, 20},
         {Grid, "dw_dict", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
         {Text, "st_1", "查询：", 1088, 240, 517, 76},
         {Edit, "sle_name", "", 1289, 220, 974, 92, 10},
-        {PictureButton, "pb_find", "Preview!", 2277, 216, 110, 96, 20},
-        {Grid, "dw_list", "dw_product_brow", 933, 344, 2377, 1392, 30},
+        {PictureButton, "pb_find", "Preview!", 2277, 216, 110, 96, 10},
+        {Grid, "dw_list", "dw_product_brow", 933, 344, 2377, 1392, 10},
         {Grid, "dw_tm_a4", "dw_barcode_a4", 0, 0, 0, 0, 0, Hidden | NoFocus},
         {Grid, "dw_tm", "dw_barcode", 0, 0, 0, 0, 0, Hidden | NoFocus},
         {Line, "ln_1", "", 0, 192, 3749, 8, 0, FlatLine},
@@ -102,6 +104,8 @@ w_product::w_product()
         .bind("ln_1", ln_1);
     // The tab is only the tree's heading, under the buttons.
     tab_1->lower();
+    for (QWidget* b : {static_cast<QWidget*>(pb_edit), static_cast<QWidget*>(pb_del), static_cast<QWidget*>(pb_add)})
+        rt::setControlFont(b, QStringLiteral("Tahoma"), -12);
     pb_edit->setToolTip(QStringLiteral("修改类别"));
     pb_del->setToolTip(QStringLiteral("减少类别"));
     pb_add->setToolTip(QStringLiteral("增加类别"));
@@ -180,8 +184,15 @@ void w_product::close() { f_getwidth(*dw_list); }
 
 void w_product::activate() { gv_window = this; }
 
-void w_product::resize(int, int, int)
+void w_product::resize(int sizeType, int, int)
 {
+    // The border does not resize the window: restored, it keeps its laid-out
+    // size (maximising and restoring stay the title bar's).
+    const QSize laidOut(rt::unitsToPixels(kWidth, rt::Axis::X), rt::unitsToPixels(kHeight, rt::Axis::Y));
+    if (sizeType == 0 && size() != laidOut) {
+        resizeUnits(kWidth, kHeight);
+        return;
+    }
     const int w = widthUnits();
     const int h = heightUnits();
     // The line, the list and the tree follow the window's size.

@@ -26,6 +26,10 @@ class w_product : public frame::CloseEvent<rt::MainWindow> {
 public:
     w_product();
 
+    // The laid-out size, which the window keeps whenever it is not maximised.
+    static constexpr int kWidth = 3351;
+    static constexpr int kHeight = 1920;
+
     void open() override;
     void close() override;
     void activate() override;

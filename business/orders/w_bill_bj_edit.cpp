@@ -247,7 +247,6 @@ void w_bill_bj_edit::wireHeader()
 {
     // Code from its start, name and pinyin anywhere, pinyin in either case.
     bizcore::PartnerSearch::Kind kind = bizcore::PartnerSearch::customers();
-    kind.spellIgnoresCase = true;
     m_customers = std::make_unique<bizcore::PartnerSearch>(kind, *dw_cust, *sle_cust);
     m_customers->setNameBox(sle_custname, QStringLiteral("T_Customer"));
     m_customers->choose = [this](const QString& text) {

@@ -249,7 +249,6 @@ void w_bill_in_edit::wireHeader()
 {
     // Pinyin codes are found in either case.
     bizcore::PartnerSearch::Kind kind = bizcore::PartnerSearch::suppliers();
-    kind.spellIgnoresCase = true;
     m_suppliers = std::make_unique<bizcore::PartnerSearch>(kind, *dw_supp, *sle_supp);
     m_suppliers->setNameBox(sle_suppname, QStringLiteral("T_Supplier"));
     m_suppliers->choose = [this](const QString& text) {

@@ -21,7 +21,6 @@ ReportSpec BalanceReport::specOf(Side side)
     s.periodShown = false;
     s.productShown = false;
     s.partners = customers ? ReportSpec::Partners::Customers : ReportSpec::Partners::Suppliers;
-    s.spellIgnoresCase = false;
     s.refreshOnTake = false;
     s.translateFrame = false;
     return s;

@@ -89,7 +89,6 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
     grid->on(QStringLiteral("clicked"), [this](int, int, int row, const QString& dwo) { clicked(row, dwo); });
 
     PartnerSearch::Kind customers = suppliers ? PartnerSearch::suppliers() : PartnerSearch::customers();
-    customers.spellIgnoresCase = s.spellIgnoresCase;
     customers.emptyOnNoMatch = true;
     customers.noMatchMessage = QStringLiteral("系统中没有该客户的资料！");
     custSearch = std::make_unique<PartnerSearch>(customers, *dw_cust, *sle_cust, sle_cust_id);

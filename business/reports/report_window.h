@@ -46,8 +46,7 @@ struct ReportSpec {
     // The customer box searches customers (dw_cust) or suppliers (dw_supp).
     enum class Partners { Customers, Suppliers };
     Partners partners = Partners::Customers;
-    bool spellIgnoresCase = true; // the pinyin code compared in small letters
-    bool refreshOnTake = true;    // a taken partner shows its report at once
+    bool refreshOnTake = true; // a taken partner shows its report at once
     // The window title and the labels through f_lang at open.
     bool translateFrame = true;
     // A click on a column heading sorts by its column.

@@ -52,9 +52,7 @@ ReportSpec StatementReport::specOf(Side side)
     s.layout = customers ? QStringLiteral("dw_rpt_dzd") : QStringLiteral("dw_rpt_in_dzd");
     s.menu = customers ? QStringLiteral("m_rpt_dzd") : QStringLiteral("m_rpt_in_dzd");
     s.partners = customers ? ReportSpec::Partners::Customers : ReportSpec::Partners::Suppliers;
-    // The customer's pinyin code in small letters and a taken customer
-    // refreshes; the supplier's code as stored, and no refresh.
-    s.spellIgnoresCase = customers;
+    // A taken customer refreshes; a taken supplier does not.
     s.refreshOnTake = customers;
     return s;
 }

@@ -356,6 +356,7 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
             return QStringLiteral("数据保存没有成功！%1").arg(number);
         return c.spec.failText.arg(number);
     };
+    s.deleteLogText = [](const DeleteContext&) { return QString(); }; // deleted without a log line
     s.deleteFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败！");
     s.deleteHeadFailed = kind.deleteHeadFailed.isEmpty()
         ? QStringLiteral("删除") + kind.name + QStringLiteral("失败3！")

@@ -273,7 +273,9 @@ QString w_store::brandPrefix(const QString& typed)
 {
     QString out;
     for (QChar ch : typed) {
-        if (ch == u'!' || ch == u'%' || ch == u'_')
+        // "%" and "_" typed stay wildcards; only the escape character itself
+        // is made plain, so that no engine reads a typed character as one.
+        if (ch == u'!')
             out += u'!';
         out += ch;
     }

@@ -78,8 +78,8 @@ public:
     // The in-memory filter of the two limits; a text that is not a number
     // adds no condition.
     static QString limitsFilter(const QString& num, const QString& days);
-    // A typed brand as a LIKE prefix whose own characters all match
-    // literally (escape character "!").
+    // A typed brand as a LIKE prefix: "%" and "_" typed stay wildcards, the
+    // escape character "!" is made plain.
     static QString brandPrefix(const QString& typed);
 
     m_store* menu = nullptr;

@@ -15,6 +15,7 @@ const rt::EventTable<w_bill_pjdy>& w_bill_pjdy::userEvents()
         {"ue_refresh", &w_bill_pjdy::ue_refresh},
         {"ue_print", &w_bill_pjdy::ue_print},
         {"ue_sj", &w_bill_pjdy::ue_sj},
+        {"ue_new", &w_bill_pjdy::ue_new},
     };
     return table;
 }

@@ -31,6 +31,8 @@ public:
     // Printing and design (w_bill_pjdy_print.cpp)
     void ue_print();
     void ue_sj();
+    // A new purchase in its editor; the lists are read again after.
+    void ue_new();
     // The checks of the filled-in form: "" when it may be printed, else the
     // message that stops it.
     QString fu_check() const;

@@ -129,3 +129,9 @@ void w_bill_pjdy::ue_sj()
                           rt::Value(dw_pj->getItemString(row, QStringLiteral("reportdw")).trimmed()));
     ue_refresh();
 }
+
+void w_bill_pjdy::ue_new()
+{
+    brix::openByNameOrSay(QStringLiteral("w_bill_in_edit"), rt::Value(QStringLiteral("0")));
+    ue_refresh();
+}

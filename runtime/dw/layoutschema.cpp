@@ -191,6 +191,7 @@ constexpr RootProperty kRoot[] = {
     {u"print.margin.right", nullptr, RootProperty::Number},
     {u"print.paper.size", u"0", RootProperty::Number},
     {u"print.paper.source", u"0", RootProperty::Number},
+    {u"print.quality", u"0", RootProperty::Number},
     {u"print.custompage.width", nullptr, RootProperty::Number},
     {u"print.custompage.length", nullptr, RootProperty::Number},
     {u"print.copies", u"1", RootProperty::Number},

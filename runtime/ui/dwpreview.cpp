@@ -77,6 +77,10 @@ void applyPrinterSettings(const Layout& layout, QPrinter& printer)
         printer.setPaperSource(QPrinter::Cassette);
     else if (bin == 15)
         printer.setPaperSource(QPrinter::FormSource);
+    // The resolution chosen in page setup, in dots per inch; 0 the driver's.
+    const int dpi = positive(layout, u"print.quality", 0);
+    if (dpi > 0)
+        printer.setResolution(dpi);
 }
 
 PrintFileScope::PrintFileScope(const QString& pdfPath) : m_previous(g_printFile) { g_printFile = pdfPath; }

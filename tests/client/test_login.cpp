@@ -262,6 +262,48 @@ private Q_SLOTS:
         QCOMPARE(box, !shownPwd.isEmpty());
     }
 
+    // The hint shows the initial account's password only while the account
+    // still has the installation's initial one.
+    void hintLine_data()
+    {
+        QTest::addColumn<QString>("adminPwd"); // "" keeps the delivered hash
+        QTest::addColumn<QString>("initPwd");  // the InitPwd setting; "" none
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("delivered") << ""
+                                   << ""
+                                   << "初始账号admin 密码888888";
+        QTest::newRow("changed") << "Abc123"
+                                 << ""
+                                 << "初始账号admin";
+        QTest::newRow("changed in clear") << "clear:888889"
+                                          << ""
+                                          << "初始账号admin";
+        QTest::newRow("installer's own") << "Abc123"
+                                         << "Abc123"
+                                         << "初始账号admin 密码Abc123";
+        QTest::newRow("installer's own, delivered hash") << ""
+                                                         << "Abc123"
+                                                         << "初始账号admin";
+    }
+
+    void hintLine()
+    {
+        QFETCH(QString, adminPwd);
+        QFETCH(QString, initPwd);
+        QFETCH(QString, hint);
+        Installation db;
+        QVERIFY(db.ok);
+        if (adminPwd.startsWith("clear:"))
+            QVERIFY(db.exec("UPDATE T_User SET Pwd = ? WHERE IID = '0'", {rt::Value(adminPwd.mid(6))}));
+        else if (!adminPwd.isEmpty())
+            QVERIFY(db.exec("UPDATE T_User SET Pwd = ? WHERE IID = '0'", {rt::Value(rt::hashPassword(adminPwd))}));
+        if (!initPwd.isEmpty())
+            rt::setProfileString("System.ini", "Server", "InitPwd", initPwd);
+        QString shown;
+        runLogin([&](w_login* w) { shown = w->st_msg->text(); });
+        QCOMPARE(shown, hint);
+    }
+
     void userList()
     {
         Installation db;
@@ -295,7 +337,7 @@ private Q_SLOTS:
             w->cb_ok->triggerClicked();
         });
         QCOMPARE(items, QStringList({"admin", "王五", "王五", " 钱七"}));
-        QCOMPARE(hint, QStringLiteral("初始账号admin"));
+        QCOMPARE(hint, QStringLiteral("初始账号admin 密码888888"));
         QVERIFY(secondNameRefused);
         QVERIFY(blankNameIgnored);
         QCOMPARE(gs_userid, QStringLiteral("u5"));
@@ -417,7 +459,7 @@ private Q_SLOTS:
         gv_lang = QStringLiteral("1");
         QCOMPARE(seen,
                  QStringList({"Delivery Notes", "Delivery Notes", "User", "Password", "Remember", "OK", "Cancel",
-                              "brixsoft", "初始账号admin"}));
+                              "brixsoft", "初始账号admin 密码888888"}));
     }
 
     // The logo beside the title: a PNG shows as Qt's own reading of the file

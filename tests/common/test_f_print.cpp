@@ -135,6 +135,7 @@ private slots:
     void templateWithoutUsableWidth_data();
     void templateWithoutUsableWidth();
     void shiftMovesVisibleObjectsOnly();
+    void reprintLandsWhereTheFirstDid();
     void printsToPdf();
     void zoomKeepsThePaper();
     void wideLayoutPrintsSheetsAcross();
@@ -321,15 +322,15 @@ void TestFPrint::templateWithoutUsableWidth()
 
 void TestFPrint::shiftMovesVisibleObjectsOnly()
 {
-    addTemplate(903, {Value("21"), Value("14"), Value("0"), Value("0"), Value("0.5"), Value("-0.5")});
-    gv_styleid = 903;
+    // The preview's copy takes the shift on itself.
     rt::DataStore store;
     QCOMPARE(store.create(listLayout()), 1);
-    fill(store, 1);
+    const TemplateGeometry g =
+        TemplateGeometry::normalise(Value("21"), Value("14"), Value("0"), Value("0"), Value("0.5"), Value("-0.5"));
+    DataStorePrintGrid grid(store);
+    QVERIFY(applyTemplateGeometry(grid, g));
     const int dy = rt::pixelsToUnits(19, Axis::Y);
     const int dx = rt::pixelsToUnits(-19, Axis::X);
-    rt::PrintFileScope toFile(m_out->filePath(QStringLiteral("shift.pdf")));
-    QCOMPARE(f_print(Value(QStringLiteral("A4")), store), 1);
     QCOMPARE(number(store, QStringLiteral("t_title.y")), 10 + dy);
     QCOMPARE(number(store, QStringLiteral("t_title.x")), 20 + dx);
     QCOMPARE(number(store, QStringLiteral("code.y")), 8 + dy);
@@ -337,9 +338,46 @@ void TestFPrint::shiftMovesVisibleObjectsOnly()
     // Hidden objects and lines stay where they were.
     QCOMPARE(number(store, QStringLiteral("t_note.y")), 10);
     QCOMPARE(number(store, QStringLiteral("l_rule.y1")), 110);
-    // Nothing is put back: a second print shifts once more.
-    QCOMPARE(f_print(Value(QStringLiteral("A4")), store), 1);
-    QCOMPARE(number(store, QStringLiteral("t_title.y")), 10 + 2 * dy);
+}
+
+void TestFPrint::reprintLandsWhereTheFirstDid()
+{
+    auto titleX = [](const QString& pdf) {
+        const QList<QList<PdfWord>> pages = pdfWords(pdf);
+        const PdfWord* w = pages.isEmpty() ? nullptr : findWord(pages.first(), QStringLiteral("PRODUCT"));
+        return w ? w->xMin : -1.0;
+    };
+    addTemplate(904, {Value("21"), Value("14"), Value("0"), Value("0"), Value("0"), Value("0")});
+    addTemplate(903, {Value("21"), Value("14"), Value("0"), Value("0"), Value("0.5"), Value("1")});
+    rt::DataStore plain;
+    QCOMPARE(plain.create(listLayout()), 1);
+    fill(plain, 1);
+    gv_styleid = 904;
+    const QString unshifted = m_out->filePath(QStringLiteral("unshifted.pdf"));
+    {
+        rt::PrintFileScope toFile(unshifted);
+        QCOMPARE(f_print(Value(QStringLiteral("A4")), plain), 1);
+    }
+    gv_styleid = 903;
+    rt::DataStore store;
+    QCOMPARE(store.create(listLayout()), 1);
+    fill(store, 1);
+    QStringList pdfs;
+    for (int i = 1; i <= 2; ++i) {
+        pdfs << m_out->filePath(QStringLiteral("shift%1.pdf").arg(i));
+        rt::PrintFileScope toFile(pdfs.last());
+        QCOMPARE(f_print(Value(QStringLiteral("A4")), store), 1);
+        // The caller's grid keeps its objects where they were; its page is set.
+        QCOMPARE(number(store, QStringLiteral("t_title.x")), 20);
+        QCOMPARE(number(store, QStringLiteral("code.y")), 8);
+        QCOMPARE(number(store, QStringLiteral("rizazarori.print.paper.size")), 256);
+    }
+    const qreal base = titleX(unshifted), first = titleX(pdfs[0]), second = titleX(pdfs[1]);
+    QVERIFY2(base >= 0 && first >= 0 && second >= 0,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(base).arg(first).arg(second)));
+    // 1 cm to the right (38 pixels, 28.5 points), on both prints alike.
+    QVERIFY2(qAbs(first - base - 28.5) < 1.5, qPrintable(QStringLiteral("%1 -> %2").arg(base).arg(first)));
+    QVERIFY2(qAbs(second - first) < 0.1, qPrintable(QStringLiteral("%1 then %2").arg(first).arg(second)));
 }
 
 void TestFPrint::printsToPdf()

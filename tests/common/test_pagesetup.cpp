@@ -5,9 +5,11 @@
 #include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/printers/fakeprintersystem.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -48,6 +50,13 @@ int prop(const rt::DataStore& ds, const char* path) { return ds.describe(QString
 
 } // namespace
 
+// The dialog that is open as a window (a modal one the test runs in).
+w_pagesetup* openDialog();
+
+namespace {
+
+} // namespace
+
 class TestPageSetup : public QObject {
     Q_OBJECT
 
@@ -65,8 +74,10 @@ private slots:
     void orientation();
     void paperOfTheGrid();
     void choosingAPaper();
+    void twoPapersOfOneName();
     void printQuality_data();
     void printQuality();
+    void printQualityIsApplied();
     void scale_data();
     void scale();
     void paperBins();
@@ -295,13 +306,31 @@ void TestPageSetup::choosingAPaper()
     QCOMPARE(d->em_paperheight->text(), QStringLiteral("210"));
     QCOMPARE(d->ii_papersize, int16_t(11));
     QCOMPARE(prop(store, "rizazarori.print.paper.size"), 9); // nothing before Apply
-    // "Letter" is found first as the start of "Letter Small".
+    // "Letter" below "Letter Small" is Letter, not the paper its name starts.
     d->ddlb_papernames->setCurrentIndex(1);
     d->ddlb_papernames_selectionchanged();
-    QCOMPARE(d->ii_papersize, int16_t(2));
+    QCOMPARE(d->ii_papersize, int16_t(1));
     QCOMPARE(d->em_paperwidth->text(), QStringLiteral("216"));
+    QCOMPARE(d->em_paperheight->text(), QStringLiteral("279"));
     d->cb_apply->triggerClicked();
-    QCOMPARE(prop(store, "rizazarori.print.paper.size"), 2);
+    QCOMPARE(prop(store, "rizazarori.print.paper.size"), 1);
+    // And the paper whose name a later one starts with stays itself.
+    d->ddlb_papernames->setCurrentIndex(0);
+    d->ddlb_papernames_selectionchanged();
+    QCOMPARE(d->ii_papersize, int16_t(2));
+}
+
+void TestPageSetup::twoPapersOfOneName()
+{
+    m_printer->papers = {{5, QStringLiteral("Legal"), QSize(2159, 3556)},
+                         {7, QStringLiteral("Legal"), QSize(2000, 3000)}};
+    rt::DataStore store;
+    QCOMPARE(store.create(layout(QStringLiteral("print.paper.size=9"))), 1);
+    DataStorePrintGrid grid(store);
+    auto d = dialogFor(grid);
+    d->ddlb_papernames->setCurrentIndex(1);
+    d->ddlb_papernames_selectionchanged();
+    QCOMPARE(d->ii_papersize, int16_t(5));
 }
 
 void TestPageSetup::printQuality_data()
@@ -324,6 +353,42 @@ void TestPageSetup::printQuality()
     QCOMPARE(d->ddlb_printquality->count(), 2);
     QCOMPARE(d->ddlb_printquality->itemText(0), QStringLiteral("300 点/英寸"));
     QCOMPARE(d->ddlb_printquality->currentIndex(), selected);
+}
+
+void TestPageSetup::printQualityIsApplied()
+{
+    rt::DataStore store;
+    QCOMPARE(store.create(layout(QString())), 1);
+    DataStorePrintGrid grid(store);
+    {
+        // Nothing chosen: the grid prints at the driver's resolution.
+        m_printer->settings.printQuality = -4;
+        auto d = dialogFor(grid);
+        d->cb_ok->triggerClicked();
+        QCOMPARE(prop(store, "rizazarori.print.quality"), 0);
+    }
+    m_printer->settings.printQuality = 600;
+    auto d = dialogFor(grid);
+    d->ddlb_printquality->setCurrentIndex(0);
+    d->cb_ok->triggerClicked();
+    QCOMPARE(prop(store, "rizazarori.print.quality"), 300);
+    // The job of that grid prints at the chosen resolution.
+    QPrinter printer(QPrinter::HighResolution);
+    rt::applyPrinterSettings(*store.layout(), printer);
+    QCOMPARE(printer.resolution(), 300);
+    // Cancel puts back what the setup found.
+    bool applied = false;
+    QTimer::singleShot(0, [&] {
+        w_pagesetup* again = openDialog();
+        QVERIFY(again);
+        again->ddlb_printquality->setCurrentIndex(1);
+        again->cb_apply->triggerClicked();
+        applied = prop(store, "rizazarori.print.quality") == 600;
+        again->cb_cancel->triggerClicked();
+    });
+    rt::openWithObject(QStringLiteral("w_pagesetup"), static_cast<uo_printgrid*>(&grid));
+    QVERIFY(applied);
+    QCOMPARE(prop(store, "rizazarori.print.quality"), 300);
 }
 
 void TestPageSetup::scale_data()

@@ -10,7 +10,8 @@ namespace {
 
 const char* kCustomers = "INSERT INTO T_Customer (IID, CustID, CustName, Spell) VALUES "
                          "(2, '1001', '张三商店', 'zsss'), (3, '2001', '1001号店', 'hd'), (4, 'C7', 'O''Brien', 'ob'), "
-                         "(5, 'C8', '50%折扣', 'zk'), (6, 'X1', '万家福', 'wjf')";
+                         "(5, 'C8', '50%折扣', 'zk'), (6, 'X1', '万家福', 'wjf'), "
+                         "(7, 'X2', '东方红', 'DFH')";
 
 struct Box {
     QWidget host;
@@ -53,6 +54,16 @@ private Q_SLOTS:
                                        << "万家福"
                                        << "X1"
                                        << "X1";
+        QTest::newRow("pinyin stored in capitals, typed small") << "fh"
+                                                                << "-"
+                                                                << "东方红"
+                                                                << "X2"
+                                                                << "X2";
+        QTest::newRow("pinyin typed in capitals") << "WJ"
+                                                  << "-"
+                                                  << "万家福"
+                                                  << "X1"
+                                                  << "X1";
         QTest::newRow("a code begins with the text, not contains it") << "7"
                                                                       << "-"
                                                                       << "7"
@@ -119,6 +130,27 @@ private Q_SLOTS:
         QCOMPARE(s.chosenCode(), filterCode);
     }
 
+    // An imported supplier's pinyin initials, stored in capitals, are found
+    // by small letters (the balance and statement reports' supplier box).
+    void supplierPinyinIgnoresCase()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db,
+                            "INSERT INTO T_Supplier (IID, SuppID, SuppName, Spell) VALUES "
+                            "(1, 'G1', '华东食品', 'HDSP'), (2, 'G2', '南方果业', 'nfgy')"));
+        Box b;
+        b.list.setDataObject(QStringLiteral("dw_supp"));
+        b.list.setTransObject(rt::sqlca());
+        b.list.retrieve();
+        b.edit.setText(QStringLiteral("hdsp"));
+        PartnerSearch s(PartnerSearch::suppliers(), b.list, b.edit, &b.code);
+        s.choose = [](const QString&) { return QString(); };
+        QVERIFY(s.search());
+        QCOMPARE(b.edit.text(), QStringLiteral("华东食品"));
+        QCOMPARE(b.code.text(), QStringLiteral("G1"));
+    }
+
     // The editors' form: the code typed into the code box, the name into a
     // second box, which takes the focus whatever was found.
     void editorForm_data()
@@ -167,7 +199,6 @@ private Q_SLOTS:
         b.code.setText(typed);
         b.edit.setText(QStringLiteral("旧名"));
         PartnerSearch::Kind kind = PartnerSearch::customers();
-        kind.spellIgnoresCase = true;
         PartnerSearch s(kind, b.list, b.code);
         s.setNameBox(&b.edit, QStringLiteral("T_Customer"));
         s.choose = [&](const QString&) { return chosen; };

@@ -9,6 +9,8 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
 #include "runtime/app/session.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -168,6 +170,35 @@ private slots:
         gs_userid = QStringLiteral("admin");
         gs_username = QStringLiteral("管理员");
         fx.tearDown();
+    }
+
+    // The head object reads the note by its key, its status and printed
+    // mark among the columns; its update settings name T_Bill by IID and
+    // leave the money, store and later custom columns out.
+    void headObject()
+    {
+        const qint64 iid =
+            store("1001", QStringLiteral("示例五金店"), QDate(2017, 12, 6), {{"P1", "钢管", "3", "12.5"}});
+        QVERIFY(iid > 0);
+        QVERIFY(run(QStringLiteral("UPDATE T_Bill SET BillStatus = '已审核', IsPrint = '1' WHERE IID = %1").arg(iid)));
+        rt::DataStore head;
+        QCOMPARE(head.setDataObject(QStringLiteral("dw_bill")), 1);
+        QCOMPARE(head.describe(QStringLiteral("rizazarori.column.count")).toInt(), 49);
+        head.setTransObject(rt::sqlca());
+        QCOMPARE(head.retrieve(rt::Value(iid + 1000)), 0);
+        QCOMPARE(head.retrieve(rt::Value(iid)), 1);
+        QCOMPARE(head.getItemString(1, QStringLiteral("billno")), rows("SELECT BillNO FROM T_Bill").value(0));
+        QCOMPARE(head.getItemString(1, QStringLiteral("billstatus")), QStringLiteral("已审核"));
+        QCOMPARE(head.getItemString(1, QStringLiteral("isprint")), QStringLiteral("1"));
+        head.setItem(1, QStringLiteral("billstatus"), rt::Value(QStringLiteral("已作废")));
+        head.setItem(1, QStringLiteral("zk"), rt::Value(rt::Decimal(7)));
+        head.setItem(1, QStringLiteral("rem6"), rt::Value(QStringLiteral("x")));
+        QCOMPARE(head.update(), 1);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QCOMPARE(rows(QStringLiteral("SELECT BillStatus, COALESCE(Rem6, '') FROM T_Bill WHERE IID = %1").arg(iid)),
+                 QStringList{"已作废|"});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE IID = %1 AND Zk = 7").arg(iid)),
+                 QStringList{"0"});
     }
 
     void loadsEveryHeadField()

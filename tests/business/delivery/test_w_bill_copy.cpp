@@ -80,8 +80,9 @@ private slots:
         QTest::addColumn<QList<int>>("expected");
         QTest::newRow("empty: every named note") << "" << QList<int>{1, 2, 3, 4, 5, 7};
         QTest::newRow("one character") << "张" << QList<int>{1, 2, 3, 5};
-        QTest::newRow("% in the name is a character") << "100%" << QList<int>{7};
-        QTest::newRow("_ in the name is a character") << "张_" << QList<int>{};
+        QTest::newRow("% typed is a wildcard") << "%记" << QList<int>{1, 2, 4, 5};
+        QTest::newRow("_ typed is one character") << "张_五" << QList<int>{1, 5};
+        QTest::newRow("the escape character is a character") << "张!" << QList<int>{};
         QTest::newRow("a quote") << "张'" << QList<int>{};
     }
     void listsByNamePrefix()

@@ -1,6 +1,7 @@
 #include "business/delivery/w_bill_edit.h"
 #include "business/delivery/w_bill_exp.h"
 #include "business/stock/st_readcard.h"
+#include "client/startup.h"
 #include "runtime/app/session.h"
 
 #include "runtime/app/classregistry.h"
@@ -211,6 +212,33 @@ private slots:
         QCOMPARE(w->dp_date->value().toDate(), rt::today());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_cust));
         QVERIFY(w->ddlb_ck->text() == QStringLiteral("产品库"));
+    }
+
+    // The money fields' captions in the user's language.
+    void moneyCaptionsTranslated()
+    {
+        const QList<std::pair<QString, QString>> captions = {
+            {"应收金额:", "Receivable:"},  {"优惠金额:", "Discount amount:"}, {"打折：", "Discount:"},
+            {"订金：", "Deposit:"},        {"实收金额：", "Received:"},       {"本次欠款：", "Owed now:"},
+            {"前欠货款:", "Owed before:"}, {"累欠货款:", "Owed in all:"}};
+        int id = 99100;
+        for (const auto& [cn, en] : captions) {
+            QVERIFY(run(QStringLiteral("DELETE FROM t_sys_lang WHERE cn = '%1'").arg(cn)));
+            QVERIFY(run(QStringLiteral("INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES (%1, '%2', '', '%3')")
+                            .arg(++id)
+                            .arg(cn, en)));
+        }
+        startup::loadLanguageTable();
+        gv_lang = QStringLiteral("3");
+        openEditor();
+        gv_lang = QStringLiteral("1");
+        QStringList shown;
+        for (rt::StaticText* t :
+             {w->st_ysje, w->st_yhje, w->st_zk, w->st_yf, w->st_ssje, w->st_bcqk, w->st_qqhk, w->st_lqhk})
+            shown << t->text();
+        QCOMPARE(shown,
+                 (QStringList{"Receivable:", "Discount amount:", "Discount:", "Deposit:", "Received:", "Owed now:",
+                              "Owed before:", "Owed in all:"}));
     }
 
     // A return typed as a quantity below zero: the minus is taken, the goods

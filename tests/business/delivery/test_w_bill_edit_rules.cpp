@@ -340,6 +340,26 @@ private slots:
         QCOMPARE(got, lines);
     }
 
+    // A scan fills the line's amount with 0 before it is computed: without
+    // an expression of its own the line keeps 0, not what it held.
+    void scanStartsTheAmountAtZero()
+    {
+        QVERIFY(deliverytest::setOption("29", "是"));
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Price) VALUES (1, 'P1', '一', 10);"
+                    "UPDATE T_Bill_Col SET Exp = NULL WHERE TableFlag = '2' AND ColName = 'BillMoney'"));
+        openEditor();
+        w->dw_det->reset();
+        w->dw_det->insertRow(0);
+        w->dw_det->setItem(1, "billmoney", d("99"));
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn("productid");
+        w->dw_det->setText("P1");
+        QCOMPARE(w->dw_det->acceptText(), 1);
+        QApplication::processEvents();
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("P1"));
+        QCOMPARE(w->dw_det->getItem(1, "billmoney").toDecimal().toShortString(), QStringLiteral("0"));
+    }
+
     void calcRefusesOutsideFunctions()
     {
         QVERIFY(run(

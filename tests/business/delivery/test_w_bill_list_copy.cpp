@@ -194,7 +194,9 @@ private slots:
         QVERIFY(deliverytest::setOption("17", "发省"));
         QVERIFY(deliverytest::setOption("18", "发市"));
         QVERIFY(deliverytest::setOption("15", "发件人"));
-        // The customer's name changed since the note.
+        // The customer's name changed since the note. The receiver's
+        // telephone is the customer's (not the note's 0000-0000003), and the
+        // copy's waybill carries no cash to collect.
         QVERIFY(run("UPDATE T_Customer SET CustName = '甲店新名' WHERE CustID = 'C1'"));
         w_bill_list* w = openOn(source);
         QVERIFY(w);
@@ -202,18 +204,20 @@ private slots:
         QCOMPARE(fx.messages(), QStringList());
         const QString copy = one("SELECT BillNO FROM T_Bill WHERE BillNO <> ?", {source});
         QVERIFY(!copy.isEmpty());
-        const QStringList exp = rows("SELECT e.Start, e.Target, e.Rec_Code, e.Rec_Name, e.Rec_Unit, e.Rec_Address, "
-                                     "e.Rec_City, e.Goods, e.Packs, e.Send_Name, e.Send_Sign, e.Send_Unit, e.Rem, "
-                                     "e.Maker, e.IsPrint FROM T_Bill_Exp e JOIN T_Bill b ON b.IID = e.SendBillID "
-                                     "WHERE b.BillNO = ?",
-                                     {copy});
+        const QStringList exp = rows(
+            "SELECT e.Start, e.Target, e.Rec_Code, e.Rec_Name, e.Rec_Unit, e.Rec_Address, "
+            "e.Rec_City, e.Goods, e.Packs, e.Send_Name, e.Send_Sign, e.Send_Unit, e.Rem, "
+            "e.Maker, e.IsPrint, e.Rec_Tel, CASE WHEN e.AgenFee IS NULL THEN 'none' END, "
+            "CASE WHEN e.AgenFeeCn IS NULL THEN 'none' END FROM T_Bill_Exp e JOIN T_Bill b ON b.IID = e.SendBillID "
+            "WHERE b.BillNO = ?",
+            {copy});
         if (!written) {
             QCOMPARE(exp, QStringList());
             return;
         }
         QCOMPARE(exp,
                  QStringList{"发省发市|示例省示例市|C1|王|甲店新名|示例路9号|示例市| 钢管 角钢 扁钢|7|发件人|发件人|"
-                             "测试商号|备注一|管理员|0"});
+                             "测试商号|备注一|管理员|0|0000-0000001|none|none"});
         QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '复制%'").size(), 1);
     }
 

@@ -2,6 +2,8 @@
 #include "business/masterdata/w_cust_edit.h"
 #include "business/stock/st_readcard.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -80,6 +82,33 @@ private Q_SLOTS:
         clienttest::resetSession(nullptr);
         gv_window.clear();
         gv_isreadcard = 0;
+    }
+
+    // The short list of every customer: four columns, the code without
+    // trailing blanks, the headers as the columns are named.
+    void shortList()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("INSERT INTO T_Customer (IID, CustID, CustName, PhoneNO, Tel, Address) VALUES "
+                        "(1, 'C1  ', '甲店', '0000-0000001', '0000-0000002', '示例路1号'), "
+                        "(2, 'C2', '乙店', NULL, '0000-0000003', NULL)"));
+        rt::DataStore ds;
+        QCOMPARE(ds.setDataObject(QStringLiteral("dw_cust_list")), 1);
+        QCOMPARE(ds.describe(QStringLiteral("rizazarori.column.count")).toInt(), 4);
+        QStringList headers;
+        for (const char* c : {"custid", "custname", "phoneno", "tel"})
+            headers << ds.describe(QString::fromLatin1(c) + QStringLiteral("_t.text")).remove(u'"');
+        QCOMPARE(headers, (QStringList{"Custid", "Custname", "Phoneno", "Tel"}));
+        ds.setTransObject(rt::sqlca());
+        QCOMPARE(ds.retrieve(), 2);
+        QStringList rows;
+        for (int r = 1; r <= ds.rowCount(); ++r)
+            rows << QStringList{ds.getItemString(r, QStringLiteral("custid")), ds.getItemString(r, QStringLiteral("custname")),
+                                ds.getItemString(r, QStringLiteral("phoneno")), ds.getItemString(r, QStringLiteral("tel"))}
+                        .join(u'|');
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"C1|甲店|0000-0000001|0000-0000002", "C2|乙店||0000-0000003"}));
     }
 
     void proposedCode_data()

@@ -1,5 +1,6 @@
 #include "business/masterdata/w_fhtx.h"
 #include "business/masterdata/w_wlz_cust_select.h"
+#include "client/globals.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
@@ -9,6 +10,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/support/modal_closer.h"
 
 #include <QMap>
 
@@ -44,12 +46,20 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         QVERIFY(mdtest::run(db, kNotes));
         rt::setFixedClock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        QStringList shown;
+        QStringList shown, previewed;
+        QString paper;
         mdtest::runModal<w_fhtx>("w_fhtx", rt::Value(), [&](w_fhtx* w) {
             for (int r = 1; r <= w->dw_tx->rowCount(); ++r)
                 shown << w->dw_tx->getItemString(r, "billno");
+            // 打印 previews the reminders on the paper named "P".
+            gs_paper.clear();
+            tarvo::test::closeNextModal(&previewed);
+            w->cb_1->triggerClicked();
+            paper = gs_paper;
         });
         QCOMPARE(shown, QStringList({"N1", "N6"}));
+        QCOMPARE(previewed, QStringList{"w_printview"});
+        QCOMPARE(paper, QStringLiteral("P"));
         // Nothing due: it closes inside its opening.
         rt::setFixedClock(QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
         bool seen = false;

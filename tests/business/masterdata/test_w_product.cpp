@@ -2,6 +2,7 @@
 #include "business/menus/m_product.h"
 #include "frame/w_prodtype_edit.h"
 #include "runtime/app/message.h"
+#include "runtime/core/units.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
@@ -288,6 +289,53 @@ private Q_SLOTS:
         QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product WHERE ProductID = 'X1'").toLong(), 0);
         w->menu->click(QStringLiteral("m_退出"));
         QVERIFY(!w->isLive());
+    }
+
+    // The window opens maximised, follows its size there and keeps its
+    // laid-out size when restored; activation makes it the menu's target;
+    // closing by the menu saves the list's column widths.
+    void windowCloseActivateResize()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        w_product* w = openList();
+        QVERIFY(w);
+        QApplication::processEvents();
+        QVERIFY(w->isMaximized());
+        auto heightOf = [](QWidget* c) { return rt::pixelsToUnits(c->height(), rt::Axis::Y); };
+        QCOMPARE(heightOf(w->dw_list), w->heightUnits() - 500);
+        QCOMPARE(heightOf(w->tv_1), w->heightUnits() - 500);
+        QVERIFY(w->ln_1->geometry().right() >= w->width() - 2);
+        // Restored: the laid-out size, whatever a drag of the border asks.
+        w->showNormal();
+        QApplication::processEvents();
+        const QSize laidOut(rt::unitsToPixels(3351, rt::Axis::X), rt::unitsToPixels(1920, rt::Axis::Y));
+        QCOMPARE(w->size(), laidOut);
+        w->QWidget::resize(laidOut.width() - 200, laidOut.height() - 100);
+        QApplication::processEvents();
+        QCOMPARE(w->size(), laidOut);
+        QCOMPARE(heightOf(w->dw_list), w->heightUnits() - 500);
+
+        // The category buttons and the tab take "Tahoma".
+        for (QWidget* c : {static_cast<QWidget*>(w->pb_add), static_cast<QWidget*>(w->pb_edit),
+                           static_cast<QWidget*>(w->pb_del), static_cast<QWidget*>(w->tab_1)})
+            QCOMPARE(c->font().family(), QStringLiteral("Tahoma"));
+
+        // Another module window takes the menu; activating this one again
+        // takes it back.
+        gv_window.clear();
+        w->activate();
+        QCOMPARE(gv_window.get(), static_cast<rt::Window*>(w));
+
+        // A width changed by the user is saved on closing by the menu.
+        QCOMPARE(w->dw_list->modify(QStringLiteral("productname.width=777")), QString());
+        w->menu->click(QStringLiteral("m_退出"));
+        QVERIFY(!w->isLive());
+        w = openList();
+        QVERIFY(w);
+        QCOMPARE(w->dw_list->describe(QStringLiteral("productname.width")).toInt(), 777);
+        rt::close(w);
     }
 
     void missingWindowsAreNamed()

@@ -213,7 +213,7 @@ private Q_SLOTS:
     }
 
     // The name box: none, one, several × picked, cancelled, a code the
-    // loaded list lacks; the pinyin code as stored; no refresh.
+    // loaded list lacks; the pinyin code in either case; no refresh.
     void search_data()
     {
         QTest::addColumn<bool>("suppliers");
@@ -230,9 +230,9 @@ private Q_SLOTS:
         QTest::newRow("customer one by pinyin") << false << "zsf"
                                                 << "-"
                                                 << "张三丰" << false;
-        QTest::newRow("customer pinyin in capitals finds none") << false << "ZSF"
-                                                                << "-"
-                                                                << "" << true;
+        QTest::newRow("customer pinyin in capitals") << false << "ZSF"
+                                                     << "-"
+                                                     << "张三丰" << false;
         QTest::newRow("customer several, picked") << false << "张三"
                                                   << "K2"
                                                   << "张三丰" << false;

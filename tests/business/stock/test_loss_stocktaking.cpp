@@ -247,6 +247,10 @@ private slots:
         QCOMPARE(rows("SELECT IID, BillNO FROM T_BillPd"), QStringList{"1|2017120001"});
         QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").value(1), QStringLiteral("修改盘点单：2017120001"));
         QCOMPARE(fx.stock(), (QStringList{"产品库|P1||7", "产品库|P2|B1|4"}));
+        // Deleted: no log line.
+        QVERIFY(bizcore::removeStockDocument(StockKind::stocktaking(), o.iid).ok);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillPd"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Sys_Log"), QStringList{"2"});
     }
 
     // A re-save of a loss that drops a line rebuilds that line's stock too.
@@ -270,6 +274,10 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillSyDetail"), QStringList{"1"});
         QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").value(1),
                  QStringLiteral("修改损溢单：") + first.billNo);
+        // Deleted: no log line.
+        QVERIFY(bizcore::removeStockDocument(StockKind::loss(), first.iid).ok);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillSy"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Sys_Log"), QStringList{"2"});
     }
 
     // A failure at the third line leaves the stored copy, its stock and the

@@ -210,6 +210,8 @@ private slots:
             QCOMPARE(fx.stock(), stock);
             return;
         }
+        // Deleted without a log line.
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Sys_Log WHERE Log LIKE '删除%'"), QStringList{"0"});
         // Given back to the sending store, taken from the receiving one.
         const QStringList after = fx.stock();
         QVERIFY(after.contains(QStringLiteral("产品库|P1||%1").arg(left == 0 ? 100 : 96)));

@@ -234,7 +234,8 @@ private slots:
             return;
         }
         QCOMPARE(fx.stock(), (QStringList{"产品库|P1||100", "产品库|P2||100", "产品库|P3||100"}));
-        QCOMPARE(rows("SELECT COUNT(*) FROM T_Sys_Log WHERE Log LIKE '删除%'"), QStringList{"2"});
+        // Deleted without a log line.
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Sys_Log WHERE Log LIKE '删除%'"), QStringList{"0"});
     }
 
     // The product editor's stocktakings list, open, print and delete like

@@ -144,12 +144,24 @@ private Q_SLOTS:
                                       << ""
                                       << ""
                                       << "" << QStringList{"A/P1", "AB/P1"};
-        QTest::newRow("percent is literal") << "全部"
-                                            << "%"
-                                            << ""
-                                            << ""
-                                            << ""
-                                            << "" << QStringList{"A/Q5"};
+        QTest::newRow("percent typed is a wildcard") << "全部"
+                                                     << "%子"
+                                                     << ""
+                                                     << ""
+                                                     << ""
+                                                     << "" << QStringList{"A/P1"};
+        QTest::newRow("underscore typed is one character") << "全部"
+                                                           << "_牌"
+                                                           << ""
+                                                           << ""
+                                                           << ""
+                                                           << "" << QStringList{"A/Q5"};
+        QTest::newRow("the escape character is a character") << "全部"
+                                                             << "!"
+                                                             << ""
+                                                             << ""
+                                                             << ""
+                                                             << "" << QStringList{};
         QTest::newRow("P1 is not P10") << "全部"
                                        << ""
                                        << "苹果汁"

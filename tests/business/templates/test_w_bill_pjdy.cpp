@@ -404,6 +404,24 @@ private Q_SLOTS:
         QCOMPARE(got, listed);
     }
 
+    // ue_New opens the purchase editor on a new purchase ("0"), then reads
+    // the lists again; the form stays as it was.
+    void newOpensThePurchaseEditor()
+    {
+        w_bill_pjdy* w = openWindow();
+        QCOMPARE(w->dw_list->rowCount(), 0);
+        w->dw_zp->setItem(1, QStringLiteral("skr"), rt::Value(QStringLiteral("供应商甲")));
+        QVERIFY(run("INSERT INTO T_Bill_Pj (IID, Skr, NDate) VALUES (1, 'a', '2015-02-10 08:00:00')"));
+        w->triggerEvent(QStringLiteral("ue_New"));
+        QCOMPARE(fx.shown(), QStringList());
+        auto* editor =
+            qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_in_edit")));
+        QVERIFY(editor);
+        rt::close(editor);
+        QCOMPARE(w->dw_list->rowCount(), 1);
+        QCOMPARE(w->dw_zp->getItemString(1, "skr"), QStringLiteral("供应商甲"));
+    }
+
     void navigationAndRestoredRow()
     {
         QVERIFY(run("INSERT INTO T_Bill_Pj (IID, Skr, NDate) VALUES (1, 'a', '2015-02-10 08:00:00'),"
