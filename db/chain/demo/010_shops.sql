@@ -83,8 +83,8 @@ INSERT INTO T_Store (RegID, Ck, PID, PName, GG, Ys, Size, Unit, ProductType, Typ
 
 -- Members: the card balance as their top-ups left it.
 INSERT INTO T_Customer (RegID, CustID, CustName, Spell, Tel, CustLevel, Jf, CardMoney, Birthday, SellNum, SellMoney, PayMoney, ZkMoney, AccMoney, FpMoney) VALUES
-  ('1', 'V0001', '张丽', '', '13800000211', '普通会员', 120, 200, '1990-05-12', 0, 0, 0, 0, 0, 0),
-  ('1', 'V0002', '刘强', '', '13800000212', '普通会员', 30, 50, '1985-11-03', 0, 0, 0, 0, 0, 0);
+  ('1', 'V0001', '张丽', 'zl', '13800000211', '普通会员', 120, 200, '1990-05-12', 0, 0, 0, 0, 0, 0),
+  ('1', 'V0002', '刘强', 'lq', '13800000212', '普通会员', 30, 50, '1985-11-03', 0, 0, 0, 0, 0, 0);
 
 INSERT INTO T_Recharge (RegID, NDate, CustID, CustName, PreMoney, CzMoney, ZsMoney, YeMoney, Rem, RcdMan, IsEndDay) VALUES
   ('1', '2026-03-01 10:00:00', 'V0001', '张丽', 0, 200, 0, 200, '开卡充值', 'admin', 0),
@@ -154,8 +154,8 @@ INSERT INTO T_Store (RegID, Ck, PID, PName, GG, Ys, Size, Unit, ProductType, Typ
 
 -- Members: the card balance as their top-ups left it.
 INSERT INTO T_Customer (RegID, CustID, CustName, Spell, Tel, CustLevel, Jf, CardMoney, Birthday, SellNum, SellMoney, PayMoney, ZkMoney, AccMoney, FpMoney) VALUES
-  ('2', 'V0001', '赵敏', '', '13800000311', '普通会员', 80, 300, '1992-08-20', 0, 0, 0, 0, 0, 0),
-  ('2', 'V0002', '孙浩', '', '13800000312', '普通会员', 10, 0, '1988-02-14', 0, 0, 0, 0, 0, 0);
+  ('2', 'V0001', '赵敏', 'zm', '13800000311', '普通会员', 80, 300, '1992-08-20', 0, 0, 0, 0, 0, 0),
+  ('2', 'V0002', '孙浩', 'sh', '13800000312', '普通会员', 10, 0, '1988-02-14', 0, 0, 0, 0, 0, 0);
 
 INSERT INTO T_Recharge (RegID, NDate, CustID, CustName, PreMoney, CzMoney, ZsMoney, YeMoney, Rem, RcdMan, IsEndDay) VALUES
   ('2', '2026-03-01 10:00:00', 'V0001', '赵敏', 0, 300, 0, 300, '开卡充值', 'admin', 0);
