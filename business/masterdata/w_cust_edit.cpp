@@ -190,9 +190,13 @@ void w_cust_edit::open()
         dw_det->insertRow(0);
     } else {
         QList<rt::Value> r;
+        // A chain's member carries its card balance in CardMoney; Ye is the
+        // first edition's.
+        const QString balance = brix::shopScope().active ? QStringLiteral("CardMoney") : QStringLiteral("Ye");
         rt::sqlca().selectInto(QStringLiteral("SELECT CustID, CustName, Spell, Address, Tel, Bank, AccNO, LinkMan, "
-                                              "Province, City, Town, PhoneNO, ZipCode, CustLevel, ZK, Jf, Ye FROM "
-                                              "T_Customer WHERE IID = ?"),
+                                              "Province, City, Town, PhoneNO, ZipCode, CustLevel, ZK, Jf, %1 FROM "
+                                              "T_Customer WHERE IID = ?")
+                                   .arg(balance),
                                {rt::Value(ii_iid)}, r);
         if (r.size() == 17) {
             rt::SingleLineEdit* boxes[] = {sle_code, sle_name,    sle_pym,    sle_address, sle_tel,

@@ -289,6 +289,61 @@ private slots:
                  QStringLiteral("1|新会员|zero|zero"));
     }
 
+    // A stored member opened with 修改 shows the balance its top-ups left on
+    // the card, and saving it untouched changes no balance.
+    void storedMemberShowsItsCardBalance_data()
+    {
+        QTest::addColumn<QString>("balance"); // "": as the demo's top-up left it
+        QTest::newRow("opening top-up") << "";
+        QTest::newRow("a balance with cents") << "300.45";
+    }
+    void storedMemberShowsItsCardBalance()
+    {
+        QFETCH(QString, balance);
+        const QString code = QStringLiteral("V0003");
+        rt::Transaction& db = shop.demo->owner;
+        if (!balance.isEmpty())
+            QVERIFY(db.execute("UPDATE T_Customer SET CardMoney = ? WHERE RegID = '1' AND CustID = ?",
+                               {rt::Value(*rt::Decimal::parse(balance)), rt::Value(code)})
+                        == 0
+                    && db.commit() == 0);
+        const QString balances =
+            QStringLiteral("SELECT Ye, CardMoney, Jf FROM T_Customer WHERE RegID = '1' AND CustID = ?");
+        const QString before = rows(db, balances, {code});
+        const QString stored = rows(db, "SELECT CardMoney FROM T_Customer WHERE RegID = '1' AND CustID = ?", {code});
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY(frame);
+        QVERIFY(ChainClient::clickDesk(frame, QStringLiteral("基础资料"), QStringLiteral("w_cust")));
+        auto* list = clienttest::openWindow<w_cust>("w_cust");
+        QVERIFY(list);
+        int row = 0;
+        for (int r = 1; r <= list->dw_list->rowCount() && !row; ++r)
+            if (list->dw_list->getItemString(r, QStringLiteral("custid")).trimmed() == code)
+                row = r;
+        QVERIFY(row > 0);
+        list->dw_list->setRow(row);
+        QString shown, name;
+        clienttest::whenModal([&] {
+            auto* e = clienttest::openWindow<w_cust_edit>("w_cust_edit");
+            if (!e)
+                return;
+            name = e->sle_code->text();
+            shown = e->sle_ye->text();
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            if (e->isLive())
+                rt::close(e);
+        });
+        list->menu->click(QStringLiteral("m_修改"));
+        QApplication::processEvents();
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QCOMPARE(name, code);
+        const std::optional<rt::Decimal> value = rt::Decimal::parse(shown);
+        QVERIFY2(value, qPrintable(u'"' + shown + u'"'));
+        QCOMPARE(value->normalized().toString(), rt::Decimal::parse(stored)->normalized().toString());
+        QCOMPARE(rows(db, balances, {code}), before);
+    }
+
     // A new cashier's till and the repair intake start on the shop's sales
     // floor, where its goods are.
     void tillAndIntakeStartOnTheSalesFloor()
