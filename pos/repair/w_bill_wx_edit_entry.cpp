@@ -81,6 +81,20 @@ void w_bill_wx_edit::wireHeader()
             if (dw_det->rowCount() == 0)
                 dw_det->setItem(dw_det->insertRow(0), QStringLiteral("sortid"), Value(qint64(1)));
         });
+    // The settlement block: each Enter recomputes the totals; the rate
+    // first replaces the rebate, whatever it held.
+    chain(
+        em_zk, [this] { return static_cast<QWidget*>(em_yhje); },
+        [this] {
+            em_yhje->setText(
+                money(discountAmount(amountOf(em_billmoney->text()), boundedRate(amountOf(em_zk->text())))));
+            fu_js();
+        });
+    const std::pair<rt::MaskedEdit*, rt::MaskedEdit*> amounts[] = {
+        {em_yhje, em_yf}, {em_yf, em_ssje}, {em_ssje, em_qkje}, {em_lqhk, em_yf}, {em_qqhk, nullptr}};
+    for (const auto& [from, to] : amounts)
+        chain(
+            from, [to] { return static_cast<QWidget*>(to); }, [this] { fu_js(); });
     const std::pair<int, const char*> pickers[] = {{2, "送修状态"}, {3, "故障描述"}, {4, "维修措施"},
                                                    {6, "外观"},     {9, "是否保修"}, {11, "检测结果"}};
     for (const auto& [n, dict] : pickers) {

@@ -313,14 +313,15 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
     sle_showno->onModified = [this] { ii_iseditno = 1; };
 
     wireLineEntry();
-    // The find picture of a line opens the product search as Enter does.
+    // The find picture of a line searches every product for it, whatever
+    // code the line holds.
     dw_det->on(QStringLiteral("clicked"), [this](int, int, int row, const QString& dwo) {
         if (row < 1 || dwo.compare(QStringLiteral("c_find"), Qt::CaseInsensitive) != 0)
             return 0;
         dw_det->setRow(row);
         dw_det->setColumn(QStringLiteral("productid"));
         ii_isfind = 1;
-        lineKeyEnter();
+        lineKeyEnter(ii_isfind == 1);
         ii_isfind = 0;
         return 0;
     });

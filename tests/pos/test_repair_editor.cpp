@@ -126,6 +126,26 @@ void line(w_bill_wx_edit* w, int row, const char* money)
     w->fu_calc();
 }
 
+// The settlement block stays hidden in the window; shown here so that its
+// fields can take the focus a person's Enter would give them.
+void showSettlement(w_bill_wx_edit* w)
+{
+    for (rt::MaskedEdit* e : {w->em_zk, w->em_yhje, w->em_yf, w->em_ssje, w->em_qkje, w->em_qqhk, w->em_lqhk})
+        e->show();
+}
+
+// Types text over what the field holds (none: as it stands) and presses Enter.
+void enterAmount(rt::MaskedEdit* field, const QString& text)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    if (!text.isNull()) {
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    press(field);
+}
+
 bool option(const char* id, const QString& value)
 {
     return run(db(), QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = ?"),
@@ -709,6 +729,80 @@ private slots:
         QCOMPARE(shown.section(u'|', 1), QStringLiteral("31.50"));
         QCOMPARE(rows(db(), "SELECT Amount, BillMoney FROM T_BillWxDetail"), QStringLiteral("3|31.5"));
         QCOMPARE(rows(db(), "SELECT BillMoney FROM T_Bill_Wx"), QStringLiteral("31.5"));
+    }
+
+    // Enter in the discount rate writes the rebate the rate gives the
+    // receivable (a half cent away from zero), over any rebate typed before,
+    // recomputes the balance and steps to the rebate.
+    void settlementRate_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("rebate");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("none") << "100"
+                              << "0"
+                              << "0.00"
+                              << "100.00";
+        QTest::newRow("9.5") << "100"
+                             << "9.5"
+                             << "5.00"
+                             << "95.00";
+        QTest::newRow("0.05") << "100"
+                              << "0.05"
+                              << "99.50"
+                              << "0.50";
+        QTest::newRow("half up") << "0.30"
+                                 << "9.5"
+                                 << "0.01"
+                                 << "0.29";
+        QTest::newRow("9.5475") << "10.05"
+                                << "9.5"
+                                << "0.50"
+                                << "9.55";
+        QTest::newRow("a cent") << "0.01"
+                                << "9.99"
+                                << "0.00"
+                                << "0.01";
+    }
+    void settlementRate()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, rate);
+        QFETCH(QString, rebate);
+        QFETCH(QString, balance);
+        QString shown, focus;
+        editor([&](w_bill_wx_edit* w) {
+            line(w, 1, price.toLatin1().constData());
+            showSettlement(w);
+            enterAmount(w->em_yhje, QStringLiteral("3"));
+            enterAmount(w->em_zk, rate);
+            shown = w->em_yhje->text() + u'|' + w->em_qkje->text();
+            focus = focused();
+        });
+        QCOMPARE(shown, rebate + u'|' + balance);
+        QCOMPARE(focus, QStringLiteral("em_yhje"));
+    }
+
+    // Each amount's Enter recomputes this order's and the accumulated
+    // arrears and steps on: rebate to freight to paid to the balance, the
+    // accumulated arrears to freight; the previous arrears keep the focus.
+    void settlementAmounts()
+    {
+        QStringList steps;
+        editor([&](w_bill_wx_edit* w) {
+            line(w, 1, "100");
+            showSettlement(w);
+            const std::pair<rt::MaskedEdit*, const char*> entries[] = {
+                {w->em_yhje, "10"}, {w->em_yf, "5"}, {w->em_ssje, "20"}, {w->em_qqhk, "12.5"}, {w->em_lqhk, nullptr}};
+            for (const auto& [field, text] : entries) {
+                enterAmount(field, text ? QString::fromLatin1(text) : QString());
+                steps << field->objectName() + u'>' + focused() + u'|' + w->em_qkje->text() + u'|' + w->em_lqhk->text();
+            }
+        });
+        QCOMPARE(steps,
+                 (QStringList{"em_yhje>em_yf|90.00|90.00", "em_yf>em_ssje|85.00|85.00", "em_ssje>em_qkje|65.00|65.00",
+                              "em_qqhk>em_qqhk|65.00|77.50", "em_lqhk>em_yf|65.00|77.50"}));
     }
 
     // A refused save says why, keeps the window, its lines and number, and

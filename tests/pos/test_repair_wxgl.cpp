@@ -2,6 +2,7 @@
 // order in it, parts go in by keyboard and by scanning, 保存 stores them and
 // the list shows the order's new total; what it loads is the shop's alone.
 
+#include "business/masterdata/w_product_find.h"
 #include "pos/repair/repair_store.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_wxgl.h"
@@ -290,6 +291,40 @@ private slots:
                             "w.BillNO AND d.RegID = w.RegID WHERE w.IID = ?",
                       {iid}),
                  QStringLiteral("门店|P2|门店"));
+    }
+
+    // The find picture of a line holding a code offers every product of the
+    // store, the code notwithstanding; Enter in the code looks it up again.
+    void findPictureOffersAll()
+    {
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '29'") && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        QStringList seen;
+        inModal([&seen](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            enterCode(w, 1, QStringLiteral("P2"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("productid"));
+            inModal([&seen](QWidget* picker) {
+                if (auto* f = qobject_cast<w_product_find*>(picker))
+                    seen << f->className() + u'|' + f->sle_find->text() + u'|'
+                            + QString::number(f->dw_product->rowCount());
+                picker->close();
+            });
+            const QRect find = w->dw_det->objectRect(QStringLiteral("c_find"), 1);
+            QVERIFY(!find.isEmpty());
+            QTest::mouseClick(w->dw_det->viewport(), Qt::LeftButton, {}, find.center());
+            QApplication::processEvents();
+            seen << w->dw_det->getColumnName().toLower() + u'|' + QString::number(w->ii_isfind);
+            enterCode(w, 1, QStringLiteral("P2"));
+            seen << w->dw_det->getItemString(1, QStringLiteral("productname"));
+            w->markUnchanged();
+            rt::close(w);
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, (QStringList{"P2", "w_product_find_kc||2", "productid|0", "S1裤子"}));
     }
 
     // Without scan mode a part filled from its code is one piece, its amount
