@@ -19,16 +19,18 @@ using namespace bizcore::tillui;
 
 w_pos_qd::w_pos_qd()
 {
-    frameDialog(this, QStringLiteral("取单"), 3520, 1800);
+    // The preview is wide enough for the sale grid's columns up to 金额,
+    // with its vertical bar shown.
+    frameDialog(this, QStringLiteral("取单"), 3853, 1800);
     QWidget* c = client();
     using namespace rt::ctl;
     const rt::ControlRow rows[] = {
-        {Group, "gb_1", "", 37, 8, 3440, 200, 0, 0, 12},
+        {Group, "gb_1", "", 37, 8, 3773, 200, 0, 0, 12},
         {Button, "cb_ok", "取单", 100, 60, 400, 112, 0, 0, 12},
         {Button, "cb_del", "删除", 560, 60, 400, 112, 0, 0, 12},
         {Button, "cb_close", "关闭", 1020, 60, 400, 112, 0, 0, 12},
         {Grid, "dw_gd", "dw_pos_gd", 37, 228, 700, 1460},
-        {Grid, "dw_det", "", 750, 228, 2727, 1460},
+        {Grid, "dw_det", "", 750, 228, 3060, 1460},
     };
     rt::ControlSet(this, c, rows)
         .bind("gb_1", gb_1)

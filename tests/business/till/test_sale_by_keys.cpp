@@ -2,7 +2,6 @@
 // by mobile number, scans, the line price, the whole-bill discount, a hold
 // and its recall, checkout, and a return by its label.
 
-#include "tests/support/modal_closer.h"
 #include "business/masterdata/w_product_find.h"
 #include "business/till/w_pos.h"
 #include "business/till/w_pos_js.h"
@@ -17,9 +16,14 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/business/till/till_fixture.h"
+#include "tests/support/modal_closer.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPicture>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -41,6 +45,58 @@ void typeInFocus(const QString& text)
     QApplication::processEvents();
 }
 
+// The texts a widget draws and where, in its own pixels.
+class DrawnTexts : public QPaintDevice {
+public:
+    struct Text {
+        QString text;
+        QRectF rect;
+    };
+    QList<Text> texts;
+
+    explicit DrawnTexts(QSize size) : m_size(size), m_engine(this) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(DrawnTexts* to) : QPaintEngine(AllFeatures), m_to(to) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& ti) override
+        {
+            const QRectF at(p.x(), p.y() - ti.ascent(), ti.width(), ti.ascent() + ti.descent());
+            m_to->texts.append({ti.text(), painter()->deviceTransform().mapRect(at)});
+        }
+        Type type() const override { return User; }
+
+    private:
+        DrawnTexts* m_to;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -194,6 +250,80 @@ private Q_SLOTS:
         QTest::mouseClick(w->st_th, Qt::LeftButton);
         QApplication::processEvents();
         QCOMPARE(lines(), QStringList{"P1|-1|0.5|1.5|-1.5"});
+    }
+
+    // The recall dialog, as F9 opens it, shows a held line's 金额 whole
+    // without scrolling, with the grid's vertical bar as well.
+    void recallShowsTheAmountWithoutScrolling_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << 1;
+        QTest::newRow("more lines than the grid shows") << 24;
+    }
+    void recallShowsTheAmountWithoutScrolling()
+    {
+        QFETCH(int, lines);
+        QString sql;
+        for (int i = 1; i <= lines; ++i)
+            sql +=
+                QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, TM, Unit, InPrice, Price, "
+                               "Price2, Zk) VALUES (%1, 'M%1', '纯棉毛巾', 'cmmj', '69100%1', '条', 20, 27.8, 27.8, 0);"
+                               "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Amount, Price, "
+                               "InPrice, Ph, Ck) VALUES (%1, 'JH2', '2026-12-01 00:00:00', 'M%1', '纯棉毛巾', 5, 20, "
+                               "20, '', '产品库');")
+                    .arg(100 + i);
+        QVERIFY(rt::sqlca().executeScript(sql) == 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QVERIFY(rt::ClassRegistry::global().call("f_recalc_all").toBool());
+        w = rt::open(QStringLiteral("w_pos")).as<w_pos>();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->sle_tm->setFocus();
+        for (int i = 1; i <= lines; ++i)
+            scan(QStringLiteral("M%1").arg(100 + i));
+        QCOMPARE(w->dw_pos->rowCount(), lines);
+        QVERIFY(w->dw_pos->getItem(1, "billmoney").toDecimal() == *rt::Decimal::parse(QStringLiteral("27.8")));
+        press(w->sle_tm, Qt::Key_F8);
+        QCOMPARE(w->dw_pos->rowCount(), 0);
+
+        QStringList shown;
+        QRect cell, heading, visible, inDialog, dialog;
+        bool barShown = false;
+        inModal([&](QWidget* m) {
+            auto* qd = qobject_cast<w_pos_qd*>(m);
+            QVERIFY(qd);
+            QTRY_VERIFY(qd->ib_listed);
+            QCOMPARE(qd->dw_det->rowCount(), lines);
+            QApplication::processEvents();
+            QWidget* vp = qd->dw_det->viewport();
+            cell = qd->dw_det->cellRect(1, QStringLiteral("billmoney"));
+            heading = qd->dw_det->objectRect(QStringLiteral("billmoney_t"), 0);
+            visible = vp->rect();
+            barShown = qd->dw_det->verticalScrollBar()->isVisible();
+            // The grid's part the dialog shows.
+            inDialog = QRect(vp->mapTo(qd, QPoint(0, 0)), vp->size()).intersected(qd->client()->geometry());
+            dialog = QRect(vp->mapTo(qd, cell.topLeft()), cell.size());
+            DrawnTexts drawn(vp->size());
+            vp->render(&drawn);
+            // What the column draws, each text as far as the grid shows it.
+            for (const DrawnTexts::Text& t : std::as_const(drawn.texts))
+                if (t.rect.intersects(cell) || t.rect.intersects(heading))
+                    shown << (QRectF(vp->rect()).contains(t.rect) ? t.text : t.text + QStringLiteral(" (cut)"));
+            shown.removeDuplicates(); // a text drawn again in place counts once
+            QTest::keyClick(qd->cb_close, Qt::Key_Space);
+        });
+        press(w->sle_tm, Qt::Key_F9);
+        QCOMPARE(barShown, lines > 1);
+        QVERIFY2(visible.contains(cell) && visible.contains(heading),
+                 qPrintable(QStringLiteral("金额 %1..%2, heading %3..%4, the grid shows 0..%5")
+                                .arg(cell.left())
+                                .arg(cell.right())
+                                .arg(heading.left())
+                                .arg(heading.right())
+                                .arg(visible.right())));
+        QVERIFY2(inDialog.contains(dialog), "the dialog cuts the grid");
+        QCOMPARE(shown, (QStringList{"金额", "27.80"}));
     }
 
     // A product held in two batches: its barcode opens the picker with both
