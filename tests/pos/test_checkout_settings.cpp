@@ -125,7 +125,8 @@ void TestCheckoutSettings::tenSettingsInOneWrite()
 
 void TestCheckoutSettings::failedWriteChangesNothing()
 {
-    settings("Title\t旧名\r\nRem1\t第一行\\n第二行\r\n");
+    // As the settings are written once a value holds a line break.
+    settings("#escaped\r\nTitle\t旧名\r\nRem1\t第一行\\n第二行\r\n");
     const QString before = fileText();
     // A folder where the file should be: the write cannot replace it.
     const QString moved = QDir(gs_path).filePath(QStringLiteral("settings.txt"));
