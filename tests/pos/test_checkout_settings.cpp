@@ -157,7 +157,8 @@ void TestCheckoutSettings::failedWriteChangesNothing()
     });
     QVERIFY(bizcore::TillSettings::load(bizcore::TillSettings::store()));
     QCOMPARE(bizcore::f_poskey(QStringLiteral("Rem1")), QStringLiteral("一\t二\n三"));
-    QCOMPARE(fileText().count(QStringLiteral("\r\n")), 10);
+    // Ten settings and the line that marks escaped texts.
+    QCOMPARE(fileText().count(QStringLiteral("\r\n")), 11);
 }
 
 // The two template names are one-line edits: shown as stored, stored as
