@@ -37,6 +37,14 @@ public:
         QString error; // why not, naming the file
         int rows = 0;
         Head head; // what load and recall read beside the lines
+        // The head's value of name, "" when the file holds none.
+        QString held(const char* name) const
+        {
+            for (const auto& [key, value] : head)
+                if (key == QLatin1String(name))
+                    return value;
+            return QString();
+        }
     };
 
     // Writes the rows of lines into a new file named for `at` (the next free

@@ -324,12 +324,7 @@ void w_pos::ue_qd()
     if (!r.ok)
         showMessage(f_lang(QStringLiteral("取单没有成功！")) + r.error);
     if (r.ok && !r.head.isEmpty()) {
-        auto held = [&r](const char* name) {
-            for (const auto& [key, value] : r.head)
-                if (key == QLatin1String(name))
-                    return value;
-            return QString();
-        };
+        auto held = [&r](const char* name) { return r.held(name); };
         if (const QString salesman = held("salesman"); !salesman.isEmpty() && ddlb_yyy->findItem(salesman) > 0)
             ddlb_yyy->selectItem(salesman);
         showMember({held("card"), held("name"), held("level"), held("zk"), held("points"), held("balance")});

@@ -158,12 +158,7 @@ void w_bill_pos::ue_qd()
     if (!r.ok)
         showMessage(QStringLiteral("取单没有成功！") + r.error);
     if (r.ok && !r.head.isEmpty()) {
-        auto held = [&r](const char* name) {
-            for (const auto& [key, value] : r.head)
-                if (key == QLatin1String(name))
-                    return value;
-            return QString();
-        };
+        auto held = [&r](const char* name) { return r.held(name); };
         if (const QString salesman = held("salesman"); !salesman.isEmpty() && ddlb_ywy->findItem(salesman) > 0)
             ddlb_ywy->selectItem(salesman);
         // The member as the shop holds them now; a name without a card as typed.
