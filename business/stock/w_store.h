@@ -25,7 +25,7 @@ namespace bizcore {
 // of the store dictionary "0006", as stored) and the product search of the name field
 // over the hidden product list: a code that begins with the text, a name
 // or pinyin code (in either case) that holds it, and with matchSize a
-// specification that holds it. The search takes a single match, offers
+// 规格 (gg) that holds it. The search takes a single match, offers
 // w_product_find (", " + text: the store part empty) for several; none
 // found or none picked empties name and pid and gives name the focus. True
 // when a product was chosen (name shows its name, pid holds its code).

@@ -94,7 +94,7 @@ private Q_SLOTS:
     }
 
     // The product search: a code from its start, a name or pinyin code
-    // anywhere, not the specification; none found empties both boxes, and
+    // anywhere, not the 规格; none found empties both boxes, and
     // an emptied box drops the chosen product.
     void productSearch_data()
     {
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QTest::newRow("name anywhere") << "十"
                                        << "十"
                                        << "P10";
-        QTest::newRow("specification not searched") << "粗"
+        QTest::newRow("规格 not searched") << "粗"
                                                     << ""
                                                     << "";
     }
