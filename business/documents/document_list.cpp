@@ -157,8 +157,6 @@ void DocumentList::ue_del()
     }
     dw_bill->acceptText();
     QList<int> ticked = tickedRows();
-    if (ticked.isEmpty() && spec().tickedOnly)
-        return;
     // Nothing ticked: the question speaks of the current document, so it is
     // the highlighted row; with no row either, the user is told.
     if (ticked.isEmpty() && currentRow() > 0)

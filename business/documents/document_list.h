@@ -120,9 +120,6 @@ struct DocumentListSpec {
     bool headerSort = true;
     bool doubleClickEdits = true;  // a double click on a row opens it in the editor
     bool refreshAfterEdit = false; // edit re-reads the list once the editor is opened
-    // Delete acts on the ticked rows only: with none ticked it does nothing
-    // (by default the highlighted row is meant).
-    bool tickedOnly = false;
     QString spareFlag; // T_Bill_Col head flag of the spare columns; "" none
     // fu_setcol is the short form, run by nothing at open: the delivery-note
     // head settings ("1") show Rem1 to Rem3 under their captions where the
@@ -250,7 +247,7 @@ public:
     // The editor on the current row's document when mayEdit allows it.
     void ue_edit();
     // Deletes the ticked documents (deleteDocument) in one unit of work;
-    // with none ticked, the highlighted one (tickedOnly: nothing).
+    // with none ticked, the highlighted one.
     void ue_del();
     // The find dialog, then its condition over the kept SELECT.
     void ue_find();
