@@ -56,12 +56,13 @@ const char* kWords[] = {"x", "xpos", "xcenter", "ycenter", "y", "ypos", "ymid", 
 
 [[noreturn]] void fail(const char* what, const QString& detail) { fuzz::fail("fuzz_designer", what, detail); }
 
+// The group level is past what a run can add: an input holds fewer steps.
 const char* kRefused[] = {
     "t_title.band=nowhere",
     "destroy t_nobody",
     "create text(name=t_new band=nowhere)",
     "t_title.x=abc",
-    "amount.y=1 amount.band=trailer.9",
+    "amount.y=1 amount.band=trailer.4096",
     "create column(name=c9 id=99 band=detail)",
 };
 
@@ -129,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 9:
             d.apply(designer::Step::modify(QString::fromLatin1(kRefused[arg % std::size(kRefused)])));
             if (refusals == refusedBefore)
-                fail("a step that must be refused was applied", QString::fromLatin1(kRefused[arg % 6]));
+                fail("a step that must be refused was applied",
+                     QString::fromLatin1(kRefused[arg % std::size(kRefused)]));
             break;
         case 10: d.trimUndo(); break;
         case 16:
