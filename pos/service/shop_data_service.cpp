@@ -338,21 +338,18 @@ bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
         return p;
     };
     const bool committed = rt::UnitOfWork::run(db(), [&] {
-        // A missing colour, size or batch is the empty one.
-        QList<Value> row;
-        const int rc = db().selectInto(
-            QStringLiteral("SELECT MIN(IID) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? "
-                           "AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
+        // A missing colour, size or batch is the empty one. The row is found
+        // and changed in one statement: a sale's lines each take one round
+        // trip, not two.
+        const int rc = db().execute(
+            QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = (SELECT MIN(IID) FROM "
+                           "T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? "
+                           "AND COALESCE(Ph, ?) = ?%1)%1")
                 .arg(shop.andCond()),
-            bound({c.store, c.productId, QString(), c.colour, QString(), c.size, QString(), c.batch}), row);
-        if (rc == -1)
-            return false;
-        const Value key = rc == 0 ? row.value(0) : Value();
-        if (!key.isNull())
-            return db().execute(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?%1")
-                                    .arg(shop.andCond()),
-                                bound({c.quantity, key}))
-                == 0;
+            bound(bound({c.quantity, c.store, c.productId, QString(), c.colour, QString(), c.size, QString(),
+                         c.batch})));
+        if (rc != 100)
+            return rc == 0;
         // A new address, named as the shop's product is.
         QList<Value> product;
         if (db().selectInto(QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM T_Product "
