@@ -11,6 +11,7 @@
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/rendersource.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -448,16 +449,17 @@ void ListGrid::translateStatuses()
         return;
     for (const QString& column : m_spec.translatedColumns) {
         QSet<QString> seen;
-        QString values;
+        QList<QPair<QString, QString>> entries;
         for (int r = 1; r <= dw_bill->rowCount(); ++r) {
             const QString stored = dw_bill->getItemString(r, column);
             if (stored.isEmpty() || seen.contains(stored))
                 continue;
             seen.insert(stored);
-            values += f_lang(stored.trimmed()) + u'\t' + stored + u'/';
+            entries.append({f_lang(stored.trimmed()), stored});
         }
-        if (!values.isEmpty())
-            dw_bill->modify(column + QStringLiteral(".values=") + rt::writeLayoutValue(values, rt::Quote::Double));
+        if (!entries.isEmpty())
+            dw_bill->modify(column + QStringLiteral(".values=")
+                            + rt::writeLayoutValue(rt::codeTableValues(entries), rt::Quote::Double));
     }
     dw_bill->refresh();
 }

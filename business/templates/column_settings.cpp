@@ -6,6 +6,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/rendersource.h"
 #include "runtime/dw/text_fit.h"
 #include "runtime/sql/transaction.h"
 
@@ -105,14 +106,15 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
                 dict.setDataObject(QStringLiteral("bizcore::dw_dict"));
                 dict.setTransObject(rt::sqlca());
                 dict.retrieve(rt::Value(bizcore::blankTrim(row.dictName)));
-                QStringList entries;
+                // A name with a slash or a tab in it stays one entry.
+                QList<QPair<QString, QString>> entries;
                 for (int r = 1; r <= dict.rowCount(); ++r) {
                     const QString n = dict.getItemString(r, QStringLiteral("name"));
-                    entries << n + u'\t' + n;
+                    entries.append({n, n});
                 }
                 if (!entries.isEmpty()) {
                     send(name + QStringLiteral(".ddlb.case='any'"));
-                    send(name + QStringLiteral(".values=") + rt::quoteLiteral(entries.join(u'/')));
+                    send(name + QStringLiteral(".values=") + rt::quoteLiteral(rt::codeTableValues(entries).chopped(1)));
                 }
             }
             if (m_initial && !row.colDefault.isEmpty())

@@ -92,6 +92,9 @@ private Q_SLOTS:
         QTest::newRow("drop-down of a dictionary")
             << "9" << QList<ColumnSetting>{row("Rem1", 6, "颜色", "", "选择", " 测试色 ")} << "rem1"
             << QStringList{"1", "60", "颜色", "", "红\t红/绿\t绿/蓝\t蓝", ""};
+        QTest::newRow("a name with a slash is one entry")
+            << "9" << QList<ColumnSetting>{row("Rem1", 6, "规格", "", "选择", "测试规格")} << "rem1"
+            << QStringList{"1", "60", "规格", "", "1\\/2箱\t1\\/2箱/整箱\t整箱", ""};
         QTest::newRow("edit type compared as stored")
             << "9" << QList<ColumnSetting>{row("Rem1", 6, "颜色", "", "选择 ", "测试色")} << "rem1"
             << QStringList{"1", "60", "颜色", "", "", ""};
@@ -116,7 +119,9 @@ private Q_SLOTS:
                             "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
                             "('0098', '0098', '测试色', NULL, NULL), ('00980001', '0098', '测试色', '1', '红'), "
                             "('00980002', '0098', '测试色', '2', '绿'), ('00980003', '0098', '测试色', '3', '蓝'), "
-                            "('00980004', '0098', '测试色', '', '无码'), ('00970001', '0097', '空', '', '无码')"));
+                            "('00980004', '0098', '测试色', '', '无码'), ('00970001', '0097', '空', '', '无码'), "
+                            "('0096', '0096', '测试规格', NULL, NULL), ('00960001', '0096', '测试规格', '1', '1/2箱'), "
+                            "('00960002', '0096', '测试规格', '2', '整箱')"));
         rt::DataStore grid;
         QString error;
         QCOMPARE(grid.create(layout(), &error), 1);
