@@ -2,6 +2,7 @@
 // a new order, the shop's stock list, the buttons, the lines' events and
 // the totals.
 
+#include "pos/repair/repair_lines.h"
 #include "pos/repair/w_bill_wx_edit.h"
 
 #include "client/f_lang.h"
@@ -474,17 +475,8 @@ void w_bill_wx_edit::ue_close() { rt::close(this); }
 
 int w_bill_wx_edit::lineCalc()
 {
-    const int row = dw_det->getRow();
-    if (row < 1)
+    if (!computeRepairLine(*dw_det, m_costHidden))
         return 0;
-    // A cost the user may not see stays out of the line, whatever filled it.
-    if (m_costHidden)
-        dw_det->setItem(row, QStringLiteral("inprice"), Value());
-    auto v = [&](const char* c) { return dw_det->getItem(row, QString::fromLatin1(c)); };
-    const LineAmounts a = lineAmounts(v("amount"), v("inprice"), v("price"), Value(), Value(), Value());
-    dw_det->setItem(row, QStringLiteral("inmoney"), a.inMoney);
-    dw_det->setItem(row, QStringLiteral("billmoney"), a.billMoney);
-    dw_det->setItem(row, QStringLiteral("lr"), a.lr);
     return fu_js();
 }
 

@@ -6,6 +6,7 @@
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
+#include "pos/repair/repair_lines.h"
 #include "pos/repair/repair_order_process.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_print.h"
@@ -466,17 +467,8 @@ QString w_bill_wx_wxgl::linePartner() const { return sle_cust->text(); }
 
 int w_bill_wx_wxgl::lineCalc()
 {
-    const int row = dw_det->getRow();
-    if (row < 1)
+    if (!computeRepairLine(*dw_det, m_costHidden))
         return 0;
-    // A cost the user may not see stays out of the line, whatever filled it.
-    if (m_costHidden)
-        dw_det->setItem(row, QStringLiteral("inprice"), Value());
-    auto v = [&](const char* c) { return dw_det->getItem(row, QString::fromLatin1(c)); };
-    const LineAmounts a = lineAmounts(v("amount"), v("inprice"), v("price"), Value(), Value(), Value());
-    dw_det->setItem(row, QStringLiteral("inmoney"), a.inMoney);
-    dw_det->setItem(row, QStringLiteral("billmoney"), a.billMoney);
-    dw_det->setItem(row, QStringLiteral("lr"), a.lr);
     dw_det->acceptText();
     return fu_js();
 }
