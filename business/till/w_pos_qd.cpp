@@ -17,20 +17,28 @@
 
 using namespace bizcore::tillui;
 
+namespace {
+
+// The preview is wide enough for the sale grid's columns up to 金额, with
+// its vertical bar shown: the first edition's grid at these sizes.
+constexpr int kDialogWidth = 3853, kGroupWidth = 3773, kPreviewWidth = 3060, kPreviewHeight = 1460;
+// Room right of 金额 for the vertical bar, as the first edition's grid leaves.
+constexpr int kBarRoom = 131;
+
+} // namespace
+
 w_pos_qd::w_pos_qd()
 {
-    // The preview is wide enough for the sale grid's columns up to 金额,
-    // with its vertical bar shown.
-    frameDialog(this, QStringLiteral("取单"), 3853, 1800);
+    frameDialog(this, QStringLiteral("取单"), kDialogWidth, 1800);
     QWidget* c = client();
     using namespace rt::ctl;
     const rt::ControlRow rows[] = {
-        {Group, "gb_1", "", 37, 8, 3773, 200, 0, 0, 12},
+        {Group, "gb_1", "", 37, 8, kGroupWidth, 200, 0, 0, 12},
         {Button, "cb_ok", "取单", 100, 60, 400, 112, 0, 0, 12},
         {Button, "cb_del", "删除", 560, 60, 400, 112, 0, 0, 12},
         {Button, "cb_close", "关闭", 1020, 60, 400, 112, 0, 0, 12},
         {Grid, "dw_gd", "dw_pos_gd", 37, 228, 700, 1460},
-        {Grid, "dw_det", "", 750, 228, 3060, 1460},
+        {Grid, "dw_det", "", 750, 228, kPreviewWidth, kPreviewHeight},
     };
     rt::ControlSet(this, c, rows)
         .bind("gb_1", gb_1)
@@ -73,6 +81,15 @@ void w_pos_qd::open()
     if (const auto* v = rt::message().object<bizcore::HeldSaleView>())
         view = *v;
     dw_det->setDataObject(view.previewLayout);
+    // A sale grid whose 金额 ends further right (the chain's till, with
+    // colour, size and batch before it) widens the preview and the dialog.
+    const int amountEnd = dw_det->describe(QStringLiteral("billmoney.x")).toInt()
+        + dw_det->describe(QStringLiteral("billmoney.width")).toInt();
+    if (const int more = amountEnd + kBarRoom - kPreviewWidth; more > 0) {
+        resizeUnits(kDialogWidth + more, heightUnits());
+        rt::resizeUnits(gb_1, kGroupWidth + more, 200);
+        rt::resizeUnits(dw_det, kPreviewWidth + more, kPreviewHeight);
+    }
     is_folder = bizcore::HeldSaleStore(view.folder).folder();
     // The listing follows the opening, as a posted event.
     QTimer::singleShot(0, this, [this] { fu_getfile(); });

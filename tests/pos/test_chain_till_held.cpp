@@ -96,15 +96,29 @@ private slots:
         QVERIFY(till);
         QCOMPARE(till->dw_det->rowCount(), 0);
         QCOMPARE(till->sle_card->text(), QString());
-        inModal([](QWidget* m) {
+        QRect amount, heading, shown, dialog;
+        inModal([&](QWidget* m) {
             auto* qd = qobject_cast<w_pos_qd*>(m);
             QVERIFY(qd);
             QTRY_VERIFY(qd->ib_listed);
+            QApplication::processEvents();
+            // 金额 in view as the dialog opens, colour, size and batch before it.
+            QWidget* vp = qd->dw_det->viewport();
+            amount = qd->dw_det->cellRect(1, QStringLiteral("billmoney"));
+            heading = qd->dw_det->objectRect(QStringLiteral("billmoney_t"), 0);
+            shown = vp->rect();
+            dialog = QRect(vp->mapTo(qd, QPoint(0, 0)), vp->size()).intersected(qd->client()->geometry());
             // The newest first: the one just held.
             qd->cb_ok->triggerClicked();
         });
         till->menu->click(QStringLiteral("m_取单"));
         settle();
+        QVERIFY2(!amount.isEmpty() && shown.contains(amount) && shown.contains(heading),
+                 qPrintable(QStringLiteral("金额 %1..%2, the preview shows 0..%3")
+                                .arg(amount.left())
+                                .arg(amount.right())
+                                .arg(shown.right())));
+        QCOMPARE(dialog.size(), shown.size());
         QCOMPARE(dialogs->messages().texts(), QStringList());
         QCOMPARE(till->dw_det->rowCount(), 1);
         QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("productid")), product);
