@@ -2,11 +2,11 @@
 
 #include "business/menus/item_table_menu.h"
 #include "business/orders/quotation_store.h"
+#include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/client_settings.h"
-#include "common/open_by_name.h"
 #include "frame/list_menu.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -85,7 +85,7 @@ bool w_bill_bj_list::deleteDocument(int row, QString* message)
     return false;
 }
 
-void w_bill_bj_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("报价单"))); }
+void w_bill_bj_list::ue_sj() { bizcore::openDesigner(QStringLiteral("报价单"), bizcore::kinds::Quotation); }
 
 bizcore::PrintRequest w_bill_bj_list::quotationRequest(int row)
 {

@@ -2,11 +2,11 @@
 
 #include "business/delivery/delivery_print.h"
 #include "business/orders/order_store.h"
+#include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/client_settings.h"
-#include "common/open_by_name.h"
 #include "common/options.h"
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
@@ -173,7 +173,7 @@ void w_bill_dd_list::ue_ok()
     inform(QStringLiteral("订单已标记为完成！"));
 }
 
-void w_bill_dd_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("订单"))); }
+void w_bill_dd_list::ue_sj() { bizcore::openDesigner(QStringLiteral("订单"), bizcore::kinds::Order); }
 
 bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
 {

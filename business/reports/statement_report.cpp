@@ -2,6 +2,7 @@
 
 #include "business/documents/print_pipeline.h"
 #include "business/menus/item_table_menu.h"
+#include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -312,7 +313,7 @@ void StatementReport::ue_statement_print()
 
 void StatementReport::ue_sj()
 {
-    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(templateName()));
+    bizcore::openDesigner(templateName(), templateKind());
     ue_refresh();
 }
 

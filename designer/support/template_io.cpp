@@ -29,19 +29,26 @@ std::optional<QString> prepared(const QString& text, bool design)
 
 } // namespace
 
-QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design)
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design, const QString& kind)
 {
-    return f_getdataobject(document, as_reportdw, rt::sqlca(), design);
+    return f_getdataobject(document, as_reportdw, rt::sqlca(), design, kind);
 }
 
-QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t, bool design)
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t, bool design,
+                        const QString& kind)
 {
     bizcore::TemplateStore store(t);
     const int rows = store.countNamed(as_reportdw);
     if (rows > 1)
         return kDuplicate;
-    if (rows < 1)
+    // A failed count is no "none": it would make a second row of the name.
+    if (rows < 0 || (rows == 0 && kind.isEmpty()))
         return kCannotCreate;
+    if (rows == 0) {
+        if (store.create(as_reportdw, kind, designer::BlankLayoutText) != 1)
+            return kCannotCreate;
+        return document.load(designer::BlankLayoutText) ? QString() : kCannotCreate;
+    }
     const bizcore::StoredLayout stored = store.layoutByName(as_reportdw);
     if (stored.status == bizcore::StoredLayout::Status::Found) {
         const std::optional<QString> text = prepared(stored.text, design);
@@ -62,6 +69,14 @@ QString f_getdataobject(designer::Document& document, const QString& as_reportdw
 }
 
 namespace designer {
+
+const QString BlankLayoutText = QStringLiteral("release 1;\r\n"
+                                               "rizazarori(units=0 processing=0 color=16777215)\r\n"
+                                               "header(height=200 color=\"536870912\")\r\n"
+                                               "summary(height=0 color=\"536870912\")\r\n"
+                                               "footer(height=0 color=\"536870912\")\r\n"
+                                               "detail(height=80 color=\"536870912\")\r\n"
+                                               "table()\r\n");
 
 bool saveTemplate(Document& document, const QString& name, QString* message)
 {

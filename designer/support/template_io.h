@@ -15,15 +15,17 @@ class Transaction;
 
 // Loads the template named as_reportdw into the document: "" on success,
 // else the message to show. A stored text that does not parse, or a template
-// without row, or one whose BaseDw names no built-in layout, gives
+// without row opened for no kind, or one whose BaseDw names no built-in layout, gives
 // "创建动态数据窗口失败。"; two rows of the name "处理对象在表中重复。". A row
 // without layout takes the built-in layout its BaseDw names and stores it,
 // in one unit of work; nothing is stored on any failure. For design a grid
 // layout comes as a free-form one (processing 0); the store keeps the grid
-// until the design is saved.
-QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design = true);
+// until the design is saved. A name without row, opened for a kind, gets
+// a row of that kind holding an empty layout (BlankLayoutText).
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design = true,
+                        const QString& kind = QString());
 QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t,
-                        bool design = true);
+                        bool design = true, const QString& kind = QString());
 
 namespace designer {
 
@@ -32,6 +34,8 @@ inline const QString SaveFailedText = QStringLiteral("保存报表时，数据�
 inline const QString NameTakenText = QStringLiteral("另存为报表名称重复！");
 inline const QString ExportFailedText = QStringLiteral("另存为文件没有成功：");
 inline const QString ExportMarker = QStringLiteral("TARVO-LAYOUT 1 ");
+// What a template made by the designer starts as: bands, no columns.
+extern const QString BlankLayoutText;
 
 // Stores what the document's save stores under the template's name; the
 // message says how it went. A failed write keeps the document modified.

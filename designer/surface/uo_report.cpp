@@ -213,9 +213,18 @@ void DesignPage::mousePressEvent(QMouseEvent* e)
 
 void DesignPage::mouseMoveEvent(QMouseEvent* e)
 {
-    m_in.move(pagePoint(e->position().toPoint(), true));
+    const QPoint p = pagePoint(e->position().toPoint(), true);
+    m_in.move(p);
     if (m_in.dragging())
         viewport()->update();
+    // A band bar is pulled up and down: the pointer says so over it.
+    const bool overBar = m_in.draggedBar() >= 0 || (m_in.design && designer::barAt(m_doc.bands(), p) >= 0);
+    if (overBar != (viewport()->cursor().shape() == Qt::SizeVerCursor)) {
+        if (overBar)
+            viewport()->setCursor(Qt::SizeVerCursor);
+        else
+            viewport()->unsetCursor();
+    }
 }
 
 void DesignPage::mouseReleaseEvent(QMouseEvent* e)
@@ -299,13 +308,11 @@ uo_report::uo_report(QWidget* parent) : QWidget(parent)
     rt::trackKeys();
     keyState = [](int code) { return rt::keyDown(code); };
     m_page->onKey = [this](int key, int flags) { return ue_dwnkey(key, flags); };
+    // The target is what the presses left, not what lies under the pointer:
+    // an object added with Ctrl leaves none, so no dialog opens for it.
     m_page->onDoubleClick = [this](QPoint p) {
-        int bar = -1;
-        QString name = designer::objectAt(doc.layout(), doc.bands(), p);
-        bar = designer::barAt(doc.bands(), p);
-        if (bar >= 0)
-            name = QStringLiteral("rbutton_") + doc.bands()[bar].bname;
-        doubleclicked(p, name.isEmpty() ? QString::fromLatin1(rt::Layout::rootName) : name);
+        if (!in.pressed().isEmpty())
+            doubleclicked(p, in.pressed());
     };
 }
 

@@ -1,5 +1,6 @@
 #include "designer/window/w_edit.h"
 
+#include "business/templates/open_designer.h"
 #include "designer/model/properties.h"
 #include "designer/support/template_io.h"
 #include "designer/surface/uo_report.h"
@@ -122,7 +123,12 @@ void w_edit::open()
 {
     ++openDesigners;
     rt::setToolbarText(false);
-    is_dwname = rt::message().stringParm.toString();
+    if (const auto* request = rt::message().object<bizcore::DesignRequest>()) {
+        is_dwname = request->name;
+        is_kind = request->kind;
+    } else {
+        is_dwname = rt::message().stringParm.toString();
+    }
     if (is_dwname.isEmpty()) {
         rt::close(this);
         return;
@@ -143,7 +149,7 @@ void w_edit::open()
 
 void w_edit::ue_postopen()
 {
-    const QString rc = f_getdataobject(uo_1->doc, is_dwname);
+    const QString rc = f_getdataobject(uo_1->doc, is_dwname, true, is_kind);
     if (!rc.isEmpty()) {
         rt::messageBox(QString(), QStringLiteral("\n\r") + rc);
         rt::close(this);
@@ -187,6 +193,8 @@ void w_edit::ue_retrieve()
 {
     if (!askSave(QStringLiteral("自定义报表已被修改,检索数据前是否保存?")))
         return;
+    // Loaded for its rows, a grid template stays a grid.
+    uo_1->il_design = 0;
     reload();
     uo_1->showRecords(uo_1->doc.loadedText());
 }

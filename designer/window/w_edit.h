@@ -55,6 +55,8 @@ public:
     void wf_dwdyntax_clickobject();
 
     QString is_dwname;
+    // The kind a template without row is made as (empty: none is made).
+    QString is_kind;
     m_dwdyntax* menu = nullptr;
     uo_report_statusbar* uo_statusbar = nullptr;
     uo_showpmpt_meter* uo_process = nullptr;

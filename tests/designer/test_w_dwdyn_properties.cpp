@@ -15,6 +15,7 @@
 #include "designer/window/w_edit.h"
 #include "designer/window/w_expression.h"
 #include "runtime/app/libraries.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/menu.h"
 #include "tests/business/templates/templates_fixture.h"
@@ -99,6 +100,21 @@ void pressPage(uo_report* s, QPoint page)
 }
 
 QString storedText(const QString& name) { return bizcore::TemplateStore().layoutByName(name).text; }
+
+// A double-click as the window system delivers it: press, release, the
+// double-click in place of the second press, release.
+void doubleClickPage(uo_report* s, QPoint page, Qt::KeyboardModifiers mods)
+{
+    QWidget* v = s->page()->viewport();
+    const QPointF px(s->page()->viewPoint(page));
+    const QPointF g = v->mapToGlobal(px);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, px, g, Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton), mods);
+        QCoreApplication::sendEvent(v, &e);
+    }
+}
 
 void shot(QWidget* w, const QString& file)
 {
@@ -232,6 +248,60 @@ private Q_SLOTS:
         rt::close(w);
     }
 
+    // A double-click opens the properties of what the presses left: the
+    // object pressed, or a band's bar; an object added to the selection with
+    // Ctrl leaves none, so nothing opens for it.
+    void doubleClickOpensForWhatWasPressed()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        uo_report* s = w->uo_1;
+        w->show();
+        QCoreApplication::processEvents();
+        const QPoint title = designer::designShape(s->doc.bands(), *s->doc.layout().object(u"t_title")).box.center();
+        QStringList opened;
+        auto watch = [&] {
+            whenModal<w_dwdyn_properties>([&](w_dwdyn_properties* p) {
+                opened << p->is_mouse;
+                p->cb_2->click();
+            });
+        };
+        watch();
+        doubleClickPage(s, title, Qt::NoModifier);
+        QTRY_COMPARE(opened, QStringList{"t_title"});
+
+        s->doc.clearSelection();
+        watch();
+        doubleClickPage(s, title, Qt::ControlModifier);
+        QTest::qWait(200);
+        QCOMPARE(opened, QStringList{"t_title"});
+
+        // The watch set for the Ctrl case, still waiting, takes this one.
+        const designer::BandRecord bar = s->doc.bands().first();
+        doubleClickPage(s, QPoint(200, bar.bbpos + 30), Qt::NoModifier);
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(opened.last(), QStringLiteral("rbutton_") + bar.bname);
+        fx.dialogs->messages().answer(2);
+        rt::close(w);
+    }
+
+    // The column lists' form: 已选 is no stop of the tab order, 标识 and
+    // 列名 are, in that order; 中文列名 follows the names.
+    void columnListForm()
+    {
+        rt::DataStore ds;
+        QVERIFY(ds.setDataObject(QStringLiteral("d_selectcolumns")) > 0);
+        const QList<std::pair<const char*, const char*>> want{
+            {"indw_flag.tabsequence", "0"},  {"id.tabsequence", "10"}, {"column_name.tabsequence", "20"},
+            {"col_cname.tabsequence", "30"}, {"t_1.text", "中文列名"}, {"indw_flag_t.text", "已选"},
+            {"col_cname.protect", "1"},
+        };
+        for (const auto& [request, value] : want)
+            QCOMPARE(ds.describe(QString::fromUtf8(request)), QString::fromUtf8(value));
+        QVERIFY(ds.describe(QStringLiteral("t_1.x")).toInt() >= ds.describe(QStringLiteral("column_name_t.x")).toInt()
+                    + ds.describe(QStringLiteral("column_name_t.width")).toInt());
+    }
+
     // Apply changes the design at once; Cancel after it keeps what it did
     // and hands back nothing more.
     void applyThenCancel()
@@ -331,6 +401,10 @@ private Q_SLOTS:
             QCOMPARE(p->dw_1->dataObject(), QStringLiteral("d_color"));
             QVERIFY(p->tab_1->isTabVisible(3) && p->tab_1->isTabVisible(4));
             QCOMPARE(p->dw_4->rowCount(), 1);
+            // The sort list's check box is a stop of the tab order, headed 升序.
+            QCOMPARE(p->dw_5->describe(QStringLiteral("indw_flag.tabsequence")), QStringLiteral("5"));
+            QCOMPARE(p->dw_5->describe(QStringLiteral("indw_flag_t.text")), QStringLiteral("升序"));
+            QCOMPARE(p->dw_4->describe(QStringLiteral("indw_flag.tabsequence")), QStringLiteral("0"));
             // The group's only column stays when dragged out; the sort list empties.
             dragRow(p->dw_4, 1, p->dw_10);
             QCOMPARE(p->dw_4->rowCount(), 1);

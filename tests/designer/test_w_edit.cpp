@@ -130,6 +130,81 @@ private Q_SLOTS:
         QCOMPARE(fx.shown(), QStringList{QStringLiteral("\n\r创建动态数据窗口失败。")});
     }
 
+    // 设计 on the order list with the order template gone: the designer
+    // makes the row, as an order's, with an empty layout, and opens it;
+    // opened by a name alone, a template without row still opens nothing.
+    void designerMakesAMissingTemplate()
+    {
+        QVERIFY(tmpltest::run("DELETE FROM T_Bill_Style WHERE ReportDw = '订单'"));
+        rt::WindowRef list = rt::open(QStringLiteral("w_bill_dd_list"));
+        QVERIFY(list);
+        list->triggerEvent(QStringLiteral("ue_sj"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        w_edit* w = nullptr;
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* e = qobject_cast<w_edit*>(o); e && e->isLive() && e->is_dwname == u"订单")
+                w = e;
+        QVERIFY(w);
+        QVERIFY(fx.shown().isEmpty());
+        QCOMPARE(tmpltest::rows("SELECT BillType, Maker FROM T_Bill_Style WHERE ReportDw = '订单'"),
+                 QStringList{"6|测试员"});
+        const std::optional<rt::Layout> made = rt::Layout::parse(storedText(QStringLiteral("订单")));
+        QVERIFY(made);
+        QCOMPARE(w->uo_1->doc.layout().objects().size(), made->objects().size());
+        rt::close(w);
+        rt::close(list.get());
+        w = openDesigner(QStringLiteral("订单"));
+        QVERIFY(w);
+        rt::close(w);
+
+        QVERIFY(!openDesigner(QStringLiteral("无此模板")));
+        QCOMPARE(fx.shown().last(), QStringLiteral("\n\r创建动态数据窗口失败。"));
+        QCOMPARE(tmpltest::value("SELECT COUNT(*) FROM T_Bill_Style WHERE ReportDw = '无此模板'"), QStringLiteral("0"));
+    }
+
+    // 取数 right after opening a grid template shows it as the grid it is;
+    // the design page shows it free-form.
+    void gridTemplateRetrievedAsGrid()
+    {
+        const QString grid = QStringLiteral("release 1;\r\n"
+                                            "rizazarori(units=0 processing=1 color=16777215)\r\n"
+                                            "header(height=72) summary(height=0) footer(height=0) detail(height=68)\r\n"
+                                            "table(column=(type=char(20) name=code dbname=\"code\") "
+                                            "retrieve=\"SELECT Code AS code FROM T_Customer\")\r\n"
+                                            "column(name=code band=detail id=1 x=\"9\" y=\"4\" height=\"64\" "
+                                            "width=\"300\")\r\n");
+        QVERIFY(rt::Layout::parse(grid));
+        QVERIFY(tmpltest::run("INSERT INTO T_Bill_Style (IID, ReportDw, BillType) VALUES (901, '网格', '5')"));
+        QVERIFY(bizcore::TemplateStore().replaceLayoutByName(QStringLiteral("网格"), grid));
+        w_edit* w = openDesigner(QStringLiteral("网格"));
+        QVERIFY(w);
+        QCOMPARE(w->uo_1->doc.layout().root().number(u"processing"), 0.0);
+        w->menu->click(QStringLiteral("m_retrieve"));
+        QCOMPARE(w->uo_1->il_design, 0L);
+        const rt::Layout* shown = w->uo_1->recordView()->dataStore().layout();
+        QVERIFY(shown);
+        QCOMPARE(shown->root().number(u"processing"), 1.0);
+        rt::close(w);
+    }
+
+    // Over a band's bar the pointer is the one that pulls up and down.
+    void bandBarPointer()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->show();
+        QCoreApplication::processEvents();
+        designer::DesignPage* page = w->uo_1->page();
+        const designer::BandRecord bar = w->uo_1->doc.bands().first();
+        mouse(page->viewport(), QEvent::MouseMove, page->viewPoint(QPoint(200, bar.bbpos + 30)), Qt::NoButton);
+        QCOMPARE(page->viewport()->cursor().shape(), Qt::SizeVerCursor);
+        mouse(page->viewport(), QEvent::MouseMove, page->viewPoint(centreOf(w->uo_1, QStringLiteral("t_title"))),
+              Qt::NoButton);
+        QVERIFY(page->viewport()->cursor().shape() != Qt::SizeVerCursor);
+        rt::close(w);
+    }
+
     // From the template list: moved, cut, pasted, undone, a band resized,
     // saved; a picture of it on the way.
     void designAndSave()

@@ -8,6 +8,7 @@
 #include "business/accounts/w_bill_wlz.h"
 #include "business/delivery/w_bill_list.h"
 #include "business/reports/statement_report.h"
+#include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
@@ -44,7 +45,11 @@ QStringList opened;
 // The designer while the test runs without it: notes how it was opened.
 class DesignerStandIn : public rt::MainWindow {
 public:
-    void open() override { opened << QStringLiteral("w_edit:") + rt::message().stringParm.toString(); }
+    void open() override
+    {
+        const auto* request = rt::message().object<bizcore::DesignRequest>();
+        opened << QStringLiteral("w_edit:") + (request ? request->name + u'/' + request->kind : QStringLiteral("?"));
+    }
 };
 
 StatementReport* openStatement(const QString& name) { return rt::open(name).as<StatementReport>(); }
@@ -546,7 +551,8 @@ private Q_SLOTS:
             w->dw_rpt->reset();
             opened.clear();
             w->triggerEvent(QStringLiteral("ue_Sj"));
-            QCOMPARE(opened, QStringList{QStringLiteral("w_edit:") + w->templateName()});
+            // Named with its kind, so that a template gone is made again as one.
+            QCOMPARE(opened, QStringList{QStringLiteral("w_edit:") + w->templateName() + u'/' + w->templateKind()});
             if (w->side() == StatementReport::Side::Customers)
                 QCOMPARE(w->dw_rpt->rowCount(), 2);
         }
