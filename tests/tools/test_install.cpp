@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,6 +110,44 @@ private Q_SLOTS:
         // Every client library loads from the installed folder.
         r = run(bin("tarvo-dw"), {"which", "w_bill_pos"});
         QVERIFY2(r.exitCode == 0 && r.out.contains("pos"), qPrintable(r.out + r.err));
+    }
+
+    // The Debian package of the same files names the packages it needs,
+    // those the program opens at their first use and the fonts among them,
+    // and links the face aliases into fontconfig when it is installed.
+    void thePackageNamesWhatItNeeds()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
+            QSKIP("dpkg-deb is not installed");
+        QTemporaryDir out;
+        Run r = run(QStringLiteral(TARVO_CPACK_COMMAND),
+                    {"--config", TARVO_BINARY_DIR "/CPackConfig.cmake", "-B", out.path()});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        const QStringList debs = QDir(out.path()).entryList({"tarvo_*.deb"}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        const QString deb = out.filePath(debs.first());
+        r = run(QStringLiteral("dpkg-deb"), {"-f", deb, "Depends"});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList depends = r.out.trimmed().split(QStringLiteral(", "));
+        QStringList names;
+        for (const QString& d : depends)
+            names << d.section(QLatin1Char(' '), 0, 0);
+        for (const char* needed : {"libqt6core6", "libqt6widgets6", "qt6-qpa-plugins", "libpq5", "fonts-noto-cjk",
+                                   "fonts-arphic-ukai", "fonts-liberation", "fontconfig"})
+            QVERIFY2(names.contains(QString::fromLatin1(needed)), qPrintable(needed + (": " + r.out)));
+        // Named with the library's version, which the release decides.
+        for (const char* prefix :
+             {"libzint", "libxlsxwriter", "libfreexl", "libopencc", "libsodium", "libqt6multimedia"})
+            QVERIFY2(!names.filter(QRegularExpression(QLatin1Char('^') + QLatin1String(prefix))).isEmpty(),
+                     qPrintable(prefix + (": " + r.out)));
+        r = run(QStringLiteral("dpkg-deb"), {"-c", deb});
+        QCOMPARE(r.exitCode, 0);
+        for (const char* file :
+             {"./usr/bin/tarvo -> ../lib/tarvo/tarvo", "./usr/lib/tarvo/libpos.so", "./usr/share/tarvo/db/schema.sql",
+              "./usr/share/fontconfig/conf.avail/65-tarvo-faces.conf"})
+            QVERIFY2(r.out.contains(QString::fromLatin1(file)), file);
+        r = run(QStringLiteral("dpkg-deb"), {"-I", deb, "postinst"});
+        QVERIFY(r.out.contains("/etc/fonts/conf.d/65-tarvo-faces.conf"));
     }
 
     // Run again on a folder in use, the console keeps the user's settings
