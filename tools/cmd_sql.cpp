@@ -4,6 +4,7 @@
 #include "tools/client_hooks.h"
 #include "tools/command.h"
 #include "tools/dw_common.h"
+#include "tools/installed_files.h"
 
 #include "runtime/core/functionhook.h"
 #include "runtime/platform/protect/protect.h"
@@ -111,10 +112,7 @@ const char kNewDbUsage[] =
     "[--source <project dir>] | --server CONNECT --from FILE [--source <project dir>] | --server CONNECT --shop CODE "
     "[<shop's program folder>] [--source <project dir>]";
 
-QString defaultSource()
-{
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../.."));
-}
+QString defaultSource() { return tarvo::dw::sourceFolder(); }
 
 // The demo firm's stock rows and partner totals are the program's own
 // recalculation over its documents: bizcore's f_recalc_all, reached by name

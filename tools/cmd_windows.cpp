@@ -3,6 +3,7 @@
 // picture of each window.
 
 #include "tools/command.h"
+#include "tools/installed_files.h"
 
 #include "client/walkplan.h"
 #include "runtime/app/dialogs.h"
@@ -21,22 +22,6 @@ namespace {
 
 using tarvo::dw::err;
 using tarvo::dw::out;
-
-// The walk writes (log lines, settings): it runs on a copy, so the folder
-// looked at stays as it was.
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    const QDir source(from);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
-        const QFileInfo info = it.fileInfo();
-        if (info.isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
 
 int cmdWindows(const QStringList& args)
 {
@@ -72,7 +57,9 @@ int cmdWindows(const QStringList& args)
     }
     shots = shots.isEmpty() ? QString() : QDir(shots).absolutePath();
     QTemporaryDir work;
-    if (!work.isValid() || !copyFolder(demo, work.path())) {
+    // The walk writes (log lines, settings): it runs on a copy, so the folder
+    // looked at stays as it was.
+    if (!work.isValid() || !tarvo::dw::copyFolder(demo, work.path())) {
         err(QStringLiteral("cannot copy %1").arg(demo));
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "business/masterdata/references.h"
 
+#include "common/shop_scope.h"
 #include "runtime/sql/transaction.h"
 
 #include <QStringList>
@@ -36,7 +37,8 @@ QString anyOf(const QStringList& tables, const QString& column, const QString& c
 
 bool productHasStock(const QString& productId)
 {
-    return exists(QStringLiteral("SELECT 1 FROM T_Store WHERE PID = ? AND Amount > 0"), {rt::Value(productId)});
+    return exists(QStringLiteral("SELECT 1 FROM T_Store WHERE PID = ? AND COALESCE(Amount, 0) <> 0"),
+                  {rt::Value(productId)});
 }
 
 bool productInDocuments(const QString& productId)
@@ -58,8 +60,37 @@ bool customerInDocuments(const QString& custId)
 bool anyProductReferenced()
 {
     return exists(QStringLiteral("SELECT 1 FROM T_Product p WHERE EXISTS (SELECT 1 FROM T_Store s WHERE s.PID = "
-                                 "p.ProductID AND s.Amount > 0) OR EXISTS (")
+                                 "p.ProductID AND COALESCE(s.Amount, 0) <> 0) OR EXISTS (")
                   + anyOf(kProductLines, QStringLiteral("ProductID"), QStringLiteral("%1 = p.ProductID")) + u')');
+}
+
+bool deleteProductStockRows(const QString& productId)
+{
+    rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope shop = brix::shopScope(t);
+    const QList<rt::Value> params = shop.bound({rt::Value(productId)});
+    for (const char* table : {"T_StoreKept", "T_Store"}) {
+        t.execute(QStringLiteral("DELETE FROM %1 WHERE PID = ?").arg(QLatin1String(table)) + shop.andCond(), params);
+        if (t.sqlCode() != 0 && t.sqlCode() != 100)
+            return false;
+    }
+    return true;
+}
+
+bool deleteAllProductStockRows()
+{
+    rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope shop = brix::shopScope(t);
+    const QList<rt::Value> params = shop.bound(shop.bound({}));
+    for (const char* table : {"T_StoreKept", "T_Store"}) {
+        t.execute(QStringLiteral("DELETE FROM %1 WHERE PID IN (SELECT ProductID FROM T_Product WHERE %2)")
+                          .arg(QLatin1String(table), shop.cond())
+                      + shop.andCond(),
+                  params);
+        if (t.sqlCode() != 0 && t.sqlCode() != 100)
+            return false;
+    }
+    return true;
 }
 
 bool anyCustomerReferenced()

@@ -1,5 +1,6 @@
 #include "business/masterdata/w_cust_edit.h"
 
+#include "business/documents/document_loader.h"
 #include "business/masterdata/trim.h"
 #include "business/stock/st_readcard.h"
 #include "business/templates/column_settings.h"
@@ -204,13 +205,11 @@ void w_cust_edit::open()
                                            sle_town, sle_phoneno, sle_zipcode};
             for (int i = 0; i < 13; ++i)
                 boxes[i]->setText(r.at(i).isNull() ? QString() : r.at(i).toString());
-            const QString level = bizcore::blankTrim(r.at(13).toString());
+            // A stored level the list does not offer is shown and kept: the
+            // save stores the list's text, which would otherwise be blank.
             if (!r.at(13).isNull())
-                for (int i = 1; i <= ddlb_level->totalItems(); ++i)
-                    if (ddlb_level->text(i) == level) {
-                        ddlb_level->selectItem(i);
-                        break;
-                    }
+                bizcore::load::chooseItem(ddlb_level, rt::Value(bizcore::blankTrim(r.at(13).toString())),
+                                          bizcore::load::KeyRule::WholeText);
             sle_zk->setText(r.at(14).isNull() ? QString()
                                               : rt::string(r.at(14), rt::Value(QStringLiteral("#0.00"))).toString());
             sle_jf->setText(r.at(15).isNull() ? QString() : rt::string(r.at(15)).toString());

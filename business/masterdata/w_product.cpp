@@ -270,8 +270,10 @@ void w_product::ue_del()
         return;
     }
     rt::Transaction& t = rt::sqlca();
-    t.execute(QStringLiteral("DELETE FROM T_Product WHERE IID = ?"), {iid});
-    if (t.sqlCode() != 0 || !unit.commit()) {
+    const bool stockGone = bizcore::deleteProductStockRows(pid);
+    if (stockGone)
+        t.execute(QStringLiteral("DELETE FROM T_Product WHERE IID = ?"), {iid});
+    if (!stockGone || t.sqlCode() != 0 || !unit.commit()) {
         t.rollback();
         info(kBusy);
         return;
@@ -291,8 +293,10 @@ void w_product::ue_delall()
         return;
     }
     rt::Transaction& t = rt::sqlca();
-    t.execute(QStringLiteral("DELETE FROM T_Product"));
-    if ((t.sqlCode() != 0 && t.sqlCode() != 100) || !unit.commit()) {
+    const bool stockGone = bizcore::deleteAllProductStockRows();
+    if (stockGone)
+        t.execute(QStringLiteral("DELETE FROM T_Product"));
+    if (!stockGone || (t.sqlCode() != 0 && t.sqlCode() != 100) || !unit.commit()) {
         t.rollback();
         info(kBusy);
         return;

@@ -5,6 +5,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
+#include "common/paged_picker.h"
 #include "common/pinyin.h"
 #include "common/shop_scope.h"
 #include "runtime/app/classregistry.h"
@@ -397,10 +398,14 @@ void w_product_edit::dw_edit_clicked(const QString& object)
 {
     const QString name = object.toLower();
     if (name == u"producttype_t") {
+        rt::message().setObject(std::any());
         brix::openByNameOrSay(QStringLiteral("w_prodtype_select"));
+        // OK on the top item hands back "" too: only the picker's own flag
+        // tells that choice (the category cleared) from a close.
+        const brix::PickerResult* picked = rt::message().object<brix::PickerResult>();
+        if (!picked || picked->cancelled)
+            return;
         const QString answer = rt::message().stringParm.toString();
-        if (answer.isEmpty())
-            return; // cancelled: the category stays
         const int comma = int(answer.indexOf(u','));
         dw_edit->setItem(1, QStringLiteral("typecode"), answer.left(comma));
         dw_edit->setItem(1, QStringLiteral("producttype"), comma < 0 ? QString() : answer.mid(comma + 1));

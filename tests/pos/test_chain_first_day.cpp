@@ -344,6 +344,43 @@ private slots:
         QCOMPARE(rows(db, balances, {code}), before);
     }
 
+    // A member's level that the editor's list does not offer is shown, and
+    // 确定 untouched keeps it.
+    void storedLevelOutsideTheListIsKept()
+    {
+        const QString code = QStringLiteral("V0003");
+        rt::Transaction& db = shop.demo->owner;
+        const QString level = QStringLiteral("SELECT CustLevel FROM T_Customer WHERE RegID = '1' AND CustID = ?");
+        QCOMPARE(rows(db, level, {code}), QStringLiteral("金卡会员"));
+        delivo app;
+        w_frame* frame = shop.start(app);
+        QVERIFY(frame);
+        QVERIFY(ChainClient::clickDesk(frame, QStringLiteral("基础资料"), QStringLiteral("w_cust")));
+        auto* list = clienttest::openWindow<w_cust>("w_cust");
+        QVERIFY(list);
+        int row = 0;
+        for (int r = 1; r <= list->dw_list->rowCount() && !row; ++r)
+            if (list->dw_list->getItemString(r, QStringLiteral("custid")).trimmed() == code)
+                row = r;
+        QVERIFY(row > 0);
+        list->dw_list->setRow(row);
+        QString shown;
+        clienttest::whenModal([&] {
+            auto* e = clienttest::openWindow<w_cust_edit>("w_cust_edit");
+            if (!e)
+                return;
+            shown = e->ddlb_level->text();
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            if (e->isLive())
+                rt::close(e);
+        });
+        list->menu->click(QStringLiteral("m_修改"));
+        QApplication::processEvents();
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QCOMPARE(shown, QStringLiteral("金卡会员"));
+        QCOMPARE(rows(db, level, {code}), QStringLiteral("金卡会员"));
+    }
+
     // A new cashier's till and the repair intake start on the shop's sales
     // floor, where its goods are.
     void tillAndIntakeStartOnTheSalesFloor()

@@ -1,14 +1,21 @@
 #include "business/masterdata/w_product.h"
+#include "business/masterdata/w_product_edit.h"
 #include "business/menus/m_product.h"
+#include "business/till/till_line.h"
+#include "business/till/till_sale.h"
+#include "client/globals.h"
 #include "frame/w_prodtype_edit.h"
 #include "runtime/app/message.h"
 #include "runtime/core/units.h"
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
 #include "runtime/ui/treeview.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/scripted_dialogs.h"
 
 using clienttest::Installation;
@@ -151,25 +158,39 @@ private Q_SLOTS:
     void deletes_data()
     {
         QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("gone");
-        QTest::newRow("with stock: refused") << "P1"
-                                             << "该商品还有库存，不允许删除！" << false;
+        QTest::addColumn<QString>("stock"); // T_Store's rows afterwards, then the kept balances' count
+        const QString kept =
+            "INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount) VALUES "
+            "('P3', '总仓', '', '2026-11-01 00:00:00', 0), ('P1', '总仓', '', '2026-11-01 00:00:00', 5)";
+        QTest::newRow("with stock: refused")
+            << "P1" << kept << "该商品还有库存，不允许删除！" << false << "P1|5 P3|0 / 2";
+        QTest::newRow("owing stock: refused") << "P1"
+                                              << "UPDATE T_Store SET Amount = -2 WHERE PID = 'P1'"
+                                              << "该商品还有库存，不允许删除！" << false << "P1|-2 P3|0 / 0";
         QTest::newRow("in a document: refused") << "P2"
-                                                << "该商品已有单据记录，不允许删除！" << false;
-        QTest::newRow("stock 0: deleted") << "P3"
-                                          << "" << true;
+                                                << ""
+                                                << "该商品已有单据记录，不允许删除！" << false << "P1|5 P3|0 / 0";
+        QTest::newRow("stock 0: deleted with its stock row and kept balances")
+            << "P3" << kept << "" << true << "P1|5 / 1";
         QTest::newRow("never used: deleted") << "X1"
-                                             << "" << true;
+                                             << ""
+                                             << "" << true << "P1|5 P3|0 / 0";
     }
     void deletes()
     {
         QFETCH(QString, product);
+        QFETCH(QString, setup);
         QFETCH(QString, message);
         QFETCH(bool, gone);
+        QFETCH(QString, stock);
         Installation db;
         QVERIFY(db.ok);
         QVERIFY(mdtest::run(db, kData));
+        if (!setup.isEmpty())
+            QVERIFY(mdtest::run(db, setup));
         tarvo::test::ScriptedDialogs dialogs;
         w_product* w = openList();
         const int row = w->dw_list->find("productid = '" + product + "'", 1, w->dw_list->rowCount());
@@ -182,11 +203,83 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages().texts(), expected);
         QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product WHERE ProductID = ?", {rt::Value(product)}).toLong(),
                  gone ? 0 : 1);
+        QCOMPARE(mdtest::rows("SELECT PID, Amount FROM T_Store ORDER BY PID") + " / "
+                     + mdtest::rows("SELECT COUNT(*) FROM T_StoreKept"),
+                 stock);
         QCOMPARE(w->dw_list->rowCount(), gone ? 4 : 5);
         // No answers No.
         dialogs.messages().answer(2);
         w->triggerEvent("ue_Del");
         QCOMPARE(w->dw_list->rowCount(), gone ? 4 : 5);
+    }
+
+    // A product that held nothing, deleted, leaves no stock row behind: the
+    // code made again in the editor has the one row its stock was typed
+    // into, and a sale counts from it.
+    void deletedCodeMadeAgainAndSold()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        gs_username = QStringLiteral("张三");
+        QVERIFY(mdtest::run(db,
+                            "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47';"
+                            "INSERT INTO T_Product (IID, ProductID, ProductName, GG, Unit, TypeCode) VALUES "
+                            "(1, '00021', '茶杯', '大', '个', '02');"
+                            "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (1, '产品库', '00021', '', 0);"
+                            "INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount) VALUES "
+                            "('00021', '产品库', '', '2026-11-01 00:00:00', 0)"));
+        tarvo::test::ScriptedDialogs dialogs;
+        w_product* w = openList();
+        QVERIFY(w);
+        w->dw_list->setRow(1);
+        dialogs.messages().answer(1);
+        w->triggerEvent("ue_Del");
+        QCOMPARE(dialogs.messages().texts(), QStringList{"您确定要删除当前记录吗？"});
+        QCOMPARE(mdtest::rows("SELECT COUNT(*) FROM T_Store") + "/" + mdtest::rows("SELECT COUNT(*) FROM T_StoreKept"),
+                 QStringLiteral("0/0"));
+
+        QString code;
+        mdtest::runModal<w_product_edit>("w_product_edit", rt::Value(QString()), [&](w_product_edit* e) {
+            e->dw_edit->setItem(1, "productid", QStringLiteral("00021"));
+            e->dw_edit->setItem(1, "productname", QStringLiteral("茶杯"));
+            e->dw_edit->setItem(1, "gg", QStringLiteral("大"));
+            e->dw_edit->setItem(1, "unit", QStringLiteral("个"));
+            e->dw_edit->setItem(1, "producttype", QStringLiteral("日用"));
+            e->dw_edit->setItem(1, "typecode", QStringLiteral("02"));
+            e->dw_edit->setItem(1, "price", rt::Value(rt::Decimal(12)));
+            e->sle_amount->setText(QStringLiteral("5"));
+            e->cb_ok->triggerClicked();
+            code = e->isLive() ? QString() : QStringLiteral("00021");
+        });
+        QCOMPARE(dialogs.messages().texts().size(), 1);
+        QCOMPARE(code, QStringLiteral("00021"));
+        QCOMPARE(mdtest::rows("SELECT PID, Amount FROM T_Store"), QStringLiteral("00021|5"));
+
+        // Two sold at the till: the one row holds three.
+        namespace till = bizcore::till;
+        rt::DataStore lines;
+        lines.setDataObject(QStringLiteral("dw_pos_det"));
+        const int r = lines.insertRow(0);
+        lines.setItem(r, "productid", code);
+        lines.setItem(r, "productname", QStringLiteral("茶杯"));
+        lines.setItem(r, "amount", rt::Decimal(2));
+        lines.setItem(r, "price", rt::Decimal(12));
+        lines.setItem(r, "storeprice", rt::Decimal(12));
+        bizcore::TillLine::applyRow(lines, r);
+        till::PaymentFields f;
+        f.zje = f.xj = QStringLiteral("24.00");
+        f.tax = f.taxRate = QStringLiteral("0");
+        f.zl = QStringLiteral("0.00");
+        const QDateTime now(QDate(2026, 12, 6), QTime(9, 0));
+        const till::Payment pay = till::checkPayment(f, rt::Decimal(0), 1, now.date());
+        QVERIFY(pay.ok);
+        till::Sale sale;
+        sale.ck = QStringLiteral("产品库");
+        sale.yyy = QStringLiteral("张三");
+        sale.zje = rt::Decimal(24);
+        const till::SaveResult sold = till::saveSale(sale, lines, pay, now);
+        QVERIFY2(sold.ok, qPrintable(sold.message));
+        QCOMPARE(mdtest::rows("SELECT PID, Amount FROM T_Store"), QStringLiteral("00021|3"));
     }
 
     void deleteAllWhileReferenced()
@@ -198,11 +291,20 @@ private Q_SLOTS:
         w_product* w = openList();
         w->triggerEvent("ue_DelAll");
         QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product").toLong(), 5);
-        QVERIFY(mdtest::run(db, "DELETE FROM T_Store; DELETE FROM T_BillDetail"));
+        // Owed stock is stock too.
+        QVERIFY(mdtest::run(db, "UPDATE T_Store SET Amount = -1 WHERE PID = 'P1'; DELETE FROM T_BillDetail"));
+        w->triggerEvent("ue_DelAll");
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product").toLong(), 5);
+        // Stock rows that hold nothing go with their products; another
+        // code's row stays.
+        QVERIFY(mdtest::run(db,
+                            "UPDATE T_Store SET Amount = 0; "
+                            "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (9, '总仓', 'GONE', '', 0)"));
         w->triggerEvent("ue_DelAll");
         QCOMPARE(db.value("SELECT COUNT(*) FROM T_Product").toLong(), 0);
+        QCOMPARE(mdtest::rows("SELECT PID FROM T_Store"), QStringLiteral("GONE"));
         QCOMPARE(w->dw_list->rowCount(), 0);
-        QCOMPARE(dialogs.messages().texts().size(), 3);
+        QCOMPARE(dialogs.messages().texts().size(), 5);
     }
 
     void categories()
@@ -270,6 +372,61 @@ private Q_SLOTS:
         dialogs.messages().clear();
         w->pb_add->triggerClicked();
         QCOMPARE(dialogs.messages().texts(), QStringList{"已经是末级分类，不能再增加！"});
+    }
+
+    // The list leads with a tick column without a heading, then the
+    // product's columns; a click ticks a row, and the label sheets print
+    // the ticked rows only; a refresh clears the ticks.
+    void tickColumnChoosesTheLabelSheets()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kData));
+        w_product* w = openList();
+        QVERIFY(w);
+        w->show();
+        QCoreApplication::processEvents();
+        const QStringList order{"checkit", "productid",    "productname", "producttype", "gg",     "ys",     "spell",
+                                "unit",    "zl",           "inprice",     "price",       "price2", "price3", "price4",
+                                "price5",  "manufacturer", "bzs",         "rem",         "rem1",   "rem2",   "rem3",
+                                "rem4",    "rem5",         "rem6",        "maxnum",      "minnum"};
+        QStringList shown;
+        int x = -1;
+        for (const QString& c : order) {
+            const int at = w->dw_list->describe(c + ".x").toInt();
+            if (w->dw_list->describe(c + ".visible") == QLatin1String("1") && at > x) {
+                shown << c;
+                x = at;
+            }
+        }
+        QCOMPARE(shown, order);
+        QCOMPARE(w->dw_list->describe("checkit_t.text").remove('"'), QString());
+        QCOMPARE(w->dw_list->describe("c_getrow.x"), QStringLiteral("!"));
+
+        const int row = w->dw_list->find("productid = 'P3'", 1, w->dw_list->rowCount());
+        QVERIFY(row > 0);
+        QCOMPARE(w->dw_list->getItem(row, "checkit").toLong(), 0);
+        QTest::mouseClick(w->dw_list->viewport(), Qt::LeftButton, {}, w->dw_list->cellRect(row, "checkit").center());
+        QCOMPARE(w->dw_list->getItem(row, "checkit").toLong(), 1);
+
+        QTemporaryDir out;
+        const QString pdf = out.filePath("labels.pdf");
+        {
+            rt::PrintFileScope toFile(pdf);
+            tarvo::test::ScriptedDialogs dialogs;
+            auto* action = w->dw_list->findChild<QAction*>("barcodeprintall");
+            QVERIFY(action);
+            action->trigger();
+            QCOMPARE(dialogs.messages().texts(), QStringList{});
+        }
+        QVERIFY(QFile::exists(pdf));
+        const QString text = tarvo::test::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("纸巾")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("矿泉水")));
+
+        w->pb_find->triggerClicked();
+        for (int r = 1; r <= w->dw_list->rowCount(); ++r)
+            QCOMPARE(w->dw_list->getItem(r, "checkit").toLong(), 0);
     }
 
     void menuReachesTheWindow()

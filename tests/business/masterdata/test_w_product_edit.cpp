@@ -1,3 +1,4 @@
+#include "business/masterdata/w_prodtype_select.h"
 #include "business/masterdata/w_product.h"
 #include "business/masterdata/w_product_edit.h"
 #include "client/globals.h"
@@ -8,6 +9,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/treeview.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/support/database.h"
 #include "tests/support/label_scan.h"
@@ -308,6 +310,55 @@ private Q_SLOTS:
                      QStringLiteral("02日用洁美供货甲"));
         });
         QCOMPARE(opened, (QStringList{"w_prodtype_select", "w_dict_select", "w_supp_select"}));
+    }
+
+    // OK in the category picker is a choice wherever it stands: on the top
+    // item it clears the category.
+    void categoryPickerOk_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("the top item clears") << ""
+                                             << "/";
+        QTest::newRow("a category sets") << "01"
+                                         << "01/饮料";
+    }
+    void categoryPickerOk()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, category);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db,
+                            "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                            "('000101', '0001', '商品类别', '01', '饮料'), "
+                            "('00010101', '0001', '商品类别', '0101', '水'), "
+                            "('000102', '0001', '商品类别', '02', '日用')"));
+        bool picked = false;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
+            w->dw_edit->setItem(1, "typecode", QStringLiteral("02"));
+            w->dw_edit->setItem(1, "producttype", QStringLiteral("日用"));
+            clienttest::whenModal([&picked, chosen] {
+                auto* p = clienttest::openWindow<w_prodtype_select>("w_prodtype_select");
+                if (!p)
+                    return;
+                long found = 0;
+                for (long h = 1; h <= 50 && !found; ++h) {
+                    rt::TreeViewItem item;
+                    if (p->tv_1->getItem(h, item) == 1 && item.data.toString() == chosen)
+                        found = h;
+                }
+                if (!found)
+                    return;
+                p->tv_1->selectItem(found);
+                picked = true;
+                p->cb_ok->triggerClicked();
+            });
+            w->dw_edit_clicked("producttype_t");
+            QCOMPARE(w->dw_edit->getItemString(1, "typecode") + "/" + w->dw_edit->getItemString(1, "producttype"),
+                     category);
+        });
+        QVERIFY(picked);
     }
 
     // A new product with three variant lines saved through the window.

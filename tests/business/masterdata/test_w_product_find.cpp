@@ -18,17 +18,17 @@ using clienttest::Installation;
 namespace {
 
 // Four products; stock of P1 in two stores (batch B1 in both), of P2 in a
-// store whose name starts like another's, P3 without stock, P4's only row
-// in 门市部.
+// store whose name starts like another's, P3 without stock and with a
+// barcode, P4's only row in 门市部.
 const char* kData =
     "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
     "('000101', '0001', '商品类别', '01', '饮料'), ('00010101', '0001', '商品类别', '0101', '水'), "
     "('000102', '0001', '商品类别', '02', '日用');"
-    "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Ys, TypeCode, InPrice, Price, Manufacturer) VALUES "
-    "(1, 'P1', '矿泉水', 'kqs', '550ML', '白', '0101', 0.8, 2, '甲厂'), "
-    "(2, 'P2', '橙汁', 'CZ', '1L', NULL, '01', 3, 5, NULL), "
-    "(3, 'P3', '纸巾', 'zj', '10抽', NULL, '02', 1, 1.5, NULL), "
-    "(4, 'P4', 'O''Neil 刷', 'os', NULL, NULL, '02', 4, 9, NULL);"
+    "INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Ys, TypeCode, InPrice, Price, Manufacturer, TM) "
+    "VALUES (1, 'P1', '矿泉水', 'kqs', '550ML', '白', '0101', 0.8, 2, '甲厂', NULL), "
+    "(2, 'P2', '橙汁', 'CZ', '1L', NULL, '01', 3, 5, NULL, NULL), "
+    "(3, 'P3', '纸巾', 'zj', '10抽', NULL, '02', 1, 1.5, NULL, '6901234567892'), "
+    "(4, 'P4', 'O''Neil 刷', 'os', NULL, NULL, '02', 4, 9, NULL, NULL);"
     "INSERT INTO T_Store (IID, Ck, PID, Ph, InPrice, Price, Amount) VALUES "
     "(1, '总仓', 'P1', 'B1', 0.7, 1.9, 100), (2, '门市部', 'P1', 'B1', 0.75, 2.1, 12), "
     "(3, '门市', 'P2', NULL, 2.9, 4.9, 0), (4, '门市部', 'P2', ' B2 ', 3.1, 5.1, -3), "
@@ -80,6 +80,10 @@ private Q_SLOTS:
                                                             << "";
         QTest::newRow("a quote is text") << "O'Neil"
                                          << "P4^@1/9";
+        QTest::newRow("a barcode's beginning") << "690123"
+                                               << "P3^@0/1.5";
+        QTest::newRow("a barcode's middle is no match") << "234567"
+                                                        << "";
         QTest::newRow("no match") << "无"
                                   << "";
     }
