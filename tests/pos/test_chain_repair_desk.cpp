@@ -4,7 +4,9 @@
 // processing window's Enter walk, and the repair editor's customer search,
 // lines and production-order print.
 
+#include "business/till/till_settings.h"
 #include "common/paged_picker.h"
+#include "frame/w_sendmsg.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_reg.h"
@@ -339,6 +341,51 @@ private slots:
         w->ue_status();
         QCOMPARE(shown,
                  (QStringList{"等待维修", "送厂返回", "送厂维修", "通知领机", "维修完成", "已领机", "正在维修"}));
+    }
+
+    // 短信通知 hands the message window the order's telephone and the text
+    // naming the shop's address and telephone; an order without a telephone
+    // is told so and opens nothing.
+    void repairedPhoneMessage_data()
+    {
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("a telephone") << true;
+        QTest::newRow("none") << false;
+    }
+    void repairedPhoneMessage()
+    {
+        QFETCH(bool, phone);
+        const QString order = sql("SELECT ShowNO, Tel FROM T_Bill_Wx WHERE RegID = '1' AND Tel <> '' ORDER BY ShowNO")
+                                  .section(u'\n', 0, 0);
+        const QString shown = order.section(u'|', 0, 0), tel = order.section(u'|', 1);
+        QVERIFY(!tel.isEmpty());
+        if (!phone)
+            QVERIFY(ownerRuns("UPDATE T_Bill_Wx SET Tel = '' WHERE RegID = '1' AND ShowNO = ?", {shown}));
+        pos::w_bill_wx_list* w = list();
+        QVERIFY(w);
+        w->dw_bill->setRow(rowOf(w, shown));
+        QString receiver, text;
+        bool opened = false;
+        clienttest::whenModal([&] {
+            if (auto* m = qobject_cast<w_sendmsg*>(QApplication::activeModalWidget())) {
+                opened = true;
+                receiver = m->mle_no->toPlainText();
+                text = m->mle_text->toPlainText();
+                rt::close(m);
+            }
+        });
+        rt::triggerEvent(w, QStringLiteral("ue_Msg"));
+        settle();
+        QCOMPARE(opened, phone);
+        if (phone) {
+            QCOMPARE(receiver, tel);
+            QCOMPARE(text,
+                     QStringLiteral("您好，您的手机已经维修好，请您带上维修单到")
+                         + bizcore::f_poskey(QStringLiteral("Rem1")) + QStringLiteral("领取，联系电话：")
+                         + bizcore::f_poskey(QStringLiteral("Rem2")));
+        } else {
+            QCOMPARE(shop.dialogs->messages().texts(), QStringList{"客户没有留手机号，不能发送短信！"});
+        }
     }
 
     // Enter walks the processing window's header field by field, past the
