@@ -15,13 +15,7 @@ void w_bill_edit::wireLines()
     wireLineEntry();
     dw_det->on(QStringLiteral("clicked"), [this](int, int, int row, const QString& dwo) {
         // The find picture searches every product for that line.
-        if (row < 1 || dwo.compare(QStringLiteral("c_find"), Qt::CaseInsensitive) != 0)
-            return 0;
-        dw_det->setColumn(QStringLiteral("productid"));
-        dw_det->setRow(row);
-        ii_isfind = 1;
-        lineKeyEnter(true);
-        ii_isfind = 0;
+        lineFindClicked(row, dwo, ii_isfind);
         return 0;
     });
 }

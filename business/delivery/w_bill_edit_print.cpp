@@ -27,21 +27,9 @@ namespace {
 // and large enough to read, near the top of the page.
 void forceTitle(rt::DataStore& grid)
 {
-    bool ok = false;
-    const int y = grid.describe(QStringLiteral("T_Title.Y")).toInt(&ok);
-    if (!ok)
-        return; // a template without a title prints without one
-    const int width = grid.describe(QStringLiteral("T_Title.Width")).toInt();
-    const int height = grid.describe(QStringLiteral("T_Title.Height")).toInt();
-    grid.modify(QStringLiteral("t_title.Text=") + rt::writeLayoutValue(gv_reguser, rt::Quote::Single));
-    grid.modify(QStringLiteral("T_Title.Color = 0"));
-    if (height < 80)
-        grid.modify(QStringLiteral("T_Title.Height = 100"));
-    if (width < 200)
-        grid.modify(QStringLiteral("T_Title.Width = 1500"));
-    if (y > 500)
-        grid.modify(QStringLiteral("T_Title.Y = 100"));
-    grid.modify(QStringLiteral("T_Title.Visible = 1"));
+    // A template without a title prints without one.
+    if (bizcore::forceTitleLook(grid))
+        grid.modify(QStringLiteral("t_title.Text=") + rt::writeLayoutValue(gv_reguser, rt::Quote::Single));
 }
 
 } // namespace

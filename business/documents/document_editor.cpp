@@ -162,14 +162,13 @@ QString DocumentEditor::payTypeEntry(const QString& name, const QString& code)
 QString DocumentEditor::payTypeCode(const QString& entry) { return entry.right(10).trimmed(); }
 QString DocumentEditor::payTypeName(const QString& entry) { return entry.left(20).trimmed(); }
 
-QString DocumentEditor::productSearchFilter(const QString& text, bool codeFromStart)
+QString DocumentEditor::productSearchFilter(const QString& text, bool codeFromStart, bool spec)
 {
     const QString t = rt::quoteLiteral(QStringLiteral("%") + text + QStringLiteral("%"));
     const QString l = rt::quoteLiteral(QStringLiteral("%") + text.toLower() + QStringLiteral("%"));
     const QString code = codeFromStart ? rt::quoteLiteral(text + QStringLiteral("%")) : t;
-    return QStringLiteral(
-               "(ProductID Like %1) OR (ProductName Like %2) OR (Lower(Spell) Like %3) OR (Lower(gg) Like %3)")
-        .arg(code, t, l);
+    return QStringLiteral("(ProductID Like %1) OR (ProductName Like %2) OR (Lower(Spell) Like %3)").arg(code, t, l)
+        + (spec ? QStringLiteral(" OR (Lower(gg) Like %1)").arg(l) : QString());
 }
 
 DocumentEditor::LineAmounts DocumentEditor::lineAmounts(const Value& amount, const Value& inPrice, const Value& price,

@@ -104,6 +104,12 @@ struct LineEntrySpec {
     // A scanned line takes the partner's last price whatever the last-price
     // option says.
     bool scanLastPriceAlways = false;
+    // The typed text is looked for in the specification (GG) too, besides
+    // code, name and pinyin.
+    bool searchSpec = true;
+    // A line appended by Enter in the last line's remark takes its place as
+    // its SortID.
+    bool appendedLineNumbered = false;
 
     static LineEntrySpec delivery();
     static LineEntrySpec purchase();
@@ -215,7 +221,7 @@ public:
     // a literal whatever quotes it holds.
     // With codeFromStart the code must begin with the text instead ("%" and
     // "_" the user typed stay wildcards).
-    static QString productSearchFilter(const QString& text, bool codeFromStart = false);
+    static QString productSearchFilter(const QString& text, bool codeFromStart = false, bool spec = true);
     // The customer search. Notes: a numeric text is a code; any other text
     // is searched in name, pinyin, telephone (from the start) and address.
     // Orders: code and telephone from the start, name, pinyin (without
@@ -297,6 +303,10 @@ public:
     // is added. Then the next column. 1 when handled, 0 when the grid's own
     // Enter handling follows (a miss, a cancelled pick, scan mode).
     int lineKeyEnter(bool searchAll = false);
+    // A click on a line's find picture (c_find): every product is offered for
+    // that line whatever code it holds, isFind 1 meanwhile. False for any
+    // other click.
+    bool lineFindClicked(int row, const QString& dwo, int& isFind);
     // Writes the products into the line and new lines at the end, each
     // priced, given its attributes and (with computeFilled) its defaults and
     // computed.

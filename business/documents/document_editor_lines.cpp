@@ -34,11 +34,7 @@ LineEntrySpec LineEntrySpec::delivery()
     s.missed = {{"productname", kEmpty}, {"gg", kEmpty},   {"ys", kEmpty},       {"unit", kEmpty}, {"amount", kZero},
                 {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}, {"zl", kZero},    {"zzl", kZero},
                 {"bz", kEmpty},          {"cd", kEmpty},   {"scrq", Value()},    {"bzq", kEmpty},  {"dqsj", Value()}};
-    s.cancelled = {{"productid", kEmpty}, {"productname", kEmpty}, {"gg", kEmpty},       {"ys", kEmpty},
-                   {"unit", kEmpty},      {"producttype", kEmpty}, {"ph", kEmpty},       {"amount", kZero},
-                   {"inprice", kZero},    {"price", kZero},        {"billmoney", kZero}, {"zl", kZero},
-                   {"zzl", kZero},        {"bz", kEmpty},          {"cd", kEmpty},       {"scrq", Value()},
-                   {"bzq", kEmpty},       {"dqsj", Value()}};
+    // A cancelled pick leaves the line as it was.
     s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "unit",  "ph",
                      "amount",    "bz",          "zl",          "zzl", "inprice", "price", "zk",
                      "billmoney", "cd",          "scrq",        "bzq", "dqsj"};
@@ -127,6 +123,18 @@ std::optional<QList<PickedProduct>> DocumentEditor::pickProducts(const QString& 
     }
     const Value answer = rt::message().stringParm;
     return answer.isNull() ? QList<PickedProduct>() : parsePicked(answer.toString());
+}
+
+bool DocumentEditor::lineFindClicked(int row, const QString& dwo, int& isFind)
+{
+    if (row < 1 || dwo.compare(QStringLiteral("c_find"), Qt::CaseInsensitive) != 0)
+        return false;
+    dw_det->setRow(row);
+    dw_det->setColumn(QStringLiteral("productid"));
+    isFind = 1;
+    lineKeyEnter(true);
+    isFind = 0;
+    return true;
 }
 
 void DocumentEditor::wireLineEntry()
@@ -319,7 +327,8 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
             return 1;
         const QString text =
             searchAll ? QString() : dw_det->getItemString(baseRow, QStringLiteral("productid")).trimmed();
-        dw_product->setFilter(text.isEmpty() ? QString() : productSearchFilter(text, m_spec.codeFromStart));
+        dw_product->setFilter(text.isEmpty() ? QString()
+                                             : productSearchFilter(text, m_spec.codeFromStart, ls.searchSpec));
         dw_product->filter();
         const int hits = dw_product->rowCount();
         if (hits < 1) {
@@ -372,6 +381,8 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
         if (baseRow == dw_det->rowCount()) {
             const QString code = dw_det->getItemString(baseRow, QStringLiteral("productid"));
             const int added = dw_det->insertRow(0);
+            if (ls.appendedLineNumbered)
+                dw_det->setItem(added, QStringLiteral("sortid"), added);
             if (option(m_spec.repeatCodeOption, QStringLiteral("是")))
                 dw_det->setItem(added, QStringLiteral("productid"), code);
         }

@@ -393,6 +393,25 @@ void templateOrBaseLayout(PrintRequest& rq, int iid)
     rq.builtInRows = ok ? perPage : 0;
 }
 
+bool forceTitleLook(rt::DataStore& grid)
+{
+    bool ok = false;
+    const int y = grid.describe(QStringLiteral("T_Title.Y")).toInt(&ok);
+    if (!ok)
+        return false;
+    const int width = grid.describe(QStringLiteral("T_Title.Width")).toInt();
+    const int height = grid.describe(QStringLiteral("T_Title.Height")).toInt();
+    grid.modify(QStringLiteral("T_Title.Color = 0"));
+    if (height < 80)
+        grid.modify(QStringLiteral("T_Title.Height = 100"));
+    if (width < 200)
+        grid.modify(QStringLiteral("T_Title.Width = 1500"));
+    if (y > 500)
+        grid.modify(QStringLiteral("T_Title.Y = 100"));
+    grid.modify(QStringLiteral("T_Title.Visible = 1"));
+    return true;
+}
+
 bool markDocumentPrinted(const QString& table, const QString& keyColumn, const rt::Value& key, const QString& mark,
                          bool tell)
 {

@@ -201,6 +201,12 @@ inline const QString kAmountFormat = QStringLiteral("########;-########; ");
 // A job's name in the queue: the document kind and its number.
 inline QString jobTitle(const QString& kind, const QString& number) { return (kind + u' ' + number).trimmed(); }
 
+// The title of a print that shows it whatever the template says: black, at
+// least 100 high and 1500 wide where smaller than 80 and 200, moved to 100
+// from below 500, and visible. False (nothing changed) for a layout without
+// T_Title.
+bool forceTitleLook(rt::DataStore& grid);
+
 // Sets the printed mark of one document (table and key column are the
 // caller's names, the key is bound) and commits. On failure: rollback and,
 // when tell, the message "打印没有成功！" with the database's text. The

@@ -114,6 +114,9 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
                 }
                 if (!entries.isEmpty()) {
                     send(name + QStringLiteral(".ddlb.case='any'"));
+                    // The repair windows' drop-downs take typed text too.
+                    if (m_flag == QStringLiteral("13") || m_flag == QStringLiteral("14"))
+                        send(name + QStringLiteral(".ddlb.allowedit=Yes"));
                     send(name + QStringLiteral(".values=") + rt::quoteLiteral(rt::codeTableValues(entries).chopped(1)));
                 }
             }

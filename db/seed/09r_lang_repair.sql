@@ -29,7 +29,10 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (69025, '通知领机', '通知領機', 'Customer Notified'),
   (69026, '已领机', '已領機', 'Collected');
 
--- The repair list's delete question for orders that received money.
+-- The repair list's delete question, naming the orders and what their
+-- payments received.
 INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
-  (69850, '该维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？', '該維修單已收款 %1 元，刪除後收款記錄一併刪除，確定要刪除嗎？', 'This repair order has received %1; its payment records are deleted with it. Delete it?'),
-  (69851, '所选维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？', '所選維修單已收款 %1 元，刪除後收款記錄一併刪除，確定要刪除嗎？', 'The chosen repair orders have received %1; their payment records are deleted with them. Delete them?');
+  (69850, '维修单 %1 已收款 %2 元，删除后收款记录一并删除，确定要删除吗？', '維修單 %1 已收款 %2 元，刪除後收款記錄一併刪除，確定要刪除嗎？', 'Repair order %1 has received %2; its payment records are deleted with it. Delete it?'),
+  (69851, '所选维修单 %1 已收款 %2 元，删除后收款记录一并删除，确定要删除吗？', '所選維修單 %1 已收款 %2 元，刪除後收款記錄一併刪除，確定要刪除嗎？', 'The chosen repair orders %1 have received %2; their payment records are deleted with them. Delete them?'),
+  (69852, '您确定要删除当前维修单 %1 吗？', '您確定要刪除當前維修單 %1 嗎？', 'Delete repair order %1?'),
+  (69853, '您确定要删除所选维修单 %1 吗？', '您確定要刪除所選維修單 %1 嗎？', 'Delete the chosen repair orders %1?');

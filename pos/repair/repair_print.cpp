@@ -14,10 +14,12 @@
 #include "pos/service/shop_session.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layoutregistry.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 using rt::Value;
@@ -39,7 +41,47 @@ bool markPrinted(const QString& billNo)
     return false;
 }
 
+// The SHA-1 of the repair order's layout as databases were seeded before
+// it printed the total and what was paid (it showed the intake's advance
+// alone).
+constexpr char kFormerRepairLayout[] = "4661c58ea3b4bc55fc53c533fb5a348528089b63";
+
 } // namespace
+
+bool upgradeSeededRepairTemplate()
+{
+    std::optional<QString> current = rt::LayoutRegistry::instance().find(QStringLiteral("dw_bill_wx_print"));
+    if (!current)
+        return true;
+    // Stored as the seed holds it: without the file's last line end.
+    while (current->endsWith(u'\n'))
+        current->chop(1);
+    const brix::ShopScope shop = brix::shopScope();
+    rt::RowSet stored;
+    if (rt::sqlca().select(QStringLiteral("SELECT IID, DwSyntax FROM T_Bill_Style WHERE ReportDw = ?") + shop.andCond(),
+                           shop.bound({QStringLiteral("维修单")}), stored)
+        != 0)
+        return false;
+    QList<std::pair<Value, QString>> seeded;
+    for (int r = 1; r <= stored.rowCount(); ++r) {
+        const QString text = stored.value(r, 2).toString();
+        if (QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex() == kFormerRepairLayout)
+            seeded.append({stored.value(r, 1), text});
+    }
+    if (seeded.isEmpty())
+        return true;
+    return rt::UnitOfWork::run(rt::sqlca(), [&] {
+        for (const auto& [iid, text] : seeded)
+            // Only as it was read: a design saved meanwhile stays.
+            if (rt::sqlca().execute(
+                    QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE IID = ? AND DwSyntax = ?")
+                        + shop.andCond(),
+                    shop.bound({*current, iid, text}))
+                == -1)
+                return false;
+        return true;
+    });
+}
 
 int printProductionOrder(const QString& billNo, rt::DataStore& grid)
 {
@@ -64,6 +106,9 @@ int printProductionOrder(const QString& billNo, rt::DataStore& grid)
     rq.preview = f_getcs(Value(QStringLiteral("42"))) == QStringLiteral("是");
     rq.jobTitle = bizcore::jobTitle(kTemplate, billNo);
     rq.markPrinted = [billNo] { return markPrinted(billNo); };
+    // The title black, readable and near the top, shown with the template's
+    // text where the template hides it.
+    rq.prepare = [](rt::DataStore& g) { bizcore::forceTitleLook(g); };
     bizcore::PrintPipeline::run(rq, grid);
     return 1;
 }

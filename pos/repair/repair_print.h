@@ -22,6 +22,13 @@ namespace pos {
 // "已打印". 0 when the shop has no "生产单" (nothing happens), else 1.
 int printProductionOrder(const QString& billNo, rt::DataStore& grid);
 
+// The shop's "维修单" templates that still hold the layout older databases
+// were seeded with, word for word, take the current one (dw_bill_wx_print,
+// which prints the order's total and what was paid); a template the shop
+// has designed stays as it is. False when a stored row could not be
+// written.
+bool upgradeSeededRepairTemplate();
+
 // Loads the chain's repair line settings (flag "14") into dw_col and lays
 // the parts grid out by them, each width the setting's ColLen. Returns 1.
 int layRepairLines(rt::DataWindow& dw_col, rt::DataWindow& dw_det);

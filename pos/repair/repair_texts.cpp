@@ -3,6 +3,7 @@
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "common/paged_picker.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -16,8 +17,12 @@ void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent)
 {
     rt::message().clear();
     brix::openByNameOrSay(QStringLiteral("w_bill_wx_select"), rt::Value(dictName), parent);
-    const rt::Value chosen = rt::message().stringParm;
-    const QString text = chosen.isNull() ? QString() : chosen.toString();
+    // A picker closed without a choice leaves what was typed; only a
+    // confirmed one, an empty choice included, replaces it.
+    const auto* picked = rt::message().object<brix::PickerResult>();
+    if (!picked || picked->cancelled)
+        return;
+    const QString text = picked->value;
     if (auto* e = qobject_cast<rt::SingleLineEdit*>(field))
         e->setText(text);
     else if (auto* m = qobject_cast<rt::MultiLineEdit*>(field))

@@ -197,7 +197,6 @@ bizcore::DocumentSpec w_bill_wx_edit::repairSpec()
         cells.removeIf([](const auto& c) { return c.first == u"cd" || c.first == u"dqsj"; });
     };
     drop(l.missed);
-    drop(l.cancelled);
     l.fillColumns.removeAll(QStringLiteral("cd"));
     l.fillColumns.removeAll(QStringLiteral("dqsj"));
     l.fillColumns.insert(l.fillColumns.indexOf(QStringLiteral("ys")) + 1, QStringLiteral("size"));
@@ -208,6 +207,10 @@ bizcore::DocumentSpec w_bill_wx_edit::repairSpec()
     // A scanned part with option 41 takes its stock row's batch and prices
     // and the customer's last price of that batch from the sale lines.
     l.scanStockRow = true;
+    // The typed text is looked for in code, name and pinyin; a line appended
+    // from the last remark is numbered by its place.
+    l.searchSpec = false;
+    l.appendedLineNumbered = true;
     l.scanColumns.insert(l.scanColumns.indexOf(QStringLiteral("ys")) + 1, QStringLiteral("size"));
     l.scanColumns.insert(l.scanColumns.indexOf(QStringLiteral("unit")) + 1, QStringLiteral("ph"));
     s.lastPriceTable = QStringLiteral("t_billscdetail");
@@ -302,6 +305,12 @@ w_bill_wx_edit::w_bill_wx_edit()
     cb_close->onClicked = [this] { ue_close(); };
     wireHeader();
     wireLineEntry();
+    // The find picture of a line searches every product for it, whatever
+    // code the line holds.
+    dw_det->on(QStringLiteral("clicked"), [this](int, int, int row, const QString& dwo) {
+        lineFindClicked(row, dwo, ii_isfind);
+        return 0;
+    });
     setLineExit(sle_rems[12]);
 }
 

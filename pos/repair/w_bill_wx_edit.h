@@ -84,6 +84,7 @@ public:
     // The user may not see costs (right 100103): none is loaded into a grid.
     bool m_costHidden = false;
     int ii_iseditno = 0;
+    int ii_isfind = 0; // 1 while a line's find picture is being answered
     QString is_isscan;
 
     rt::StaticText *st_1 = nullptr, *custid_t = nullptr, *custname_t = nullptr, *billno_t = nullptr,

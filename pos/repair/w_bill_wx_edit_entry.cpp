@@ -4,6 +4,7 @@
 
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_order_save.h"
+#include "pos/repair/repair_texts.h"
 #include "pos/repair/w_bill_wx_edit.h"
 
 #include "client/f_lang.h"
@@ -108,10 +109,7 @@ void w_bill_wx_edit::say(const QString& text) { rt::messageBox(gs_msgtitle, text
 
 void w_bill_wx_edit::pickCaption(const QString& dictName, rt::SingleLineEdit* field)
 {
-    rt::message().clear();
-    brix::openByNameOrSay(QStringLiteral("w_bill_wx_select"), Value(dictName), this);
-    const Value chosen = rt::message().stringParm;
-    field->setText(chosen.isNull() ? QString() : chosen.toString());
+    pickRepairText(dictName, field, this);
 }
 
 bool w_bill_wx_edit::searchCustomers(const QString& text)

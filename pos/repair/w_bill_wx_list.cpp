@@ -12,6 +12,7 @@
 #include "common/shop_scope.h"
 #include "frame/f_width.h"
 #include "pos/repair/production_order.h"
+#include "pos/repair/repair_print.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/service/shop_session.h"
@@ -279,16 +280,23 @@ bool w_bill_wx_list::mayEdit(int row)
 
 QString w_bill_wx_list::deleteQuestionFor(const QList<int>& rows)
 {
-    QStringList iids;
-    for (int row : rows)
+    // The question names the orders it is about, so that a highlighted row
+    // taken for want of ticks is the one the user sees named.
+    QStringList iids, numbers;
+    for (int row : rows) {
         iids << dw_bill->getItemString(row, QStringLiteral("iid"));
+        numbers << dw_bill->getItemString(row, QStringLiteral("showno")).trimmed();
+    }
+    const QString named = numbers.join(QStringLiteral("、"));
     const std::optional<Decimal> paid = RepairStore::received(iids);
     if (!paid || paid->isZero())
-        return deleteQuestion();
+        return f_lang(rows.size() == 1 ? QStringLiteral("您确定要删除当前维修单 %1 吗？")
+                                       : QStringLiteral("您确定要删除所选维修单 %1 吗？"))
+            .arg(named);
     const QString text = rows.size() == 1
-                             ? QStringLiteral("该维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？")
-                             : QStringLiteral("所选维修单已收款 %1 元，删除后收款记录一并删除，确定要删除吗？");
-    return f_lang(text).arg(rt::format(Value(*paid), QStringLiteral("0.00")));
+        ? QStringLiteral("维修单 %1 已收款 %2 元，删除后收款记录一并删除，确定要删除吗？")
+        : QStringLiteral("所选维修单 %1 已收款 %2 元，删除后收款记录一并删除，确定要删除吗？");
+    return f_lang(text).arg(named, rt::format(Value(*paid), QStringLiteral("0.00")));
 }
 
 bool w_bill_wx_list::deleteDocument(int row, QString* message)
@@ -426,6 +434,9 @@ void w_bill_wx_list::ue_print()
         return;
     const QString iid = dw_bill->getItemString(row, QStringLiteral("iid"));
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    // A shop's template as an older database was seeded prints the total
+    // and what was paid too; one that cannot be rewritten prints as stored.
+    upgradeSeededRepairTemplate();
     bizcore::PrintRequest rq;
     rq.choice = bizcore::TemplateChoice::ByName;
     rq.reportDw = QStringLiteral("维修单");

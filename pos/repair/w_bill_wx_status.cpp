@@ -19,7 +19,7 @@ const rt::ControlRow kControls[] = {
     {Text, "st_1", "日期", 192, 236, 379, 84},
     {Date, "dp_date", "", 535, 236, 1029, 100, 20},
     {Text, "st_jd", "维修进度", 192, 504, 379, 84},
-    {DropDown, "ddplb_status", "", 535, 496, 1029, 100, 10},
+    {DropDown, "ddplb_status", "", 535, 496, 1029, 100, 10, Sorted},
     {Button, "cb_ok", "确定", 384, 740, 457, 132, 10},
     {Button, "cb_cancel", "取消", 896, 740, 457, 132, 10},
 };

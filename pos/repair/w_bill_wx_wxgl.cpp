@@ -133,13 +133,12 @@ const rt::EventTable<w_bill_wx_wxgl>& w_bill_wx_wxgl::userEvents()
 bizcore::LineEntrySpec w_bill_wx_wxgl::lineEntry()
 {
     bizcore::LineEntrySpec s;
-    s.missed = {{"productname", kEmpty}, {"gg", kEmpty},   {"ys", kEmpty},       {"size", kEmpty}, {"unit", kEmpty},
-                {"ph", kEmpty},          {"amount", kZero}, {"inprice", kZero},   {"price", kZero},
-                {"billmoney", kZero}};
-    // A pick cancelled leaves an empty line.
-    s.cancelled = {{"productid", kEmpty}, {"productname", kEmpty}, {"producttype", kEmpty}, {"gg", kEmpty},
-                   {"ys", kEmpty},        {"size", kEmpty},        {"unit", kEmpty},        {"ph", kEmpty},
-                   {"amount", kZero},     {"inprice", kZero},      {"price", kZero},        {"billmoney", kZero}};
+    s.missed = {{"productname", kEmpty}, {"gg", kEmpty},       {"ys", kEmpty},    {"size", kEmpty},
+                {"unit", kEmpty},        {"ph", kEmpty},       {"amount", kZero}, {"inprice", kZero},
+                {"price", kZero},        {"billmoney", kZero}, {"zl", kZero},     {"zzl", kZero}};
+    // A pick cancelled leaves the line as it was; the typed text is looked
+    // for in code, name and pinyin.
+    s.searchSpec = false;
     s.exactStockRows = true;
     // A part picked or typed takes the product list's prices, or its stock
     // row's; only a scan asks for the customer's last price.
@@ -317,13 +316,7 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
     // The find picture of a line searches every product for it, whatever
     // code the line holds.
     dw_det->on(QStringLiteral("clicked"), [this](int, int, int row, const QString& dwo) {
-        if (row < 1 || dwo.compare(QStringLiteral("c_find"), Qt::CaseInsensitive) != 0)
-            return 0;
-        dw_det->setRow(row);
-        dw_det->setColumn(QStringLiteral("productid"));
-        ii_isfind = 1;
-        lineKeyEnter(ii_isfind == 1);
-        ii_isfind = 0;
+        lineFindClicked(row, dwo, ii_isfind);
         return 0;
     });
 }

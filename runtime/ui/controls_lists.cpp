@@ -49,6 +49,9 @@ DropDownListBox::DropDownListBox(QWidget* parent) : QComboBox(parent)
 {
     setInsertPolicy(NoInsert);
     setMaxVisibleItems(12);
+    // An item wider than the list shows its start: a name with its code
+    // kept 100 blanks behind shows the name, never the code's end.
+    view()->setTextElideMode(Qt::ElideRight);
     connect(this, &QComboBox::activated, this, [this](int row) {
         QPointer<DropDownListBox> self(this);
         if (onSelectionChanged)

@@ -666,6 +666,59 @@ private slots:
         QCOMPARE(shop2(), before);
     }
 
+    // The production order's title is shown black, readable and near the
+    // top whatever the shop's template gives it: a small one low down and
+    // hidden grows, moves up and shows; one just large and high enough stays.
+    void productionTitle_data()
+    {
+        QTest::addColumn<QString>("given"); // y, width, height, visible
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("small, low, hidden") << "600|150|60|0"
+                                            << "100|1500|100|1|0";
+        QTest::newRow("just large and high enough") << "500|200|80|1"
+                                                    << "500|200|80|1|0";
+    }
+    void productionTitle()
+    {
+        QFETCH(QString, given);
+        const QStringList g = given.split(u'|');
+        QVERIFY(storeProductionOrder(QStringLiteral("1"), 2));
+        rt::RowSet chain;
+        QCOMPARE(
+            db().select(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE RegID = '' AND ReportDw = '生产单'"),
+                        {}, chain),
+            0);
+        QCOMPARE(chain.rowCount(), 1);
+        QString layout = chain.value(1, 1).toString();
+        const QString seeded = QStringLiteral("text(name=t_title band=header alignment=\"2\" text=\"\" border=\"0\" "
+                                              "color=\"33554432\" x=\"0\" y=\"16\" height=\"100\" width=\"3600\"");
+        QVERIFY(layout.contains(seeded));
+        layout.replace(seeded,
+                       QStringLiteral("text(name=t_title band=header alignment=\"2\" text=\"\" border=\"0\" "
+                                      "color=\"255\" x=\"0\" y=\"%1\" height=\"%3\" width=\"%2\" "
+                                      "visible=\"%4\"")
+                           .arg(g.at(0), g.at(1), g.at(2), g.at(3)));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Bill_Style (IID, RegID, StyleName, ReportDw, BaseDw, DwSyntax, Row, BillType, "
+                    "IsDefault) VALUES (1691, '1', '生产单', '生产单', 'dw_bill_sc_print', ?, 10, '生产单', '1')",
+                    {layout}));
+        QVERIFY(option("42", QStringLiteral("是")) && db().commit() == 0);
+        QString printed;
+        editor(QString(), [&](w_bill_wx_edit* w) {
+            clienttest::whenModal([] {
+                if (auto* win = qobject_cast<rt::Window*>(QApplication::activeModalWidget()))
+                    rt::close(win);
+            });
+            QCOMPARE(w->fu_print(QStringLiteral("SC001")), 1);
+            rt::DataStore& d = w->dw_print->dataStore();
+            QStringList t;
+            for (const char* a : {"y", "width", "height", "visible", "color"})
+                t << d.describe(QStringLiteral("t_title.") + QString::fromLatin1(a)).remove(u'"');
+            printed = t.join(u'|');
+        });
+        QTEST(printed, "printed");
+    }
+
 private:
     Fixture fx;
 };

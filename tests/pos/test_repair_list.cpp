@@ -590,9 +590,9 @@ private slots:
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QStringLiteral("2"));
     }
 
-    // The delete question names the money the ticked orders received in
-    // the shop, which goes with them; an order without payments is asked
-    // about as ever. No keeps everything, Yes takes the payments too.
+    // The delete question names the ticked orders and the money they
+    // received in the shop, which goes with them; an order without
+    // payments is named as well. No keeps everything, Yes takes the payments too.
     void deleteQuestion_data()
     {
         QTest::addColumn<QList<int>>("ticked");
@@ -601,15 +601,19 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<int>("paymentsLeft");
         QTest::newRow("paid, no") << QList<int>{1} << "1" << 2
-                                  << "该维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 3;
+                                  << "维修单 WX2026120001 已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？"
+                                  << 3;
         QTest::newRow("paid, yes") << QList<int>{1} << "1" << 1
-                                   << "该维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 1;
-        QTest::newRow("unpaid") << QList<int>{2} << "1" << 2 << "您确定要删除当前维修单吗？" << 3;
-        QTest::newRow("two, one paid") << QList<int>{1, 2} << "1" << 2
-                                       << "所选维修单已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 3;
+                                   << "维修单 WX2026120001 已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？"
+                                   << 1;
+        QTest::newRow("unpaid") << QList<int>{2} << "1" << 2 << "您确定要删除当前维修单 WX2026120002 吗？" << 3;
+        QTest::newRow("two, one paid")
+            << QList<int>{1, 2} << "1" << 2
+            << "所选维修单 WX2026120001、WX2026120002 已收款 441.00 元，删除后收款记录一并删除，确定要删除吗？" << 3;
         QTest::newRow("paid, in English")
             << QList<int>{1} << "3" << 2
-            << "This repair order has received 441.00; its payment records are deleted with it. Delete it?" << 3;
+            << "Repair order WX2026120001 has received 441.00; its payment records are deleted with it. Delete it?"
+            << 3;
     }
     void deleteQuestion()
     {

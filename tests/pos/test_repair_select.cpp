@@ -1,5 +1,6 @@
-// The repair item picker: the items of one dictionary of the shop, ticked
-// across pages, answered in list order; and the intake's labels that open it.
+// The repair item picker: the items of one dictionary of the shop in one
+// scrolling list, answered in list order; and the intake's labels that open
+// it.
 
 #include "pos/repair/w_bill_wx_reg.h"
 #include "pos/repair/w_bill_wx_select.h"
@@ -19,29 +20,25 @@ using pos::w_bill_wx_select;
 
 namespace {
 
-// Ticks the rows whose item is one of names, on whatever page they are.
+// Ticks the rows whose item is one of names.
 void tick(w_bill_wx_select* w, const QStringList& names)
 {
     for (const QString& name : names) {
         bool found = false;
-        for (int page = 0; page < 5 && !found; ++page) {
-            for (int r = 1; r <= w->dw_select->rowCount(); ++r)
-                if (w->dw_select->getItemString(r, QStringLiteral("dictname")) == name) {
-                    w->dw_select->setItem(r, QStringLiteral("checkit"), 1);
-                    found = true;
-                }
-            if (!found && !w->fu_next())
-                while (w->fu_prev()) {
-                }
-        }
+        for (int r = 1; r <= w->dw_list->rowCount(); ++r)
+            if (w->dw_list->getItemString(r, QStringLiteral("dictname")) == name) {
+                w->dw_list->setItem(r, QStringLiteral("checkit"), 1);
+                found = true;
+            }
         QVERIFY2(found, qPrintable(name));
     }
 }
 
 struct Answer {
     QString text;
+    bool cancelled = false;
     QStringList ticked;
-    QStringList listed; // the first page's items
+    QStringList listed;
 };
 
 Answer pick(const QString& dictName, const std::function<void(w_bill_wx_select*)>& script)
@@ -50,16 +47,18 @@ Answer pick(const QString& dictName, const std::function<void(w_bill_wx_select*)
     clienttest::whenModal([&] {
         auto* w = clienttest::openWindow<w_bill_wx_select>(QStringLiteral("w_bill_wx_select"));
         QVERIFY(w);
-        for (int r = 1; r <= w->dw_select->rowCount(); ++r)
-            a.listed << w->dw_select->getItemString(r, QStringLiteral("dictname"));
+        for (int r = 1; r <= w->dw_list->rowCount(); ++r)
+            a.listed << w->dw_list->getItemString(r, QStringLiteral("dictname"));
         script(w);
         if (w->isLive())
             rt::close(w);
     });
     rt::openWithParm(QStringLiteral("w_bill_wx_select"), rt::Value(dictName));
     a.text = rt::message().stringParm.toString();
-    if (const auto* r = rt::message().object<brix::PickerResult>())
+    if (const auto* r = rt::message().object<brix::PickerResult>()) {
         a.ticked = r->ticked;
+        a.cancelled = r->cancelled;
+    }
     return a;
 }
 
@@ -105,16 +104,27 @@ private slots:
         QTest::addColumn<QStringList>("ticks"); // in the order ticked
         QTest::addColumn<QString>("how");       // ok, cancel, close
         QTest::addColumn<QString>("answer");
-        QTest::newRow("two ticked") << "故障描述" << QStringList{"不开机", "进水"} << "ok" << "不开机 进水";
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("two ticked") << "故障描述" << QStringList{"不开机", "进水"} << "ok"
+                                    << "不开机 进水" << false;
         QTest::newRow("ticked in the other order") << "故障描述" << QStringList{"进水", "不开机"} << "ok"
-                                                   << "不开机 进水";
-        QTest::newRow("trimmed") << "故障描述" << QStringList{"屏幕碎"} << "ok" << "屏幕碎";
-        QTest::newRow("nothing ticked") << "故障描述" << QStringList() << "ok" << "";
-        QTest::newRow("cancelled") << "故障描述" << QStringList{"进水"} << "cancel" << "";
-        QTest::newRow("close box") << "故障描述" << QStringList{"进水"} << "close" << "";
-        QTest::newRow("across pages") << "备用机" << QStringList{"备用12", "备用2"} << "ok" << "备用2 备用12";
-        QTest::newRow("a quote in the name") << "外'观" << QStringList{"凹陷"} << "ok" << "凹陷";
-        QTest::newRow("no such dictionary") << "外观说明" << QStringList() << "ok" << "";
+                                                   << "不开机 进水" << false;
+        QTest::newRow("trimmed") << "故障描述" << QStringList{"屏幕碎"} << "ok"
+                                 << "屏幕碎" << false;
+        QTest::newRow("nothing ticked") << "故障描述" << QStringList() << "ok"
+                                        << "" << false;
+        QTest::newRow("cancelled") << "故障描述" << QStringList{"进水"} << "cancel"
+                                   << "" << true;
+        QTest::newRow("close box") << "故障描述" << QStringList{"进水"} << "close"
+                                   << "" << true;
+        QTest::newRow("Esc") << "故障描述" << QStringList{"进水"} << "esc"
+                             << "" << true;
+        QTest::newRow("a long list") << "备用机" << QStringList{"备用12", "备用2"} << "ok"
+                                     << "备用2 备用12" << false;
+        QTest::newRow("a quote in the name") << "外'观" << QStringList{"凹陷"} << "ok"
+                                             << "凹陷" << false;
+        QTest::newRow("no such dictionary") << "外观说明" << QStringList() << "ok"
+                                            << "" << false;
     }
     void answers()
     {
@@ -127,37 +137,37 @@ private slots:
                 w->cb_ok->click();
             else if (how == QLatin1String("cancel"))
                 w->cb_cancel->click();
+            else if (how == QLatin1String("esc"))
+                QTest::keyClick(w->dw_list, Qt::Key_Escape);
             else
                 rt::close(w);
         });
         QTEST(a.text, "answer");
+        QTEST(a.cancelled, "cancelled");
         QCOMPARE(a.ticked, a.text.isEmpty() ? QStringList() : a.text.split(u' '));
     }
 
-    // Only the dictionary's own items of the shop, without empty names.
+    // Only the dictionary's own items of the shop, without empty names; a
+    // list longer than the window shows scrolls, every item in it; the
+    // dictionary cache is left unfiltered for its next reader.
     void listed()
     {
         const Answer a = pick(QStringLiteral("故障描述"), [](w_bill_wx_select* w) {
             const QString out = tarvo::test::sourcePath("docs/screens");
             QDir().mkpath(out);
-            w->dw_select->setItem(1, QStringLiteral("checkit"), 1);
+            w->dw_list->setItem(1, QStringLiteral("checkit"), 1);
             w->grab().save(out + QStringLiteral("/w_bill_wx_select.png"));
             w->cb_cancel->click();
         });
         QCOMPARE(a.listed, (QStringList{"不开机", "屏幕碎", "进水"}));
-        // A digit toggles its row's tick, the picker staying open.
-        const Answer keyed = pick(QStringLiteral("故障描述"), [](w_bill_wx_select* w) {
-            w->dw_select_ue_key(50, 0);
-            w->dw_select_ue_key(51, 0);
-            w->dw_select_ue_key(51, 0);
-            QVERIFY(w->isLive());
-            w->cb_ok->click();
-        });
-        QCOMPARE(keyed.text, QStringLiteral("屏幕碎"));
+        QCOMPARE(gds_dict->filteredCount(), 0);
+        const Answer spare = pick(QStringLiteral("备用机"), [](w_bill_wx_select* w) { w->cb_cancel->click(); });
+        QCOMPARE(spare.listed.size(), 12);
+        QCOMPARE(spare.listed.last(), QStringLiteral("备用12"));
     }
 
     // The intake's labels open the picker on their dictionary and replace
-    // their field's text with the answer; a cancel empties it.
+    // their field's text with the answer; a cancel leaves what was typed.
     void intakeLabels()
     {
         QString appearance, fault;
@@ -185,7 +195,7 @@ private slots:
         });
         rt::openWithParm(QStringLiteral("w_bill_wx_reg"), rt::Value(QString()));
         QCOMPARE(appearance, QStringLiteral("划痕"));
-        QCOMPARE(fault, QString());
+        QCOMPARE(fault, QStringLiteral("旧的"));
     }
 
 private:

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QTimer>
 
 using namespace postest;
 using pos::w_bill_wx_wxgl;
@@ -250,7 +251,7 @@ private slots:
     }
 
     // Without scan mode: a text of several products opens the store's stock
-    // picker, whose cancel empties the line; one product fills it; Enter on
+    // picker, whose cancel leaves the line as typed; one product fills it; Enter on
     // the last remark starts a line with the code above (option 40). The
     // store the list does not offer stays the order's.
     void typedEntry()
@@ -285,12 +286,55 @@ private slots:
         });
         rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
         QCOMPARE(pickers, QStringList{"w_product_find_kc"});
-        QCOMPARE(seen, (QStringList{"S1门店", "|", "S1裤子|20.000000", "2|P2"}));
+        QCOMPARE(seen, (QStringList{"S1门店", "S1|", "S1裤子|20.000000", "2|P2"}));
         // The nameless second line is no line; the order keeps its store.
         QCOMPARE(rows(db(), "SELECT w.Ck, d.ProductID, d.Ck FROM T_Bill_Wx w JOIN T_BillWxDetail d ON d.BillNO = "
                             "w.BillNO AND d.RegID = w.RegID WHERE w.IID = ?",
                       {iid}),
                  QStringLiteral("门店|P2|门店"));
+    }
+
+    // A typed text is looked for in code, name and pinyin only: one found
+    // in no product's, though in their 规格, opens no picker and empties
+    // the line's product, prices and weights, keeping the text typed.
+    void typedTextFindingNothing()
+    {
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '29'") && db().commit() == 0);
+        const QString iid = book(QStringLiteral("1"));
+        QString seen;
+        QStringList pickers;
+        inModal([&](QWidget* m) {
+            auto* w = qobject_cast<w_bill_wx_wxgl*>(m);
+            if (!w)
+                return;
+            QApplication::processEvents();
+            enterCode(w, 1, QStringLiteral("P2"));
+            w->dw_det->setItem(1, QStringLiteral("zl"), rt::Value(rt::Decimal(2)));
+            w->dw_det->setItem(1, QStringLiteral("zzl"), rt::Value(rt::Decimal(3)));
+            // Any window going modal over this one is a picker: noted, closed.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* top = qobject_cast<rt::Window*>(QApplication::activeModalWidget());
+                if (top && top != w) {
+                    pickers << top->className();
+                    top->QWidget::close();
+                }
+            });
+            watch.start(20);
+            enterCode(w, 1, QStringLiteral("g"));
+            watch.stop();
+            QStringList cells;
+            for (const char* c : {"productid", "productname", "gg"})
+                cells << w->dw_det->getItemString(1, QString::fromLatin1(c));
+            for (const char* c : {"amount", "price", "zl", "zzl"})
+                cells << w->dw_det->getItem(1, QString::fromLatin1(c)).toDecimal().normalized().toString();
+            seen = cells.join(u'|');
+            w->markUnchanged();
+            rt::close(w);
+        });
+        rt::openWithParm(QStringLiteral("w_bill_wx_wxgl"), rt::Value(iid));
+        QCOMPARE(seen, QStringLiteral("g|||0|0|0|0"));
+        QCOMPARE(pickers, QStringList());
     }
 
     // The find picture of a line holding a code offers every product of the

@@ -522,6 +522,7 @@ private slots:
         QVERIFY(w->st_msg->text().startsWith(QStringLiteral("客户信息：示例五金店 累计应收金额：200.00")));
     }
 
+    // A picker closed without a choice leaves the line as typed.
     void cancelledPicker()
     {
         openEditor();
@@ -532,7 +533,7 @@ private slots:
         type(QStringLiteral("角钢"));
         enter();
         QApplication::processEvents();
-        QCOMPARE(w->dw_det->getItemString(1, "productid"), QString());
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("角钢"));
         QCOMPARE(w->dw_det->getItemString(1, "productname"), QString());
     }
 
