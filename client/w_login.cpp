@@ -2,6 +2,7 @@
 
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "client/relogin.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/events.h"
 #include "runtime/app/session.h"
@@ -406,8 +407,10 @@ void w_login::close()
         return;
     // At start-up nothing is open yet that needs closing. Later (after idle
     // time, at a change of cashier) the program still ends, but through the
-    // close event, so that the backup on exit is made.
+    // close event, so that the backup on exit is made, and a till's sale is
+    // held first, as the launcher holds it: ending loses no sale.
     if (rt::Session::instance().state() == rt::Session::State::Starting)
         rt::halt();
+    relogin::holdSales();
     rt::haltClose();
 }
