@@ -3,6 +3,7 @@
 #include "client/backup.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "client/relogin.h"
 #include "client/startup.h"
 #include "client/w_login.h"
 #include "runtime/app/classregistry.h"
@@ -71,26 +72,12 @@ void delivo::open(const QString& commandline)
 
 void delivo::idle()
 {
-    rt::Session& session = rt::Session::instance();
-    if (session.findOpenWindow(QStringLiteral("w_login")))
+    if (rt::Session::instance().findOpenWindow(QStringLiteral("w_login")))
         return;
-    const QString before = gs_userid;
-    rt::open(QStringLiteral("w_login"));
-    // A cancelled login has ended the program: nothing is left to rebuild.
-    if (session.ended() || gs_userid == before)
-        return;
-    // Another user must not go on in the windows, menu, desk and rights
-    // built for the one before: they close and the main window is built
-    // anew for the new user. The application does not end meanwhile, since
-    // its end is checked only after this event.
-    for (QObject* o : session.openWindows()) {
-        auto* w = qobject_cast<rt::Window*>(o);
-        if (w && w->isLive() && w->kind() != rt::WindowKind::Child)
-            rt::close(w);
-    }
-    // The caches hold the user's stores: the new user's are read again.
-    startup::openShopSession();
-    rt::open(m_mainWindow.isEmpty() ? QStringLiteral("w_frame") : m_mainWindow);
+    // Another user gets a main window built for them; what the one before
+    // had open is closed, their sales held.
+    if (relogin::signIn(nullptr))
+        rt::open(m_mainWindow.isEmpty() ? QStringLiteral("w_frame") : m_mainWindow);
 }
 
 void delivo::close()

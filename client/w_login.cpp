@@ -2,6 +2,7 @@
 
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "client/relogin.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/events.h"
 #include "runtime/app/session.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QTimer>
 
 namespace {
 
@@ -186,6 +188,7 @@ w_login::w_login()
     // 476 units is the height with the list open; closed it is one edit line.
     place(ddlb_user, 421, 480, 507, 92);
     ddlb_user->installEventFilter(this);
+    c->installEventFilter(this);
 
     st_2 = label(c, "st_2", QStringLiteral("密码"), faceFont(QStringLiteral("宋体"), 12), kNavy);
     place(st_2, 946, 496, 206, 76);
@@ -282,17 +285,26 @@ void w_login::readUsers(const QString& rememberedId)
     // its password only while that account still has the installation's
     // initial one: once changed, the account alone.
     QString hint;
+    m_hintPending = false;
     for (int row = dw_user.rowCount(); row >= 1; --row) {
         if (dw_user.getItemString(row, QStringLiteral("iid")) == QLatin1String("0")) {
             hint = QStringLiteral("初始账号") + dw_user.getItemString(row, QStringLiteral("loginid"));
             const rt::Value stored = dw_user.getItem(row, QStringLiteral("pwd"));
-            const QString initial = initialPassword();
-            if (!initial.isEmpty() && rt::checkPassword(stored.isNull() ? QString() : stored.toString(), initial))
-                hint += QStringLiteral(" 密码") + initial;
+            m_hintAccount = hint;
+            m_hintStored = stored.isNull() ? QString() : stored.toString();
+            m_hintPending = !initialPassword().isEmpty();
         }
         const rt::Value cancelled = dw_user.getItem(row, QStringLiteral("iscancel"));
         if (!cancelled.isNull() && cancelled.toLong() == 1)
             dw_user.rowsDiscard(row, row, rt::Buffer::Primary);
+    }
+    // A password hash is slow on purpose: it is checked once the window has
+    // painted, not on the way to it. A clear value of older data is
+    // compared at once.
+    if (m_hintPending && !rt::isPasswordHash(m_hintStored)) {
+        m_hintPending = false;
+        if (const QString initial = initialPassword(); rt::checkPassword(m_hintStored, initial))
+            hint += QStringLiteral(" 密码") + initial;
     }
     st_msg->setText(hint);
 
@@ -307,8 +319,27 @@ void w_login::readUsers(const QString& rememberedId)
     ddlb_user->setCurrentIndex(current);
 }
 
+void w_login::decideHint()
+{
+    if (!m_hintPending)
+        return;
+    m_hintPending = false;
+    const QString initial = initialPassword();
+    if (rt::checkPassword(m_hintStored, initial))
+        st_msg->setText(f_lang(m_hintAccount + QStringLiteral(" 密码") + initial));
+}
+
 bool w_login::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == client() && event->type() == QEvent::Paint && m_hintPending && !m_hintQueued) {
+        m_hintQueued = true;
+        // After this paint; a program that ended meanwhile (a start-up
+        // timed to its first window) checks nothing.
+        QTimer::singleShot(0, this, [this] {
+            if (!rt::Session::instance().ended())
+                decideHint();
+        });
+    }
     if (watched == ddlb_user && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int code = rt::virtualKeyCode(key);
@@ -406,8 +437,10 @@ void w_login::close()
         return;
     // At start-up nothing is open yet that needs closing. Later (after idle
     // time, at a change of cashier) the program still ends, but through the
-    // close event, so that the backup on exit is made.
+    // close event, so that the backup on exit is made, and a till's sale is
+    // held first, as the launcher holds it: ending loses no sale.
     if (rt::Session::instance().state() == rt::Session::State::Starting)
         rt::halt();
+    relogin::holdSales();
     rt::haltClose();
 }

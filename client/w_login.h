@@ -51,6 +51,10 @@ public:
 
     int ii_ok = 0;
 
+    // Whether the hint is final: the initial account's stored hash is checked
+    // against the initial password after the window first painted.
+    bool hintDecided() const { return !m_hintPending; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -58,4 +62,11 @@ private:
     void readUsers(const QString& rememberedId);
     // Puts the hash in place of a password that older data kept in clear.
     void upgradePassword(int row, const QString& password);
+    // Adds the initial password to the hint while the initial account still has it.
+    void decideHint();
+
+    QString m_hintAccount; // "初始账号" and the account
+    QString m_hintStored;  // its stored password
+    bool m_hintPending = false;
+    bool m_hintQueued = false;
 };

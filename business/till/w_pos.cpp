@@ -214,7 +214,7 @@ const rt::EventTable<w_pos>& w_pos::userEvents()
         {"ue_tmdy", &w_pos::ue_tmdy}, {"ue_ghsyy", &w_pos::ue_ghsyy},
         {"ue_xgmm", &w_pos::ue_xgmm}, {"ue_spxx", &w_pos::ue_spxx},
         {"ue_kccx", &w_pos::ue_kccx}, {"ue_djcx", &w_pos::ue_djcx},
-        {"ue_yybb", &w_pos::ue_yybb},
+        {"ue_yybb", &w_pos::ue_yybb}, {"ue_userchanged", &w_pos::ue_userchanged},
     };
     return table;
 }
@@ -253,6 +253,13 @@ void w_pos::open()
 }
 
 void w_pos::activate() { gv_window = rt::WindowRef(this); }
+
+void w_pos::ue_userchanged()
+{
+    // The menu's commands reach the till again, whatever window was current.
+    gv_window = rt::WindowRef(this);
+    setTitle(QStringLiteral("POS前台收银（收银员：") + gs_username + QStringLiteral("）"));
+}
 
 Decimal w_pos::fu_js()
 {

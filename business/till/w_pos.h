@@ -75,6 +75,9 @@ public:
     void ue_kccx();
     void ue_djcx();
     void ue_yybb();
+    // Another user signed in while the till stays open: the sale stays on
+    // screen, the title names the new cashier.
+    void ue_userchanged();
 
     // The scan's search over the loaded products: code equal, name
     // containing the text as typed, pinyin containing it and barcode

@@ -11,6 +11,7 @@
 #include "business/till/w_pos.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "client/relogin.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "runtime/app/dialogs.h"
@@ -598,11 +599,8 @@ void w_pos::ue_yybb() { brix::openByNameOrSay(QStringLiteral("w_pos_rpt"), Value
 
 void w_pos::ue_ghsyy()
 {
-    brix::openByNameOrSay(QStringLiteral("w_login"), Value(), this);
+    relogin::signIn(this);
     if (rt::Session::instance().ended())
         return;
     setTitle(QStringLiteral("POS前台收银（收银员：") + gs_username + QStringLiteral("）"));
-    // The desk behind the till serves the new cashier: their rights, their name.
-    if (auto* desk = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_frame"))))
-        desk->triggerEvent(QStringLiteral("ue_userchanged"));
 }

@@ -50,6 +50,15 @@ namespace pos {
 
 namespace {
 
+// The item of exactly that text selected; false when the list has none.
+bool reselect(rt::DropDownListBox* box, const QString& text)
+{
+    for (int i = 1; i <= box->totalItems(); ++i)
+        if (box->text(i) == text)
+            return box->selectItem(i) > 0;
+    return false;
+}
+
 constexpr qint64 kWindow = 134217739;
 constexpr qint64 kWindowText = 33554432;
 constexpr qint64 kEditBack = 1073741824;
@@ -495,6 +504,21 @@ void w_bill_pos::loadTemplate()
     ReceiptTemplate::fromRow(chosen).publish();
 }
 
+void w_bill_pos::ue_userchanged()
+{
+    // The menu's commands reach the till again, whatever window was current.
+    gv_window = rt::WindowRef(this);
+    setTitle(QStringLiteral("前台收银管理（收银员：") + gs_username + QStringLiteral("）"));
+    // The stores are the new cashier's. The sale on screen stays, and so do
+    // its store and salesman where the new cashier may work in that store.
+    const QString store = ddlb_ck->text(), salesman = ddlb_ywy->text();
+    loadStores();
+    if (reselect(ddlb_ck, store))
+        return;
+    loadSalesmen(false);
+    reselect(ddlb_ywy, salesman);
+}
+
 void w_bill_pos::ue_refresh()
 {
     const QString store = ddlb_ck->text(), salesman = ddlb_ywy->text();
@@ -506,12 +530,6 @@ void w_bill_pos::ue_refresh()
             break;
         }
     loadStock();
-    auto reselect = [](rt::DropDownListBox* box, const QString& text) {
-        for (int i = 1; i <= box->totalItems(); ++i)
-            if (box->text(i) == text)
-                return box->selectItem(i) > 0;
-        return false;
-    };
     loadStores();
     reselect(ddlb_ck, store);
     loadSalesmen(false);

@@ -51,6 +51,9 @@ public:
     // Reads the shop's salesmen, dictionary, products, sizes and stock from
     // the server again; the sale's lines, store and salesman stay.
     void ue_refresh();
+    // Another user signed in while the till stays open (更换收银员): the
+    // title, the store list by that user's stores; the sale stays.
+    void ue_userchanged();
     void ue_set();
 
     // The totals from the grid's sums, 0 for an empty grid; the line

@@ -5,6 +5,7 @@
 #include "business/till/dialog_parts.h"
 #include "business/till/till_records.h"
 #include "client/globals.h"
+#include "client/relogin.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "pos/service/shop_data_service.h"
@@ -13,6 +14,7 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/app/session.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/ui/controls.h"
@@ -122,6 +124,7 @@ const rt::EventTable<w_bill_pos>& w_bill_pos::userEvents()
         {"ue_hyhk", &w_bill_pos::ue_hyhk},
         {"ue_hycz", &w_bill_pos::ue_hycz},
         {"ue_ghsyy", &w_bill_pos::ue_ghsyy},
+        {"ue_userchanged", &w_bill_pos::ue_userchanged},
         {"ue_ztrk", &w_bill_pos::ue_module<0>},
         {"ue_ztck", &w_bill_pos::ue_module<1>},
         {"ue_spxxgl", &w_bill_pos::ue_module<2>},
@@ -213,7 +216,9 @@ void w_bill_pos::ue_xpcd()
 
 void w_bill_pos::ue_ghsyy()
 {
-    brix::openByNameOrSay(QStringLiteral("w_login"), Value(), this);
+    relogin::signIn(this);
+    if (rt::Session::instance().ended())
+        return;
     setTitle(QStringLiteral("前台收银管理（收银员：") + gs_username + QStringLiteral("）"));
 }
 

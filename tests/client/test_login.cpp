@@ -300,7 +300,10 @@ private Q_SLOTS:
         if (!initPwd.isEmpty())
             rt::setProfileString("System.ini", "Server", "InitPwd", initPwd);
         QString shown;
-        runLogin([&](w_login* w) { shown = w->st_msg->text(); });
+        runLogin([&](w_login* w) {
+            QTRY_VERIFY(w->hintDecided());
+            shown = w->st_msg->text();
+        });
         QCOMPARE(shown, hint);
     }
 
@@ -320,6 +323,7 @@ private Q_SLOTS:
         runLogin([&](w_login* w) {
             for (int i = 0; i < w->ddlb_user->count(); ++i)
                 items << w->ddlb_user->itemText(i);
+            QTRY_VERIFY(w->hintDecided());
             hint = w->st_msg->text();
             // Namesakes: the first in list order is checked, whichever was chosen.
             w->ddlb_user->setCurrentIndex(items.lastIndexOf("王五"));
@@ -452,6 +456,7 @@ private Q_SLOTS:
         startup::loadLanguageTable();
         QStringList seen;
         runLogin([&](w_login* w) {
+            QTRY_VERIFY(w->hintDecided());
             seen << w->title() << w->st_title->text() << w->st_user->text() << w->st_2->text() << w->cbx_reg->text()
                  << w->cb_ok->text() << w->cb_cancel->text() << w->st_3->text() << w->st_msg->text();
             w->grab().save("/tmp/login_en.png");

@@ -1,8 +1,9 @@
 // The first edition's till as it lives beside the desk, from the login on:
 // another module opened from the desk holds the sale on screen, with its
 // member and salesman, for 取单; a change of cashier at the till leaves the
-// desk serving the new cashier.
+// desk serving the new cashier; no other login loses the sale.
 
+#include "business/till/held_sales.h"
 #include "business/till/w_pos.h"
 #include "business/till/w_pos_qd.h"
 #include "business/till/w_pos_sk.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 using clienttest::Installation;
 using tarvo::test::inModal;
@@ -71,6 +73,21 @@ QStringList deskIcons(w_frame* w)
     return out;
 }
 
+QStringList heldFiles() { return QDir(QDir(gs_path).filePath("BillFile")).entryList({"*.txt"}, QDir::Files); }
+
+// The login that opens next: signed in as name, or given up for "".
+void answerLogin(const QString& name, const QString& password)
+{
+    if (!name.isEmpty()) {
+        clienttest::loginAs(name, password);
+        return;
+    }
+    clienttest::whenModal([] {
+        if (auto* w = clienttest::openWindow<w_login>("w_login"))
+            w->cb_cancel->triggerClicked();
+    });
+}
+
 } // namespace
 
 class TestTillOnTheDesk : public QObject {
@@ -91,6 +108,23 @@ class TestTillOnTheDesk : public QObject {
             settle();
         }
         return till;
+    }
+    // A sale of two towels to the member V001, sold by 李四.
+    bool ring(w_pos* till)
+    {
+        inModal([](QWidget* m) {
+            if (auto* sk = qobject_cast<w_pos_sk*>(m)) {
+                QTest::keyClicks(sk->sle_id, QStringLiteral("V001"));
+                QTest::keyClick(sk->sle_id, Qt::Key_Return);
+            }
+        });
+        QTest::keyClick(till->sle_tm, Qt::Key_F5, Qt::ShiftModifier);
+        settle();
+        if (till->ddlb_yyy->selectItem(QStringLiteral("李四")) <= 0)
+            return false;
+        scan(till, QStringLiteral("P1"));
+        scan(till, QStringLiteral("P1"));
+        return till->dw_pos->rowCount() == 1 && till->st_hyxm->text() == QStringLiteral("会员甲");
     }
     void scan(w_pos* till, const QString& code)
     {
@@ -228,6 +262,84 @@ private slots:
         // The icons open for the new cashier, within the rights.
         QVERIFY(clickDesk(frame, QStringLiteral("销售管理"), QStringLiteral("w_store")));
         QVERIFY(clienttest::openWindow<rt::Window>("w_store"));
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+    }
+
+    // Whatever login comes while a sale is on the till, the sale is not
+    // lost: given up (which ends the program), or another user after idle
+    // time (which closes the first user's windows), it is held with its
+    // member and salesman for 取单 first; a change of cashier keeps it on
+    // screen for the new one. Another user closes the first user's other
+    // windows (the stock query opened from the till).
+    void noLoginLosesTheSale_data()
+    {
+        QTest::addColumn<bool>("idle");
+        QTest::addColumn<QString>("name"); // "" gives the login up
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("held"); // else still on screen
+        QTest::newRow("change given up") << false << ""
+                                         << "" << true;
+        QTest::newRow("idle, given up") << true << ""
+                                        << "" << true;
+        QTest::newRow("idle, another user") << true << "收银员乙"
+                                            << "1234" << true;
+        QTest::newRow("change to another user") << false << "收银员乙"
+                                                << "1234" << false;
+        QTest::newRow("idle, the same user") << true << "admin"
+                                             << "888888" << false;
+    }
+    void noLoginLosesTheSale()
+    {
+        QFETCH(bool, idle);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, held);
+        QPointer<w_pos> till = openTill();
+        QVERIFY(till);
+        QVERIFY(ring(till));
+        till->menu->click(QStringLiteral("m_库存查询"));
+        settle();
+        QPointer<rt::Window> store = clienttest::openWindow<rt::Window>("w_store");
+        QVERIFY(store);
+        till->activateWindow();
+        settle();
+        QCOMPARE(gv_window.get(), till.data());
+
+        answerLogin(name, password);
+        if (idle)
+            app->idle();
+        else
+            till->menu->click(QStringLiteral("m_更换收银员"));
+        settle();
+
+        QCOMPARE(rt::Session::instance().ended(), name.isEmpty());
+        const QStringList files = heldFiles();
+        if (held) {
+            QCOMPARE(files.size(), 1);
+            rt::DataStore lines;
+            QCOMPARE(lines.setDataObject(QStringLiteral("dw_pos_det")), 1);
+            const bizcore::HeldSaleStore::Result r =
+                bizcore::HeldSaleStore::load(QDir(QDir(gs_path).filePath("BillFile")).filePath(files.first()), lines);
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(lines.rowCount(), 1);
+            QCOMPARE(lines.getItemString(1, "productid"), QStringLiteral("P1"));
+            QCOMPARE(lines.getItemDecimal(1, "amount").toShortString(), QStringLiteral("2"));
+            QCOMPARE((QStringList{r.held("card"), r.held("name"), r.held("salesman")}),
+                     (QStringList{"V001", "会员甲", "李四"}));
+            QVERIFY(!till || !till->isLive());
+        } else {
+            QCOMPARE(files, QStringList());
+            QVERIFY(till && till->isLive());
+            QCOMPARE(till->dw_pos->rowCount(), 1);
+            QCOMPARE((QStringList{till->st_hykh->text(), till->st_hyxm->text(), till->ddlb_yyy->text()}),
+                     (QStringList{"V001", "会员甲", "李四"}));
+            QCOMPARE(till->title(), QStringLiteral("POS前台收银（收银员：") + name + QStringLiteral("）"));
+        }
+        if (!name.isEmpty()) {
+            const bool sameUser = name == QLatin1String("admin");
+            QCOMPARE(store && store->isLive(), sameUser);
+            QCOMPARE(rt::Session::instance().state(), rt::Session::State::Running);
+        }
         QCOMPARE(dialogs->messages().texts(), QStringList());
     }
 
