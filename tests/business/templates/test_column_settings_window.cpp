@@ -10,6 +10,9 @@
 #include "runtime/dw/datastore.h"
 #include "tests/business/templates/templates_fixture.h"
 
+#include <QApplication>
+#include <QScreen>
+
 using rt::Value;
 using tmpltest::allowChanges;
 using tmpltest::refuseChanges;
@@ -229,6 +232,20 @@ private Q_SLOTS:
         QCOMPARE(w->dw_det->getItemString(3, QStringLiteral("exp")), inGrid);
         // The caption typed before stays in the grid.
         QCOMPARE(w->dw_det->getItemString(3, QStringLiteral("cnname")), QStringLiteral("小计"));
+    }
+
+    // 项目设置 opens centred on the screen, its foot on it.
+    void opensCentred()
+    {
+        w_bill_set* w = openSet(QStringLiteral("OUT"));
+        QVERIFY(w);
+        w->show();
+        QApplication::processEvents();
+        const QRect screen = w->screen()->availableGeometry();
+        QVERIFY(screen.contains(w->frameGeometry()));
+        QVERIFY2((w->geometry().center() - screen.center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6").arg(w->geometry().x()).arg(w->geometry().y()).arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height())));
+        rt::close(w);
     }
 
     // The expression dialog as laid out: the box at the upper left, 校验
