@@ -75,10 +75,13 @@ w_bill_set::w_bill_set()
 
 void w_bill_set::open()
 {
-    // Kept above the main window: a click on the desk behind it would
-    // otherwise hide the settings being edited.
+    // Kept above the main window, as a window of the main window's own:
+    // a click on the desk behind it would otherwise hide the settings
+    // being edited. Not modal: the desk and editors stay usable.
     if (auto* frame = qobject_cast<QWidget*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_frame"))))
-        setParent(frame, windowFlags() | Qt::Window);
+        setParent(frame,
+                  Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                      | Qt::WindowCloseButtonHint);
     setTitle(f_lang(title()));
     menu->applyWindowChanges();
     is_type = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();

@@ -245,6 +245,7 @@ private slots:
         QCOMPARE(w->dw_det->getItemString(2, "productname"), QStringLiteral("角钢二号"));
         QCOMPARE(w->dw_det->getItemString(1, "productid"), QString());
         QCOMPARE(w->ii_isfind, 0);
+        script("w_product_find").parms.clear();
     }
 
     void opensAsTheDeskNamesIt()
