@@ -52,7 +52,7 @@ QString customerSql()
     for (const QString& who : partnerP)
         branches << QStringLiteral("SELECT 0, p.IID, p.BillNO, p.NYear, p.NMonth, '收款', p.Jd, p.NDate, "
                                    "p.BillDate, p.CustID, p.CustName, p.Address, p.SalesmanName, p.PayTypeName, "
-                                   "p.Tel, 0, p.PayMoney, -p.PayMoney, p.RcdMan, p.Rem, 1 FROM T_BillOutPay p "
+                                   "p.Tel, 0, p.PayMoney, -p.PayMoney, p.SalesmanName, p.Rem, 1 FROM T_BillOutPay p "
                                    "WHERE %1 AND %2 AND %3")
                         .arg(inPeriodP, receipt, who);
     // The opening balance: 0 when nothing moved before the start. For a
@@ -131,9 +131,10 @@ QString supplierSql()
                                    "1 AS seq FROM T_BillIn b WHERE %1 AND %2")
                         .arg(inPeriodB, who);
     for (const QString& who : partnerP)
-        branches << QStringLiteral("SELECT 0, p.IID, p.BillNO, p.NYear, p.NMonth, '付款', p.Jd, p.NDate, p.BillDate, "
-                                   "p.SuppID, p.SuppName, p.Address, p.SalesmanName, p.PayTypeName, p.Tel, 0, "
-                                   "p.PayMoney, 0, -p.PayMoney, p.RcdMan, p.Rem, 1 FROM T_BillInPay p WHERE %1 AND %2")
+        branches << QStringLiteral(
+                        "SELECT 0, p.IID, p.BillNO, p.NYear, p.NMonth, '付款', p.Jd, p.NDate, p.BillDate, "
+                        "p.SuppID, p.SuppName, p.Address, p.SalesmanName, p.PayTypeName, p.Tel, 0, "
+                        "p.PayMoney, 0, -p.PayMoney, p.SalesmanName, p.Rem, 1 FROM T_BillInPay p WHERE %1 AND %2")
                         .arg(inPeriodP, who);
     // The opening balance as the customer's: 0 when nothing moved before
     // the start, for a chosen supplier on file its AccMoney less what moved

@@ -164,6 +164,7 @@ void w_xs_fp_edit::ue_save()
     bizcore::PaymentEntry e;
     e.kind = bizcore::PaymentEntry::Kind::Invoice;
     e.partnerId = is_custid;
+    e.partnerName = is_custname; // as read when the window opened
     e.billNo = sle_billno->text();
     e.at = now;
     e.billDate = QDateTime(dp_date->value().toDate(), now.time());

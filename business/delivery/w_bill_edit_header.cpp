@@ -2,6 +2,7 @@
 // lookup and its account summary, the money fields and the typed number.
 
 #include "business/delivery/w_bill_edit.h"
+#include "business/documents/document_loader.h"
 #include "business/stock/st_readcard.h"
 #include "common/open_by_name.h"
 
@@ -18,6 +19,7 @@
 
 using rt::Decimal;
 using rt::Value;
+namespace load = bizcore::load;
 
 void w_bill_edit::wireHeader()
 {
@@ -153,14 +155,12 @@ void w_bill_edit::pb_search_clicked()
 void w_bill_edit::showCustomer(bool translateLabels)
 {
     auto text = [&](const char* c) { return dw_cust->getItemString(1, QString::fromLatin1(c)); };
-    auto dec = [&](const char* c) {
-        const Value v = dw_cust->getItem(1, QString::fromLatin1(c));
-        return v.isNull() ? Decimal(0) : v.toDecimal();
-    };
-    const Decimal yszk = dec("yszk");
-    const Decimal receivable = dec("sellmoney") + yszk;
-    const Decimal received = dec("paymoney");
-    const Decimal arrears = dec("accmoney") + yszk;
+    auto item = [&](const char* c) { return dw_cust->getItem(1, QString::fromLatin1(c)); };
+    const load::CustomerTotals totals =
+        load::customerTotals(item("sellmoney"), item("paymoney"), item("accmoney"), item("yszk"));
+    const Decimal& receivable = totals.billed;
+    const Decimal& received = totals.received;
+    const Decimal& arrears = totals.owed;
     sle_cust->setText(text("custid"));
     sle_custname->setText(text("custname"));
     sle_address->setText(text("address"));

@@ -186,18 +186,18 @@ void w_bill_edit::ue_dd()
             dw_cust->setFilter(equalsFilter(QStringLiteral("CustID"), custId));
             dw_cust->filter();
             if (dw_cust->rowCount() > 0) {
-                auto dec = [&](const char* c) {
-                    const Value v = dw_cust->getItem(1, QString::fromLatin1(c));
-                    return v.isNull() ? Decimal(0) : v.toDecimal();
-                };
-                // The same previous arrears as typing the customer's code gives.
-                setEm(em_qqhk, dec("accmoney") + dec("yszk"));
+                auto item = [&](const char* c) { return dw_cust->getItem(1, QString::fromLatin1(c)); };
+                // The same previous arrears and customer line as typing the
+                // customer's code gives.
+                const load::CustomerTotals totals =
+                    load::customerTotals(item("sellmoney"), item("paymoney"), item("accmoney"), item("yszk"));
+                setEm(em_qqhk, totals.owed);
                 // The customer record may hold its discount as a factor (0.9)
                 // or in tenths (9.5); the note keeps tenths.
                 em_zk->setText(rt::format(Value(bizcore::zk::asTenths(dw_cust->getItem(1, QStringLiteral("zk")))),
                                           QStringLiteral("0.00")));
                 fu_js();
-                st_msg->setText(load::customerLine(col(1), dec("sellmoney"), dec("paymoney"), dec("accmoney")));
+                st_msg->setText(load::customerLine(col(1), totals.billed, totals.received, totals.owed));
             }
         }
         order.retrieve(Value(billNo));

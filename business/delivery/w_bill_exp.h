@@ -76,6 +76,8 @@ public:
 
 private:
     void chooseTemplate(int row);
+    // Before a template command refills the form: true to go on.
+    bool mayRefill();
     void setRecipient();
     QSet<QString> m_named; // templates already named as missing or broken
     std::optional<bizcore::UnsavedChanges> m_changes;

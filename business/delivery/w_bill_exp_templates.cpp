@@ -28,6 +28,13 @@ QString askName(const QString& current, rt::Window* parent)
 
 } // namespace
 
+bool w_bill_exp::mayRefill()
+{
+    // Copying, designing or deleting a template refills the form: what was
+    // typed into it is asked about first.
+    return !m_changes || m_changes->mayReplace([this] { ue_save(); });
+}
+
 int w_bill_exp::fu_copy(qint64 ll_iid, const QString& ls_name)
 {
     return bizcore::TemplateStore().copyWaybill(int(ll_iid), ls_name);
@@ -40,6 +47,8 @@ void w_bill_exp::ue_new()
         rt::messageBox(gs_msgtitle, QStringLiteral("请选择模板后再新增！"));
         return;
     }
+    if (!mayRefill())
+        return;
     const QString name = askName(QString(), this);
     if (name.isEmpty())
         return;
@@ -62,7 +71,7 @@ void w_bill_exp::ue_new()
 void w_bill_exp::ue_sj()
 {
     const int row = dw_style->getRow();
-    if (row < 1)
+    if (row < 1 || !mayRefill())
         return;
     brix::openByNameOrSay(QStringLiteral("w_edit"), Value(dw_style->getItemString(row, QStringLiteral("reportdw"))));
     fu_setdw();
@@ -98,8 +107,10 @@ void w_bill_exp::ue_del()
         rt::messageBox(gs_msgtitle, QStringLiteral("基础模板不能删除！"));
         return;
     }
-    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前记录吗？"), rt::Icon::Question,
-                       rt::Buttons::YesNo, 1)
+    if (!mayRefill())
+        return;
+    if (rt::messageBox(gs_msgtitle, QStringLiteral("您确定要删除当前记录吗？"), rt::Icon::Question, rt::Buttons::YesNo,
+                       1)
         != 1)
         return;
     bizcore::TemplateStore store;

@@ -40,6 +40,9 @@ LineEntrySpec LineEntrySpec::delivery()
                      "billmoney", "cd",          "scrq",        "bzq", "dqsj"};
     s.scanColumns = {"productname", "producttype", "gg",      "ys",    "unit", "amount",   "bzs",
                      "zl",          "zzl",         "inprice", "price", "zk",   "billmoney"};
+    // The product is chosen: a code inside another's, or a store that only
+    // begins another's name, gives no batch.
+    s.exactStockRows = true;
     return s;
 }
 
@@ -228,19 +231,16 @@ void DocumentEditor::scanLine(int row)
         const QString store = lineStore();
         dw_kc->setTransObject(rt::sqlca());
         dw_kc->retrieve(store, QString(), pid);
-        if (m_spec.lines.exactStockRows) {
-            QString f = equalsFilter(QStringLiteral("PID"), pid);
-            if (!store.isEmpty())
-                f += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
-            dw_kc->setFilter(f);
-            dw_kc->filter();
-        }
+        // A scanned code is the product's whole code: only its own rows of
+        // that store count.
+        QString f = equalsFilter(QStringLiteral("PID"), pid);
+        if (!store.isEmpty())
+            f += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+        dw_kc->setFilter(f);
+        dw_kc->filter();
         if (dw_kc->rowCount() == 1)
             batch = dw_kc->getItemString(1, QStringLiteral("ph")).trimmed();
-        QString stockRow = equalsFilter(QStringLiteral("PID"), pid) + QStringLiteral(" AND ")
-            + equalsFilter(QStringLiteral("Ph"), batch);
-        if (m_spec.lines.exactStockRows && !store.isEmpty())
-            stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+        QString stockRow = f + QStringLiteral(" AND ") + equalsFilter(QStringLiteral("Ph"), batch);
         const int k = dw_kc->find(stockRow, 1, dw_kc->rowCount());
         if (k > 0) {
             const Value stockIn = dw_kc->getItem(k, QStringLiteral("inprice"));

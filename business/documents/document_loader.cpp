@@ -65,19 +65,22 @@ QString customerLine(const QString& name, const Decimal& billed, const Decimal& 
         % QStringLiteral("  累计实收金额：") % money(received) % QStringLiteral("  累计欠款金额：") % money(owed);
 }
 
+CustomerTotals customerTotals(const Value& sellMoney, const Value& payMoney, const Value& accMoney, const Value& yszk)
+{
+    const Decimal opening = orZero(yszk);
+    return {orZero(sellMoney) + opening, orZero(payMoney), orZero(accMoney) + opening};
+}
+
 CustomerTotals customerTotals(const QString& custId)
 {
-    CustomerTotals t{Decimal(0), Decimal(0), Decimal(0)};
     QList<Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT SellMoney, PayMoney, AccMoney FROM T_Customer WHERE CustID = ?"),
-                               {custId}, row)
+    if (rt::sqlca().selectInto(
+            QStringLiteral("SELECT SellMoney, PayMoney, AccMoney, Yszk FROM T_Customer WHERE CustID = ?"), {custId},
+            row)
             == 0
-        && row.size() == 3) {
-        t.billed = orZero(row.at(0));
-        t.received = orZero(row.at(1));
-        t.owed = orZero(row.at(2));
-    }
-    return t;
+        && row.size() == 4)
+        return customerTotals(row.at(0), row.at(1), row.at(2), row.at(3));
+    return {Decimal(0), Decimal(0), Decimal(0)};
 }
 
 QString linesBefore(const rt::DataWindow* lines)

@@ -35,11 +35,15 @@ void setPaired(rt::SingleLineEdit* edit, rt::DropDownListBox* list, const rt::Va
 QString customerLine(const QString& name, const rt::Decimal& billed, const rt::Decimal& received,
                      const rt::Decimal& owed);
 
-// SellMoney, PayMoney and AccMoney of one customer; zero when it has none.
+// What one customer was billed, paid and owes; zero when it has none. The
+// opening receivable (Yszk) counts in the billed and the owed, as in the
+// previous arrears the editors show.
 struct CustomerTotals {
     rt::Decimal billed, received, owed;
 };
 CustomerTotals customerTotals(const QString& custId);
+CustomerTotals customerTotals(const rt::Value& sellMoney, const rt::Value& payMoney, const rt::Value& accMoney,
+                              const rt::Value& yszk);
 
 // The lines as loaded, for the log of a later modification:
 // "修改前" then "|" code "--" quantity per line.

@@ -44,11 +44,10 @@ bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const V
         if (!cols.contains(c, Qt::CaseInsensitive))
             cols << c;
     QList<Value> row;
-    const int rc = db().selectInto(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4%5")
-            .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond(),
-                 locked ? QStringLiteral(" FOR UPDATE") : QString()),
-        shop.bound({key}), row);
+    const int rc = db().selectInto(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4%5")
+                                       .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond(),
+                                            locked ? QStringLiteral(" FOR UPDATE") : QString()),
+                                   shop.bound({key}), row);
     if (rc != 0)
         return false;
     for (int i = 0; i < cols.size(); ++i)
@@ -218,7 +217,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         return false;
 
     // Product codes for lines without one, and the required columns.
-    if (s.generateCodes || s.requiredColumns) {
+    if (s.generateCodes || s.requiredColumns || s.checkLine) {
         struct Required {
             int number;
             bool numeric;
@@ -231,6 +230,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                 required.append({number, col.colType.trimmed() == QStringLiteral("数字"), col.cnName.trimmed()});
         const int codeColumn = s.generateCodes ? c.lines.columnNumber(s.lineProductColumn) : 0;
         for (int r = 1; r <= c.lineCount; ++r) {
+            if (s.checkLine && !s.checkLine(c, r))
+                return false;
             if (s.generateCodes
                 && (codeColumn > 0 ? c.lines.getItemString(r, codeColumn)
                                    : c.lines.getItemString(r, s.lineProductColumn))
@@ -351,9 +352,9 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
             rt::RowSet known;
             c.shop.bind(params);
-            if (db().select(
-                    QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2").arg(marks, c.shop.andCond()),
-                    params, known)
+            if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2")
+                                .arg(marks, c.shop.andCond()),
+                            params, known)
                 != 0)
                 return c.fail(QStringLiteral("products"), s.steps.products);
             for (int k = 1; k <= known.rowCount(); ++k)
@@ -371,8 +372,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     rt::RowWriter line(db(), s.lineTable);
     QList<std::pair<QLatin1String, qint64>> journalled;
     auto lineFailed = [&](int fallback) {
-        return c.fail(QStringLiteral("line %1").arg(line.failedRow() > 0 ? line.failedRow() : fallback),
-                      s.steps.lines);
+        return c.fail(QStringLiteral("line %1").arg(line.failedRow() > 0 ? line.failedRow() : fallback), s.steps.lines);
     };
     for (int r = 1; withLines && r <= c.lineCount; ++r, ++lineKey) {
         line.clear();
@@ -406,8 +406,9 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             continue;
         knownProducts.insert(known);
         // A key sequence owes no run of keys to one writer.
-        productKey = productKey > 0 && !brix::serverDatabase(db()) ? productKey + 1
-                                                                    : NumberService::nextKey(QStringLiteral("T_Product"));
+        productKey = productKey > 0 && !brix::serverDatabase(db())
+            ? productKey + 1
+            : NumberService::nextKey(QStringLiteral("T_Product"));
         if (productKey <= 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
         rt::RowWriter product(db(), QStringLiteral("T_Product"));
@@ -611,8 +612,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         RecalcBatch::current()->set().add(c.recalc);
         RecalcBatch::current()->setFailureText(s.deleteRecalcFailed.isEmpty() ? deleteFailedText(s)
                                                                               : s.deleteRecalcFailed);
-    }
-    else if (s.rebuilds && !c.recalc.run()) {
+    } else if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         c.out.message = s.deleteRecalcFailed;
         return false;

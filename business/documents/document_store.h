@@ -114,7 +114,7 @@ struct SaveContext {
     // The number and key the document is written under.
     QString billNo, showNo;
     qint64 iid = 0;
-    QString key; // with textKeys
+    QString key;       // with textKeys
     QString partnerId; // the document's, a generated code once checkHead made one
 
     // The head as the editor owns it; the store adds key, numbers and kept columns.
@@ -227,7 +227,11 @@ struct DocumentStoreSpec {
     Hook checkStored; // the stored copy may be changed (rights, approved, voided)
     Hook checkHead;   // head checks after the number; may set partnerId
     Hook checkLines;  // stock tests and the like, under the write lock
-    Hook prepareHead; // fills head
+    // One line's own checks, run for each line before its code is generated
+    // and its required columns are checked, so that a line is checked whole
+    // before the next.
+    std::function<bool(SaveContext&, int row)> checkLine;
+    Hook prepareHead;                                                    // fills head
     std::function<bool(SaveContext&, int row, rt::RowWriter&)> fillLine; // after the shared columns
     Hook beforeDelete; // reads what the delete takes away (a waybill's kept columns)
     Hook afterLines;   // rows beside the document (waybill, payment record, card)
@@ -235,7 +239,7 @@ struct DocumentStoreSpec {
     // of the old and new lines are not rebuilt, and the hook runs after the
     // lines, in the unit (each line's change applied to its stock row).
     Hook stock;
-    Hook afterLog;     // what follows the log (arrears chain, order marks)
+    Hook afterLog; // what follows the log (arrears chain, order marks)
     // The message of a failed recalculation; default failText with steps.recalc and what failed.
     std::function<QString(const SaveContext&, const RecalcSet&)> recalcFailed;
     // The log text; default "新增"/"修改" + name + "：" + number; "" writes none.

@@ -91,10 +91,10 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
         }
         return true;
     };
-    s.checkLines = [&](SaveContext& c) {
-        for (int r = 1; r <= c.lineCount; ++r)
-            if (lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
-                return c.refuse(QStringLiteral("请输入产品名称后再进行保存！"), false, {}, r);
+    // The name first, then the line's code and required columns.
+    s.checkLine = [&](SaveContext& c, int r) {
+        if (lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
+            return c.refuse(QStringLiteral("请输入产品名称后再进行保存！"), false, {}, r);
         return true;
     };
     s.prepareHead = [&](SaveContext& c) {

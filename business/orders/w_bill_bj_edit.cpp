@@ -41,6 +41,8 @@ bizcore::LineEntrySpec w_bill_bj_edit::lineEntry()
     s.scanStaysInCode = true;
     s.scanColumns = {"productid", "productname", "gg", "unit", "amount", "inprice", "price", "zk", "billmoney"};
     s.scanPricedAsTyped = true;
+    // Stock rows of every store, of the chosen product only.
+    s.exactStockRows = true;
     return s;
 }
 
@@ -272,9 +274,11 @@ void w_bill_bj_edit::wireHeader()
     chain(em_billmoney, [this] { return em_paymoney; });
     // What is still owed follows the paid amount and the discount as they
     // are typed: on Enter and when the box is left changed.
-    chain(em_paymoney, [this] { return em_yhmoney; }, [this] { showOwed(); });
+    chain(
+        em_paymoney, [this] { return em_yhmoney; }, [this] { showOwed(); });
     // After the discount the lines again.
-    chain(em_yhmoney, [this] { return dw_det; }, [this] { showOwed(); });
+    chain(
+        em_yhmoney, [this] { return dw_det; }, [this] { showOwed(); });
     for (rt::MaskedEdit* e : {em_paymoney, em_yhmoney})
         e->onModified = [this] { showOwed(); };
 }

@@ -19,6 +19,7 @@
 
 using rt::Decimal;
 using rt::Value;
+namespace load = bizcore::load;
 
 namespace {
 
@@ -122,8 +123,8 @@ void w_bill_dd_edit::pb_search_clicked()
 
 bool w_bill_dd_edit::showCustomer(const QString& code, bool translateLabels)
 {
-    static const QStringList kColumns{"CustID",  "CustName",  "Address",  "Tel",
-                                      "LinkMan", "SellMoney", "PayMoney", "AccMoney"};
+    static const QStringList kColumns{"CustID",    "CustName", "Address",  "Tel", "LinkMan",
+                                      "SellMoney", "PayMoney", "AccMoney", "Yszk"};
     QList<Value> c;
     dw_cust->setFilter(equalsFilter(QStringLiteral("CustID"), code));
     dw_cust->filter();
@@ -149,9 +150,10 @@ bool w_bill_dd_edit::showCustomer(const QString& code, bool translateLabels)
         const QString s = QString::fromUtf8(t);
         return translateLabels ? f_lang(s) : s;
     };
-    st_msg->setText(label("客户信息：") + text(1) + u' ' + label("累计应收金额：") + moneyText(c.at(5))
-                    + QStringLiteral("  ") + label("累计实收金额：") + moneyText(c.at(6)) + QStringLiteral("  ")
-                    + label("累计欠款金额：") + moneyText(c.at(7)));
+    const load::CustomerTotals totals = load::customerTotals(c.at(5), c.at(6), c.at(7), c.at(8));
+    st_msg->setText(label("客户信息：") + text(1) + u' ' + label("累计应收金额：") + moneyText(Value(totals.billed))
+                    + QStringLiteral("  ") + label("累计实收金额：") + moneyText(Value(totals.received))
+                    + QStringLiteral("  ") + label("累计欠款金额：") + moneyText(Value(totals.owed)));
     sle_custname->setFocus(Qt::OtherFocusReason);
     return true;
 }

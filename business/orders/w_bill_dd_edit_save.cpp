@@ -132,12 +132,16 @@ void w_bill_dd_edit::ue_save()
     bizcore::orders::OrderHead h;
     readPartnerHead(*this, h);
     h.sendDate = dp_date->value().toDate();
-    // The next new document proposes this salesman.
-    gs_ywy = h.salesman.trimmed();
     h.prodText = is_prodtext;
 
     const bizcore::orders::OrderSaved res =
         bizcore::orders::saveOrder(h, dw_det->dataStore(), lineColumns(), rt::now());
+    // The next new document proposes this salesman, once the save has got
+    // past the stored copy and the number check.
+    static const QStringList kBeforeSalesman{QStringLiteral("start"), QStringLiteral("stored"), QStringLiteral("stamp"),
+                                             QStringLiteral("number")};
+    if (res.ok || !kBeforeSalesman.contains(res.step))
+        gs_ywy = h.salesman.trimmed();
     if (!res.ok) {
         // A refused or failed save leaves the editor, its key and number as
         // they were; the texts are shown as written, the store's own translated.

@@ -121,10 +121,10 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
         return true;
     };
 
-    s.checkLines = [&](SaveContext& c) {
-        for (int r = 1; r <= c.lineCount; ++r)
-            if (lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
-                return c.refuse(QStringLiteral("请输入产品名称后再进行保存！"), false, {}, r);
+    // The name first, then the line's code and required columns.
+    s.checkLine = [&](SaveContext& c, int r) {
+        if (lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
+            return c.refuse(QStringLiteral("请输入产品名称后再进行保存！"), false, {}, r);
         return true;
     };
 

@@ -290,10 +290,7 @@ void w_bill_in_edit::wireHeader()
 
 void w_bill_in_edit::sle_supp_enter()
 {
-    if (ii_show == 1 && sle_supp->displayOnly()) {
-        sle_suppname->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    // Also on a stored purchase shown: only its search button is inert.
     if (m_suppliers->search() && ii_show == 0)
         fu_setdefault();
     fu_js();

@@ -30,7 +30,8 @@ DocumentListSpec listSpec(const StockKind& kind, const QString& title, const QSt
     s.dateRangeCaption = QStringLiteral("开单日期：");
     s.headerSort = false;
     s.shortSetCol = true;
-    s.doubleClickEdits = kind.headTable != QLatin1String("T_BillDb");
+    // Viewing is the menu's: a double click on a row opens nothing.
+    s.doubleClickEdits = false;
     return s;
 }
 

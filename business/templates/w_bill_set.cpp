@@ -7,6 +7,7 @@
 #include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/app/session.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controltable.h"
 
@@ -39,6 +40,8 @@ w_bill_set::w_bill_set()
 {
     setTitle(QStringLiteral("项目设置"));
     resizeUnits(3419, 1900);
+    // Wherever its opener stands, the whole window on the screen.
+    setCentered(true);
     setBackColor(QColor(236, 243, 252));
     QWidget* c = client();
 
@@ -72,6 +75,13 @@ w_bill_set::w_bill_set()
 
 void w_bill_set::open()
 {
+    // Kept above the main window, as a window of the main window's own:
+    // a click on the desk behind it would otherwise hide the settings
+    // being edited. Not modal: the desk and editors stay usable.
+    if (auto* frame = qobject_cast<QWidget*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_frame"))))
+        setParent(frame,
+                  Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                      | Qt::WindowCloseButtonHint);
     setTitle(f_lang(title()));
     menu->applyWindowChanges();
     is_type = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();

@@ -18,10 +18,12 @@ w_bill_set_exp::w_bill_set_exp()
     setCentered(true);
     using namespace rt::ctl;
     static const rt::ControlRow controls[] = {
-        {MultiEdit, "mle_exp", "", 23, 20, 1500, 1280, 0, 0, 10},
-        {Grid, "dw_list", "dw_col_exp", 1550, 20, 1020, 1280},
-        {Button, "cb_check", "校验(&J)", 1700, 1340, 402, 112, 0, KeepFont},
-        {Button, "cb_ok", "确定(&O)", 2160, 1340, 402, 112, 0, KeepFont},
+        // The expression at the upper left, the two buttons one above the
+        // other at its right, the column list across the bottom.
+        {MultiEdit, "mle_exp", "", 23, 20, 2100, 760, 0, 0, 10},
+        {Button, "cb_check", "校验", 2160, 20, 402, 112, 0, KeepFont},
+        {Button, "cb_ok", "确定", 2160, 160, 402, 112, 0, KeepFont},
+        {Grid, "dw_list", "dw_col_exp", 23, 810, 2540, 580},
     };
     rt::ControlSet(this, client(), controls)
         .bind("mle_exp", mle_exp)

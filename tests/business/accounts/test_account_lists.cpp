@@ -11,8 +11,10 @@
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
 #include "tests/business/accounts/accounts_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -196,6 +198,42 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.messages().texts(), QStringList());
     }
 
+    // 经办人 on a receipt or payment row is the one its form took, not
+    // the user who recorded it; a note's row keeps its recorder.
+    void handlerAsStored()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, kDocuments));
+        QVERIFY(mdtest::run(fx.db,
+                            "UPDATE T_Bill SET RcdMan = '管理员';"
+                            "UPDATE T_BillInPay SET SalesmanName = '李四', RcdMan = '管理员'"));
+        auto* w = openList<w_bill_wlz>("w_bill_wlz");
+        QVERIFY(w);
+        w->dw_bill->setRow(4);
+        fx.dialogs.messages().answer(1);
+        clienttest::whenModal([&] {
+            if (auto* pay = clienttest::openWindow<w_bill_pay>("w_bill_pay")) {
+                pay->em_paymoney->setValue(Value(rt::Decimal(70)));
+                pay->ddlb_ywy->setText(QStringLiteral("李四"));
+                pay->cb_ok->triggerClicked();
+            }
+        });
+        w->triggerEvent("ue_Sk");
+        QCOMPARE(mdtest::rows("SELECT RcdMan, SalesmanName FROM T_BillOutPay WHERE PayMoney = 70"),
+                 QStringLiteral("管理员|李四"));
+        w->triggerEvent("ue_Refresh");
+        QStringList handlers;
+        for (int r = 1; r <= w->dw_bill->rowCount(); ++r)
+            handlers << w->dw_bill->getItemString(r, QStringLiteral("billtype")) + u':'
+                    + w->dw_bill->getItemString(r, QStringLiteral("rcdman"));
+        QCOMPARE(handlers, (QStringList{"期初:", "销售:管理员", "销售:管理员", "收款:张三", "收款:李四"}));
+        rt::close(w);
+        auto* in = openList<w_bill_in_wlz>("w_bill_in_wlz");
+        QVERIFY(in);
+        QCOMPARE(in->dw_bill->getItemString(2, QStringLiteral("rcdman")), QStringLiteral("李四"));
+    }
+
     void supplierAccount()
     {
         acctest::Fixture fx;
@@ -251,8 +289,8 @@ private Q_SLOTS:
                                 .arg(w->st_gys->contentsRect().width())));
 
         rt::DataWindow* dw = w->dw_bill;
-        const QRect name = dw->cellRect(1, window == QLatin1String("w_bill_wlz") ? QStringLiteral("custname")
-                                                                                  : QStringLiteral("suppname"));
+        const QRect name = dw->cellRect(
+            1, window == QLatin1String("w_bill_wlz") ? QStringLiteral("custname") : QStringLiteral("suppname"));
         const QRect count = dw->objectRect(QStringLiteral("s_billno"), 0);
         QVERIFY(!name.isEmpty() && !count.isEmpty());
         const QPoint underName(name.center().x(), count.center().y());

@@ -4,17 +4,17 @@
 
 #include "business/accounts/w_xs_fp.h"
 #include "business/accounts/w_xs_fp_edit.h"
+#include "business/stock/stock.h"
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
 #include "common/w_printview.h"
 #include "runtime/app/message.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/platform/workbook/workbook_reader.h"
-#include "business/stock/stock.h"
-#include "runtime/ui/dwpreview.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/business/accounts/accounts_fixture.h"
 #include "tests/support/database.h"
@@ -213,22 +213,42 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saved");
 
         const QString neg = QStringLiteral("开票金额为负数，您确定要保存吗？");
-        QTest::newRow("100") << "C001" << "100" << " FP-01 " << "张三" << false << QList<int>{} << QStringList{}
-                             << "100" << true;
-        QTest::newRow("over a NULL total")
-            << "C001" << "100" << "FP-01" << "张三" << true << QList<int>{} << QStringList{} << "100" << true;
-        QTest::newRow("-50 confirmed") << "C001" << "-50" << "FP-02" << "李四" << false << QList<int>{1}
-                                       << QStringList{neg} << "-50" << true;
-        QTest::newRow("-50 declined") << "C001" << "-50" << "FP-02" << "李四" << false << QList<int>{2}
-                                      << QStringList{neg} << "0" << false;
+        QTest::newRow("100") << "C001"
+                             << "100"
+                             << " FP-01 "
+                             << "张三" << false << QList<int>{} << QStringList{} << "100" << true;
+        QTest::newRow("over a NULL total") << "C001"
+                                           << "100"
+                                           << "FP-01"
+                                           << "张三" << true << QList<int>{} << QStringList{} << "100" << true;
+        QTest::newRow("-50 confirmed") << "C001"
+                                       << "-50"
+                                       << "FP-02"
+                                       << "李四" << false << QList<int>{1} << QStringList{neg} << "-50" << true;
+        QTest::newRow("-50 declined") << "C001"
+                                      << "-50"
+                                      << "FP-02"
+                                      << "李四" << false << QList<int>{2} << QStringList{neg} << "0" << false;
         QTest::newRow("nothing entered: the amount first")
-            << "C001" << "" << "" << "" << false << QList<int>{} << QStringList{"开票金额不能等于0！"} << "0" << false;
-        QTest::newRow("then the number") << "C001" << "10" << "" << "" << false << QList<int>{}
-                                         << QStringList{"发票号码不能为空！"} << "0" << false;
-        QTest::newRow("then the salesman") << "C001" << "10" << "FP-03" << "" << false << QList<int>{}
-                                           << QStringList{"经办人不能为空！"} << "0" << false;
-        QTest::newRow("no such customer") << "C999" << "10" << "FP-04" << "张三" << false << QList<int>{}
-                                          << QStringList{"数据保存没有成功4！"} << "0" << false;
+            << "C001"
+            << ""
+            << ""
+            << "" << false << QList<int>{} << QStringList{"开票金额不能等于0！"} << "0" << false;
+        QTest::newRow("then the number") << "C001"
+                                         << "10"
+                                         << ""
+                                         << "" << false << QList<int>{} << QStringList{"发票号码不能为空！"} << "0"
+                                         << false;
+        QTest::newRow("then the salesman")
+            << "C001"
+            << "10"
+            << "FP-03"
+            << "" << false << QList<int>{} << QStringList{"经办人不能为空！"} << "0" << false;
+        QTest::newRow("no such customer")
+            << "C999"
+            << "10"
+            << "FP-04"
+            << "张三" << false << QList<int>{} << QStringList{"数据保存没有成功4！"} << "0" << false;
     }
     void save()
     {
@@ -266,13 +286,30 @@ private Q_SLOTS:
             QCOMPARE(log, QStringList());
             return;
         }
-        QCOMPARE(stored, QStringList{QStringLiteral("1|%1|2026|3|1|C001|和顺商行||%2|||管理员|%3|三月")
-                                         .arg(number, salesman, Decimal::parse(amount)->toShortString())});
+        QCOMPARE(stored,
+                 QStringList{QStringLiteral("1|%1|2026|3|1|C001|和顺商行||%2|||管理员|%3|三月")
+                                 .arg(number, salesman, Decimal::parse(amount)->toShortString())});
         QCOMPARE(log, QStringList{QStringLiteral("管理员|新增付款单：") + number});
         // The totals rebuilt from the rows give the same.
         QVERIFY(f_custacc(Value("C001")));
         QCOMPARE(rt::sqlca().commit(), 0);
         QCOMPARE(rows(other, "SELECT FpMoney FROM T_Customer WHERE CustID = 'C001'"), QStringList{total});
+    }
+
+    // The name stored is the one the dialog showed when it opened.
+    void nameAsOpened()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        mdtest::runModal<w_xs_fp_edit>("w_xs_fp_edit", Value(QStringLiteral("C001")), [&](w_xs_fp_edit* w) {
+            QCOMPARE(w->st_supp->text(), QStringLiteral("和顺商行"));
+            QVERIFY(mdtest::run(fx.db, "UPDATE T_Customer SET CustName = '和顺新号' WHERE CustID = 'C001'"));
+            w->em_paymoney->setValue(Value(Decimal(30)));
+            w->sle_billno->setText(QStringLiteral("FP-7"));
+            w->ddlb_ywy->setText(QStringLiteral("张三"));
+            w->cb_ok->triggerClicked();
+        });
+        QCOMPARE(rows("SELECT CustName FROM T_BillOutFp"), QStringList{"和顺商行"});
     }
 
     // A picked day dates the invoice; the same paper number twice is two
@@ -294,9 +331,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("everyone who owes")
-            << "" << QStringList{" 张小|100.00", "50%折扣|10.00", "O'Hara|20.00", "和顺商行|1000.00", "张记|-100.00",
-                                 "老张店|300.00"};
+        QTest::newRow("everyone who owes") << "" << QStringList{" 张小|100.00",     "50%折扣|10.00", "O'Hara|20.00",
+                                                                "和顺商行|1000.00", "张记|-100.00",  "老张店|300.00"};
         QTest::newRow("张 begins the name") << "张" << QStringList{"张记|-100.00"};
         QTest::newRow("a blank counts") << " 张" << QStringList{" 张小|100.00"};
         QTest::newRow("% is a wildcard") << "%张" << QStringList{" 张小|100.00", "张记|-100.00", "老张店|300.00"};
@@ -348,14 +384,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("picked"); // what the picker answers; "-" not asked
         QTest::addColumn<QString>("box");
         QTest::addColumn<QStringList>("said");
-        QTest::newRow("one by code") << "C00" << "-" << "和顺商行" << QStringList{};
-        QTest::newRow("one by name") << "Hara" << "-" << "O'Hara" << QStringList{};
-        QTest::newRow("a quote") << "O'H" << "-" << "O'Hara" << QStringList{};
-        QTest::newRow("several, one picked") << "张" << "C003" << "老张店" << QStringList{};
-        QTest::newRow("several, cancelled") << "张" << "" << "张" << QStringList{};
-        QTest::newRow("pinyin in other letters") << "HSH" << "-" << "和顺商行" << QStringList{};
-        QTest::newRow("none") << "无此" << "-" << "" << QStringList{"系统中没有该客户的资料！"};
-        QTest::newRow("added after opening") << "新客" << "-" << "" << QStringList{"系统中没有该客户的资料！"};
+        QTest::newRow("one by code") << "C00"
+                                     << "-"
+                                     << "和顺商行" << QStringList{};
+        QTest::newRow("one by name") << "Hara"
+                                     << "-"
+                                     << "O'Hara" << QStringList{};
+        QTest::newRow("a quote") << "O'H"
+                                 << "-"
+                                 << "O'Hara" << QStringList{};
+        QTest::newRow("several, one picked") << "张"
+                                             << "C003"
+                                             << "老张店" << QStringList{};
+        QTest::newRow("several, cancelled") << "张"
+                                            << ""
+                                            << "张" << QStringList{};
+        QTest::newRow("pinyin in other letters") << "HSH"
+                                                 << "-"
+                                                 << "和顺商行" << QStringList{};
+        QTest::newRow("none") << "无此"
+                              << "-"
+                              << "" << QStringList{"系统中没有该客户的资料！"};
+        QTest::newRow("added after opening") << "新客"
+                                             << "-"
+                                             << "" << QStringList{"系统中没有该客户的资料！"};
     }
     void search()
     {
@@ -365,13 +417,15 @@ private Q_SLOTS:
         QFETCH(QStringList, said);
         acctest::Fixture fx;
         QVERIFY(fx.ok);
-        QVERIFY(mdtest::run(fx.db, "INSERT INTO T_Customer (IID, CustID, CustName, Spell, AccMoney) VALUES "
-                                   "(2, 'K2', '张记', 'zj', 0), (3, 'K3', '老张店', 'lzd', 0),"
-                                   "(4, 'K4', 'O''Hara', 'oh', 0)"));
+        QVERIFY(mdtest::run(fx.db,
+                            "INSERT INTO T_Customer (IID, CustID, CustName, Spell, AccMoney) VALUES "
+                            "(2, 'K2', '张记', 'zj', 0), (3, 'K3', '老张店', 'lzd', 0),"
+                            "(4, 'K4', 'O''Hara', 'oh', 0)"));
         w_xs_fp* w = openList();
         QVERIFY(w);
-        QVERIFY(mdtest::run(fx.db, "INSERT INTO T_Customer (IID, CustID, CustName, AccMoney) VALUES "
-                                   "(9, 'K9', '新客', 5)"));
+        QVERIFY(mdtest::run(fx.db,
+                            "INSERT INTO T_Customer (IID, CustID, CustName, AccMoney) VALUES "
+                            "(9, 'K9', '新客', 5)"));
         const int before = w->dw_rpt->rowCount();
         QString asked = QStringLiteral("-");
         w->custSearch->choose = [&](const QString& text) {
@@ -460,7 +514,8 @@ private Q_SLOTS:
         const QString printed = tarvo::test::pdfText(pdf);
         // Landscape, one page: every column beside the others (the text is
         // read in compatibility form: full-width colons come out plain).
-        for (const char* text : {"客户开票情况表", "张记", "-100.00", "合计", "1330.00", "打印日期:2026-03-15", "欠票金额"})
+        for (const char* text :
+             {"客户开票情况表", "张记", "-100.00", "合计", "1330.00", "打印日期:2026-03-15", "欠票金额"})
             QVERIFY2(printed.contains(QString::fromUtf8(text)), qPrintable(QString::fromUtf8(text) + u'\n' + printed));
 
         const QString book = out.filePath(QStringLiteral("fpqk.xlsx"));

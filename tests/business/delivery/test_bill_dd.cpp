@@ -185,8 +185,9 @@ private slots:
     }
 
     // An order imported after the customer's code was typed keeps the
-    // previous arrears that code gave, opening receivable included, on the
-    // screen and in the saved note.
+    // previous arrears and the customer line that code gave, opening
+    // receivable included, on the screen and in the saved note; the saved
+    // note loaded again shows the line the code then gives.
     void previousArrearsAsTheCodeGives()
     {
         QVERIFY(run("UPDATE T_Customer SET AccMoney = 0, Yszk = 500 WHERE CustID = '1002'"));
@@ -195,18 +196,29 @@ private slots:
         QVERIFY(w);
         w->show();
         QApplication::processEvents();
-        w->sle_cust->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(w->sle_cust, QStringLiteral("1002"));
-        QTest::keyClick(w->sle_cust, Qt::Key_Return);
+        auto typeCode = [this] {
+            w->sle_cust->setText(QString());
+            w->sle_cust->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(w->sle_cust, QStringLiteral("1002"));
+            QTest::keyClick(w->sle_cust, Qt::Key_Return);
+            return w->st_msg->text();
+        };
+        QCOMPARE(typeCode(),
+                 QStringLiteral("客户信息：示例建材 累计应收金额：506.00  累计实收金额：7.00  累计欠款金额：500.00"));
         QCOMPARE(w->em_qqhk->text(), QStringLiteral("500.00"));
+        const QString typed = w->st_msg->text();
         pickOrders({"DD2"});
         fx.dialogs->messages().answer(2); // 否: what was typed gives way to the order
         w->triggerEvent(QStringLiteral("ue_Dd"));
         QCOMPARE(w->dw_det->rowCount(), 3);
         QCOMPARE(w->em_qqhk->text(), QStringLiteral("500.00"));
+        QCOMPARE(w->st_msg->text(), typed);
         w->triggerEvent(QStringLiteral("ue_Save"));
         QCOMPARE(rows("SELECT CAST(PreArrears AS INTEGER), CAST(SumArrears - QkMoney AS INTEGER) FROM T_Bill"),
                  QStringList{"500|500"});
+        w->fu_loadbill(rows("SELECT IID FROM T_Bill").value(0).toLongLong());
+        const QString loaded = w->st_msg->text();
+        QCOMPARE(loaded, typeCode());
     }
 
     void cancelOrNothingTickedChangesNothing()

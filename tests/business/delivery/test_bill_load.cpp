@@ -201,6 +201,41 @@ private slots:
                  QStringList{"0"});
     }
 
+    // A stored note whose number box was typed again: its own number is no
+    // clash, another stored note's is.
+    void storedNoteRenumbered_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("its own number") << true << QStringList{};
+        QTest::newRow("another note's") << false << QStringList{"单号已经被使用，请重新输入单号！"};
+    }
+    void storedNoteRenumbered()
+    {
+        QFETCH(bool, own);
+        QVERIFY(deliverytest::setOption("21", "是"));
+        const qint64 other =
+            store("1001", QStringLiteral("示例五金店"), QDate(2017, 12, 5), {{"P1", "钢管", "1", "12.5"}});
+        const qint64 iid =
+            store("1001", QStringLiteral("示例五金店"), QDate(2017, 12, 6), {{"P1", "钢管", "3", "12.5"}});
+        QVERIFY(other > 0 && iid > 0);
+        const QString number =
+            rows(QStringLiteral("SELECT ShowNO FROM T_Bill WHERE IID = %1").arg(own ? iid : other)).value(0);
+        openEditor(QString::number(iid));
+        w->sle_showno->setText(number);
+        w->sle_showno->onModified(); // as typing into the box reports it
+        fx.dialogs->messages().clear();
+        w->triggerEvent(QStringLiteral("ue_Save"));
+        QStringList said = fx.dialogs->messages().texts();
+        said.removeAll(QStringLiteral("数据保存成功！"));
+        QTEST(said, "said");
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"2"});
+        QCOMPARE(rows(QStringLiteral("SELECT Amount FROM T_BillDetail WHERE BillNO = (SELECT BillNO FROM T_Bill WHERE "
+                                     "IID = %1)")
+                          .arg(iid)),
+                 QStringList{"3"});
+    }
+
     void loadsEveryHeadField()
     {
         QVERIFY(run("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
@@ -323,8 +358,7 @@ private slots:
             const QStringList expected{c.zk, c.yf, c.ss, c.qk, c.lq};
             for (int i = 0; i < shown.size(); ++i)
                 QVERIFY2(shown[i].second->text() == expected[i],
-                         qPrintable(QString::fromUtf8(c.what) + " " + shown[i].first + ": "
-                                    + shown[i].second->text()));
+                         qPrintable(QString::fromUtf8(c.what) + " " + shown[i].first + ": " + shown[i].second->text()));
         }
     }
 

@@ -16,8 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFrame>
 #include <QDir>
+#include <QFrame>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -197,6 +197,55 @@ private slots:
                 }
             QVERIFY2(ink >= 8, qPrintable(QString::number(ink)));
         }
+    }
+
+    // A line column linked to a product attribute takes it, trimmed (a
+    // number column as a number), whether the code was typed or scanned.
+    void attributesOfTheProduct_data()
+    {
+        QTest::addColumn<bool>("scan");
+        QTest::newRow("typed code and Enter") << false;
+        QTest::newRow("scanned code") << true;
+    }
+    void attributesOfTheProduct()
+    {
+        QFETCH(bool, scan);
+        QVERIFY(
+            run("UPDATE T_Product SET Rem1 = ' 镀锌 ', Rem2 = ' 2.5 ' WHERE ProductID = 'P2';"
+                "UPDATE T_Bill_Col SET ColLen = 10, Attribute = '属性一' WHERE TableFlag = '2' AND ColName = 'Rem1';"
+                "UPDATE T_Bill_Col SET ColLen = 10, Attribute = '属性二' WHERE TableFlag = '2' AND ColName = 'Rem11'"));
+        if (scan)
+            QVERIFY(deliverytest::setOption("29", "是"));
+        openEditor();
+        w->dw_det->setFocus(Qt::OtherFocusReason);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QApplication::processEvents();
+        type("P2");
+        enter();
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("角钢"));
+        QCOMPARE(w->dw_det->getItemString(1, "rem1"), QStringLiteral("镀锌"));
+        QCOMPARE(w->dw_det->getItemDecimal(1, "rem11").toShortString(), QStringLiteral("2.5"));
+    }
+
+    // A click on a line's find picture searches every product for that line,
+    // whatever its code cell holds, and fills that line.
+    void findPictureSearchesEveryProduct()
+    {
+        openEditor();
+        w->dw_det->setItem(2, "productid", QStringLiteral("P1"));
+        script("w_product_find").parms.clear();
+        script("w_product_find").answers = {QStringLiteral("P3^")};
+        const QRect cell = w->dw_det->objectRect(QStringLiteral("c_find"), 2);
+        QVERIFY(!cell.isEmpty());
+        QTest::mouseClick(w->dw_det->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        QCOMPARE(script("w_product_find").parms, QStringList{"产品库,"});
+        QCOMPARE(w->dw_det->getItemString(2, "productid"), QStringLiteral("P3"));
+        QCOMPARE(w->dw_det->getItemString(2, "productname"), QStringLiteral("角钢二号"));
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QString());
+        QCOMPARE(w->ii_isfind, 0);
+        script("w_product_find").parms.clear();
     }
 
     void opensAsTheDeskNamesIt()
@@ -390,13 +439,13 @@ private slots:
         QVERIFY(run("UPDATE T_Bill_Col SET DictName = '仓库' WHERE TableFlag = '1' AND ColName IN ('Rem2', 'Rem8')"));
         openEditor();
         static const char* const kPlaces[] = {
-            "sle_cust",   "pb_search",  "sle_custname", "sle_address", "sle_linkman", "sle_tel",      "dp_date",
-            "ddlb_ck",    "ddlb_paytype", "ddlb_orderno", "sle_orderno", "ddlb_rem2", "sle_rem1",     "sle_rem2",
-            "sle_rem8",   "sle_rem4",   "sle_rem3",     "sle_rem9",    "sle_rem5",    "sle_rem",      "sle_rem10",
-            "sle_rem6",   "ddlb_rem3",  "ddlb_rem8",    "ddlb_rem4",   "sle_rem11",   "sle_rem7",     "ddlb_rem1",
-            "ddlb_rem9",  "ddlb_rem5",  "sle_rem12",    "dw_det",      "ddlb_rem10",  "ddlb_rem6",    "sle_rem13",
-            "em_billmoney", "ddlb_rem11", "ddlb_rem7",  "sle_rem14",   "em_zk",       "ddlb_rem12",   "sle_rem15",
-            "em_qqhk",    "em_yhje",    "ddlb_rem13",   "em_yf",       "ddlb_rem14",  "em_ssje",      "ddlb_rem15",
+            "sle_cust",     "pb_search",    "sle_custname", "sle_address", "sle_linkman", "sle_tel",    "dp_date",
+            "ddlb_ck",      "ddlb_paytype", "ddlb_orderno", "sle_orderno", "ddlb_rem2",   "sle_rem1",   "sle_rem2",
+            "sle_rem8",     "sle_rem4",     "sle_rem3",     "sle_rem9",    "sle_rem5",    "sle_rem",    "sle_rem10",
+            "sle_rem6",     "ddlb_rem3",    "ddlb_rem8",    "ddlb_rem4",   "sle_rem11",   "sle_rem7",   "ddlb_rem1",
+            "ddlb_rem9",    "ddlb_rem5",    "sle_rem12",    "dw_det",      "ddlb_rem10",  "ddlb_rem6",  "sle_rem13",
+            "em_billmoney", "ddlb_rem11",   "ddlb_rem7",    "sle_rem14",   "em_zk",       "ddlb_rem12", "sle_rem15",
+            "em_qqhk",      "em_yhje",      "ddlb_rem13",   "em_yf",       "ddlb_rem14",  "em_ssje",    "ddlb_rem15",
             "em_qkje"};
         QSet<QString> names;
         QStringList before, after;

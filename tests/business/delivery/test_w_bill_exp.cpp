@@ -19,6 +19,8 @@
 
 #include "runtime/app/session.h"
 
+#include "tests/support/modal_closer.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -175,8 +177,9 @@ private Q_SLOTS:
         QCOMPARE(item(w, "rec_province"), QStringLiteral("~"));
         QCOMPARE(item(w, "target"), QStringLiteral("~"));
         // One made after the window opened is read from the database.
-        QVERIFY(mdtest::run(fx.db, "INSERT INTO T_Customer (IID, CustID, CustName, Province, City) VALUES "
-                                   "(3, 'C3', '新客户', '江苏', '南京')"));
+        QVERIFY(mdtest::run(fx.db,
+                            "INSERT INTO T_Customer (IID, CustID, CustName, Province, City) VALUES "
+                            "(3, 'C3', '新客户', '江苏', '南京')"));
         w->pickCustomer = [] { return QString(QStringLiteral("C3")); };
         w->ue_sjr();
         QCOMPARE(item(w, "target"), QStringLiteral("江苏南京"));
@@ -284,7 +287,8 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.messages().texts().first(), QStringLiteral("快递单保存没有成功，可能是数据库正忙！"));
         QVERIFY(w->isLive());
         QCOMPARE(item(w, "weight"), QStringLiteral("3kg"));
-        QVERIFY(mdtest::run(fx.db, tarvo::test::onServer() ? "DROP TRIGGER no_exp ON T_Bill_Exp" : "DROP TRIGGER no_exp"));
+        QVERIFY(
+            mdtest::run(fx.db, tarvo::test::onServer() ? "DROP TRIGGER no_exp ON T_Bill_Exp" : "DROP TRIGGER no_exp"));
         w->ue_save();
         QVERIFY(!w->isLive());
         QCOMPARE(rows("SELECT IID, BillType, Weight, Goods FROM T_Bill_Exp"), QStringList{"5|中通速递|3kg|角钢"});
@@ -302,8 +306,9 @@ private Q_SLOTS:
     {
         acctest::Fixture fx;
         QVERIFY(fx.ok);
-        QVERIFY(mdtest::run(fx.db, "UPDATE T_Bill_Style SET DwSyntax = 'release 1; table(' WHERE IID = 7;"
-                                   "UPDATE T_Bill_Style SET DwSyntax = NULL WHERE IID = 8"));
+        QVERIFY(mdtest::run(fx.db,
+                            "UPDATE T_Bill_Style SET DwSyntax = 'release 1; table(' WHERE IID = 7;"
+                            "UPDATE T_Bill_Style SET DwSyntax = NULL WHERE IID = 8"));
         w_bill_exp* w = openWaybill("0");
         QVERIFY(w);
         for (int row : {2, 1, 2, 3}) {
@@ -312,8 +317,10 @@ private Q_SLOTS:
         }
         const QStringList said = fx.dialogs.messages().texts();
         QCOMPARE(said.size(), 2);
-        QVERIFY2(said.at(0).startsWith(QStringLiteral("快递模板“顺丰速运”没有找到或格式不正确！")), qPrintable(said.at(0)));
-        QVERIFY2(said.at(1).startsWith(QStringLiteral("快递模板“速尔快递”没有找到或格式不正确！")), qPrintable(said.at(1)));
+        QVERIFY2(said.at(0).startsWith(QStringLiteral("快递模板“顺丰速运”没有找到或格式不正确！")),
+                 qPrintable(said.at(0)));
+        QVERIFY2(said.at(1).startsWith(QStringLiteral("快递模板“速尔快递”没有找到或格式不正确！")),
+                 qPrintable(said.at(1)));
         // The form kept the first template's layout, and the waybill is of
         // that template.
         QVERIFY(w->dw_bill->describe(QStringLiteral("p_back.filename")).endsWith(QStringLiteral("stkd.jpg")));
@@ -335,9 +342,10 @@ private Q_SLOTS:
         acctest::Fixture fx;
         QVERIFY(fx.ok);
         QVERIFY(mdtest::run(fx.db, "DELETE FROM T_Bill_Style WHERE IID > 13"));
-        QVERIFY(mdtest::run(fx.db, QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType) VALUES (%1, "
-                                                  "'别的', '1')")
-                                       .arg(largest)));
+        QVERIFY(mdtest::run(fx.db,
+                            QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType) VALUES (%1, "
+                                           "'别的', '1')")
+                                .arg(largest)));
         bizcore::TemplateStore store;
         QCOMPARE(store.copyWaybill(8, QStringLiteral("新快递")), 1);
         QCOMPARE(rows(QStringLiteral("SELECT IID, StyleName, ReportDw, BillType, Row, IsShowSort, Maker, MakeDate "
@@ -345,6 +353,48 @@ private Q_SLOTS:
                           .arg(largest + 1)),
                  QStringList{row});
         QCOMPARE(store.layoutByStyle(row.section(u'|', 1, 1)).text, store.layoutByStyle("dw_exp_03").text);
+    }
+
+    // Copying, designing or deleting a template over a typed waybill asks
+    // "是否保存？" first: 取消 keeps the form and does nothing, 否 goes on
+    // with the command (the delete then asks its own question).
+    void templateCommandsAskFirst_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("then"); // the window opened, or the question asked, after 否
+        QTest::newRow("新增模板") << "ue_new"
+                                  << "w_bill_name";
+        QTest::newRow("设计模板") << "ue_sj"
+                                  << "w_edit";
+        QTest::newRow("删除模板") << "ue_del"
+                                  << "您确定要删除当前记录吗？";
+    }
+    void templateCommandsAskFirst()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, then);
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        const QStringList templates = rows("SELECT IID, ReportDw FROM T_Bill_Style ORDER BY IID");
+        w_bill_exp* w = openWaybill("0");
+        QVERIFY(w);
+        w->dw_bill->setItem(1, QStringLiteral("goods"), Value(QStringLiteral("钢管")));
+        QStringList opened;
+        tarvo::test::closeNextModal(&opened);
+        fx.dialogs.messages().answer(3);
+        w->triggerEvent(command);
+        QCOMPARE(fx.dialogs.messages().texts(), QStringList{"是否保存？"});
+        QCOMPARE(item(w, "goods"), QStringLiteral("钢管"));
+        QCOMPARE(opened, QStringList());
+        fx.dialogs.messages().answer(2);
+        fx.dialogs.messages().answer(2);
+        w->triggerEvent(command);
+        QStringList after = opened;
+        after += fx.dialogs.messages().texts().mid(1);
+        // The designer, where this build has none, says so by its name.
+        const QString went = after.value(0) == "是否保存？" ? after.value(1) : after.value(0);
+        QVERIFY2(went.startsWith(then), qPrintable(went));
+        QCOMPARE(rows("SELECT IID, ReportDw FROM T_Bill_Style ORDER BY IID"), templates);
     }
 
     // Renaming carries the waybills along; a template waybills name, and the
@@ -418,9 +468,11 @@ private Q_SLOTS:
     {
         acctest::Fixture fx;
         QVERIFY(fx.ok);
-        QVERIFY(mdtest::run(fx.db, waybill(1, QStringLiteral("顺丰速运"), QStringLiteral("一"), "2026-03-01 00:00:00")));
+        QVERIFY(
+            mdtest::run(fx.db, waybill(1, QStringLiteral("顺丰速运"), QStringLiteral("一"), "2026-03-01 00:00:00")));
         QVERIFY(mdtest::run(fx.db, waybill(2, QStringLiteral("EMS快递"), QStringLiteral("二"))));
-        QVERIFY(mdtest::run(fx.db, waybill(3, QStringLiteral("顺丰速运"), QStringLiteral("三"), "2026-03-15 23:59:59")));
+        QVERIFY(
+            mdtest::run(fx.db, waybill(3, QStringLiteral("顺丰速运"), QStringLiteral("三"), "2026-03-15 23:59:59")));
         QVERIFY(mdtest::run(fx.db, waybill(4, QStringLiteral("不存在"), QStringLiteral("四"))));
         QVERIFY(mdtest::run(fx.db, waybill(5, QStringLiteral("EMS快递"), QStringLiteral("五"), "2026-02-28 23:59:59")));
         QVERIFY(fx.db.folder.writeFile(QStringLiteral("System.ini"), "[Print]\r\nExpPrinter=PDF\r\n"));
@@ -441,7 +493,8 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.printerSetups(), 0);
         // The last job: the waybill's values, no picture.
         const QString printed = tarvo::test::pdfText(out.filePath(QStringLiteral("jobs.pdf")));
-        QVERIFY2(printed.contains(QStringLiteral("三")) && !printed.contains(QStringLiteral("托运单")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("三")) && !printed.contains(QStringLiteral("托运单")),
+                 qPrintable(printed));
 
         // Deleting the ticked ones, in one unit.
         fx.dialogs.messages().answer(1);

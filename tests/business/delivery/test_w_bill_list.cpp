@@ -1,4 +1,5 @@
 #include "business/delivery/w_bill_edit.h"
+#include "business/delivery/w_bill_exp.h"
 #include "business/delivery/w_bill_find.h"
 #include "business/delivery/w_billstatus.h"
 #include "business/documents/authorisation.h"
@@ -6,6 +7,7 @@
 
 #include "common/options.h"
 #include "runtime/app/message.h"
+#include "runtime/app/session.h"
 #include "runtime/dw/renderdatastore.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/ui/controls.h"
@@ -767,6 +769,14 @@ private slots:
             fx.tick(iid);
         fx.choose(current);
         QCOMPARE(fx.list->waybillParm(), parm);
+        // 快递单 opens the waybill window with that text.
+        fx.list->menu->click(QStringLiteral("m_快递单"));
+        QApplication::processEvents();
+        auto* waybill = qobject_cast<w_bill_exp*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_exp")));
+        QVERIFY(waybill);
+        QCOMPARE(waybill->is_parm, parm);
+        waybill->markUnchanged();
+        rt::close(waybill);
     }
 
     void printItemChoice_data()

@@ -258,6 +258,49 @@ private slots:
         QCOMPARE(line(2, "productid,ph,inprice,price"), QStringLiteral("BC30|L2|32|42"));
     }
 
+    // The delivery's lines and a scan priced as typed count only the chosen
+    // product's own rows of the store: TS1 has none, while TS10 (whose code
+    // holds TS1's) and another store beginning with the store's name have.
+    void stockRowsOfTheChosenProduct_data()
+    {
+        QTest::addColumn<bool>("scan");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line"); // productid|inprice|price
+        QTest::newRow("name of the product without stock") << false << "铜线"
+                                                           << "TS1|6|11";
+        QTest::newRow("stock only in a longer store name") << false << "GX10"
+                                                           << "GX10|4|9";
+        QTest::newRow("scanned code inside another") << true << "TS1"
+                                                     << "TS1|6|11";
+        QTest::newRow("scanned, longer store name") << true << "GX10"
+                                                    << "GX10|4|9";
+    }
+    void stockRowsOfTheChosenProduct()
+    {
+        QFETCH(bool, scan);
+        QFETCH(QString, typed);
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, Unit, InPrice, Price) VALUES "
+                    "(4, 'TS1', '铜线', 'TX', '卷', 6, 11), (5, 'TS10', '铜排', 'TP', '条', 7, 12);"
+                    "INSERT INTO T_Store (IID, CK, PID, PName, Ph, InPrice, Price, Amount) VALUES "
+                    "(3, '产品库', 'TS10', '铜排', 'T9', 8, 13, 5)"));
+        delete w;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines = bizcore::LineEntrySpec::delivery();
+        spec.lines.scanPricedAsTyped = scan;
+        w = new LinesEditor(spec);
+        w->scan = scan;
+        w->show();
+        if (scan) {
+            w->dw_det->insertRow(0);
+            QVERIFY(scanIntoTheLastLine(typed));
+        } else {
+            enterCode(1, typed);
+            QCOMPARE(line(1, "ph"), QString());
+        }
+        QVERIFY(g_parms.isEmpty());
+        QTEST(line(1, "productid,inprice,price"), "line");
+    }
+
     void lastPriceOfTheSupplierBatchAndProduct_data()
     {
         QTest::addColumn<QString>("option");
@@ -596,12 +639,30 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("last"); // batch:price of the partner's earlier line, "" none
         QTest::addColumn<QString>("line"); // ph|inprice|price
-        QTest::newRow("option off") << "否" << "BC30" << "L1:55" << "|30|40";
-        QTest::newRow("stock row, no last price") << "是" << "BC30" << "" << "L1|31|41";
-        QTest::newRow("stock row, last price 0") << "是" << "BC30" << "L1:0" << "L1|31|41";
-        QTest::newRow("stock row, last price") << "是" << "BC30" << "L1:55" << "L1|31|55";
-        QTest::newRow("last price of another batch") << "是" << "BC30" << "L2:55" << "L1|31|41";
-        QTest::newRow("no stock row in the store") << "是" << "GX10" << ":7" << "|4|7";
+        QTest::newRow("option off") << "否"
+                                    << "BC30"
+                                    << "L1:55"
+                                    << "|30|40";
+        QTest::newRow("stock row, no last price") << "是"
+                                                  << "BC30"
+                                                  << ""
+                                                  << "L1|31|41";
+        QTest::newRow("stock row, last price 0") << "是"
+                                                 << "BC30"
+                                                 << "L1:0"
+                                                 << "L1|31|41";
+        QTest::newRow("stock row, last price") << "是"
+                                               << "BC30"
+                                               << "L1:55"
+                                               << "L1|31|55";
+        QTest::newRow("last price of another batch") << "是"
+                                                     << "BC30"
+                                                     << "L2:55"
+                                                     << "L1|31|41";
+        QTest::newRow("no stock row in the store") << "是"
+                                                   << "GX10"
+                                                   << ":7"
+                                                   << "|4|7";
     }
     void scanWithTheStockRow()
     {

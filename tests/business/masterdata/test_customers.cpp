@@ -104,8 +104,10 @@ private Q_SLOTS:
         QCOMPARE(ds.retrieve(), 2);
         QStringList rows;
         for (int r = 1; r <= ds.rowCount(); ++r)
-            rows << QStringList{ds.getItemString(r, QStringLiteral("custid")), ds.getItemString(r, QStringLiteral("custname")),
-                                ds.getItemString(r, QStringLiteral("phoneno")), ds.getItemString(r, QStringLiteral("tel"))}
+            rows << QStringList{ds.getItemString(r, QStringLiteral("custid")),
+                                ds.getItemString(r, QStringLiteral("custname")),
+                                ds.getItemString(r, QStringLiteral("phoneno")),
+                                ds.getItemString(r, QStringLiteral("tel"))}
                         .join(u'|');
         rows.sort();
         QCOMPARE(rows, (QStringList{"C1|甲店|0000-0000001|0000-0000002", "C2|乙店||0000-0000003"}));
@@ -371,10 +373,13 @@ private Q_SLOTS:
             w->grab().save(out + "/w_cust.png");
     }
 
+    // The code and a click on the label recount every shown customer and
+    // say nothing; the code with a blank is no code.
     void maintenanceRecount()
     {
         Installation db;
         QVERIFY(db.ok);
+        tarvo::test::ScriptedDialogs dialogs;
         QVERIFY(mdtest::run(db, kCustomers));
         QVERIFY(db.exec("UPDATE T_Customer SET AccMoney = 999"));
         auto* w = rt::open("w_cust").as<w_cust>();
@@ -384,6 +389,7 @@ private Q_SLOTS:
         w->sle_find->setText("71430");
         w->st_1->onClicked();
         QCOMPARE(db.value("SELECT COUNT(*) FROM T_Customer WHERE AccMoney = 999").toLong(), 0);
+        QCOMPARE(dialogs.messages().texts(), QStringList());
     }
 
     void import_data()

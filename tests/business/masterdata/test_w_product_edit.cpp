@@ -3,6 +3,7 @@
 #include "business/masterdata/w_product_edit.h"
 #include "client/globals.h"
 #include "common/pinyin.h"
+#include "frame/w_dict_select.h"
 #include "runtime/dw/renderdatastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -281,6 +282,35 @@ private Q_SLOTS:
         QCOMPARE(hasPicture, shown);
     }
 
+    // The brand chosen in the dictionary picker is the entry's name, as it stands.
+    void chosenBrandEntry()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, kDict));
+        QVERIFY(mdtest::run(db,
+                            "INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name) VALUES "
+                            "('b1', '0010', '品牌', '1', '洁美'), ('b2', '0010', '品牌', '2', '安洁')"));
+        QStringList listed;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QString()), [&](w_product_edit* w) {
+            w->dw_edit->setItem(1, "pp", QStringLiteral("洁美"));
+            clienttest::whenModal([&listed] {
+                if (auto* p = clienttest::openWindow<w_dict_select>(QStringLiteral("w_dict_select"))) {
+                    for (int r = 1; r <= p->dw_select->rowCount(); ++r)
+                        listed << p->dw_select->getItemString(r, "name");
+                    const int row = int(listed.indexOf(QStringLiteral("安洁"))) + 1;
+                    if (row > 0)
+                        p->dw_select_doubleclicked(row);
+                    else
+                        rt::close(p);
+                }
+            });
+            w->dw_edit_clicked(QStringLiteral("pp_t"));
+            QCOMPARE(w->dw_edit->getItemString(1, "pp"), QStringLiteral("安洁"));
+        });
+        QVERIFY(listed.contains(QStringLiteral("安洁")) && listed.contains(QStringLiteral("洁美")));
+    }
+
     // A picker closed without a choice changes nothing of the form.
     void cancelledPickersChangeNothing()
     {
@@ -461,12 +491,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("stock");
         QTest::addColumn<QString>("counted"); // stocktaking lines: book, counted, difference
-        QTest::newRow("new, 7") << "" << "7" << "00012|蓝|T7"
+        QTest::newRow("new, 7") << ""
+                                << "7"
+                                << "00012|蓝|T7"
                                 << "00012|蓝|T7|7"
                                 << "0|7|7";
-        QTest::newRow("new, blank") << "" << "" << "00012|蓝|T7" << "" << "";
-        QTest::newRow("new, 0") << "" << "0" << "00012|蓝|T7" << "" << "";
-        QTest::newRow("stored without a line, 7") << "1" << "7" << "00011|红|Q1"
+        QTest::newRow("new, blank") << ""
+                                    << ""
+                                    << "00012|蓝|T7"
+                                    << ""
+                                    << "";
+        QTest::newRow("new, 0") << ""
+                                << "0"
+                                << "00012|蓝|T7"
+                                << ""
+                                << "";
+        QTest::newRow("stored without a line, 7") << "1"
+                                                  << "7"
+                                                  << "00011|红|Q1"
                                                   << "00011|红|Q1|7"
                                                   << "0|7|7";
     }

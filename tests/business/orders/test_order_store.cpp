@@ -244,7 +244,8 @@ private slots:
         QTest::addColumn<QString>("billNo"); // typed; "" none, "-" empty
         QTest::addColumn<QString>("custName");
         QTest::addColumn<QStringList>("names"); // one line each, "" without name
-        QTest::addColumn<QString>("required");  // "ColName:ColType" made required; a cell of line 2 is left empty
+        // "ColName:ColType" made required; a cell of line 2 is left empty ("-" first: of line 1 too)
+        QTest::addColumn<QString>("required");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("markRow");
@@ -276,6 +277,11 @@ private slots:
                                                << "甲" << QStringList{"一", "二"} << "Rem1:字符"
                                                << "请输入自定义1后再进行保存！"
                                                << "" << 2;
+        // A line is checked whole before the next one's name.
+        QTest::newRow("required of line 1 before the name of line 2") << ""
+                                                                      << "甲" << QStringList{"一", " "} << "-Rem1:字符"
+                                                                      << "请输入自定义1后再进行保存！"
+                                                                      << "" << 1;
         QTest::newRow("required, present") << ""
                                            << "甲" << QStringList{"一"} << "Rem1:字符"
                                            << ""
@@ -287,6 +293,9 @@ private slots:
         QFETCH(QString, custName);
         QFETCH(QStringList, names);
         QFETCH(QString, required);
+        const bool firstEmpty = required.startsWith(u'-');
+        if (firstEmpty)
+            required.remove(0, 1);
         QVERIFY(run("INSERT INTO T_Bill_Dd (IID, BillNO) VALUES (9, '202603190001')"));
         QList<Line> ls;
         for (const QString& n : names)
@@ -297,7 +306,8 @@ private slots:
             const QString col = required.section(':', 0, 0);
             cols.append({col, QStringLiteral("自定义") + col.mid(3), required.section(':', 1), "1"});
             // Line 1 holds a value; line 2 holds 0 (numbers) or nothing at all.
-            ds->setItem(1, col, required.endsWith("数字") ? rt::Value(Decimal(3)) : rt::Value(QStringLiteral("x")));
+            if (!firstEmpty)
+                ds->setItem(1, col, required.endsWith("数字") ? rt::Value(Decimal(3)) : rt::Value(QStringLiteral("x")));
             if (ds->rowCount() > 1 && required.endsWith("数字"))
                 ds->setItem(2, col, Decimal(0));
         }

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 using quotetest::rows;
@@ -147,7 +148,8 @@ private slots:
 
     void opensStoredReadOnly()
     {
-        auto ls = quotetest::lines({{"P1", "角钢", "2", "617.25"}, {"P2", "扁钢", "1", "0"}, {"AP1", "圆钢", "1", "0"}});
+        auto ls =
+            quotetest::lines({{"P1", "角钢", "2", "617.25"}, {"P2", "扁钢", "1", "0"}, {"AP1", "圆钢", "1", "0"}});
         auto h = quotetest::head("1001", "好邻居");
         h.salesman = QStringLiteral("李四");
         h.sendDate = QDate(2026, 3, 18);
@@ -217,15 +219,24 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("customer code") << "sle_cust" << "sle_custname";
-        QTest::newRow("customer name") << "sle_custname" << "dp_date";
-        QTest::newRow("date") << "dp_date" << "ddlb_ywy";
-        QTest::newRow("salesman") << "ddlb_ywy" << "sle_rem";
-        QTest::newRow("remark") << "sle_rem" << "dw_det";
-        QTest::newRow("payable") << "em_billmoney" << "em_paymoney";
-        QTest::newRow("paid") << "em_paymoney" << "em_yhmoney";
-        QTest::newRow("discount") << "em_yhmoney" << "dw_det";
-        QTest::newRow("owed stays") << "em_qkmoney" << "em_qkmoney";
+        QTest::newRow("customer code") << "sle_cust"
+                                       << "sle_custname";
+        QTest::newRow("customer name") << "sle_custname"
+                                       << "dp_date";
+        QTest::newRow("date") << "dp_date"
+                              << "ddlb_ywy";
+        QTest::newRow("salesman") << "ddlb_ywy"
+                                  << "sle_rem";
+        QTest::newRow("remark") << "sle_rem"
+                                << "dw_det";
+        QTest::newRow("payable") << "em_billmoney"
+                                 << "em_paymoney";
+        QTest::newRow("paid") << "em_paymoney"
+                              << "em_yhmoney";
+        QTest::newRow("discount") << "em_yhmoney"
+                                  << "dw_det";
+        QTest::newRow("owed stays") << "em_qkmoney"
+                                    << "em_qkmoney";
     }
     void enterOrder()
     {
@@ -294,15 +305,51 @@ private slots:
         QTest::addColumn<QString>("quoted"); // the customer's last quoted price, "" none
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("zk");
-        QTest::newRow("list price, 高级 level") << "1001" << "" << "" << "10" << "8";
-        QTest::newRow("stock row over list") << "1001" << ":11" << "" << "11" << "8";
-        QTest::newRow("a stock row of any store, its batch") << "1001" << "B7:12" << "" << "12" << "8";
-        QTest::newRow("quoted wins over stock") << "1001" << ":11" << "9.5" << "9.5" << "8";
-        QTest::newRow("quoted 0 is none") << "1001" << "" << "0" << "10" << "8";
-        QTest::newRow("普通 level") << "1002" << "" << "" << "10" << "9";
-        QTest::newRow("特级 level") << "1003" << "" << "" << "10" << "7.5";
-        QTest::newRow("no level") << "1004" << "" << "" << "10" << "0";
-        QTest::newRow("no customer") << "" << "" << "" << "10" << "0";
+        QTest::newRow("list price, 高级 level") << "1001"
+                                                << ""
+                                                << ""
+                                                << "10"
+                                                << "8";
+        QTest::newRow("stock row over list") << "1001"
+                                             << ":11"
+                                             << ""
+                                             << "11"
+                                             << "8";
+        QTest::newRow("a stock row of any store, its batch") << "1001"
+                                                             << "B7:12"
+                                                             << ""
+                                                             << "12"
+                                                             << "8";
+        QTest::newRow("quoted wins over stock") << "1001"
+                                                << ":11"
+                                                << "9.5"
+                                                << "9.5"
+                                                << "8";
+        QTest::newRow("quoted 0 is none") << "1001"
+                                          << ""
+                                          << "0"
+                                          << "10"
+                                          << "8";
+        QTest::newRow("普通 level") << "1002"
+                                    << ""
+                                    << ""
+                                    << "10"
+                                    << "9";
+        QTest::newRow("特级 level") << "1003"
+                                    << ""
+                                    << ""
+                                    << "10"
+                                    << "7.5";
+        QTest::newRow("no level") << "1004"
+                                  << ""
+                                  << ""
+                                  << "10"
+                                  << "0";
+        QTest::newRow("no customer") << ""
+                                     << ""
+                                     << ""
+                                     << "10"
+                                     << "0";
     }
     void prices()
     {
@@ -331,6 +378,31 @@ private slots:
         QTEST(cell(w->dw_det->getItem(1, "zk")), "zk");
         QCOMPARE(cell(w->dw_det->getItem(1, "amount")), QStringLiteral("0"));
         QCOMPARE(cell(w->dw_det->getItem(1, "billmoney")), QStringLiteral("0"));
+    }
+
+    // A product's own stock row fills its line at once: another product's
+    // row, whose code holds this one's, is no second batch to pick from.
+    void stockRowsOfTheProductOnly()
+    {
+        QVERIFY(run("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount, InPrice, Price) VALUES "
+                    "(1, '门市部', 'P1', '', 5, 6, 11), (2, '门市部', 'AP1', 'B9', 5, 3, 13)"));
+        // A picker that opened would be closed and noted.
+        QStringList opened;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [&opened] {
+            if (auto* m = qobject_cast<rt::Window*>(QApplication::activeModalWidget())) {
+                opened << m->className();
+                m->QWidget::close();
+            }
+        });
+        closer.start();
+        openEditor();
+        searchLine(1, QStringLiteral("P1"));
+        closer.stop();
+        QCOMPARE(opened, QStringList());
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("P1"));
+        QCOMPARE(cell(w->dw_det->getItem(1, "price")), QStringLiteral("11"));
     }
 
     // The code is found from its start only; a code found nowhere stays.
@@ -363,13 +435,34 @@ private slots:
         QTest::addColumn<QString>("money");
         QTest::addColumn<QString>("payable");
         // Line 1 starts at 2 × 2.5; line 2 holds 10.
-        QTest::newRow("3 at 2.5") << "amount" << "3" << "7.5" << "17.50";
-        QTest::newRow("price 4") << "price" << "4" << "8" << "18.00";
-        QTest::newRow("a cleared quantity") << "amount" << "" << "~" << "10.00";
-        QTest::newRow("a six-place price") << "price" << "1.234567" << "2.47" << "12.47";
-        QTest::newRow("a half cent rounds up") << "price" << "0.0025" << "0.01" << "10.01";
-        QTest::newRow("the cost changes nothing") << "inprice" << "9" << "5" << "15.00";
-        QTest::newRow("the member price changes nothing") << "zk" << "3" << "5" << "15.00";
+        QTest::newRow("3 at 2.5") << "amount"
+                                  << "3"
+                                  << "7.5"
+                                  << "17.50";
+        QTest::newRow("price 4") << "price"
+                                 << "4"
+                                 << "8"
+                                 << "18.00";
+        QTest::newRow("a cleared quantity") << "amount"
+                                            << ""
+                                            << "~"
+                                            << "10.00";
+        QTest::newRow("a six-place price") << "price"
+                                           << "1.234567"
+                                           << "2.47"
+                                           << "12.47";
+        QTest::newRow("a half cent rounds up") << "price"
+                                               << "0.0025"
+                                               << "0.01"
+                                               << "10.01";
+        QTest::newRow("the cost changes nothing") << "inprice"
+                                                  << "9"
+                                                  << "5"
+                                                  << "15.00";
+        QTest::newRow("the member price changes nothing") << "zk"
+                                                          << "3"
+                                                          << "5"
+                                                          << "15.00";
     }
     void lineMoney()
     {
@@ -389,7 +482,10 @@ private slots:
         w->dw_det->setRow(2);
         w->triggerEvent("ue_del");
         QCOMPARE(w->dw_det->rowCount(), 1);
-        QCOMPARE(w->em_billmoney->text(), bizcore::DocumentEditor::money(w->dw_det->getItem(1, "billmoney").isNull() ? Decimal(0) : w->dw_det->getItem(1, "billmoney").toDecimal()));
+        QCOMPARE(w->em_billmoney->text(),
+                 bizcore::DocumentEditor::money(w->dw_det->getItem(1, "billmoney").isNull()
+                                                    ? Decimal(0)
+                                                    : w->dw_det->getItem(1, "billmoney").toDecimal()));
     }
 
     // The grid's 合计 row under 数量 and 金额 follows the lines as they are
@@ -455,12 +551,18 @@ private slots:
         QTest::addColumn<QString>("text"); // typed over the box's text
         QTest::addColumn<int>("leave");    // the key that leaves the box
         QTest::addColumn<QString>("owed");
-        QTest::newRow("lines only") << "" << "" << 0 << "10.50";
-        QTest::newRow("paid, Enter") << "em_paymoney" << "4" << int(Qt::Key_Return) << "6.50";
-        QTest::newRow("paid, Tab") << "em_paymoney" << "4" << int(Qt::Key_Tab) << "6.50";
-        QTest::newRow("discount, Enter") << "em_yhmoney" << "0.5" << int(Qt::Key_Return) << "10.00";
-        QTest::newRow("discount, Tab") << "em_yhmoney" << "0.5" << int(Qt::Key_Tab) << "10.00";
-        QTest::newRow("paid all") << "em_paymoney" << "10.5" << int(Qt::Key_Return) << "0.00";
+        QTest::newRow("lines only") << ""
+                                    << "" << 0 << "10.50";
+        QTest::newRow("paid, Enter") << "em_paymoney"
+                                     << "4" << int(Qt::Key_Return) << "6.50";
+        QTest::newRow("paid, Tab") << "em_paymoney"
+                                   << "4" << int(Qt::Key_Tab) << "6.50";
+        QTest::newRow("discount, Enter") << "em_yhmoney"
+                                         << "0.5" << int(Qt::Key_Return) << "10.00";
+        QTest::newRow("discount, Tab") << "em_yhmoney"
+                                       << "0.5" << int(Qt::Key_Tab) << "10.00";
+        QTest::newRow("paid all") << "em_paymoney"
+                                  << "10.5" << int(Qt::Key_Return) << "0.00";
     }
     void owedAsTyped()
     {
@@ -534,10 +636,18 @@ private slots:
         QTest::addColumn<QString>("act"); // per line: "p" product found, "r" a remark only, "-" untouched
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("one found, one untouched") << "p-" << "报价单保存成功！" << "P1";
-        QTest::newRow("untouched between two") << "p-p" << "报价单保存成功！" << "P1 P1";
-        QTest::newRow("only untouched lines") << "--" << "" << "";
-        QTest::newRow("typed remark, no name") << "pr" << "请输入产品名称后再进行保存！" << "";
+        QTest::newRow("one found, one untouched") << "p-"
+                                                  << "报价单保存成功！"
+                                                  << "P1";
+        QTest::newRow("untouched between two") << "p-p"
+                                               << "报价单保存成功！"
+                                               << "P1 P1";
+        QTest::newRow("only untouched lines") << "--"
+                                              << ""
+                                              << "";
+        QTest::newRow("typed remark, no name") << "pr"
+                                               << "请输入产品名称后再进行保存！"
+                                               << "";
     }
     void untouchedLinesAreNoLines()
     {

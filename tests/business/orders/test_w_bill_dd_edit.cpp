@@ -203,12 +203,12 @@ private slots:
         QCOMPARE(rt::sqlca().commit(), 0);
         openEditor();
         static const char* const kPlaces[] = {
-            "sle_cust",   "pb_search", "sle_custname", "sle_address", "sle_linkman", "sle_tel",   "dp_date",
-            "ddlb_ck",    "ddlb_paytype", "ddlb_orderno", "sle_orderno", "ddlb_rem2", "sle_rem1", "sle_rem2",
-            "sle_rem8",   "sle_rem4",  "sle_rem3",     "sle_rem9",    "sle_rem5",    "sle_rem",   "sle_rem10",
-            "sle_rem6",   "ddlb_rem3", "ddlb_rem8",    "ddlb_rem4",   "sle_rem11",   "sle_rem7",  "ddlb_rem1",
-            "ddlb_rem9",  "ddlb_rem5", "sle_rem12",    "dw_det",      "ddlb_rem10",  "ddlb_rem6", "sle_rem13",
-            "ddlb_rem11", "ddlb_rem7", "sle_rem14",    "ddlb_rem12",  "sle_rem15",   "ddlb_rem13", "ddlb_rem14",
+            "sle_cust",   "pb_search",    "sle_custname", "sle_address", "sle_linkman", "sle_tel",    "dp_date",
+            "ddlb_ck",    "ddlb_paytype", "ddlb_orderno", "sle_orderno", "ddlb_rem2",   "sle_rem1",   "sle_rem2",
+            "sle_rem8",   "sle_rem4",     "sle_rem3",     "sle_rem9",    "sle_rem5",    "sle_rem",    "sle_rem10",
+            "sle_rem6",   "ddlb_rem3",    "ddlb_rem8",    "ddlb_rem4",   "sle_rem11",   "sle_rem7",   "ddlb_rem1",
+            "ddlb_rem9",  "ddlb_rem5",    "sle_rem12",    "dw_det",      "ddlb_rem10",  "ddlb_rem6",  "sle_rem13",
+            "ddlb_rem11", "ddlb_rem7",    "sle_rem14",    "ddlb_rem12",  "sle_rem15",   "ddlb_rem13", "ddlb_rem14",
             "ddlb_rem15"};
         QSet<QString> names;
         QStringList before, after;
@@ -442,6 +442,64 @@ private slots:
         QCOMPARE(got, (QStringList{"P1|2|10|8|20|", "P2|1|3.9|0|3.9|", "|~|~|~|~|"}));
     }
 
+    // A line expression that calls a function of the application is refused
+    // once with "列计算公式有误" and never run; the line's own arithmetic is.
+    void expressionCallingTheApplicationRefused()
+    {
+        QVERIFY(run("UPDATE T_Bill_Col SET Exp = 'f_custacc(''1001'')', ColType = '字符' WHERE TableFlag = '6' AND "
+                    "ColName = 'Rem1';"
+                    "UPDATE T_Bill_Col SET Exp = 'amount * 2', ColType = '数字' WHERE TableFlag = '6' AND "
+                    "ColName = 'Rem11'"));
+        openEditor();
+        searchLine(1, QStringLiteral("P1"));
+        for (const char* amount : {"3", "4"}) {
+            w->dw_det->setItem(1, "amount", d(QString::fromLatin1(amount)));
+            w->dw_det->setRow(1);
+            w->fu_calc();
+        }
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"列计算公式有误：Rem1 f_custacc('1001')"});
+        QVERIFY(w->dw_det->getItem(1, "rem1").isNull());
+        QCOMPARE(w->dw_det->getItemDecimal(1, "rem11"), d("8"));
+        // The customer's totals were not recomputed.
+        QCOMPARE(rows("SELECT SellMoney FROM T_Customer WHERE CustID = '1001'"), QStringList{"100"});
+    }
+
+    // The salesman becomes the next document's only once the typed number
+    // has passed its check: a refusal of the head after it still changes it.
+    void salesmanAfterTheNumberCheck_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("custName");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("number in use") << "202603200005"
+                                       << "好邻居"
+                                       << "单号已经被使用，请重新输入单号！"
+                                       << "x";
+        QTest::newRow("no customer name") << "202603200006"
+                                          << ""
+                                          << "客户名称不能为空！"
+                                          << "张三";
+    }
+    void salesmanAfterTheNumberCheck()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, custName);
+        QVERIFY(run("INSERT INTO T_Bill_Dd (IID, BillNO, NYear, NMonth) VALUES (5, '202603200005', 2026, 3);"
+                    "INSERT INTO T_SaleMan (IID, Code, Name) VALUES (1, '01', '张三')"));
+        openEditor();
+        w->sle_custname->setText(custName);
+        searchLine(1, QStringLiteral("P2"));
+        w->ii_iseditno = 1;
+        w->sle_billno->setText(number);
+        w->ddlb_ywy->setText(QStringLiteral("张三"));
+        gs_ywy = QStringLiteral("x");
+        w->triggerEvent("ue_save");
+        QTEST(fx.dialogs->messages().texts().value(0), "message");
+        QTEST(gs_ywy, "proposed");
+        gs_ywy.clear();
+    }
+
     void saveRefusedThenSaved()
     {
         openEditor();
@@ -469,6 +527,26 @@ private slots:
                  QStringList{"202603200001|1001|3|12"});
         QCOMPARE(rows("SELECT ProductID, Amount, Price, Zk, BillMoney FROM T_BillDdDetail"),
                  QStringList{"P2|3|4|3|12"});
+    }
+
+    // The customer line counts the opening receivable both where the code
+    // is typed (the search button shows the same) and on a stored order.
+    void customerLineWithTheOpeningReceivable()
+    {
+        QVERIFY(run("UPDATE T_Customer SET Yszk = 500 WHERE CustID = '1001';"
+                    "INSERT INTO T_Bill_Dd (IID, BillNO, ShowNO, CustID, CustName, NYear, NMonth, NDate, SendDate) "
+                    "VALUES (7, '202603200001', 'DD202603200001', '1001', '好邻居', 2026, 3, '2026-03-20 09:00:00', "
+                    "'2026-03-20 00:00:00')"));
+        const QString expected =
+            QStringLiteral("客户信息：好邻居 累计应收金额：600.00  累计实收金额：40.00  累计欠款金额：560.00");
+        openEditor();
+        w->sle_cust->setText(QStringLiteral("1001"));
+        w->sle_cust->onKey(13, 0);
+        QCOMPARE(w->st_msg->text(), expected);
+        w->markUnchanged();
+        rt::close(w);
+        openEditor(QStringLiteral("7"));
+        QCOMPARE(w->st_msg->text(), expected);
     }
 
     void demoOrderLoadedAndDeleted()

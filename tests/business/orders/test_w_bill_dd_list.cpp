@@ -56,15 +56,15 @@ class TestOrderList : public QObject {
             const auto saved = fx.save(ordertest::head(QStringLiteral("C1"), QStringLiteral("甲")), *ls);
             QVERIFY2(saved.ok, qPrintable(saved.message));
             QCOMPARE(saved.iid, qint64(o.iid));
-            QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET NYear = %1, NMonth = %2, SendDate = '%3 00:00:00', "
-                                       "BillStatus = %4, RcdMan = '%5' WHERE IID = %6")
-                            .arg(o.year)
-                            .arg(o.month)
-                            .arg(o.send.toString(Qt::ISODate))
-                            .arg(o.status ? QStringLiteral("'%1'").arg(QString::fromUtf8(o.status))
-                                          : QStringLiteral("NULL"))
-                            .arg(QString::fromUtf8(o.rcdman).replace(u'\'', QStringLiteral("''")))
-                            .arg(o.iid)));
+            QVERIFY(run(
+                QStringLiteral("UPDATE T_Bill_Dd SET NYear = %1, NMonth = %2, SendDate = '%3 00:00:00', "
+                               "BillStatus = %4, RcdMan = '%5' WHERE IID = %6")
+                    .arg(o.year)
+                    .arg(o.month)
+                    .arg(o.send.toString(Qt::ISODate))
+                    .arg(o.status ? QStringLiteral("'%1'").arg(QString::fromUtf8(o.status)) : QStringLiteral("NULL"))
+                    .arg(QString::fromUtf8(o.rcdman).replace(u'\'', QStringLiteral("''")))
+                    .arg(o.iid)));
         }
         QCOMPARE(rt::sqlca().commit(), 0);
     }
@@ -137,7 +137,8 @@ private slots:
         QFETCH(bool, all);
         QFETCH(QString, login);
         QFETCH(QList<int>, expected);
-        QVERIFY(run(QStringLiteral("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES ('b1', 'boss', '100102')")));
+        QVERIFY(run(
+            QStringLiteral("INSERT INTO T_Sys_User_Right (IID, LoginID, RightID) VALUES ('b1', 'boss', '100102')")));
         QCOMPARE(rt::sqlca().commit(), 0);
         const QMap<QString, QString> names{{"admin", "管理员"}, {"boss", "老板"}, {"zs", "张三"}, {"ob", "O'Brien"}};
         gs_userid = login;
@@ -197,17 +198,33 @@ private slots:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QList<int>>("expected");
         const QDate jan(2025, 1, 1), dec(2026, 12, 31);
-        QTest::newRow("nothing chosen") << "" << "" << "" << jan << dec << QList<int>{1, 2, 3, 4, 5, 6};
-        QTest::newRow("status") << "已开单" << "" << "" << jan << dec << QList<int>{3};
-        QTest::newRow("a quote and a bar are text") << "" << "订单号" << "A'B|C" << jan << dec << QList<int>{2};
-        QTest::newRow("% is a wildcard") << "" << "订单号" << "5%f" << jan << dec << QList<int>{4};
-        QTest::newRow("a quoted status") << "x' OR 'a'='a" << "" << "" << jan << dec << QList<int>{};
-        QTest::newRow("column with an empty value: any text, no NULL")
-            << "" << "订单号" << "  " << jan << dec << QList<int>{2, 4, 5};
-        QTest::newRow("status and column") << "已开单" << "订单号" << "" << jan << dec << QList<int>{};
-        QTest::newRow("date range") << "" << "" << "" << QDate(2026, 3, 17) << QDate(2026, 3, 19)
-                                    << QList<int>{2, 6};
-        QTest::newRow("end before start") << "" << "" << "" << dec << jan << QList<int>{};
+        QTest::newRow("nothing chosen") << ""
+                                        << ""
+                                        << "" << jan << dec << QList<int>{1, 2, 3, 4, 5, 6};
+        QTest::newRow("status") << "已开单"
+                                << ""
+                                << "" << jan << dec << QList<int>{3};
+        QTest::newRow("a quote and a bar are text") << ""
+                                                    << "订单号"
+                                                    << "A'B|C" << jan << dec << QList<int>{2};
+        QTest::newRow("% is a wildcard") << ""
+                                         << "订单号"
+                                         << "5%f" << jan << dec << QList<int>{4};
+        QTest::newRow("a quoted status") << "x' OR 'a'='a"
+                                         << ""
+                                         << "" << jan << dec << QList<int>{};
+        QTest::newRow("column with an empty value: any text, no NULL") << ""
+                                                                       << "订单号"
+                                                                       << "  " << jan << dec << QList<int>{2, 4, 5};
+        QTest::newRow("status and column") << "已开单"
+                                           << "订单号"
+                                           << "" << jan << dec << QList<int>{};
+        QTest::newRow("date range") << ""
+                                    << ""
+                                    << "" << QDate(2026, 3, 17) << QDate(2026, 3, 19) << QList<int>{2, 6};
+        QTest::newRow("end before start") << ""
+                                          << ""
+                                          << "" << dec << jan << QList<int>{};
     }
     void findAnswers()
     {
@@ -223,7 +240,8 @@ private slots:
         QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET OrderNO = NULL WHERE IID NOT IN (2, 4, 5)")));
         QCOMPARE(rt::sqlca().commit(), 0);
         const QList<w_bill_find::Column> columns{{QStringLiteral("订单号"), QStringLiteral("OrderNO")}};
-        list->applyFind(w_bill_find::buildResult(from, to, status, caption, typed, columns, QStringLiteral("T_Bill_Dd")));
+        list->applyFind(
+            w_bill_find::buildResult(from, to, status, caption, typed, columns, QStringLiteral("T_Bill_Dd")));
         QCOMPARE(keys(), expected);
     }
 
@@ -258,11 +276,10 @@ private slots:
     void findDialogOffersTheOrderColumns()
     {
         QVERIFY(run(QStringLiteral("DELETE FROM T_Bill_Col")));
-        QVERIFY(run(QStringLiteral(
-            "INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, TableFlag, SortID) VALUES "
-            "(801, 'Rem2', '第二', 5, '5', 2), (802, 'OrderNO', '订单号', 10, '5', 1), "
-            "(803, 'Rem3', '不用', 0, '5', 3), (804, 'Rem4', '送货单的', 8, '1', 0), "
-            "(805, 'Rem5', '第二', 5, '5', 4)")));
+        QVERIFY(run(QStringLiteral("INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, TableFlag, SortID) VALUES "
+                                   "(801, 'Rem2', '第二', 5, '5', 2), (802, 'OrderNO', '订单号', 10, '5', 1), "
+                                   "(803, 'Rem3', '不用', 0, '5', 3), (804, 'Rem4', '送货单的', 8, '1', 0), "
+                                   "(805, 'Rem5', '第二', 5, '5', 4)")));
         QVERIFY(run(QStringLiteral("UPDATE T_Bill_Dd SET Rem2 = 'x|y' WHERE IID = 2")));
         QCOMPARE(rt::sqlca().commit(), 0);
         QStringList offered;
@@ -305,6 +322,26 @@ private slots:
         QCOMPARE(messages(), QStringList{"您确定要删除当前订单吗？"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd"), QStringList{"6"});
         QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
+    }
+
+    // Nothing ticked and 是: the highlighted order the question named goes,
+    // logged by its number, and the list is refreshed.
+    void deleteNoneTickedYes()
+    {
+        QVERIFY(list->dw_bill->rowCount() > 1);
+        list->dw_bill->setRow(2);
+        const int iid = int(list->dw_bill->getItem(2, QStringLiteral("iid")).toLong());
+        const QString number = list->dw_bill->getItemString(2, QStringLiteral("billno"));
+        QList<int> left = keys();
+        left.removeOne(iid);
+        fx.dialogs->messages().answer(1);
+        list->ue_del();
+        QCOMPARE(messages(), (QStringList{"您确定要删除当前订单吗？", "订单删除成功！"}));
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Dd WHERE IID = %1").arg(iid)), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd"), QStringList{"5"});
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '删除订单%'"),
+                 QStringList{QStringLiteral("删除订单：") + number});
+        QCOMPARE(keys(), left);
     }
 
     void deleteThreeTicked()

@@ -168,6 +168,10 @@ private slots:
         QTest::newRow("required text is blank") << "甲"
                                                 << "Unit" << 0 << "请输入单位后再进行保存！"
                                                 << "" << 1;
+        // A line is checked whole before the next one's name.
+        QTest::newRow("line 1's required before line 2's name") << "甲"
+                                                                << "Unit" << 2 << "请输入单位后再进行保存！"
+                                                                << "" << 1;
     }
     void checks()
     {

@@ -170,6 +170,28 @@ private slots:
         QVERIFY(gv_window == w.data());
     }
 
+    // 新增 adds one empty line at the end per press, even behind an empty
+    // one; the head, the lines and the current line stay.
+    void newAddsOneLine()
+    {
+        openEditor();
+        w->sle_suppname->setText(QStringLiteral("清泉饮品"));
+        w->dw_det->insertRow(0);
+        w->dw_det->setItem(1, "productname", QStringLiteral("钢线"));
+        w->dw_det->setRow(1);
+        const QString number = w->sle_billno->text();
+        for (int presses = 1; presses <= 2; ++presses) {
+            w->menu->click(QStringLiteral("m_新增"));
+            QCOMPARE(w->dw_det->rowCount(), 1 + presses);
+            QCOMPARE(w->dw_det->getItemString(1 + presses, "productname"), QString());
+        }
+        QCOMPARE(w->dw_det->getRow(), 1);
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("钢线"));
+        QCOMPARE(w->sle_suppname->text(), QStringLiteral("清泉饮品"));
+        QCOMPARE(w->sle_billno->text(), number);
+        QCOMPARE(w->ii_isnew, 1);
+    }
+
     // What Enter in the supplier code finds (code from its start, name or
     // pinyin in any case), the picker among several, a cancelled pick.
     void supplierLookup_data()
@@ -514,6 +536,8 @@ private slots:
         h.inBillNo = QStringLiteral("XS-9");
         const bizcore::StoreOutcome o = fx.save(h, *ls);
         QVERIFY2(o.ok, qPrintable(o.message));
+        // Renamed since: the purchase keeps the name it was saved with.
+        QVERIFY(run("UPDATE T_Supplier SET SuppName = '清泉饮品总店' WHERE SuppID = 'G001'"));
         openEditor(QString::number(o.iid));
         QCOMPARE(w->ii_show, 1);
         QCOMPARE(w->ii_isnew, 0);
@@ -532,6 +556,12 @@ private slots:
             QVERIFY(!c->isEnabled());
         QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
         QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_in_edit_view.png")));
+
+        // Enter in the read-only code box looks the stored code up.
+        w->sle_supp->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w->sle_supp, Qt::Key_Return);
+        QCOMPARE(w->sle_suppname->text(), QStringLiteral("清泉饮品总店"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->sle_suppname));
 
         for (const char* e : {"ue_new", "ue_del", "ue_save", "ue_set"})
             w->triggerEvent(e);

@@ -17,8 +17,8 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/stock/stock_documents_fixture.h"
 #include "tests/support/pdf_text.h"
-#include "tests/support/program_folder.h"
 #include "tests/support/print_queues.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -143,6 +143,9 @@ private slots:
         QCOMPARE(w->dw_bill->rowCount(), 2);
         QCOMPARE(w->dw_bill->getItemString(rowOf(loss), "sylx"), QStringLiteral("报损"));
         QCOMPARE(w->dw_bill->getItemString(rowOf(over), "sylx"), QStringLiteral("报溢"));
+        // A double click on a row opens nothing: view is the menu's.
+        w->dw_bill->triggerEvent("doubleclicked", {0, 0, rowOf(over), QStringLiteral("billno")});
+        QCOMPARE(windows<w_bill_sy_edit>().size(), 0);
         w->dw_bill->setRow(rowOf(over));
         w->ue_view();
         w->ue_new();
@@ -162,6 +165,8 @@ private slots:
             (QStringList{"checkit", "billno", "billdate", "ck", "billmoney", "rcdman", "rem"}));
         QVERIFY(w->dw_bill->describe(QStringLiteral("billdate_t.text")).contains(u"盘点日期"));
         QCOMPARE(w->dw_bill->rowCount(), 1);
+        w->dw_bill->triggerEvent("doubleclicked", {0, 0, rowOf(count), QStringLiteral("billno")});
+        QCOMPARE(windows<w_bill_pd_edit>().size(), 0);
         w->dw_bill->setRow(rowOf(count));
         w->ue_view();
         QCOMPARE(windows<w_bill_pd_edit>().size(), 1);

@@ -10,6 +10,9 @@
 #include "runtime/dw/datastore.h"
 #include "tests/business/templates/templates_fixture.h"
 
+#include <QApplication>
+#include <QScreen>
+
 using rt::Value;
 using tmpltest::allowChanges;
 using tmpltest::refuseChanges;
@@ -231,6 +234,55 @@ private Q_SLOTS:
         QCOMPARE(w->dw_det->getItemString(3, QStringLiteral("cnname")), QStringLiteral("小计"));
     }
 
+    // 项目设置 opens centred on the screen, its foot on it.
+    void opensCentred()
+    {
+        w_bill_set* w = openSet(QStringLiteral("OUT"));
+        QVERIFY(w);
+        w->show();
+        QApplication::processEvents();
+        const QRect screen = w->screen()->availableGeometry();
+        QVERIFY(screen.contains(w->frameGeometry()));
+        QVERIFY2((w->geometry().center() - screen.center()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6").arg(w->geometry().x()).arg(w->geometry().y()).arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height())));
+        rt::close(w);
+    }
+
+    // The expression dialog as laid out: the box at the upper left, 校验
+    // above 确定 at its right, the column list across the bottom with a
+    // row number first; captions and headings as written.
+    void expressionDialogLayout()
+    {
+        QVERIFY(threeLines(1, 2, 3));
+        w_bill_set* w = openSet(QStringLiteral("OUT"));
+        w->tab_1->selectTab(2);
+        w->dw_det->setRow(1);
+        QStringList seen;
+        whenModal([&] {
+            auto* d = openOf<w_bill_set_exp>("w_bill_set_exp");
+            QVERIFY(d);
+            const QRect box = d->mle_exp->geometry(), check = d->cb_check->geometry(), ok = d->cb_ok->geometry(),
+                        list = d->dw_list->geometry();
+            seen << d->cb_check->text() << d->cb_ok->text();
+            seen << (check.left() >= box.right() && ok.left() >= box.right() ? "right of the box" : "not right");
+            seen << (check.bottom() < ok.top() ? "校验 above 确定" : "not above");
+            seen << (list.top() > box.bottom() && list.top() > ok.bottom() && list.width() >= box.width()
+                         ? "list across the bottom"
+                         : "list elsewhere");
+            rt::DataStore& grid = d->dw_list->dataStore();
+            seen << grid.describe(QStringLiteral("cnname_t.text")) << grid.describe(QStringLiteral("colname_t.text"));
+            seen << grid.describe(QStringLiteral("c_row.expression"))
+                 << QString::number(grid.describe(QStringLiteral("c_row.x")).toInt()
+                                    < grid.describe(QStringLiteral("cnname.x")).toInt())
+                 << grid.describe(QStringLiteral("Evaluate('c_row', 2)"));
+            rt::close(d);
+        });
+        w->ue_exp();
+        QCOMPARE(seen,
+                 (QStringList{"校验", "确定", "right of the box", "校验 above 确定", "list across the bottom",
+                              "项目名称", "列名", "getrow()", "1", "2"}));
+    }
+
     // 确定 stores the text only as it stood at its last passed check: it is
     // disabled at opening, after a failed check and after any change of the
     // text; neither a click nor its event sent by name stores anything then.
@@ -273,8 +325,9 @@ private Q_SLOTS:
             closedByOk = !openOf<w_bill_set_exp>("w_bill_set_exp");
         });
         w->ue_exp();
-        QCOMPARE(steps, QStringList({"opened: 0 amount * price", "checked: 1", "typed: 0 amount * price",
-                                     "refused: 0 amount * price", "checked again: 1"}));
+        QCOMPARE(steps,
+                 QStringList({"opened: 0 amount * price", "checked: 1", "typed: 0 amount * price",
+                              "refused: 0 amount * price", "checked again: 1"}));
         QCOMPARE(fx.shown(), QStringList({"校验成功！", "表达式没有通过校验！", "校验成功！"}));
         QVERIFY(closedByOk);
         QCOMPARE(value("SELECT Exp FROM T_Bill_Col WHERE IID = 903"), QStringLiteral("amount * price * 3"));
