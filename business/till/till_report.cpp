@@ -37,6 +37,7 @@ void TillReport::fillNames(rt::DropDownListBox& list, Names names)
 {
     list.reset();
     list.addItem(QString());
+    list.addItem(QStringLiteral("admin"));
     // Cashiers are recorded by their display names, salesmen by theirs.
     const QString sql = names == Names::Cashiers
         ? QStringLiteral("SELECT UserName FROM T_User WHERE COALESCE(UserName, '') <> '' "

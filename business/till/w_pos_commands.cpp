@@ -5,6 +5,7 @@
 #include "business/documents/document_editor.h"
 #include "business/documents/zk.h"
 #include "business/masterdata/w_product_find.h"
+#include "business/till/dialog_parts.h"
 #include "business/till/held_sales.h"
 #include "business/till/stock_check.h"
 #include "business/till/till_records.h"
@@ -496,7 +497,12 @@ void w_pos::ue_hysk()
     const QString answer = ask(QStringLiteral("w_pos_sk"), Value());
     if (answer.isEmpty())
         return;
-    showMember(answer.split(u','));
+    // The member's fields as the dialog handed them back: a comma in a card
+    // number or a name is part of it.
+    const bizcore::DialogResult* r = bizcore::lastDialogResult();
+    if (!r || r->cancelled || r->fields.size() < 6)
+        return;
+    showMember(r->fields);
     sle_tm->setFocus();
 }
 

@@ -57,6 +57,10 @@ w_pos_zk::w_pos_zk()
         if (key == 13)
             cb_ok->setFocus(Qt::TabFocusReason);
     };
+    // Only the user's own typing counts as a changed rate: the rate the
+    // dialog works out from a typed price must not price the line again.
+    em_zk->onGetFocus = [this] { ib_rateEdited = false; };
+    connect(em_zk, &QLineEdit::textEdited, this, [this] { ib_rateEdited = true; });
     em_zk->onLoseFocus = [this] { em_zk_losefocus(); };
     cb_ok->onKey = [this](int key, int) {
         if (key == 13)
@@ -111,8 +115,10 @@ void w_pos_zk::open()
 
 void w_pos_zk::em_zk_losefocus()
 {
-    if (em_zk->text().trimmed().isEmpty())
+    // Passing through the rate (a price typed, Tab, 确定) keeps the price.
+    if (!ib_rateEdited || em_zk->text().trimmed().isEmpty())
         return;
+    ib_rateEdited = false;
     // A rate outside 0 to 1 would price the line above its list price or
     // below nothing: it is brought back to the nearest bound.
     const rt::Decimal r = boundRate(rate());

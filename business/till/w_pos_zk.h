@@ -23,7 +23,8 @@ public:
     void open() override;
     void close() override;
 
-    // Sale price from the rate, when the rate field is left.
+    // Sale price from the rate, when the rate field is left after the user
+    // changed the rate in it.
     void em_zk_losefocus();
     // Rate from the sale price (Enter in the price or cost field).
     void fu_rate();
@@ -37,6 +38,8 @@ public:
 
     QString is_result;
     bool ib_ok = false;
+    // The rate was typed in since the rate field took the focus.
+    bool ib_rateEdited = false;
 
     rt::GroupBox* gb_1 = nullptr;
     rt::StaticText *st_inprice = nullptr, *st_1 = nullptr, *st_price = nullptr, *st_zk = nullptr, *st_zhdj = nullptr;

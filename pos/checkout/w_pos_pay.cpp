@@ -88,11 +88,12 @@ QString money(const Decimal& d) { return rt::format(Value(d), QString::fromLatin
 // The other ways the window is designed with, before the dictionary's.
 const char* const kDesignWays[] = {"分期付款", "欠款"};
 
-// The ways with fields of their own stay out of the list of other ways.
+// The ways with fields of their own stay out of the list of other ways,
+// under any name that holds one of theirs ("微信支付", "银联刷卡").
 bool ownField(const QString& way)
 {
     for (const char* w : {"现金", "刷卡", "微信", "支付宝"})
-        if (way == QString::fromUtf8(w))
+        if (way.contains(QString::fromUtf8(w)))
             return true;
     return false;
 }

@@ -5,8 +5,6 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
 
-#include <QKeyEvent>
-
 namespace pos {
 
 namespace {
@@ -29,15 +27,6 @@ w_pos_sl::w_pos_sl()
     rt::ControlSet(this, client(), kPlaces, {"宋体", 12});
     // The frame behind the label and the field it holds.
     gb_1->lower();
-}
-
-void w_pos_sl::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    ::w_pos_sl::keyPressEvent(event);
 }
 
 } // namespace pos

@@ -7,6 +7,7 @@
 #include "pos/cash/cash_parts.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
+#include "runtime/core/format.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -46,10 +47,13 @@ w_pos_hycz::w_pos_hycz()
 void w_pos_hycz::open()
 {
     ::w_pos_hycz::open();
-    // A member whose balance was never stored holds 0.
+    // A member whose balance was never stored holds 0; a balance shows to
+    // the cent, as the column keeps it, whatever form the engine gives.
     if (st_money->text().isEmpty()
         && bizcore::MemberAccount::byCard(st_kh->text(), rt::sqlca()).found == bizcore::MemberAccount::Found::Yes)
         st_money->setText(QStringLiteral("0.00"));
+    else if (const std::optional<rt::Decimal> d = rt::Decimal::parse(st_money->text().trimmed()))
+        st_money->setText(rt::format(rt::Value(*d), QStringLiteral("########0.00")));
 }
 
 w_pos_hyjf::w_pos_hyjf()

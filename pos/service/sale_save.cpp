@@ -149,6 +149,14 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         const Decimal amount = dec(lines.getItem(r, QStringLiteral("amount")));
         points += dec(lines.getItem(r, QStringLiteral("jf")));
         const QString back = lines.getItemString(r, QStringLiteral("backiid")).trimmed();
+        // No line of nothing is stored: a sold line takes more than 0, a
+        // return line gives back more than 0.
+        const QString name =
+            QStringLiteral("【%1】").arg(lines.getItemString(r, QStringLiteral("productname")).trimmed());
+        if (back.isEmpty() && amount.sign() <= 0)
+            return refuse(QStringLiteral("check"), name + QStringLiteral("销售数量必须大于0！"));
+        if (!back.isEmpty() && amount.sign() >= 0)
+            return refuse(QStringLiteral("check"), name + QStringLiteral("退货数量必须大于0！"));
         if (!back.isEmpty())
             returns.append({back, -amount});
         const QString k = addressKey(pid, ys, size, ph);

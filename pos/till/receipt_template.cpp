@@ -4,7 +4,7 @@
 
 #include "client/globals.h"
 #include "runtime/core/units.h"
-#include "runtime/dw/textrewrite.h"
+#include "runtime/dw/layout.h"
 
 QString gv_modelname;
 QString gv_possize;
@@ -49,7 +49,13 @@ QString ReceiptTemplate::layoutText(const QString& stored)
 {
     QString t = stored;
     t.replace(QStringLiteral("''"), QStringLiteral("'"));
-    return rt::moveForeTaggedToForeground(t);
+    // The objects move on the parsed layout: cutting the text after the tag
+    // took whatever attribute stood there. A text that does not parse goes
+    // on unchanged, for the print to name it.
+    std::optional<rt::Layout> layout = rt::Layout::parse(t);
+    if (!layout || layout->moveForeTaggedToForeground() == 0)
+        return t;
+    return layout->syntax();
 }
 
 ReceiptTemplate ReceiptTemplate::fromRow(const Rows& a)

@@ -632,8 +632,9 @@ int w_bill_pos::fu_js_row(int row)
         m_soldCommission.insert(back, {-decimalOf(d.getItem(row, QStringLiteral("tcmoney"))), -pieces});
     }
     if (bizcore::TillLine::applyRow(d, row, bizcore::TillLine::Edition::Networked)) {
+        // A redemption line spent nothing yet when a return brings it.
         if (isRedemption(d, row))
-            d.setItem(row, QStringLiteral("jf"), spent);
+            d.setItem(row, QStringLiteral("jf"), spent.isNull() ? Value(Decimal(0)) : spent);
         if (!back.isEmpty()) {
             const auto [commission, sold] = m_soldCommission.value(back);
             const Decimal amount = decimalOf(d.getItem(row, QStringLiteral("amount")));

@@ -215,9 +215,18 @@ void w_bill_pos::ue_xgsl()
     const std::optional<QStringList> a = answered();
     if (!a || a->isEmpty())
         return;
-    const std::optional<Decimal> q = Decimal::parse(a->first().trimmed());
+    std::optional<Decimal> q = Decimal::parse(a->first().trimmed());
     if (!q)
         return;
+    // A line of nothing is no sale; a return line stays a return whichever
+    // sign the quantity is typed with.
+    const bool isReturn = !dw_det->getItemString(row, QStringLiteral("backiid")).trimmed().isEmpty();
+    if (isReturn ? q->isZero() : q->sign() <= 0) {
+        showMessage(isReturn ? QStringLiteral("退货数量必须大于0！") : QStringLiteral("销售数量必须大于0！"));
+        return;
+    }
+    if (isReturn && q->sign() > 0)
+        q = -*q;
     dw_det->setItem(row, QStringLiteral("amount"), *q);
     fu_js_row(row);
 }

@@ -304,6 +304,8 @@ void w_bill_pos::ue_jfdh()
     d.setItem(row, QStringLiteral("jf"), before - Decimal(points));
     st_jf->setText(QString::number(balance - points));
     dw_det->acceptText();
+    // 本次积分 counts the points spent, as the sale stores them.
+    fu_js();
 }
 
 // ---------------------------------------------------------------- returns

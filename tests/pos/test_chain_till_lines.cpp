@@ -284,9 +284,16 @@ private slots:
         QCOMPARE(till->dw_det->rowCount(), 2);
         const QString shown = till->st_jf->text();
         QCOMPARE(shown, QStringLiteral("400"));
+        const QString earned = till->st_bcjf->text();
         const QString key = checkout(till);
         QCOMPARE(dialogs->messages().texts().join(u'\n'), QString());
         QCOMPARE(till->dw_det->rowCount(), 0);
+        // 本次积分 is what the sale stores: every line's points, the
+        // redemption's spent points among them.
+        QCOMPARE(owner("SELECT b.Jf, SUM(d.Jf) FROM T_Bill b JOIN T_BillDetail d ON d.BillNO = b.BillNO AND "
+                       "d.RegID = b.RegID WHERE b.RegID = '1' AND b.SaveKey = ? GROUP BY b.Jf",
+                       {key}),
+                 earned + u'|' + earned);
         QCOMPARE(owner("SELECT Jf FROM T_Customer WHERE RegID = '1' AND CustID = 'V0003'"), shown);
         QCOMPARE(owner("SELECT d.Jf FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO AND b.RegID = d.RegID "
                        "WHERE b.RegID = '1' AND b.SaveKey = ? AND d.ProductID = '1001'",
@@ -294,6 +301,155 @@ private slots:
                  QStringLiteral("-100"));
         QCOMPARE(owner("SELECT Jf FROM T_Cust_Jf WHERE RegID = '1' AND CustID = 'V0003' ORDER BY IID DESC LIMIT 1"),
                  QStringLiteral("-100"));
+    }
+
+    // A T-shirt taken for points or given away, then taken back beside a
+    // cup: the return line earns no points, stored as 0, not as nothing.
+    void returnedRedemptionEarnsNothing_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("taken for points") << "points";
+        QTest::newRow("given away") << "gift";
+    }
+    void returnedRedemptionEarnsNothing()
+    {
+        QFETCH(QString, road);
+        pos::w_bill_pos* till = openTill();
+        QVERIFY(till);
+        till->sle_card->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_card, QStringLiteral("V0003"));
+        press(till->sle_card, Qt::Key_Return);
+        scan(till, QStringLiteral("2000002010012"));
+        clickLine(till, 1);
+        if (road == u"points")
+            redeem(till, QStringLiteral("100"));
+        else
+            command(till, "m_赠送");
+        const QString sold = soldLine(checkout(till));
+        QCOMPARE(dialogs->messages().texts(), QStringList{"本单金额为0，您确定要收款吗？"});
+        QVERIFY(!sold.isEmpty());
+        dialogs->messages().clear();
+
+        scan(till, QStringLiteral("2000001000038"));
+        takeBack(till, QStringLiteral("1001"), sold);
+        QCOMPARE(till->dw_det->rowCount(), 2);
+        const QString earned = till->st_bcjf->text();
+        const QString key = checkout(till);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(owner("SELECT d.Amount, d.Jf, d.BackIID FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO "
+                       "AND b.RegID = d.RegID WHERE b.RegID = '1' AND b.SaveKey = ? AND d.ProductID = '1001'",
+                       {key}),
+                 QStringLiteral("-1|0|") + sold);
+        QCOMPARE(owner("SELECT Jf FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}), earned);
+    }
+
+    // 修改数量 on a sold line or a return line of two T-shirts: a line of
+    // nothing is refused and keeps its quantity; a return line stays a
+    // return, and is stored so.
+    void quantityChanged_data()
+    {
+        QTest::addColumn<QString>("line"); // sold, return
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("amount"); // the line's afterwards
+        QTest::newRow("a sold line, 0") << "sold"
+                                        << "0"
+                                        << "销售数量必须大于0！"
+                                        << "1";
+        QTest::newRow("a sold line, 3") << "sold"
+                                        << "3"
+                                        << ""
+                                        << "3";
+        QTest::newRow("a return line, 0") << "return"
+                                          << "0"
+                                          << "退货数量必须大于0！"
+                                          << "-1";
+        QTest::newRow("a return line, 2") << "return"
+                                          << "2"
+                                          << ""
+                                          << "-2";
+    }
+    void quantityChanged()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, amount);
+        pos::w_bill_pos* till = openTill();
+        QVERIFY(till);
+        QString sold;
+        if (line == u"return") {
+            scan(till, QStringLiteral("2000002010012"));
+            scan(till, QStringLiteral("2000002010012"));
+            sold = soldLine(checkout(till));
+            QCOMPARE(dialogs->messages().texts(), QStringList());
+            takeBack(till, QStringLiteral("1001"), sold);
+        } else {
+            scan(till, QStringLiteral("2000002010012"));
+        }
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        clickLine(till, 1);
+        quantity(till, typed);
+        QCOMPARE(dialogs->messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(till->dw_det->getItem(1, QStringLiteral("amount")).toDecimal().toShortString(), amount);
+        if (line != u"return" || !message.isEmpty())
+            return;
+        dialogs->messages().clear();
+        const QString key = checkout(till);
+        QCOMPARE(owner("SELECT d.Amount, d.BackIID FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO AND "
+                       "b.RegID = d.RegID WHERE b.RegID = '1' AND b.SaveKey = ?",
+                       {key}),
+                 amount + u'|' + sold);
+    }
+
+    // 修改价格 on the T-shirt at 79.00: a price typed, Tab, and a click on
+    // 确定 keep the price typed with its rate; a rate typed prices the line.
+    void priceTypedThenTab_data()
+    {
+        QTest::addColumn<QString>("price"); // "" types none
+        QTest::addColumn<QString>("rate");  // "" types none
+        QTest::addColumn<QString>("line");  // zk, price, billmoney
+        QTest::newRow("a price, Tab, 确定") << "45"
+                                            << ""
+                                            << "0.57|45|45";
+        QTest::newRow("Tab, a rate, 确定") << ""
+                                           << "0.85"
+                                           << "0.85|67.15|67.15";
+    }
+    void priceTypedThenTab()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, rate);
+        QFETCH(QString, line);
+        pos::w_bill_pos* till = openTill();
+        QVERIFY(till);
+        scan(till, QStringLiteral("2000002010012"));
+        clickLine(till, 1);
+        inModal([&](QWidget* m) {
+            auto* w = qobject_cast<w_pos_zk*>(m);
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QCOMPARE(QApplication::focusWidget(), w->em_zhdj);
+            if (!price.isEmpty()) {
+                QTest::keyClick(w->em_zhdj, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(w->em_zhdj, price);
+            }
+            QTest::keyClick(w->em_zhdj, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), w->em_zk);
+            if (!rate.isEmpty()) {
+                QTest::keyClick(w->em_zk, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(w->em_zk, rate);
+            }
+            QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+        });
+        command(till, "m_修改价格");
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        rt::DataStore& d = till->dw_det->dataStore();
+        QCOMPARE((QStringList{d.getItem(1, QStringLiteral("zk")).toDecimal().toShortString(),
+                              d.getItem(1, QStringLiteral("price")).toDecimal().toShortString(),
+                              d.getItem(1, QStringLiteral("billmoney")).toDecimal().toShortString()})
+                     .join(u'|'),
+                 line);
     }
 
     // T-shirts sold by the first salesman earn him 4.40 each (a tenth of

@@ -19,6 +19,7 @@
 #include "runtime/ui/maskededit.h"
 
 #include <QApplication>
+#include <QPointer>
 
 using namespace postest;
 using rt::Decimal;
@@ -141,38 +142,52 @@ private slots:
                  stored);
     }
 
-    // The quantity dialog as the chain till opens it.
+    // The quantity dialog as the chain till opens it, left by 确定, 关闭 or
+    // Esc (which presses 关闭).
     void quantity_data()
     {
         QTest::addColumn<QString>("parm");
         QTest::addColumn<QString>("typed"); // "" keeps what is shown
-        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("leave");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("result"); // "" is a cancel
         QTest::newRow("5 becomes 8") << "5"
-                                     << "8" << true << "5"
+                                     << "8"
+                                     << "确定"
+                                     << "5"
                                      << "8";
         QTest::newRow("decimals kept") << "1.5"
-                                       << "2.25" << true << "1.5"
+                                       << "2.25"
+                                       << "确定"
+                                       << "1.5"
                                        << "2.25";
         QTest::newRow("unchanged") << "3"
-                                   << "" << true << "3"
+                                   << ""
+                                   << "确定"
+                                   << "3"
                                    << "3";
         QTest::newRow("closed after editing") << "3"
-                                              << "7" << false << "3"
+                                              << "7"
+                                              << "关闭"
+                                              << "3"
                                               << "";
+        QTest::newRow("Esc after editing") << "3"
+                                           << "7"
+                                           << "Esc"
+                                           << "3"
+                                           << "";
     }
     void quantity()
     {
         QFETCH(QString, parm);
         QFETCH(QString, typed);
-        QFETCH(bool, confirmed);
+        QFETCH(QString, leave);
         QFETCH(QString, shown);
         QFETCH(QString, result);
         QString seen, title;
         QSize size;
         QList<QRect> places;
-        bool openAfterEsc = false, openAfterEnter = false, focusOnOk = false, selected = false;
+        bool openAfterEnter = false, focusOnOk = false, selected = false, closedAtOnce = false;
         inModal([&](QWidget* m) {
             auto* w = qobject_cast<pos::w_pos_sl*>(m);
             QVERIFY(w);
@@ -183,17 +198,22 @@ private slots:
             if (parm == QLatin1String("1.5"))
                 w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/pos_w_pos_sl.png"));
             selected = w->em_sl->selectedText() == seen;
-            QTest::keyClick(w->em_sl, Qt::Key_Escape);
-            openAfterEsc = w->isLive() && w->isVisible();
             if (!typed.isEmpty())
                 QTest::keyClicks(w->em_sl, typed); // over the selected quantity
+            if (leave == u"Esc") {
+                QPointer<QWidget> left(w);
+                QTest::keyClick(w->em_sl, Qt::Key_Escape);
+                closedAtOnce = !left || !left->isVisible();
+                return;
+            }
             enter(w->em_sl);
             openAfterEnter = w->isLive() && w->isVisible();
             focusOnOk = QApplication::focusWidget() == w->cb_ok;
-            if (confirmed)
+            if (leave == u"确定")
                 w->cb_ok->triggerClicked();
             else
                 w->cb_close->triggerClicked();
+            closedAtOnce = !w->isVisible();
         });
         rt::message().clear();
         rt::openWithParm(QStringLiteral("pos::w_pos_sl"), rt::Value(parm));
@@ -207,9 +227,11 @@ private slots:
                                {14, 24, 1486, 504}}));
         QCOMPARE(seen, shown);
         QVERIFY(selected);
-        QVERIFY(openAfterEsc);
-        QVERIFY(openAfterEnter);
-        QVERIFY(focusOnOk);
+        QVERIFY(closedAtOnce);
+        if (leave != u"Esc") {
+            QVERIFY(openAfterEnter);
+            QVERIFY(focusOnOk);
+        }
         const bizcore::DialogResult* r = bizcore::lastDialogResult();
         QVERIFY(r);
         QCOMPARE(r->cancelled, result.isEmpty());

@@ -83,6 +83,7 @@ private slots:
     void wrongSignsAskedOnce_data();
     void wrongSignsAskedOnce();
     void largeSumsWhole();
+    void memberRowStartsAtZero();
 
 private:
     // Opens the window on the sale, runs keys in it; its answer.
@@ -175,9 +176,10 @@ void TestCheckoutWindow::opening()
 
 void TestCheckoutWindow::waysOfPaying()
 {
-    // The ways with a field of their own stay out, by name; "欠款" once.
+    // The ways with a field of their own stay out, under every name that
+    // holds one of theirs; "欠款" once.
     int code = 0;
-    for (const char* way : {"现金", " 现金券 ", "刷卡", "微信", "微信支付", "支付宝", "欠款", "挂账", ""})
+    for (const char* way : {"现金", " 现金券 ", "刷卡", "银联刷卡", "微信", "微信支付", "支付宝", "欠款", "挂账", ""})
         QVERIFY(run(db(),
                     "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES (?, '1', '0003', "
                     "'支付方式', ?, ?)",
@@ -200,7 +202,7 @@ void TestCheckoutWindow::waysOfPaying()
         chosen = w->ddplb_qt->selectedIndex();
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    QCOMPARE(items, (QStringList{"分期付款", "欠款", "现金券", "微信支付", "挂账"}));
+    QCOMPARE(items, (QStringList{"分期付款", "欠款", "挂账"}));
     QCOMPARE(chosen, -1);
 }
 
@@ -884,6 +886,21 @@ void TestCheckoutWindow::largeSumsWhole()
     QCOMPARE(seen, (QStringList{"9999999.99", "9999999.99", "-9999999.99"}));
 }
 
+// A new row of the receipt's member block holds 0 points, 0 total points
+// and 0 on the card until something is written into it.
+void TestCheckoutWindow::memberRowStartsAtZero()
+{
+    QStringList seen;
+    checkout(shirts(), [&](pos::w_pos_pay* w) {
+        const int r = w->dw_hy->insertRow(0);
+        for (const char* c : {"jf", "jfhj", "hykye"}) {
+            const rt::Value v = w->dw_hy->getItem(r, QString::fromLatin1(c));
+            seen << (v.isNull() ? QStringLiteral("null") : v.toDecimal().toShortString());
+        }
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QCOMPARE(seen, (QStringList{"0", "0", "0"}));
+}
+
 QTEST_MAIN(TestCheckoutWindow)
 #include "test_checkout_window.moc"
-

@@ -70,6 +70,8 @@ private slots:
     void topUp_data();
     void topUp();
     void twoTillsTopOneMemberUp();
+    void balanceShownToTheCent_data();
+    void balanceShownToTheCent();
     void balanceNeverStoredIsZero();
     void points_data();
     void points();
@@ -154,7 +156,7 @@ void TestMembers::topUp()
             w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_hycz.png"));
         w->cb_ok->triggerClicked();
     });
-    QCOMPARE(shown, QStringLiteral("S1会员|100"));
+    QCOMPARE(shown, QStringLiteral("S1会员|100.00"));
     QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     auto t = fx.other();
     QCOMPARE(rows(*t,
@@ -163,6 +165,33 @@ void TestMembers::topUp()
              stored);
     QCOMPARE(result, stored.isEmpty() ? QString() : QStringLiteral("C1"));
     QCOMPARE(member(*t, "2"), QStringLiteral("C1|100|10"));
+}
+
+// The balance shows to the cent whatever the card holds.
+void TestMembers::balanceShownToTheCent_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("nothing on the card") << "0"
+                                         << "0.00";
+    QTest::newRow("whole") << "331"
+                           << "331.00";
+    QTest::newRow("cents") << "12.5"
+                           << "12.50";
+}
+
+void TestMembers::balanceShownToTheCent()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QVERIFY(run(db(), "UPDATE T_Customer SET CardMoney = ? WHERE RegID = '1'", {*rt::Decimal::parse(stored)}));
+    QCOMPARE(db().commit(), 0);
+    QString seen;
+    runIn<pos::w_pos_hycz>("pos::w_pos_hycz", rt::Value("C1"), [&](pos::w_pos_hycz* w) {
+        seen = w->st_money->text();
+        rt::close(w);
+    });
+    QCOMPARE(seen, shown);
 }
 
 // A member whose balance was never stored (a row of an older editor) is

@@ -185,23 +185,40 @@ void TestSaleSave::refusedSaleStoresNothing_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("change"); // made before the save, statements split at ";"
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("amount"); // the first line's quantity, "" as made
     QTest::newRow("card balance short") << int(Kind::Member)
                                         << "UPDATE T_Customer SET CardMoney = 29.99 WHERE RegID = '1'"
-                                        << "会员卡余额不足！";
+                                        << "会员卡余额不足！"
+                                        << "";
     QTest::newRow("card of shop 2 only") << int(Kind::Member) << "DELETE FROM T_Customer WHERE RegID = '1'"
-                                         << "会员卡余额不足！";
+                                         << "会员卡余额不足！"
+                                         << "";
     QTest::newRow("return beyond what is left")
         << int(Kind::Return) << "UPDATE T_BillDetail SET BackAmount = 2 WHERE IID = 101"
-        << "退货数量不能大于销售数量！";
+        << "退货数量不能大于销售数量！"
+        << "";
     QTest::newRow("return of shop 2's line")
         << int(Kind::Return)
         << "UPDATE T_BillDetail SET IID = 1101 WHERE IID = 101;UPDATE T_BillDetail SET IID = 101 WHERE IID = 201"
-        << "退货数量不能大于销售数量！";
+        << "退货数量不能大于销售数量！"
+        << "";
     QTest::newRow("stock short") << int(Kind::Member) << "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'"
-                                 << "【裤子】当前库存为0.5，不足本单销售数量！";
+                                 << "【裤子】当前库存为0.5，不足本单销售数量！"
+                                 << "";
     QTest::newRow("store not allowed") << int(
         Kind::WalkIn) << "INSERT INTO T_UserStore (IID, RegID, LoginID, Ck) VALUES (9, '1', 'c1', '仓库')"
-                                       << "您没有仓库【门店】的权限，请联系管理员授权！";
+                                       << "您没有仓库【门店】的权限，请联系管理员授权！"
+                                       << "";
+    // No line of nothing is stored, sold or taken back.
+    QTest::newRow("a sold line of 0") << int(Kind::WalkIn) << ""
+                                      << "【衬衫】销售数量必须大于0！"
+                                      << "0";
+    QTest::newRow("a sold line below 0") << int(Kind::WalkIn) << ""
+                                         << "【衬衫】销售数量必须大于0！"
+                                         << "-1";
+    QTest::newRow("a return line of 0") << int(Kind::Return) << ""
+                                        << "【衬衫】退货数量必须大于0！"
+                                        << "0";
 }
 
 void TestSaleSave::refusedSaleStoresNothing()
@@ -209,14 +226,18 @@ void TestSaleSave::refusedSaleStoresNothing()
     QFETCH(int, kind);
     QFETCH(QString, change);
     QFETCH(QString, message);
-    for (const QString& statement : change.split(QLatin1Char(';')))
+    QFETCH(QString, amount);
+    for (const QString& statement : change.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         QVERIFY(run(db(), statement));
     QVERIFY(run(db(), "UPDATE T_Store SET Amount = 0.5 WHERE PID = 'P2'"));
     QCOMPARE(db().commit(), 0);
     auto t = fx.other();
     const QString mine = shopState(*t, QStringLiteral("1")), theirs = shopState(*t, QStringLiteral("2"));
     std::unique_ptr<rt::DataStore> lines;
-    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind(kind), lines));
+    pos::Sale sale = make(Kind(kind), lines);
+    if (!amount.isEmpty())
+        lines->setItem(1, QStringLiteral("amount"), *Decimal::parse(amount));
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(sale);
     QVERIFY(!o.ok);
     QCOMPARE(o.message, message);
     QCOMPARE(shopState(*t, QStringLiteral("1")), mine);

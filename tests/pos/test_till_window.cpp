@@ -10,6 +10,7 @@
 #include "runtime/core/textfile.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
 #include "tests/pos/till_fixture.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ private slots:
     void pageSize();
     void layoutText_data();
     void layoutText();
+    void layoutTextMovesTaggedObjects();
     void templatePublished();
     void refitNeverNegative();
     void lineColumns_data();
@@ -295,8 +297,9 @@ void TestTillWindow::layoutText_data()
                                    << "''";
     QTest::newRow("no tag") << "text(name=t band=detail)"
                             << "text(name=t band=detail)";
-    QTest::newRow("two tags") << "a tag=\"fore\" band=header x=1 b tag=\"fore\" band=detail y=2"
-                              << "a  band=foreground x=1 b  band=foreground y=2";
+    // What does not parse goes on as it came, for the print to name it.
+    QTest::newRow("a tag in no layout") << "a tag=\"fore\" band=header x=1"
+                                        << "a tag=\"fore\" band=header x=1";
 }
 
 void TestTillWindow::layoutText()
@@ -304,6 +307,31 @@ void TestTillWindow::layoutText()
     QFETCH(QString, stored);
     QFETCH(QString, expected);
     QCOMPARE(pos::ReceiptTemplate::layoutText(stored), expected);
+}
+
+// The objects tagged "fore" stand in the foreground band with every other
+// attribute they had, wherever the tag was written; the others stay.
+void TestTillWindow::layoutTextMovesTaggedObjects()
+{
+    const QString stored = QStringLiteral(
+        "release 1;\n"
+        "rizazarori(units=0 processing=0)\n"
+        "header(height=84)\n"
+        "detail(height=96)\n"
+        "summary(height=0)\n"
+        "footer(height=0)\n"
+        "table(column=(type=char(50) name=custid dbname=\"custid\"))\n"
+        "text(name=t1 band=header tag=\"fore\" x=\"5\" y=\"4\" height=\"76\" width=\"300\" text=\"店''名\")\n"
+        "text(name=t2 tag=\"fore\" band=detail x=\"9\" y=\"8\" height=\"76\" width=\"200\" text=\"b\")\n"
+        "column(name=custid band=detail id=1 x=\"5\" y=\"4\" height=\"88\" width=\"300\")\n");
+    const QString text = pos::ReceiptTemplate::layoutText(stored);
+    const std::optional<rt::Layout> layout = rt::Layout::parse(text);
+    QVERIFY2(layout, qPrintable(text));
+    QCOMPARE(layout->describe(QStringLiteral("t1.band t1.x t1.y t1.text t1.tag")),
+             QStringLiteral("foreground\n5\n4\n店'名\n"));
+    QCOMPARE(layout->describe(QStringLiteral("t2.band t2.x t2.width")), QStringLiteral("foreground\n9\n200"));
+    QCOMPARE(layout->describe(QStringLiteral("custid.band custid.x")), QStringLiteral("detail\n5"));
+    QVERIFY(!text.contains(QStringLiteral("fore\"")));
 }
 
 void TestTillWindow::templatePublished()

@@ -252,6 +252,97 @@ private Q_SLOTS:
         QCOMPARE(lines(), QStringList{"P1|-1|0.5|1.5|-1.5"});
     }
 
+    // A member whose card number holds a comma, found by the mobile number
+    // in F5's dialog, is the one shown and charged, not the member whose
+    // card is the number's first part.
+    void memberCardWithAComma()
+    {
+        QVERIFY(rt::sqlca().executeScript(
+                    QStringLiteral("INSERT INTO T_Customer (IID, CustID, CustName, CustLevel, Tel, ZK, Jf, Ye) VALUES "
+                                   "(2, 'V9,7', '会员乙', '金卡', '13900000002', 0.9, 30, 12.5),"
+                                   "(3, 'V9', '会员丙', '普通会员', '13900000003', 1, 5, 0)"))
+                == 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        w = rt::open(QStringLiteral("w_pos")).as<w_pos>();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->sle_tm->setFocus();
+        QApplication::processEvents();
+        inModal([](QWidget* m) {
+            auto* sk = qobject_cast<w_pos_sk*>(m);
+            QVERIFY(sk);
+            QTest::keyClicks(sk->sle_id, QStringLiteral("13900000002"));
+            QTest::keyClick(sk->sle_id, Qt::Key_Return);
+        });
+        press(w->sle_tm, Qt::Key_F5);
+        QCOMPARE((QStringList{w->st_hykh->text(), w->st_hyxm->text(), w->st_hylx->text(), w->st_hyzk->text(),
+                              w->st_ljjf->text(), w->st_zhye->text()}),
+                 (QStringList{"V9,7", "会员乙", "金卡", "0.9", "30", "12.50"}));
+        scan(QStringLiteral("P1"));
+        inModal([](QWidget* m) {
+            QVERIFY(qobject_cast<w_pos_js*>(m));
+            typeInFocus(QStringLiteral("10"));
+            for (int i = 0; i < 8; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QApplication::processEvents();
+            }
+        });
+        press(w->sle_tm, Qt::Key_Equal);
+        QCOMPARE(rows("SELECT CustID, CustName FROM T_Bill"), QStringList{"V9,7|会员乙"});
+    }
+
+    // F2 on a line of 3.00: what the dialog shows when 确定 is clicked is
+    // what the line keeps. Passing through the rate field by Tab prices
+    // nothing; a rate typed there prices the line from it.
+    void linePriceByTabAndClick_data()
+    {
+        QTest::addColumn<QString>("price"); // typed in 销售价格, then Tab
+        QTest::addColumn<QString>("rate");  // then typed in 折扣 ("": none)
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a price, Tab, 确定") << "2.5"
+                                            << ""
+                                            << "P1|1|0.83|2.5|2.5";
+        QTest::newRow("a price, Tab, a rate, 确定") << "2.5"
+                                                    << "0.5"
+                                                    << "P1|1|0.5|1.5|1.5";
+        QTest::newRow("Tab, a rate, 确定") << ""
+                                           << "0.9"
+                                           << "P1|1|0.9|2.7|2.7";
+    }
+    void linePriceByTabAndClick()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, rate);
+        QFETCH(QString, line);
+        w = rt::open(QStringLiteral("w_pos")).as<w_pos>();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->sle_tm->setFocus();
+        scan(QStringLiteral("P1"));
+        QCOMPARE(lines(), QStringList{"P1|1|0|3|3"});
+        inModal([&](QWidget* m) {
+            auto* zk = qobject_cast<w_pos_zk*>(m);
+            QVERIFY(zk);
+            QVERIFY(QTest::qWaitForWindowActive(zk));
+            QCOMPARE(QApplication::focusWidget(), zk->em_zhdj);
+            if (!price.isEmpty()) {
+                QTest::keyClick(zk->em_zhdj, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(zk->em_zhdj, price);
+            }
+            QTest::keyClick(zk->em_zhdj, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), zk->em_zk);
+            if (!rate.isEmpty()) {
+                QTest::keyClick(zk->em_zk, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(zk->em_zk, rate);
+            }
+            QTest::mouseClick(zk->cb_ok, Qt::LeftButton);
+        });
+        press(w->sle_tm, Qt::Key_F2);
+        QCOMPARE(lines(), QStringList{line});
+    }
+
     // The recall dialog, as F9 opens it, shows a held line's 金额 whole
     // without scrolling, with the grid's vertical bar as well.
     void recallShowsTheAmountWithoutScrolling_data()

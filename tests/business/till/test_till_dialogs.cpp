@@ -265,7 +265,9 @@ private Q_SLOTS:
         QVERIFY(till.ok());
         const QString text = runModal<w_pos_zk>("w_pos_zk", rt::Value("1," + list + ",1"), [&](w_pos_zk* w) {
             if (input.startsWith("r:")) {
-                w->em_zk->setText(input.mid(2));
+                // Typed: a rate the dialog writes itself prices nothing.
+                w->em_zk->selectAll();
+                QTest::keyClicks(w->em_zk, input.mid(2));
                 w->em_zk_losefocus();
             } else {
                 w->em_zhdj->setText(input.mid(2));

@@ -195,7 +195,7 @@ private Q_SLOTS:
         gv_sizename = QStringLiteral("尺寸");
         mdtest::runModal<w_pos_paylist>("w_pos_paylist", rt::Value(), [&](w_pos_paylist* w) {
             QCOMPARE(listItems(w->ddlb_ywy), (QStringList{"", "admin", "收银甲", "收银甲乙"}));
-            QCOMPARE(listItems(w->ddlb_xsy), (QStringList{"", "营业A", "营业AB"}));
+            QCOMPARE(listItems(w->ddlb_xsy), (QStringList{"", "admin", "营业A", "营业AB"}));
             QCOMPARE(w->dw_det->describe("size_t.text"), QStringLiteral("尺寸"));
             QCOMPARE(w->dw_det->describe("ph.visible"), QStringLiteral("0"));
             choose(w->ddlb_ywy, cashier);

@@ -1,6 +1,7 @@
 // The till window and its checkout, driven offscreen through keys, with
 // scripted stand-ins for the dialogs of the till's other areas.
 
+#include "business/till/dialog_parts.h"
 #include "business/till/held_sales.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos.h"
@@ -68,11 +69,25 @@ public:
             return;
         }
         const QString answer = s.answers.isEmpty() ? QString() : s.answers.takeFirst();
-        QTimer::singleShot(0, this, [this, answer] { rt::closeWithReturn(this, answer); });
+        QTimer::singleShot(0, this, [this, answer] {
+            m_answer = answer;
+            m_answered = true;
+            rt::close(this);
+        });
+    }
+    // A text answer goes back as the till's dialogs hand theirs: the text
+    // and its fields.
+    void close() override
+    {
+        if (m_answered)
+            bizcore::handBack(
+                {m_answer.isEmpty(), m_answer, m_answer.isEmpty() ? QStringList() : m_answer.split(u',')});
     }
 
 private:
     QString m_name;
+    QString m_answer;
+    bool m_answered = false;
 };
 
 void registerStandIn(const QString& name)
