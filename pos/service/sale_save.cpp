@@ -439,17 +439,66 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return true;
     };
 
-    // Stock moves by address, the sale's lines summed.
+    // Stock moves by address, the sale's lines summed: each address's row
+    // (the lowest IID, as adjustStock finds it) found for all of them in one
+    // statement and moved in one more, whatever the count of lines; an
+    // address without a row gets one from adjustStock.
     s.stock = [&](bizcore::SaveContext& c) {
+        auto failed = [&](const QString& why) {
+            c.out.step = QStringLiteral("stock");
+            return c.refuse(saveFailedText(QStringLiteral("[stock] ") + why));
+        };
+        QList<const StockKey*> moved;
+        QStringList marks;
+        QList<Value> keys;
         for (const StockKey& k : stock) {
             if (k.quantity.isZero())
                 continue;
-            QString why;
-            if (!adjustStock({sale.ck, k.pid, k.ys, k.size, k.ph, -k.quantity, k.cost, k.price}, &why)) {
-                c.out.step = QStringLiteral("stock");
-                return c.refuse(saveFailedText(QStringLiteral("[stock] ") + why));
-            }
+            marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT), "
+                                    "CAST(? AS CITEXT), CAST(? AS CITEXT))")
+                         .arg(moved.size());
+            keys << sale.ck << k.pid << k.ys << k.size << k.ph << QString();
+            moved << &k;
         }
+        if (moved.isEmpty())
+            return true;
+        shop.bind(keys);
+        rt::RowSet rows;
+        if (db().select(
+                QStringLiteral("WITH k(n, ck, pid, ys, size, ph, e) AS (VALUES %1) SELECT k.n, (SELECT "
+                               "MIN(s.IID) FROM T_Store s WHERE s.Ck = k.ck AND s.PID = k.pid AND COALESCE(s.Ys, "
+                               "k.e) = k.ys AND COALESCE(s.Size, k.e) = k.size AND COALESCE(s.Ph, k.e) = k.ph%2) "
+                               "FROM k")
+                    .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s"))),
+                keys, rows)
+                == -1
+            || rows.rowCount() != moved.size())
+            return c.fail(QStringLiteral("stock"), 0);
+        QStringList cases, ids;
+        QList<Value> change, in;
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            const StockKey& k = *moved.at(int(rows.value(r, 1).toLong()));
+            const Value row = rows.value(r, 2);
+            if (row.isNull()) {
+                QString why;
+                if (!adjustStock({sale.ck, k.pid, k.ys, k.size, k.ph, -k.quantity, k.cost, k.price}, &why))
+                    return failed(why);
+                continue;
+            }
+            cases << QStringLiteral("WHEN ? THEN CAST(? AS DECIMAL(18,6))");
+            change << row << Value(-k.quantity);
+            ids << QStringLiteral("?");
+            in << row;
+        }
+        if (ids.isEmpty())
+            return true;
+        const QList<Value> params = change + bound(in);
+        if (db().execute(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + CASE IID %1 END "
+                                        "WHERE IID IN (%2)%3")
+                             .arg(cases.join(u' '), ids.join(QStringLiteral(", ")), shop.andCond()),
+                         params)
+            == -1)
+            return c.fail(QStringLiteral("stock"), 0);
         return true;
     };
 
