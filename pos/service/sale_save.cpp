@@ -440,9 +440,9 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     };
 
     // Stock moves by address, the sale's lines summed: each address's row
-    // (the lowest IID, as adjustStock finds it) found for all of them in one
-    // statement and moved in one more, whatever the count of lines; an
-    // address without a row gets one from adjustStock.
+    // (the lowest IID, as adjustStock finds it) moved for all of them in one
+    // statement, whatever the count of lines; an address without a row gets
+    // one from adjustStock.
     s.stock = [&](bizcore::SaveContext& c) {
         auto failed = [&](const QString& why) {
             c.out.step = QStringLiteral("stock");
@@ -454,51 +454,50 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         for (const StockKey& k : stock) {
             if (k.quantity.isZero())
                 continue;
-            marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT), "
-                                    "CAST(? AS CITEXT), CAST(? AS CITEXT))")
-                         .arg(moved.size());
-            keys << sale.ck << k.pid << k.ys << k.size << k.ph << QString();
+            marks << QStringLiteral("(CAST(? AS DECIMAL(18,6)), ?, CAST(? AS CITEXT), CAST(? AS CITEXT), "
+                                    "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
+            keys << Value(-k.quantity) << sale.ck << k.pid << k.ys << k.size << k.ph << QString();
             moved << &k;
         }
         if (moved.isEmpty())
             return true;
-        shop.bind(keys);
-        rt::RowSet rows;
-        if (db().select(
-                QStringLiteral("WITH k(n, ck, pid, ys, size, ph, e) AS (VALUES %1) SELECT k.n, (SELECT "
-                               "MIN(s.IID) FROM T_Store s WHERE s.Ck = k.ck AND s.PID = k.pid AND COALESCE(s.Ys, "
-                               "k.e) = k.ys AND COALESCE(s.Size, k.e) = k.size AND COALESCE(s.Ph, k.e) = k.ph%2) "
-                               "FROM k")
-                    .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s"))),
-                keys, rows)
-                == -1
-            || rows.rowCount() != moved.size())
-            return c.fail(QStringLiteral("stock"), 0);
-        QStringList cases, ids;
-        QList<Value> change, in;
-        for (int r = 1; r <= rows.rowCount(); ++r) {
-            const StockKey& k = *moved.at(int(rows.value(r, 1).toLong()));
-            const Value row = rows.value(r, 2);
-            if (row.isNull()) {
-                QString why;
-                if (!adjustStock({sale.ck, k.pid, k.ys, k.size, k.ph, -k.quantity, k.cost, k.price}, &why))
-                    return failed(why);
-                continue;
-            }
-            cases << QStringLiteral("WHEN ? THEN CAST(? AS DECIMAL(18,6))");
-            change << row << Value(-k.quantity);
-            ids << QStringLiteral("?");
-            in << row;
-        }
-        if (ids.isEmpty())
-            return true;
-        const QList<Value> params = change + bound(in);
-        if (db().execute(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + CASE IID %1 END "
-                                        "WHERE IID IN (%2)%3")
-                             .arg(cases.join(u' '), ids.join(QStringLiteral(", ")), shop.andCond()),
+        // VALUES names its columns column1 … on both engines: the change,
+        // then the address (store, product, colour, size, batch) and the
+        // empty text.
+        const QString address =
+            QStringLiteral("k.column2 = %1.Ck AND k.column3 = %1.PID AND COALESCE(%1.Ys, k.column7) = k.column4 AND "
+                           "COALESCE(%1.Size, k.column7) = k.column5 AND COALESCE(%1.Ph, k.column7) = k.column6");
+        // In the text's order: the changes, the shop of the lowest row, the
+        // addresses again, the shop of the rows changed.
+        QList<Value> params = keys;
+        shop.bind(params);
+        params << keys;
+        shop.bind(params);
+        if (db().execute(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + (SELECT k.column1 FROM "
+                                        "(VALUES %1) k WHERE %2) WHERE IID IN (SELECT (SELECT MIN(s.IID) FROM T_Store "
+                                        "s WHERE %3%4) FROM (VALUES %1) k)%5")
+                             .arg(marks.join(QStringLiteral(", ")), address.arg(QStringLiteral("T_Store")),
+                                  address.arg(QStringLiteral("s")), shop.andCond(QStringLiteral("s")), shop.andCond()),
                          params)
             == -1)
             return c.fail(QStringLiteral("stock"), 0);
+        if (db().sqlNRows() == moved.size())
+            return true;
+        // Some address has no row yet (rare): each is found, and made.
+        for (const StockKey* k : moved) {
+            QList<Value> row;
+            const int rc = db().selectInto(
+                QStringLiteral("SELECT COUNT(*) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? AND "
+                               "COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
+                    .arg(shop.andCond()),
+                bound({sale.ck, k->pid, QString(), k->ys, QString(), k->size, QString(), k->ph}), row);
+            if (rc == -1)
+                return c.fail(QStringLiteral("stock"), 0);
+            QString why;
+            if (row.value(0).toLong() == 0
+                && !adjustStock({sale.ck, k->pid, k->ys, k->size, k->ph, -k->quantity, k->cost, k->price}, &why))
+                return failed(why);
+        }
         return true;
     };
 
