@@ -282,10 +282,13 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                 return c.refuse(kShort);
             soldBy.insert(rk.backIid.toString(), row.value(1));
         }
-        const Rows check = option(QStringLiteral("47"));
-        if (!check.ok)
+        // Option 47: whether a sale may take stock below zero.
+        QList<Value> check;
+        const int checked = db().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
+                                            {QStringLiteral("47")}, check);
+        if (checked == -1)
             return c.fail(QStringLiteral("option"), 0);
-        if (text(check.first(QStringLiteral("KeyData"))) != QStringLiteral("否"))
+        if (text(check.value(0)) != QStringLiteral("否"))
             return true;
         // The stock of each address, the lines summed, read under the lock.
         // A missing colour, size or batch is the empty one, as adjustStock
