@@ -1,18 +1,27 @@
 // The load run of a chain's server: tills in shops, each a process with a
 // connection of its own, selling 30-line sales through the shop data
-// service for a while; then as many bare libpq clients writing the same
-// rows under the same per-shop row lock, their keys taken as the service
-// takes them (one rt_next_key call per table a sale writes). Prints sales per second, the 50th
-// and 99th percentile of a save, and checks that every sale is stored once
-// (no number twice in a shop) and each shop's stock equals its sales. One
-// more shop's login, as a modified client, takes a million keys of each
-// table of a sale at a time without end beside both runs.
+// service for a while; then as many bare libpq clients selling the same
+// sale at the least work it needs: the same rows with the same columns (a
+// sale of the service's, its keys, numbers, save key and moments their
+// own), the reads the sale must make at its moment, the stock row found as
+// the service finds it, in the fewest statements, each prepared once. A
+// sale of each side is compared column by column afterwards. Prints per
+// side sales per second, the 50th and 99th percentile of a save, the
+// statements a sale sends and the server's processor time per sale (each
+// backend's, read from /proc before it disconnects: run on the server's
+// machine), and checks that every sale is stored once (no number twice in
+// a shop) and each shop's stock equals its sales. One more shop's login, as
+// a modified client, takes a million keys of each table of a sale at a time
+// without end beside both runs.
 //
 //   TARVO_BENCH_PG="host=… port=… user=… [password=…] [sslmode=… [sslrootcert=…]]" \
-//     bench_shop_load [tills [shops [seconds]]]
+//     taskset -c <the tills' processors> bench_shop_load [tills [shops [seconds]]]
 //
-// Defaults: 50 tills in 10 shops for 60 s. Goal: the service's sales per
-// second at least 0.9 of the bare clients'. Exits 1 when a check fails.
+// with the server on processors of its own. Defaults: 50 tills in 10 shops
+// for 60 s. Goal, over the socket and over TLS, 200 tills of 40 shops: the
+// service's sales per second at least 0.8 of the bare clients', and its
+// server time per sale at most 1.25 of theirs. Exits 1 when a check fails or
+// the two sides' rows differ.
 
 #include "client/globals.h"
 #include "pos/service/shop_data_service.h"
@@ -20,6 +29,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/engine.h"
 #include "runtime/sql/transaction.h"
 
 #include "bench/bench_chain.h"
@@ -27,16 +37,25 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QUuid>
 
 #include <libpq-fe.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -79,12 +98,205 @@ bool done(PGresult* r, PGconn* c)
     return false;
 }
 
+// A backend's processor time so far (user and system), in milliseconds:
+// the server's work for one connection, read before it disconnects.
+double backendMs(int pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = f.readAll();
+    // The fields after the command's closing parenthesis, the 3rd of them first.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The rows one sale of the service wrote (head, lines, payment), each a
+// column's name and its value as text (null: not set): what the bare client
+// writes again, so that both sides store the same rows with the same columns.
+struct Row {
+    QStringList columns;
+    QList<QByteArray> values;
+    QList<bool> nulls;
+};
+struct Template {
+    Row head, pay;
+    QList<Row> lines;
+};
+
+Row rowOf(const QJsonObject& o)
+{
+    Row r;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        r.columns << it.key();
+        const QJsonValue v = it.value();
+        r.nulls << v.isNull();
+        r.values << (v.isString()     ? v.toString().toUtf8()
+                         : v.isBool() ? QByteArray(v.toBool() ? "true" : "false")
+                         : v.isNull() ? QByteArray()
+                                      : QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+    }
+    return r;
+}
+
+Template readTemplate()
+{
+    QFile f(qEnvironmentVariable("TARVO_BENCH_TEMPLATE"));
+    Template t;
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    t.head = rowOf(o.value(QStringLiteral("head")).toObject());
+    t.pay = rowOf(o.value(QStringLiteral("pay")).toObject());
+    for (const QJsonValue& l : o.value(QStringLiteral("lines")).toArray())
+        t.lines << rowOf(l.toObject());
+    return t;
+}
+
+// The columns a side sets of its own: keys, numbers, save key and moments.
+const QStringList& ownColumns()
+{
+    static const QStringList c{"iid", "billno", "showno", "savekey", "ndate", "billdate", "paybillno", "paybilldate"};
+    return c;
+}
+
+qint64 bareSent = 0; // the bare client's statements, each a round trip
+
+PGresult* bareRun(PGconn* c, const std::string& sql, const std::vector<std::string>& params,
+                  const std::vector<bool>& nulls = {})
+{
+    std::vector<const char*> v(params.size());
+    for (size_t i = 0; i < params.size(); ++i)
+        v[i] = i < nulls.size() && nulls[i] ? nullptr : params[i].c_str();
+    // Prepared once, as the service's statements are.
+    static std::map<std::string, std::string> names;
+    auto it = names.find(sql);
+    if (it == names.end()) {
+        const std::string name = "b" + std::to_string(names.size() + 1);
+        ++bareSent;
+        PGresult* r = PQprepare(c, name.c_str(), sql.c_str(), 0, nullptr);
+        if (!done(r, c))
+            return PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
+        it = names.emplace(sql, name).first;
+    }
+    ++bareSent;
+    return PQexecPrepared(c, it->second.c_str(), int(v.size()), v.data(), nullptr, nullptr, 0);
+}
+
+// The row's columns' marks, its values appended to params: the template's,
+// or the side's own value where own() gives one ("now()" stays in the text).
+template <class Own>
+std::string rowValues(const Row& r, std::vector<std::string>& params, std::vector<bool>& nulls, const Own& own)
+{
+    std::string marks;
+    for (qsizetype i = 0; i < r.columns.size(); ++i) {
+        const std::string mine = own(r.columns.at(i));
+        marks += (i ? ", " : "") + (mine == "now()" ? mine : "$" + std::to_string(params.size() + 1));
+        if (mine != "now()") {
+            params.push_back(mine.empty() ? r.values.at(i).toStdString() : mine);
+            nulls.push_back(mine.empty() && r.nulls.at(i));
+        }
+    }
+    return marks;
+}
+
+// One sale at the least work it needs: the shop's lock, the reads the sale
+// must make at its moment in one statement (its keys, the save key, the
+// numbering options and the number, option 47, the user's stores, the
+// partner), the head, the lines in one insert, the stock of each line's row
+// as the service finds it (store, product, colour, size, batch, the lowest
+// IID) in one update, the payment, each row with the service's columns.
+bool bareSale(PGconn* c, const Template& t, const std::string& reg, const std::string& no, const std::string& key)
+{
+    auto ok = [c](PGresult* r) { return done(r, c); };
+    if (!ok(bareRun(c, "BEGIN", {})) || !ok(bareRun(c, "SELECT 1 FROM T_ShopLogin WHERE RegID = $1 FOR UPDATE", {reg})))
+        return false;
+    const std::string day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    PGresult* k = bareRun(
+        c,
+        "SELECT rt_next_key('T_Bill', 1), rt_next_key('T_BillDetail', " + std::to_string(t.lines.size())
+            + "), rt_next_key('T_BillOutPay', 1), "
+              "(SELECT count(*) FROM T_Bill WHERE RegID = $1 AND SaveKey = $2), "
+              "(SELECT string_agg(IID || '=' || COALESCE(KeyData, ''), ',') FROM T_Sys_Option "
+              "WHERE IID IN ('6', '8', '9', '47')), "
+              "(SELECT BillNO FROM T_Bill WHERE RegID = $1 AND length(BillNO) = 12 AND BillNO >= $3 AND BillNO <= $4 "
+              "ORDER BY BillNO DESC LIMIT 1), "
+              "(SELECT count(*) FROM T_UserStore WHERE RegID = $1 AND LoginID = $5), "
+              "(SELECT Address || Tel FROM T_Customer WHERE RegID = $1 AND CustID = $6)",
+        {reg, key, day + "0000", day + "9999", "admin", "0"});
+    if (PQresultStatus(k) != PGRES_TUPLES_OK || PQntuples(k) != 1) {
+        done(k, c);
+        return false;
+    }
+    const std::string billKey = PQgetvalue(k, 0, 0), payKey = PQgetvalue(k, 0, 2);
+    const long long lineKey = std::stoll(PQgetvalue(k, 0, 1));
+    PQclear(k);
+    auto own = [&](const std::string& iid) {
+        return [&reg, &no, &key, iid](const QString& column) -> std::string {
+            if (column == u"iid")
+                return iid;
+            if (column == u"regid")
+                return reg;
+            if (column == u"billno" || column == u"showno" || column == u"paybillno")
+                return no;
+            if (column == u"savekey")
+                return key;
+            if (column == u"ndate" || column == u"billdate" || column == u"paybilldate")
+                return "now()";
+            return {};
+        };
+    };
+    auto insert = [&](const char* table, const QList<Row>& rows, long long firstKey) {
+        std::vector<std::string> params;
+        std::vector<bool> nulls;
+        std::string values;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            values += (i ? "), (" : "") + rowValues(rows.at(i), params, nulls, own(std::to_string(firstKey + i)));
+        return ok(bareRun(c,
+                          std::string("INSERT INTO ") + table + " (" + rows.first().columns.join(u',').toStdString()
+                              + ") VALUES (" + values + ")",
+                          params, nulls));
+    };
+    if (!insert("T_Bill", {t.head}, std::stoll(billKey)) || !insert("T_BillDetail", t.lines, lineKey))
+        return false;
+    // Each line's stock row, as the service finds it.
+    std::vector<std::string> params{reg,
+                                    t.head.values.value(t.head.columns.indexOf(QStringLiteral("ck"))).toStdString()};
+    std::string keys;
+    for (qsizetype i = 0; i < t.lines.size(); ++i) {
+        const Row& l = t.lines.at(i);
+        auto v = [&](const char* column) {
+            return l.values.value(l.columns.indexOf(QLatin1String(column))).toStdString();
+        };
+        const size_t at = params.size();
+        for (const char* column : {"productid", "ys", "size", "ph", "amount"})
+            params.push_back(v(column));
+        keys += (i ? "), (" : "")
+            + ("$" + std::to_string(at + 1) + "::text, $" + std::to_string(at + 2) + "::text, $"
+               + std::to_string(at + 3) + "::text, $" + std::to_string(at + 4) + "::text, $" + std::to_string(at + 5)
+               + "::numeric");
+    }
+    if (!ok(bareRun(c,
+                    "UPDATE T_Store s SET Amount = s.Amount - v.q FROM (VALUES (" + keys
+                        + ")) v(pid, ys, size, ph, q) WHERE s.RegID = $1 AND s.IID = (SELECT min(x.IID) FROM T_Store x "
+                          "WHERE x.RegID = $1 AND x.Ck = $2 AND x.PID = v.pid AND COALESCE(x.Ys, '') = v.ys "
+                          "AND COALESCE(x.Size, '') = v.size AND COALESCE(x.Ph, '') = v.ph)",
+                    params)))
+        return false;
+    return insert("T_BillOutPay", {t.pay}, std::stoll(payKey)) && ok(bareRun(c, "COMMIT", {}));
+}
+
 // One till: sells until the time is up; prints "sales N" and each save's
 // milliseconds, one a line.
 int till(const QString& database, int shop, int seconds, bool bare)
 {
     const rt::DataSource s = asShop(database, shop);
     std::vector<double> ms;
+    int backend = 0;
+    qint64 sent = 0;
+    double serverMs = 0;
     QElapsedTimer clock;
     clock.start();
     if (!bare) {
@@ -108,6 +320,10 @@ int till(const QString& database, int shop, int seconds, bool bare)
             lines.setItem(r, "billmoney", *rt::Decimal::parse(u"2.5"));
         }
         const pos::ShopDataService service;
+        QList<rt::Value> pid;
+        rt::sqlca().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, pid);
+        backend = int(pid.value(0).toLong());
+        const qint64 sentBefore = rt::sqlengine::postgresRoundTrips();
         while (clock.elapsed() < seconds * 1000) {
             pos::Sale sale;
             sale.saveKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -124,83 +340,41 @@ int till(const QString& database, int shop, int seconds, bool bare)
             }
             ms.push_back(double(one.nsecsElapsed()) / 1e6);
         }
+        sent = rt::sqlengine::postgresRoundTrips() - sentBefore;
+        serverMs = backendMs(backend);
+        rt::sqlca().disconnect();
     } else {
         PGconn* c = PQconnectdb(rt::serverConnectionInfo(s).toUtf8().constData());
         if (PQstatus(c) != CONNECTION_OK) {
             std::fprintf(stderr, "bare: %s\n", PQerrorMessage(c));
             return 1;
         }
+        backend = PQbackendPID(c);
+        const Template sale = readTemplate();
+        if (sale.head.columns.isEmpty()) {
+            std::fprintf(stderr, "bare: no sale of the service to write as it does\n");
+            return 1;
+        }
         const std::string reg = std::to_string(shop);
-        const std::string lines = std::to_string(kLines);
         int n = 0;
+        const qint64 sentBefore = bareSent;
         while (clock.elapsed() < seconds * 1000) {
             QElapsedTimer one;
             one.start();
             const std::string no =
                 "R" + reg + "-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(++n);
-            const char* shopOnly[] = {reg.c_str()};
-            if (!done(PQexec(c, "BEGIN"), c))
-                return 1;
-            if (!done(PQexecParams(c, "SELECT 1 FROM T_ShopLogin WHERE RegID = $1 FOR UPDATE", 1, nullptr, shopOnly,
-                                   nullptr, nullptr, 0),
-                      c))
-                return 1;
-            // The sale's keys as the service takes them: one call per table.
-            const char* counts[] = {lines.c_str()};
-            PGresult* k = PQexecParams(c,
-                                       "SELECT rt_next_key('T_Bill', 1), rt_next_key('T_BillDetail', $1::bigint), "
-                                       "rt_next_key('T_BillOutPay', 1)",
-                                       1, nullptr, counts, nullptr, nullptr, 0);
-            if (PQresultStatus(k) != PGRES_TUPLES_OK || PQntuples(k) != 1) {
-                done(k, c);
-                return 1;
-            }
-            const std::string billKey = PQgetvalue(k, 0, 0), payKey = PQgetvalue(k, 0, 2);
-            const long long lineKey = std::stoll(PQgetvalue(k, 0, 1));
-            PQclear(k);
-            const char* head[] = {reg.c_str(), no.c_str(), billKey.c_str()};
-            if (!done(PQexecParams(c,
-                                   "INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, NDate, BillDate, CustID, CustName, "
-                                   "Ck, BillMoney, PayMoney, IsPos) VALUES ($3, $1, $2, $2, now(), now(), '0', '零售', "
-                                   "'门店', 75, 75, 1)",
-                                   3, nullptr, head, nullptr, nullptr, 0),
-                      c))
-                return 1;
-            for (int i = 1; i <= kLines; ++i) {
-                const std::string pid = "P" + std::to_string(i);
-                const std::string name = "商品" + std::to_string(i);
-                const std::string key = std::to_string(lineKey + i - 1);
-                const char* line[] = {reg.c_str(), no.c_str(), pid.c_str(), name.c_str(), key.c_str()};
-                if (!done(
-                        PQexecParams(c,
-                                     "INSERT INTO T_BillDetail (IID, RegID, BillNO, NDate, ProductID, ProductName, "
-                                     "Amount, Price, InPrice, BillMoney, Ck, Ys, Size, Ph) VALUES ($5, $1, $2, now(), "
-                                     "$3, $4, 1, 2.5, 1.5, 2.5, '门店', '', '', '')",
-                                     5, nullptr, line, nullptr, nullptr, 0),
-                        c))
-                    return 1;
-                const char* address[] = {reg.c_str(), pid.c_str()};
-                if (!done(PQexecParams(c,
-                                       "UPDATE T_Store SET Amount = Amount - 1 WHERE RegID = $1 AND Ck = '门店' "
-                                       "AND PID = $2",
-                                       2, nullptr, address, nullptr, nullptr, 0),
-                          c))
-                    return 1;
-            }
-            const char* pay[] = {reg.c_str(), no.c_str(), payKey.c_str()};
-            if (!done(PQexecParams(c,
-                                   "INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustID, PayMoney, "
-                                   "Xj, PayFlag) VALUES ($3, $1, $2, now(), now(), '0', 75, 75, 0)",
-                                   3, nullptr, pay, nullptr, nullptr, 0),
-                      c))
-                return 1;
-            if (!done(PQexec(c, "COMMIT"), c))
+            const std::string key = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+            if (!bareSale(c, sale, reg, no, key))
                 return 1;
             ms.push_back(double(one.nsecsElapsed()) / 1e6);
         }
+        sent = bareSent - sentBefore;
+        serverMs = backendMs(backend);
         PQfinish(c);
     }
     std::printf("sales %zu\n", ms.size());
+    std::printf("sent %lld\n", sent);
+    std::printf("server %.3f\n", serverMs);
     for (double m : ms)
         std::printf("%.3f\n", m);
     return 0;
@@ -233,6 +407,9 @@ struct Run {
     double seconds = 0;
     bool ok = true;
     qint64 keyCalls = 0; // the modified client's
+    qint64 sent = 0;     // statements the tills sent while selling
+    double serverMs = 0; // their backends' processor time
+    double perSale(double total) const { return sales > 0 ? total / double(sales) : 0; }
 };
 
 Run runTills(const QString& database, int tills, int shops, int seconds, bool bare)
@@ -258,6 +435,10 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
         for (const QByteArray& line : out) {
             if (line.startsWith("sales "))
                 run.sales += line.mid(6).toLongLong();
+            else if (line.startsWith("sent "))
+                run.sent += line.mid(5).toLongLong();
+            else if (line.startsWith("server "))
+                run.serverMs += line.mid(7).toDouble();
             else if (!line.isEmpty())
                 run.ms.push_back(line.toDouble());
         }
@@ -300,11 +481,56 @@ int main(int argc, char** argv)
         return 2;
     }
     const Run service = runTills(database, tills, shops, seconds, false);
-    const Run bare = runTills(database, tills, shops, seconds, true);
-
-    // Every sale once; each shop's stock is its sales.
     rt::Transaction t;
     t.connect(parm(benchchain::asOwner(s)));
+    // The bare client writes the rows of a sale of the service's, its own
+    // keys, numbers and moments aside.
+    QTemporaryFile sample;
+    {
+        QList<rt::Value> row;
+        t.selectInto(QStringLiteral(
+                         "SELECT json_build_object('head', to_jsonb(b), 'pay', (SELECT to_jsonb(p) "
+                         "FROM T_BillOutPay p WHERE p.RegID = b.RegID AND p.BillNO = b.BillNO), 'lines', (SELECT "
+                         "json_agg(to_jsonb(d) ORDER BY d.IID) FROM T_BillDetail d WHERE d.RegID = b.RegID "
+                         "AND d.BillNO = b.BillNO))::text FROM T_Bill b WHERE b.RegID = '1' AND b.BillNO NOT LIKE 'R%' "
+                         "ORDER BY b.IID DESC LIMIT 1"),
+                     {}, row);
+        if (!sample.open() || sample.write(row.value(0).toString().toUtf8()) <= 0) {
+            std::fprintf(stderr, "no sale of the service: %s\n", qPrintable(t.sqlErrText()));
+            return 1;
+        }
+        sample.close();
+        qputenv("TARVO_BENCH_TEMPLATE", sample.fileName().toUtf8());
+    }
+    const Run bare = runTills(database, tills, shops, seconds, true);
+
+    // A sale of each side, compared column by column, their own columns aside.
+    QString differ;
+    {
+        const QString strip = QStringLiteral(" - string_to_array('%1', ',')").arg(ownColumns().join(u','));
+        QList<rt::Value> row;
+        if (t.selectInto(
+                QStringLiteral("WITH s AS (SELECT * FROM T_Bill WHERE RegID = '1' AND BillNO NOT LIKE 'R%' ORDER "
+                               "BY IID DESC LIMIT 1), b AS (SELECT * FROM T_Bill WHERE RegID = '1' AND BillNO LIKE "
+                               "'R%' ORDER BY IID DESC LIMIT 1) SELECT concat_ws(' ', "
+                               "CASE WHEN (SELECT to_jsonb(s)%1 FROM s) IS DISTINCT FROM (SELECT to_jsonb(b)%1 FROM "
+                               "b) THEN 'T_Bill' END, CASE WHEN (SELECT json_agg(to_jsonb(d)%1 ORDER BY d.IID)::text "
+                               "FROM T_BillDetail d, s WHERE d.RegID = s.RegID AND d.BillNO = s.BillNO) IS DISTINCT "
+                               "FROM (SELECT json_agg(to_jsonb(d)%1 ORDER BY d.IID)::text FROM T_BillDetail d, b "
+                               "WHERE d.RegID = b.RegID AND d.BillNO = b.BillNO) THEN 'T_BillDetail' END, CASE WHEN "
+                               "(SELECT to_jsonb(p)%1 FROM T_BillOutPay p, s WHERE p.RegID = s.RegID AND p.BillNO = "
+                               "s.BillNO) IS DISTINCT FROM (SELECT to_jsonb(p)%1 FROM T_BillOutPay p, b WHERE "
+                               "p.RegID = b.RegID AND p.BillNO = b.BillNO) THEN 'T_BillOutPay' END)")
+                    .arg(strip),
+                {}, row)
+            == 0) {
+            differ = row.value(0).toString();
+        } else {
+            differ = t.sqlErrText();
+        }
+    }
+
+    // Every sale once; each shop's stock is its sales.
     rt::RowSet twice, stock;
     t.select(QStringLiteral("SELECT RegID, BillNO FROM T_Bill WHERE BillNO NOT LIKE ? GROUP BY RegID, BillNO "
                             "HAVING COUNT(*) > 1"),
@@ -321,11 +547,17 @@ int main(int argc, char** argv)
     }
     const double serviceRate = double(service.sales) / service.seconds, bareRate = double(bare.sales) / bare.seconds;
     std::printf("tills %d in %d shops, %d s each\n", tills, shops, seconds);
-    std::printf("service: %lld sales, %.1f sales/s, p50 %.1f ms, p99 %.1f ms\n", service.sales, serviceRate,
-                percentile(service.ms, 0.5), percentile(service.ms, 0.99));
-    std::printf("bare libpq: %lld sales, %.1f sales/s, p50 %.1f ms, p99 %.1f ms\n", bare.sales, bareRate,
-                percentile(bare.ms, 0.5), percentile(bare.ms, 0.99));
-    std::printf("ratio %.2f (goal >= 0.9)\n", bareRate > 0 ? serviceRate / bareRate : 0.0);
+    for (const auto& [name, r, rate] :
+         {std::tuple{"service", &service, serviceRate}, std::tuple{"bare libpq", &bare, bareRate}})
+        std::printf("%s: %lld sales, %.1f sales/s, p50 %.1f ms, p99 %.1f ms, %.1f statements a sale, server "
+                    "%.3f ms a sale\n",
+                    name, r->sales, rate, percentile(r->ms, 0.5), percentile(r->ms, 0.99), r->perSale(double(r->sent)),
+                    r->perSale(r->serverMs));
+    const double serverRatio =
+        bare.perSale(bare.serverMs) > 0 ? service.perSale(service.serverMs) / bare.perSale(bare.serverMs) : 0.0;
+    std::printf("ratio %.2f (goal >= 0.8), server time per sale %.2f (goal <= 1.25)\n",
+                bareRate > 0 ? serviceRate / bareRate : 0.0, serverRatio);
+    std::printf("the same rows: %s\n", differ.isEmpty() ? "yes" : qPrintable("NO, " + differ));
     std::printf("shop %d took a million keys %lld and %lld times beside them\n", shops + 1, service.keyCalls,
                 bare.keyCalls);
     const bool once = twice.rowCount() == 0 && stored == service.sales + bare.sales;
@@ -333,5 +565,5 @@ int main(int argc, char** argv)
                 stored, twice.rowCount(), stockOk ? "yes" : "NO");
     t.disconnect();
     benchchain::dropChain(s);
-    return service.ok && bare.ok && once && stockOk ? 0 : 1;
+    return service.ok && bare.ok && once && stockOk && differ.isEmpty() ? 0 : 1;
 }

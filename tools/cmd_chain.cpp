@@ -88,7 +88,8 @@ int cmdChain(const QStringList& args)
     }
     if (what == QLatin1String("reset-keys")) {
         int moved = 0;
-        if (!rt::resetShopKeys(target, code, &moved, &error)) {
+        QStringList usedUp;
+        if (!rt::resetShopKeys(target, code, &moved, &usedUp, &error)) {
             err(rt::maskPasswords(error));
             return 1;
         }
@@ -96,7 +97,12 @@ int cmdChain(const QStringList& args)
                            "connects again after \"chain let-in %1\"")
                 .arg(code, target.database)
                 .arg(moved));
-        return 0;
+        for (const QString& row : usedUp)
+            err(QStringLiteral("shop %1's counter of %2 is still used up: its row %3 holds the last key below "
+                               "2^62, so its next save there is refused; delete that row (as the owner) and run "
+                               "\"chain reset-keys %1\" again")
+                    .arg(code, row.section(u' ', 0, 0), row));
+        return usedUp.isEmpty() ? 0 : 1;
     }
     bool changed = false;
     if (!rt::letShopIn(target, code, &changed, &error)) {

@@ -290,10 +290,13 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                 return c.refuse(kShort);
             soldBy.insert(rk.backIid.toString(), row.value(1));
         }
-        const Rows check = option(QStringLiteral("47"));
-        if (!check.ok)
+        // Option 47: whether a sale may take stock below zero.
+        QList<Value> check;
+        const int checked = db().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
+                                            {QStringLiteral("47")}, check);
+        if (checked == -1)
             return c.fail(QStringLiteral("option"), 0);
-        if (text(check.first(QStringLiteral("KeyData"))) != QStringLiteral("否"))
+        if (text(check.value(0)) != QStringLiteral("否"))
             return true;
         // The stock of each address, the lines summed, read under the lock.
         // A missing colour, size or batch is the empty one, as adjustStock
@@ -447,16 +450,64 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return true;
     };
 
-    // Stock moves by address, the sale's lines summed.
+    // Stock moves by address, the sale's lines summed: each address's row
+    // (the lowest IID, as adjustStock finds it) moved for all of them in one
+    // statement, whatever the count of lines; an address without a row gets
+    // one from adjustStock.
     s.stock = [&](bizcore::SaveContext& c) {
+        auto failed = [&](const QString& why) {
+            c.out.step = QStringLiteral("stock");
+            return c.refuse(saveFailedText(QStringLiteral("[stock] ") + why));
+        };
+        QList<const StockKey*> moved;
+        QStringList marks;
+        QList<Value> keys;
         for (const StockKey& k : stock) {
             if (k.quantity.isZero())
                 continue;
+            marks << QStringLiteral("(CAST(? AS DECIMAL(18,6)), ?, CAST(? AS CITEXT), CAST(? AS CITEXT), "
+                                    "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
+            keys << Value(-k.quantity) << sale.ck << k.pid << k.ys << k.size << k.ph << QString();
+            moved << &k;
+        }
+        if (moved.isEmpty())
+            return true;
+        // VALUES names its columns column1 … on both engines: the change,
+        // then the address (store, product, colour, size, batch) and the
+        // empty text.
+        const QString address =
+            QStringLiteral("k.column2 = %1.Ck AND k.column3 = %1.PID AND COALESCE(%1.Ys, k.column7) = k.column4 AND "
+                           "COALESCE(%1.Size, k.column7) = k.column5 AND COALESCE(%1.Ph, k.column7) = k.column6");
+        // In the text's order: the changes, the shop of the lowest row, the
+        // addresses again, the shop of the rows changed.
+        QList<Value> params = keys;
+        shop.bind(params);
+        params << keys;
+        shop.bind(params);
+        if (db().execute(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + (SELECT k.column1 FROM "
+                                        "(VALUES %1) k WHERE %2) WHERE IID IN (SELECT (SELECT MIN(s.IID) FROM T_Store "
+                                        "s WHERE %3%4) FROM (VALUES %1) k)%5")
+                             .arg(marks.join(QStringLiteral(", ")), address.arg(QStringLiteral("T_Store")),
+                                  address.arg(QStringLiteral("s")), shop.andCond(QStringLiteral("s")), shop.andCond()),
+                         params)
+            == -1)
+            return c.fail(QStringLiteral("stock"), 0);
+        if (db().sqlNRows() == moved.size())
+            return true;
+        // Some address has no row yet (rare): each is found, and made.
+        for (const StockKey* k : moved) {
+            QList<Value> row;
+            const int rc = db().selectInto(
+                QStringLiteral("SELECT COUNT(*) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? AND "
+                               "COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
+                    .arg(shop.andCond()),
+                bound({sale.ck, k->pid, QString(), k->ys, QString(), k->size, QString(), k->ph}), row);
+            if (rc == -1)
+                return c.fail(QStringLiteral("stock"), 0);
             QString why;
-            if (!adjustStock({sale.ck, k.pid, k.ys, k.size, k.ph, -k.quantity, k.cost, k.price}, &why)) {
-                c.out.step = QStringLiteral("stock");
-                return c.refuse(saveFailedText(QStringLiteral("[stock] ") + why));
-            }
+            if (row.value(0).toLong() == 0
+                && !adjustStock({sale.ck, k->pid, k->ys, k->size, k->ph, -k->quantity, k->cost, k->price}, &why))
+                return failed(why);
         }
         return true;
     };

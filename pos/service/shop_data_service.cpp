@@ -49,16 +49,36 @@ const QHash<QString, QString>& captions()
     static const QHash<QString, QString> c = [] {
         QHash<QString, QString> m;
         const char* const rows[][2] = {
-            {"t_billdetail.productname", "品名"}, {"t_billdetail.rem", "备注"}, {"t_billdetail.ys", "颜色"},
-            {"t_billdetail.size", "尺码"}, {"t_billdetail.ph", "批号"}, {"t_billdetail.gg", "规格"},
-            {"t_billdetail.unit", "单位"}, {"t_bill.custname", "会员姓名"}, {"t_bill.tel", "电话"},
-            {"t_bill.address", "地址"}, {"t_bill.rem", "备注"}, {"t_bill_wx.custname", "客户"},
-            {"t_bill_wx.linkman", "送修人"}, {"t_bill_wx.tel", "联系电话"}, {"t_bill_wx.address", "客户地址"},
-            {"t_bill_wx.rem1", "品牌型号"}, {"t_bill_wx.orderno", "序列号"}, {"t_bill_wx.rem8", "购买日期"},
-            {"t_bill_wx.config", "产品配置"}, {"t_bill_wx.rem5", "产品颜色"}, {"t_bill_wx.rem12", "备用机"},
-            {"t_bill_wx.rem7", "随机附件"}, {"t_bill_wx.rem9", "保修"}, {"t_bill_wx.rem6", "外观说明"},
-            {"t_bill_wx.rem3", "故障描述"}, {"t_bill_wx.rem2", "送修状态"}, {"t_bill_wx.rem", "备注"},
-            {"t_billwxdetail.productname", "项目名称"}, {"t_customer.custname", "客户"}, {"*.rem", "备注"},
+            {"t_billdetail.productname", "品名"},
+            {"t_billdetail.rem", "备注"},
+            {"t_billdetail.ys", "颜色"},
+            {"t_billdetail.size", "尺码"},
+            {"t_billdetail.ph", "批号"},
+            {"t_billdetail.gg", "规格"},
+            {"t_billdetail.unit", "单位"},
+            {"t_bill.custname", "会员姓名"},
+            {"t_bill.tel", "电话"},
+            {"t_bill.address", "地址"},
+            {"t_bill.rem", "备注"},
+            {"t_bill_wx.custname", "客户"},
+            {"t_bill_wx.linkman", "送修人"},
+            {"t_bill_wx.tel", "联系电话"},
+            {"t_bill_wx.address", "客户地址"},
+            {"t_bill_wx.rem1", "品牌型号"},
+            {"t_bill_wx.orderno", "序列号"},
+            {"t_bill_wx.rem8", "购买日期"},
+            {"t_bill_wx.config", "产品配置"},
+            {"t_bill_wx.rem5", "产品颜色"},
+            {"t_bill_wx.rem12", "备用机"},
+            {"t_bill_wx.rem7", "随机附件"},
+            {"t_bill_wx.rem9", "保修"},
+            {"t_bill_wx.rem6", "外观说明"},
+            {"t_bill_wx.rem3", "故障描述"},
+            {"t_bill_wx.rem2", "送修状态"},
+            {"t_bill_wx.rem", "备注"},
+            {"t_billwxdetail.productname", "项目名称"},
+            {"t_customer.custname", "客户"},
+            {"*.rem", "备注"},
         };
         for (const auto& r : rows)
             m.insert(QString::fromLatin1(r[0]), QString::fromUtf8(r[1]));
@@ -288,21 +308,25 @@ Rows ShopDataService::productSizes() const
 
 bool ShopDataService::storeAllowed(const QString& store, QString* error, bool* failed) const
 {
-    const Rows r = userStores(gs_userid);
+    // The user's stores counted, and those that give this one ("全部" gives
+    // every store), in one row: a statement the connection keeps prepared.
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{store, kAllStores, gs_userid};
+    shop.bind(params);
+    QList<Value> row;
+    const int rc = db().selectInto(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN Ck = ? OR Ck = ? THEN 1 END) "
+                                                  "FROM T_UserStore WHERE LoginID = ?%1")
+                                       .arg(shop.andCond()),
+                                   params, row);
     if (failed)
-        *failed = !r.ok;
-    if (!r.ok) {
+        *failed = rc != 0;
+    if (rc != 0) {
         if (error)
-            *error = r.error;
+            *error = reason();
         return false;
     }
-    if (r.count() == 0)
+    if (row.value(0).toLong() == 0 || row.value(1).toLong() > 0)
         return true;
-    for (int i = 1; i <= r.count(); ++i) {
-        const QString ck = r.value(i, QStringLiteral("Ck")).toString();
-        if (ck == kAllStores || ck == store)
-            return true;
-    }
     if (error)
         *error = QStringLiteral("您没有仓库【%1】的权限，请联系管理员授权！").arg(store);
     return false;
@@ -346,8 +370,8 @@ bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
                            "T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? "
                            "AND COALESCE(Ph, ?) = ?%1)%1")
                 .arg(shop.andCond()),
-            bound(bound({c.quantity, c.store, c.productId, QString(), c.colour, QString(), c.size, QString(),
-                         c.batch})));
+            bound(
+                bound({c.quantity, c.store, c.productId, QString(), c.colour, QString(), c.size, QString(), c.batch})));
         if (rc != 100)
             return rc == 0;
         // A new address, named as the shop's product is.

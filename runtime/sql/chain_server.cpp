@@ -146,6 +146,7 @@ END $$;
 struct UpgradeStep {
     QString line;
     QString probe;
+    bool listed = false; // the probe's text is a list, and "done" names what it gained
 };
 
 QString functionsProbe(const QString& condition)
@@ -191,32 +192,40 @@ QList<UpgradeStep> ownerSteps()
                         "pg_catalog.pg_get_indexdef(x.indexrelid))), '') FROM pg_catalog.pg_index x "
                         "JOIN pg_catalog.pg_class c ON c.oid = x.indrelid "
                         "JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'")},
-        {QStringLiteral("no value statistics of people's data"),
-         QStringLiteral("SELECT coalesce(md5(string_agg(x, E'\\n' ORDER BY x)), '') FROM ("
-                        "SELECT t.relname || '.' || a.attname || ' statistics ' || "
-                        "coalesce(a.attstattarget, -1)::text AS x FROM pg_catalog.pg_attribute a "
-                        "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid "
-                        "JOIN pg_catalog.pg_namespace ns ON ns.oid = t.relnamespace "
-                        "JOIN pg_catalog.pg_type y ON y.oid = a.atttypid "
-                        "WHERE ns.nspname = 'public' AND t.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped "
-                        "AND (coalesce(a.attstattarget, -1) = 0 OR %1) "
-                        "UNION ALL SELECT p.tablename || '.' || p.attname || ' gathered' FROM pg_catalog.pg_stats p "
-                        "JOIN pg_catalog.pg_namespace ns ON ns.nspname = p.schemaname "
-                        "JOIN pg_catalog.pg_class t ON t.relnamespace = ns.oid AND t.relname = p.tablename "
-                        "JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attname = p.attname "
-                        "JOIN pg_catalog.pg_type y ON y.oid = a.atttypid "
-                        "WHERE p.schemaname = 'public' AND (%1)) d")
-             .arg(chainPeopleCondition())},
-        {QStringLiteral("the documents' change stamps"),
-         QStringLiteral("SELECT coalesce(md5(string_agg(table_name || '.' || column_name, ',' ORDER BY table_name, "
-                        "column_name)), '') FROM information_schema.columns WHERE table_schema = 'public' "
-                        "AND column_name IN (%1)")
+        // What keeps statistics of a shop's rows: the columns and index
+        // expressions not set to keep none, and what was gathered.
+        {QStringLiteral("no value statistics of a shop's rows"),
+         QStringLiteral(
+             "SELECT coalesce(md5(string_agg(x, E'\\n' ORDER BY x)), '') FROM ("
+             "SELECT t.relname || '.' || a.attname || ' ' || coalesce(a.attstattarget, -1)::text AS x "
+             "FROM pg_catalog.pg_class t JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid "
+             "WHERE t.relnamespace = 'public'::regnamespace AND t.relkind = 'r' AND a.attnum > 0 "
+             "AND NOT a.attisdropped AND coalesce(a.attstattarget, -1) <> 0 AND %1 "
+             "UNION ALL SELECT i.relname || '.' || a.attnum::text || ' ' || "
+             "coalesce(a.attstattarget, -1)::text FROM pg_catalog.pg_index x "
+             "JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid "
+             "JOIN pg_catalog.pg_class t ON t.oid = x.indrelid "
+             "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.oid AND a.attnum > 0 "
+             "WHERE t.relnamespace = 'public'::regnamespace AND split_part(x.indkey::text, ' ', a.attnum) = '0' "
+             "AND coalesce(a.attstattarget, -1) <> 0 AND %1 "
+             "UNION ALL SELECT p.tablename || '.' || p.attname || ' gathered' FROM pg_catalog.pg_stats p "
+             "JOIN pg_catalog.pg_class r ON r.relname = p.tablename "
+             "AND r.relnamespace = 'public'::regnamespace "
+             "LEFT JOIN pg_catalog.pg_index x ON x.indexrelid = r.oid "
+             "JOIN pg_catalog.pg_class t ON t.oid = coalesce(x.indrelid, r.oid) "
+             "WHERE p.schemaname = 'public' AND %1) d")
+             .arg(chainShopTableCondition(QStringLiteral("t")))},
+        {QStringLiteral("the columns added since"),
+         QStringLiteral("SELECT coalesce(string_agg(table_name || '.' || column_name, ',' ORDER BY table_name, "
+                        "column_name), '') FROM information_schema.columns WHERE table_schema = 'public' "
+                        "AND (table_name::text, column_name::text) IN (%1)")
              .arg([] {
                  QStringList c;
                  for (const ColumnAddition& a : columnAdditions())
-                     c << a.column;
-                 return quotedList(c);
-             }())},
+                     c << QStringLiteral("(%1, %2)").arg(literal(a.table.toLower()), literal(a.column.toLower()));
+                 return c.join(QStringLiteral(", "));
+             }()),
+         true},
     };
 }
 
@@ -266,8 +275,20 @@ QStringList probeSteps(sqlengine::Engine& db, const QList<UpgradeStep>& steps, Q
 // Each step "done" that changed its text, "already there" the others.
 void sortSteps(const QList<UpgradeStep>& steps, const QStringList& before, const QStringList& after, ChainUpgrade* out)
 {
-    for (int i = 0; i < steps.size(); ++i)
-        (before.at(i) == after.at(i) ? out->already : out->done) << steps.at(i).line;
+    for (int i = 0; i < steps.size(); ++i) {
+        if (before.at(i) == after.at(i)) {
+            out->already << steps.at(i).line;
+        } else if (steps.at(i).listed) {
+            const QStringList had = before.at(i).split(u',', Qt::SkipEmptyParts);
+            QStringList gained;
+            for (const QString& n : after.at(i).split(u',', Qt::SkipEmptyParts))
+                if (!had.contains(n))
+                    gained << n;
+            out->done << steps.at(i).line + QStringLiteral(": ") + gained.join(QStringLiteral(", "));
+        } else {
+            out->done << steps.at(i).line;
+        }
+    }
 }
 
 } // namespace
@@ -436,6 +457,7 @@ DECLARE
   m bigint;
   moved integer := 0;
 BEGIN
+  shop := regexp_replace(shop, '^0+(?=[1-9])', '');
   IF shop IS NULL OR shop !~ '^[1-9][0-9]{0,8}$' THEN
     RAISE EXCEPTION 'The shop code "%" must be @SHOP_CODE_RULE@', shop;
   END IF;
@@ -493,7 +515,10 @@ QString chainPrivacyScript()
 DO $$
 DECLARE
   i record;
-  c record;
+  tb record;
+  v record;
+  policies text[];
+  resets text;
 BEGIN
   FOR i IN SELECT x.indexrelid AS oid, pg_catalog.pg_get_indexdef(x.indexrelid) AS def
            FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class t ON t.oid = x.indrelid
@@ -505,78 +530,76 @@ BEGIN
     EXECUTE format('DROP INDEX %s', i.oid::regclass);
     EXECUTE regexp_replace(i.def, ' USING (\w+) \(', ' USING \1 (regid, ');
   END LOOP;
-  FOR c IN SELECT a.attrelid::regclass AS tab, a.attname AS col,
-                  pg_catalog.format_type(a.atttypid, a.atttypmod)
-                  || CASE WHEN a.attcollation <> y.typcollation THEN ' COLLATE ' || a.attcollation::regcollation::text
-                          ELSE '' END AS type,
-                  coalesce(a.attstattarget, -1) <> 0 AS counted,
-                  EXISTS (SELECT 1 FROM pg_catalog.pg_stats p WHERE p.schemaname = 'public'
-                          AND p.tablename = t.relname AND p.attname = a.attname) AS gathered
-           FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class t ON t.oid = a.attrelid
-           JOIN pg_catalog.pg_namespace ns ON ns.oid = t.relnamespace
-           JOIN pg_catalog.pg_type y ON y.oid = a.atttypid
-           WHERE ns.nspname = 'public' AND t.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped
-             AND (@PEOPLE@)
+  FOR tb IN SELECT c.oid, c.oid::regclass AS tab, c.relname FROM pg_catalog.pg_class c
+           JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace
+           WHERE ns.nspname = 'public' AND c.relkind = 'r' AND (@SHOP_TABLE@)
   LOOP
-    IF c.counted THEN
-      EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS 0', c.tab, c.col);
+    FOR v IN SELECT a.attname AS col FROM pg_catalog.pg_attribute a
+             WHERE a.attrelid = tb.oid AND a.attnum > 0 AND NOT a.attisdropped AND coalesce(a.attstattarget, -1) <> 0
+    LOOP
+      EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS 0', tb.tab, v.col);
+    END LOOP;
+    -- What was gathered before stays until the column's type is set again,
+    -- which the server refuses for a column a policy names while the policy
+    -- is there: the table's policies go and come back around it.
+    SELECT string_agg(format('ALTER COLUMN %I TYPE %s', a.attname,
+                             pg_catalog.format_type(a.atttypid, a.atttypmod)
+                             || CASE WHEN a.attcollation <> y.typcollation
+                                     THEN ' COLLATE ' || a.attcollation::regcollation::text ELSE '' END), ', ')
+      INTO resets
+      FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type y ON y.oid = a.atttypid
+      WHERE a.attrelid = tb.oid AND a.attnum > 0 AND NOT a.attisdropped
+        AND EXISTS (SELECT 1 FROM pg_catalog.pg_stats p WHERE p.schemaname = 'public' AND p.tablename = tb.relname
+                    AND p.attname = a.attname);
+    IF resets IS NOT NULL THEN
+      SELECT array_agg(format('CREATE POLICY %I ON %s AS %s FOR %s TO %s%s%s', p.polname, tb.tab,
+                              CASE WHEN p.polpermissive THEN 'PERMISSIVE' ELSE 'RESTRICTIVE' END,
+                              CASE p.polcmd WHEN 'r' THEN 'SELECT' WHEN 'a' THEN 'INSERT' WHEN 'w' THEN 'UPDATE'
+                                            WHEN 'd' THEN 'DELETE' ELSE 'ALL' END,
+                              (SELECT string_agg(CASE WHEN r = 0 THEN 'PUBLIC' ELSE quote_ident(pg_catalog.pg_get_userbyid(r)) END,
+                                                 ', ') FROM unnest(p.polroles) r),
+                              coalesce(' USING (' || pg_catalog.pg_get_expr(p.polqual, p.polrelid) || ')', ''),
+                              coalesce(' WITH CHECK (' || pg_catalog.pg_get_expr(p.polwithcheck, p.polrelid) || ')', '')))
+        INTO policies FROM pg_catalog.pg_policy p WHERE p.polrelid = tb.oid;
+      FOR v IN SELECT polname FROM pg_catalog.pg_policy WHERE polrelid = tb.oid LOOP
+        EXECUTE format('DROP POLICY %I ON %s', v.polname, tb.tab);
+      END LOOP;
+      EXECUTE format('ALTER TABLE %s %s', tb.tab, resets);
+      FOR v IN SELECT unnest(policies) AS sql LOOP
+        EXECUTE v.sql;
+      END LOOP;
     END IF;
-    -- What was gathered before stays until the column's type is set again.
-    IF c.gathered THEN
-      EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE %s', c.tab, c.col, c.type);
-    END IF;
+    -- An index's expressions keep statistics of their own, which go with
+    -- the index only.
+    FOR i IN SELECT x.indexrelid AS oid, pg_catalog.pg_get_indexdef(x.indexrelid) AS def FROM pg_catalog.pg_index x
+             JOIN pg_catalog.pg_class ix ON ix.oid = x.indexrelid
+             WHERE x.indrelid = tb.oid AND x.indexprs IS NOT NULL
+               AND EXISTS (SELECT 1 FROM pg_catalog.pg_stats p WHERE p.schemaname = 'public'
+                           AND p.tablename = ix.relname)
+    LOOP
+      EXECUTE format('DROP INDEX %s', i.oid::regclass);
+      EXECUTE i.def;
+    END LOOP;
+    FOR v IN SELECT x.indexrelid::regclass AS ix, a.attnum FROM pg_catalog.pg_index x
+             JOIN pg_catalog.pg_attribute a ON a.attrelid = x.indexrelid
+             WHERE x.indrelid = tb.oid AND a.attnum > 0 AND x.indkey[a.attnum - 1] = 0
+               AND coalesce(a.attstattarget, -1) <> 0
+    LOOP
+      EXECUTE format('ALTER INDEX %s ALTER COLUMN %s SET STATISTICS 0', v.ix, v.attnum);
+    END LOOP;
   END LOOP;
 END $$;
 )SQL")
-        .replace(QLatin1String("@PEOPLE@"), chainPeopleCondition());
+        .replace(QLatin1String("@SHOP_TABLE@"), chainShopTableCondition(QStringLiteral("c")));
 }
 
-QString chainPeopleCondition()
+QString chainShopTableCondition(const QString& table)
 {
-    // Who a customer, supplier, salesman or user is, and how to reach them:
-    // all of their rows but the shop.
-    static const QStringList partners{QStringLiteral("t_customer"), QStringLiteral("t_supplier"),
-                                      QStringLiteral("t_saleman"), QStringLiteral("t_user")};
-    // The partner as every document and line names it, and a customer's card
-    // movements and a stock row's supplier.
-    static const QStringList named{QStringLiteral("custid"),  QStringLiteral("custname"),    QStringLiteral("suppname"),
-                                   QStringLiteral("linkman"), QStringLiteral("tel"),         QStringLiteral("phoneno"),
-                                   QStringLiteral("address"), QStringLiteral("salesmanname")};
-    // Columns of one table each: a cheque's payee and bank, a receipt's bank
-    // and department, a waybill's sender and receiver, an account number, a
-    // salesman's or a login's name.
-    static const QList<QPair<QString, QStringList>> own{
-        {QStringLiteral("t_bill_pj"),
-         {QStringLiteral("skr"), QStringLiteral("bankname"), QStringLiteral("bankacc"), QStringLiteral("bankno")}},
-        {QStringLiteral("t_billoutpay"),
-         {QStringLiteral("bank"), QStringLiteral("deptname"), QStringLiteral("depttel"),
-          QStringLiteral("deptaddress")}},
-        {QStringLiteral("t_bill_exp"),
-         {QStringLiteral("rec_code"),    QStringLiteral("rec_name"),     QStringLiteral("rec_unit"),
-          QStringLiteral("rec_country"), QStringLiteral("rec_province"), QStringLiteral("rec_city"),
-          QStringLiteral("rec_town"),    QStringLiteral("rec_address"),  QStringLiteral("rec_phone"),
-          QStringLiteral("rec_tel"),     QStringLiteral("rec_zipcode"),  QStringLiteral("rec_mail"),
-          QStringLiteral("rec_qq"),      QStringLiteral("rec_ww"),       QStringLiteral("rec_msn"),
-          QStringLiteral("rec_worker"),  QStringLiteral("send_code"),    QStringLiteral("send_name"),
-          QStringLiteral("send_unit"),   QStringLiteral("send_country"), QStringLiteral("send_province"),
-          QStringLiteral("send_city"),   QStringLiteral("send_town"),    QStringLiteral("send_address"),
-          QStringLiteral("send_phone"),  QStringLiteral("send_tel"),     QStringLiteral("send_zipcode"),
-          QStringLiteral("accno")}},
-        {QStringLiteral("t_accountbook"), {QStringLiteral("accno")}},
-        {QStringLiteral("t_salary"), {QStringLiteral("salesmanname")}},
-        {QStringLiteral("t_sys_log"), {QStringLiteral("username")}},
-        {QStringLiteral("t_useraccount"), {QStringLiteral("username")}},
-    };
-    QStringList pairs;
-    for (const auto& [table, columns] : own)
-        for (const QString& c : columns)
-            pairs << QStringLiteral("(%1, %2)").arg(literal(table), literal(c));
-    return QStringLiteral("(t.relname IN (%1) AND a.attname <> 'regid' AND y.typcategory IN ('S', 'D'))"
-                          " OR (a.attname IN (%2) AND (t.relname IN ('t_store', 't_recharge', 't_cust_jf')"
-                          " OR EXISTS (SELECT 1 FROM pg_catalog.pg_attribute b WHERE b.attrelid = t.oid"
-                          " AND b.attname = 'billno' AND NOT b.attisdropped)))"
-                          " OR (t.relname, a.attname) IN (%3)")
-        .arg(quotedList(partners), quotedList(named), pairs.join(QLatin1String(", ")));
+    // A shop's own rows, read and written by its login alone: its documents,
+    // partners, stock, and its row of the logins.
+    return QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_policy sp WHERE sp.polrelid = %1.oid "
+                          "AND sp.polname IN ('rt_shop_rows', 'rt_own_login'))")
+        .arg(table);
 }
 
 QString chainRemedyScript(const QString& database)
@@ -598,6 +621,7 @@ CREATE POLICY rt_keeper_logins ON public.t_shoplogin FOR SELECT TO @KEEPER@ USIN
 CREATE OR REPLACE FUNCTION public.rt_shop_membership(shop text, OUT login text, OUT member boolean)
   LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public AS $$
 BEGIN
+  shop := regexp_replace(shop, '^0+(?=[1-9])', '');
   IF shop IS NULL OR shop !~ '^[1-9][0-9]{0,8}$' THEN
     RAISE EXCEPTION 'The shop code "%" must be @SHOP_CODE_RULE@', shop;
   END IF;
@@ -884,12 +908,45 @@ bool letShopIn(const DataSource& server, const QString& shop, bool* changed, QSt
     return true;
 }
 
-bool resetShopKeys(const DataSource& server, const QString& shop, int* moved, QString* error)
+bool resetShopKeys(const DataSource& server, const QString& shop, int* moved, QStringList* usedUp, QString* error)
 {
     QString answer;
     if (!callWithShop(server, QStringLiteral("SELECT rt_reset_keys(?)"), shop, &answer, error))
         return false;
     *moved = answer.toInt();
+    usedUp->clear();
+    // A row of the shop's own at the last key below the ceiling leaves its
+    // counter where the next save is refused: that row is named.
+    std::unique_ptr<sqlengine::Engine> db = openServer(server, error);
+    if (!db)
+        return false;
+    std::unique_ptr<sqlengine::Statement> st =
+        db->prepare(QStringLiteral("SELECT tablename FROM rt_shop_keys WHERE regid = ? AND nextkey >= %1 "
+                                   "ORDER BY tablename")
+                        .arg(kChainKeyCeiling));
+    if (!st || !st->bind({Value(shop)})) {
+        *error = st ? st->error().text : db->error().text;
+        return false;
+    }
+    QStringList tables;
+    sqlengine::Statement::Step step;
+    while ((step = st->step()) == sqlengine::Statement::Step::Row)
+        tables << st->value(0).toString();
+    if (step == sqlengine::Statement::Step::Error) {
+        *error = st->error().text;
+        return false;
+    }
+    st.reset();
+    for (const QString& t : tables) {
+        const QStringList row = oneRow(*db,
+                                       QStringLiteral("SELECT max(iid) FROM public.%1 WHERE regid = ? AND iid < %2")
+                                           .arg(quotedName(t))
+                                           .arg(kChainKeyCeiling),
+                                       {Value(shop)}, error);
+        if (row.isEmpty())
+            return false;
+        *usedUp << QStringLiteral("%1 IID %2").arg(t, row.first());
+    }
     return true;
 }
 

@@ -46,20 +46,18 @@ constexpr char kChainKeysUsedUpState[] = "RTK01";
 QString chainKeyScript(const QString& database);
 
 // Run as the database's owner: what a shop's login learns of other shops'
-// rows through the planner narrowed. Every index of a table with RegID leads
-// with it (a scan bounded by the shop's own condition counts no other
-// shop's row), and the columns of people's data (chainPeopleCondition())
-// keep no value statistics, so that an estimate tells nothing of whether a
-// value is among other shops' rows.
+// rows through the planner narrowed to the chain's table sizes. Every index
+// of a table with RegID leads with it (a scan bounded by the shop's own
+// condition counts no other shop's row), and no column of a shop's table
+// (chainShopTableCondition()), RegID included, nor any expression of an
+// index on one, keeps value statistics: an estimate is the same whether a
+// value is among other shops' rows or not. What was gathered before goes
+// too (the column's type set again, the index made again).
 QString chainPrivacyScript();
-// Those columns, by table and column, as a condition on a table t
-// (pg_class), its column a (pg_attribute) and the column's type y
-// (pg_type): every text and date column of the customers, suppliers,
-// salesmen and users but the shop, the partner's code, name, contact,
-// telephones and address in every document and line, and the named columns
-// of a cheque, a receipt, a waybill and the accounts. A product's columns
-// keep their statistics.
-QString chainPeopleCondition();
+// A shop's table as a condition on a pg_class row named table: one whose
+// rows the shops' row policy gives each shop's login (its own only), the
+// shop logins' own table among them; not the chain's reference tables.
+QString chainShopTableCondition(const QString& table);
 
 // Run as the server's superuser in the chain's database: the keeper role
 // and the office's two functions, rt_keep_shop_out and rt_let_shop_in; and
@@ -100,7 +98,9 @@ bool letShopIn(const DataSource& server, const QString& shop, bool* changed, QSt
 
 // As the database's owner (server's login): a kept-out shop without
 // sessions gets its key counters set back to just past its highest keys
-// below the ceiling; *moved counts the counters changed. False with *error.
-bool resetShopKeys(const DataSource& server, const QString& shop, int* moved, QString* error);
+// below the ceiling; *moved counts the counters changed. A counter that
+// stays used up (the shop's own row holds the last key below the ceiling)
+// comes in *usedUp as that row, "<table> IID <key>". False with *error.
+bool resetShopKeys(const DataSource& server, const QString& shop, int* moved, QStringList* usedUp, QString* error);
 
 } // namespace rt

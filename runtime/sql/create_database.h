@@ -73,13 +73,14 @@ QString chainShopsRole(const QString& database);
 QString chainOfficeLogin(const QString& database);
 QString chainShopLogin(const QString& database, const QString& shop);
 
-// Whether code is a shop's: a whole number of at most 9 digits as its
-// decimal text, from 1 to 999999999.
+// Whether code is a shop's: a whole number from 1 to 999999999 as its
+// decimal text (shopCodeOf() drops the leading zeros a user may type).
 bool isShopCode(const QString& code);
 // What a code that is no shop's is told ("The shop code "…" must be …").
 QString notAShopCode(const QString& code);
 // The rule itself, as the server's functions that check a code say it.
-inline constexpr char kShopCodeRule[] = "a whole number from 1 to 999999999 (at most 9 digits, no leading zeros)";
+inline constexpr char kShopCodeRule[] =
+    "a whole number from 1 to 999999999 (at most 9 digits after any leading zeros: 03 is the shop 3)";
 // The shop code a typed text names: digits lose their leading zeros ("05" is
 // the shop 5); any other text comes back as it is, for isShopCode to refuse.
 QString shopCodeOf(const QString& typed);

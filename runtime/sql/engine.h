@@ -110,5 +110,9 @@ public:
 std::unique_ptr<Engine> createSqliteEngine();
 // target: a libpq connection string.
 std::unique_ptr<Engine> createPostgresEngine();
+// The statements this process has sent to a server and waited on, each a
+// round trip (a prepare and its description count as theirs): what the
+// load bench counts per sale.
+qint64 postgresRoundTrips();
 
 } // namespace rt::sqlengine

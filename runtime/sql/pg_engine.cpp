@@ -21,6 +21,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <poll.h>
 #include <sys/epoll.h>
@@ -42,46 +43,48 @@ namespace rt::sqlengine {
 
 namespace {
 
+std::atomic<qint64> g_roundTrips{0};
+
 // libpq is opened at the first connect, not when the program starts: it
 // brings some twenty libraries (TLS, Kerberos, LDAP) that a client on a
 // database file never uses, and every start would load and relocate them.
-#define TARVO_PQ_FUNCTIONS(X) \
-    X(PQclear) \
-    X(PQcmdStatus) \
-    X(PQcmdTuples) \
-    X(PQconnectdb) \
-    X(PQconsumeInput) \
-    X(PQencryptPasswordConn) \
-    X(PQerrorMessage) \
-    X(PQfinish) \
-    X(PQfmod) \
-    X(PQflush) \
-    X(PQfname) \
-    X(PQfreemem) \
-    X(PQftable) \
-    X(PQftype) \
-    X(PQgetResult) \
-    X(PQgetisnull) \
-    X(PQgetlength) \
-    X(PQgetvalue) \
-    X(PQisBusy) \
-    X(PQnfields) \
-    X(PQnparams) \
-    X(PQntuples) \
-    X(PQparamtype) \
-    X(PQresultErrorField) \
-    X(PQresultErrorMessage) \
-    X(PQresultStatus) \
-    X(PQsendDescribePrepared) \
-    X(PQsendPrepare) \
-    X(PQsendQuery) \
-    X(PQsendQueryParams) \
-    X(PQsendQueryPrepared) \
-    X(PQsetNoticeProcessor) \
-    X(PQsetnonblocking) \
-    X(PQsocket) \
-    X(PQstatus) \
-    X(PQtransactionStatus) \
+#define TARVO_PQ_FUNCTIONS(X)                                                                                          \
+    X(PQclear)                                                                                                         \
+    X(PQcmdStatus)                                                                                                     \
+    X(PQcmdTuples)                                                                                                     \
+    X(PQconnectdb)                                                                                                     \
+    X(PQconsumeInput)                                                                                                  \
+    X(PQencryptPasswordConn)                                                                                           \
+    X(PQerrorMessage)                                                                                                  \
+    X(PQfinish)                                                                                                        \
+    X(PQfmod)                                                                                                          \
+    X(PQflush)                                                                                                         \
+    X(PQfname)                                                                                                         \
+    X(PQfreemem)                                                                                                       \
+    X(PQftable)                                                                                                        \
+    X(PQftype)                                                                                                         \
+    X(PQgetResult)                                                                                                     \
+    X(PQgetisnull)                                                                                                     \
+    X(PQgetlength)                                                                                                     \
+    X(PQgetvalue)                                                                                                      \
+    X(PQisBusy)                                                                                                        \
+    X(PQnfields)                                                                                                       \
+    X(PQnparams)                                                                                                       \
+    X(PQntuples)                                                                                                       \
+    X(PQparamtype)                                                                                                     \
+    X(PQresultErrorField)                                                                                              \
+    X(PQresultErrorMessage)                                                                                            \
+    X(PQresultStatus)                                                                                                  \
+    X(PQsendDescribePrepared)                                                                                          \
+    X(PQsendPrepare)                                                                                                   \
+    X(PQsendQuery)                                                                                                     \
+    X(PQsendQueryParams)                                                                                               \
+    X(PQsendQueryPrepared)                                                                                             \
+    X(PQsetNoticeProcessor)                                                                                            \
+    X(PQsetnonblocking)                                                                                                \
+    X(PQsocket)                                                                                                        \
+    X(PQstatus)                                                                                                        \
+    X(PQtransactionStatus)                                                                                             \
     X(PQunescapeBytea)
 
 struct LibPq {
@@ -101,8 +104,8 @@ const LibPq& pq()
             l.error = QStringLiteral("the PostgreSQL client library could not be loaded: %1").arg(file.errorString());
             return l;
         }
-#define TARVO_PQ_RESOLVE(f)                                                                                         \
-    l.f = reinterpret_cast<decltype(&::f)>(file.resolve(#f));                                                         \
+#define TARVO_PQ_RESOLVE(f)                                                                                            \
+    l.f = reinterpret_cast<decltype(&::f)>(file.resolve(#f));                                                          \
     if (!l.f && l.error.isEmpty())                                                                                     \
         l.error = QStringLiteral("the PostgreSQL client library has no %1").arg(QLatin1String(#f));
         TARVO_PQ_FUNCTIONS(TARVO_PQ_RESOLVE)
@@ -251,11 +254,11 @@ struct Connection {
     // last result), or null. A server that gives no answer by the deadline
     // (a frozen backend, a pulled cable) costs the connection, never the
     // client: the wait ends and the connection is given up.
-    template <class Send>
-    PGresult* run(const Send& send)
+    template <class Send> PGresult* run(const Send& send)
     {
         if (!conn || !send(conn))
             return nullptr;
+        g_roundTrips.fetch_add(1, std::memory_order_relaxed);
         return answer();
     }
 
@@ -611,8 +614,8 @@ public:
         }
         m_c->dropStale();
         const QByteArray name = "rt_" + QByteArray::number(++m_c->counter);
-        Result p(
-            m_c->run([&](PGconn* c) { return pq().PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr); }));
+        Result p(m_c->run(
+            [&](PGconn* c) { return pq().PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr); }));
         if (failed(p.r)) {
             m_error = m_c->errorOf(p.r);
             return false;
@@ -739,7 +742,8 @@ private:
         case Type::Boolean: m_texts += t == kBool ? (v.asBool() ? "true" : "false") : (v.asBool() ? "1" : "0"); break;
         case Type::Long: {
             char buf[24];
-            m_texts.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v.asLong())).ptr - buf));
+            m_texts.append(buf,
+                           size_t(std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v.asLong())).ptr - buf));
             break;
         }
         case Type::Decimal: {
@@ -1292,8 +1296,8 @@ public:
     {
         if (!m_c->conn)
             return {};
-        char* v =
-            pq().PQencryptPasswordConn(m_c->conn, password.toUtf8().constData(), user.toUtf8().constData(), "scram-sha-256");
+        char* v = pq().PQencryptPasswordConn(m_c->conn, password.toUtf8().constData(), user.toUtf8().constData(),
+                                             "scram-sha-256");
         if (!v) {
             m_error = {1, QString::fromUtf8(pq().PQerrorMessage(m_c->conn)).trimmed()};
             return {};
@@ -1343,8 +1347,9 @@ private:
         Result r(m_c->exec("SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE"));
         if (!failed(r.r) && pq().PQntuples(r.r) == 1)
             return true;
-        const ErrorInfo e = failed(r.r) ? m_c->errorOf(r.r)
-                                        : ErrorInfo{1, QStringLiteral("The login has no shop of this chain's database")};
+        const ErrorInfo e = failed(r.r)
+            ? m_c->errorOf(r.r)
+            : ErrorInfo{1, QStringLiteral("The login has no shop of this chain's database")};
         if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
             run("ROLLBACK");
         m_error = e;
@@ -1378,5 +1383,7 @@ private:
 } // namespace
 
 std::unique_ptr<Engine> createPostgresEngine() { return std::make_unique<PgEngine>(); }
+
+qint64 postgresRoundTrips() { return g_roundTrips.load(std::memory_order_relaxed); }
 
 } // namespace rt::sqlengine

@@ -10,6 +10,7 @@
 #include "tests/support/database.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QThread>
@@ -976,15 +977,13 @@ private slots:
         QVERIFY2(!withValue.contains("Removed by"), qPrintable(withValue));
     }
 
-    // Every column of people's data, taken from the schema by its rule (all
-    // text and date columns of customers, suppliers, salesmen and users but
-    // the shop; the supplier's name and the customer's name and telephone
-    // in every document; a cheque's and a receipt's banks, accounts and
-    // departments; a waybill's names, telephones, addresses and zip codes),
-    // keeps no statistics: as shop 4, which holds no such row, a lookup by
-    // each is planned alike whether shop 1 holds the value 300 times or
-    // not at all. A product's spell keeps its statistics.
-    void everyColumnOfPeopleKeepsNoStatistics()
+    // Nothing of another shop's rows reaches a shop through the planner but
+    // the table's size: every column of every table under the shops' row
+    // policy, RegID included, and every expression of an index on one, taken
+    // from the schema, keeps no statistics. As shop 4, which holds no row, a
+    // value shop 1 holds 50 times and one no shop holds are estimated alike,
+    // by equality on every column and by LIKE on every text column.
+    void noValueOfAShopsRowsIsEstimated()
     {
         if (!m_chain.onServer())
             QSKIP("needs the tests' database server");
@@ -997,89 +996,126 @@ private slots:
             rt::addChainShop(admin, "4", {rt::chainShopLogin(chain.database(), "4"), rt::generatePassword()}, &why),
             qPrintable(why));
         Session owner(chain.libpqInfo(chain.database()));
-        // table, column, 'S' text or 'D' date, whether a unique index holds it
+        const QString shopTable = "EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid "
+                                  "AND p.polname IN ('rt_shop_rows', 'rt_own_login'))";
+        // table|column|type category|in a unique key|type
         const QStringList columns = owner
-                                        .lines(R"SQL(
-SELECT c.relname || ' ' || a.attname || ' ' || y.typcategory::text || ' ' ||
-       EXISTS (SELECT 1 FROM pg_index x WHERE x.indrelid = c.oid AND x.indisunique AND a.attnum = ANY (x.indkey))::int
+                                        .lines(QStringLiteral(R"SQL(
+SELECT c.relname || '|' || a.attname || '|' || y.typcategory::text || '|' ||
+       EXISTS (SELECT 1 FROM pg_index x WHERE x.indrelid = c.oid AND x.indisunique AND a.attnum = ANY (x.indkey)
+               AND (a.attname <> 'regid' OR x.indnkeyatts = 1))::int || '|' || format_type(a.atttypid, a.atttypmod)
 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type y ON y.oid = a.atttypid
-WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped AND (
-  (c.relname IN ('t_customer', 't_supplier', 't_saleman', 't_user') AND a.attname <> 'regid'
-   AND y.typcategory IN ('S', 'D'))
-  OR (a.attname IN ('suppname', 'custname', 'tel')
-      AND EXISTS (SELECT 1 FROM pg_attribute b WHERE b.attrelid = c.oid AND b.attname = 'billno'))
-  OR (c.relname = 't_bill_pj' AND a.attname ~ '^bank')
-  OR (c.relname = 't_billoutpay' AND a.attname ~ '^(bank|dept)')
-  OR (c.relname = 't_bill_exp' AND a.attname ~ '^(rec|send)_(name|unit|tel|phone|address|zipcode)$'))
+WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped AND %1
 ORDER BY 1)SQL")
+                                                   .arg(shopTable))
                                         .split('\n', Qt::SkipEmptyParts);
-        QVERIFY2(columns.size() > 100, qPrintable(columns.join(", ")));
         QMap<QString, QStringList> byTable;
         for (const QString& c : columns)
-            byTable[c.section(' ', 0, 0)] << c;
-        // Shop 1's rows: 300 of 1,000 hold the value, the others each their own.
+            byTable[c.section('|', 0, 0)] << c;
+        QVERIFY2(byTable.size() > 40 && byTable.contains("t_shoplogin") && !byTable.contains("t_sys_option"),
+                 qPrintable(byTable.keys().join(", ")));
+        // Shop 1's rows: 50 of 1,000 hold the value, the others each their
+        // own (a text too short for them all holds one of its own).
         for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
-            // A key of its own where no trigger gives one (a text key among them).
             QStringList names, values;
-            const QString key =
-                owner
-                    .run(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_name = '%1' "
-                                        "AND column_name = 'iid'")
-                             .arg(it.key()))
-                    .first;
-            if (!key.isEmpty() && std::none_of(it.value().cbegin(), it.value().cend(), [&](const QString& c) {
-                    return c.startsWith(it.key() + " iid ");
-                }))
-                names << "iid", values << (key == "bigint" || key == "integer" ? "1000000 + g" : "(1000000 + g)::text");
             for (const QString& c : it.value()) {
-                names << c.section(' ', 1, 1);
-                const bool date = c.section(' ', 2, 2) == "D", unique = c.section(' ', 3, 3) == "1";
-                values << (unique     ? QString("'u' || g")
-                               : date ? QString("DATE '2026-01-05' + CASE WHEN g <= 300 THEN 0 ELSE g END")
-                                      : QString("CASE WHEN g <= 300 THEN 'wm' ELSE 'o' || g END"));
+                const QString name = c.section('|', 1, 1), category = c.section('|', 2, 2), type = c.section('|', 4);
+                const bool unique = c.section('|', 3, 3) == "1";
+                QString v;
+                if (name == "regid")
+                    v = unique ? "g::text" : "'1'";
+                else if (category == "S")
+                    v = unique ? "'u' || g" : "CASE WHEN g <= 50 THEN 'w' ELSE 'o' || g END";
+                else if (category == "N")
+                    v = unique ? "g" : "CASE WHEN g <= 50 THEN 7 ELSE 10 + g % 80 END";
+                else if (category == "D")
+                    v = unique ? "DATE '2026-01-05' + g" : "DATE '2026-01-05' + CASE WHEN g <= 50 THEN 0 ELSE g END";
+                else if (category == "B")
+                    v = "g <= 50";
+                else
+                    continue;
+                names << name;
+                values << QStringLiteral("(%1)::%2").arg(v, type);
             }
             const Session::Answer filled =
-                owner.run(QStringLiteral("INSERT INTO %1 (regid, %2) SELECT '1', %3 FROM generate_series(1, 1000) g")
+                owner.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(1, 1000) g "
+                                         "ON CONFLICT DO NOTHING")
                               .arg(it.key(), names.join(", "), values.join(", ")));
             QVERIFY2(!filled.refused, qPrintable(it.key() + ": " + filled.text));
+            QVERIFY2(filled.rows >= 900, qPrintable(it.key() + ": " + QString::number(filled.rows)));
         }
-        QVERIFY(!owner
-                     .run("INSERT INTO t_product (regid, productid, spell) SELECT '1', 'P' || g, "
-                          "CASE WHEN g <= 300 THEN 'wm' ELSE 'o' || g END FROM generate_series(1, 1000) g")
-                     .refused);
-        QVERIFY(!owner.run("ANALYZE t_product, " + byTable.keys().join(", ")).refused);
+        QVERIFY(!owner.run("ANALYZE " + byTable.keys().join(", ")).refused);
+        // Every index expression, with the value shop 1 holds most.
+        const QStringList expressions =
+            owner
+                .lines(QStringLiteral("SELECT c.relname || '|' || pg_get_indexdef(x.indexrelid, k, true) "
+                                      "FROM pg_index x JOIN pg_class c ON c.oid = x.indrelid, "
+                                      "generate_series(1, x.indnatts) k WHERE c.relnamespace = 'public'::regnamespace "
+                                      "AND x.indkey[k - 1] = 0 AND %1 ORDER BY 1")
+                           .arg(shopTable))
+                .split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(expressions.size() > 5, qPrintable(expressions.join(", ")));
 
         Session shop(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")));
         QVERIFY2(shop.ok(), qPrintable(shop.error()));
-        auto plan = [&](const QString& table, const QString& column, const QString& value) {
-            QString p =
-                shop.lines(QStringLiteral("EXPLAIN SELECT * FROM %1 WHERE %2 = '%3'").arg(table, column, value));
-            return p.replace(value, "VALUE");
+        static const QRegularExpression rowsOf("rows=(\\d+)");
+        auto estimates = [&](const QString& table, const QString& condition) {
+            const QString plan = shop.lines(QStringLiteral("EXPLAIN SELECT * FROM %1 WHERE %2").arg(table, condition));
+            QStringList rows;
+            for (auto m = rowsOf.globalMatch(plan); m.hasNext();)
+                rows << m.next().captured(1);
+            return rows.isEmpty() ? plan : rows.join(' ');
         };
-        QStringList counted, gathered, told;
+        QStringList told;
+        int checked = 0, likes = 0;
+        auto compare = [&](const QString& table, const QString& what, const QString& held, const QString& absent) {
+            const QString a = estimates(table, what.arg(held)), b = estimates(table, what.arg(absent));
+            ++checked;
+            if (a != b)
+                told << QStringLiteral("%1: %2 (%3 against %4)").arg(table, what.arg(held), a, b);
+        };
         for (const QString& c : columns) {
-            const QString table = c.section(' ', 0, 0), column = c.section(' ', 1, 1);
-            const QString where = QStringLiteral("attrelid = '%1'::regclass AND attname = '%2'").arg(table, column);
-            if (owner.run("SELECT coalesce(attstattarget, -1) FROM pg_attribute WHERE " + where).first != "0")
-                counted << table + "." + column;
-            if (owner
-                    .run(QStringLiteral("SELECT count(*) FROM pg_stats WHERE tablename = '%1' AND attname = '%2'")
-                             .arg(table, column))
-                    .first
-                != "0")
-                gathered << table + "." + column;
-            const bool date = c.section(' ', 2, 2) == "D";
-            if (c.section(' ', 3, 3) == "0"
-                && plan(table, column, date ? "2026-01-05" : "wm") != plan(table, column, date ? "1990-01-01" : "zz"))
-                told << table + "." + column;
+            const QString table = c.section('|', 0, 0), column = c.section('|', 1, 1), category = c.section('|', 2, 2);
+            const QString equal = QStringLiteral("%1 = %2").arg(column, "%1");
+            if (column == "regid") {
+                compare(table, equal, "'1'", "'7'");
+            } else if (category == "S") {
+                compare(table, equal, "'w'", "'z'");
+                compare(table, QStringLiteral("%1 LIKE %2").arg(column, "%1"), "'w%'", "'z%'");
+                ++likes;
+            } else if (category == "N") {
+                compare(table, equal, "7", "3");
+            } else if (category == "D") {
+                compare(table, equal, "'2026-01-05'", "'1990-01-01'");
+            } else if (category == "B") {
+                compare(table, equal, "true", "false");
+            }
         }
-        QVERIFY2(counted.isEmpty(), qPrintable("statistics kept: " + counted.join(", ")));
-        QVERIFY2(gathered.isEmpty(), qPrintable("statistics gathered: " + gathered.join(", ")));
-        QVERIFY2(told.isEmpty(), qPrintable("estimated by other shops' rows: " + told.join(", ")));
-        // A product's spell, with its index, keeps them.
-        QCOMPARE(owner.run("SELECT count(*) FROM pg_stats WHERE tablename = 't_product' AND attname = 'spell'").first,
-                 QString("1"));
-        QVERIFY(plan("t_product", "spell", "wm") != plan("t_product", "spell", "zz"));
+        for (const QString& e : expressions) {
+            const QString table = e.section('|', 0, 0), expression = e.section('|', 1);
+            const QString held =
+                owner
+                    .run(QStringLiteral("SELECT (%1)::text FROM %2 WHERE regid = '1' GROUP BY 1 ORDER BY count(*) DESC "
+                                        "LIMIT 1")
+                             .arg(expression, table))
+                    .first;
+            QVERIFY2(!held.isEmpty(), qPrintable(e));
+            compare(table, "(" + expression + ") = %1", "'" + held + "'", held.toLongLong() > 0 ? "'-7'" : "'z'");
+        }
+        qInfo("%d estimates compared over %lld columns (%d by LIKE) and %lld index expressions", checked,
+              qlonglong(columns.size()), likes, qlonglong(expressions.size()));
+        QVERIFY2(told.isEmpty(),
+                 qPrintable(QString::number(told.size()) + " estimated by other shops' rows:\n" + told.join('\n')));
+        // Nothing was gathered: only the table's size is kept.
+        QCOMPARE(owner
+                     .run(QStringLiteral("SELECT count(*) FROM pg_stats s JOIN pg_class r ON r.relname = s.tablename "
+                                         "AND r.relnamespace = 'public'::regnamespace LEFT JOIN pg_index x ON "
+                                         "x.indexrelid = r.oid JOIN pg_class c ON c.oid = coalesce(x.indrelid, r.oid) "
+                                         "WHERE s.schemaname = 'public' AND %1")
+                              .arg(shopTable))
+                     .first,
+                 QString("0"));
+        QVERIFY(owner.run("SELECT reltuples FROM pg_class WHERE relname = 't_bill'").first.toDouble() >= 1000);
     }
 
     // What --shop gives the login: connecting and taking keys, nothing more.
@@ -1214,13 +1250,14 @@ ORDER BY 1)SQL")
             rt::letShopIn(office, "2", &changed, &why);
         });
         int moved = 0;
-        QVERIFY(!rt::resetShopKeys(asOwner, "2", &moved, &why));
+        QStringList usedUp;
+        QVERIFY(!rt::resetShopKeys(asOwner, "2", &moved, &usedUp, &why));
         QVERIFY2(why.contains("not kept out"), qPrintable(why));
         Session staying(m_chain.libpqInfo(login));
         QVERIFY(staying.ok());
         Session officeSession(m_chain.libpqInfo(m_chain.officeLogin()));
         QCOMPARE(officeSession.run("SELECT rt_keep_shop_out('2')").first, QString("t"));
-        QVERIFY(!rt::resetShopKeys(asOwner, "2", &moved, &why));
+        QVERIFY(!rt::resetShopKeys(asOwner, "2", &moved, &usedUp, &why));
         QVERIFY2(why.contains("still has sessions"), qPrintable(why));
         int ended = 0;
         QVERIFY2(rt::keepShopOut(office, "2", &ended, &why), qPrintable(why));
@@ -1228,9 +1265,9 @@ ORDER BY 1)SQL")
         for (const QString& other : {m_chain.shopLogin("1"), m_chain.officeLogin()}) {
             rt::DataSource as = asOwner;
             as.user = other;
-            QVERIFY(!rt::resetShopKeys(as, "2", &moved, &why));
+            QVERIFY(!rt::resetShopKeys(as, "2", &moved, &usedUp, &why));
         }
-        QVERIFY2(rt::resetShopKeys(asOwner, "2", &moved, &why), qPrintable(why));
+        QVERIFY2(rt::resetShopKeys(asOwner, "2", &moved, &usedUp, &why), qPrintable(why));
         QVERIFY(moved >= 2);
         for (const char* table : {"t_bill", "t_billdetail"})
             QCOMPARE(owner.run(counter.arg(table)).first,
@@ -1239,6 +1276,17 @@ ORDER BY 1)SQL")
                                   .arg(QLatin1String(table))
                                   .arg(ceiling))
                          .first);
+        QVERIFY(usedUp.isEmpty());
+        // The shop's own row at the last key below the ceiling: the counter
+        // stays used up, and the remedy names that row.
+        const QString last = QString::number(ceiling - 1);
+        QVERIFY(!owner.run("INSERT INTO t_bill (iid, regid, billno) VALUES (" + last + ", '2', 'LAST-KEY')").refused);
+        QVERIFY2(rt::resetShopKeys(asOwner, "2", &moved, &usedUp, &why), qPrintable(why));
+        QCOMPARE(usedUp, QStringList{"t_bill IID " + last});
+        QCOMPARE(owner.run(counter.arg("t_bill")).first, QString::number(ceiling));
+        QVERIFY(!owner.run("DELETE FROM t_bill WHERE regid = '2' AND iid = " + last).refused);
+        QVERIFY2(rt::resetShopKeys(asOwner, "2", &moved, &usedUp, &why), qPrintable(why));
+        QVERIFY(usedUp.isEmpty());
     }
 };
 

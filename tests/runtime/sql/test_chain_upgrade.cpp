@@ -98,8 +98,16 @@ END $$)SQL",
   FOR a IN SELECT attrelid::regclass AS t, attname FROM pg_attribute WHERE attstattarget = 0 AND attnum > 0 AND NOT attisdropped
            AND attrelid IN (SELECT oid FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relkind = 'r') LOOP
     EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS -1', a.t, a.attname);
+  END LOOP;
+  FOR a IN SELECT attrelid::regclass AS t, attnum FROM pg_attribute WHERE attstattarget = 0 AND attnum > 0
+           AND attrelid IN (SELECT oid FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relkind = 'i') LOOP
+    EXECUTE format('ALTER INDEX %s ALTER COLUMN %s SET STATISTICS -1', a.t, a.attnum);
   END LOOP; END $$)SQL",
         "DROP TABLE rt_shop_keys",
+        // What the planner gathered of every shop's rows, an index's
+        // expression among them.
+        "INSERT INTO t_bill (iid, regid, billno) SELECT g, '1', '2026' || g FROM generate_series(1, 50) g",
+        "ANALYZE",
         "RESET ROLE",
         "DROP FUNCTION rt_keep_shop_out(text)",
         "DROP FUNCTION rt_let_shop_in(text)",
@@ -150,7 +158,17 @@ private slots:
                                      "AND attrelid IN (SELECT oid FROM pg_class WHERE relnamespace = "
                                      "'public'::regnamespace AND relkind = 'r')";
         const QString asMadeNow = psql(asSuper, {noStatistics});
+        // Statistics of a shop's table, and of its indexes' expressions.
+        const QString gathered = "SELECT string_agg(s.tablename || '.' || s.attname, ',' ORDER BY s.tablename, "
+                                 "s.attname) FROM pg_stats s JOIN pg_class r ON r.relname = s.tablename "
+                                 "AND r.relnamespace = 'public'::regnamespace LEFT JOIN pg_index x "
+                                 "ON x.indexrelid = r.oid JOIN pg_class c ON c.oid = coalesce(x.indrelid, r.oid) "
+                                 "WHERE s.schemaname = 'public' AND EXISTS (SELECT 1 FROM pg_policy p "
+                                 "WHERE p.polrelid = c.oid AND p.polname IN ('rt_shop_rows', 'rt_own_login'))";
         QCOMPARE(psql(asSuper, madeBefore(chain)), QString("2147483600"));
+        const QString gatheredBefore = psql(asSuper, {gathered});
+        for (const char* column : {"t_bill.regid", "t_bill.billno", "t_shoplogin.regid", "ix_bill_serial.length"})
+            QVERIFY2(gatheredBefore.split(',').contains(QLatin1String(column)), column);
         const QString shop1 = chain.libpqInfo(chain.shopLogin("1"));
         // The fault as it was met: shop 1's saves fail once the sequence passes 32 bits.
         QVERIFY(psql(shop1, {"SELECT rt_next_key('T_Bill', 1000)"}).toLongLong() > 0);
@@ -166,7 +184,11 @@ private slots:
         QString out;
         QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
         QVERIFY2(out.contains("done: key columns 64-bit"), qPrintable(out));
-        QVERIFY2(out.contains("the documents' change stamps"), qPrintable(out));
+        QVERIFY2(out.contains("done: the columns added since: t_bill.editstamp, t_bill_bj.editstamp, "
+                              "t_bill_dd.editstamp, t_bill_wx.editstamp, t_billdb.editstamp, t_billin.editstamp, "
+                              "t_billpd.editstamp, t_billsy.editstamp\n"),
+                 qPrintable(out));
+        QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
         QVERIFY2(!out.contains(QRegularExpression("^there:", QRegularExpression::MultilineOption)), qPrintable(out));
 
@@ -195,6 +217,10 @@ private slots:
         // The columns without statistics are those of a chain made now.
         QVERIFY(asMadeNow.contains("t_customer.birthday"));
         QCOMPARE(psql(owner, {noStatistics}), asMadeNow);
+        QCOMPARE(psql(asSuper, {gathered}), QString());
+        // The shop's own rows are as they were, under their policy.
+        QCOMPARE(psql(shop1, {"SELECT count(*) FROM t_bill"}), QString("50"));
+        QCOMPARE(psql(chain.libpqInfo(chain.shopLogin("2")), {"SELECT count(*) FROM t_bill"}), QString("0"));
         // Every shop's counter of the table is above what the sequence gave out;
         // shop 2's of its customers above its own row ahead of it.
         QCOMPARE(psql(owner,
@@ -285,8 +311,16 @@ private slots:
         QTest::newRow("nothing") << false << QStringList() << QString();
         QTest::newRow("nothing, as the superuser") << true << QStringList() << QString();
         QTest::newRow("a column's statistics")
-            << false << QStringList{"ALTER TABLE t_customer ALTER COLUMN birthday SET STATISTICS -1"}
-            << "no value statistics of people's data";
+            << false << QStringList{"ALTER TABLE t_bill ALTER COLUMN ndate SET STATISTICS -1"}
+            << "no value statistics of a shop's rows";
+        QTest::newRow("statistics gathered")
+            << false
+            << QStringList{"INSERT INTO t_customer (iid, regid, custid) VALUES (5, '1', 'C5')",
+                           "ALTER TABLE t_customer ALTER COLUMN regid SET STATISTICS -1", "ANALYZE t_customer",
+                           "ALTER TABLE t_customer ALTER COLUMN regid SET STATISTICS 0"}
+            << "no value statistics of a shop's rows";
+        QTest::newRow("a column added") << false << QStringList{"ALTER TABLE t_store DROP COLUMN price2"}
+                                        << "the columns added since: t_store.price2";
         QTest::newRow("a key function's text")
             << false
             << QStringList{"CREATE OR REPLACE FUNCTION rt_pass_keys() RETURNS integer LANGUAGE sql AS 'SELECT 0'"}

@@ -428,8 +428,9 @@ private Q_SLOTS:
                                                 << "localhost" << kSecret << "t";
         QTest::newRow("verify-full, wrong host") << "verify-full"
                                                  << "127.0.0.1" << kSecret << "does not match";
+        // The server takes passwords over TLS only.
         QTest::newRow("disable") << "disable"
-                                 << "127.0.0.1" << kSecret << "f";
+                                 << "127.0.0.1" << kSecret << "no encryption";
         QTest::newRow("wrong password") << "require"
                                         << "127.0.0.1"
                                         << "Sh0p;pw'y"
