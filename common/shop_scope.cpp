@@ -2,6 +2,7 @@
 
 #include "client/globals.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/insert_values.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
@@ -33,8 +34,9 @@ QList<Word> topLevelWords(const QString& sql)
             ++depth;
         } else if (c == u')') {
             --depth;
-        } else if ((c.isLetterOrNumber() || c == u'_') && (i == 0 || !(sql.at(i - 1).isLetterOrNumber()
-                                                                       || sql.at(i - 1) == u'_' || sql.at(i - 1) == u'.'))) {
+        } else if ((c.isLetterOrNumber() || c == u'_')
+                   && (i == 0
+                       || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_' || sql.at(i - 1) == u'.'))) {
             qsizetype j = i;
             while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'.'))
                 ++j;
@@ -68,6 +70,10 @@ QString ShopScope::andCond(const QString& alias) const
     return active ? QStringLiteral(" AND ") + cond(alias) : QString();
 }
 
+QString ShopScope::insertColumn() const { return active ? QStringLiteral(", ") + regIdColumn : QString(); }
+
+QString ShopScope::insertMark() const { return active ? QStringLiteral(", ?") : QString(); }
+
 void ShopScope::bind(QList<rt::Value>& params) const
 {
     if (active)
@@ -78,6 +84,12 @@ void ShopScope::write(rt::RowWriter& row) const
 {
     if (active)
         row.set(regIdColumn, regId);
+}
+
+void ShopScope::write(rt::DataStore& ds) const
+{
+    if (active)
+        rt::setInsertValue(ds, regIdColumn, rt::Value(regId));
 }
 
 void ShopScope::where(rt::RowWriter& row) const
