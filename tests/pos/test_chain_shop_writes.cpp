@@ -1,8 +1,9 @@
-// A chain shop's own rows written through the frame's windows, as its
-// admin does it from the desk: each row carries the shop's key (the
+// A chain shop's own rows written through the frame's windows and the
+// waybill, as its admin does it from the desk: each row carries the shop's key (the
 // server's row policy takes no other from a shop's login), and what the
 // chain keeps for the office opens read-only, saying so.
 
+#include "business/delivery/w_bill_exp.h"
 #include "business/masterdata/w_product.h"
 #include "business/templates/w_bill_set.h"
 #include "client/globals.h"
@@ -198,6 +199,8 @@ private slots:
                                              "Name = '饰品'";
         QTest::newRow("SMS template") << "sms"
                                       << "SELECT RegID, MsgText FROM T_Sys_MsgMode WHERE MsgText = '新品到店'";
+        QTest::newRow("waybill") << "waybill"
+                                 << "SELECT RegID, Rec_Name FROM T_Bill_Exp WHERE Rec_Name = '张丽'";
     }
     void shopsOwnRowsCarryItsKey()
     {
@@ -237,6 +240,14 @@ private slots:
             products->pb_add_clicked();
             settle();
             expected = "1|商品类别";
+        } else if (window == "waybill") {
+            auto* waybill = rt::openWithParm(QStringLiteral("w_bill_exp"), rt::Value("0")).as<w_bill_exp>();
+            QVERIFY(waybill);
+            QCOMPARE(waybill->dw_bill->rowCount(), 1);
+            waybill->dw_bill->setItem(1, "rec_name", rt::Value("张丽"));
+            waybill->ue_save();
+            settle();
+            expected = "1|张丽";
         } else {
             auto* templates = openFromDesk<w_msgmode>("基础资料", "w_msgmode");
             QVERIFY(templates);
