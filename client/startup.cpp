@@ -239,22 +239,20 @@ void writeDataSource(const QString& dbPath)
              V::string(QStringLiteral("PWD"), rt::protectText(databasePassword())),
              V::string(QStringLiteral("SslMode"), ini(QStringLiteral("DbSslMode"), QString()).trimmed()),
              V::string(QStringLiteral("SslRootCert"), ini(QStringLiteral("DbSslRootCert"), QString()).trimmed()),
-             V::string(
-                 QStringLiteral("Timeout"),
-                 ini(QStringLiteral("DbTimeout"), QString::number(rt::DataSource::kDefaultStatementTimeout)).trimmed()),
+             V::string(QStringLiteral("Timeout"),
+                       ini(QStringLiteral("DbTimeout"), QString::number(rt::DataSource::kDefaultStatementTimeout))
+                           .trimmed()),
              V::string(QStringLiteral("DBQ"), QString())});
         return;
     }
-    reg.setValues(key,
-                  {V::string(QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\\\system32\\odbcjt32.dll")),
-                   V::string(QStringLiteral("DBQ"), dbPath), V::dword(QStringLiteral("DriverId"), 25),
-                   V::string(QStringLiteral("FIL"), QStringLiteral("MS Access;")),
-                   V::dword(QStringLiteral("SafeTransactions"), 0), V::string(QStringLiteral("UID"), QString())});
+    reg.setValues(key, {V::string(QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\\\system32\\odbcjt32.dll")),
+                        V::string(QStringLiteral("DBQ"), dbPath), V::dword(QStringLiteral("DriverId"), 25),
+                        V::string(QStringLiteral("FIL"), QStringLiteral("MS Access;")),
+                        V::dword(QStringLiteral("SafeTransactions"), 0), V::string(QStringLiteral("UID"), QString())});
     reg.setValues(key + QStringLiteral("\\Engines\\Jet"),
                   {V::string(QStringLiteral("ImplicitCommitSync"), QString()),
                    V::dword(QStringLiteral("MaxBufferSize"), 2048), V::dword(QStringLiteral("PageTimeout"), 5),
-                   V::dword(QStringLiteral("Threads"), 3),
-                   V::string(QStringLiteral("UserCommitSync"), QStringLiteral("Yes"))});
+                   V::dword(QStringLiteral("Threads"), 3), V::string(QStringLiteral("UserCommitSync"), QStringLiteral("Yes"))});
 }
 
 namespace {

@@ -34,9 +34,8 @@ QList<Word> topLevelWords(const QString& sql)
             ++depth;
         } else if (c == u')') {
             --depth;
-        } else if ((c.isLetterOrNumber() || c == u'_')
-                   && (i == 0
-                       || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_' || sql.at(i - 1) == u'.'))) {
+        } else if ((c.isLetterOrNumber() || c == u'_') && (i == 0 || !(sql.at(i - 1).isLetterOrNumber()
+                                                                       || sql.at(i - 1) == u'_' || sql.at(i - 1) == u'.'))) {
             qsizetype j = i;
             while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'.'))
                 ++j;

@@ -764,10 +764,10 @@ private Q_SLOTS:
             return chain.create(false, &why) ? QString() : why;
         }();
         QVERIFY2(made.isEmpty(), qPrintable(made));
-        const QString user = login == "office" ? chain.officeLogin()
-            : login == "owner"                 ? chain.database()
-            : login == "superuser"             ? QStringLiteral("tarvo_test")
-                                               : chain.shopLogin(login);
+        const QString user = login == "office"  ? chain.officeLogin()
+            : login == "owner"                   ? chain.database()
+            : login == "superuser"               ? QStringLiteral("tarvo_test")
+                                                 : chain.shopLogin(login);
         message.replace("LOGIN", user);
         const QString host = qEnvironmentVariable("TARVO_TEST_PG").section("host=", 1).section(' ', 0, 0);
         const QString port = qEnvironmentVariable("TARVO_TEST_PG").section("port=", 1).section(' ', 0, 0);
