@@ -161,6 +161,9 @@ QString keptLogin(const QString& name)
     return reg.getString(gs_key, name, value) ? value : QString();
 }
 
+// Passwords kept under their logins' names: a machine may keep several.
+QString loginsKey() { return gs_key + QStringLiteral("\\Logins"); }
+
 } // namespace
 
 QString databaseUser()
@@ -171,19 +174,26 @@ QString databaseUser()
     return user.trimmed().isEmpty() ? QStringLiteral("admin") : user.trimmed();
 }
 
-void rememberLogin(const QString& database, const QString& user, const QString& password)
+QString passwordKey(const QString& host, const QString& port, const QString& database)
+{
+    return loginsKey()
+        + QStringLiteral("\\%1:%2/%3").arg(host, port.isEmpty() ? QStringLiteral("5432") : port, database);
+}
+
+void rememberLogin(const QString& host, const QString& port, const QString& database, const QString& user,
+                   const QString& password)
 {
     rt::Registry& reg = rt::Registry::user();
     reg.setString(loginKey(database), QStringLiteral("DbUser"), user);
-    reg.setString(loginKey(database), QStringLiteral("DbPwd"), rt::protectText(password));
+    // The database's password of before names no login: it goes.
+    reg.deleteValue(loginKey(database), QStringLiteral("DbPwd"));
+    keepLogin(host, port, database, user, password);
 }
 
-// Passwords kept under their logins' names: a machine may keep several.
-QString loginsKey() { return gs_key + QStringLiteral("\\Logins"); }
-
-void keepLogin(const QString& user, const QString& password)
+void keepLogin(const QString& host, const QString& port, const QString& database, const QString& user,
+               const QString& password)
 {
-    rt::Registry::user().setString(loginsKey(), user, rt::protectText(password));
+    rt::Registry::user().setString(passwordKey(host, port, database), user, rt::protectText(password));
 }
 
 bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database)
@@ -245,6 +255,33 @@ void writeDataSource(const QString& dbPath)
                    V::dword(QStringLiteral("Threads"), 3), V::string(QStringLiteral("UserCommitSync"), QStringLiteral("Yes"))});
 }
 
+namespace {
+
+// The password of the login kept for this client's database in one of the
+// ways before each was kept by server, database and login, moved to that
+// place; "" when none is. One kept under the login's name alone is the
+// login's; one kept for the database, or for every database, names no
+// login and is taken for the login of the folder's System.ini (or, where
+// it names none, the one kept beside it), as the client that kept it read
+// it; moved, it is no other login's any more.
+QString movedLogin(const QString& kept, const QString& user)
+{
+    rt::Registry& reg = rt::Registry::user();
+    const std::pair<QString, QString> oldWays[] = {
+        {loginsKey(), user}, {keptLoginKey(), QStringLiteral("DbPwd")}, {gs_key, QStringLiteral("DbPwd")}};
+    for (const auto& [key, name] : oldWays) {
+        QString stored;
+        if (!reg.getString(key, name, stored) || stored.isEmpty())
+            continue;
+        if (reg.setString(kept, user, stored))
+            reg.deleteValue(key, name);
+        return stored;
+    }
+    return {};
+}
+
+} // namespace
+
 QString databasePassword()
 {
     // Typed once into the file, in clear and in full (blanks at its ends
@@ -252,23 +289,37 @@ QString databasePassword()
     // go again. Only the registry holds the protected form; a typed
     // password that looks like it is still a password.
     const QString typed = rt::profileStringAsTyped(kIni, kServer, QStringLiteral("DbPwd"), QString());
+    QString host, port, database;
+    if (!parseDatabaseServer(databaseServer(), &host, &port, &database)) {
+        // A file's: the file's own, or what was typed for it.
+        if (!typed.isEmpty()) {
+            const QString sealed = rt::protectText(typed);
+            if (!sealed.isEmpty())
+                rt::Registry::user().setString(keptLoginKey(), QStringLiteral("DbPwd"), sealed);
+            return typed;
+        }
+        if (const QString stored = keptLogin(QStringLiteral("DbPwd")); !stored.isEmpty())
+            return rt::unprotectText(stored);
+        return databaseServer().isEmpty() ? QStringLiteral("qzxtrpanel58") : QString();
+    }
+    // A server's: each login's under the server, the database and the
+    // login, so that two program folders of one user (a shop's till and the
+    // office on one machine) keep each their own.
+    const QString user = databaseUser();
+    const QString kept = passwordKey(host, port, database);
+    rt::Registry& reg = rt::Registry::user();
     if (!typed.isEmpty()) {
         const QString sealed = rt::protectText(typed);
         if (!sealed.isEmpty())
-            rt::Registry::user().setString(keptLoginKey(), QStringLiteral("DbPwd"), sealed);
+            reg.setString(kept, user, sealed);
         return typed;
     }
-    // A login kept under its own name (a chain's shop and office logins)
-    // first: the database's kept login may be another login's.
     QString stored;
-    if (!databaseServer().isEmpty()
-        && rt::Registry::user().getString(loginsKey(), databaseUser(), stored) && !stored.isEmpty())
-        return rt::unprotectText(stored);
-    if (stored = keptLogin(QStringLiteral("DbPwd")); !stored.isEmpty())
-        return rt::unprotectText(stored);
-    // The shipped file's password; a server's login has its own, and
-    // without one the server is asked with none (PGPASSWORD, ~/.pgpass).
-    return databaseServer().isEmpty() ? QStringLiteral("qzxtrpanel58") : QString();
+    if (!reg.getString(kept, user, stored) || stored.isEmpty())
+        stored = movedLogin(kept, user);
+    // Without one the server is asked with none (PGPASSWORD, ~/.pgpass);
+    // the shipped file's password is never a server's.
+    return stored.isEmpty() ? QString() : rt::unprotectText(stored);
 }
 
 bool connectDatabase()

@@ -49,18 +49,25 @@ QString loginKey(const QString& database);
 // `tarvo-dw newdb --server` kept for this user for the database "DbServer"
 // names (older set-ups: under gs_key), else "admin".
 QString databaseUser();
-// The database password: the setting "DbPwd" of [Server] as an
-// administrator typed it once (it is then kept protected for this user with
-// the database's login), else the one kept there; without either the
-// password of the shipped database file, which no server login is given.
+// The registry key under which this user's passwords of a server's
+// database are kept, one value per login: gs_key + "\\Logins\\" +
+// "host:port/database" (port 5432 when left out).
+QString passwordKey(const QString& host, const QString& port, const QString& database);
+// The database password: for a server's database the setting "DbPwd" of
+// [Server] as an administrator typed it once (it is then kept protected for
+// this user under the server, the database and the login), else the one
+// kept there (one kept the older ways is moved there), else none; for a
+// file the typed one, the one kept for it, or the shipped file's password.
 QString databasePassword();
-// Keeps the login of a server's database for the current user under
-// loginKey(database), the password protected (what `tarvo-dw newdb
-// --server` made).
-void rememberLogin(const QString& database, const QString& user, const QString& password);
-// Keeps a server login's password protected under the login's own name, for
-// a DbUser whose password "System.ini" does not give.
-void keepLogin(const QString& user, const QString& password);
+// Keeps the login `tarvo-dw newdb --server` made for the current user: the
+// login as the database's under loginKey(database), its password protected
+// under passwordKey.
+void rememberLogin(const QString& host, const QString& port, const QString& database, const QString& user,
+                   const QString& password);
+// Keeps a server login's password protected under passwordKey, for a
+// DbUser whose password "System.ini" does not give.
+void keepLogin(const QString& host, const QString& port, const QString& database, const QString& user,
+               const QString& password);
 // Sets up and connects sqlca through the data source; true when connected.
 bool connectDatabase();
 // What a failed connect shows: "database connect filt" and, on a second

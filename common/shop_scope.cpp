@@ -2,6 +2,7 @@
 
 #include "client/globals.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/insert_values.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
@@ -68,6 +69,10 @@ QString ShopScope::andCond(const QString& alias) const
     return active ? QStringLiteral(" AND ") + cond(alias) : QString();
 }
 
+QString ShopScope::insertColumn() const { return active ? QStringLiteral(", ") + regIdColumn : QString(); }
+
+QString ShopScope::insertMark() const { return active ? QStringLiteral(", ?") : QString(); }
+
 void ShopScope::bind(QList<rt::Value>& params) const
 {
     if (active)
@@ -78,6 +83,12 @@ void ShopScope::write(rt::RowWriter& row) const
 {
     if (active)
         row.set(regIdColumn, regId);
+}
+
+void ShopScope::write(rt::DataStore& ds) const
+{
+    if (active)
+        rt::setInsertValue(ds, regIdColumn, rt::Value(regId));
 }
 
 void ShopScope::where(rt::RowWriter& row) const

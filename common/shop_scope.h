@@ -45,6 +45,10 @@ struct ShopScope {
     QString cond(const QString& alias = {}) const;
     // " AND RegID = ?" ("… a.RegID = ?"); "" when inactive.
     QString andCond(const QString& alias = {}) const;
+    // What an INSERT's column list and value list add: ", RegID" and ", ?"
+    // ("" when inactive), the value bound last.
+    QString insertColumn() const;
+    QString insertMark() const;
     // Appends the RegID parameter when active.
     void bind(QList<rt::Value>& params) const;
     QList<rt::Value> bound(QList<rt::Value> params) const
@@ -54,6 +58,9 @@ struct ShopScope {
     }
     // Sets RegID of a row to write (or the row to find) when active.
     void write(rt::RowWriter& row) const;
+    // Every row the store inserts carries RegID, when active (a layout of
+    // the first edition's shows no RegID).
+    void write(rt::DataStore& ds) const;
     void where(rt::RowWriter& row) const;
     // Confines a data store's SELECT to the shop's rows of its first table
     // (a bound condition; retrieval arguments keep working). True when

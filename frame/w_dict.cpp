@@ -1,6 +1,7 @@
 #include "frame/w_dict.h"
 
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "frame/list_nav.h"
 #include "frame/m_user.h"
 #include "runtime/app/dialogs.h"
@@ -85,6 +86,11 @@ w_dict::w_dict() : frame::CloseEvent<frame::PlainList>(dictConfig(), new m_user,
 
 void w_dict::open()
 {
+    // On a chain the lists are the shop's own (the server holds a shop's
+    // login to them; a file holds every shop's).
+    const brix::ShopScope shop = brix::shopScope();
+    shop.confine(dw_type->dataStore());
+    shop.confine(dw_list->dataStore());
     gv_window = this;
     ii_focus = 1;
     frame::PlainList::open();
@@ -196,9 +202,10 @@ bool w_dict::mayDelete(rt::DataWindow& grid, int row)
 
 bool w_dict::deleteStatements(rt::DataWindow& grid, int row, rt::Transaction& t)
 {
+    const brix::ShopScope shop = brix::shopScope(t);
     if (&grid == dw_type)
-        return frame::runDelete(t, QStringLiteral("DELETE FROM T_Sys_Dict WHERE DictType = ?"),
-                                {rt::Value(grid.getItemString(row, QStringLiteral("dicttype")))});
-    return frame::runDelete(t, QStringLiteral("DELETE FROM T_Sys_Dict WHERE IID = ?"),
-                            {rt::Value(grid.getItemString(row, QStringLiteral("iid")))});
+        return frame::runDelete(t, QStringLiteral("DELETE FROM T_Sys_Dict WHERE DictType = ?") + shop.andCond(),
+                                shop.bound({rt::Value(grid.getItemString(row, QStringLiteral("dicttype")))}));
+    return frame::runDelete(t, QStringLiteral("DELETE FROM T_Sys_Dict WHERE IID = ?") + shop.andCond(),
+                            shop.bound({rt::Value(grid.getItemString(row, QStringLiteral("iid")))}));
 }

@@ -3,6 +3,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/pinyin.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
@@ -31,16 +32,21 @@ QString serial(qint64 n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char
 QString w_dict_edit::nextTypeCode(rt::Transaction& t)
 {
     // Numeric order, so that "0010" follows "0009"; text that is no number counts as 0.
-    const qint64 n = largest(t, QStringLiteral("SELECT MAX(CAST(DictType AS INTEGER)) FROM T_Sys_Dict"), {});
+    const brix::ShopScope shop = brix::shopScope(t);
+    const qint64 n =
+        largest(t, QStringLiteral("SELECT MAX(CAST(DictType AS INTEGER)) FROM T_Sys_Dict WHERE ") + shop.cond(),
+                shop.bound({}));
     return n < 0 || n >= kLastSerial ? QString() : serial(n + 1);
 }
 
 QString w_dict_edit::nextEntryCode(rt::Transaction& t, const QString& type)
 {
+    const brix::ShopScope shop = brix::shopScope(t);
     const qint64 n = largest(t,
                              QStringLiteral("SELECT MAX(CAST(substr(Code, 5) AS INTEGER)) FROM T_Sys_Dict "
-                                            "WHERE DictType = ? AND Code IS NOT NULL AND length(Code) = 8"),
-                             {rt::Value(type)});
+                                            "WHERE DictType = ? AND Code IS NOT NULL AND length(Code) = 8")
+                                 + shop.andCond(),
+                             shop.bound({rt::Value(type)}));
     return n < 0 || n >= kLastSerial ? QString() : type + serial(n + 1);
 }
 
@@ -105,13 +111,19 @@ void w_dict_edit::open()
         is_iid = parm;
         ii_worktype = parm.size() == 1 ? 1 : 2;
         sle_code->setText(ii_worktype == 1 ? nextTypeCode(t) : nextEntryCode(t, parm.mid(1)));
+        // The list's 新增 adds a type whatever type is chosen: said, so that
+        // a colour meant is not saved as a new list.
+        if (ii_worktype == 1)
+            gb_1->setTitle(f_lang(QStringLiteral("新增字典类别")));
     } else {
         // The parameter's first character is the mode; the key follows it.
         is_iid = parm.mid(1);
         ii_worktype = is_iid.size() == 4 ? 1 : 2;
         QList<rt::Value> row;
-        if (t.selectInto(QStringLiteral("SELECT DictType, DictName, Code, Name, Spell FROM T_Sys_Dict WHERE IID = ?"),
-                         {rt::Value(is_iid)}, row)
+        const brix::ShopScope shop = brix::shopScope(t);
+        if (t.selectInto(QStringLiteral("SELECT DictType, DictName, Code, Name, Spell FROM T_Sys_Dict WHERE IID = ?")
+                             + shop.andCond(),
+                         shop.bound({rt::Value(is_iid)}), row)
                 == 0
             && row.size() == 5) {
             auto text = [&](int i) { return row.at(i).isNull() ? QString() : row.at(i).toString(); };
@@ -139,27 +151,31 @@ bool w_dict_edit::write(rt::Transaction& t, const QString& name, const QString& 
 {
     // An edit of a row that is gone changes nothing: no success either.
     m_reason = QStringLiteral("记录已不存在");
+    // On a chain the rows written are the shop's own.
+    const brix::ShopScope shop = brix::shopScope(t);
     auto ok = [&](const QString& sql, const QList<rt::Value>& params) { return t.execute(sql, params) == 0; };
     if (ii_type != 1) {
         if (ii_worktype == 1)
             // The entries carry the list's name too: both ways of finding them stay in step.
-            return ok(QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE IID = ?"),
-                      {rt::Value(name), rt::Value(is_iid)})
+            return ok(QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE IID = ?") + shop.andCond(),
+                      shop.bound({rt::Value(name), rt::Value(is_iid)}))
                 && t.execute(
-                       QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE DictType = ? AND Code IS NOT NULL"),
-                       {rt::Value(name), rt::Value(sle_code->text())})
+                       QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE DictType = ? AND Code IS NOT NULL")
+                           + shop.andCond(),
+                       shop.bound({rt::Value(name), rt::Value(sle_code->text())}))
                 >= 0
                 && t.sqlCode() != -1;
-        return ok(QStringLiteral("UPDATE T_Sys_Dict SET Name = ?, Spell = ? WHERE IID = ?"),
-                  {rt::Value(name), rt::Value(spell), rt::Value(is_iid)});
+        return ok(QStringLiteral("UPDATE T_Sys_Dict SET Name = ?, Spell = ? WHERE IID = ?") + shop.andCond(),
+                  shop.bound({rt::Value(name), rt::Value(spell), rt::Value(is_iid)}));
     }
     if (ii_worktype == 1) {
         const QString code = nextTypeCode(t);
         if (code.isEmpty())
             return noCode(t);
         sle_code->setText(code);
-        return ok(QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, DictName) VALUES (?, ?, ?)"),
-                  {rt::Value(code), rt::Value(code), rt::Value(name)});
+        return ok(QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, DictName%1) VALUES (?, ?, ?%2)")
+                      .arg(shop.insertColumn(), shop.insertMark()),
+                  shop.bound({rt::Value(code), rt::Value(code), rt::Value(name)}));
     }
     const QString type = is_iid.mid(1);
     const QString code = nextEntryCode(t, type);
@@ -167,12 +183,14 @@ bool w_dict_edit::write(rt::Transaction& t, const QString& name, const QString& 
         return noCode(t);
     sle_code->setText(code);
     QList<rt::Value> row;
-    t.selectInto(QStringLiteral("SELECT DictName FROM T_Sys_Dict WHERE DictType = ? AND Code IS NULL"),
-                 {rt::Value(type)}, row);
+    t.selectInto(QStringLiteral("SELECT DictName FROM T_Sys_Dict WHERE DictType = ? AND Code IS NULL") + shop.andCond(),
+                 shop.bound({rt::Value(type)}), row);
     const rt::Value dictName = row.isEmpty() ? rt::Value() : row.first();
     return ok(
-        QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name, Spell) VALUES (?, ?, ?, ?, ?, ?)"),
-        {rt::Value(code), rt::Value(type), dictName, rt::Value(code), rt::Value(name), rt::Value(spell)});
+        QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, DictName, Code, Name, Spell%1) VALUES (?, ?, ?, "
+                       "?, ?, ?%2)")
+            .arg(shop.insertColumn(), shop.insertMark()),
+        shop.bound({rt::Value(code), rt::Value(type), dictName, rt::Value(code), rt::Value(name), rt::Value(spell)}));
 }
 
 void w_dict_edit::cb_ok_clicked()

@@ -62,11 +62,13 @@ qint64 w_msg_edit::storeNew(rt::Transaction& t, const QString& text)
     // key, and each attempt (a retry, the next OK after a refusal) takes it
     // anew.
     qint64 key = 0;
+    const brix::ShopScope shop = brix::shopScope(t);
     const bool stored = rt::UnitOfWork::run(t, [&] {
         key = nextKey(t);
         return key > 0
-            && t.execute(QStringLiteral("INSERT INTO T_Sys_MsgMode (IID, MsgText) VALUES (?, ?)"),
-                         {rt::Value(key), rt::Value(text)})
+            && t.execute(QStringLiteral("INSERT INTO T_Sys_MsgMode (IID, MsgText%1) VALUES (?, ?%2)")
+                             .arg(shop.insertColumn(), shop.insertMark()),
+                         shop.bound({rt::Value(key), rt::Value(text)}))
             == 0;
     });
     return stored ? key : 0;

@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "common/options.h"
 #include "frame/list_nav.h"
+#include "frame/office_kept.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/buffers.h"
 #include "runtime/sql/transaction.h"
@@ -68,6 +69,7 @@ void w_option::open()
     dw_cs->resetUpdate();
     dw_cs_rowfocuschanged(dw_cs->getRow());
     dw_cs->setFocus(Qt::OtherFocusReason);
+    frame::keepForOffice(*this, {.grids = {dw_cs}, .commands = {cb_ok}});
 }
 
 void w_option::dw_cs_rowfocuschanged(int row)
@@ -83,7 +85,7 @@ void w_option::dw_cs_rowfocuschanged(int row)
 
 void w_option::cb_ok_clicked()
 {
-    if (dw_cs->acceptText() < 0)
+    if (frame::officeKeeps() || dw_cs->acceptText() < 0)
         return;
     rt::Transaction& t = rt::sqlca();
     QString error;

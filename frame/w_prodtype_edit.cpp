@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "common/paged_picker.h"
 #include "common/pinyin.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/sql/transaction.h"
@@ -86,11 +87,13 @@ void w_prodtype_edit::cb_ok_clicked()
         return;
     }
     rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope shop = brix::shopScope(t);
     if (ii_worktype == 1)
-        t.execute(
-            QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, Code, DictName, Name, Spell) VALUES (?, '0001', ?, "
-                           "'商品类别', ?, ?)"),
-            {rt::Value(QStringLiteral("0001") + is_code), rt::Value(is_code), rt::Value(name), rt::Value(spell)});
+        t.execute(QStringLiteral("INSERT INTO T_Sys_Dict (IID, DictType, Code, DictName, Name, Spell%1) VALUES (?, "
+                                 "'0001', ?, '商品类别', ?, ?%2)")
+                      .arg(shop.insertColumn(), shop.insertMark()),
+                  shop.bound({rt::Value(QStringLiteral("0001") + is_code), rt::Value(is_code), rt::Value(name),
+                              rt::Value(spell)}));
     else
         t.execute(QStringLiteral("UPDATE T_Sys_Dict SET Name = ?, Spell = ? WHERE DictType = '0001' AND Code = ?"),
                   {rt::Value(name), rt::Value(spell), rt::Value(is_code)});

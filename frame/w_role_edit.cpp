@@ -1,6 +1,7 @@
 #include "frame/w_role_edit.h"
 
 #include "client/f_lang.h"
+#include "frame/office_kept.h"
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -46,12 +47,13 @@ void w_role_edit::load()
                       QStringLiteral("rightid"));
     dw_right->resetUpdate();
     focusField(QStringLiteral("roleid"));
+    frame::keepForOffice(*this, {.grids = {dw_info, dw_right}, .commands = {cb_ok}});
 }
 
 void w_role_edit::save()
 {
     // A role that was deleted meanwhile has no row to save.
-    if (dw_info->rowCount() < 1)
+    if (dw_info->rowCount() < 1 || frame::officeKeeps())
         return;
     dw_info->acceptText();
     const rt::Value code = dw_info->getItem(1, QStringLiteral("roleid"));

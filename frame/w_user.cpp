@@ -2,6 +2,7 @@
 
 #include "client/globals.h"
 #include "frame/m_user.h"
+#include "frame/office_kept.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
 
@@ -51,8 +52,28 @@ w_role::w_role()
 {
 }
 
+void w_role::open()
+{
+    frame::CloseEvent<frame::PlainList>::open();
+    frame::keepForOffice(
+        *this, {.grids = {dw_list}, .menu = menu, .menuItems = {QStringLiteral("m_新增"), QStringLiteral("m_删除")}});
+}
+
+bool w_role::addParm(QString& parm)
+{
+    if (frame::officeKeeps()) {
+        refuse(frame::officeKeptText());
+        return false;
+    }
+    return frame::CloseEvent<frame::PlainList>::addParm(parm);
+}
+
 bool w_role::mayDelete(rt::DataWindow& grid, int row)
 {
+    if (frame::officeKeeps()) {
+        refuse(frame::officeKeptText());
+        return false;
+    }
     QList<rt::Value> found;
     rt::Transaction& t = rt::sqlca();
     if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_User_Role WHERE RoleID = ?"),

@@ -17,13 +17,17 @@ protected:
 };
 
 // The role list. A role that a user still holds is refused; otherwise its
-// rights go with it, so a later role of the same code inherits none.
+// rights go with it, so a later role of the same code inherits none. The
+// roles are the chain office's: a shop sees them and changes none.
 class w_role : public frame::CloseEvent<frame::PlainList> {
     Q_OBJECT
 public:
     w_role();
 
+    void open() override;
+
 protected:
+    bool addParm(QString& parm) override;
     bool mayDelete(rt::DataWindow& grid, int row) override;
     bool deleteStatements(rt::DataWindow& grid, int row, rt::Transaction& t) override;
 };

@@ -2,6 +2,7 @@
 
 #include "client/f_lang.h"
 #include "client/w_login.h"
+#include "common/shop_scope.h"
 #include "runtime/app/message.h"
 #include "runtime/core/profile.h"
 #include "runtime/dw/buffers.h"
@@ -127,8 +128,12 @@ void w_user_edit::roleTickChanging(int row)
 bool w_user_edit::checkNewUser(const QString& loginId)
 {
     rt::Transaction& t = rt::sqlca();
+    // A shop's accounts and keys are its own: another shop's c01 is no clash.
+    const brix::ShopScope shop = brix::shopScope(t);
     QList<rt::Value> row;
-    if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_User WHERE LoginID = ?"), {rt::Value(loginId)}, row) != 0
+    if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_User WHERE LoginID = ?") + shop.andCond(),
+                     shop.bound({rt::Value(loginId)}), row)
+            != 0
         || row.isEmpty()) {
         inform(QStringLiteral("用户账号检查没有成功！") + t.sqlErrText());
         return false;
@@ -139,7 +144,10 @@ bool w_user_edit::checkNewUser(const QString& loginId)
     }
     // Keys compare as numbers: 0, 9 and 10 stored give 11.
     row.clear();
-    if (t.selectInto(QStringLiteral("SELECT MAX(CAST(IID AS INTEGER)) FROM T_User"), {}, row) != 0 || row.isEmpty()) {
+    if (t.selectInto(QStringLiteral("SELECT MAX(CAST(IID AS INTEGER)) FROM T_User WHERE ") + shop.cond(),
+                     shop.bound({}), row)
+            != 0
+        || row.isEmpty()) {
         inform(QStringLiteral("用户编号生成没有成功！") + t.sqlErrText());
         return false;
     }
@@ -214,6 +222,10 @@ void w_user_edit::save()
                           });
     dw_user_role->acceptText();
     dw_user_right->acceptText();
+    // On a chain the rows are the shop's: the server takes no other.
+    const brix::ShopScope shop = brix::shopScope(t);
+    for (rt::DataWindow* dw : {dw_info, dw_user_role, dw_user_right})
+        shop.write(dw->dataStore());
 
     // Flags stay until the commit, so that after a failure the next OK
     // sends the same rows again.
@@ -227,8 +239,8 @@ void w_user_edit::save()
         return;
     }
     if (isNew
-        && !(t.execute(QStringLiteral("UPDATE T_User SET Pwd = ? WHERE IID = ?"),
-                       {rt::Value(hash), dw_info->getItem(1, QStringLiteral("iid"))})
+        && !(t.execute(QStringLiteral("UPDATE T_User SET Pwd = ? WHERE IID = ?") + shop.andCond(),
+                       shop.bound({rt::Value(hash), dw_info->getItem(1, QStringLiteral("iid"))}))
                  == 0
              && t.sqlNRows() == 1)) {
         fail("数据保存失败1！");

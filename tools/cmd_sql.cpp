@@ -207,12 +207,13 @@ bool copyRows(const QString& file, const QString& connect, QString* error)
 // Keeps the new login of the database for the user running the console,
 // where the start-up of the database's clients finds it; false when the
 // client library is not beside it.
-bool rememberLogin(const QString& database, const rt::ServerLogin& login)
+bool rememberLogin(const rt::DataSource& at, const rt::ServerLogin& login)
 {
-    using Fn = int (*)(const char*, const char*, const char*);
+    using Fn = int (*)(const char*, const char*, const char*, const char*, const char*);
     auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_remember_login"));
     return fn
-        && fn(database.toUtf8().constData(), login.user.toUtf8().constData(), login.password.toUtf8().constData());
+        && fn(at.host.toUtf8().constData(), at.port.toUtf8().constData(), at.database.toUtf8().constData(),
+              login.user.toUtf8().constData(), login.password.toUtf8().constData());
 }
 
 // What the console says of the server's other databases that every login
@@ -240,13 +241,16 @@ QString openToPublic(const rt::DataSource& server)
         .arg(names.join(QStringLiteral(", ")));
 }
 
-// Keeps a login under its own name for the user running the console, where
-// the client's start-up finds the password of the DbUser it is given.
-bool keepLogin(const rt::ServerLogin& login)
+// Keeps a login's password under the server, the database and the login for
+// the user running the console, where the client's start-up finds the
+// password of the DbUser it is given.
+bool keepLogin(const rt::DataSource& at, const rt::ServerLogin& login)
 {
-    using Fn = int (*)(const char*, const char*);
+    using Fn = int (*)(const char*, const char*, const char*, const char*, const char*);
     auto fn = reinterpret_cast<Fn>(tarvo::dw::clientEntry("tarvo_console_keep_login"));
-    return fn && fn(login.user.toUtf8().constData(), login.password.toUtf8().constData());
+    return fn
+        && fn(at.host.toUtf8().constData(), at.port.toUtf8().constData(), at.database.toUtf8().constData(),
+              login.user.toUtf8().constData(), login.password.toUtf8().constData());
 }
 
 // database: the database whose clients take this login by default, if any.
@@ -342,7 +346,7 @@ int newChainShop(const QString& connect, const QString& shop, QString folder, co
         return 1;
     }
     tarvo::dw::out(QStringLiteral("%1 shop %2").arg(target.database, code));
-    printLogin(login, keepLogin(login));
+    printLogin(login, keepLogin(target, login));
     if (folder.isEmpty())
         folder = login.user;
     QString settings;
@@ -420,13 +424,13 @@ int newServerDatabase(const QString& connect, const QString& dbDir, bool demo, c
     }
     tarvo::dw::out(target.database);
     if (!chain) {
-        printLogin(login, rememberLogin(target.database, login), target.database);
+        printLogin(login, rememberLogin(target, login), target.database);
     } else {
-        printLogin(login, keepLogin(login));
-        const bool officeKept = keepLogin(office) && rememberLogin(target.database, office);
+        printLogin(login, keepLogin(target, login));
+        const bool officeKept = rememberLogin(target, office);
         printLogin(office, officeKept, officeKept ? target.database : QString());
         for (const rt::ServerLogin& shop : shops)
-            printLogin(shop, keepLogin(shop));
+            printLogin(shop, keepLogin(target, shop));
     }
     if (const QString open = openToPublic(target); !open.isEmpty())
         tarvo::dw::out(open);

@@ -7,6 +7,7 @@
 #include "client/globals.h"
 #include "common/money_words.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
@@ -401,6 +402,7 @@ qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, 
     if (!n.copied)
         wb.set("AgenFee", money(n.billMoney)).set("AgenFeeCn", f_chnmoney(n.billMoney));
     wb.set("Rem", n.rem);
+    brix::shopScope(db()).write(wb);
     // What the waybill window filled into the note's earlier waybill.
     if (n.kept.size() == kWaybillKept.size())
         for (int k = 0; k < kWaybillKept.size(); ++k)

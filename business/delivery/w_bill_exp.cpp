@@ -8,6 +8,7 @@
 #include "business/templates/template_store.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
@@ -391,6 +392,7 @@ void w_bill_exp::ue_save()
     dw_bill->acceptText();
     rt::Transaction& t = rt::sqlca();
     dw_bill->setTransObject(t);
+    brix::shopScope(t).write(dw_bill->dataStore());
     {
         rt::UnitOfWork unit(t);
         // The row states stay until the commit: a refused save can be repeated.

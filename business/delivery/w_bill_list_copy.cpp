@@ -8,6 +8,7 @@
 #include "business/stock/recalcset.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -139,6 +140,7 @@ void w_bill_list::ue_copy()
         for (const QString& c : kCopiedHead)
             hd.set(c, source(c));
         hd.set("BillNum", billNum).set("BillMoney", billMoney).set("Sales", sales);
+        brix::shopScope(t).write(hd);
         // Nothing of it is paid, discounted or carried: the customer owes
         // all of it, which the totals and the arrears chain read.
         hd.set("YsMoney", billMoney).set("QkMoney", billMoney);
@@ -163,6 +165,7 @@ void w_bill_list::ue_copy()
                 ln.set(kCopiedLines.at(k), lines.value(r, k + 1));
             if (line(r, "GG").isNull())
                 ln.set("GG", QString());
+            brix::shopScope(t).write(ln);
             if (ln.insert() != 0) {
                 failure = QStringLiteral("数据保存没有成功2！") + t.sqlErrText();
                 return false;

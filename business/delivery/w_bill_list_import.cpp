@@ -8,6 +8,7 @@
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/pinyin.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -236,6 +237,7 @@ void w_bill_list::ue_import()
                 rt::RowWriter c(t, QStringLiteral("T_Customer"));
                 c.set("IID", iid).set("CustID", custId).set("CustName", note.customer);
                 c.set("Spell", f_getpy(Value(note.customer))).set("Address", QString()).set("Tel", QString());
+                brix::shopScope(t).write(c);
                 if (!ok || c.insert() != 0)
                     return fail(QStringLiteral("增加客户失败！") + custId);
             }
@@ -262,6 +264,7 @@ void w_bill_list::ue_import()
             h.set("LinkMan", linkMan).set("Tel", tel).set("Rem1", note.key).set("Ck", store);
             h.set("BillNum", billNum).set("BillMoney", billMoney);
             h.set("Sales", 0).set("PreArrears", 0).set("SumArrears", 0);
+            brix::shopScope(t).write(h);
             if (h.insert() != 0)
                 return fail(QStringLiteral("数据保存没有成功1！"));
 
@@ -287,6 +290,7 @@ void w_bill_list::ue_import()
                     p.set("IID", iid).set("ProductID", productId).set("ProductName", l.product);
                     p.set("Spell", f_getpy(Value(l.product))).set("GG", l.hasGg ? Value(l.gg) : Value());
                     p.set("Unit", l.unit).set("Price", l.price);
+                    brix::shopScope(t).write(p);
                     if (!ok || p.insert() != 0)
                         return fail(QStringLiteral("数据导入失败！"));
                 }
@@ -308,6 +312,7 @@ void w_bill_list::ue_import()
                     d.set(QStringLiteral("Rem%1").arg(i), QString());
                 for (int i = 11; i <= 20; ++i)
                     d.set(QStringLiteral("Rem%1").arg(i), 0);
+                brix::shopScope(t).write(d);
                 if (d.insert() != 0)
                     return fail(QStringLiteral("数据保存没有成功2！"));
             }

@@ -5,6 +5,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "frame/office_kept.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/app/session.h"
@@ -89,6 +90,11 @@ void w_bill_set::open()
     dw_main->setVisible(true);
     dw_det->setVisible(false);
     ue_refresh();
+    frame::keepForOffice(*this,
+                         {.grids = {dw_main, dw_det},
+                          .menu = menu,
+                          .menuItems = {QStringLiteral("m_保存"), QStringLiteral("m_向上"), QStringLiteral("m_向下"),
+                                        QStringLiteral("m_表达式")}});
 }
 
 void w_bill_set::activate() { gv_window = this; }
@@ -125,7 +131,7 @@ void w_bill_set::move(int from, int to)
 
 void w_bill_set::ue_up()
 {
-    if (tab_1->selectedTab() == 1)
+    if (tab_1->selectedTab() == 1 || frame::officeKeeps())
         return;
     const int r = dw_det->getRow();
     if (r <= 1)
@@ -135,7 +141,7 @@ void w_bill_set::ue_up()
 
 void w_bill_set::ue_down()
 {
-    if (tab_1->selectedTab() == 1)
+    if (tab_1->selectedTab() == 1 || frame::officeKeeps())
         return;
     const int r = dw_det->getRow();
     if (r <= 0 || r == dw_det->rowCount())
@@ -145,7 +151,7 @@ void w_bill_set::ue_down()
 
 void w_bill_set::ue_exp()
 {
-    if (tab_1->selectedTab() == 1)
+    if (tab_1->selectedTab() == 1 || frame::officeKeeps())
         return;
     const int r = dw_det->getRow();
     if (r <= 0)
@@ -162,7 +168,7 @@ void w_bill_set::ue_save()
 {
     rt::Transaction& t = rt::sqlca();
     // A shop's login reads the chain's settings; only the office writes them.
-    if (brix::shopKey() != 0 && brix::chainDatabase(t)) {
+    if (frame::officeKeeps()) {
         rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("项目设置由总部统一维护，分店不能保存！")));
         return;
     }

@@ -24,6 +24,8 @@ struct DataStore::Shared {
     // pass over the changed rows: the kept texts rest on it.
     quint64 changes = 0;
     FilterTexts filterTexts;
+    // Columns every inserted row carries beside the layout's (setInsertValue).
+    QList<std::pair<QString, Value>> insertValues;
 };
 
 struct DataStore::Compiled {
@@ -61,6 +63,9 @@ struct DataStore::Compiled {
 // all rows while a filter is applied).
 class DataStoreContext : public ExpressionContext {
 public:
+    // The rows' shared state, for the store's free functions.
+    static DataStore::Shared& shared(DataStore& ds) { return *ds.m_data; }
+
     DataStoreContext(const DataStore& ds, const Rows& rows) : m_ds(ds), m_rows(rows), m_columns(ds.columnCount()) {}
     int columnNumber(const QString& name) const override { return m_ds.columnNumber(name); }
     int columnCount() const override { return m_ds.columnCount(); }

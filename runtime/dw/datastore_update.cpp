@@ -2,6 +2,7 @@
 // layout's update table, with every value bound.
 
 #include "runtime/dw/datastore_p.h"
+#include "runtime/dw/insert_values.h"
 
 #include "runtime/sql/transaction.h"
 
@@ -29,6 +30,18 @@ bool isIdentifier(const QString& s)
 }
 
 } // namespace
+
+void setInsertValue(DataStore& ds, const QString& column, const Value& value)
+{
+    auto& values = DataStoreContext::shared(ds).insertValues;
+    for (auto& [name, kept] : values) {
+        if (name.compare(column, Qt::CaseInsensitive) == 0) {
+            kept = value;
+            return;
+        }
+    }
+    values.append({column, value});
+}
 
 int DataStore::update(bool resetFlags)
 {
@@ -64,6 +77,12 @@ int DataStore::update(bool resetFlags)
             return -1;
         }
         cols.push_back(u);
+    }
+    for (const auto& [column, value] : m_data->insertValues) {
+        if (!isIdentifier(column)) {
+            m_lastError = QStringLiteral("the column name '%1' is no plain name").arg(column);
+            return -1;
+        }
     }
     const bool hasKey = std::any_of(cols.begin(), cols.end(), [](const UpdateColumn& u) { return u.key; });
 
@@ -113,6 +132,13 @@ int DataStore::update(bool resetFlags)
             names.append(u.db);
             marks.append(QStringLiteral("?"));
             params.append(r.value(u.index));
+        }
+        for (const auto& [column, value] : m_data->insertValues) {
+            if (names.contains(column, Qt::CaseInsensitive))
+                continue;
+            names.append(column);
+            marks.append(QStringLiteral("?"));
+            params.append(value);
         }
         const QString sql = names.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)

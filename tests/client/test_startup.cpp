@@ -113,10 +113,12 @@ private Q_SLOTS:
             rt::setProfileString("System.ini", "Server", "DbPwd", password);
         }
         if (ini == "kept")
-            startup::rememberLogin("shop", "shop", "s3cret");
+            startup::rememberLogin("h", "", "shop", "shop", "s3cret");
         QCOMPARE(startup::databasePassword(), password);
         QString kept;
-        QVERIFY(rt::Registry::user().getString(startup::loginKey(special ? "shop" : ""), "DbPwd", kept)
+        rt::Registry& reg = rt::Registry::user();
+        QVERIFY((special ? reg.getString(startup::passwordKey("h", "5432", "shop"), startup::databaseUser(), kept)
+                         : reg.getString(startup::loginKey(""), "DbPwd", kept))
                 || ini.contains("Server=localhost"));
         if (!kept.isEmpty()) {
             QVERIFY(rt::isProtectedText(kept));
@@ -147,18 +149,19 @@ private Q_SLOTS:
         rt::Registry& reg = rt::Registry::user();
         reg.setString(gs_key, "DbUser", "old");
         reg.setString(gs_key, "DbPwd", rt::protectText("po"));
-        startup::rememberLogin("shopa", "shopa", "pa");
-        startup::rememberLogin("shopb", "shopb", "pb");
+        startup::rememberLogin("srv", "", "shopa", "shopa", "pa");
+        startup::rememberLogin("srv", "5433", "shopb", "shopb", "pb");
         QCOMPARE((QStringList{startup::databaseUser(), startup::databasePassword()}), login);
         // What the other database keeps stays as it was.
         const QString other = ini.contains("shopa") ? "shopb" : "shopa";
         QString kept;
-        QVERIFY(reg.getString(startup::loginKey(other), "DbPwd", kept));
+        QVERIFY(reg.getString(startup::passwordKey("srv", other == "shopa" ? "" : "5433", other), other, kept));
         QCOMPARE(rt::unprotectText(kept), other == "shopa" ? QStringLiteral("pa") : QStringLiteral("pb"));
     }
 
-    // A machine keeps several logins of a chain, each under its own name:
-    // the one of DbUser is the server's password; another's is not.
+    // A machine keeps several logins, each under its server, its database
+    // and its name: the one of DbUser on the server DbServer names is the
+    // password; another's, or the same login's of another server, is not.
     void keptLoginsByName_data()
     {
         QTest::addColumn<QString>("ini");
@@ -166,14 +169,16 @@ private Q_SLOTS:
         const QString server = "[Server]\nDbServer=chain-server:5432/chain\n";
         QTest::newRow("the shop's") << server + "DbUser=chain_shop1\n"
                                     << "pw-shop1";
-        QTest::newRow("the office's") << server + "DbUser=chain_office\n"
+        QTest::newRow("the office's") << "[Server]\nDbServer=chain-server/chain\nDbUser=chain_office\n"
                                       << "pw-office";
+        QTest::newRow("another server's") << "[Server]\nDbServer=other:5432/chain\nDbUser=chain_shop1\n"
+                                          << "pw-other";
         QTest::newRow("typed wins") << server + "DbUser=chain_shop1\nDbPwd=typed\n"
                                     << "typed";
         QTest::newRow("none kept for it") << server + "DbUser=chain_shop2\n"
-                                          << "pw-remembered";
+                                          << "";
         QTest::newRow("file database") << "[Server]\nDbUser=chain_shop1\n"
-                                       << "pw-remembered";
+                                       << "pw-file";
     }
     void keptLoginsByName()
     {
@@ -181,11 +186,72 @@ private Q_SLOTS:
         QFETCH(QString, password);
         tarvo::test::ProgramFolder folder(ini);
         clienttest::resetGlobals();
-        startup::rememberLogin({}, "chain_office", "pw-remembered");
-        startup::keepLogin("chain_shop1", "pw-shop1");
-        startup::keepLogin("chain_office", "pw-office");
+        // A file's own (a server's login would take it as one kept the old way).
+        if (!ini.contains("DbServer"))
+            rt::Registry::user().setString(gs_key, "DbPwd", rt::protectText("pw-file"));
+        startup::rememberLogin("chain-server", "", "chain", "chain_office", "pw-office");
+        startup::keepLogin("chain-server", "5432", "chain", "chain_shop1", "pw-shop1");
+        startup::keepLogin("other", "", "chain", "chain_shop1", "pw-other");
         QCOMPARE(startup::databasePassword(), password);
         QVERIFY(!folder.readFile(".registry/registry.ini").contains("pw-shop1"));
+    }
+
+    // The office's client started on a shop's till machine (one system
+    // user, two program folders): each folder's typed password is kept for
+    // its own login, and the shop's next start still has its own.
+    void twoLoginsOnOneMachine()
+    {
+        const QString server = "[Server]\nDbServer=chain-server/chain\n";
+        tarvo::test::ProgramFolder folder(server + "DbUser=chain_shop1\nDbPwd=pw-shop1\n");
+        clienttest::resetGlobals();
+        QCOMPARE(startup::databasePassword(), QStringLiteral("pw-shop1"));
+        QVERIFY(folder.writeFile("System.ini", (server + "DbUser=chain_office\nDbPwd=pw-office\n").toUtf8()));
+        QCOMPARE(startup::databasePassword(), QStringLiteral("pw-office"));
+        for (const char* login : {"chain_shop1", "chain_office"}) {
+            QVERIFY(folder.writeFile("System.ini", (server + "DbUser=" + login + "\n").toUtf8()));
+            QCOMPARE(startup::databaseUser(), QString::fromLatin1(login));
+            QCOMPARE(startup::databasePassword(),
+                     QString::fromLatin1(login) == "chain_shop1" ? QStringLiteral("pw-shop1")
+                                                                 : QStringLiteral("pw-office"));
+        }
+    }
+
+    // A password kept the ways of before: under the login's name alone it
+    // is that login's; for the database (or for every database) it names
+    // no login and is the login's the folder names. Read, it is moved
+    // under the server, the database and that login, so that another
+    // login's folder never takes it.
+    void keptTheOldWayIsMoved_data()
+    {
+        QTest::addColumn<QString>("key"); // "" = gs_key
+        QTest::addColumn<QString>("name");
+        QTest::newRow("for the database") << "\\Logins\\chain"
+                                          << "DbPwd";
+        QTest::newRow("for every database") << ""
+                                            << "DbPwd";
+        QTest::newRow("under the login's name") << "\\Logins"
+                                                << "chain_office";
+    }
+    void keptTheOldWayIsMoved()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        const QString server = "[Server]\nDbServer=chain-server/chain\n";
+        tarvo::test::ProgramFolder folder(server + "DbUser=chain_office\n");
+        clienttest::resetGlobals();
+        rt::Registry& reg = rt::Registry::user();
+        QVERIFY(reg.setString(gs_key + key, name, rt::protectText("pw-old")));
+        QCOMPARE(startup::databasePassword(), QStringLiteral("pw-old"));
+        QString kept;
+        QVERIFY(reg.getString(startup::passwordKey("chain-server", "5432", "chain"), "chain_office", kept));
+        QCOMPARE(rt::unprotectText(kept), QStringLiteral("pw-old"));
+        QVERIFY(!reg.getString(gs_key + key, name, kept));
+        // The shop's folder on the same machine takes none of it.
+        QVERIFY(folder.writeFile("System.ini", (server + "DbUser=chain_shop1\n").toUtf8()));
+        QCOMPARE(startup::databasePassword(), QString());
+        QCOMPARE(startup::databaseUser(), QStringLiteral("chain_shop1"));
+        QVERIFY(folder.writeFile("System.ini", (server + "DbUser=chain_office\n").toUtf8()));
+        QCOMPARE(startup::databasePassword(), QStringLiteral("pw-old"));
     }
 
     void settings_data()
@@ -439,7 +505,7 @@ private Q_SLOTS:
         tarvo::test::ProgramFolder folder(iniWith("0") + settings);
         clienttest::resetGlobals();
         if (remembered)
-            startup::rememberLogin("shop", "shop", secret);
+            startup::rememberLogin("localhost", port, "shop", "shop", secret);
         rt::Transaction& t = rt::sqlca();
         if (!failure.isEmpty()) {
             // The whole start-up, as a person meets it: the message and the
@@ -467,7 +533,9 @@ private Q_SLOTS:
         QCOMPARE(row.value(1).toString(), QStringLiteral("shop"));
         // The password typed into the file is kept protected for this user.
         QString kept;
-        QVERIFY(rt::Registry::user().getString(startup::loginKey("shop"), "DbPwd", kept));
+        QString host, dbPort, database;
+        QVERIFY(startup::parseDatabaseServer(startup::databaseServer(), &host, &dbPort, &database));
+        QVERIFY(rt::Registry::user().getString(startup::passwordKey(host, dbPort, database), "shop", kept));
         QVERIFY(rt::isProtectedText(kept));
         QCOMPARE(rt::unprotectText(kept), secret);
         t.disconnect();

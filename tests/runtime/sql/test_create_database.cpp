@@ -58,6 +58,16 @@ QString consoleOnServer(QString* missing)
     return missing->isEmpty() ? tool : QString();
 }
 
+// Where the console keeps the passwords of a database of the tests' server
+// for the user who ran it: one value per login.
+QString keptPasswords(const QString& database)
+{
+    const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+    const QString port = pg.section("port=", 1).section(' ', 0, 0);
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\%1:%2/%3")
+        .arg(pg.section("host=", 1).section(' ', 0, 0), port.isEmpty() ? QStringLiteral("5432") : port, database);
+}
+
 } // namespace
 
 class TestCreateDatabase : public QObject {
@@ -250,8 +260,7 @@ private Q_SLOTS:
         const QString password = out.value(2).mid(10);
         QCOMPARE(password.size(), 24);
         QString kept;
-        QVERIFY(
-            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\" + name, "DbPwd", kept));
+        QVERIFY(rt::Registry::user().getString(keptPasswords(name), name, kept));
         QVERIFY(rt::isProtectedText(kept));
         QCOMPARE(rt::unprotectText(kept), password);
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
@@ -293,7 +302,7 @@ private Q_SLOTS:
     }
 
     // Two shops' databases made from one machine: each login is kept under
-    // its database's name, which the console names; and the server's other
+    // its server and database, which the console names; and the server's other
     // databases that any login may still enter are named, with the way to
     // close them.
     void consoleKeepsEachLoginAndNamesOpenDatabases()
@@ -336,7 +345,7 @@ private Q_SLOTS:
             const QString key = "HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins\\" + shops.at(i);
             QString user, kept;
             QVERIFY(rt::Registry::user().getString(key, "DbUser", user));
-            QVERIFY(rt::Registry::user().getString(key, "DbPwd", kept));
+            QVERIFY(rt::Registry::user().getString(keptPasswords(shops.at(i)), shops.at(i), kept));
             QCOMPARE(user, shops.at(i));
             QCOMPARE(rt::unprotectText(kept), passwords.at(i));
         }
@@ -348,8 +357,8 @@ private Q_SLOTS:
     }
 
     // A chain's database and a shop of it from the console: each login
-    // printed once and kept protected under its own name; the shop's login
-    // belongs to its shop. --shop on a database that is no chain's is refused.
+    // printed once and kept protected under the server, the database and its
+    // name; the shop's login belongs to its shop. --shop on a database that is no chain's is refused.
     void consoleMakesAChainAndAShop()
     {
         if (!tarvo::test::onServer())
@@ -385,8 +394,7 @@ private Q_SLOTS:
         QVERIFY2(shop.join('\n').contains("Every login may connect to these other databases of the server: postgres"),
                  qPrintable(shop.join('\n')));
         QString kept;
-        QVERIFY(
-            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_shop4", kept));
+        QVERIFY(rt::Registry::user().getString(keptPasswords(name), name + "_shop4", kept));
         QCOMPARE(rt::unprotectText(kept), password);
         // The till's settings for its program folder (by default one named
         // after its login): the chain's receipt, titled with the shop's name,
@@ -396,8 +404,7 @@ private Q_SLOTS:
                  qPrintable(shop.join('\n')));
         for (const char* line : {"ModelName\t收银小票", "Title\t4店\r\n", "Rem1\t\r\n", "Rem2\t\r\n"})
             QVERIFY2(settings.contains(QString::fromUtf8(line)), qPrintable(settings));
-        QVERIFY(
-            rt::Registry::user().getString("HKEY_CURRENT_USER\\Software\\tarvosoft01\\Logins", name + "_office", kept));
+        QVERIFY(rt::Registry::user().getString(keptPasswords(name), name + "_office", kept));
         QVERIFY(!folder.readFile(".registry/registry.ini").contains(password.toUtf8()));
         QStringList again;
         QVERIFY(console({"newdb", "--server", target, "--shop", "4"}, &again) != 0);
