@@ -15,6 +15,7 @@
 #include "runtime/core/startuptrace.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/application.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/window.h"
 
 #include <QCoreApplication>
@@ -108,5 +109,9 @@ TARVO_REGISTER(r)
     r.window<w_login>(QStringLiteral("w_login"), rt::OpenMode::NewInstance);
     r.function(QStringLiteral("f_lang"), [](const QList<rt::Value>& a) {
         return rt::Value(f_lang(a.isEmpty() ? QString() : a.first().toString()));
+    });
+    rt::setNoDateMessage([](const QString& caption) {
+        rt::messageBox(gs_msgtitle, caption + QStringLiteral("：") + f_lang(QStringLiteral("输入的日期不存在！")),
+                       rt::Icon::Exclamation);
     });
 }

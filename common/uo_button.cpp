@@ -7,11 +7,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <cmath>
 
@@ -208,8 +208,16 @@ long uo_button::lbuttonup(quint32, int xpos, int ypos)
         of_setbuttoneffects(ib_buttonchecked ? 3 : 2);
     }
     QMetaObject::invokeMethod(this, &uo_button::clicked, Qt::QueuedConnection);
-    if (onLButtonUp)
+    if (onLButtonUp) {
+        // The owner may open a modal window here (the preview's 打印 its
+        // printer dialog): held by this button, the mouse would never reach
+        // it. Once the handler is done the button follows the pointer again.
+        releaseCapture();
+        QPointer<uo_button> self(this);
         onLButtonUp();
+        if (self && ib_mousecaptured)
+            capture();
+    }
     return 1;
 }
 

@@ -62,7 +62,8 @@ QString customerSql()
     // the start. A chosen customer's row is always there and carries its
     // opening receivable, so that the last balance is what the customer
     // owes at the period's end; for typed name text the row is there when
-    // something moved before the start.
+    // something moved before the start; without either, also when some
+    // customer holds an opening receivable.
     QStringList before, since, anyBefore;
     for (const QString& who : partnerB) {
         before << QStringLiteral("SELECT %1 - %2 AS m FROM T_Bill b WHERE b.NDate < :ldt_Start AND %3 AND %4")
@@ -100,17 +101,22 @@ QString customerSql()
             .arg(keptAt, afterKept.join(QStringLiteral(" UNION ALL ")));
     const QString onFile =
         QStringLiteral("EXISTS (SELECT 1 FROM T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID)");
+    // Without a customer the statement is every customer's together, their
+    // opening receivables with it, so that it ends at what all of them owe.
+    const QString nobody = QStringLiteral(":ls_CustID = '' AND COALESCE(:ls_Cust, '') = ''");
     const QString opening =
         QStringLiteral("CASE WHEN NOT (%6) THEN 0 WHEN %4 IS NOT NULL THEN %5 WHEN %1 THEN (SELECT "
                        "COALESCE(MAX(c.AccMoney), 0) FROM "
                        "T_Customer c WHERE c.CustID = :ls_CustID) - (SELECT COALESCE(SUM(a.m), 0) FROM (%2) a) ELSE "
                        "(SELECT COALESCE(SUM(o.m), 0) FROM (%3) o) END + (SELECT COALESCE(MAX(c.Yszk), 0) FROM "
-                       "T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID)")
+                       "T_Customer c WHERE :ls_CustID <> '' AND c.CustID = :ls_CustID) + (SELECT "
+                       "COALESCE(SUM(c.Yszk), 0) FROM T_Customer c WHERE %7)")
             .arg(onFile, since.join(QStringLiteral(" UNION ALL ")), before.join(QStringLiteral(" UNION ALL ")), keptAt,
-                 kept, anyBefore.join(QStringLiteral(" OR ")));
+                 kept, anyBefore.join(QStringLiteral(" OR ")), nobody);
     branches << QStringLiteral("SELECT 0, NULL, NULL, NULL, NULL, '期初', NULL, :ldt_Start, NULL, :ls_CustID, NULL, "
-                               "NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE :ls_CustID <> '' OR %2")
-                    .arg(opening, anyBefore.join(QStringLiteral(" OR ")));
+                               "NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE :ls_CustID <> '' OR %2 OR "
+                               "EXISTS (SELECT 1 FROM T_Customer c WHERE %3 AND COALESCE(c.Yszk, 0) <> 0)")
+                    .arg(opening, anyBefore.join(QStringLiteral(" OR ")), nobody);
     return branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 21, 8");
 }
 

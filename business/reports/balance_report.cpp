@@ -39,6 +39,11 @@ BalanceReport::BalanceReport(Side side) : ReportWindow(specOf(side))
     rt::ControlSet(this, client(), controls);
 }
 
-QList<rt::Value> BalanceReport::arguments() const { return {prefix(sle_cust->text())}; }
+// The name box as typed: blanks typed are part of the name's beginning.
+QList<rt::Value> BalanceReport::arguments() const
+{
+    const QString typed = sle_cust->text();
+    return {rt::Value(typed.isEmpty() ? QStringLiteral("") : typed)};
+}
 
 } // namespace bizcore

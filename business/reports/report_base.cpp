@@ -116,14 +116,13 @@ void fitPageWidth(rt::DataStore& page)
                 return;
             }
     }
-    page.modify(QStringLiteral("rizazarori.print.orientation=") + (orientation.isEmpty() || orientation == u"?"
-                                                                         ? QStringLiteral("0")
-                                                                         : orientation));
+    page.modify(QStringLiteral("rizazarori.print.orientation=")
+                + (orientation.isEmpty() || orientation == u"?" ? QStringLiteral("0") : orientation));
 }
 
 } // namespace
 
-bool printList(rt::DataStore& list, const QString& title, const QString& title2, const QString& paper)
+bool printList(rt::DataStore& list, const QString& title, const QString& title2, const QString& paper, bool withSetup)
 {
     rt::DataStore page;
     if (!list.hasLayout() || page.create(list.describe(QStringLiteral("rizazarori.syntax"))) != 1)
@@ -173,7 +172,7 @@ bool printList(rt::DataStore& list, const QString& title, const QString& title2,
     fitPageWidth(page);
     const int kept = gv_styleid;
     gv_styleid = 0;
-    const bool shown = printReport(page, paper, true);
+    const bool shown = printReport(page, paper, withSetup);
     gv_styleid = kept;
     return shown;
 }

@@ -58,14 +58,16 @@ bool setLayoutText(rt::DataStore& ds, const QString& object, const QString& text
 // True when the preview opened.
 bool printReport(rt::DataStore& ds, const QString& paper, bool withSetup);
 
-// A list's rows printed as a report prints: the printer set-up, then the
+// A list's rows printed as a report prints: the printer set-up (unless
+// withSetup is false: the preview's 打印 asks for the printer), then the
 // preview of a copy headed by title and, under it, title2 (the period and
 // whose list it is), on paper ("" is A4; the preview's page set-up changes
 // it), zoomed to one page's width as the page set-up's best scale does (a
 // list too wide for portrait turns landscape). No template's page applies:
 // the one the till published for its receipts stays the till's. True when
 // the preview opened.
-bool printList(rt::DataStore& list, const QString& title, const QString& title2, const QString& paper = {});
+bool printList(rt::DataStore& list, const QString& title, const QString& title2, const QString& paper = {},
+               bool withSetup = true);
 
 // The shown rows to a workbook with the two title lines; redrawing is off
 // meanwhile.

@@ -5,6 +5,7 @@
 #include "client/globals.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -78,6 +79,10 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
         .bind("dw_cust", dw_cust)
         .bind("dw_product", dw_product);
     usePeriodPickers();
+    // The period reports open on the calendar month, whatever month the
+    // books work in; the till's and the repair desk's lists keep theirs.
+    const QDate today = rt::today();
+    dp_start->setValue(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)));
 
     rt::DataWindow* grid = dw_rpt;
     grid->on(QStringLiteral("rowfocuschanged"), [grid](int currentrow) {

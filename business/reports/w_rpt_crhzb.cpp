@@ -14,8 +14,8 @@ namespace bizcore {
 namespace {
 
 // The products' purchases against their deliveries in the period: one row
-// for every product ever on a delivery line, named as the product table
-// names it. Each side is one
+// for every product ever on a delivery line, named as the delivery lines
+// name it. Each side is one
 // grouped query, merged here by product code.
 class w_rpt_crhzb final : public ReportWindow {
 public:

@@ -10,4 +10,5 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (1004, 'Kelmora送货单管理系统', 'Kelmora送貨單管理系統', 'Kelmora Delivery Notes'),
   (1005, 'Kelmora进销存管理系统', 'Kelmora進銷存管理系統', 'Kelmora Purchase, Sales and Stock'),
   (1006, 'Kelmora通用收据管理系统', 'Kelmora通用收據管理系統', 'Kelmora Receipts'),
-  (1007, '该功能暂未提供！', '該功能暫未提供！', 'This function is not available yet.');
+  (1007, '该功能暂未提供！', '該功能暫未提供！', 'This function is not available yet.'),
+  (1008, '输入的日期不存在！', '輸入的日期不存在！', 'The date typed does not exist.');

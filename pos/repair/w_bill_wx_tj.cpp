@@ -107,12 +107,13 @@ void w_bill_wx_tj::ue_refresh()
 
 void w_bill_wx_tj::cb_print_clicked()
 {
-    // As the other lists print, one page wide, on the paper named "P".
+    // As the other lists print, one page wide, on the paper named "P"; the
+    // preview opens at once and its 打印 asks for the printer.
     bizcore::report::PeriodLine period;
     period.start = bizcore::report::pickerDate(dp_start);
     period.end = bizcore::report::pickerDate(dp_end);
     bizcore::report::printList(dw_rpt->dataStore(), title(), period.text() + QStringLiteral("  店名：") + gv_reguser,
-                               QStringLiteral("P"));
+                               QStringLiteral("P"), false);
 }
 
 } // namespace pos

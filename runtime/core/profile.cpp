@@ -17,6 +17,10 @@ namespace {
 struct Line {
     QString text;
     QString end; // "\r\n", "\n", "\r" or "" (last line without a line end)
+    // The line's bytes in the file (line end apart), written back as they
+    // were unless the line changed; null for a new or changed line.
+    QByteArray raw;
+    bool rawKnown = false;
 };
 
 enum class Kind { Blank, Comment, Section, Key, Broken };
@@ -90,10 +94,33 @@ QVector<Line> splitLines(const QString& text)
     return lines;
 }
 
+// The bytes of each line, line ends apart, cut where splitLines cuts the
+// decoded text. In UTF-8 and GB18030 a CR or LF byte is never part of a
+// character, so the two agree line by line.
+QVector<QByteArray> splitByteLines(const QByteArray& bytes)
+{
+    QVector<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes.at(i);
+        if (c == '\n' || c == '\r') {
+            lines.push_back(bytes.mid(start, i - start));
+            if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.push_back(bytes.mid(start));
+    return lines;
+}
+
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Reads and decodes the file; false when it is missing, unreadable or no text.
-bool loadText(const QString& path, QString* text, TextEncoding* enc)
+// Reads and decodes the file; false when it is missing, unreadable or no
+// text. The bytes as read go to *raw when asked for.
+bool loadText(const QString& path, QString* text, TextEncoding* enc, QByteArray* raw = nullptr)
 {
     QString error;
     const std::optional<QByteArray> bytes = readWholeFile(path, &error);
@@ -105,6 +132,8 @@ bool loadText(const QString& path, QString* text, TextEncoding* enc)
     }
     bool ok = false;
     *text = decodeText(*bytes, &ok, enc);
+    if (raw)
+        *raw = *bytes;
     return ok;
 }
 
@@ -186,14 +215,31 @@ int setProfileString(const QString& file, const QString& section, const QString&
 
     QVector<Line> lines;
     TextEncoding enc = TextEncoding::Utf8;
+    QByteArray bom;
     if (info.exists()) {
         // QSaveFile would rename over a read-only file.
         if (!info.isWritable())
             return -1;
         QString text;
-        if (!loadText(path, &text, &enc))
+        QByteArray bytes;
+        if (!loadText(path, &text, &enc, &bytes))
             return -1;
         lines = splitLines(text);
+        // The lines not written keep their bytes: a GB18030 text need not
+        // come back from decoding and encoding as it was.
+        if (enc == TextEncoding::Utf8 || enc == TextEncoding::Utf8Bom || enc == TextEncoding::Gb18030) {
+            if (enc == TextEncoding::Utf8Bom) {
+                bom = bytes.left(3);
+                bytes.remove(0, 3);
+            }
+            const QVector<QByteArray> raw = splitByteLines(bytes);
+            if (raw.size() == lines.size()) {
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    lines[i].raw = raw[i];
+                    lines[i].rawKnown = true;
+                }
+            }
+        }
     }
 
     QString lineEnd = QStringLiteral("\r\n");
@@ -231,7 +277,7 @@ int setProfileString(const QString& file, const QString& section, const QString&
     auto insertAt = [&](qsizetype at, const QString& text) {
         if (at > 0 && lines[at - 1].end.isEmpty())
             lines[at - 1].end = lineEnd;
-        lines.insert(at, {text, lineEnd});
+        lines.insert(at, {text, lineEnd, {}, false});
     };
 
     if (keyAt >= 0) {
@@ -241,6 +287,7 @@ int setProfileString(const QString& file, const QString& section, const QString&
         while (valueAt < old.size() && old.at(valueAt).isSpace())
             ++valueAt;
         lines[keyAt].text = old.left(valueAt) + value;
+        lines[keyAt].rawKnown = false;
     } else if (sectionAt >= 0) {
         insertAt(lastContent + 1, wantKey + QLatin1Char('=') + value);
     } else {
@@ -251,10 +298,23 @@ int setProfileString(const QString& file, const QString& section, const QString&
     QString out;
     for (const Line& l : lines)
         out += l.text + l.end;
-    const TextEncoding writeAs = enc == TextEncoding::Gb18030 ? TextEncoding::Gb18030
-        : enc == TextEncoding::Utf8Bom                        ? TextEncoding::Utf8Bom
-                                                              : TextEncoding::Utf8;
-    const QByteArray bytes = encodeText(out, writeAs);
+    QByteArray bytes;
+    if (enc == TextEncoding::Utf16LE || enc == TextEncoding::Utf16BE) {
+        bytes = encodeText(out, enc);
+    } else {
+        // Line ends and the BOM are the same bytes in every one of these.
+        const TextEncoding lineAs = enc == TextEncoding::Gb18030 ? TextEncoding::Gb18030 : TextEncoding::Utf8;
+        bytes = bom;
+        for (const Line& l : lines)
+            bytes += (l.rawKnown ? l.raw : encodeText(l.text, lineAs)) + l.end.toLatin1();
+    }
+    // A reader tells the encoding from the bytes: a GB18030 file whose only
+    // bytes that are no UTF-8 stood in the value replaced would read as
+    // UTF-8 next time, and every other line with it. Such a write is
+    // refused rather than changing keys it was not asked to.
+    bool readable = false;
+    if (decodeText(bytes, &readable) != out || !readable)
+        return -1;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return -1;

@@ -21,12 +21,14 @@ QString profileStringAsTyped(const QString& file, const QString& section, const 
 // blanks); dflt when it is missing or no whole number.
 int profileInt(const QString& file, const QString& section, const QString& key, int dflt);
 // Writes "key=value" into the section, creating the section or the file when
-// missing. The rest of the file keeps its lines, order and line ends; a new
-// file gets CR LF. The file stays GB18030 when it was, and is UTF-8 otherwise.
+// missing. The rest of the file keeps its bytes, and so its lines, order,
+// line ends and encoding (UTF-8 with or without BOM, UTF-16, GB18030); the
+// line written is in the file's encoding; a new file is UTF-8 with CR LF.
 // 1 written, -1 failed: a read-only file, a missing folder, a file that is no
-// text, or a section, key or value that cannot live on one profile line
+// text, a section, key or value that cannot live on one profile line
 // (line breaks or other characters that are no text, a key with '=', a
-// section with ']', an empty section or key).
+// section with ']', an empty section or key), or a write after which the
+// file would read in another encoding, its other keys changed with it.
 int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
 
 } // namespace rt

@@ -57,7 +57,7 @@ int DataStore::update(bool resetFlags)
                                        : QStringLiteral("the update table '%1' is no plain name").arg(target);
         return -1;
     }
-    const int whereMode = int(table.number(u"updatewhere"));
+    const int whereMode = table.integer(u"updatewhere");
     const bool keyInPlace = table.flag(u"updatekeyinplace");
 
     std::vector<UpdateColumn> cols;

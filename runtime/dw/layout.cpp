@@ -144,12 +144,12 @@ int LayoutObject::columnId() const
         int n = 0;
         for (const QChar c : v) {
             if (c < u'0' || c > u'9')
-                return int(parseNumber(v).value_or(0));
+                return parseInteger(v).value_or(0);
             n = n * 10 + (c.unicode() - u'0');
         }
         return n;
     }
-    return int(parseNumber(v).value_or(0));
+    return parseInteger(v).value_or(0);
 }
 
 void normalizeObject(LayoutObject* o)

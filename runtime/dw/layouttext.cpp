@@ -1,6 +1,7 @@
 #include "runtime/dw/layouttext.h"
 
 #include <cmath>
+#include <limits>
 
 namespace rt {
 
@@ -38,6 +39,12 @@ qreal AttributeList::number(QStringView name, qreal fallback) const
 {
     const LayoutAttribute* a = find(name);
     return a ? parseNumber(a->value).value_or(fallback) : fallback;
+}
+
+int AttributeList::integer(QStringView name, int fallback) const
+{
+    const LayoutAttribute* a = find(name);
+    return a ? parseInteger(a->value).value_or(fallback) : fallback;
 }
 
 QString AttributeList::text(QStringView name, const QString& fallback) const
@@ -214,6 +221,17 @@ std::optional<bool> parseFlag(const QString& value)
     if (v == u"0" || v.compare(u"no", Qt::CaseInsensitive) == 0 || v.compare(u"false", Qt::CaseInsensitive) == 0)
         return false;
     return std::nullopt;
+}
+
+std::optional<int> parseInteger(const QString& value)
+{
+    const std::optional<qreal> n = parseNumber(value);
+    if (!n)
+        return std::nullopt;
+    const qreal whole = std::trunc(*n);
+    if (whole < qreal(std::numeric_limits<int>::min()) || whole > qreal(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(whole);
 }
 
 std::optional<qreal> parseNumber(const QString& value)

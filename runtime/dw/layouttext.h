@@ -33,6 +33,8 @@ public:
     // attribute, or a value of another kind, gives the fallback.
     bool flag(QStringView name, bool fallback = false) const;
     qreal number(QStringView name, qreal fallback = 0) const;
+    // The number as an int, its fraction cut off (see parseInteger).
+    int integer(QStringView name, int fallback = 0) const;
     QString text(QStringView name, const QString& fallback = QString()) const;
     // Replaces the value in place, or appends the attribute.
     void set(const QString& name, const QString& value, Quote quote = Quote::None);
@@ -87,6 +89,10 @@ std::optional<bool> parseFlag(const QString& value);
 // A finite decimal number ("12", "-3.5", " 7 "); nullopt for anything else.
 // Reads the default of a property expression.
 std::optional<qreal> parseNumber(const QString& value);
+// The same number as an int, its fraction cut off; nullopt for a number no
+// int holds. Layouts are files users import and edit: every number read
+// from one as an integer goes through here.
+std::optional<int> parseInteger(const QString& value);
 
 // Reads the tokens of layout text and modify commands. Positions are
 // offsets into the whole text, so errors in a part of a command report

@@ -45,7 +45,7 @@ PageGeometry PageGeometry::fromMillimetres(qreal widthMm, qreal heightMm)
 
 PageGeometry PageGeometry::fromLayout(const Layout& layout)
 {
-    const int code = int(layout.root().number(u"print.paper.size", 0));
+    const int code = layout.root().integer(u"print.paper.size", 0);
     QSizeF mm = paperSizeMillimetres(code);
     if (code == 256) {
         const qreal w = layout.root().number(u"print.custompage.width", 0);
@@ -53,7 +53,7 @@ PageGeometry PageGeometry::fromLayout(const Layout& layout)
         if (w > 0 && h > 0)
             mm = QSizeF(w, h);
     }
-    const int orientation = int(layout.root().number(u"print.orientation", 0));
+    const int orientation = layout.root().integer(u"print.orientation", 0);
     if ((orientation == 1 && mm.width() < mm.height()) || (orientation == 2 && mm.width() > mm.height()))
         mm.transpose();
     PageGeometry g = fromMillimetres(mm.width(), mm.height());
@@ -220,7 +220,7 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
         p.m_pages.append(std::move(page));
     };
 
-    if (int(layout.root().number(u"processing", 0)) == 2) {
+    if (layout.root().integer(u"processing", 0) == 2) {
         // Labels: a grid of detail bands, across then down unless label.topdown.
         qreal contentWidth = 0;
         for (const LayoutObject& o : layout.objects()) {
@@ -232,10 +232,13 @@ Pagination Pagination::compute(const RenderSource& source, const PageGeometry& g
         const qreal h = std::max<qreal>(1, layout.root().number(u"label.height", height(QStringLiteral("detail"), 1)));
         const qreal sx = std::max<qreal>(0, layout.root().number(u"label.columns.spacing", 0));
         const qreal sy = std::max<qreal>(0, layout.root().number(u"label.rows.spacing", 0));
+        // What fits, for a layout that names no count; a page holds far
+        // fewer labels than the bound.
+        auto fitting = [](qreal n) { return int(std::clamp<qreal>(std::floor(n), 1, 1000)); };
         const int across =
-            std::max(1, int(layout.root().number(u"label.columns", std::floor((area.width() + sx) / (w + sx)))));
+            std::clamp(layout.root().integer(u"label.columns", fitting((area.width() + sx) / (w + sx))), 1, 1000);
         const int down =
-            std::max(1, int(layout.root().number(u"label.rows", std::floor((bodyBottom - bodyTop + sy) / (h + sy)))));
+            std::clamp(layout.root().integer(u"label.rows", fitting((bodyBottom - bodyTop + sy) / (h + sy))), 1, 1000);
         const bool topDown = layout.root().flag(u"label.topdown");
         const int perPage = across * down;
         for (int first = 1; first <= std::max(rows, 1); first += perPage) {

@@ -21,6 +21,14 @@ bool sameBand(const LayoutObject& o, const QString& band) { return o.band().comp
 
 bool isAutosizeReport(const LayoutObject& o) { return o.kind == u"report" && o.attrs.flag(u"height.autosize"); }
 
+// A colour code as a layout writes it; a number no code can be (a layout is
+// a file users edit) gives the fallback.
+qint64 colourCode(const QString& text, qint64 fallback)
+{
+    const std::optional<qreal> n = parseNumber(text);
+    return n && std::abs(*n) < qreal(qint64(1) << 53) ? qint64(*n) : fallback;
+}
+
 } // namespace
 
 UnitMapper UnitMapper::forDevice(qreal dpiX, qreal dpiY, qreal zoomPercent)
@@ -295,7 +303,7 @@ void Renderer::paintBand(QPainter& p, const UnitMapper& m, const PageBand& band,
     if (band.kind == PageBand::Detail)
         detailBandsPainted.fetch_add(1, std::memory_order_relaxed);
     if (!color.isEmpty() && band.rect.height() > 0) {
-        const QColor c = colour(qint64(parseNumber(color).value_or(ColorCode::Transparent)));
+        const QColor c = colour(colourCode(color, ColorCode::Transparent));
         if (c.alpha() > 0)
             p.fillRect(m.rect(band.rect), c);
     }
@@ -350,8 +358,7 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QColor paper =
-        colour(qint64(parseNumber(m_source.layout().root().value(u"color", QStringLiteral("1073741824"))).value_or(0)));
+    const QColor paper = colour(colourCode(m_source.layout().root().value(u"color", QStringLiteral("1073741824")), 0));
     if (paper.alpha() > 0) {
         QRectF sheet(QPointF(0, 0), pageSizePixels(dpiX, dpiY, zoomPercent));
         if (visible)

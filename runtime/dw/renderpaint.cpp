@@ -535,7 +535,7 @@ void Renderer::paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& 
         return;
     if (band.rect.height() <= 0)
         return;
-    const int lines = int(root.number(u"grid.lines"));
+    const int lines = root.integer(u"grid.lines");
     if (lines == 1 || (lines == 2 && !m_options.screen) || (lines == 3 && m_options.screen))
         return;
     struct Cell {

@@ -1,5 +1,6 @@
 #include "runtime/ui/controls.h"
 
+#include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/colour.h"
 #include "runtime/core/units.h"
@@ -20,6 +21,9 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCharFormat>
+
+#include <algorithm>
+#include <limits>
 
 namespace rt {
 
@@ -553,6 +557,92 @@ void DatePicker::setFormat(const QString& picture)
 
 namespace {
 constexpr QChar kBlank = u'_';
+
+std::function<void(const QString&)>& noDateMessage()
+{
+    static std::function<void(const QString&)> say;
+    return say;
+}
+} // namespace
+
+void setNoDateMessage(std::function<void(const QString& caption)> say) { noDateMessage() = std::move(say); }
+
+QString DatePicker::caption() const
+{
+    QString text = m_caption;
+    // The caption is what a person reads before the field: the nearest
+    // label that ends left of it on its row and names something (a "-"
+    // between two pickers does not).
+    if (text.isEmpty() && parentWidget()) {
+        const QRect me = geometry();
+        int best = std::numeric_limits<int>::min();
+        for (const QLabel* label : parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            const QRect g = label->geometry();
+            const QString t = label->text().trimmed();
+            if (label->isHidden() || g.right() > me.left() + 4 || g.bottom() < me.top() || g.top() > me.bottom()
+                || std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetter(); }))
+                continue;
+            if (g.right() > best) {
+                best = g.right();
+                text = t;
+            }
+        }
+    }
+    while (!text.isEmpty() && (text.endsWith(u':') || text.endsWith(u'：') || text.back().isSpace()))
+        text.chop(1);
+    return text.isEmpty() ? QStringLiteral("日期") : text;
+}
+
+bool DatePicker::showsNoDate() const
+{
+    if (!typedByDigits())
+        return false;
+    const QString text = lineEdit()->text();
+    if (text.contains(kBlank))
+        return false;
+    const QDate d = QDate::fromString(text, displayFormat());
+    return !d.isValid() || d < minimumDate() || d > maximumDate();
+}
+
+void DatePicker::refuseTyped()
+{
+    m_refusing = true;
+    restoreText();
+    QPointer<DatePicker> self(this);
+    const QString field = caption();
+    if (const auto& say = noDateMessage())
+        say(field);
+    else
+        messageBox(QString(), field + QStringLiteral("：输入的日期不存在！"), Icon::Exclamation);
+    if (!self)
+        return;
+    m_refusing = false;
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    lineEdit()->selectAll();
+}
+
+bool DatePicker::event(QEvent* event)
+{
+    // Enter on a date that is none is the field's, not a shortcut's of the
+    // window (a query would run on the date the field had).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && showsNoDate()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDateTimeEdit::event(event);
+}
+
+bool DatePicker::focusNextPrevChild(bool next)
+{
+    if (showsNoDate()) {
+        refuseTyped();
+        return true;
+    }
+    return QDateTimeEdit::focusNextPrevChild(next);
 }
 
 bool DatePicker::typedByDigits() const
@@ -569,6 +659,11 @@ void DatePicker::restoreText() { lineEdit()->setText(date().toString(displayForm
 QValidator::State DatePicker::validate(QString& input, int& pos) const
 {
     if (input.contains(kBlank))
+        return QValidator::Intermediate;
+    // A date typed that is none stays as typed: the spin box's own check
+    // would turn 2026-02-30 into the 28th, a date nobody typed.
+    if (typedByDigits() && input.size() == displayFormat().size()
+        && !QDate::fromString(input, displayFormat()).isValid())
         return QValidator::Intermediate;
     return QDateTimeEdit::validate(input, pos);
 }
@@ -615,8 +710,15 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (!digit) {
-        // Enter or a step with a half-typed date: it is not taken.
-        if (edit->text().contains(kBlank))
+        const bool leaving = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+            || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        if (leaving && showsNoDate()) {
+            refuseTyped();
+            return;
+        }
+        // Enter or a step with a half-typed date or one that is none: it is
+        // not taken.
+        if (edit->text().contains(kBlank) || showsNoDate())
             restoreText();
         QDateTimeEdit::keyPressEvent(event);
         return;
@@ -639,16 +741,13 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         ++next;
     if (!text.contains(kBlank)) {
         const QDate d = QDate::fromString(text, format);
-        if (!d.isValid() || d < minimumDate() || d > maximumDate()) {
-            // An impossible date: refused, the field keeps its date.
-            QApplication::beep();
-            restoreText();
-            edit->setCursorPosition(at);
+        if (d.isValid() && d >= minimumDate() && d <= maximumDate()) {
+            setDate(d);
+            edit->setCursorPosition(std::min<int>(next, int(text.size())));
             return;
         }
-        setDate(d);
-        edit->setCursorPosition(std::min<int>(next, int(text.size())));
-        return;
+        // A date that is none stays as typed, not taken, until the field
+        // is left.
     }
     // Shown as typed so far; the spin box's own parser must not see a
     // half-typed date (it would take the digits there are).
@@ -659,10 +758,19 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
 
 void DatePicker::focusOutEvent(QFocusEvent* event)
 {
+    // A click elsewhere with a date that is none: refused as on Tab. The
+    // message's own window taking the focus, or another window's, is no
+    // leaving.
+    const Qt::FocusReason why = event->reason();
+    const bool refuse =
+        !m_refusing && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && showsNoDate();
     // A date left unfinished is not taken.
-    if (lineEdit()->text().contains(kBlank))
+    if (lineEdit()->text().contains(kBlank) || refuse)
         restoreText();
+    QPointer<DatePicker> self(this);
     QDateTimeEdit::focusOutEvent(event);
+    if (self && refuse)
+        refuseTyped();
 }
 
 // --- progress bar ---

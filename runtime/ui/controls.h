@@ -294,20 +294,38 @@ public:
     void setFormat(const QString& picture);
     QString format() const { return m_picture; }
 
+    // The caption a message names the picker by: the one set, else the
+    // nearest caption before it on its row ("日期：" gives "日期").
+    void setCaption(const QString& caption) { m_caption = caption; }
+    QString caption() const;
+
 protected:
     // A padded date (yyyy-mm-dd) is typed digit by digit over the field as
     // its mask shows it, a selection replaced; the date it makes is taken
-    // when every digit is there, an impossible one refused with the field
-    // kept.
+    // when every digit is there. A date that is none (2026-13-45) stays
+    // shown as typed until the user leaves the field (Tab, Enter, a click
+    // elsewhere): then a message names the field, the date it held comes
+    // back and the focus stays.
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
     bool typedByDigits() const;
+    bool showsNoDate() const;
+    void refuseTyped();
     void restoreText();
     QString m_picture;
+    QString m_caption;
+    bool m_refusing = false;
 };
+
+// What a date picker says when the date typed in it is none; the program
+// sets it (its message title and language). Without one: a message box
+// "<caption>：输入的日期不存在！".
+void setNoDateMessage(std::function<void(const QString& caption)> say);
 
 // Horizontal progress bar with the runtime's position and step.
 class ProgressBar : public QProgressBar {

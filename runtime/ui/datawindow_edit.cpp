@@ -41,7 +41,7 @@ QList<int> DataWindow::tabColumns() const
         const LayoutObject* o = display[c];
         if (!o)
             continue;
-        const int seq = int(o->attrs.number(u"tabsequence"));
+        const int seq = o->attrs.integer(u"tabsequence");
         if (seq <= 0 || o->attrs.number(u"visible", 1) == 0)
             continue;
         order.append({seq, c});
@@ -105,8 +105,8 @@ void DataWindow::fontEditor()
         return;
     const QString face = o->attrs.text(u"font.face").trimmed();
     QFont f(face.isEmpty() ? QStringLiteral("宋体") : face);
-    f.setPointSizeF(std::max<qreal>(1, fontPointsFromHeight(int(o->attrs.number(u"font.height", -9)))));
-    f.setWeight(QFont::Weight(std::clamp(int(o->attrs.number(u"font.weight", 400)), 100, 900)));
+    f.setPointSizeF(std::max<qreal>(1, fontPointsFromHeight(o->attrs.integer(u"font.height", -9))));
+    f.setWeight(QFont::Weight(std::clamp(o->attrs.integer(u"font.weight", 400), 100, 900)));
     f.setItalic(o->attrs.number(u"font.italic", 0) != 0);
     f.setUnderline(o->attrs.number(u"font.underline", 0) != 0);
     m_editor->setFont(f);
@@ -138,7 +138,8 @@ bool DataWindow::reuseEditor(int row)
     if (!m_editor || m_editorColumn != m_column || !l || !isEditable(m_column, row))
         return false;
     const EditStyle style = EditStyle::of(*l->columnObject(m_column), l->columns().at(m_column - 1).value(u"values"));
-    if ((style.kind != EditStyle::Kind::Edit && style.kind != EditStyle::Kind::EditMask) || !(style == m_editor->style()))
+    if ((style.kind != EditStyle::Kind::Edit && style.kind != EditStyle::Kind::EditMask)
+        || !(style == m_editor->style()))
         return false;
     m_pending = false;
     m_editorRow = row;
@@ -923,4 +924,3 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace rt
-

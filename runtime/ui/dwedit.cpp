@@ -70,18 +70,18 @@ EditStyle EditStyle::of(const LayoutObject& o, const QString& tableValues)
         s.displayColumn = attr(o, u"dddw.displaycolumn");
         s.dataColumn = attr(o, u"dddw.datacolumn");
         s.allowEdit = o.attrs.flag(u"dddw.allowedit");
-        s.limit = int(o.attrs.number(u"dddw.limit"));
+        s.limit = o.attrs.integer(u"dddw.limit");
         s.caseMode = caseOf(attr(o, u"dddw.case"));
     } else if (hasPrefix(o, u"ddlb.")) {
         s.kind = Kind::DropDownList;
         s.allowEdit = o.attrs.flag(u"ddlb.allowedit");
-        s.limit = int(o.attrs.number(u"ddlb.limit"));
+        s.limit = o.attrs.integer(u"ddlb.limit");
         s.caseMode = caseOf(attr(o, u"ddlb.case"));
     } else if (o.attrs.contains(u"editmask.mask")) {
         s.kind = Kind::EditMask;
         s.mask = o.attrs.value(u"editmask.mask");
     } else {
-        s.limit = int(o.attrs.number(u"edit.limit"));
+        s.limit = o.attrs.integer(u"edit.limit");
         s.caseMode = caseOf(attr(o, u"edit.case"));
         s.password = o.attrs.flag(u"edit.password");
     }
@@ -107,8 +107,7 @@ QString EditStyle::dataOf(const QString& display) const
 }
 
 DwValidator::DwValidator(const QString& mask, QChar caseMode, QObject* parent)
-    : QValidator(parent), m_mask(mask.isEmpty() ? nullptr : std::make_unique<EditMask>(mask, kSigned)),
-      m_case(caseMode)
+    : QValidator(parent), m_mask(mask.isEmpty() ? nullptr : std::make_unique<EditMask>(mask, kSigned)), m_case(caseMode)
 {
 }
 

@@ -57,6 +57,8 @@ private slots:
     void logsInOneSecond_data();
     void logsInOneSecond();
     void logReusesAFreedSecond();
+    void logCutAtTheColumn_data();
+    void logCutAtTheColumn();
     void optionsInOneQuery();
     void logSettlesCallerWork();
     void logInUnitOfWork_data();
@@ -315,6 +317,32 @@ void TestOptions::logRow()
     QCOMPARE(rows.value(1, 4).toString(), QString("新增送货单：SH0001"));
     // Committed: another connection sees it.
     QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE IID = ?"), {Value(iid)}), 1);
+}
+
+// The entry's column holds 255 characters: a longer text is stored cut
+// there, and the log is written (a server would refuse the whole row, and
+// with it the save the entry records).
+void TestOptions::logCutAtTheColumn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const QString chinese = QStringLiteral("修改送货单").repeated(60); // 300 characters
+    QTest::newRow("255 kept whole") << QString(255, u'a') << QString(255, u'a');
+    QTest::newRow("256 cut by one") << QString(255, u'a') + u'b' << QString(255, u'a');
+    QTest::newRow("300 Chinese cut to 255") << chinese << chinese.left(255);
+    QTest::newRow("short") << QStringLiteral("登录系统") << QStringLiteral("登录系统");
+}
+
+void TestOptions::logCutAtTheColumn()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QCOMPARE(f_log(Value(text)), 1);
+    QVERIFY(m_dialogs->messages().shown().isEmpty());
+    rt::RowSet rows;
+    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT Log FROM T_Sys_Log"), {}, rows), 0);
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.value(1, 1).toString(), stored);
 }
 
 void TestOptions::logsInOneSecond_data()

@@ -16,8 +16,10 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
@@ -131,6 +133,7 @@ private slots:
     void keysAlone_data();
     void keysAlone();
     void printAsksForThePrinter();
+    void printerDialogTakesTheMouse();
     void sheetsAsPrinted_data();
     void sheetsAsPrinted();
     void exportWritesTheRows();
@@ -394,6 +397,54 @@ void TestPrintView::printAsksForThePrinter()
     QCOMPARE(rt::message().stringParm.toString(), QStringLiteral("P"));
     QCOMPARE(lastPrintResult(), PrintResult::Printed);
     QVERIFY(QFile::exists(pdf));
+}
+
+// 打印 clicked with the mouse: the printer dialog it opens takes the mouse,
+// its own button clicked prints (the button held the mouse through the
+// dialog, so that no click reached it).
+void TestPrintView::printerDialogTakesTheMouse()
+{
+    class RealButton : public tarvo::test::ScriptedDialogs {
+    public:
+        int clicks = 0;
+        QWidget* grabber = nullptr; // what held the mouse while the dialog was up
+        int printerSetupFor(rt::PrinterChoice& choice) override
+        {
+            grabber = QWidget::mouseGrabber();
+            QDialog dialog;
+            dialog.setWindowTitle(QStringLiteral("打印设置"));
+            auto* print = new QPushButton(QStringLiteral("打印(&P)"), &dialog);
+            print->setGeometry(10, 10, 120, 40);
+            QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
+                ++clicks;
+                dialog.accept();
+            });
+            QTimer::singleShot(0, &dialog, [print] { QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(60, 20)); });
+            QTimer::singleShot(3000, &dialog, &QDialog::reject); // a lost click must not hang the run
+            dialog.resize(200, 80);
+            if (dialog.exec() != QDialog::Accepted)
+                return 0;
+            return ScriptedDialogs::printerSetupFor(choice);
+        }
+    };
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 3);
+    const QString pdf = m_out.filePath(QStringLiteral("clicked.pdf"));
+    QFile::remove(pdf);
+    rt::PrintFileScope toFile(pdf);
+    RealButton dialogs;
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->uo_print, Qt::LeftButton, {}, QPoint(8, 8));
+        QVERIFY(!w->isLive());
+    });
+    QCOMPARE(dialogs.grabber, nullptr);
+    QCOMPARE(dialogs.clicks, 1);
+    QCOMPARE(lastPrintResult(), PrintResult::Printed);
+    QVERIFY(QFile::exists(pdf));
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
 void TestPrintView::failedPrintIsNoP()

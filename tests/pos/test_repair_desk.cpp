@@ -90,13 +90,16 @@ Found find(const QString& parm, const std::function<void(w_bill_wx_find*)>& scri
     return f;
 }
 
-// Answers the preview: prints it, or closes it.
-void answerPreview(bool print, int* rows)
+// Answers the preview: prints it, or closes it. A run before it is called
+// when the preview is up.
+void answerPreview(bool print, int* rows, const std::function<void()>& before = {})
 {
-    clienttest::whenModal([print, rows] {
+    clienttest::whenModal([print, rows, before] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive()) {
                 *rows = p->dw_print->store().rowCount();
+                if (before)
+                    before();
                 print ? p->ue_print() : p->ue_exit();
                 return;
             }
@@ -397,15 +400,18 @@ private slots:
         QVERIFY(queued.first().pages >= 1);
     }
 
-    // 打印 prints the list as the other lists print: after the printer
-    // set-up, one page wide (turned when portrait is too narrow), every
-    // column whole on the one page of a few lines, under the title.
+    // 打印 prints the list as the other lists print, one page wide (turned
+    // when portrait is too narrow), every column whole on the one page of a
+    // few lines, under the title; the preview opens at once, with no printer
+    // dialog before it, and the totals stand under 金额 and 利润 as their
+    // figures do.
     void printFitsThePageWidth()
     {
         QVERIFY(statisticsLines());
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("tj.pdf"));
         int shown = -1;
+        int setupsBefore = -1;
         QStringList headings;
         withStatistics([&](w_bill_wx_tj* w) {
             w->dp_end->setValue(QDateTime(QDate(2026, 12, 5), QTime(0, 0)));
@@ -413,11 +419,23 @@ private slots:
             for (const char* c : {"ndate", "salesmanid", "productname", "lr", "rem"})
                 headings << w->dw_rpt->describe(QString::fromLatin1(c) + QStringLiteral("_t.text")).remove(u'"');
             const rt::PrintFileScope toFile(pdf);
-            answerPreview(true, &shown);
+            answerPreview(true, &shown, [&] { setupsBefore = fx.dialogs->printerSetups(); });
             w->cb_print->click();
         });
         QCOMPARE(shown, 5);
+        QCOMPARE(setupsBefore, 0);
         QCOMPARE(gs_paper, QStringLiteral("P"));
+        // Each total's right edge is its figures' (155.00 under 25.00 of 金额,
+        // 60.50 under 20.00 of 利润).
+        const QList<tarvo::test::PdfWordBox> words = tarvo::test::pdfWordBoxes(pdf);
+        auto rightOf = [&](const QString& text) {
+            for (const tarvo::test::PdfWordBox& b : words)
+                if (b.text == text)
+                    return b.xMax;
+            return -100.0;
+        };
+        QVERIFY(std::abs(rightOf(QStringLiteral("155.00")) - rightOf(QStringLiteral("25.00"))) < 2);
+        QVERIFY(std::abs(rightOf(QStringLiteral("60.50")) - rightOf(QStringLiteral("-4.50"))) < 2);
         const tarvo::test::QueuedPdf made = tarvo::test::pdfInfo(pdf);
         QCOMPARE(made.pages, 1);
         const QString text = tarvo::test::pdfText(pdf);

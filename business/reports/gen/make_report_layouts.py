@@ -9,12 +9,15 @@ selected by; a day is one row whatever the times of its notes. Customer and
 product reports group by the name written on the note or line, so that
 namesakes share a row. Run from the project folder:
 
-    python3 business/reports/gen/make_report_layouts.py
+    python3 business/reports/gen/make_report_layouts.py [folder]
+
+The layouts go to the folder given, else to business/reports/layouts.
 """
 
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "layouts")
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "layouts")
 
 ARGS = 'arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) ("ls_Cust", string))'
 FROM = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO "
@@ -117,9 +120,14 @@ def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166,
     out.append(compute("c_page", "footer", page_x, 8, 859, 68,
                        "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
                        border="0", back=WHITE))
-    out.append(text("t_date", "footer", date_x, 8, 210, 72, "制表：", align="0", back=WHITE))
-    out.append(text("t_user", "footer", user_x, 8, 347, 72, "", align="0", back=WHITE))
+    preparer(out, date_x, user_x)
     write(name, out)
+
+
+def preparer(out, x, user_x=None):
+    """The preparer label and, after it, the user the window writes in."""
+    out.append(text("t_date", "footer", x, 8, 229, 72, "制表：", align="0", back=WHITE))
+    out.append(text("t_user", "footer", x + 234 if user_x is None else user_x, 8, 347, 72, "", align="0", back=WHITE))
 
 
 def write(name, lines):
@@ -171,13 +179,13 @@ def period_reports():
     }
     for name, (title, keys, (obj, cap, cell, total)) in first.items():
         cols = [(obj, cap, 23, 498, cell, ("text", total, "合计"))] + numbers(526)
-        sales(name, title, keys, cols, 1033, 2368, 2126, 2341)
+        sales(name, title, keys, cols, 1033, 2368, 2126, 2360)
 
 
 def car_report():
     keys = [("A.CarID", "CarID", "char(255)")]
     cols = [("carid", "送货车号", 23, 498, ("column", "[general]", "0"), ("text", "s_carid", "合计"))] + numbers(526)
-    sales("dw_rpt_car", "销售报表(送货车号)", keys, cols, 1033, 2368, 2126, 2341)
+    sales("dw_rpt_car", "销售报表(送货车号)", keys, cols, 1033, 2368, 2126, 2360)
 
 
 def salesman_report():
@@ -186,7 +194,7 @@ def salesman_report():
     keys = [("COALESCE(A.SalesmanName, '')", "SalesmanName", "char(255)")]
     cols = [("salesmanname", "业务员", 23, 498, ("column", "[general]", "0"), ("text", "s_salesmanname", "合计"))] \
         + numbers(526)
-    sales("dw_rpt_ywy", "销售报表(业务员)", keys, cols, 1033, 2368, 2126, 2341)
+    sales("dw_rpt_ywy", "销售报表(业务员)", keys, cols, 1033, 2368, 2126, 2360)
 
 
 def name_reports():
@@ -195,26 +203,26 @@ def name_reports():
     empty = ("text", "t_1", "")
     specs = [
         ("dw_rpt_khrb", "客户分类日报", [cust] + DAY, "custname", "客户", 18, 571,
-         ("billdate", "日期", 448, ("compute", DAY_LABEL, "yyyy-mm-dd", "0")), None, (1294, 2903, 2665, 2880, 1166)),
+         ("billdate", "日期", 448, ("compute", DAY_LABEL, "yyyy-mm-dd", "0")), None, (1294, 2903, 2665, 2899, 1166)),
         ("dw_rpt_khjb", "客户分类季报", [cust] + QUARTERS, "custname", "客户", 23, 667,
-         ("c_month", "季度", 498, ("compute", QUARTER_LABEL, "[GENERAL]", "0")), None, (1307, 3045, 2789, 3003, 1166)),
+         ("c_month", "季度", 498, ("compute", QUARTER_LABEL, "[GENERAL]", "0")), None, (1307, 3045, 2789, 3022, 1166)),
         ("dw_rpt_khyb", "客户分类月报", [cust] + MONTHS, "custname", "客户", 23, 677,
-         ("c_month", "月份", 329, ("compute", MONTH_LABEL, "[GENERAL]", "0")), None, (1362, 2889, 2638, 2853, 1678)),
+         ("c_month", "月份", 329, ("compute", MONTH_LABEL, "[GENERAL]", "0")), None, (1362, 2889, 2638, 2872, 1678)),
         ("dw_rpt_khnb", "客户分类年报", [cust] + YEARS, "custname", "客户", 23, 681,
-         ("c_month", "年度", 256, ("compute", YEAR_LABEL, "[GENERAL]", "0")), None, (1307, 2889, 2638, 2853, 1678)),
+         ("c_month", "年度", 256, ("compute", YEAR_LABEL, "[GENERAL]", "0")), None, (1307, 2889, 2638, 2872, 1678)),
         ("dw_rpt_spnb", "商品分类年报", [prod] + YEARS, "productname", "商品", 23, 791,
          ("c_month", "年度", 375, ("compute", YEAR_LABEL, "[GENERAL]", "0")), (393, 402, 462, 434, 471),
-         (1307, 3045, 2789, 3003, 1166)),
+         (1307, 3045, 2789, 3022, 1166)),
         ("dw_rpt_spjb", "商品分类季报", [prod] + QUARTERS, "productname", "商品", 23, 667,
          ("c_month", "季度", 498, ("compute", QUARTER_LABEL, "[GENERAL]", "0")), (370, 421, 498, 489, 434),
-         (1307, 3045, 2789, 3003, 1166)),
+         (1307, 3045, 2789, 3022, 1166)),
         ("dw_rpt_spyb", "商品分类月报", [prod] + MONTHS, "productname", "商品", 23, 709,
          ("c_month", "月份", 297, ("compute", MONTH_LABEL, "[GENERAL]", "0")), (370, 389, 494, 453, 453),
-         (1362, 2889, 2638, 2853, 1678)),
+         (1362, 2889, 2638, 2872, 1678)),
         # Days first: the rows come by date.
         ("dw_rpt_sprb", "商品分类日报", DAY + [prod], "productname", "商品", 14, 622,
          ("billdate", "日期", 448, ("compute", DAY_LABEL, "yyyy-mm-dd", "0")), (466, 498, 521, 434, 453),
-         (1294, 2903, 2702, 2917, 1166)),
+         (1294, 2903, 2702, 2936, 1166)),
     ]
     for name, title, keys, nameobj, namecap, x, w, (pobj, pcap, pw, pcell), widths, place in specs:
         cols = [(nameobj, namecap, x, w, ("column", "[general]", "0"), ("text", "s_" + nameobj, "合计")),
@@ -257,8 +265,7 @@ def shipping_list():
             ("rem1", "常用物流", 2843, 805, "0", 5)]
     for obj, cap, x, w, align, cid in cols:
         out.append(text(obj + "_t", "header", x, 308, w, 80, cap, border="2"))
-        fmt = MONEY if obj == "qkmoney" else "[general]"
-        out.append(column(obj, cid, x, w, fmt, align))
+        out.append(column(obj, cid, x, w, "[general]", align))
     write("dw_rpt_fhqd", out)
 
 
@@ -277,12 +284,12 @@ def day_table():
                + '\n retrieve="SELECT ProductID FROM T_BillDetail WHERE 1 = 0")')
     ids = {n: i + 1 for i, (n, t) in enumerate(cols)}
     x = 18
-    heads = [("productname", "品名", 480, "0"), ("gg", "规格", 300, "0"), ("unit", "单位", 150, "0"),
+    heads = [("productname", "品名", 480, "0"), ("gg", "规格", 426, "0"), ("unit", "单位", 150, "0"),
              ("price", "均价", 220, "1")]
-    out.append(text("t_title", "header", 1300, 20, 1100, 132, "商品销售明细表",
+    out.append(text("t_title", "header", 1426, 20, 1100, 132, "商品销售明细表",
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
-    out.append(text("t_unit", "header", 2900, 212, 311, 72, "单位：元", align="0"))
+    out.append(text("t_unit", "header", 3026, 212, 311, 72, "单位：元", align="0"))
     for n, cap, w, align in heads:
         out.append(text(n + "_t", "header", x, 308, w, 80, cap, border="2"))
         out.append(column(n, ids[n], x, w, MONEY if n == "price" else "[general]", align))
@@ -298,10 +305,10 @@ def day_table():
                            quantity("sum(%s for all)" % d), "1"))
         x += 155
     total = " + ".join(days)
-    out.append(text("c_sum_t", "header", x, 308, 260, 80, "数量合计", border="2"))
-    out.append(compute("c_sum", "detail", x, 0, 260, 76, total, quantity(total), "1"))
-    out.append(compute("s_c_sum", "summary", x, 0, 260, 76, "sum(c_sum for all)", quantity("sum(c_sum for all)"), "1"))
-    x += 265
+    out.append(text("c_sum_t", "header", x, 308, 302, 80, "数量合计", border="2"))
+    out.append(compute("c_sum", "detail", x, 0, 302, 76, total, quantity(total), "1"))
+    out.append(compute("s_c_sum", "summary", x, 0, 302, 76, "sum(c_sum for all)", quantity("sum(c_sum for all)"), "1"))
+    x += 307
     out.append(text("c_summoney_t", "header", x, 308, 340, 80, "金额合计", border="2"))
     out.append(compute("c_summoney", "detail", x, 0, 340, 76, "totalmoney", MONEY, "1"))
     out.append(compute("s_c_summoney", "summary", x, 0, 340, 76, "sum(totalmoney for all)", MONEY, "1"))
@@ -310,8 +317,7 @@ def day_table():
     out.append(compute("c_page", "footer", 1166, 8, 859, 68,
                        "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
                        border="0", back=WHITE))
-    out.append(text("t_date", "footer", 2126, 8, 210, 72, "制表：", align="0", back=WHITE))
-    out.append(text("t_user", "footer", 2341, 8, 347, 72, "", align="0", back=WHITE))
+    preparer(out, 2126)
     write("dw_rpt_spxs", out)
     # The lines the table is folded from: one per product, name, day, in date
     # order, so the first line met gives the product's name.
@@ -345,13 +351,13 @@ def data(name, cols, sql, args=""):
 def balance_reports():
     """Receivables and payables: the partners whose stored balance is not 0
     and whose name begins with the argument."""
-    for name, title, table, key, part, arg, widths, heads in (
+    for name, title, table, key, part, arg, widths, heads, (title_x, unit_x) in (
             ("dw_rpt_yszk", "应收账款", "T_Customer", "CustName", "custname", "ls_CustName",
-             [(18, 613), (635, 635), (1275, 297), (1577, 521), (2103, 315), (2423, 466), (2894, 471)],
-             ("客户", "销售总额", "应收账款")),
+             [(18, 613), (635, 677), (1317, 297), (1619, 521), (2145, 315), (2465, 466), (2936, 471)],
+             ("客户", "销售总额", "应收账款"), (1336, 2945)),
             ("dw_rpt_yfzk", "应付账款", "T_Supplier", "SuppName", "suppname", "ls_SuppName",
-             [(18, 549), (571, 763), (1339, 297), (1641, 507), (2153, 293), (2450, 407), (2862, 498)],
-             ("供应商", "购货总额", "应付账款"))):
+             [(18, 741), (763, 1070), (1838, 297), (2140, 507), (2652, 293), (2949, 407), (3361, 498)],
+             ("供应商", "购货总额", "应付账款"), (1486, 3402))):
         names = [part, "address", "linkman", "tel", "zipcode", "accmoney", "sellnum", "sellmoney"]
         types = ["char(50)", "char(50)", "char(50)", "char(50)", "char(255)", "decimal(2)", "long", "decimal(2)"]
         dbcols = [key, "Address", "LinkMan", "Tel", "ZipCode", "AccMoney", "SellNum", "SellMoney"]
@@ -369,9 +375,9 @@ def balance_reports():
         out.append('table(' + "\n ".join('column=(type=%s name=%s dbname="%s")' % (t, n, n)
                                           for n, t in zip(names, types))
                    + '\n retrieve="%s" arguments=(("%s", string)))' % (q(sql), arg))
-        out.append(text("t_title", "header", 1294, 24, 795, 132, title,
+        out.append(text("t_title", "header", title_x, 24, 795, 132, title,
                         font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
-        out.append(text("t_unit", "header", 2903, 212, 311, 72, "单位：元", align="0"))
+        out.append(text("t_unit", "header", unit_x, 212, 311, 72, "单位：元", align="0"))
         cells = [(part, heads[0], "[general]", "0", ("text", "s_" + part, "合计")),
                  ("address", "地址", "[general]", "0", ("text", "t_1", "")),
                  ("linkman", "联系人", "[general]", "0", ("text", "t_2", "")),
@@ -391,8 +397,7 @@ def balance_reports():
         out.append(compute("c_page", "footer", 1166, 8, 859, 68,
                            "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
                            border="0", back=WHITE))
-        out.append(text("t_date", "footer", 2665, 8, 210, 72, "制表：", align="0", back=WHITE))
-        out.append(text("t_user", "footer", 2880, 8, 347, 72, "", align="0", back=WHITE))
+        preparer(out, 2665)
         write(name, out)
 
 
@@ -412,7 +417,7 @@ def in_out_summary():
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
     cells = [("productid", "商品编码", 400, "[general]", "0"), ("productname", "品名", 700, "[general]", "0"),
-             ("gg", "规格", 400, "[general]", "0"), ("inamount", "入库数量", 400, quantity_zeros("inamount"), "1"),
+             ("gg", "规格", 426, "[general]", "0"), ("inamount", "入库数量", 400, quantity_zeros("inamount"), "1"),
              ("inmoney", "入库金额", 450, MONEY_ZEROS, "1"),
              ("outamount", "出库数量", 400, quantity_zeros("outamount"), "1"),
              ("outmoney", "出库金额", 450, MONEY_ZEROS, "1")]
@@ -433,8 +438,7 @@ def in_out_summary():
     out.append(compute("c_page", "footer", 1166, 8, 859, 68,
                        "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
                        border="0", back=WHITE))
-    out.append(text("t_date", "footer", 2126, 8, 210, 72, "制表：", align="0", back=WHITE))
-    out.append(text("t_user", "footer", 2341, 8, 347, 72, "", align="0", back=WHITE))
+    preparer(out, 2126)
     write("dw_rpt_crhzb", out)
     # Deliveries: every product ever on a delivery line, with its figures of
     # the period (voided notes and lines of quantity 0 count nothing).
@@ -455,8 +459,11 @@ def in_out_summary():
            "AND B.ProductID <> '' AND (:ls_Prod = '' OR B.ProductID = :ls_Prod) "
            "GROUP BY B.ProductID ORDER BY B.ProductID")
     data("dw_rpt_sprk_data", sums, sql, three)
+    # The names and specifications the delivery lines were written with; a
+    # code under several names has several entries, the first in this order
+    # names its row.
     data("dw_rpt_crhzb_product", [("productid", "char(255)"), ("productname", "char(255)"), ("gg", "char(255)")],
-         "SELECT ProductID, ProductName, GG FROM T_Product ORDER BY ProductID")
+         "SELECT DISTINCT ProductID, ProductName, GG FROM T_BillDetail ORDER BY ProductID, ProductName, GG")
 
 
 if __name__ == "__main__":

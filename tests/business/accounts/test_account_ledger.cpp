@@ -281,6 +281,58 @@ private slots:
         QCOMPARE(listed(ds), expected);
     }
 
+    // Without a customer the statement is every customer's together: it
+    // opens with all their opening receivables and, reaching today, closes
+    // at what all of them owe by SQL.
+    void everyCustomerOpensWithTheirReceivables_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("beforeSql"); // what moved before the start
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing before") << "2026-01-01"
+                                        << "SELECT 0"
+                                        << QStringList{"期初: //620", "销售:S1 40/0/660", "销售:S3 30/0/690",
+                                                       "销售:S2 96/0/786", "收款:P1 0/10/776"};
+        QTest::newRow("the last month") << "2026-03-01"
+                                        << "SELECT SUM(YsMoney - PayMoney) FROM T_Bill WHERE NDate < '2026-03-01'"
+                                        << QStringList{"期初: //690", "销售:S2 96/0/786", "收款:P1 0/10/776"};
+        QTest::newRow("nothing in the period")
+            << "2026-04-01"
+            << "SELECT (SELECT SUM(YsMoney - PayMoney) FROM T_Bill) - (SELECT SUM(PayMoney) FROM T_BillOutPay)"
+            << QStringList{"期初: //776"};
+    }
+    void everyCustomerOpensWithTheirReceivables()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, beforeSql);
+        QFETCH(QStringList, expected);
+        QVERIFY(stocktest::run("INSERT INTO T_Customer (IID, CustID, CustName, Yszk) VALUES (1, 'C1', '甲', 500), "
+                               "(2, 'C2', '乙', 120), (3, 'C3', '丙', NULL);"
+                               + NOTE
+                               + "(1, 'N1', 'S1', '2026-02-10 09:00:00', 'C1', '甲', 40, 0, 40, 0, 40, 0, 0),"
+                                 "(2, 'N2', 'S2', '2026-03-10 09:00:00', 'C2', '乙', 100, 4, 96, 0, 96, 0, 0),"
+                                 "(3, 'N3', 'S3', '2026-02-20 09:00:00', 'C3', '丙', 30, 0, 30, 0, 30, 0, 0);"
+                               + PAY + "(1, 'P1', '2026-03-20 09:00:00', 'C2', '乙', 10, 0)"));
+        for (const char* c : {"C1", "C2", "C3"})
+            QVERIFY(f_custacc(QString::fromLatin1(c)));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const AccountLedger::Query q{QDateTime(QDate::fromString(start, Qt::ISODate), QTime(0, 0)),
+                                     QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)),
+                                     {},
+                                     {}};
+        rt::DataStore ds;
+        AccountLedger::Totals t;
+        AccountLedger::retrieve(ds, Side::Customer, q, &t);
+        QCOMPARE(listed(ds), expected);
+        const rt::Decimal yszk =
+            rt::Decimal::parse(rows("SELECT SUM(COALESCE(Yszk, 0)) FROM T_Customer").value(0)).value_or(rt::Decimal(0));
+        const rt::Decimal before = rt::Decimal::parse(rows(beforeSql).value(0)).value_or(rt::Decimal(0));
+        QCOMPARE(t.opening.toShortString(), (before + yszk).toShortString());
+        QCOMPARE(t.closing.toShortString(),
+                 rt::Decimal::parse(rows("SELECT SUM(AccMoney) + SUM(COALESCE(Yszk, 0)) FROM T_Customer").value(0))
+                     ->toShortString());
+    }
+
     void endBeforeStartListsNothing()
     {
         QVERIFY(stocktest::run(NOTE + "(1, 'N1', 'S1', '2026-03-02 09:00:00', 'C1', '甲', 1, 0, 1, 0, 1, 0, 0)"));

@@ -248,6 +248,23 @@ private slots:
         script("w_product_find").parms.clear();
     }
 
+    // 送货日期 typed as a date that is none, then Tab: refused by a message
+    // naming the field; the note keeps its date and the focus stays.
+    void sendDateThatIsNoneIsRefused()
+    {
+        openEditor();
+        const QDate today = rt::today();
+        w->dp_date->setFocus();
+        QApplication::processEvents();
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("20261345"));
+        key(Qt::Key_Tab);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("送货日期：输入的日期不存在！")});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dp_date));
+        QCOMPARE(w->dp_date->value().toDate(), today);
+        QCOMPARE(w->dp_date->text(), today.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
     void opensAsTheDeskNamesIt()
     {
         QCOMPARE(rows("SELECT WindowName FROM T_Menu WHERE IID = 1001"), QStringList{"w_bill_edit"});

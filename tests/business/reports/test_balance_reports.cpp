@@ -171,7 +171,8 @@ private Q_SLOTS:
     }
 
     // Which partners a refresh lists: balances of 0 and NULL are not owed, a
-    // balance below 0 is; the name box is the name's beginning, trimmed.
+    // balance below 0 is; the name box is the name's beginning as typed,
+    // blanks included.
     void listed_data()
     {
         QTest::addColumn<bool>("suppliers");
@@ -179,8 +180,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rows");
         QTest::newRow("customers, all") << false << ""
                                         << "张三 12.5|张三丰 -3|李张 1";
-        QTest::newRow("customers, a prefix, trimmed") << false << " 张三 "
-                                                      << "张三 12.5|张三丰 -3";
+        QTest::newRow("customers, a prefix") << false << "张三"
+                                             << "张三 12.5|张三丰 -3";
+        QTest::newRow("customers, blanks typed are part of it") << false << " 张三"
+                                                                << "";
+        QTest::newRow("customers, a blank after it") << false << "张三 "
+                                                     << "";
         QTest::newRow("customers, contained is not a prefix") << false << "三"
                                                               << "";
         QTest::newRow("customers, a quote") << false << "' OR '1'='1"

@@ -226,11 +226,12 @@ void checkInOut(const QDate& from, const QDate& to)
         x.inQty += decOr0(lines.value(r, 3));
         x.inMoney += decOr0(lines.value(r, 4));
     }
+    // A row is named as a delivery line of its code names it.
     rt::RowSet names;
-    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT ProductID, ProductName FROM T_Product"), {}, names), 0);
-    QHash<QString, QString> nameOf;
+    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT ProductID, ProductName FROM T_BillDetail"), {}, names), 0);
+    QMultiHash<QString, QString> namesOf;
     for (int r = 1; r <= names.rowCount(); ++r)
-        nameOf.insert(names.value(r, 1).toString().toLower(), names.value(r, 2).toString().trimmed());
+        namesOf.insert(names.value(r, 1).toString().toLower(), names.value(r, 2).toString().trimmed());
     QMap<QString, Want> got;
     Want all;
     for (int r = 1; r <= ds.rowCount(); ++r) {
@@ -238,7 +239,7 @@ void checkInOut(const QDate& from, const QDate& to)
         QVERIFY2(!got.contains(id), qPrintable(id));
         got[id] = {decItem(ds, r, "inamount"), decItem(ds, r, "inmoney"), decItem(ds, r, "outamount"),
                    decItem(ds, r, "outmoney")};
-        QCOMPARE(item(ds, r, "productname"), nameOf.value(id));
+        QVERIFY2(namesOf.values(id).contains(item(ds, r, "productname")), qPrintable(item(ds, r, "productname")));
     }
     QCOMPARE(got.keys(), want.keys());
     for (auto it = want.begin(); it != want.end(); ++it) {
@@ -448,6 +449,9 @@ private Q_SLOTS:
         QVERIFY(purchase(1, "2026-01-08 00:00:00", "P7", "5", "20.5"));
         QVERIFY(stocktest::run(
             "INSERT INTO T_Product (IID, ProductID, ProductName, GG) VALUES (9001, 'P7', ' 话梅 ', '100g')"));
+        // The product renamed since: the rows keep the lines' names.
+        QCOMPARE(stocktest::rows("SELECT ProductName FROM T_Product WHERE ProductID = 'P1'"), QStringList{"矿泉水"});
+        QVERIFY(stocktest::run("UPDATE T_Product SET ProductName = '改名', GG = '改规格' WHERE ProductID = 'P1'"));
         checkInOut(QDate(2026, 1, 1), QDate(2026, 1, 31));
         ReportWindow* w = openReport(QStringLiteral("w_rpt_crhzb"));
         QVERIFY(w);
@@ -466,6 +470,8 @@ private Q_SLOTS:
         // P7, bought and never on a delivery line, has no row and counts in
         // no total; P10, which moved nothing in the period, reads zeros.
         QCOMPARE((QStringList{item(ds, 1, "productid"), item(ds, 2, "productid")}), (QStringList{"P1", "P10"}));
+        QCOMPARE((QStringList{item(ds, 1, "productname"), item(ds, 2, "productname")}),
+                 (QStringList{"矿泉水", "纯净水"}));
         QCOMPARE(ds.rowCount(), 2);
         QCOMPARE(decOr0(ds.evaluateValue(QStringLiteral("s_inmoney"), 1)), Decimal(0));
         rt::DataStoreRenderSource source(ds);

@@ -295,6 +295,60 @@ private Q_SLOTS:
         rt::close(w);
     }
 
+    // A typed date that is none (2026-13-45) is refused when the field is
+    // left, by Tab, Enter or a click elsewhere: a message names the field,
+    // the date it held comes back and the focus stays.
+    void dateThatIsNoneIsRefused_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leave"); // 0 Tab, 1 Enter, 2 a click into the product box
+        QTest::newRow("month 13, Tab") << "dp_start"
+                                       << "20261345" << 0;
+        QTest::newRow("30 February, Enter") << "dp_end"
+                                            << "2026-02-30" << 1;
+        QTest::newRow("day 45, a click elsewhere") << "dp_start"
+                                                   << "2026-01-45" << 2;
+    }
+    void dateThatIsNoneIsRefused()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QString, typed);
+        QFETCH(int, leave);
+        ReportWindow* w = openReport(QStringLiteral("w_rpt_crhzb"));
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        rt::DatePicker* dp = picker == u"dp_start" ? w->dp_start : w->dp_end;
+        const QDateTime before = dp->value().toDateTime();
+        const QString shown = dp->text();
+        fx.dialogs->messages().clear();
+        dp->setFocus();
+        QTest::keyClick(dp, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dp, typed);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList()); // nothing said while typing
+        if (leave == 0)
+            QTest::keyClick(dp, Qt::Key_Tab);
+        else if (leave == 1)
+            QTest::keyClick(dp, Qt::Key_Return);
+        else
+            QTest::mouseClick(w->sle_prod, Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("日期：输入的日期不存在！")});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dp));
+        QCOMPARE(dp->value().toDateTime(), before);
+        QCOMPARE(dp->text(), shown);
+        // A real date typed then is taken, and Tab moves on.
+        QTest::keyClick(dp, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dp, QStringLiteral("20260228"));
+        QTest::keyClick(dp, Qt::Key_Tab);
+        QApplication::processEvents();
+        QCOMPARE(dp->value().toDate(), QDate(2026, 2, 28));
+        QVERIFY(QApplication::focusWidget() != static_cast<QWidget*>(dp));
+        QCOMPARE(fx.dialogs->messages().texts().size(), 1);
+        rt::close(w);
+    }
+
     // The printed page and the exported workbook, read back by pdftotext and
     // a spreadsheet program, carry the figures the report shows.
     void printAndExportShowTheSameFigures()
@@ -718,8 +772,9 @@ private Q_SLOTS:
                  QStringLiteral("日期：2017-11-01 至 2017-12-31"));
     }
 
-    // Opening: the working month's first day to today, texts translated once,
-    // the vehicle report's texts left as stored.
+    // Opening: the calendar month's first day to today (the working month
+    // is another), texts translated once, the vehicle report's texts left as
+    // stored.
     void opening()
     {
         gv_year = 2017;
@@ -727,7 +782,7 @@ private Q_SLOTS:
         gv_lang = QStringLiteral("3");
         ReportWindow* w = openReport(QStringLiteral("w_rpt_rb"));
         QVERIFY(w);
-        QCOMPARE(w->periodStart(), at(2017, 11, 1));
+        QCOMPARE(w->periodStart(), at(2017, 12, 1));
         QCOMPARE(w->periodEnd(), at(2017, 12, 8, 23, 59, 59));
         QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("amount_t.text")), QStringLiteral("Quantity"));
         QCOMPARE(w->title(), QStringLiteral("Daily Product Sales"));

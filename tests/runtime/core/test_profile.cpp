@@ -214,11 +214,17 @@ private Q_SLOTS:
             << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\n") << "Card"
             << "Name" << QString::fromUtf8("华视")
             << QByteArray("[Card]\r\nReader=\xC9\xF1\xCB\xBC\r\nName=\xBB\xAA\xCA\xD3\r\n");
-        QTest::newRow("UTF-16 file becomes UTF-8")
-            << QByteArray(
-                   QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString("[A]\r\nk=v\r\n")))
-            << "A"
-            << "k" << QString::fromUtf8("精伦") << "[A]\r\nk=" + QString::fromUtf8("精伦").toUtf8() + "\r\n";
+        const auto utf16 = [](const QString& t) {
+            return QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(t));
+        };
+        QTest::newRow("UTF-16 file stays UTF-16")
+            << utf16("[A]\r\nk=v\r\n") << "A"
+            << "k" << QString::fromUtf8("精伦") << utf16("[A]\r\nk=" + QString::fromUtf8("精伦") + "\r\n");
+        QTest::newRow("lone CR ends a line for the writer as for the reader")
+            << QByteArray("[A]\rk=1\rj=2\r\n[B]\rk=0") << "B"
+            << "k"
+            << "5" << QByteArray("[A]\rk=1\rj=2\r\n[B]\rk=5");
+
         QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBF[A]\r\n") << "A"
                                   << "k"
                                   << "v" << QByteArray("\xEF\xBB\xBF[A]\r\nk=v\r\n");
@@ -237,6 +243,26 @@ private Q_SLOTS:
         QCOMPARE(rt::setProfileString("Set.ini", section, key, value), 1);
         QCOMPARE(folder.readFile("Set.ini"), after);
         QCOMPARE(rt::profileString("SET.INI", section, key, "<none>"), value);
+    }
+
+    // GB18030 is told from bytes that are no UTF-8: when the value written
+    // held the only ones, the rest would read as UTF-8 afterwards, another
+    // text for every other key. Such a write changes nothing.
+    void refusesAWriteThatWouldReadInAnotherEncoding()
+    {
+        ProgramFolder folder;
+        const QByteArray before = "[Server]\r\nName=\xE7\xAE\xA1\xE7\x90\x86\r\nOld=\xC9\xF1\r\n";
+        QVERIFY(folder.writeFile("Set.ini", before));
+        const QString name = rt::profileString("Set.ini", "Server", "Name", "<none>");
+        QCOMPARE(name, QString::fromUtf8("绠＄悊"));
+        QCOMPARE(rt::setProfileString("Set.ini", "Server", "Old", "abc"), -1);
+        QCOMPARE(folder.readFile("Set.ini"), before);
+        QCOMPARE(rt::profileString("Set.ini", "Server", "Name", "<none>"), name);
+        // A value in GB18030 keeps the file what it was.
+        QCOMPARE(rt::setProfileString("Set.ini", "Server", "Old", QString::fromUtf8("华视")), 1);
+        QCOMPARE(folder.readFile("Set.ini"),
+                 QByteArray("[Server]\r\nName=\xE7\xAE\xA1\xE7\x90\x86\r\nOld=\xBB\xAA\xCA\xD3\r\n"));
+        QCOMPARE(rt::profileString("Set.ini", "Server", "Name", "<none>"), name);
     }
 
     void systemIniByPathAndBareNameIsOneFile()

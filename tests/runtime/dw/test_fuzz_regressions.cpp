@@ -145,6 +145,10 @@ private Q_SLOTS:
     void profilePastTheLimit();
     void registryPastTheLimit();
     void profileRefusesWhatIsNoText();
+    void profileWriteLeavesOtherKeys_data();
+    void profileWriteLeavesOtherKeys();
+    void layoutNumbersBeyondAnInt_data();
+    void layoutNumbersBeyondAnInt();
     void pageImagePastTheLimit();
     void helpArchivePartByPaddedId();
     void helpArchivePartByExactId();
@@ -323,6 +327,125 @@ void TestFuzzRegressions::profileRefusesWhatIsNoText()
     QCOMPARE(rt::setProfileString(ini, QStringLiteral("Server"), QStringLiteral("Port"), QStringLiteral("a\tb")), 1);
     QCOMPARE(rt::profileString(ini, QStringLiteral("Server"), QStringLiteral("Port"), QString()),
              QStringLiteral("a\tb"));
+}
+
+// The profile fuzzer: a GB18030 file whose only bytes that are no UTF-8
+// stood in the value written was written back as UTF-8 to the reader, and
+// the other keys' texts changed; the found files, each the file, a NUL and
+// the value that goes into its first key.
+void TestFuzzRegressions::profileWriteLeavesOtherKeys_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    auto corpus = [](const char* name) {
+        QFile f(QStringLiteral(TARVO_SOURCE_DIR "/fuzz/corpus/profile/") + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTest::newRow("found: a lone CR, then a key behind a BOM") << corpus("profile-untouched-key.bin");
+    QTest::newRow("found: GB18030 read, UTF-8 after the write") << corpus("profile-reencoded-key-1.bin");
+    QTest::newRow("found: the same, the next line's name") << corpus("profile-reencoded-key-2.bin");
+}
+
+void TestFuzzRegressions::profileWriteLeavesOtherKeys()
+{
+    QFETCH(QByteArray, input);
+    const qsizetype nul = input.indexOf('\0');
+    QVERIFY(nul > 0);
+    const QString value = QString::fromUtf8(input.mid(nul + 1)).trimmed();
+    const QByteArray file = input.left(nul);
+    const QString ini = m_dir.filePath(QStringLiteral("found.ini"));
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(file), file.size());
+    }
+    // Every name the lines seem to spell, in both readings of the bytes.
+    QList<QPair<QString, QString>> names;
+    for (const QString& text : {QString::fromUtf8(file), rt::decodeText(file)}) {
+        QString section = QStringLiteral("Server");
+        for (const QString& raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+            const QString t = raw.trimmed();
+            if (t.startsWith(u'['))
+                section = t.mid(1, t.indexOf(u']') - 1).trimmed();
+            else if (t.indexOf(u'=') > 0)
+                names.append({section, t.left(t.indexOf(u'=')).trimmed()});
+        }
+    }
+    QVERIFY(!names.isEmpty());
+    const QString missing = QStringLiteral("<missing>");
+    auto readAll = [&] {
+        QStringList out;
+        for (const auto& [section, key] : names)
+            out << rt::profileString(ini, section, key, missing);
+        return out;
+    };
+    const QStringList before = readAll();
+    const auto [section, key] = names.first();
+    const int written = rt::setProfileString(ini, section, key, value);
+    QVERIFY(written == 1 || written == -1);
+    const QStringList after = readAll();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool target = names[i].first.compare(section, Qt::CaseInsensitive) == 0
+            && names[i].second.compare(key, Qt::CaseInsensitive) == 0;
+        if (target && written == 1)
+            QCOMPARE(after[i], value);
+        else
+            QVERIFY2(after[i] == before[i],
+                     qPrintable(names[i].first + u'/' + names[i].second + QStringLiteral(": ") + before[i]
+                                + QStringLiteral(" -> ") + after[i]));
+    }
+}
+
+// The layout fuzzer: a column's id of ten digits and more was cast to an
+// int unchecked. A number no int holds names no column.
+void TestFuzzRegressions::layoutNumbersBeyondAnInt_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    auto corpus = [](const char* name) {
+        QFile f(QStringLiteral(TARVO_SOURCE_DIR "/fuzz/corpus/layout/") + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTest::newRow("found: id=99999999993") << corpus("layout-column-id-range-1.dwo");
+    QTest::newRow("found: id of 22 digits") << corpus("layout-column-id-range-2.dwo");
+}
+
+void TestFuzzRegressions::layoutNumbersBeyondAnInt()
+{
+    QFETCH(QByteArray, input);
+    // The layout, a NUL and a modify command, as the fuzzer runs them.
+    const qsizetype nul = input.indexOf('\0');
+    QVERIFY(nul > 0);
+    const std::optional<rt::Layout> l = rt::Layout::parse(QString::fromUtf8(input.left(nul)));
+    QVERIFY(l);
+    const QString tail = QString::fromUtf8(input.mid(nul + 1));
+    int huge = 0;
+    for (const QString& command : {QString(), tail, QStringLiteral("create ") + tail}) {
+        rt::Layout changed = *l;
+        if (!command.isEmpty() && !changed.modify(command).isEmpty())
+            continue;
+        for (const rt::LayoutObject& o : changed.objects()) {
+            if (o.kind != u"column")
+                continue;
+            const QString id = o.attrs.value(u"id");
+            if (id.size() > 9 && !rt::parseInteger(id)) {
+                ++huge;
+                QCOMPARE(o.columnId(), 0);
+            }
+            QVERIFY(o.columnId() >= 0 && o.columnId() <= changed.columnCount() + 1000000000);
+        }
+        (void)changed.syntax();
+    }
+    QVERIFY(huge > 0);
+    // Each kind of number the runtime reads from a layout as an integer.
+    const QStringList beyond = {QStringLiteral("99999999993"), QStringLiteral("-2444444444444444444444"),
+                                QStringLiteral("1e300")};
+    for (const QString& n : beyond) {
+        rt::AttributeList a;
+        a.set(QStringLiteral("x"), n);
+        QCOMPARE(a.integer(u"x", 7), 7);
+        QVERIFY(!rt::parseInteger(n));
+    }
+    QCOMPARE(rt::parseInteger(QStringLiteral("2147483647")), std::optional<int>(2147483647));
+    QCOMPARE(rt::parseInteger(QStringLiteral("-12.6")), std::optional<int>(-12));
 }
 
 void TestFuzzRegressions::pageImagePastTheLimit()

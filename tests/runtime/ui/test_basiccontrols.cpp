@@ -198,7 +198,8 @@ private Q_SLOTS:
     }
 
     // Typed over as the mask shows it: digit by digit, a selection replaced,
-    // an impossible date refused with the field kept.
+    // an impossible date refused when the field is left, with a message and
+    // the field's date kept.
     void datePickerTyped_data()
     {
         QTest::addColumn<QString>("keys"); // A Ctrl+A, H Home, E Shift+End, m select the month, > Right
@@ -230,6 +231,7 @@ private Q_SLOTS:
     void datePickerTyped()
     {
         QFETCH(QString, keys);
+        tarvo::test::ScriptedDialogs dialogs;
         rt::setFixedClock(QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
         QWidget top;
         auto* dp = new rt::DatePicker(&top);
@@ -260,6 +262,10 @@ private Q_SLOTS:
         QApplication::processEvents();
         QTEST(dp->text(), "text");
         QTEST(dp->value().toDate(), "date");
+        const bool refused = keys.endsWith(QLatin1String("0230")) || keys.endsWith(QLatin1String("13"));
+        QCOMPARE(dialogs.messages().texts(),
+                 refused ? QStringList{QStringLiteral("日期：输入的日期不存在！")} : QStringList());
+        QCOMPARE(QApplication::focusWidget(), refused ? static_cast<QWidget*>(dp) : static_cast<QWidget*>(other));
         rt::setFixedClock(QDateTime());
     }
 
