@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -262,7 +263,7 @@ void w_login::open()
     st_title->setText(f_lang(gs_msgtitle));
     st_user->setText(f_lang(st_user->text()));
     st_2->setText(f_lang(st_2->text()));
-    st_msg->setText(f_lang(st_msg->text()));
+    showHint(f_lang(st_msg->text()));
     cbx_reg->setText(f_lang(cbx_reg->text()));
     cb_ok->setText(f_lang(cb_ok->text()));
     cb_cancel->setText(f_lang(cb_cancel->text()));
@@ -306,7 +307,7 @@ void w_login::readUsers(const QString& rememberedId)
         if (const QString initial = initialPassword(); rt::checkPassword(m_hintStored, initial))
             hint += QStringLiteral(" 密码") + initial;
     }
-    st_msg->setText(hint);
+    showHint(hint);
 
     ddlb_user->clear();
     int current = -1;
@@ -326,7 +327,20 @@ void w_login::decideHint()
     m_hintPending = false;
     const QString initial = initialPassword();
     if (rt::checkPassword(m_hintStored, initial))
-        st_msg->setText(f_lang(m_hintAccount + QStringLiteral(" 密码") + initial));
+        showHint(f_lang(m_hintAccount + QStringLiteral(" 密码") + initial));
+}
+
+// One line in its box left of 确定: the faces installed here run wider than
+// the ones the box was drawn for, so a hint that would run under the button
+// takes a smaller size instead, and its password shows whole.
+void w_login::showHint(const QString& text)
+{
+    QFont f = faceFont(QStringLiteral("宋体"), 10);
+    const int room = st_msg->contentsRect().width();
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(text) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    st_msg->setFont(f);
+    st_msg->setText(text);
 }
 
 bool w_login::eventFilter(QObject* watched, QEvent* event)

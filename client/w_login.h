@@ -64,6 +64,7 @@ private:
     void upgradePassword(int row, const QString& password);
     // Adds the initial password to the hint while the initial account still has it.
     void decideHint();
+    void showHint(const QString& text);
 
     QString m_hintAccount; // "初始账号" and the account
     QString m_hintStored;  // its stored password

@@ -331,7 +331,8 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
             const Value price = r.value(QStringLiteral("price"));
             if (iid == 0) {
                 rt::RowWriter row(t, QStringLiteral("T_Store"));
-                row.set("IID", ++storeKey).set("Ck", store).set("PID", pid).set("Ph", QString());
+                // Dated like every stock row the till and the intake make.
+                row.set("IID", ++storeKey).set("Ck", store).set("PID", pid).set("Ph", QString()).set("NDate", now);
                 shop.write(row);
                 storeAttributes(row, r, l, inPrice, price);
                 row.set("Amount", Value(l.amount));

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 
@@ -300,11 +301,17 @@ private Q_SLOTS:
         if (!initPwd.isEmpty())
             rt::setProfileString("System.ini", "Server", "InitPwd", initPwd);
         QString shown;
+        int room = 0, needed = 0;
         runLogin([&](w_login* w) {
             QTRY_VERIFY(w->hintDecided());
             shown = w->st_msg->text();
+            // Drawn whole inside its box, which ends left of 确定.
+            QVERIFY(w->st_msg->geometry().right() < w->cb_ok->geometry().left());
+            room = w->st_msg->contentsRect().width();
+            needed = QFontMetrics(w->st_msg->font()).horizontalAdvance(shown);
         });
         QCOMPARE(shown, hint);
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));
     }
 
     void userList()

@@ -197,6 +197,8 @@ private slots:
                       "SELECT RegID, Ck, PName, COALESCE(Ys, ''), COALESCE(Size, ''), Ph, TM, InPrice, Price, "
                       "Amount FROM T_Store WHERE PID = '1005'"),
                  QStringLiteral("1|一店门市|帆布包||||2000001000052|20|45|") + typed);
+        // Dated, as every stock row the till makes is.
+        QCOMPARE(rows(db, "SELECT COUNT(*) FROM T_Store WHERE PID = '1005' AND NDate IS NOT NULL"), QStringLiteral("1"));
         QCOMPARE(rows(db,
                       "SELECT h.RegID, h.Ck, h.Rem, h.BillNum, d.Ck, d.AccAmount, d.PdAmount, d.Amount, d.Rem "
                       "FROM T_BillPd h JOIN T_BillPdDetail d ON d.RegID = h.RegID AND d.BillNO = h.BillNO "
