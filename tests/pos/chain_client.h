@@ -11,6 +11,7 @@
 #include "runtime/app/session.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <tuple>
 
 namespace postest {
 
@@ -108,6 +110,34 @@ public:
             s += QStringLiteral("Server=%1\r\n").arg(QFileInfo(demo->chain.file()).absolutePath());
         }
         return s;
+    }
+
+    // Users of shop 1 as its user editor keeps them, each (IID, login,
+    // name) with the password "1234", and their rights as (login, right).
+    bool addShopUsers(const QList<std::tuple<QString, QString, QString>>& users,
+                      const QList<std::pair<QString, QString>>& rights, QString* why)
+    {
+        rt::Transaction& t = demo->owner;
+        bool ok = true;
+        for (const auto& [iid, login, name] : users)
+            ok = ok
+                && t.execute(QStringLiteral("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, "
+                                            "IsCancel) VALUES (?, '1', ?, ?, ?, '', '', 0)"),
+                             {rt::Value(iid), rt::Value(login), rt::Value(name),
+                              rt::Value(rt::hashPassword(QStringLiteral("1234")))})
+                    >= 0;
+        for (const auto& [login, right] : rights)
+            ok = ok
+                && t.execute(QStringLiteral("INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID) VALUES "
+                                            "(?, '1', ?, ?)"),
+                             {rt::Value(login + right), rt::Value(login), rt::Value(right)})
+                    >= 0;
+        if (!ok || t.commit() != 0) {
+            *why = t.sqlErrText();
+            t.rollback();
+            return false;
+        }
+        return true;
     }
 
     // The client started as admin; its main window.

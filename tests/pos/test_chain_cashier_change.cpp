@@ -6,7 +6,6 @@
 
 #include "business/till/held_sales.h"
 #include "pos/till/w_bill_pos.h"
-#include "runtime/platform/protect/protect.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
@@ -74,32 +73,18 @@ class TestChainCashierChange : public QObject, postest::ChainClient {
     // stock query and the product list too, in every store.
     bool addUsers(QString* why)
     {
+        if (!addShopUsers({{"11", "c01", kCashier}, {"12", "m01", kManager}},
+                          {{"c01", "800101"}, {"m01", "800101"}, {"m01", "100901"}, {"m01", "500101"}}, why))
+            return false;
         rt::Transaction& t = demo->owner;
-        bool ok = true;
-        for (const auto& [iid, login, name] : {std::tuple{"11", "c01", kCashier}, std::tuple{"12", "m01", kManager}})
-            ok = ok
-                && t.execute(QStringLiteral("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, "
-                                            "IsCancel) VALUES (?, '1', ?, ?, ?, '', '', 0)"),
-                             {rt::Value(QString::fromLatin1(iid)), rt::Value(QString::fromLatin1(login)),
-                              rt::Value(name), rt::Value(rt::hashPassword(QStringLiteral("1234")))})
-                    >= 0;
-        for (const auto& [login, right] : {std::pair{"c01", "800101"}, std::pair{"m01", "800101"},
-                                           std::pair{"m01", "100901"}, std::pair{"m01", "500101"}})
-            ok = ok
-                && t.execute(QStringLiteral("INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID) VALUES "
-                                            "(?, '1', ?, ?)"),
-                             {rt::Value(QString::fromLatin1(login) + QString::fromLatin1(right)),
-                              rt::Value(QString::fromLatin1(login)), rt::Value(QString::fromLatin1(right))})
-                    >= 0;
-        ok = ok
-            && t.execute(QStringLiteral("INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'c01', '一店门市')"))
-                >= 0;
-        if (!ok || t.commit() != 0) {
+        const bool ok =
+            t.execute(QStringLiteral("INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'c01', '一店门市')")) >= 0
+            && t.commit() == 0;
+        if (!ok) {
             *why = t.sqlErrText();
             t.rollback();
-            return false;
         }
-        return true;
+        return ok;
     }
 
     pos::w_bill_pos* openTill()

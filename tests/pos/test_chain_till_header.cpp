@@ -5,7 +5,6 @@
 // salesman and store windows for a user who holds their rights only.
 
 #include "pos/till/w_bill_pos.h"
-#include "runtime/platform/protect/protect.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "tests/pos/chain_client.h"
@@ -57,35 +56,21 @@ class TestChainTillHeader : public QObject, postest::ChainClient {
     // and missing store) and one whose store carries blanks.
     bool addStaff(QString* why)
     {
+        if (!addShopUsers({{"21", "s01", kClerk}, {"22", "s02", kKeeper}},
+                          {{"s01", "800101"}, {"s02", "800101"}, {"s02", "500301"}, {"s02", "990401"}}, why))
+            return false;
         rt::Transaction& t = demo->owner;
-        bool ok = true;
-        for (const auto& [iid, login, name] : {std::tuple{"21", "s01", kClerk}, std::tuple{"22", "s02", kKeeper}})
-            ok = ok
-                && t.execute(QStringLiteral("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, "
-                                            "IsCancel) VALUES (?, '1', ?, ?, ?, '', '', 0)"),
-                             {rt::Value(QString::fromLatin1(iid)), rt::Value(QString::fromLatin1(login)),
-                              rt::Value(name), rt::Value(rt::hashPassword(QStringLiteral("1234")))})
-                    >= 0;
-        for (const auto& [login, right] : {std::pair{"s01", "800101"}, std::pair{"s02", "800101"},
-                                           std::pair{"s02", "500301"}, std::pair{"s02", "990401"}})
-            ok = ok
-                && t.execute(QStringLiteral("INSERT INTO T_Sys_User_Right (IID, RegID, LoginID, RightID) VALUES "
-                                            "(?, '1', ?, ?)"),
-                             {rt::Value(QString::fromLatin1(login) + QString::fromLatin1(right)),
-                              rt::Value(QString::fromLatin1(login)), rt::Value(QString::fromLatin1(right))})
-                    >= 0;
-        ok = ok
-            && t.execute(QStringLiteral("INSERT INTO T_SaleMan (RegID, Code, Name, Spell, Tel, Ck) VALUES "
-                                        "('1', '0101', '通店甲', 'tdj', '', ''), "
-                                        "('1', '0102', '通店乙', 'tdy', '', NULL), "
-                                        "('1', '0103', '空格店', 'kgd', '', ' 一店门市 ')"))
-                >= 0;
-        if (!ok || t.commit() != 0) {
+        const bool ok = t.execute(QStringLiteral("INSERT INTO T_SaleMan (RegID, Code, Name, Spell, Tel, Ck) VALUES "
+                                                 "('1', '0101', '通店甲', 'tdj', '', ''), "
+                                                 "('1', '0102', '通店乙', 'tdy', '', NULL), "
+                                                 "('1', '0103', '空格店', 'kgd', '', ' 一店门市 ')"))
+                >= 0
+            && t.commit() == 0;
+        if (!ok) {
             *why = t.sqlErrText();
             t.rollback();
-            return false;
         }
-        return true;
+        return ok;
     }
 
     w_frame* startAs(const QString& name)
