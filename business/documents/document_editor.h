@@ -104,7 +104,7 @@ struct LineEntrySpec {
     // A scanned line takes the partner's last price whatever the last-price
     // option says.
     bool scanLastPriceAlways = false;
-    // The typed text is looked for in the specification (GG) too, besides
+    // The typed text is looked for in the 规格 column (GG) too, besides
     // code, name and pinyin.
     bool searchSpec = true;
     // A line appended by Enter in the last line's remark takes its place as
