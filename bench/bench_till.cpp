@@ -8,8 +8,9 @@
 //   against inserting the same rows raw in one transaction
 //   (BM_SaveSaleVsRaw, pairs of bench_ab.h; its ratios printed): from
 //   10,000 to 1,000,000 stored lines it grows by at most 1.2x more than the
-//   raw rows grow (growth_x; a walk-in's Sales is that sale alone: no sum
-//   over every earlier walk-in sale), and commits once where they do;
+//   raw rows grow (growth_x; a walk-in's Sales adds the walk-in's money
+//   kept by month, not a sum over every earlier walk-in sale), and commits
+//   once where they do;
 // - the save takes at most 1.2x, wall and processor, the raw rows with, bare
 //   in their transaction (bench_bare_rebuild.h), the exact rebuild of what it
 //   rebuilds (its lines' stock keys, the walk-in's totals) and the keys,

@@ -564,7 +564,14 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
         recent.params.append(custid);
         shop.bind(recent.params);
     }
-    return keptFigures(t, shapes[within], key, {}, changedFrom,
+    // The notes' money kept for the till's Sales counts the same notes: what
+    // voids this key's kept rows voids those too. They are written at month
+    // starts up to the current one only, so a change dated in the current
+    // month leaves them (and costs no statement).
+    QList<QList<Value>> clearAlso;
+    if (!changedFrom.isValid() || changedFrom < monthStart(rt::now()))
+        clearAlso.append(shop.bound({QStringLiteral("B"), custid}));
+    return keptFigures(t, shapes[within], key, clearAlso, changedFrom,
                        [&](const QDateTime& since, bool byMonth) {
                            QList<Value> params;
                            for (int i = 0; i < 3; ++i) {
@@ -576,6 +583,50 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                            return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
                        },
                        totals, {}, {}, nullptr, recent);
+}
+
+bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)
+{
+    auto shapeOf = [](bool shop) {
+        QStringList key{QStringLiteral("Side"), QStringLiteral("Code")};
+        if (shop)
+            key << QStringLiteral("RegID");
+        return KeptShape{keptPartnerTable, key, {QStringLiteral("SellMoney")}, {2}};
+    };
+    static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
+    // Every note of the code counts, a cancelled one too.
+    auto build = [](int since, bool shop, PartnerSums form) {
+        const bool months = form == PartnerSums::ByMonth;
+        const QString arms =
+            QStringLiteral("SELECT %1 AS y, %2 AS m, BillMoney AS n FROM T_Bill WHERE CustID = ?%3%4")
+                .arg(months ? QStringLiteral("year(NDate)") : QStringLiteral("NULL"),
+                     months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"),
+                     shop ? QStringLiteral(" AND RegID = ?") : QString(), partnerFrom("", since));
+        return partnerSumsOf(arms, 1, form);
+    };
+    static const QString forms[2][2][2] = {
+        {{build(0, false, PartnerSums::OneRow), build(0, false, PartnerSums::ByMonth)},
+         {build(1, false, PartnerSums::OneRow), build(1, false, PartnerSums::ByMonth)}},
+        {{build(0, true, PartnerSums::OneRow), build(0, true, PartnerSums::ByMonth)},
+         {build(1, true, PartnerSums::OneRow), build(1, true, PartnerSums::ByMonth)}}};
+    static const QString recentForms[2] = {build(2, false, PartnerSums::Recent), build(2, true, PartnerSums::Recent)};
+    const brix::ShopScope shop = brix::shopScope(t);
+    const int within = shop.active ? 1 : 0;
+    Recent recent{recentForms[within], shop.bound({custid})};
+    // A read, no change: nothing kept is voided.
+    static const QDateTime unchanged(QDate(9999, 12, 31), QTime(0, 0));
+    QList<Decimal> totals;
+    const bool ok = keptFigures(t, shapes[within], shop.bound({QStringLiteral("B"), custid}), {}, unchanged,
+                                [&](const QDateTime& since, bool byMonth) {
+                                    QList<Value> params = shop.bound({custid});
+                                    if (since.isValid())
+                                        params.append(since);
+                                    return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
+                                },
+                                totals, {}, {}, nullptr, recent);
+    if (ok)
+        money = totals.value(0);
+    return ok;
 }
 
 bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime& changedFrom, QList<Decimal>& totals)

@@ -71,6 +71,10 @@ bool keptCustomerTotals(rt::Transaction& t, const rt::Value& custid, const QDate
                         QList<rt::Decimal>& totals);
 bool keptSupplierTotals(rt::Transaction& t, const rt::Value& suppid, const QDateTime& changedFrom,
                         QList<rt::Decimal>& totals);
+// The sum of BillMoney over every note of the code (cancelled ones too),
+// kept by month as the customer's totals are (Side 'B') and voided with
+// them: what the till's Sales adds to without reading every earlier note.
+bool keptNoteMoney(rt::Transaction& t, const rt::Value& custid, rt::Decimal& money);
 // f_custacc and f_suppacc from the kept totals before changedFrom.
 bool rebuildCustomer(const rt::Value& custid, const QDateTime& changedFrom);
 bool rebuildSupplier(const rt::Value& suppid, const QDateTime& changedFrom);

@@ -234,7 +234,7 @@ MemberAccount::Result MemberAccount::changeCard(rt::Transaction& t, const QStrin
     // The totals kept by month belong to the codes as they were: both
     // customers' go, and their next rebuild counts from nothing.
     if (t.hasAddedTable(bizcore::detail::keptPartnerTable)
-        && t.execute(QStringLiteral("DELETE FROM T_PartnerKept WHERE Side = 'C' AND (Code = ? OR Code = ?)")
+        && t.execute(QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN ('C', 'B') AND (Code = ? OR Code = ?)")
                          + shop.andCond(),
                      shop.bound({oldId, newId}))
             < 0)

@@ -3,6 +3,7 @@
 #include "business/delivery/bill_store.h"
 #include "business/documents/document_store.h"
 #include "business/documents/number_service.h"
+#include "business/stock/kept_balances.h"
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 #include "client/f_lang.h"
@@ -317,11 +318,12 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
             address = text(row.value(0));
             tel = text(row.value(1));
         }
-        bool summed = false;
-        const Decimal sales = billMoney
-            + dec(selectOne(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}, &summed));
-        if (!summed)
+        // From the money kept by month: a walk-in sale does not read every
+        // walk-in sale before it.
+        Decimal before;
+        if (!bizcore::detail::keptNoteMoney(db(), custId, before))
             return c.fail(QStringLiteral("head"), 5);
+        const Decimal sales = billMoney + before;
         const Decimal zkMoney =
             dec(lines.getItem(1, QStringLiteral("s_zqje"))) - dec(lines.getItem(1, QStringLiteral("s_zhje")));
         const Value billNum = lines.getItem(1, QStringLiteral("s_amount"));

@@ -98,10 +98,10 @@ inline QStringList keptTotalsWrong()
     const QString note = QStringLiteral("T_Bill b WHERE b.CustID = k.Code AND COALESCE(b.IsCancel, 0) = 0 AND");
     const QString sql =
         QStringLiteral("SELECT k.Side, k.Code, k.KeptDate, "
-                       "k.SellNum, CASE WHEN k.Side = 'C' THEN %1 ELSE %5 END, "
-                       "k.SellMoney, CASE WHEN k.Side = 'C' THEN %2 ELSE %6 END, "
-                       "k.PayMoney, CASE WHEN k.Side = 'C' THEN %3 ELSE %7 END, "
-                       "k.ReceiptMoney, CASE WHEN k.Side = 'C' THEN %4 ELSE %8 END, "
+                       "COALESCE(k.SellNum, 0), CASE WHEN k.Side = 'C' THEN %1 WHEN k.Side = 'B' THEN 0 ELSE %5 END, "
+                       "k.SellMoney, CASE WHEN k.Side = 'C' THEN %2 WHEN k.Side = 'B' THEN %10 ELSE %6 END, "
+                       "k.PayMoney, CASE WHEN k.Side = 'C' THEN %3 WHEN k.Side = 'B' THEN 0 ELSE %7 END, "
+                       "k.ReceiptMoney, CASE WHEN k.Side = 'C' THEN %4 WHEN k.Side = 'B' THEN 0 ELSE %8 END, "
                        "COALESCE(k.FpMoney, 0), CASE WHEN k.Side = 'C' THEN %9 ELSE 0 END FROM T_PartnerKept k")
             .arg(sum("COUNT(*)", note, "b."),
                  sum("SUM(CASE WHEN b.IsPos = 1 THEN COALESCE(b.QkMoney, 0) ELSE COALESCE(b.YsMoney, 0) END)", note, "b."),
@@ -114,7 +114,9 @@ inline QStringList keptTotalsWrong()
                  sum("SUM(i.YfMoney)", "T_BillIn i WHERE i.SuppID = k.Code AND", "i."),
                  sum("SUM(i.PayMoney)", "T_BillIn i WHERE i.SuppID = k.Code AND", "i."),
                  sum("SUM(q.PayMoney)", "T_BillInPay q WHERE q.SuppID = k.Code AND", "q."))
-            .arg(sum("SUM(f.PayMoney)", "T_BillOutFp f WHERE f.CustID = k.Code AND", "f."));
+            .arg(sum("SUM(f.PayMoney)", "T_BillOutFp f WHERE f.CustID = k.Code AND", "f."),
+                 // The notes' money the till's Sales adds to: every note, a cancelled one too.
+                 sum("SUM(b.BillMoney)", "T_Bill b WHERE b.CustID = k.Code AND", "b."));
     rt::RowSet rs;
     if (rt::sqlca().select(sql, {}, rs) != 0)
         return {QStringLiteral("error: ") + rt::sqlca().sqlErrText()};

@@ -295,7 +295,8 @@ private Q_SLOTS:
         // Totals kept by month under the old number would count documents
         // that no longer carry it.
         QVERIFY(till.run("INSERT INTO T_PartnerKept (Side, Code, KeptDate, SellNum, SellMoney) VALUES "
-                         "('C', 'M1', '2026-01-01 00:00:00', 1, 10), ('C', 'M2', '2026-01-01 00:00:00', 1, 10)"));
+                         "('C', 'M1', '2026-01-01 00:00:00', 1, 10), ('C', 'M2', '2026-01-01 00:00:00', 1, 10), "
+                         "('B', 'M1', '2026-01-01 00:00:00', NULL, 10), ('B', 'M9', '2026-01-01 00:00:00', NULL, 3)"));
         const auto r = MemberAccount::changeCard(rt::sqlca(), "M1", "M9");
         QCOMPARE(int(r.outcome), int(MemberAccount::Outcome::Done));
         tilldlgtest::SecondClient other(till);

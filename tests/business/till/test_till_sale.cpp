@@ -1,6 +1,7 @@
 // Storing a till sale: the payment check, and scenarios with the database
 // before and after.
 
+#include "business/stock/kept_balances.h"
 #include "business/till/till_line.h"
 #include "business/till/till_sale.h"
 
@@ -246,6 +247,37 @@ private slots:
                  (QStringList{"t_bill|insert|1", "t_billdetail|insert|1", "t_billdetail|insert|2",
                               "t_billoutpay|insert|1"}));
         QCOMPARE(g->getItem(2, "sortid").toLong(), 2);
+    }
+
+    // A sale's Sales adds every earlier note of its code, a cancelled and an
+    // undated one too, from the money kept by month: a note changed in a
+    // month already kept counts as changed at the next sale.
+    void salesAddEveryEarlierNote()
+    {
+        QVERIFY(rt::sqlca().executeScript(QStringLiteral(
+                    "INSERT INTO T_Bill (IID, BillNO, NDate, CustID, BillMoney, IsCancel) VALUES "
+                    "(91, 'H1', '2026-03-10 09:00:00', '0', 100, 1), (92, 'H2', NULL, '0', 5, 0), "
+                    "(93, 'H3', '2026-04-20 09:00:00', '0', 40, 0), (94, 'H4', '2026-05-02 09:00:00', '0', 7, 0), "
+                    "(95, 'H5', '2026-04-21 09:00:00', 'M001', 1000, 0)"))
+                == 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        auto sell = [&] {
+            auto g = lines({{"P1", "可乐", "1", "13"}});
+            const auto r = save(walkIn(total(*g)), *g, cash("13.00", "13"));
+            return r.ok ? rows("SELECT Sales FROM T_Bill WHERE IID = (SELECT MAX(IID) FROM T_Bill)").value(0)
+                        : r.message;
+        };
+        QCOMPARE(sell(), QStringLiteral("165"));
+        QCOMPARE(rows("SELECT KeptDate, SellMoney FROM T_PartnerKept WHERE Side = 'B' AND Code = '0' ORDER BY "
+                      "KeptDate"),
+                 (QStringList{"2026-04-01 00:00:00|105", "2026-05-01 00:00:00|145"}));
+        QCOMPARE(sell(), QStringLiteral("178"));
+        // A note of April changed as a save changes one: its partner rebuilt from its date.
+        QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Bill SET BillMoney = 60 WHERE IID = 93")), 0);
+        QVERIFY(bizcore::detail::rebuildCustomer(Value(QStringLiteral("0")), QDateTime(QDate(2026, 4, 20), QTime(9, 0))));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QCOMPARE(sell(), QStringLiteral("211"));
+        QCOMPARE(rows("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = '0'"), QStringList{"211"});
     }
 
     void memberPartlyByCard()
