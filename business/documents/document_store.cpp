@@ -100,6 +100,12 @@ SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
     partnerId = d.partnerId;
 }
 
+qint64 SaveContext::newKey(const QString& table)
+{
+    const qint64 taken = takenKeys.take(table);
+    return taken > 0 ? taken : NumberService::nextKey(table);
+}
+
 bool SaveContext::refuse(const QString& message, bool translate, const QString& focus, int markRow)
 {
     out.ok = false;
@@ -283,8 +289,22 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         c.key = c.stored || (!d.isNew && keyed) ? d.key : DocumentStore::newTextKey();
     else if (c.stored || (!d.isNew && keyed))
         c.iid = d.iid;
-    else
-        c.iid = NumberService::nextKey(s.headTable);
+    else {
+        // The head's, lines' and hooks' keys together.
+        QList<std::pair<QString, int>> wants{{s.headTable, 1}};
+        if (withLines)
+            wants.append({s.lineTable, std::max(c.lineCount, 1)});
+        for (const QString& table : s.alsoKeys)
+            wants.append({table, 1});
+        const QList<qint64> keys = db().nextKeys(wants);
+        if (keys.size() == wants.size()) {
+            c.iid = keys.first();
+            if (withLines)
+                lineKey = keys.at(1);
+            for (int i = 0; i < s.alsoKeys.size(); ++i)
+                c.takenKeys.insert(s.alsoKeys.at(i), keys.at(i + (withLines ? 2 : 1)));
+        }
+    }
     if (!s.textKeys && c.iid <= 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     rt::RowWriter head(db(), s.headTable);

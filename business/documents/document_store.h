@@ -124,6 +124,11 @@ struct SaveContext {
     // Lines whose product code the check generated, with what they held.
     QList<std::pair<int, rt::Value>> generated;
 
+    // A key of one of the spec's alsoKeys tables: the one taken with the
+    // head's, or (an edit, or taken already) the table's next.
+    qint64 newKey(const QString& table);
+    QHash<QString, qint64> takenKeys;
+
     // Refusals and failures for hooks; both return false.
     bool refuse(const QString& message, bool translate = false, const QString& focus = {}, int markRow = 0);
     // "数据保存没有成功N！" (DocumentStoreSpec::failText) + the database's text.
@@ -173,6 +178,10 @@ struct DocumentStoreSpec {
     // Tables whose rows go with the document: {table, column}, the column
     // holding the head's key.
     QList<std::pair<QString, QString>> linkedByKey;
+    // Tables a new document's hooks take one key of (SaveContext::newKey):
+    // taken with the head's and lines' keys, on a chain's server in one
+    // statement.
+    QStringList alsoKeys;
 
     // Line columns taken from the grid by the same name (those the grid
     // lacks are left out), and those copied from the head into every line.

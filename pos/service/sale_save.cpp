@@ -198,6 +198,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     s.lineTable = QStringLiteral("T_BillDetail");
     s.numbers = bizcore::NumberRule::tillSale();
     s.kind = bizcore::DocKind::Delivery;
+    s.alsoKeys = QStringList{QStringLiteral("T_BillOutPay")};
     s.partner = bizcore::PartnerSide::Customer;
     s.partnerColumn = QStringLiteral("CustID");
     s.partnerNameColumn = QStringLiteral("CustName");
@@ -360,7 +361,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
 
     s.afterLines = [&](bizcore::SaveContext& c) {
         // The payment row: what was received in each way; a credit stays out of PayMoney.
-        const qint64 payIid = bizcore::NumberService::nextKey(QStringLiteral("T_BillOutPay"));
+        const qint64 payIid = c.newKey(QStringLiteral("T_BillOutPay"));
         if (payIid <= 0)
             return c.fail(QStringLiteral("payment"), 0);
         rt::RowWriter p(db(), QStringLiteral("T_BillOutPay"));

@@ -1342,9 +1342,8 @@ private:
     // alone lock. An advisory lock would be open to every login.
     bool beginShopWrite()
     {
-        if (!run("BEGIN"))
-            return false;
-        Result r(m_c->exec("SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE"));
+        // Sent with the BEGIN: one round trip.
+        Result r(m_c->exec("BEGIN; SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE"));
         if (!failed(r.r) && pq().PQntuples(r.r) == 1)
             return true;
         const ErrorInfo e = failed(r.r)

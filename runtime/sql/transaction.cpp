@@ -668,14 +668,23 @@ int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& 
 int Transaction::selectOnce(const QString& sql, const QList<Value>& params, RowSet& out)
 {
     out.clear();
-    Cursor c = queryOnce(sql, params);
-    if (!c.isValid())
+    // Read whole before it returns, so the statement is the kept one a
+    // single-row select uses: on a server a select run again is neither
+    // prepared nor deallocated again, each a round trip.
+    std::shared_ptr<Statement> kept = d->prepare(sql, params);
+    if (!kept)
         return d->code;
-    out.m_columns = c.columnCount();
-    out.m_names = c.columnNames();
-    out.m_types = c.declaredTypes();
-    Statement& st = *c.m_statement;
-    const int n = out.m_columns;
+    Statement& st = *kept;
+    if (!d->beforeWrite(st)) {
+        st.reset();
+        return d->code;
+    }
+    const int n = st.columnCount();
+    out.m_columns = n;
+    for (int i = 0; i < n; ++i) {
+        out.m_names << st.columnName(i);
+        out.m_types << st.declaredType(i);
+    }
     qint64 rows = 0;
     Statement::Step s;
     while ((s = st.step()) == Statement::Step::Row) {
@@ -688,6 +697,7 @@ int Transaction::selectOnce(const QString& sql, const QList<Value>& params, RowS
         d->fail(st.error());
         return -1;
     }
+    st.reset();
     return d->ok(rows);
 }
 
@@ -1027,6 +1037,43 @@ qint64 Transaction::nextKey(const QString& table, int count)
         taken += n;
     }
     return first;
+}
+
+QList<qint64> Transaction::nextKeys(const QList<std::pair<QString, int>>& wants)
+{
+    QList<qint64> keys;
+    if (!d->ensureOpen())
+        return keys;
+    bool together = d->engine->keysFromSequences() && !wants.isEmpty();
+    for (const auto& [table, count] : wants)
+        together = together && plainName(table) && count >= 1 && count <= kChainKeysPerCall;
+    if (!together) {
+        for (const auto& [table, count] : wants) {
+            const qint64 k = nextKey(table, count);
+            if (k <= 0)
+                return {};
+            keys << k;
+        }
+        return keys;
+    }
+    // A save's head, lines and payment keys: one round trip, not one each.
+    QStringList calls;
+    QList<Value> params;
+    for (const auto& [table, count] : wants) {
+        calls << QStringLiteral("rt_next_key(?, ?)");
+        params << Value(table) << Value(qint32(count));
+    }
+    QList<Value> row;
+    const int rc = selectInto(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), params, row);
+    if (rc != 0 || row.size() != wants.size())
+        return rc == 0 ? (d->fail({0, QStringLiteral("No keys for %1").arg(wants.first().first)}), QList<qint64>())
+                       : QList<qint64>();
+    for (const Value& v : row) {
+        if (v.isNull() || v.toLong() <= 0)
+            return d->fail({0, QStringLiteral("No keys for %1").arg(wants.first().first)}), QList<qint64>();
+        keys << v.toLong();
+    }
+    return keys;
 }
 
 // ---------------------------------------------------------------- Cursor

@@ -236,6 +236,9 @@ public:
     // on a chain's server database (where row-level security would hide the
     // largest). 0 with the status -1 on a failure.
     qint64 nextKey(const QString& table, int count = 1);
+    // nextKey for each (table, count), the first key of each in order: on a
+    // chain's server database in one statement. Empty on a failure.
+    QList<qint64> nextKeys(const QList<std::pair<QString, int>>& wants);
     // The database is a chain's: its T_ShopLogin has a row this login sees
     // (read once per connect).
     bool isChainDatabase() const;

@@ -343,7 +343,8 @@ private slots:
                                 << "";
         QTest::newRow("head") << "head"
                               << "BEFORE INSERT ON T_BillDb";
-        QTest::newRow("line 3") << "line 3"
+        // The lines go in one statement, which names its first line.
+        QTest::newRow("line 3") << "line 1"
                                 << "BEFORE INSERT ON T_BillDbDetail WHEN NEW.ProductID = 'P3'";
         QTest::newRow("recalculation") << "recalculation"
                                        << "BEFORE INSERT ON T_Store WHEN NEW.PID = 'P3'";
