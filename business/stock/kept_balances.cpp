@@ -507,6 +507,27 @@ QString partnerSumsOf(const QString& arms, int n, PartnerSums form)
     return {};
 }
 
+// The texts of a partner's sums, made once by build(since, shop, form):
+// within a shop or not, all or from a bound date, in one row or by month,
+// and the recent sums.
+struct PartnerForms {
+    QString forms[2][2][2];
+    QString recent[2];
+    const QString& of(int shop, bool since, bool byMonth) const { return forms[shop][since ? 1 : 0][byMonth ? 1 : 0]; }
+};
+
+template <class Build> PartnerForms partnerForms(const Build& build)
+{
+    PartnerForms f;
+    for (int shop = 0; shop < 2; ++shop) {
+        for (int since = 0; since < 2; ++since)
+            for (int month = 0; month < 2; ++month)
+                f.forms[shop][since][month] = build(since, shop == 1, month ? PartnerSums::ByMonth : PartnerSums::OneRow);
+        f.recent[shop] = build(2, shop == 1, PartnerSums::Recent);
+    }
+    return f;
+}
+
 } // namespace
 
 bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime& changedFrom, QList<Decimal>& totals)
@@ -549,17 +570,12 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                      months ? QStringLiteral("month(b.NDate)") : QStringLiteral("NULL"), ym("p."), ym(""));
         return partnerSumsOf(arms, 5, form);
     };
-    static const QString forms[2][2][2] = {
-        {{build(0, false, PartnerSums::OneRow), build(0, false, PartnerSums::ByMonth)},
-         {build(1, false, PartnerSums::OneRow), build(1, false, PartnerSums::ByMonth)}},
-        {{build(0, true, PartnerSums::OneRow), build(0, true, PartnerSums::ByMonth)},
-         {build(1, true, PartnerSums::OneRow), build(1, true, PartnerSums::ByMonth)}}};
-    static const QString recentForms[2] = {build(2, false, PartnerSums::Recent), build(2, true, PartnerSums::Recent)};
+    static const PartnerForms forms = partnerForms(build);
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
     const QList<Value> key = shop.bound({QStringLiteral("C"), custid});
     // Per arm: the customer, the shop.
-    Recent recent{recentForms[within], {}};
+    Recent recent{forms.recent[within], {}};
     for (int i = 0; i < 3; ++i) {
         recent.params.append(custid);
         shop.bind(recent.params);
@@ -580,7 +596,7 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                                if (since.isValid())
                                    params.append(since);
                            }
-                           return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
+                           return std::pair{forms.of(within, since.isValid(), byMonth), params};
                        },
                        totals, {}, {}, nullptr, recent);
 }
@@ -604,15 +620,10 @@ bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)
                      shop ? QStringLiteral(" AND RegID = ?") : QString(), partnerFrom("", since));
         return partnerSumsOf(arms, 1, form);
     };
-    static const QString forms[2][2][2] = {
-        {{build(0, false, PartnerSums::OneRow), build(0, false, PartnerSums::ByMonth)},
-         {build(1, false, PartnerSums::OneRow), build(1, false, PartnerSums::ByMonth)}},
-        {{build(0, true, PartnerSums::OneRow), build(0, true, PartnerSums::ByMonth)},
-         {build(1, true, PartnerSums::OneRow), build(1, true, PartnerSums::ByMonth)}}};
-    static const QString recentForms[2] = {build(2, false, PartnerSums::Recent), build(2, true, PartnerSums::Recent)};
+    static const PartnerForms forms = partnerForms(build);
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
-    Recent recent{recentForms[within], shop.bound({custid})};
+    Recent recent{forms.recent[within], shop.bound({custid})};
     // A read, no change: nothing kept is voided.
     static const QDateTime unchanged(QDate(9999, 12, 31), QTime(0, 0));
     QList<Decimal> totals;
@@ -621,7 +632,7 @@ bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)
                                     QList<Value> params = shop.bound({custid});
                                     if (since.isValid())
                                         params.append(since);
-                                    return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
+                                    return std::pair{forms.of(within, since.isValid(), byMonth), params};
                                 },
                                 totals, {}, {}, nullptr, recent);
     if (ok)
@@ -656,16 +667,11 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
                                       months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"), ym);
         return partnerSumsOf(arms, 4, form);
     };
-    static const QString forms[2][2][2] = {
-        {{build(0, false, PartnerSums::OneRow), build(0, false, PartnerSums::ByMonth)},
-         {build(1, false, PartnerSums::OneRow), build(1, false, PartnerSums::ByMonth)}},
-        {{build(0, true, PartnerSums::OneRow), build(0, true, PartnerSums::ByMonth)},
-         {build(1, true, PartnerSums::OneRow), build(1, true, PartnerSums::ByMonth)}}};
-    static const QString recentForms[2] = {build(2, false, PartnerSums::Recent), build(2, true, PartnerSums::Recent)};
+    static const PartnerForms forms = partnerForms(build);
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
     const QList<Value> key = shop.bound({QStringLiteral("S"), suppid});
-    Recent recent{recentForms[within], {}};
+    Recent recent{forms.recent[within], {}};
     for (int i = 0; i < 2; ++i) {
         recent.params.append(suppid);
         shop.bind(recent.params);
@@ -679,7 +685,7 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
                                if (since.isValid())
                                    params.append(since);
                            }
-                           return std::pair{forms[within][since.isValid() ? 1 : 0][byMonth ? 1 : 0], params};
+                           return std::pair{forms.of(within, since.isValid(), byMonth), params};
                        },
                        totals, {}, {}, nullptr, recent);
 }
