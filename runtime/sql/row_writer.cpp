@@ -461,9 +461,16 @@ int RowWriter::flush()
     m_writtenRows += count;
     int done = 0;
     while (done < count) {
-        // The most a statement takes, then what is left in one: on a server
-        // each statement is a round trip.
-        const int n = std::min(count - done, most);
+        // The most a statement takes, then the largest power of two left.
+        int n = count - done;
+        if (n >= most) {
+            n = most;
+        } else {
+            int p = 1;
+            while (p * 2 <= n)
+                p *= 2;
+            n = p;
+        }
         const QList<Value> part =
             n == count ? pending : pending.mid(qsizetype(done) * width, qsizetype(n) * width);
         if (m_t.execute(chunkSql(n), part) != 0) {

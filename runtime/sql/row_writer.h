@@ -92,7 +92,7 @@ public:
     static QString tooLongText(const QString& table, const QString& column, int length);
 
     // Rows per statement at most, whatever the columns: statement texts stay
-    // few (one per count of rows below it) and kept by the connection.
+    // few (one per power of two below it) and kept by the connection.
     static constexpr int kMostRowsPerStatement = 64;
     // Values bound per statement at most. SQLite takes 32766, PostgreSQL
     // 65535, but the client library refuses the server's description of a

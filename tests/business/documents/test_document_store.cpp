@@ -343,8 +343,7 @@ private slots:
                                 << "";
         QTest::newRow("head") << "head"
                               << "BEFORE INSERT ON T_BillDb";
-        // The lines go in one statement, which names its first line.
-        QTest::newRow("line 3") << "line 1"
+        QTest::newRow("line 3") << "line 3"
                                 << "BEFORE INSERT ON T_BillDbDetail WHEN NEW.ProductID = 'P3'";
         QTest::newRow("recalculation") << "recalculation"
                                        << "BEFORE INSERT ON T_Store WHEN NEW.PID = 'P3'";

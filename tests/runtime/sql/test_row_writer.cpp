@@ -290,7 +290,7 @@ private Q_SLOTS:
         QTest::addRow("refused first") << 10 << 1 << true << 1;
         QTest::addRow("refused in a run") << 70 << 66 << true << 66;
         QTest::addRow("key taken, first run") << 10 << 7 << false << 1;
-        QTest::addRow("key taken, last row") << 70 << 70 << false << 65;
+        QTest::addRow("key taken, last run") << 10 << 9 << false << 9;
         QTest::addRow("key taken, second statement") << 70 << 66 << false << 65;
     }
     void failedRow()
