@@ -221,18 +221,26 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     // that sale is the answer, and nothing is stored again. Looked up under
     // the shop's lock, so that a unit still committing on a broken
     // connection is waited for rather than missed.
+    // Option 47 (whether a sale may take stock below zero) is read with it:
+    // one round trip for both.
     QList<Value> stored;
+    std::optional<QString> option47;
     s.checkHead = [&](bizcore::SaveContext& c) {
         if (sale.saveKey.isEmpty())
             return true;
+        QList<Value> row;
         const int rc = db().selectInto(
-            QStringLiteral("SELECT IID, BillNO, ShowNO, CustID FROM T_Bill WHERE SaveKey = ?%1").arg(shop.andCond()),
-            bound({sale.saveKey}), stored);
-        if (rc == -1)
+            QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), b.IID, b.BillNO, b.ShowNO, "
+                           "b.CustID FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b ON b.SaveKey = ?%1")
+                .arg(shop.andCond(QStringLiteral("b"))),
+            bound({QStringLiteral("47"), sale.saveKey}), row);
+        if (rc != 0)
             return c.fail(QStringLiteral("save key"), 0);
-        if (rc == 100)
+        option47 = text(row.value(0));
+        stored = row.mid(1);
+        if (stored.value(0).isNull())
             stored.clear();
-        return rc == 100;
+        return stored.isEmpty();
     };
 
     // Member: balance and points as they are now, read under the lock.
@@ -292,12 +300,15 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             soldBy.insert(rk.backIid.toString(), row.value(1));
         }
         // Option 47: whether a sale may take stock below zero.
-        QList<Value> check;
-        const int checked = db().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
-                                            {QStringLiteral("47")}, check);
-        if (checked == -1)
-            return c.fail(QStringLiteral("option"), 0);
-        if (text(check.value(0)) != QStringLiteral("否"))
+        if (!option47) {
+            QList<Value> check;
+            const int checked = db().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
+                                                {QStringLiteral("47")}, check);
+            if (checked == -1)
+                return c.fail(QStringLiteral("option"), 0);
+            option47 = text(check.value(0));
+        }
+        if (*option47 != QStringLiteral("否"))
             return true;
         // The stock of each address, the lines summed, read under the lock.
         // A missing colour, size or batch is the empty one, as adjustStock
