@@ -124,7 +124,7 @@ struct SaveContext {
     // Lines whose product code the check generated, with what they held.
     QList<std::pair<int, rt::Value>> generated;
 
-    // A key of one of the spec's alsoKeys tables: the one taken with the
+    // A key of one of the alsoKeys tables: the one taken with the
     // head's, or (an edit, or taken already) the table's next.
     qint64 newKey(const QString& table);
     QHash<QString, qint64> takenKeys;
