@@ -3,8 +3,9 @@
 // service for a while; then as many bare libpq clients selling the same
 // sale at the least work it needs: the same rows with the same columns (a
 // sale of the service's, its keys, numbers, save key and moments their
-// own), the reads the sale must make at its moment, the stock row found as
-// the service finds it, in the fewest statements, each prepared once. A
+// own), the reads the sale must make at its moment in one round trip with
+// the shop's lock, the writes and the commit in a second, the stock row found
+// as the service finds it, in the fewest statements, each prepared once. A
 // sale of each side is compared column by column afterwards. Prints per
 // side sales per second, the 50th and 99th percentile of a save, the
 // statements a sale sends and the server's processor time per sale (each
@@ -14,13 +15,15 @@
 // a modified client, takes a million keys of each table of a sale at a time
 // without end beside both runs.
 //
-//   TARVO_BENCH_PG="host=… port=… user=… [password=…] [sslmode=… [sslrootcert=…]]" \
+//   [TARVO_BENCH_LINK_MS=10] TARVO_BENCH_PG="host=… port=… user=… [password=…] [sslmode=…]"
 //     taskset -c <the tills' processors> bench_shop_load [tills [shops [seconds]]]
 //
 // with the server on processors of its own. Defaults: 50 tills in 10 shops
-// for 60 s. Goal, over the socket and over TLS, 200 tills of 40 shops: the
-// service's sales per second at least 0.8 of the bare clients', and its
-// server time per sale at most 1.25 of theirs. Exits 1 when a check fails or
+// for 60 s. TARVO_BENCH_LINK_MS: the tills reach the server through a link
+// that holds each direction that long. Goal, through a 20 ms link at 1 till
+// and over the socket and over TLS at 20 tills of 2 shops and 200 of 40: the
+// service's sales per second at least 0.9 of the bare clients', and its
+// server time per sale at most 1.2 of theirs. Exits 1 when a check fails or
 // the two sides' rows differ.
 
 #include "client/globals.h"
@@ -34,6 +37,7 @@
 
 #include "bench/bench_chain.h"
 #include "bench/bench_db.h"
+#include "bench/link_relay.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -74,9 +78,38 @@ rt::DataSource asShop(const QString& database, int shop)
 
 // A child of the run as a shop's login: its password in its environment,
 // not on its command line.
-void startAsShop(QProcess& p, int shop, const QString& database, const QStringList& args)
+// The link the tills reach the server through (TARVO_BENCH_LINK_MS: the
+// time each direction holds the data); none when not set.
+benchlink::LinkRelay* link()
+{
+    static std::unique_ptr<benchlink::LinkRelay> relay = []() -> std::unique_ptr<benchlink::LinkRelay> {
+        const int ms = qEnvironmentVariableIntValue("TARVO_BENCH_LINK_MS");
+        if (ms <= 0)
+            return nullptr;
+        const rt::DataSource s = benchchain::server(QString());
+        auto r = std::make_unique<benchlink::LinkRelay>();
+        if (!r->start(s.host.toStdString(), s.port.toInt(), ms)) {
+            std::fprintf(stderr, "the link could not listen\n");
+            std::exit(2);
+        }
+        return r;
+    }();
+    return relay.get();
+}
+
+void startAsShop(QProcess& p, int shop, const QString& database, const QStringList& args, bool overLink = false)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (overLink && link()) {
+        // The server's address replaced by the link's, the rest kept.
+        QStringList parts;
+        for (const QString& part : env.value(QStringLiteral("TARVO_BENCH_PG")).split(u' ', Qt::SkipEmptyParts)) {
+            if (!part.startsWith(QLatin1String("host=")) && !part.startsWith(QLatin1String("port=")))
+                parts << part;
+        }
+        parts << QStringLiteral("host=127.0.0.1") << QStringLiteral("port=%1").arg(link()->port());
+        env.insert(QStringLiteral("TARVO_BENCH_PG"), parts.join(u' '));
+    }
     env.insert(QStringLiteral("TARVO_BENCH_LOGIN_PASSWORD"),
                benchchain::passwords().value(rt::chainShopLogin(database, QString::number(shop))));
     p.setProcessEnvironment(env);
@@ -162,79 +195,127 @@ const QStringList& ownColumns()
     return c;
 }
 
-qint64 bareSent = 0; // the bare client's statements, each a round trip
+qint64 bareSent = 0;  // the bare client's statements
+qint64 bareTrips = 0; // and its round trips
 
-PGresult* bareRun(PGconn* c, const std::string& sql, const std::vector<std::string>& params,
-                  const std::vector<bool>& nulls = {})
-{
-    std::vector<const char*> v(params.size());
-    for (size_t i = 0; i < params.size(); ++i)
-        v[i] = i < nulls.size() && nulls[i] ? nullptr : params[i].c_str();
-    // Prepared once, as the service's statements are.
-    static std::map<std::string, std::string> names;
-    auto it = names.find(sql);
-    if (it == names.end()) {
-        const std::string name = "b" + std::to_string(names.size() + 1);
+// The bare client's statements go out together and are answered together:
+// one round trip a pipeline, every statement prepared once, its prepare
+// sent with its first run.
+class Pipe {
+public:
+    explicit Pipe(PGconn* c) : m_c(c) { PQenterPipelineMode(c); }
+
+    void send(const std::string& sql, const std::vector<std::string>& params, const std::vector<bool>& nulls = {})
+    {
+        auto it = m_names.find(sql);
+        if (it == m_names.end()) {
+            const std::string name = "b" + std::to_string(m_names.size() + 1);
+            PQsendPrepare(m_c, name.c_str(), sql.c_str(), 0, nullptr);
+            ++m_queued;
+            it = m_names.emplace(sql, name).first;
+        }
+        std::vector<const char*> v(params.size());
+        for (size_t i = 0; i < params.size(); ++i)
+            v[i] = i < nulls.size() && nulls[i] ? nullptr : params[i].c_str();
+        PQsendQueryPrepared(m_c, it->second.c_str(), int(v.size()), v.data(), nullptr, nullptr, 0);
+        ++m_queued;
         ++bareSent;
-        PGresult* r = PQprepare(c, name.c_str(), sql.c_str(), 0, nullptr);
-        if (!done(r, c))
-            return PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR);
-        it = names.emplace(sql, name).first;
     }
-    ++bareSent;
-    return PQexecPrepared(c, it->second.c_str(), int(v.size()), v.data(), nullptr, nullptr, 0);
-}
+
+    // What was sent, answered: the results of the statements that return
+    // rows, in order (the caller clears them). False when one failed.
+    bool trip(std::vector<PGresult*>* rows = nullptr)
+    {
+        PQpipelineSync(m_c);
+        ++bareTrips;
+        bool ok = true;
+        for (int i = 0; i < m_queued; ++i) {
+            while (PGresult* r = PQgetResult(m_c)) {
+                const ExecStatusType st = PQresultStatus(r);
+                if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+                    if (ok && st != PGRES_PIPELINE_ABORTED)
+                        std::fprintf(stderr, "bare: %s\n", PQresultErrorMessage(r));
+                    ok = false;
+                }
+                if (rows && st == PGRES_TUPLES_OK)
+                    rows->push_back(r);
+                else
+                    PQclear(r);
+            }
+        }
+        m_queued = 0;
+        // The sync's own answer.
+        if (PGresult* s = PQgetResult(m_c))
+            PQclear(s);
+        return ok;
+    }
+
+private:
+    PGconn* m_c;
+    int m_queued = 0;
+    std::map<std::string, std::string> m_names;
+};
 
 // The row's columns' marks, its values appended to params: the template's,
-// or the side's own value where own() gives one ("now()" stays in the text).
+// or the side's own value where own() gives one.
 template <class Own>
 std::string rowValues(const Row& r, std::vector<std::string>& params, std::vector<bool>& nulls, const Own& own)
 {
     std::string marks;
     for (qsizetype i = 0; i < r.columns.size(); ++i) {
         const std::string mine = own(r.columns.at(i));
-        marks += (i ? ", " : "") + (mine == "now()" ? mine : "$" + std::to_string(params.size() + 1));
-        if (mine != "now()") {
-            params.push_back(mine.empty() ? r.values.at(i).toStdString() : mine);
-            nulls.push_back(mine.empty() && r.nulls.at(i));
-        }
+        marks += (i ? ", " : "") + ("$" + std::to_string(params.size() + 1));
+        params.push_back(mine.empty() ? r.values.at(i).toStdString() : mine);
+        nulls.push_back(mine.empty() && r.nulls.at(i));
     }
     return marks;
 }
 
-// One sale at the least work it needs: the shop's lock, the reads the sale
+// One sale at the least work it needs over a link: the first round trip
+// takes the shop's lock (its BEGIN with it) and makes the reads the sale
 // must make at its moment in one statement (its keys, the save key, the
 // numbering options and the number, option 47, the user's stores, the
-// partner), the head, the lines in one insert, the stock of each line's row
-// as the service finds it (store, product, colour, size, batch, the lowest
-// IID) in one update, the payment, each row with the service's columns.
-bool bareSale(PGconn* c, const Template& t, const std::string& reg, const std::string& no, const std::string& key)
+// partner); the second writes the head, the lines in one insert, a stock
+// row for an address that has none, the stock of each line's row as the
+// service finds it (store, product, colour, size, batch, the lowest IID) in
+// one update, and the payment, and commits. Each row has the service's
+// columns; the moments are the client's clock, as the service stores them.
+bool bareSale(Pipe& pipe, const Template& t, const std::string& reg, const std::string& no, const std::string& key)
 {
-    auto ok = [c](PGresult* r) { return done(r, c); };
-    if (!ok(bareRun(c, "BEGIN", {})) || !ok(bareRun(c, "SELECT 1 FROM T_ShopLogin WHERE RegID = $1 FOR UPDATE", {reg})))
-        return false;
-    const std::string day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
-    PGresult* k = bareRun(
-        c,
-        "SELECT rt_next_key('T_Bill', 1), rt_next_key('T_BillDetail', " + std::to_string(t.lines.size())
-            + "), rt_next_key('T_BillOutPay', 1), "
-              "(SELECT count(*) FROM T_Bill WHERE RegID = $1 AND SaveKey = $2), "
-              "(SELECT string_agg(IID || '=' || COALESCE(KeyData, ''), ',') FROM T_Sys_Option "
-              "WHERE IID IN ('6', '8', '9', '47')), "
-              "(SELECT BillNO FROM T_Bill WHERE RegID = $1 AND length(BillNO) = 12 AND BillNO >= $3 AND BillNO <= $4 "
-              "ORDER BY BillNO DESC LIMIT 1), "
-              "(SELECT count(*) FROM T_UserStore WHERE RegID = $1 AND LoginID = $5), "
-              "(SELECT Address || Tel FROM T_Customer WHERE RegID = $1 AND CustID = $6)",
-        {reg, key, day + "0000", day + "9999", "admin", "0"});
-    if (PQresultStatus(k) != PGRES_TUPLES_OK || PQntuples(k) != 1) {
-        done(k, c);
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::string day = now.date().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    pipe.send("BEGIN", {});
+    pipe.send("SELECT 1 FROM T_ShopLogin WHERE RegID = $1 FOR UPDATE", {reg});
+    pipe.send("SELECT rt_next_key('T_Bill', 1), rt_next_key('T_BillDetail', " + std::to_string(t.lines.size())
+                  + "), rt_next_key('T_BillOutPay', 1), "
+                    "(SELECT count(*) FROM T_Bill WHERE RegID = $1 AND SaveKey = $2), "
+                    "(SELECT string_agg(IID || '=' || COALESCE(KeyData, ''), ',') FROM T_Sys_Option "
+                    "WHERE IID IN ('6', '8', '9', '47')), "
+                    "(SELECT BillNO FROM T_Bill WHERE RegID = $1 AND length(BillNO) = 12 AND BillNO >= $3 AND "
+                    "BillNO <= $4 ORDER BY BillNO DESC LIMIT 1), "
+                    "(SELECT count(*) FROM T_UserStore WHERE RegID = $1 AND LoginID = $5), "
+                    "(SELECT Address || Tel FROM T_Customer WHERE RegID = $1 AND CustID = $6)",
+              {reg, key, day + "0000", day + "9999", "admin", "0"});
+    std::vector<PGresult*> read;
+    const bool readOk = pipe.trip(&read);
+    // The lock's row, then the reads.
+    if (!readOk || read.size() != 2 || PQntuples(read[1]) != 1) {
+        for (PGresult* r : read)
+            PQclear(r);
+        if (readOk)
+            std::fprintf(stderr, "bare: the reads gave no row\n");
+        pipe.send("ROLLBACK", {});
+        pipe.trip();
         return false;
     }
-    const std::string billKey = PQgetvalue(k, 0, 0), payKey = PQgetvalue(k, 0, 2);
-    const long long lineKey = std::stoll(PQgetvalue(k, 0, 1));
-    PQclear(k);
+    const std::string billKey = PQgetvalue(read[1], 0, 0), payKey = PQgetvalue(read[1], 0, 2);
+    const long long lineKey = std::stoll(PQgetvalue(read[1], 0, 1));
+    for (PGresult* r : read)
+        PQclear(r);
+    const std::string midnight = now.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
+    const std::string moment = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
     auto own = [&](const std::string& iid) {
-        return [&reg, &no, &key, iid](const QString& column) -> std::string {
+        return [&, iid](const QString& column) -> std::string {
             if (column == u"iid")
                 return iid;
             if (column == u"regid")
@@ -243,8 +324,10 @@ bool bareSale(PGconn* c, const Template& t, const std::string& reg, const std::s
                 return no;
             if (column == u"savekey")
                 return key;
-            if (column == u"ndate" || column == u"billdate" || column == u"paybilldate")
-                return "now()";
+            if (column == u"ndate" || column == u"paybilldate" || column == u"senddate")
+                return midnight;
+            if (column == u"billdate")
+                return moment;
             return {};
         };
     };
@@ -254,38 +337,47 @@ bool bareSale(PGconn* c, const Template& t, const std::string& reg, const std::s
         std::string values;
         for (qsizetype i = 0; i < rows.size(); ++i)
             values += (i ? "), (" : "") + rowValues(rows.at(i), params, nulls, own(std::to_string(firstKey + i)));
-        return ok(bareRun(c,
-                          std::string("INSERT INTO ") + table + " (" + rows.first().columns.join(u',').toStdString()
-                              + ") VALUES (" + values + ")",
-                          params, nulls));
+        pipe.send(std::string("INSERT INTO ") + table + " (" + rows.first().columns.join(u',').toStdString()
+                      + ") VALUES (" + values + ")",
+                  params, nulls);
     };
-    if (!insert("T_Bill", {t.head}, std::stoll(billKey)) || !insert("T_BillDetail", t.lines, lineKey))
-        return false;
-    // Each line's stock row, as the service finds it.
+    insert("T_Bill", {t.head}, std::stoll(billKey));
+    insert("T_BillDetail", t.lines, lineKey);
+    // Each line's address: (product, colour, size, batch, quantity, cost, price).
     std::vector<std::string> params{reg,
                                     t.head.values.value(t.head.columns.indexOf(QStringLiteral("ck"))).toStdString()};
     std::string keys;
     for (qsizetype i = 0; i < t.lines.size(); ++i) {
         const Row& l = t.lines.at(i);
         auto v = [&](const char* column) {
-            return l.values.value(l.columns.indexOf(QLatin1String(column))).toStdString();
+            const qsizetype at = l.columns.indexOf(QLatin1String(column));
+            return at < 0 || l.nulls.at(at) ? std::string() : l.values.at(at).toStdString();
         };
         const size_t at = params.size();
-        for (const char* column : {"productid", "ys", "size", "ph", "amount"})
+        for (const char* column : {"productid", "ys", "size", "ph", "amount", "inprice", "price"})
             params.push_back(v(column));
-        keys += (i ? "), (" : "")
-            + ("$" + std::to_string(at + 1) + "::text, $" + std::to_string(at + 2) + "::text, $"
-               + std::to_string(at + 3) + "::text, $" + std::to_string(at + 4) + "::text, $" + std::to_string(at + 5)
-               + "::numeric");
+        auto mark = [&](int n, const char* type) { return "$" + std::to_string(at + n) + "::" + type; };
+        keys += (i ? "), (" : "") + mark(1, "text") + ", " + mark(2, "text") + ", " + mark(3, "text") + ", "
+            + mark(4, "text") + ", " + mark(5, "numeric") + ", " + mark(6, "numeric") + ", " + mark(7, "numeric");
     }
-    if (!ok(bareRun(c,
-                    "UPDATE T_Store s SET Amount = s.Amount - v.q FROM (VALUES (" + keys
-                        + ")) v(pid, ys, size, ph, q) WHERE s.RegID = $1 AND s.IID = (SELECT min(x.IID) FROM T_Store x "
-                          "WHERE x.RegID = $1 AND x.Ck = $2 AND x.PID = v.pid AND COALESCE(x.Ys, '') = v.ys "
-                          "AND COALESCE(x.Size, '') = v.size AND COALESCE(x.Ph, '') = v.ph)",
-                    params)))
-        return false;
-    return insert("T_BillOutPay", {t.pay}, std::stoll(payKey)) && ok(bareRun(c, "COMMIT", {}));
+    const std::string values = "(VALUES (" + keys + ")) v(pid, ys, size, ph, q, cost, price)";
+    const std::string address =
+        "x.RegID = $1::text AND x.Ck = $2::text AND x.PID = v.pid AND COALESCE(x.Ys, '') = v.ys AND "
+        "COALESCE(x.Size, '') = v.size AND COALESCE(x.Ph, '') = v.ph";
+    pipe.send("INSERT INTO T_Store (IID, RegID, Ck, PID, Ys, Size, Ph, InPrice, Price, Amount) SELECT "
+              "rt_next_key('T_Store', 1), $1::text, $2::text, v.pid, v.ys, v.size, v.ph, v.cost, v.price, 0 FROM "
+                  + values + " WHERE NOT EXISTS (SELECT 1 FROM T_Store x WHERE " + address + ")",
+              params);
+    pipe.send("UPDATE T_Store s SET Amount = s.Amount - v.q FROM " + values
+                  + " WHERE s.RegID = $1::text AND s.IID = (SELECT min(x.IID) FROM T_Store x WHERE " + address + ")",
+              params);
+    insert("T_BillOutPay", {t.pay}, std::stoll(payKey));
+    pipe.send("COMMIT", {});
+    if (pipe.trip())
+        return true;
+    pipe.send("ROLLBACK", {});
+    pipe.trip();
+    return false;
 }
 
 // One till: sells until the time is up; prints "sales N" and each save's
@@ -295,7 +387,7 @@ int till(const QString& database, int shop, int seconds, bool bare)
     const rt::DataSource s = asShop(database, shop);
     std::vector<double> ms;
     int backend = 0;
-    qint64 sent = 0;
+    qint64 sent = 0, trips = 0;
     double serverMs = 0;
     QElapsedTimer clock;
     clock.start();
@@ -340,7 +432,8 @@ int till(const QString& database, int shop, int seconds, bool bare)
             }
             ms.push_back(double(one.nsecsElapsed()) / 1e6);
         }
-        sent = rt::sqlengine::postgresRoundTrips() - sentBefore;
+        // The engine counts what it waited on: its round trips.
+        sent = trips = rt::sqlengine::postgresRoundTrips() - sentBefore;
         serverMs = backendMs(backend);
         rt::sqlca().disconnect();
     } else {
@@ -357,23 +450,26 @@ int till(const QString& database, int shop, int seconds, bool bare)
         }
         const std::string reg = std::to_string(shop);
         int n = 0;
-        const qint64 sentBefore = bareSent;
+        Pipe pipe(c);
+        const qint64 sentBefore = bareSent, tripsBefore = bareTrips;
         while (clock.elapsed() < seconds * 1000) {
             QElapsedTimer one;
             one.start();
             const std::string no =
                 "R" + reg + "-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(++n);
             const std::string key = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-            if (!bareSale(c, sale, reg, no, key))
+            if (!bareSale(pipe, sale, reg, no, key))
                 return 1;
             ms.push_back(double(one.nsecsElapsed()) / 1e6);
         }
         sent = bareSent - sentBefore;
+        trips = bareTrips - tripsBefore;
         serverMs = backendMs(backend);
         PQfinish(c);
     }
     std::printf("sales %zu\n", ms.size());
     std::printf("sent %lld\n", sent);
+    std::printf("trips %lld\n", trips);
     std::printf("server %.3f\n", serverMs);
     for (double m : ms)
         std::printf("%.3f\n", m);
@@ -406,15 +502,19 @@ struct Run {
     std::vector<double> ms;
     double seconds = 0;
     bool ok = true;
-    qint64 keyCalls = 0; // the modified client's
-    qint64 sent = 0;     // statements the tills sent while selling
-    double serverMs = 0; // their backends' processor time
+    qint64 keyCalls = 0;  // the modified client's
+    qint64 sent = 0;      // statements the tills sent while selling
+    qint64 trips = 0;     // and the round trips they waited on
+    qint64 linkTrips = 0; // the round trips the link saw, set-up included
+    double serverMs = 0;  // their backends' processor time
     double perSale(double total) const { return sales > 0 ? total / double(sales) : 0; }
 };
 
 Run runTills(const QString& database, int tills, int shops, int seconds, bool bare)
 {
     Run run;
+    if (link())
+        link()->resetRoundTrips();
     std::vector<std::unique_ptr<QProcess>> procs;
     QElapsedTimer clock;
     clock.start();
@@ -425,7 +525,8 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
         auto p = std::make_unique<QProcess>();
         startAsShop(*p, i % shops + 1, database,
                     {QStringLiteral("--till"), database, QString::number(i % shops + 1), QString::number(seconds),
-                     bare ? QStringLiteral("bare") : QStringLiteral("service")});
+                     bare ? QStringLiteral("bare") : QStringLiteral("service")},
+                    true);
         procs.push_back(std::move(p));
     }
     for (auto& p : procs) {
@@ -437,6 +538,8 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
                 run.sales += line.mid(6).toLongLong();
             else if (line.startsWith("sent "))
                 run.sent += line.mid(5).toLongLong();
+            else if (line.startsWith("trips "))
+                run.trips += line.mid(6).toLongLong();
             else if (line.startsWith("server "))
                 run.serverMs += line.mid(7).toDouble();
             else if (!line.isEmpty())
@@ -444,6 +547,7 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
         }
     }
     run.seconds = double(clock.elapsed()) / 1000.0;
+    run.linkTrips = link() ? link()->roundTrips() : 0;
     std::sort(run.ms.begin(), run.ms.end());
     hostile.waitForFinished(-1);
     run.ok = run.ok && hostile.exitStatus() == QProcess::NormalExit && hostile.exitCode() == 0;
@@ -546,16 +650,23 @@ int main(int argc, char** argv)
         stockOk = stockOk && stock.value(r, 3).toDecimal() == rt::Decimal(qint64(kStock) * kLines - sales * kLines);
     }
     const double serviceRate = double(service.sales) / service.seconds, bareRate = double(bare.sales) / bare.seconds;
-    std::printf("tills %d in %d shops, %d s each\n", tills, shops, seconds);
+    std::printf("tills %d in %d shops, %d s each%s\n", tills, shops, seconds,
+                link() ? qPrintable(QStringLiteral(", through a link of %1 ms each way")
+                                        .arg(qEnvironmentVariableIntValue("TARVO_BENCH_LINK_MS")))
+                       : "");
     for (const auto& [name, r, rate] :
-         {std::tuple{"service", &service, serviceRate}, std::tuple{"bare libpq", &bare, bareRate}})
-        std::printf("%s: %lld sales, %.1f sales/s, p50 %.1f ms, p99 %.1f ms, %.1f statements a sale, server "
-                    "%.3f ms a sale\n",
-                    name, r->sales, rate, percentile(r->ms, 0.5), percentile(r->ms, 0.99), r->perSale(double(r->sent)),
-                    r->perSale(r->serverMs));
+         {std::tuple{"service", &service, serviceRate}, std::tuple{"bare libpq", &bare, bareRate}}) {
+        std::printf("%s: %lld sales, %.1f sales/s, p50 %.1f ms, p99 %.1f ms, %.1f round trips a sale", name, r->sales,
+                    rate, percentile(r->ms, 0.5), percentile(r->ms, 0.99), r->perSale(double(r->trips)));
+        if (r->sent != r->trips)
+            std::printf(" (%.1f statements)", r->perSale(double(r->sent)));
+        if (link())
+            std::printf(", %.1f at the link (connect included)", r->perSale(double(r->linkTrips)));
+        std::printf(", server %.3f ms a sale\n", r->perSale(r->serverMs));
+    }
     const double serverRatio =
         bare.perSale(bare.serverMs) > 0 ? service.perSale(service.serverMs) / bare.perSale(bare.serverMs) : 0.0;
-    std::printf("ratio %.2f (goal >= 0.8), server time per sale %.2f (goal <= 1.25)\n",
+    std::printf("ratio %.2f (goal >= 0.9), server time per sale %.2f (goal <= 1.2)\n",
                 bareRate > 0 ? serviceRate / bareRate : 0.0, serverRatio);
     std::printf("the same rows: %s\n", differ.isEmpty() ? "yes" : qPrintable("NO, " + differ));
     std::printf("shop %d took a million keys %lld and %lld times beside them\n", shops + 1, service.keyCalls,
