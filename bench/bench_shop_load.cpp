@@ -1,9 +1,8 @@
 // The load run of a chain's server: tills in shops, each a process with a
 // connection of its own, selling 30-line sales through the shop data
 // service for a while; then as many bare libpq clients selling the same
-// sale at the least work it needs: the same rows with the same columns (a
-// sale of the service's, its keys, numbers, save key and moments their
-// own), the reads the sale must make at its moment in one round trip with
+// sale at the least work it needs: the same rows with the same columns, each
+// computed from the sale's inputs as the service computes it, the reads the sale must make at its moment in one round trip with
 // the shop's lock, the writes and the commit in a second, the stock row found
 // as the service finds it, in the fewest statements, each prepared once. A
 // sale of each side is compared column by column afterwards. Prints per
@@ -42,11 +41,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryFile>
 #include <QUuid>
 
 #include <libpq-fe.h>
@@ -146,46 +141,103 @@ double backendMs(int pid)
     return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 
-// The rows one sale of the service wrote (head, lines, payment), each a
-// column's name and its value as text (null: not set): what the bare client
-// writes again, so that both sides store the same rows with the same columns.
+// A row to insert: its columns and their values as text (null: none).
 struct Row {
     QStringList columns;
     QList<QByteArray> values;
     QList<bool> nulls;
+    Row& set(const char* column, const QByteArray& value)
+    {
+        columns << QString::fromLatin1(column);
+        values << value;
+        nulls << false;
+        return *this;
+    }
+    Row& set(const char* column, double value) { return set(column, QByteArray::number(value, 'f', 2)); }
+    Row& blank(std::initializer_list<const char*> list)
+    {
+        for (const char* c : list)
+            set(c, QByteArray());
+        return *this;
+    }
 };
-struct Template {
+
+// What the till hands the save: the lines of the grid (the bench's sale),
+// the store, the cashier and what was paid, all in cash.
+struct SaleInput {
+    struct Line {
+        QByteArray pid, name;
+        double amount = 0, price = 0, inPrice = 0;
+    };
+    QList<Line> lines;
+    QByteArray ck = "门店", cashier = "收银员";
+    double paid = 0;
+};
+
+SaleInput benchSale()
+{
+    SaleInput in;
+    for (int i = 1; i <= kLines; ++i)
+        in.lines.append({"P" + QByteArray::number(i), QStringLiteral("商品%1").arg(i).toUtf8(), 1, 2.5, 1.5});
+    in.paid = 2.5 * kLines;
+    return in;
+}
+
+// The rows of a sale as the service writes them, each column computed from
+// the sale's inputs: the head, the lines, the payment. A walk-in sale: the
+// customer "0", 零售; the month and quarter of the sale's day.
+struct SaleRows {
     Row head, pay;
     QList<Row> lines;
 };
 
-Row rowOf(const QJsonObject& o)
+SaleRows saleRows(const SaleInput& in, const QByteArray& reg, const QByteArray& no, const QByteArray& key,
+                  const QDateTime& now, qint64 billKey, qint64 lineKey, qint64 payKey)
 {
-    Row r;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        r.columns << it.key();
-        const QJsonValue v = it.value();
-        r.nulls << v.isNull();
-        r.values << (v.isString()     ? v.toString().toUtf8()
-                         : v.isBool() ? QByteArray(v.toBool() ? "true" : "false")
-                         : v.isNull() ? QByteArray()
-                                      : QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+    const QDate d = now.date();
+    const QByteArray day = d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+    const QByteArray moment = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+    const QByteArray quarter = QByteArray::number((d.month() - 1) / 3 + 1);
+    double total = 0, quantity = 0;
+    for (const SaleInput::Line& l : in.lines) {
+        total += l.amount * l.price;
+        quantity += l.amount;
     }
-    return r;
-}
-
-Template readTemplate()
-{
-    QFile f(qEnvironmentVariable("TARVO_BENCH_TEMPLATE"));
-    Template t;
-    if (!f.open(QIODevice::ReadOnly))
-        return t;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-    t.head = rowOf(o.value(QStringLiteral("head")).toObject());
-    t.pay = rowOf(o.value(QStringLiteral("pay")).toObject());
-    for (const QJsonValue& l : o.value(QStringLiteral("lines")).toArray())
-        t.lines << rowOf(l.toObject());
-    return t;
+    SaleRows out;
+    out.head.set("iid", QByteArray::number(billKey)).set("regid", reg).set("billno", no).set("showno", no);
+    out.head.set("savekey", key).set("ck", in.ck).set("jd", quarter).set("nyear", QByteArray::number(d.year()));
+    out.head.set("nmonth", QByteArray::number(d.month())).set("ndate", day).set("senddate", day);
+    out.head.set("billdate", moment).set("custid", "0").set("custname", "零售").set("carid", "0");
+    out.head.set("rcdman", in.cashier).set("billnum", quantity).set("billmoney", total).set("yfmoney", in.paid);
+    // The discount is what the lines lost against their prices before it:
+    // the bench's lines carry no such price.
+    out.head.set("paymoney", in.paid).set("zkmoney", 0 - total).set("zk", 0.0).set("jf", 0.0).set("jfhj", 0.0);
+    out.head.set("hykye", 0.0).set("qkmoney", 0.0).set("ysmoney", 0.0).set("prearrears", 0.0).set("sumarrears", 0.0);
+    out.head.set("issk", "未收款").set("ischeck", "未审核").set("isprint", "未打印").set("billstatus", "未发货");
+    out.head.set("ispos", "1").set("iscancel", "0").set("editstamp", "0");
+    out.head.blank(
+        {"rem", "tel", "address", "linkman", "orderno", "paytype", "salesmanid", "paytypename", "salesmanname"});
+    for (int i = 1; i <= 15; ++i)
+        out.head.set(qPrintable(QStringLiteral("rem%1").arg(i)), QByteArray());
+    for (qsizetype i = 0; i < in.lines.size(); ++i) {
+        const SaleInput::Line& l = in.lines.at(i);
+        Row r;
+        r.set("iid", QByteArray::number(lineKey + i)).set("regid", reg).set("billno", no).set("ck", in.ck);
+        r.set("ndate", day).set("custid", "0").set("custname", "零售").set("sortid", QByteArray::number(i + 1));
+        r.set("productid", l.pid).set("productname", l.name).set("amount", l.amount).set("price", l.price);
+        r.set("inprice", l.inPrice).set("billmoney", l.amount * l.price).set("backamount", 0.0).set("iscancel", "0");
+        r.blank({"gg", "ph", "ys", "size", "unit", "typecode", "salesmanid", "producttype"});
+        out.lines << r;
+    }
+    Row& p = out.pay;
+    p.set("iid", QByteArray::number(payKey)).set("regid", reg).set("billno", no).set("paybillno", no);
+    p.set("ck", in.ck).set("jd", quarter).set("nyear", "0").set("nmonth", "0").set("ndate", day);
+    p.set("billdate", moment).set("paybilldate", day).set("custid", "0").set("custname", "零售");
+    p.set("rcdman", in.cashier).set("paymoney", in.paid).set("zje", total).set("yfje", in.paid).set("xj", in.paid);
+    p.set("payxj", in.paid).set("ml", 0.0).set("zl", 0.0).set("yhk", 0.0).set("hyk", 0.0).set("yhq", 0.0);
+    p.set("wxzf", 0.0).set("zfbzf", 0.0).set("qtzfje", 0.0).set("invmoney", 0.0).set("payflag", "0");
+    p.set("isendday", "0").blank({"zh", "rem", "bank", "qtzffs", "invbillno", "paytypename", "salesmanname"});
+    return out;
 }
 
 // The columns a side sets of its own: keys, numbers, save key and moments.
@@ -256,17 +308,14 @@ private:
     std::map<std::string, std::string> m_names;
 };
 
-// The row's columns' marks, its values appended to params: the template's,
-// or the side's own value where own() gives one.
-template <class Own>
-std::string rowValues(const Row& r, std::vector<std::string>& params, std::vector<bool>& nulls, const Own& own)
+// The row's columns' marks, its values appended to params.
+std::string rowValues(const Row& r, std::vector<std::string>& params, std::vector<bool>& nulls)
 {
     std::string marks;
     for (qsizetype i = 0; i < r.columns.size(); ++i) {
-        const std::string mine = own(r.columns.at(i));
         marks += (i ? ", " : "") + ("$" + std::to_string(params.size() + 1));
-        params.push_back(mine.empty() ? r.values.at(i).toStdString() : mine);
-        nulls.push_back(mine.empty() && r.nulls.at(i));
+        params.push_back(r.values.at(i).toStdString());
+        nulls.push_back(r.nulls.at(i));
     }
     return marks;
 }
@@ -280,13 +329,13 @@ std::string rowValues(const Row& r, std::vector<std::string>& params, std::vecto
 // service finds it (store, product, colour, size, batch, the lowest IID) in
 // one update, and the payment, and commits. Each row has the service's
 // columns; the moments are the client's clock, as the service stores them.
-bool bareSale(Pipe& pipe, const Template& t, const std::string& reg, const std::string& no, const std::string& key)
+bool bareSale(Pipe& pipe, const SaleInput& in, const std::string& reg, const std::string& no, const std::string& key)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const std::string day = now.date().toString(QStringLiteral("yyyyMMdd")).toStdString();
     pipe.send("BEGIN", {});
     pipe.send("SELECT 1 FROM T_ShopLogin WHERE RegID = $1 FOR UPDATE", {reg});
-    pipe.send("SELECT rt_next_key('T_Bill', 1), rt_next_key('T_BillDetail', " + std::to_string(t.lines.size())
+    pipe.send("SELECT rt_next_key('T_Bill', 1), rt_next_key('T_BillDetail', " + std::to_string(in.lines.size())
                   + "), rt_next_key('T_BillOutPay', 1), "
                     "(SELECT count(*) FROM T_Bill WHERE RegID = $1 AND SaveKey = $2), "
                     "(SELECT string_agg(IID || '=' || COALESCE(KeyData, ''), ',') FROM T_Sys_Option "
@@ -308,62 +357,40 @@ bool bareSale(Pipe& pipe, const Template& t, const std::string& reg, const std::
         pipe.trip();
         return false;
     }
-    const std::string billKey = PQgetvalue(read[1], 0, 0), payKey = PQgetvalue(read[1], 0, 2);
-    const long long lineKey = std::stoll(PQgetvalue(read[1], 0, 1));
+    const SaleRows rows = saleRows(in, QByteArray::fromStdString(reg), QByteArray::fromStdString(no),
+                                   QByteArray::fromStdString(key), now, std::stoll(PQgetvalue(read[1], 0, 0)),
+                                   std::stoll(PQgetvalue(read[1], 0, 1)), std::stoll(PQgetvalue(read[1], 0, 2)));
     for (PGresult* r : read)
         PQclear(r);
-    const std::string midnight = now.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
-    const std::string moment = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
-    auto own = [&](const std::string& iid) {
-        return [&, iid](const QString& column) -> std::string {
-            if (column == u"iid")
-                return iid;
-            if (column == u"regid")
-                return reg;
-            if (column == u"billno" || column == u"showno" || column == u"paybillno")
-                return no;
-            if (column == u"savekey")
-                return key;
-            if (column == u"ndate" || column == u"paybilldate" || column == u"senddate")
-                return midnight;
-            if (column == u"billdate")
-                return moment;
-            return {};
-        };
-    };
-    auto insert = [&](const char* table, const QList<Row>& rows, long long firstKey) {
+    auto insert = [&](const char* table, const QList<Row>& list) {
         std::vector<std::string> params;
         std::vector<bool> nulls;
         std::string values;
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            values += (i ? "), (" : "") + rowValues(rows.at(i), params, nulls, own(std::to_string(firstKey + i)));
-        pipe.send(std::string("INSERT INTO ") + table + " (" + rows.first().columns.join(u',').toStdString()
+        for (qsizetype i = 0; i < list.size(); ++i)
+            values += (i ? "), (" : "") + rowValues(list.at(i), params, nulls);
+        pipe.send(std::string("INSERT INTO ") + table + " (" + list.first().columns.join(u',').toStdString()
                       + ") VALUES (" + values + ")",
                   params, nulls);
     };
-    insert("T_Bill", {t.head}, std::stoll(billKey));
-    insert("T_BillDetail", t.lines, lineKey);
-    // Each line's address: (product, colour, size, batch, quantity, cost, price).
-    std::vector<std::string> params{reg,
-                                    t.head.values.value(t.head.columns.indexOf(QStringLiteral("ck"))).toStdString()};
+    insert("T_Bill", {rows.head});
+    insert("T_BillDetail", rows.lines);
+    // Each line's address (product, colour, size, batch) with its quantity,
+    // cost and price: a walk-in grid's lines have no colour, size or batch.
+    std::vector<std::string> params{reg, in.ck.toStdString()};
     std::string keys;
-    for (qsizetype i = 0; i < t.lines.size(); ++i) {
-        const Row& l = t.lines.at(i);
-        auto v = [&](const char* column) {
-            const qsizetype at = l.columns.indexOf(QLatin1String(column));
-            return at < 0 || l.nulls.at(at) ? std::string() : l.values.at(at).toStdString();
-        };
+    for (qsizetype i = 0; i < in.lines.size(); ++i) {
+        const SaleInput::Line& l = in.lines.at(i);
         const size_t at = params.size();
-        for (const char* column : {"productid", "ys", "size", "ph", "amount", "inprice", "price"})
-            params.push_back(v(column));
+        for (const std::string& v : {l.pid.toStdString(), std::string(), std::string(), std::string(),
+                                     std::to_string(l.amount), std::to_string(l.inPrice), std::to_string(l.price)})
+            params.push_back(v);
         auto mark = [&](int n, const char* type) { return "$" + std::to_string(at + n) + "::" + type; };
         keys += (i ? "), (" : "") + mark(1, "text") + ", " + mark(2, "text") + ", " + mark(3, "text") + ", "
             + mark(4, "text") + ", " + mark(5, "numeric") + ", " + mark(6, "numeric") + ", " + mark(7, "numeric");
     }
     const std::string values = "(VALUES (" + keys + ")) v(pid, ys, size, ph, q, cost, price)";
-    const std::string address =
-        "x.RegID = $1::text AND x.Ck = $2::text AND x.PID = v.pid AND COALESCE(x.Ys, '') = v.ys AND "
-        "COALESCE(x.Size, '') = v.size AND COALESCE(x.Ph, '') = v.ph";
+    const std::string address = "x.RegID = $1::text AND x.Ck = $2::text AND x.PID = v.pid AND COALESCE(x.Ys, '') = "
+                                "v.ys AND COALESCE(x.Size, '') = v.size AND COALESCE(x.Ph, '') = v.ph";
     pipe.send("INSERT INTO T_Store (IID, RegID, Ck, PID, Ys, Size, Ph, InPrice, Price, Amount) SELECT "
               "rt_next_key('T_Store', 1), $1::text, $2::text, v.pid, v.ys, v.size, v.ph, v.cost, v.price, 0 FROM "
                   + values + " WHERE NOT EXISTS (SELECT 1 FROM T_Store x WHERE " + address + ")",
@@ -371,7 +398,7 @@ bool bareSale(Pipe& pipe, const Template& t, const std::string& reg, const std::
     pipe.send("UPDATE T_Store s SET Amount = s.Amount - v.q FROM " + values
                   + " WHERE s.RegID = $1::text AND s.IID = (SELECT min(x.IID) FROM T_Store x WHERE " + address + ")",
               params);
-    insert("T_BillOutPay", {t.pay}, std::stoll(payKey));
+    insert("T_BillOutPay", {rows.pay});
     pipe.send("COMMIT", {});
     if (pipe.trip())
         return true;
@@ -399,17 +426,19 @@ int till(const QString& database, int shop, int seconds, bool bare)
             return 1;
         }
         gv_regid = shop;
-        gs_username = QStringLiteral("收银员");
+        gs_username = QString::fromUtf8(benchSale().cashier);
         rt::DataStore lines;
         lines.setDataObject(QStringLiteral("dw_pos_det"));
-        for (int i = 1; i <= kLines; ++i) {
+        const SaleInput in = benchSale();
+        auto decimal = [](double v) { return *rt::Decimal::parse(QString::number(v, 'f', 2)); };
+        for (const SaleInput::Line& l : in.lines) {
             const int r = lines.insertRow(0);
-            lines.setItem(r, "productid", QStringLiteral("P%1").arg(i));
-            lines.setItem(r, "productname", QStringLiteral("商品%1").arg(i));
-            lines.setItem(r, "amount", rt::Decimal(1));
-            lines.setItem(r, "price", *rt::Decimal::parse(u"2.5"));
-            lines.setItem(r, "inprice", *rt::Decimal::parse(u"1.5"));
-            lines.setItem(r, "billmoney", *rt::Decimal::parse(u"2.5"));
+            lines.setItem(r, "productid", QString::fromUtf8(l.pid));
+            lines.setItem(r, "productname", QString::fromUtf8(l.name));
+            lines.setItem(r, "amount", decimal(l.amount));
+            lines.setItem(r, "price", decimal(l.price));
+            lines.setItem(r, "inprice", decimal(l.inPrice));
+            lines.setItem(r, "billmoney", decimal(l.amount * l.price));
         }
         const pos::ShopDataService service;
         QList<rt::Value> pid;
@@ -419,8 +448,8 @@ int till(const QString& database, int shop, int seconds, bool bare)
         while (clock.elapsed() < seconds * 1000) {
             pos::Sale sale;
             sale.saveKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            sale.ck = QStringLiteral("门店");
-            sale.zje = sale.pay.zje = sale.pay.yfje = sale.pay.payxj = *rt::Decimal::parse(u"75");
+            sale.ck = QString::fromUtf8(in.ck);
+            sale.zje = sale.pay.zje = sale.pay.yfje = sale.pay.payxj = decimal(in.paid);
             sale.lines = &lines;
             sale.now = QDateTime::currentDateTime();
             QElapsedTimer one;
@@ -443,11 +472,7 @@ int till(const QString& database, int shop, int seconds, bool bare)
             return 1;
         }
         backend = PQbackendPID(c);
-        const Template sale = readTemplate();
-        if (sale.head.columns.isEmpty()) {
-            std::fprintf(stderr, "bare: no sale of the service to write as it does\n");
-            return 1;
-        }
+        const SaleInput sale = benchSale();
         const std::string reg = std::to_string(shop);
         int n = 0;
         Pipe pipe(c);
@@ -587,25 +612,6 @@ int main(int argc, char** argv)
     const Run service = runTills(database, tills, shops, seconds, false);
     rt::Transaction t;
     t.connect(parm(benchchain::asOwner(s)));
-    // The bare client writes the rows of a sale of the service's, its own
-    // keys, numbers and moments aside.
-    QTemporaryFile sample;
-    {
-        QList<rt::Value> row;
-        t.selectInto(QStringLiteral(
-                         "SELECT json_build_object('head', to_jsonb(b), 'pay', (SELECT to_jsonb(p) "
-                         "FROM T_BillOutPay p WHERE p.RegID = b.RegID AND p.BillNO = b.BillNO), 'lines', (SELECT "
-                         "json_agg(to_jsonb(d) ORDER BY d.IID) FROM T_BillDetail d WHERE d.RegID = b.RegID "
-                         "AND d.BillNO = b.BillNO))::text FROM T_Bill b WHERE b.RegID = '1' AND b.BillNO NOT LIKE 'R%' "
-                         "ORDER BY b.IID DESC LIMIT 1"),
-                     {}, row);
-        if (!sample.open() || sample.write(row.value(0).toString().toUtf8()) <= 0) {
-            std::fprintf(stderr, "no sale of the service: %s\n", qPrintable(t.sqlErrText()));
-            return 1;
-        }
-        sample.close();
-        qputenv("TARVO_BENCH_TEMPLATE", sample.fileName().toUtf8());
-    }
     const Run bare = runTills(database, tills, shops, seconds, true);
 
     // A sale of each side, compared column by column, their own columns aside.
