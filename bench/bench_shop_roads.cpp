@@ -2,7 +2,7 @@
 // as a shop has it across the internet: shop 1's client of the chain's demo
 // from its own start (its program folder's DbServer names the link), then
 // the login, the till from the desk, scans, a member's card, sales with
-// their receipts. For each road, the first time in the session and again:
+// their receipts, a return. For each road, the first time in the session and again:
 // the round trips the link saw and the time taken. Not a Google Benchmark:
 // a road happens once a session.
 //
@@ -18,6 +18,7 @@
 #include "bench/link_relay.h"
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/till/w_bill_pos.h"
+#include "pos/till/w_pos_th.h"
 #include "tests/pos/chain_client.h"
 #include "tests/support/modal_closer.h"
 
@@ -224,6 +225,41 @@ int main(int argc, char** argv)
         end(QStringLiteral("a sale, 收款 to its receipt printed") + nth, 3);
         if (!paid || till->dw_det->rowCount() != 0) {
             std::fprintf(stderr, "the sale was not stored: %s\n",
+                         qPrintable(shop.dialogs->messages().texts().join(QStringLiteral(" / "))));
+            ok = false;
+        }
+    }
+
+    // A return of a line of the last sale, found by its number in 退货管理,
+    // then paid back through the same checkout.
+    {
+        QList<rt::Value> last;
+        owner.selectInto(QStringLiteral("SELECT BillNO FROM T_Bill WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"), {},
+                         last);
+        bool found = false;
+        begin();
+        tarvo::test::inModal([&](QWidget* m) {
+            auto* th = qobject_cast<pos::w_pos_th*>(m);
+            if (!th) {
+                m->close();
+                return;
+            }
+            th->tab_1->selectTab(2);
+            th->sle_value->setText(last.value(0).toString());
+            th->cb_find->triggerClicked();
+            found = th->dw_th->rowCount() > 0;
+            th->dw_th->setRow(1);
+            th->sle_amount->setText(QStringLiteral("1"));
+            th->cb_th->triggerClicked();
+        });
+        till->ue_thgl();
+        QApplication::processEvents();
+        end(QStringLiteral("a sold line found and taken back"), -1);
+        begin();
+        const bool paid = found && till->dw_det->rowCount() == 1 && sell(till);
+        end(QStringLiteral("a return, 收款 to its receipt printed"), 3);
+        if (!paid || till->dw_det->rowCount() != 0) {
+            std::fprintf(stderr, "the return was not stored: %s\n",
                          qPrintable(shop.dialogs->messages().texts().join(QStringLiteral(" / "))));
             ok = false;
         }
