@@ -49,7 +49,8 @@ struct LineEntrySpec {
     using Cells = QList<QPair<QString, rt::Value>>; // column and the value written, in order
     Cells missed;                                   // written when the typed text finds no product
     // Written when the picker is closed without a choice; empty: the line
-    // stays as it was ("productid" is written after the event).
+    // stays as it was (a line that held a product gets its code back, a new
+    // line keeps the text typed).
     Cells cancelled;
     // Stock rows of the store and product compared with "=" (a store name
     // that only begins another, or a code inside another, is not counted).
@@ -533,7 +534,7 @@ private:
     std::optional<UnsavedChanges> m_changes;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey
-    std::optional<qint64> m_stamp; // readStamp
+    std::optional<qint64> m_stamp;                                // readStamp
 };
 
 } // namespace bizcore

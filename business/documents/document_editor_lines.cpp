@@ -300,6 +300,11 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
     const QString column = dw_det->getColumnName().toLower();
     const int baseRow = dw_det->getRow();
     const QString partner = linePartner().trimmed();
+    // The line's product before the text typed is taken: a cancelled pick
+    // gives it back its code.
+    const bool heldProduct =
+        baseRow > 0 && !dw_det->getItemString(baseRow, QStringLiteral("productname")).trimmed().isEmpty();
+    const Value codeBefore = heldProduct ? dw_det->getItem(baseRow, QStringLiteral("productid")) : Value();
     dw_det->acceptText();
 
     auto write = [this](int row, const LineEntrySpec::Cells& cells) {
@@ -371,6 +376,11 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
         if (picks->isEmpty()) {
             if (baseRow > 0)
                 write(baseRow, ls.cancelled);
+            // A line that held a product keeps it and its code: the text typed
+            // beside that product's name would be saved as its code. A new
+            // line keeps the text.
+            if (heldProduct)
+                dw_det->postSetItem(baseRow, QStringLiteral("productid"), codeBefore);
             dw_det->setFocus();
             return 0;
         }

@@ -41,7 +41,8 @@ int TemplateStore::countNamed(const QString& name, const QString& except) const
     // The name column ignores case for lookups; a rename that only changes
     // letter case is still the template's own name, so except compares
     // exactly, here rather than in SQL where the engines differ on it.
-    if (m_t.select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw = ?") + mine(), bound({rt::Value(name)}), rs)
+    if (m_t.select(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw = ?") + mine(),
+                   bound({rt::Value(name)}), rs)
         != 0) {
         m_error = m_t.sqlErrText();
         return -1;
@@ -88,7 +89,9 @@ int TemplateStore::defaultOf(const QString& kind) const
 rt::Value TemplateStore::nameOf(int iid) const
 {
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = ?") + mine(), bound({rt::Value(iid)}), row) != 0)
+    if (m_t.selectInto(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = ?") + mine(),
+                       bound({rt::Value(iid)}), row)
+        != 0)
         return {};
     return row.value(0);
 }
@@ -96,7 +99,9 @@ rt::Value TemplateStore::nameOf(int iid) const
 rt::Value TemplateStore::kindOf(int iid) const
 {
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT BillType FROM T_Bill_Style WHERE IID = ?") + mine(), bound({rt::Value(iid)}), row) != 0)
+    if (m_t.selectInto(QStringLiteral("SELECT BillType FROM T_Bill_Style WHERE IID = ?") + mine(),
+                       bound({rt::Value(iid)}), row)
+        != 0)
         return {};
     return row.value(0);
 }
@@ -129,8 +134,8 @@ int TemplateStore::idByKindAndName(const QString& kind, const QString& reportDw)
 bool TemplateStore::lineLayout(int iid, int* rows, int* isShowSort) const
 {
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT Row, IsShowSort FROM T_Bill_Style WHERE IID = ?") + mine(), bound({rt::Value(iid)}),
-                       row)
+    if (m_t.selectInto(QStringLiteral("SELECT Row, IsShowSort FROM T_Bill_Style WHERE IID = ?") + mine(),
+                       bound({rt::Value(iid)}), row)
         != 0)
         return false;
     // Row is a whole number held as text; "" reads as 0.
@@ -222,7 +227,8 @@ int TemplateStore::nextIid(bool* ok) const
     return int(key);
 }
 
-int TemplateStore::create(const QString& name, const QString& kind, const QString& layoutText, int* newIid)
+int TemplateStore::create(const QString& name, const QString& kind, const QString& layoutText, int* newIid,
+                          const QString& base)
 {
     rt::SyntaxError err;
     if (!rt::Layout::parse(layoutText, &err)) {
@@ -238,6 +244,8 @@ int TemplateStore::create(const QString& name, const QString& kind, const QStrin
     rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
     row.set("IID", iid).set("ReportDw", name).set("BillType", kind).set("DwSyntax", layoutText);
     row.set("Maker", gs_username).set("MakeDate", today);
+    if (!base.isEmpty())
+        row.set("BaseDw", base);
     shop().write(row);
     if (!write(row, false, true) || !unit.commit())
         return 0;
@@ -351,9 +359,9 @@ int TemplateStore::saveAs(const QString& source, const QString& name, const QStr
 rt::Value TemplateStore::baseLayoutOf(const QString& reportDw) const
 {
     QList<rt::Value> row;
-    if (m_t.selectInto(QStringLiteral("SELECT BaseDw FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID LIMIT 1")
-                           .arg(mine()),
-                       bound({rt::Value(reportDw)}), row)
+    if (m_t.selectInto(
+            QStringLiteral("SELECT BaseDw FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID LIMIT 1").arg(mine()),
+            bound({rt::Value(reportDw)}), row)
         != 0)
         return {};
     return row.value(0);
@@ -468,9 +476,8 @@ TemplateStore::WaybillRemoval TemplateStore::removeWaybill(int iid)
 int TemplateStore::idByStyle(const QString& styleName) const
 {
     QList<rt::Value> row;
-    const int rc =
-        m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE StyleName = ?") + mine(),
-                       bound({rt::Value(styleName)}), row);
+    const int rc = m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE StyleName = ?") + mine(),
+                                  bound({rt::Value(styleName)}), row);
     if (rc == -1) {
         m_error = m_t.sqlErrText();
         return -1;
@@ -481,9 +488,8 @@ int TemplateStore::idByStyle(const QString& styleName) const
 int TemplateStore::firstWaybill() const
 {
     QList<rt::Value> row;
-    const int rc =
-        m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ?") + mine(),
-                       bound({kinds::Waybill}), row);
+    const int rc = m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ?") + mine(),
+                                  bound({kinds::Waybill}), row);
     if (rc == -1) {
         m_error = m_t.sqlErrText();
         return -1;

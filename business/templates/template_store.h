@@ -135,8 +135,9 @@ public:
     // A new template of a kind from a layout text (the designer's save-as and
     // its store of a built-in layout under a new name): named columns, the
     // largest IID + 1, the user logged in today. The text must parse and the
-    // name be free. 1 or 0.
-    int create(const QString& name, const QString& kind, const QString& layoutText, int* newIid = nullptr);
+    // name be free; base, when given, is kept as its BaseDw. 1 or 0.
+    int create(const QString& name, const QString& kind, const QString& layoutText, int* newIid = nullptr,
+               const QString& base = QString());
     bool rename(int iid, const QString& name);
     bool remove(int iid);
 

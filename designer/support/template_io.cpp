@@ -29,13 +29,14 @@ std::optional<QString> prepared(const QString& text, bool design)
 
 } // namespace
 
-QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design, const QString& kind)
+QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design, const QString& kind,
+                        const QString& as_basedw)
 {
-    return f_getdataobject(document, as_reportdw, rt::sqlca(), design, kind);
+    return f_getdataobject(document, as_reportdw, rt::sqlca(), design, kind, as_basedw);
 }
 
 QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t, bool design,
-                        const QString& kind)
+                        const QString& kind, const QString& as_basedw)
 {
     bizcore::TemplateStore store(t);
     const int rows = store.countNamed(as_reportdw);
@@ -45,9 +46,15 @@ QString f_getdataobject(designer::Document& document, const QString& as_reportdw
     if (rows < 0 || (rows == 0 && kind.isEmpty()))
         return kCannotCreate;
     if (rows == 0) {
-        if (store.create(as_reportdw, kind, designer::BlankLayoutText) != 1)
+        // A template made for what a caller prints starts from that print's
+        // own layout, so the print that reads it by name prints what it did.
+        const QString base = as_basedw.trimmed();
+        const std::optional<QString> builtIn = base.isEmpty() ? std::optional<QString>(designer::BlankLayoutText)
+                                                              : rt::LayoutRegistry::instance().find(base);
+        const std::optional<QString> text = builtIn ? prepared(*builtIn, design) : std::nullopt;
+        if (!text || store.create(as_reportdw, kind, *builtIn, nullptr, base) != 1)
             return kCannotCreate;
-        return document.load(designer::BlankLayoutText) ? QString() : kCannotCreate;
+        return document.load(*text) ? QString() : kCannotCreate;
     }
     const bizcore::StoredLayout stored = store.layoutByName(as_reportdw);
     if (stored.status == bizcore::StoredLayout::Status::Found) {

@@ -21,11 +21,12 @@ class Transaction;
 // in one unit of work; nothing is stored on any failure. For design a grid
 // layout comes as a free-form one (processing 0); the store keeps the grid
 // until the design is saved. A name without row, opened for a kind, gets
-// a row of that kind holding an empty layout (BlankLayoutText).
+// a row of that kind holding the built-in layout as_basedw names, kept as
+// its BaseDw, or an empty layout (BlankLayoutText) when none is named.
 QString f_getdataobject(designer::Document& document, const QString& as_reportdw, bool design = true,
-                        const QString& kind = QString());
+                        const QString& kind = QString(), const QString& as_basedw = QString());
 QString f_getdataobject(designer::Document& document, const QString& as_reportdw, rt::Transaction& t,
-                        bool design = true, const QString& kind = QString());
+                        bool design = true, const QString& kind = QString(), const QString& as_basedw = QString());
 
 namespace designer {
 

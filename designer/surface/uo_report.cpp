@@ -207,7 +207,7 @@ void DesignPage::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton)
         m_in.press(pt, e->modifiers() & Qt::ControlModifier);
     else if (e->button() == Qt::RightButton && onRightPress)
-        onRightPress(pt, e->globalPosition().toPoint());
+        onRightPress(pt, e->globalPosition().toPoint(), e->modifiers() & Qt::ControlModifier);
     changedAfter(rev);
 }
 
@@ -217,14 +217,21 @@ void DesignPage::mouseMoveEvent(QMouseEvent* e)
     m_in.move(p);
     if (m_in.dragging())
         viewport()->update();
-    // A band bar is pulled up and down: the pointer says so over it.
+    pointerFor(p);
+}
+
+// A band bar is pulled up and down, a line carried to its place: the
+// pointer says so over the bar and while the line is carried.
+void DesignPage::pointerFor(QPoint p)
+{
     const bool overBar = m_in.draggedBar() >= 0 || (m_in.design && designer::barAt(m_doc.bands(), p) >= 0);
-    if (overBar != (viewport()->cursor().shape() == Qt::SizeVerCursor)) {
-        if (overBar)
-            viewport()->setCursor(Qt::SizeVerCursor);
-        else
-            viewport()->unsetCursor();
-    }
+    const std::optional<Qt::CursorShape> shape = m_in.lineMarker() ? std::optional(Qt::CrossCursor)
+        : overBar                                                  ? std::optional(Qt::SizeVerCursor)
+                                                                   : std::nullopt;
+    if (shape && viewport()->cursor().shape() != *shape)
+        viewport()->setCursor(*shape);
+    else if (!shape && viewport()->testAttribute(Qt::WA_SetCursor))
+        viewport()->unsetCursor();
 }
 
 void DesignPage::mouseReleaseEvent(QMouseEvent* e)
@@ -233,9 +240,11 @@ void DesignPage::mouseReleaseEvent(QMouseEvent* e)
         return;
     const int rev = m_doc.revision();
     const bool bar = m_in.draggedBar() >= 0;
-    m_in.release(pagePoint(e->position().toPoint(), true), e->modifiers() & Qt::ControlModifier);
+    const QPoint p = pagePoint(e->position().toPoint(), true);
+    m_in.release(p, e->modifiers() & Qt::ControlModifier);
     if (bar)
         m_renderer.reset(); // what the view hides may have changed
+    pointerFor(p);
     changedAfter(rev);
 }
 
@@ -251,7 +260,9 @@ void DesignPage::focusOutEvent(QFocusEvent* e)
     if (!m_in.dragging())
         return;
     const int rev = m_doc.revision();
-    m_in.focusLost(pagePoint(QPoint(0, 0), true));
+    const QPoint p = pagePoint(QPoint(0, 0), true);
+    m_in.focusLost(p);
+    pointerFor(p);
     m_renderer.reset();
     changedAfter(rev);
 }
@@ -304,7 +315,7 @@ uo_report::uo_report(QWidget* parent) : QWidget(parent)
         if (onObjectPressed)
             onObjectPressed();
     };
-    m_page->onRightPress = [this](QPoint p, QPoint global) { rightPress(p, global); };
+    m_page->onRightPress = [this](QPoint p, QPoint global, bool ctrl) { rightPress(p, global, ctrl); };
     rt::trackKeys();
     keyState = [](int code) { return rt::keyDown(code); };
     m_page->onKey = [this](int key, int flags) { return ue_dwnkey(key, flags); };
@@ -612,9 +623,10 @@ int uo_report::ue_deleterow()
     return dw_view->deleteRow(row);
 }
 
-void uo_report::rightPress(QPoint page, QPoint global)
+void uo_report::rightPress(QPoint page, QPoint global, bool ctrl)
 {
-    m_popup = in.rightPress(page, false);
+    // Ctrl adds an object to the selection or takes it out, as on the left.
+    m_popup = in.rightPress(page, ctrl);
     m_page->viewport()->update();
     if (il_design == 0)
         return;

@@ -45,7 +45,7 @@ public:
     // margin: what reaches past it prints on a further sheet. 0: no paper.
     int pageEdgeUnits() const;
 
-    std::function<void(QPoint page, QPoint global)> onRightPress;
+    std::function<void(QPoint page, QPoint global, bool ctrl)> onRightPress;
     // A key pressed on the page: its code and flags; true when it ran a command.
     std::function<bool(int key, int keyflags)> onKey;
     std::function<void(QPoint page)> onDoubleClick;
@@ -61,6 +61,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void pointerFor(QPoint page);
     void changedAfter(int revision);
     int pageWidthUnits() const;
     rt::Renderer& renderer();
@@ -139,7 +140,7 @@ public:
 
 private:
     void meter(const QString& prompt, double percent);
-    void rightPress(QPoint page, QPoint global);
+    void rightPress(QPoint page, QPoint global, bool ctrl);
     void changed();
     // After a move or resize: the page and the status bar again.
     void redrawdots();

@@ -126,6 +126,7 @@ void w_edit::open()
     if (const auto* request = rt::message().object<bizcore::DesignRequest>()) {
         is_dwname = request->name;
         is_kind = request->kind;
+        is_basedw = request->base;
     } else {
         is_dwname = rt::message().stringParm.toString();
     }
@@ -149,7 +150,7 @@ void w_edit::open()
 
 void w_edit::ue_postopen()
 {
-    const QString rc = f_getdataobject(uo_1->doc, is_dwname, true, is_kind);
+    const QString rc = f_getdataobject(uo_1->doc, is_dwname, true, is_kind, is_basedw);
     if (!rc.isEmpty()) {
         rt::messageBox(QString(), QStringLiteral("\n\r") + rc);
         rt::close(this);

@@ -57,6 +57,8 @@ public:
     QString is_dwname;
     // The kind a template without row is made as (empty: none is made).
     QString is_kind;
+    // The built-in layout such a template starts from (empty: bands only).
+    QString is_basedw;
     m_dwdyntax* menu = nullptr;
     uo_report_statusbar* uo_statusbar = nullptr;
     uo_showpmpt_meter* uo_process = nullptr;

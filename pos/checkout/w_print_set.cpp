@@ -1,5 +1,7 @@
 #include "pos/checkout/w_print_set.h"
 
+#include "business/templates/open_designer.h"
+#include "business/templates/template_store.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
@@ -137,8 +139,9 @@ void w_print_set::ck_t_clicked()
 
 void w_print_set::st_7_clicked()
 {
-    // The designer saves into the template store, where the next receipt reads it.
-    brix::openByNameOrSay(QStringLiteral("w_edit"), rt::Value(sle_model->text().trimmed()), this);
+    // The designer saves into the template store, where the next receipt
+    // reads it; a name without template gets one over the receipt's layout.
+    bizcore::openDesigner(sle_model->text().trimmed(), bizcore::kinds::Delivery, QStringLiteral("dw_pos_bill"), this);
 }
 
 } // namespace pos

@@ -22,10 +22,10 @@ namespace {
 rt::Transaction& db() { return rt::sqlca(); }
 
 // What the window has no field for stays as stored.
-const QStringList kKept{"Jd",      "NDate",      "BillDate",   "SendDate", "SalesmanID", "CarID",   "PayType",
-                        "PayTypeName", "Rem10",  "Rem13",      "Rem15",    "YsMoney",    "Zk",      "ZkMoney",
-                        "YfMoney", "PayMoney",   "QkMoney",    "Sales",    "PreArrears", "SumArrears", "Ck",
-                        "RcdMan",  "BillStatus", "IsCheck",    "IsSk",     "IsPrint",    "CheckMan", "ScType"};
+const QStringList kKept{"Jd",          "NDate",      "BillDate", "SendDate", "SalesmanID", "CarID",      "PayType",
+                        "PayTypeName", "Rem10",      "Rem13",    "Rem15",    "YsMoney",    "Zk",         "ZkMoney",
+                        "YfMoney",     "PayMoney",   "QkMoney",  "Sales",    "PreArrears", "SumArrears", "Ck",
+                        "RcdMan",      "BillStatus", "IsCheck",  "IsSk",     "IsPrint",    "CheckMan",   "ScType"};
 
 // A stock address and the quantity the lines hold there.
 using StockKey = QStringList; // store, product, colour, size, batch
@@ -135,6 +135,15 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     bizcore::DocumentStoreSpec s = RepairStore::spec();
     s.generateCodes = true;
     s.keptColumns = kKept;
+    if (in.editor) {
+        for (const char* c : {"Ck", "PayType", "PayTypeName", "SendDate", "Rem10", "Rem13"})
+            s.keptColumns.removeAll(QString::fromLatin1(c));
+        s.keptColumns << QStringLiteral("Config") << QStringLiteral("ReturnFactory") << QStringLiteral("ReceFactory");
+    }
+    // The store the saved parts leave: the editor's, else the stored one.
+    auto storeOf = [&](SaveContext& c) {
+        return in.editor ? in.editor->ck : text(c.storedValue(QStringLiteral("Ck")));
+    };
     s.storedColumns = {QStringLiteral("ShowNO"), QStringLiteral("IsCheck"), QStringLiteral("CustID")};
     s.lineColumns << QStringLiteral("InMoney");
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
@@ -170,7 +179,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         }
         if (c.partnerId.isEmpty())
             c.partnerId = bizcore::NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
-                                                             in.now, {}, c.shop);
+                                                            in.now, {}, c.shop);
         return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
     };
     s.prepareHead = [&](SaveContext& c) {
@@ -179,9 +188,15 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         c.head.set("Tel", in.tel).set("SalesManname", in.salesman).set("OrderNO", in.orderNo);
         c.head.set("BillMoney", Value(total)).set("BillNum", 1).set("Rem", in.rem);
         for (int i = 0; i < 14; ++i)
-            if (i != 9 && i != 12)
+            if (in.editor || (i != 9 && i != 12))
                 c.head.set(QStringLiteral("Rem%1").arg(i + 1), in.rems[static_cast<size_t>(i)]);
-        c.head.set("Config", in.config).set("ReturnFactory", in.returnFactory).set("ReceFactory", in.receFactory);
+        if (in.editor) {
+            c.head.set("Ck", in.editor->ck).set("SendDate", QDateTime(in.editor->sendDate, QTime(0, 0)));
+            c.head.set("PayType", in.editor->payWay.right(10).trimmed());
+            c.head.set("PayTypeName", in.editor->payWay.left(20).trimmed());
+        } else {
+            c.head.set("Config", in.config).set("ReturnFactory", in.returnFactory).set("ReceFactory", in.receFactory);
+        }
         return true;
     };
     QSet<QString> held; // the lines' products the shop holds (lower case)
@@ -202,7 +217,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
                                   lines.getItemString(row, QStringLiteral("ys")).trimmed(),
                                   lines.getItemString(row, QStringLiteral("size")).trimmed(),
                                   lines.getItemString(row, QStringLiteral("ph")).trimmed()};
-            const Decimal cost = hiddenCost(stored, text(c.storedValue(QStringLiteral("Ck"))), key);
+            const Decimal cost = hiddenCost(stored, storeOf(c), key);
             const Decimal inMoney = (lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
             line.set("InPrice", Value(cost)).set("InMoney", Value(inMoney));
             line.set("Lr", Value(lines.getItemDecimal(row, QStringLiteral("billmoney")) - inMoney));
@@ -212,7 +227,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     // The stored lines' parts go back where they left, the saved ones leave
     // the order's store: one change per address, nothing for a net 0.
     s.stock = [&](SaveContext& c) {
-        const QString ck = text(c.storedValue(QStringLiteral("Ck")));
+        const QString ck = storeOf(c);
         QMap<StockKey, Decimal> change;
         for (int r = 1; r <= stored.rowCount(); ++r) {
             const QString product = text(stored.value(r, 2)).trimmed();

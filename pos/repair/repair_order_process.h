@@ -18,7 +18,8 @@ struct Rows;
 // A stored repair order as the processing window hands it back: its key,
 // the numbers shown, the head's fields the window has, and the parts grid
 // (dw_bill_wx_det's columns). What the window has no field for (dates,
-// states, payment, Rem10, Rem13, Rem15, the store) stays as stored.
+// states, payment, Rem10, Rem13, Rem15, the store) stays as stored; the
+// repair editor hands its own fields in editor.
 struct ProcessedOrder {
     QString iid;
     std::optional<qint64> stamp; // the change stamp the desk loaded (StoredDocument::stamp)
@@ -28,6 +29,15 @@ struct ProcessedOrder {
     QString custId, custName, address, linkMan, tel, salesman, orderNo, rem, config;
     std::array<QString, 14> rems; // Rem1 .. Rem14 (Rem10 and Rem13 are not written)
     QString returnFactory, receFactory;
+    // The repair editor's head fields the processing window has none of;
+    // with them the save writes these and Rem10, Rem13, and keeps Config,
+    // ReturnFactory and ReceFactory, the processing window's, as stored.
+    struct EditorHead {
+        QString ck;     // the parts leave this store
+        QString payWay; // the list's item: the name in its first 20 characters, the code in its last 10
+        QDate sendDate; // the repair date
+    };
+    std::optional<EditorHead> editor;
     // The user may not see costs: the lines' cost comes from the stored
     // line of that stock address, else the stock row, else the product.
     bool costHidden = false;

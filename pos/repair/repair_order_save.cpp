@@ -43,10 +43,11 @@ StoreOutcome refused(const QString& message, const QString& focus)
 
 StoreOutcome saveRepairOrder(const RepairOrder& in)
 {
+    // The number first, then the name; either sends the user to the customer.
+    if (in.numberTyped && in.billNo.isEmpty())
+        return refused(QStringLiteral("单号不能为空！"), QStringLiteral("sle_cust"));
     if (in.custName.trimmed().isEmpty())
-        return refused(QStringLiteral("客户名称不能为空！"), QStringLiteral("sle_custname"));
-    if (in.numberTyped && in.billNo.trimmed().isEmpty())
-        return refused(QStringLiteral("单号不能为空！"), QStringLiteral("sle_showno"));
+        return refused(QStringLiteral("客户名称不能为空！"), QStringLiteral("sle_cust"));
 
     // Only rows with a name are lines; the grid's empty rows are not.
     rt::DataStore lines;
@@ -77,7 +78,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     QSet<QString> held; // the lines' products the shop holds (lower case)
     s.checkHead = [&](SaveContext& c) {
         if (c.billNo.isEmpty())
-            return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_showno"));
+            return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         // A customer named without a code is one of its own, not one shared row.
         if (c.partnerId.isEmpty())
             c.partnerId = bizcore::NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
@@ -103,10 +104,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         c.head.set("OrderNO", in.orderNo).set("Rem", in.rem);
         for (int i = 0; i < 14; ++i)
             c.head.set(QStringLiteral("Rem%1").arg(i + 1), in.rems[static_cast<size_t>(i)]);
-        Decimal amount;
-        for (int r = 1; r <= lines.rowCount(); ++r)
-            amount += lines.getItemDecimal(r, QStringLiteral("amount"));
-        c.head.set("BillNum", Value(amount)).set("BillMoney", Value(total)).set("YfMoney", 0);
+        // An order is one device, whatever its parts.
+        c.head.set("BillNum", 1).set("BillMoney", Value(total)).set("YfMoney", 0);
         c.head.set("PayMoney", Value(pay.received)).set("IsSk", pay.isSk);
         c.head.set("BillStatus", QStringLiteral("未领机")).set("IsCheck", QStringLiteral("未审核"));
         c.head.set("IsPrint", QStringLiteral("未打印")).set("RcdMan", in.recordedBy);
@@ -132,7 +131,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         QMap<QStringList, Decimal> out;
         for (int r = 1; r <= lines.rowCount(); ++r) {
             const QStringList key{lines.getItemString(r, QStringLiteral("productid")).trimmed(),
-                                  lines.getItemString(r, QStringLiteral("ys")), lines.getItemString(r, QStringLiteral("size")),
+                                  lines.getItemString(r, QStringLiteral("ys")),
+                                  lines.getItemString(r, QStringLiteral("size")),
                                   lines.getItemString(r, QStringLiteral("ph"))};
             out[key] += lines.getItemDecimal(r, QStringLiteral("amount"));
         }
@@ -150,7 +150,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             change.quantity = Decimal() - it.value();
             QString error;
             if (!service.adjustStock(change, &error))
-                return c.refuse(QStringLiteral("数据保存失败！") + error);
+                return c.refuse(QStringLiteral("调整库存失败！") + error);
         }
         return true;
     };
@@ -171,9 +171,9 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         const bizcore::PaymentWritten w =
             RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, totals);
         if (!w.ok)
-            return c.refuse(QStringLiteral("数据保存失败！") + w.error);
+            return c.refuse(QStringLiteral("支付数据保存没有成功！") + w.error);
         if (!totals.run())
-            return c.refuse(QStringLiteral("数据保存失败！") + totals.failure());
+            return c.refuse(QStringLiteral("支付数据保存没有成功！") + totals.failure());
         return true;
     };
 
@@ -181,8 +181,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     doc.date = in.date;
     doc.now = in.now;
     doc.numberTyped = in.numberTyped;
-    doc.billNo = in.billNo.trimmed();
-    doc.showNo = in.showNo.trimmed();
+    doc.billNo = in.billNo;
+    doc.showNo = in.showNo;
     doc.partnerId = in.custId.trimmed();
     doc.partnerName = in.custName;
     doc.lines = &lines;

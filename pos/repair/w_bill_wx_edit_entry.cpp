@@ -34,12 +34,23 @@ QWidget* w_bill_wx_edit::nextField(QWidget* from) const
         return firstVisible({sle_rems[m - 1], ddlb_rems[m - 1]}, sle_rem);
     };
     const std::pair<QWidget*, QWidget*> fixed[] = {
-        {sle_custname, sle_address}, {sle_address, sle_linkman},  {sle_linkman, sle_tel},   {sle_tel, dp_date},
-        {dp_date, ddlb_ck},          {ddlb_ck, ddlb_ywy},         {ddlb_ywy, ddlb_paytype}, {sle_orderno, sle_rems[0]},
+        {sle_custname, sle_address},
+        {sle_address, sle_linkman},
+        {sle_linkman, sle_tel},
+        {sle_tel, dp_date},
+        {dp_date, ddlb_ck},
+        {ddlb_ck, ddlb_ywy},
+        {ddlb_ywy, ddlb_paytype},
+        {sle_orderno, sle_rems[0]},
         // The first six edit boxes follow the layout's rows, not their numbers.
-        {sle_rems[0], sle_rems[4]},  {sle_rems[4], sle_rems[5]},  {sle_rems[5], sle_rems[1]},
-        {sle_rems[1], sle_rems[2]},  {sle_rems[2], sle_rems[3]},  {sle_rems[3], sle_rem},
-        {sle_rems[14], sle_rem},     {ddlb_rems[14], sle_rem}};
+        {sle_rems[0], sle_rems[4]},
+        {sle_rems[4], sle_rems[5]},
+        {sle_rems[5], sle_rems[1]},
+        {sle_rems[1], sle_rems[2]},
+        {sle_rems[2], sle_rems[3]},
+        {sle_rems[3], sle_rem},
+        {sle_rems[14], sle_rem},
+        {ddlb_rems[14], sle_rem}};
     for (const auto& [f, to] : fixed)
         if (from == f)
             return to;
@@ -69,7 +80,7 @@ void w_bill_wx_edit::wireHeader()
         ii_iseditno = 1;
         sle_billno->setText(editorNumberFromShown(sle_showno->text()));
     };
-    QList<QWidget*> fields{sle_custname, sle_address, sle_linkman, sle_tel,     dp_date,
+    QList<QWidget*> fields{sle_custname, sle_address, sle_linkman,  sle_tel,     dp_date,
                            ddlb_ck,      ddlb_ywy,    ddlb_paytype, sle_orderno, ddlb_orderno};
     for (int n = 0; n < 15; ++n)
         fields << sle_rems[n] << ddlb_rems[n];
@@ -221,8 +232,9 @@ void w_bill_wx_edit::ue_save()
     o.date = dp_date->value().toDate();
     o.now = rt::now();
     o.numberTyped = ii_iseditno == 1;
-    o.billNo = sle_billno->text().trimmed();
-    o.showNo = sle_showno->text().trimmed();
+    // The numbers as they stand: one of blanks is a number typed.
+    o.billNo = sle_billno->text();
+    o.showNo = sle_showno->text();
     o.custId = sle_cust->text().trimmed();
     o.custName = sle_custname->text().trimmed();
     o.address = sle_address->text().trimmed();
@@ -239,6 +251,8 @@ void w_bill_wx_edit::ue_save()
     o.lines = &dw_det->dataStore();
     o.columns = lineColumns();
     o.costHidden = m_costHidden;
+    // The salesman is remembered whether or not the save then goes through.
+    gs_ywy = o.salesman;
 
     const bizcore::StoreOutcome out = saveRepairOrder(o);
     if (!out.ok) {
@@ -247,7 +261,6 @@ void w_bill_wx_edit::ue_save()
                     [this](const QString& t) { say(t); });
         return;
     }
-    gs_ywy = o.salesman;
     sle_billno->setText(out.billNo);
     sle_showno->setText(out.showNo);
     documentSaved();

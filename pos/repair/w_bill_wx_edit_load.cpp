@@ -152,11 +152,12 @@ void w_bill_wx_edit::saveStored()
     for (int i = 0; i < 14; ++i)
         o.rems[static_cast<size_t>(i)] =
             (sle_rems[i]->isHidden() ? ddlb_rems[i]->text() : sle_rems[i]->text()).trimmed();
-    // What this window has no field for stays as stored.
-    o.config = textOf(dw_bill_m.first(QStringLiteral("Config")));
-    o.returnFactory = textOf(dw_bill_m.first(QStringLiteral("ReturnFactory")));
-    o.receFactory = textOf(dw_bill_m.first(QStringLiteral("ReceFactory")));
+    // The store, pay way and repair date are this window's; the processing
+    // window's own columns stay as stored.
+    o.editor = ProcessedOrder::EditorHead{ddlb_ck->text(), ddlb_paytype->text(), dp_date->value().toDate()};
     o.costHidden = m_costHidden;
+    // The salesman is remembered whether or not the save then goes through.
+    gs_ywy = o.salesman;
     o.lines = &dw_det->dataStore();
     const bizcore::StoreOutcome out = saveProcessedOrder(o);
     if (!out.ok) {

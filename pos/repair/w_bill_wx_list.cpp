@@ -2,6 +2,7 @@
 
 #include "business/accounts/w_bill_pay.h"
 #include "business/documents/print_pipeline.h"
+#include "business/templates/open_designer.h"
 #include "business/till/till_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -254,8 +255,8 @@ void w_bill_wx_list::showOrder(const QString& iid)
                                                             "T_Bill_Wx h WHERE h.IID = ?)")
                                                  .arg(s.sql()),
                                              params, place)
-                          == 0
-                      && place.size() == 2;
+            == 0
+        && place.size() == 2;
     const int size = std::max(spec().pageSize, 1);
     if (read && place.at(1).toLong() > 0)
         ii_curpage = int((place.at(0).toLong() + size - 1) / size);
@@ -313,8 +314,8 @@ void w_bill_wx_list::ue_status()
     if (row < 1)
         return;
     rt::message().clear();
-    brix::openByNameOrSay(QStringLiteral("w_bill_wx_status"), Value(dw_bill->getItemString(row, QStringLiteral("billstatus"))),
-                          this);
+    brix::openByNameOrSay(QStringLiteral("w_bill_wx_status"),
+                          Value(dw_bill->getItemString(row, QStringLiteral("billstatus"))), this);
     const Value answer = rt::message().stringParm;
     const QString progress = answer.isNull() ? QString() : answer.toString();
     if (progress.isEmpty())
@@ -343,7 +344,8 @@ void w_bill_wx_list::ue_khlj()
     case RepairStore::PickUp::Failed: say(QStringLiteral("领机操作没有成功！") + error); return;
     case RepairStore::PickUp::Done: break;
     }
-    dw_bill->setItem(row, QStringLiteral("billstatus"), f_lang(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 已领机")));
+    dw_bill->setItem(row, QStringLiteral("billstatus"),
+                     f_lang(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 已领机")));
     dw_bill->acceptText();
 }
 
@@ -358,11 +360,10 @@ void w_bill_wx_list::ue_jz()
     rt::message().clear();
     // The window shows the number the payment is stored under: the order's.
     rt::openWithObject(QStringLiteral("w_bill_pay"),
-                       std::any(ReceiptAnswerOnly{dw_bill->getItemString(row, QStringLiteral("custid")).trimmed(),
-                                                  dw_bill->getItemString(row, QStringLiteral("custname")).trimmed(),
-                                                  Decimal(0),
-                                                  RepairStore::paymentKey(
-                                                      dw_bill->getItemString(row, QStringLiteral("showno")).trimmed())}),
+                       std::any(ReceiptAnswerOnly{
+                           dw_bill->getItemString(row, QStringLiteral("custid")).trimmed(),
+                           dw_bill->getItemString(row, QStringLiteral("custname")).trimmed(), Decimal(0),
+                           RepairStore::paymentKey(dw_bill->getItemString(row, QStringLiteral("showno")).trimmed())}),
                        this);
     const ReceiptEntryResult* paid = rt::message().object<ReceiptEntryResult>();
     if (!paid || paid->cancelled || paid->amount.isZero())
@@ -400,12 +401,17 @@ void w_bill_wx_list::ue_msg()
         say(QStringLiteral("客户没有留手机号，不能发送短信！"));
         return;
     }
-    const QString text = QStringLiteral("您好，您的手机已经维修好，请您带上维修单到") + bizcore::f_poskey(QStringLiteral("Rem1"))
-        + QStringLiteral("领取，联系电话：") + bizcore::f_poskey(QStringLiteral("Rem2"));
+    const QString text = QStringLiteral("您好，您的手机已经维修好，请您带上维修单到")
+        + bizcore::f_poskey(QStringLiteral("Rem1")) + QStringLiteral("领取，联系电话：")
+        + bizcore::f_poskey(QStringLiteral("Rem2"));
     brix::openByNameOrSay(QStringLiteral("w_sendmsg"), Value(tel + u'|' + text), this);
 }
 
-void w_bill_wx_list::ue_sj() { brix::openByNameOrSay(QStringLiteral("w_edit"), Value(QStringLiteral("维修单")), this); }
+// A shop without its own "维修单" gets one over the repair order's print.
+void w_bill_wx_list::ue_sj()
+{
+    bizcore::openDesigner(QStringLiteral("维修单"), QStringLiteral("维修单"), QStringLiteral("dw_bill_wx_print"), this);
+}
 
 void w_bill_wx_list::ue_export()
 {

@@ -177,9 +177,9 @@ bizcore::DocumentSpec w_bill_wx_wxgl::repairSpec()
 }
 
 w_bill_wx_wxgl::w_bill_wx_wxgl()
-    : bizcore::DocumentEditor(repairSpec(), {QStringLiteral("手机维修单"), QSize(4251, 2840),
-                                             QStringLiteral("dw_bill_wx_det"), QRect(69, 1696, 4091, 748),
-                                             rt::windowBackColour(), bizcore::EditorForm::Modal})
+    : bizcore::DocumentEditor(repairSpec(),
+                              {QStringLiteral("手机维修单"), QSize(4251, 2840), QStringLiteral("dw_bill_wx_det"),
+                               QRect(69, 1696, 4091, 748), rt::windowBackColour(), bizcore::EditorForm::Modal})
 {
     setWindowIcon(rt::stockPicture(QStringLiteral("AppIcon!")));
     setFixedSizeUnits(4251, 2840);
@@ -253,8 +253,9 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
     makeDetailGrid();
     // One line high: the text starts at the top so that it is seen whole.
     sle_rem3->document()->setDocumentMargin(0);
-    // The fault description selects its text on focus, as the one-line fields do.
-    sle_rem3->onGetFocus = [this] { sle_rem3->selectAll(); };
+    // The fault description selects its first 100 characters on focus, so
+    // the first key replaces them as it does a one-line field's text.
+    sle_rem3->onGetFocus = [this] { sle_rem3->selectText(1, 100); };
     // 送厂维修 opens its list by the hand pointer alone, in the normal colour.
     st_4->setCursor(Qt::PointingHandCursor);
     for (const char* state : {"内部维修", "送厂维修", "送厂返回"})
@@ -325,12 +326,13 @@ void w_bill_wx_wxgl::open()
 {
     setTitle(f_lang(title()));
     limitToColumns(QStringLiteral("T_Bill_Wx"),
-                   {{sle_custname, "CustName"}, {sle_address, "Address"}, {sle_linkman, "LinkMan"}, {sle_tel, "Tel"},
-                    {sle_orderno, "OrderNO"},   {sle_rem, "Rem"},         {sle_rem1, "Rem1"},       {sle_rem2, "Rem2"},
-                    {sle_rem3, "Rem3"},         {sle_rem4, "Rem4"},       {sle_rem5, "Rem5"},       {sle_rem6, "Rem6"},
-                    {sle_rem7, "Rem7"},         {sle_rem8, "Rem8"},       {sle_rem9, "Rem9"},       {sle_rem10, "Rem10"},
-                    {sle_rem11, "Rem11"},       {sle_rem12, "Rem12"},     {sle_rem14, "Rem14"},     {sle_config, "Config"},
-                    {sle_rcdman, "RcdMan"}});
+                   {{sle_custname, "CustName"}, {sle_address, "Address"}, {sle_linkman, "LinkMan"},
+                    {sle_tel, "Tel"},           {sle_orderno, "OrderNO"}, {sle_rem, "Rem"},
+                    {sle_rem1, "Rem1"},         {sle_rem2, "Rem2"},       {sle_rem3, "Rem3"},
+                    {sle_rem4, "Rem4"},         {sle_rem5, "Rem5"},       {sle_rem6, "Rem6"},
+                    {sle_rem7, "Rem7"},         {sle_rem8, "Rem8"},       {sle_rem9, "Rem9"},
+                    {sle_rem10, "Rem10"},       {sle_rem11, "Rem11"},     {sle_rem12, "Rem12"},
+                    {sle_rem14, "Rem14"},       {sle_config, "Config"},   {sle_rcdman, "RcdMan"}});
     ii_iseditno = 0;
     const QHash<QString, QString> options = readOptions({spec().typedNumberOption, spec().scanOption});
     sle_showno->setDisplayOnly(options.value(spec().typedNumberOption) != QStringLiteral("是"));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -49,9 +50,11 @@ DropDownListBox::DropDownListBox(QWidget* parent) : QComboBox(parent)
 {
     setInsertPolicy(NoInsert);
     setMaxVisibleItems(12);
-    // An item wider than the list shows its start: a name with its code
-    // kept 100 blanks behind shows the name, never the code's end.
-    view()->setTextElideMode(Qt::ElideRight);
+    // An item wider than the list is cut at the list's edge: a name with its
+    // code kept 100 blanks behind shows the name alone. The style's own menu
+    // look would shorten it in the middle and show the code's end.
+    setItemDelegate(new QStyledItemDelegate(this));
+    view()->setTextElideMode(Qt::ElideNone);
     connect(this, &QComboBox::activated, this, [this](int row) {
         QPointer<DropDownListBox> self(this);
         if (onSelectionChanged)

@@ -43,7 +43,7 @@ public:
     int selectedIndex() const { return currentIndex() >= 0 ? currentIndex() + 1 : -1; }
 
     // The list drops as wide as the box and inside the screen, an item
-    // longer than the box shortened to fit (a code kept 100 blanks behind
+    // longer than the box cut at its edge (a code kept 100 blanks behind
     // a name would else widen it past the screen's edge).
     void showPopup() override;
 

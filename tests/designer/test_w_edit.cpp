@@ -3,6 +3,7 @@
 // saved; the close question, save-as, export, the record view, the popup
 // and the toolbar texts.
 
+#include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
 #include "business/templates/w_djsj.h"
 #include "designer/surface/uo_report.h"
@@ -14,6 +15,7 @@
 #include "designer/window/w_edit.h"
 #include "runtime/app/libraries.h"
 #include "runtime/core/units.h"
+#include "runtime/dw/layoutregistry.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
 #include "runtime/ui/menu.h"
@@ -158,6 +160,28 @@ private Q_SLOTS:
         QVERIFY(w);
         rt::close(w);
 
+        // A name typed for a print (the till's receipt) opens with that
+        // print's kind and layout: the row made holds the layout, so the
+        // receipt printed from it prints as before, never from a blank page.
+        const std::optional<QString> receipt = rt::LayoutRegistry::instance().find(QStringLiteral("dw_pos_receipt"));
+        QVERIFY(receipt);
+        bizcore::openDesigner(QStringLiteral("我的小票"), bizcore::kinds::Delivery, QStringLiteral("dw_pos_receipt"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        w = nullptr;
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* e = qobject_cast<w_edit*>(o); e && e->isLive() && e->is_dwname == u"我的小票")
+                w = e;
+        QVERIFY(w);
+        QCOMPARE(fx.shown().size(), 0);
+        QCOMPARE(tmpltest::rows("SELECT BillType, BaseDw FROM T_Bill_Style WHERE ReportDw = '我的小票'"),
+                 QStringList{"1|dw_pos_receipt"});
+        QCOMPARE(storedText(QStringLiteral("我的小票")), *receipt);
+        QCOMPARE(w->uo_1->doc.layout().objects().size(), rt::Layout::parse(*receipt)->objects().size());
+        rt::close(w);
+
+        // Opened by a name alone (a list's stored row), a name without row
+        // makes none: a row of no kind would be offered by no print.
         QVERIFY(!openDesigner(QStringLiteral("无此模板")));
         QCOMPARE(fx.shown().last(), QStringLiteral("\n\r创建动态数据窗口失败。"));
         QCOMPARE(tmpltest::value("SELECT COUNT(*) FROM T_Bill_Style WHERE ReportDw = '无此模板'"), QStringLiteral("0"));
@@ -202,6 +226,67 @@ private Q_SLOTS:
         mouse(page->viewport(), QEvent::MouseMove, page->viewPoint(centreOf(w->uo_1, QStringLiteral("t_title"))),
               Qt::NoButton);
         QVERIFY(page->viewport()->cursor().shape() != Qt::SizeVerCursor);
+        rt::close(w);
+    }
+
+    // While a line is carried the pointer is the cross; put down, it is the
+    // ordinary one again.
+    void lineDragPointer()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->show();
+        QCoreApplication::processEvents();
+        uo_report* s = w->uo_1;
+        designer::DesignPage* page = s->page();
+        QString line;
+        for (const rt::LayoutObject& o : s->doc.layout().objects())
+            if (o.kind == u"line" && line.isEmpty())
+                line = o.name();
+        QVERIFY(!line.isEmpty());
+        const designer::DesignShape shape = designer::designShape(s->doc.bands(), *s->doc.layout().object(line));
+        const QPoint on = shape.line ? shape.ends.center() : shape.box.center();
+        QWidget* v = page->viewport();
+        mouse(v, QEvent::MouseButtonPress, page->viewPoint(on));
+        mouse(v, QEvent::MouseMove, page->viewPoint(on + QPoint(8, 8)));
+        mouse(v, QEvent::MouseMove, page->viewPoint(on + QPoint(40, 40)));
+        QCOMPARE(v->cursor().shape(), Qt::CrossCursor);
+        mouse(v, QEvent::MouseButtonRelease, page->viewPoint(on + QPoint(40, 40)));
+        QVERIFY(v->cursor().shape() != Qt::CrossCursor);
+        s->doc.markSaved(s->doc.textToSave());
+        rt::close(w);
+    }
+
+    // Ctrl on a right press adds an unselected object to the selection and
+    // takes a selected one out; the popup is the one for what results.
+    void ctrlRightPress()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        w->show();
+        QCoreApplication::processEvents();
+        uo_report* s = w->uo_1;
+        designer::DesignPage* page = s->page();
+        QStringList two;
+        for (const rt::LayoutObject& o : s->doc.layout().objects())
+            if (o.kind == u"text" && o.name() != u"t_title" && two.isEmpty())
+                two << o.name();
+        QVERIFY(!two.isEmpty());
+        two.prepend(QStringLiteral("t_title"));
+        bool properties = true;
+        s->popupHandler = [&](m_dwdyn_pop& menu, QPoint) {
+            properties = menu.item(QStringLiteral("m_properties"))->enabled;
+        };
+        QWidget* v = page->viewport();
+        mouse(v, QEvent::MouseButtonPress, page->viewPoint(centreOf(s, two[0])));
+        mouse(v, QEvent::MouseButtonRelease, page->viewPoint(centreOf(s, two[0])));
+        QCOMPARE(s->doc.selection(), QStringList{two[0]});
+        mouse(v, QEvent::MouseButtonPress, page->viewPoint(centreOf(s, two[1])), Qt::RightButton, Qt::ControlModifier);
+        QCOMPARE(s->doc.selection(), two);
+        QVERIFY(!properties); // nothing to show properties of among two
+        mouse(v, QEvent::MouseButtonPress, page->viewPoint(centreOf(s, two[0])), Qt::RightButton, Qt::ControlModifier);
+        QCOMPARE(s->doc.selection(), QStringList{two[1]});
+        QVERIFY(properties);
         rt::close(w);
     }
 

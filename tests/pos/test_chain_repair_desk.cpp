@@ -25,6 +25,7 @@
 
 #include <QAbstractItemView>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QtTest>
 
@@ -431,6 +432,58 @@ private slots:
         QCOMPARE(stays, QStringList{"sle_cust"});
     }
 
+    // 单据设计 on a shop without its own "维修单" makes the shop one over the
+    // repair order's print, of the kind the list prints by.
+    void designMakesTheShopsRepairTemplate()
+    {
+        QVERIFY(rt::loadLibrary(QStringLiteral("repdesign"), QStringLiteral(TARVO_BINARY_DIR "/bin")).loaded);
+        QVERIFY(ownerRuns("DELETE FROM T_Bill_Style WHERE RegID = '1' AND ReportDw = '维修单'"));
+        const QString shop2 =
+            sql("SELECT IID, BillType, BaseDw FROM T_Bill_Style WHERE RegID = '2' AND ReportDw = '维修单'");
+        pos::w_bill_wx_list* w = list();
+        QVERIFY(w);
+        w->ue_sj();
+        settle();
+        auto* designer = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_edit")));
+        QVERIFY(designer);
+        QCOMPARE(sql("SELECT BillType, BaseDw FROM T_Bill_Style WHERE RegID = '1' AND ReportDw = '维修单'"),
+                 QStringLiteral("维修单|dw_bill_wx_print"));
+        QCOMPARE(sql("SELECT IID, BillType, BaseDw FROM T_Bill_Style WHERE RegID = '2' AND ReportDw = '维修单'"),
+                 shop2);
+        rt::close(designer);
+    }
+
+    // The fault description, entered by Enter from the field before it,
+    // selects its first 100 characters: the first key replaces those and
+    // keeps the rest.
+    void faultDescriptionSelectsItsFirstHundred()
+    {
+        pos::w_bill_wx_list* w = list();
+        QVERIFY(w);
+        w->dw_bill->setRow(1);
+        const QString text = QString(100, u'坏') + QStringLiteral("外加二十个字以内的说明");
+        QString selected, typed;
+        clienttest::whenModal([&] {
+            settle();
+            auto* p = clienttest::openWindow<pos::w_bill_wx_wxgl>("w_bill_wx_wxgl");
+            QVERIFY(p);
+            p->sle_rem3->setText(text);
+            p->sle_rem6->setFocus(Qt::OtherFocusReason);
+            settle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            selected = focused() + u'|' + p->sle_rem3->selectedText();
+            QTest::keyClicks(p->sle_rem3, QStringLiteral("x"));
+            typed = p->sle_rem3->text();
+            p->markUnchanged();
+            rt::close(p);
+        });
+        w->ue_edit();
+        settle();
+        QCOMPARE(selected, QStringLiteral("sle_rem3|") + text.left(100));
+        QCOMPARE(typed, QStringLiteral("x") + text.mid(100));
+    }
+
     // The editor's search button fills the header from the customer picked,
     // as the shop holds it; a picker closed without a pick changes nothing.
     void editorCustomerSearch_data()
@@ -532,13 +585,17 @@ private slots:
             settle();
             QAbstractItemView* view = box->view();
             for (int i = 0; i < box->count(); ++i) {
+                // The entry as drawn in the open list, and drawn as its name
+                // alone: the same picture when only the name shows, whole.
                 const QString item = box->itemText(i);
+                const QString name = item.section(u' ', 0, 0);
                 const QRect place = view->visualRect(view->model()->index(i, 0));
-                const QString seen = view->fontMetrics().elidedText(item, view->textElideMode(), place.width());
-                // The code ends the item: its last character seen is the code seen.
-                ways << item.section(u' ', 0, 0) + u'|'
-                        + (seen.trimmed().endsWith(item.trimmed().right(1)) ? QStringLiteral("code shown")
-                                                                            : QStringLiteral("name"));
+                const QImage seen = view->viewport()->grab(place).toImage();
+                box->setItemText(i, name);
+                settle();
+                const QImage alone = view->viewport()->grab(place).toImage();
+                box->setItemText(i, item);
+                ways << name + u'|' + (seen == alone ? QStringLiteral("name") : QStringLiteral("more than the name"));
             }
             box->hidePopup();
             w->dw_det->setItem(1, QStringLiteral("productname"), QStringLiteral("清洁保养费"));

@@ -2,6 +2,7 @@
 // write of "PosSet.txt", prompts never stored, a failed write changing
 // nothing; the stores' link by the shop's right; the logo replaced whole.
 
+#include "business/templates/open_designer.h"
 #include "business/till/till_settings.h"
 #include "pos/checkout/w_pos_logo.h"
 #include "pos/checkout/w_print_set.h"
@@ -24,7 +25,8 @@ using tarvo::test::inModal;
 
 namespace {
 
-// The designer's stand-in: keeps the name it is opened with and closes.
+// The designer's stand-in: keeps the name it is opened with (with the kind
+// and base layout of a template it would make) and closes.
 class DesignerStandIn : public rt::ResponseWindow {
 public:
     static QStringList& opened()
@@ -34,7 +36,9 @@ public:
     }
     void open() override
     {
-        opened() << rt::message().stringParm.toString();
+        const auto* request = rt::message().object<bizcore::DesignRequest>();
+        opened() << (request ? request->name + u'|' + request->kind + u'|' + request->base
+                             : rt::message().stringParm.toString());
         QTimer::singleShot(0, this, [this] { rt::close(this); });
     }
 };
@@ -162,7 +166,8 @@ void TestCheckoutSettings::failedWriteChangesNothing()
 }
 
 // The two template names are one-line edits: shown as stored, stored as
-// typed, blanks and all; the designer opens on template one's, trimmed.
+// typed, blanks and all; the designer opens on template one's, trimmed,
+// as the receipt prints it.
 void TestCheckoutSettings::templateNamesAreTyped()
 {
     if (!rt::ClassRegistry::global().findClass(QStringLiteral("w_edit"))) {
@@ -194,7 +199,8 @@ void TestCheckoutSettings::templateNamesAreTyped()
     lists.sort();
     QCOMPARE(shown, (QStringList{"小票一", "小票二"}));
     QCOMPARE(lists, (QStringList{"ddplb_printer", "ddplb_printer2"}));
-    QCOMPARE(DesignerStandIn::opened(), QStringList{"POS58"});
+    // A name without template gets one over the receipt's own layout.
+    QCOMPARE(DesignerStandIn::opened(), QStringList{"POS58|1|dw_pos_bill"});
     QCOMPARE(bizcore::f_poskey(QStringLiteral("ModelName")), QStringLiteral(" POS58 "));
     QCOMPARE(bizcore::f_poskey(QStringLiteral("ModelName2")), QString());
     QVERIFY(fileText().contains(QStringLiteral("ModelName\t POS58 \r\n")));

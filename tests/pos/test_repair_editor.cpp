@@ -4,9 +4,9 @@
 // payment, the lines' buttons and totals, member prices, and a refusal
 // that stores nothing.
 
-#include "common/paged_picker.h"
 #include "business/templates/w_bill_set.h"
 #include "client/globals.h"
+#include "common/paged_picker.h"
 #include "frame/w_frame.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_find.h"
@@ -219,7 +219,8 @@ private slots:
         });
         QCOMPARE(answer, QString());
         // The desk's entry names the window the editor is registered as.
-        QCOMPARE(rows(db(), "SELECT MenuName FROM T_Menu WHERE WindowName = 'w_bill_wx_edit'"), QStringLiteral("维修登记"));
+        QCOMPARE(rows(db(), "SELECT MenuName FROM T_Menu WHERE WindowName = 'w_bill_wx_edit'"),
+                 QStringLiteral("维修登记"));
         QCOMPARE(stores, (QStringList{"门店", "S1门店"}));
         QCOMPARE(ways, (QStringList{"欠款", "现金"}));
         QCOMPARE(lines, 20);
@@ -268,7 +269,7 @@ private slots:
     // The order typed by keyboard: the customer by its code, the phone's
     // sale by the sales-history window, a part scanned, the note into the
     // lines; the part without a level price keeps its own; saved as cash:
-// head, line, stock out and the payment row.
+    // head, line, stock out and the payment row.
     void orderByKeyboard()
     {
         QVERIFY(option("29", QStringLiteral("是")) && option("46", QStringLiteral("2")) && db().commit() == 0);
@@ -294,7 +295,7 @@ private slots:
             press(w->sle_ph);
             path << focused();
             shown["serial"] = w->sle_orderno->text() + u'|' + w->sle_rems[0]->text() + u'|' + w->sle_rems[4]->text()
-                              + u'|' + w->sle_rems[5]->text();
+                + u'|' + w->sle_rems[5]->text();
             for (int i = 0; i < 6; ++i) {
                 press(QApplication::focusWidget());
                 path << focused();
@@ -305,9 +306,8 @@ private slots:
             scan(w, 1, QStringLiteral("P2"));
             scan(w, 2, QStringLiteral("P2"));
             shown["line"] = w->dw_det->getItemString(1, QStringLiteral("productid")) + u'|'
-                            + w->dw_det->getItemString(1, QStringLiteral("amount")) + u'|'
-                            + w->dw_det->getItemString(1, QStringLiteral("price")) + u'|'
-                            + w->em_billmoney->text();
+                + w->dw_det->getItemString(1, QStringLiteral("amount")) + u'|'
+                + w->dw_det->getItemString(1, QStringLiteral("price")) + u'|' + w->em_billmoney->text();
             w->ddlb_paytype->setText(w->ddlb_paytype->text(2));
             const QString out = tarvo::test::sourcePath("docs/screens");
             QDir().mkpath(out);
@@ -317,15 +317,17 @@ private slots:
             QVERIFY(!w->isLive());
         });
         QCOMPARE(answer, QStringLiteral("1"));
-        QCOMPARE(path, (QStringList{"sle_custname", "sle_orderno", "sle_rem1", "sle_rem5", "sle_rem6", "sle_rem2",
-                                    "sle_rem3", "sle_rem4", "dw_det"}));
+        QCOMPARE(path,
+                 (QStringList{"sle_custname", "sle_orderno", "sle_rem1", "sle_rem5", "sle_rem6", "sle_rem2", "sle_rem3",
+                              "sle_rem4", "dw_det"}));
         QCOMPARE(shown["listed"], QStringLiteral("1"));
         QCOMPARE(shown["customer"].section(u'|', 0, 1), QStringLiteral("S1会员|12.50"));
         QVERIFY(shown["customer"].contains(QStringLiteral("累计欠款金额：12.50")));
         QCOMPARE(shown["serial"], QStringLiteral("SN300|S1手机, 白色|黑|128G"));
         QCOMPARE(shown["line"].section(u'|', 0, 0), QStringLiteral("P2"));
-        QCOMPARE(rows(db(), "SELECT RegID, BillNO, ShowNO, CustID, CustName, OrderNO, Rem1, Rem, BillMoney, PayMoney, "
-                            "IsSk, BillStatus FROM T_Bill_Wx"),
+        QCOMPARE(rows(db(),
+                      "SELECT RegID, BillNO, ShowNO, CustID, CustName, OrderNO, Rem1, Rem, BillMoney, PayMoney, "
+                      "IsSk, BillStatus FROM T_Bill_Wx"),
                  QStringLiteral("1|202612140001|WX202612140001|C1|S1会员|SN300|S1手机, 白色|换屏|40|40|已结账|未领机"));
         QCOMPARE(rows(db(), "SELECT ProductID, Ys, Size, Amount, Price, BillMoney FROM T_BillWxDetail"),
                  QStringLiteral("P2|||2|20|40"));
@@ -355,8 +357,8 @@ private slots:
             press(QApplication::focusWidget());
             settle();
             shown = QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("amount")).toDouble()) + u'|'
-                    + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("billmoney")).toDouble()) + u'|'
-                    + w->em_billmoney->text();
+                + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("billmoney")).toDouble()) + u'|'
+                + w->em_billmoney->text();
             w->cb_1->click();
             QCoreApplication::processEvents();
         });
@@ -400,8 +402,10 @@ private slots:
     {
         QTest::addColumn<QString>("option46");
         QTest::addColumn<QString>("line"); // price|zk
-        QTest::newRow("level price as the price") << "2" << "8|0";
-        QTest::newRow("level price as the discount") << "1" << "10|8";
+        QTest::newRow("level price as the price") << "2"
+                                                  << "8|0";
+        QTest::newRow("level price as the discount") << "1"
+                                                     << "10|8";
     }
     void memberPrice()
     {
@@ -413,7 +417,7 @@ private slots:
             press(w->sle_cust);
             scan(w, 1, QStringLiteral("P1"));
             got = QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("price")).toDouble()) + u'|'
-                  + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("zk")).toDouble());
+                + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("zk")).toDouble());
         });
         QTEST(got, "line");
     }
@@ -474,7 +478,8 @@ private slots:
         bool stillOpen = false;
         editor([&](w_bill_wx_edit* w) {
             const QString before = w->dw_det->describe(QStringLiteral("price_t.text"));
-            QVERIFY(run(db(), "UPDATE T_Bill_Col SET CnName = '零件单价' WHERE TableFlag = '14' AND ColName = 'Price'"));
+            QVERIFY(
+                run(db(), "UPDATE T_Bill_Col SET CnName = '零件单价' WHERE TableFlag = '14' AND ColName = 'Price'"));
             QCOMPARE(db().commit(), 0);
             w->triggerEvent(QStringLiteral("ue_set"));
             auto* set = qobject_cast<w_bill_set*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_set")));
@@ -511,9 +516,15 @@ private slots:
         QTest::addColumn<QString>("option41");
         QTest::addColumn<QString>("lastPrice"); // "" no earlier sale line
         QTest::addColumn<QString>("line");      // ph|inprice|price|zk
-        QTest::newRow("last price of the batch") << "是" << "88.5" << "B7|7|88.5|0";
-        QTest::newRow("no last price: the level") << "是" << "" << "B7|7|8|0";
-        QTest::newRow("option off: the product") << "否" << "88.5" << "|6|8|0";
+        QTest::newRow("last price of the batch") << "是"
+                                                 << "88.5"
+                                                 << "B7|7|88.5|0";
+        QTest::newRow("no last price: the level") << "是"
+                                                  << ""
+                                                  << "B7|7|8|0";
+        QTest::newRow("option off: the product") << "否"
+                                                 << "88.5"
+                                                 << "|6|8|0";
     }
     void scannedStockRow()
     {
@@ -522,7 +533,8 @@ private slots:
         gs_userid = QStringLiteral("admin"); // one who may see the cost
         QVERIFY(option("41", option41) && option("29", QStringLiteral("是")) && option("46", QStringLiteral("2")));
         // Shop 2's row of the same store and part comes first and must not count.
-        QVERIFY(run(db(), "UPDATE T_Store SET IID = 1, Ph = 'B9', InPrice = 9, Price = 19 WHERE RegID = '2' AND PID = 'P1' "
+        QVERIFY(run(db(),
+                    "UPDATE T_Store SET IID = 1, Ph = 'B9', InPrice = 9, Price = 19 WHERE RegID = '2' AND PID = 'P1' "
                     "AND Ck = '门店'")
                 && run(db(), "UPDATE T_Store SET Ph = 'B7', InPrice = 7, Price = 11 WHERE RegID = '1' AND PID = 'P1'"));
         if (!lastPrice.isEmpty())
@@ -544,7 +556,7 @@ private slots:
                 return v.isNull() ? QString() : QString::number(v.toDecimal().toDouble());
             };
             got = w->dw_det->getItemString(1, QStringLiteral("ph")) + u'|' + cell("inprice") + u'|' + cell("price")
-                  + u'|' + cell("zk");
+                + u'|' + cell("zk");
             current = w->dw_det->getRow();
             count = w->dw_det->rowCount();
         });
@@ -606,8 +618,7 @@ private slots:
             w->dw_det->reset();
             w->sle_rem->setFocus(Qt::OtherFocusReason);
             press(w->sle_rem);
-            got = QString::number(w->dw_det->rowCount()) + u'|'
-                + w->dw_det->getItemString(1, QStringLiteral("sortid"));
+            got = QString::number(w->dw_det->rowCount()) + u'|' + w->dw_det->getItemString(1, QStringLiteral("sortid"));
         });
         QCOMPARE(got, QStringLiteral("1|1"));
     }
@@ -805,24 +816,51 @@ private slots:
                               "em_qqhk>em_qqhk|65.00|77.50", "em_lqhk>em_yf|65.00|77.50"}));
     }
 
-    // A refused save says why, keeps the window, its lines and number, and
-    // stores nothing.
+    // A refused save says why (the number before the name, each sending the
+    // user to the customer code), keeps the window, its lines and number,
+    // and stores nothing; the salesman chosen is remembered all the same.
+    void refused_data()
+    {
+        QTest::addColumn<bool>("noNumber");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank name") << false << "WX202612140001"
+                                    << "客户名称不能为空！";
+        QTest::newRow("no number, no name") << true << ""
+                                            << "单号不能为空！";
+    }
     void refused()
     {
+        QFETCH(bool, noNumber);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        QVERIFY(option("21", noNumber ? QStringLiteral("是") : QStringLiteral("否")) && db().commit() == 0);
+        gs_ywy.clear();
         bool open = false;
         QString number, focus;
         editor([&](w_bill_wx_edit* w) {
             line(w, 1, "30");
+            if (noNumber) {
+                // The shown number typed away, as a person does.
+                w->sle_showno->setFocus();
+                w->sle_showno->selectAll();
+                QTest::keyClick(w->sle_showno, Qt::Key_Delete);
+                w->sle_custname->setFocus();
+                settle();
+            }
             w->sle_custname->setText(QStringLiteral("  "));
+            w->ddlb_ywy->selectItem(QStringLiteral("S1张"));
             w->cb_1->click();
+            settle();
             open = w->isLive();
             number = w->sle_showno->text();
             focus = focused();
         });
         QVERIFY(open);
-        QCOMPARE(number, QStringLiteral("WX202612140001"));
-        QCOMPARE(focus, QStringLiteral("sle_custname"));
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"客户名称不能为空！"});
+        QCOMPARE(number, shown);
+        QCOMPARE(focus, QStringLiteral("sle_cust"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{message});
+        QCOMPARE(gs_ywy, QStringLiteral("S1张"));
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail"), QStringLiteral("0"));
     }

@@ -215,6 +215,13 @@ private slots:
     void storedOrder()
     {
         QVERIFY(storeOrder(QStringLiteral("1")) && storeOrder(QStringLiteral("2")) && db().commit() == 0);
+        // A second store of the shop to move the order to.
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES "
+                    "('00990002', '1', '0099', '仓库', '0002', 'S1分店')")
+                && db().commit() == 0);
+        QString error;
+        QVERIFY2(pos::ShopSession::open(&error), qPrintable(error));
         const QString before = shop2();
         QHash<QString, QString> seen;
         QStringList lines;
@@ -234,6 +241,14 @@ private slots:
             seen["stored"] = QString::number(w->dw_bill_det->rowCount());
             lines = column(w->dw_det, "productname");
             w->sle_rem->setText(QStringLiteral("新备注"));
+            // Every head field the editor has is the user's to change.
+            w->ddlb_ck->selectItem(QStringLiteral("S1分店"));
+            for (int i = 1; i <= w->ddlb_paytype->totalItems(); ++i)
+                if (w->ddlb_paytype->text(i).startsWith(QStringLiteral("现金")))
+                    w->ddlb_paytype->selectItem(i);
+            w->dp_date->setValue(Value(QDateTime(QDate(2026, 12, 12), QTime(0, 0))));
+            w->sle_rems[9]->setText(QStringLiteral("2026-12-20"));
+            w->sle_rems[12]->setText(QStringLiteral("SN-OLD"));
             w->cb_1->click();
         });
         QCOMPARE(seen["new"], QStringLiteral("0"));
@@ -253,6 +268,13 @@ private slots:
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QStringLiteral("1"));
         QCOMPARE(rows(db(), "SELECT Rem, BillNO, Config, ReturnFactory, IsCheck FROM T_Bill_Wx WHERE IID = '1-K'"),
                  QStringLiteral("新备注|202612100007|64G|送厂维修|未审核"));
+        // The store, way, repair date and spare fields as changed; the order
+        // date as stored.
+        QCOMPARE(rows(db(),
+                      "SELECT Ck, PayType, PayTypeName, SendDate, NDate, NMonth, Rem10, Rem13 FROM T_Bill_Wx "
+                      "WHERE IID = '1-K'"),
+                 QStringLiteral("S1分店|01|现金|2026-12-12 00:00:00|2026-12-10 09:30:00|12|2026-12-20|SN-OLD"));
+        QCOMPARE(rows(db(), "SELECT DISTINCT Ck FROM T_BillWxDetail WHERE RegID = '1'"), QStringLiteral("S1分店"));
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1'"), QStringLiteral("3"));
         QCOMPARE(shop2(), before);
     }

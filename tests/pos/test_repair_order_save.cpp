@@ -80,8 +80,9 @@ QString orderState(const QString& reg)
 {
     QString all;
     for (const char* table : {"T_Bill_Wx", "T_BillWxDetail", "T_BillOutPay", "T_Store", "T_Customer"})
-        all += rows(db(), QStringLiteral("SELECT * FROM %1 WHERE RegID = ? ORDER BY IID").arg(QString::fromLatin1(table)),
-                    {reg})
+        all +=
+            rows(db(), QStringLiteral("SELECT * FROM %1 WHERE RegID = ? ORDER BY IID").arg(QString::fromLatin1(table)),
+                 {reg})
             + u'\n';
     return all;
 }
@@ -100,7 +101,8 @@ int saver(const QString& database, int seconds)
         rt::DataStore lines;
         fillLines(lines);
         const bool paid = (saved + failed) % 2 == 0;
-        const StoreOutcome o = pos::saveRepairOrder(order(lines, paid ? QStringLiteral("现金") : QStringLiteral("欠款")));
+        const StoreOutcome o =
+            pos::saveRepairOrder(order(lines, paid ? QStringLiteral("现金") : QStringLiteral("欠款")));
         if (o.ok) {
             ++saved;
             cash += paid ? 1 : 0;
@@ -122,9 +124,10 @@ private slots:
     void init()
     {
         QVERIFY(fx.setUp());
-        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '9'", {QStringLiteral("[年][月][日][流水号]")})
-                && run(db(), "UPDATE T_Sys_Option SET KeyData = '4' WHERE IID = '8'")
-                && run(db(), "UPDATE T_Sys_Option SET KeyData = '' WHERE IID = '7'") && db().commit() == 0);
+        QVERIFY(
+            run(db(), "UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '9'", {QStringLiteral("[年][月][日][流水号]")})
+            && run(db(), "UPDATE T_Sys_Option SET KeyData = '4' WHERE IID = '8'")
+            && run(db(), "UPDATE T_Sys_Option SET KeyData = '' WHERE IID = '7'") && db().commit() == 0);
     }
     void cleanup() { fx.tearDown(); }
 
@@ -134,14 +137,21 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("head");    // PayMoney|IsSk|PayTypeName
         QTest::addColumn<QString>("payment"); // the payment row, "" none
-        QTest::newRow("现金") << "现金" << "60|已结账|现金"
-                            << "WX202612140001|门店|C1|60|60|60|60|60|0||0|2026-12-14 00:00:00";
-        QTest::newRow("刷卡") << "刷卡" << "60|已结账|刷卡"
-                            << "WX202612140001|门店|C1|60|60|60|0|0|60||0|2026-12-14 00:00:00";
-        QTest::newRow("欠款") << "欠款" << "0|未结账|欠款" << "";
-        QTest::newRow("月结") << "月结" << "0|未结账|月结" << "";
-        QTest::newRow("another way") << "微信" << "60|已结账|微信"
-                                    << "WX202612140001|门店|C1|60|60|60|0|0|0|微信|60|2026-12-14 00:00:00";
+        QTest::newRow("现金") << "现金"
+                              << "60|已结账|现金"
+                              << "WX202612140001|门店|C1|60|60|60|60|60|0||0|2026-12-14 00:00:00";
+        QTest::newRow("刷卡") << "刷卡"
+                              << "60|已结账|刷卡"
+                              << "WX202612140001|门店|C1|60|60|60|0|0|60||0|2026-12-14 00:00:00";
+        QTest::newRow("欠款") << "欠款"
+                              << "0|未结账|欠款"
+                              << "";
+        QTest::newRow("月结") << "月结"
+                              << "0|未结账|月结"
+                              << "";
+        QTest::newRow("another way") << "微信"
+                                     << "60|已结账|微信"
+                                     << "WX202612140001|门店|C1|60|60|60|0|0|0|微信|60|2026-12-14 00:00:00";
     }
     void writes()
     {
@@ -156,10 +166,11 @@ private slots:
                       "SELECT RegID, BillNO, ShowNO, NYear, NMonth, Jd, NDate, BillDate, CustID, CustName, Ck, "
                       "SalesManname, OrderNO, BillNum, BillMoney, BillStatus, IsCheck, IsPrint, RcdMan FROM T_Bill_Wx"),
                  QStringLiteral("1|202612140001|WX202612140001|2026|12|4|2026-12-14 00:00:00|2026-12-14 10:20:30|C1|"
-                                "S1会员|门店|01|SN200|4.5|60|未领机|未审核|未打印|收银员"));
+                                "S1会员|门店|01|SN200|1|60|未领机|未审核|未打印|收银员"));
         QTEST(rows(db(), "SELECT PayMoney, IsSk, PayTypeName FROM T_Bill_Wx"), "head");
-        QCOMPARE(rows(db(), "SELECT RegID, BillNO, CustID, ProductID, Amount, BillMoney, Ck, SalesmanID FROM "
-                            "T_BillWxDetail ORDER BY SortID"),
+        QCOMPARE(rows(db(),
+                      "SELECT RegID, BillNO, CustID, ProductID, Amount, BillMoney, Ck, SalesmanID FROM "
+                      "T_BillWxDetail ORDER BY SortID"),
                  QStringLiteral("1|202612140001|C1|P1|2|20|门店|01\n1|202612140001|C1|P1|1|10|门店|01\n"
                                 "1|202612140001|C1|P2|1.5|30|门店|01"));
         QCOMPARE(rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"),
@@ -175,7 +186,8 @@ private slots:
     // when the order is saved nor when it is deleted; the parts do.
     void serviceLineMovesNoStock()
     {
-        const QString before = rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID");
+        const QString before =
+            rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID");
         rt::DataStore lines;
         fillLines(lines, QStringLiteral("FW01"));
         const StoreOutcome o = pos::saveRepairOrder(order(lines, QStringLiteral("欠款")));
@@ -189,27 +201,47 @@ private slots:
         QCOMPARE(rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"), before);
     }
 
-    // A failure at the second line or at the payment row leaves nothing.
+    // A failure at the second line, the stock or the payment row leaves
+    // nothing, and the stock and payment say which failed.
     void failureLeavesNothing_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("product");
-        QTest::newRow("line 2") << "T_BillWxDetail" << "BAD";
-        QTest::newRow("payment row") << "T_BillOutPay" << "";
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line 2") << "T_BillWxDetail"
+                                << "BAD"
+                                << "门店"
+                                << "";
+        // P2 has no row in 仓库: its stock row is made and refused.
+        QTest::newRow("stock") << "T_Store"
+                               << "P2"
+                               << "仓库"
+                               << "调整库存失败！";
+        QTest::newRow("payment row") << "T_BillOutPay"
+                                     << ""
+                                     << "门店"
+                                     << "支付数据保存没有成功！";
     }
     void failureLeavesNothing()
     {
         QFETCH(QString, table);
         QFETCH(QString, product);
+        QFETCH(QString, store);
+        QFETCH(QString, message);
         const QString shop1 = orderState(QStringLiteral("1")), shop2 = orderState(QStringLiteral("2"));
         const QByteArray code = product.toLatin1();
-        QVERIFY(refuseInserts(table.toLatin1().constData(), product.isEmpty() ? nullptr : "ProductID",
+        QVERIFY(refuseInserts(table.toLatin1().constData(),
+                              product.isEmpty() ? nullptr : (table == u"T_Store" ? "PID" : "ProductID"),
                               code.constData()));
         rt::DataStore lines;
-        fillLines(lines, product.isEmpty() ? QStringLiteral("P1") : product);
-        const StoreOutcome o = pos::saveRepairOrder(order(lines, QStringLiteral("现金")));
-        QVERIFY(!o.ok);
-        QVERIFY(!o.message.isEmpty());
+        fillLines(lines, product == u"BAD" ? product : QStringLiteral("P1"));
+        pos::RepairOrder o = order(lines, QStringLiteral("现金"));
+        o.ck = store;
+        const StoreOutcome out = pos::saveRepairOrder(o);
+        QVERIFY(!out.ok);
+        QVERIFY(!out.message.isEmpty());
+        QVERIFY2(out.message.startsWith(message), qPrintable(out.message));
         QCOMPARE(orderState(QStringLiteral("1")), shop1);
         QCOMPARE(orderState(QStringLiteral("2")), shop2);
     }
@@ -248,7 +280,12 @@ private slots:
         QCOMPARE(pos::saveRepairOrder(o).message, QStringLiteral("客户名称不能为空！"));
         o = order(lines, QStringLiteral("现金"));
         o.numberTyped = true;
+        o.billNo.clear();
+        o.custName.clear();
         QCOMPARE(pos::saveRepairOrder(o).message, QStringLiteral("单号不能为空！"));
+        // A number of blanks is a number: the name is checked next.
+        o.billNo = QStringLiteral("   ");
+        QCOMPARE(pos::saveRepairOrder(o).message, QStringLiteral("客户名称不能为空！"));
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
     }
 
@@ -284,18 +321,22 @@ private slots:
         }
         QVERIFY(saved > 2);
         QCOMPARE(db().connect(database), 0);
-        QCOMPARE(rows(db(), "SELECT COUNT(*), COUNT(DISTINCT BillNO), COUNT(DISTINCT ShowNO) FROM T_Bill_Wx "
-                            "WHERE RegID = '1'"),
+        QCOMPARE(rows(db(),
+                      "SELECT COUNT(*), COUNT(DISTINCT BillNO), COUNT(DISTINCT ShowNO) FROM T_Bill_Wx "
+                      "WHERE RegID = '1'"),
                  QStringLiteral("%1|%1|%1").arg(saved));
         // Every head has its three lines, and only its own.
-        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx h WHERE RegID = '1' AND (SELECT COUNT(*) FROM "
-                            "T_BillWxDetail d WHERE d.RegID = '1' AND d.BillNO = h.BillNO) <> 3"),
+        QCOMPARE(rows(db(),
+                      "SELECT COUNT(*) FROM T_Bill_Wx h WHERE RegID = '1' AND (SELECT COUNT(*) FROM "
+                      "T_BillWxDetail d WHERE d.RegID = '1' AND d.BillNO = h.BillNO) <> 3"),
                  QStringLiteral("0"));
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_BillWxDetail WHERE RegID = '1'"), QString::number(3 * saved));
-        QCOMPARE(rows(db(), "SELECT COUNT(*), COUNT(DISTINCT BillNO) FROM T_BillOutPay WHERE RegID = '1' AND BillNO "
-                            "LIKE 'WX%'"),
+        QCOMPARE(rows(db(),
+                      "SELECT COUNT(*), COUNT(DISTINCT BillNO) FROM T_BillOutPay WHERE RegID = '1' AND BillNO "
+                      "LIKE 'WX%'"),
                  QStringLiteral("%1|%1").arg(cash));
-        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1' AND PayMoney = 60"), QString::number(cash));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1' AND PayMoney = 60"),
+                 QString::number(cash));
         QCOMPARE(rows(db(), "SELECT Ck, PID, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"),
                  QStringLiteral("门店|P1|%1\n门店|P2|%2\n仓库|P1|100000")
                      .arg(100000 - 3 * saved)

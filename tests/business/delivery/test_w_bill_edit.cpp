@@ -588,19 +588,52 @@ private slots:
         QVERIFY(w->st_msg->text().startsWith(QStringLiteral("客户信息：示例五金店 累计应收金额：200.00")));
     }
 
-    // A picker closed without a choice leaves the line as typed.
+    // A picker closed without a choice changes nothing: a new line keeps
+    // the text typed, a line that held a product keeps it with its code,
+    // and the save stores that code beside that product's name.
+    void cancelledPicker_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("new line") << false;
+        QTest::newRow("line holding a product") << true;
+    }
     void cancelledPicker()
     {
+        QFETCH(bool, held);
         openEditor();
-        script("w_product_find").answers = {QString()};
+        type("1001");
+        enter();
         w->dw_det->setFocus();
         w->dw_det->setRow(1);
         w->dw_det->setColumn(QStringLiteral("productid"));
+        QString name, price;
+        if (held) {
+            type("P1");
+            enter();
+            name = w->dw_det->getItemString(1, "productname");
+            price = w->dw_det->getItemString(1, "price");
+            QVERIFY(!name.isEmpty());
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("productid"));
+            w->dw_det->setFocus();
+            QApplication::processEvents();
+            // The code typed over, as a person does.
+            for (int i = 0; i < 4; ++i)
+                key(Qt::Key_Backspace);
+        }
+        script("w_product_find").answers = {QString()};
         type(QStringLiteral("角钢"));
         enter();
         QApplication::processEvents();
-        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("角钢"));
-        QCOMPARE(w->dw_det->getItemString(1, "productname"), QString());
+        QVERIFY(script("w_product_find").parms.last().endsWith(QStringLiteral("角钢")));
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), held ? QStringLiteral("P1") : QStringLiteral("角钢"));
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), name);
+        if (!held)
+            return;
+        QCOMPARE(w->dw_det->getItemString(1, "price"), price);
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows("SELECT ProductID, ProductName FROM T_BillDetail"), QStringList{QStringLiteral("P1|") + name});
     }
 
     // Keys alone: the customer and a line typed, Ctrl+S saves; the button
