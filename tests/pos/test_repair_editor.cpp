@@ -4,9 +4,9 @@
 // payment, the lines' buttons and totals, member prices, and a refusal
 // that stores nothing.
 
-#include "common/paged_picker.h"
 #include "business/templates/w_bill_set.h"
 #include "client/globals.h"
+#include "common/paged_picker.h"
 #include "frame/w_frame.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_find.h"
@@ -219,7 +219,8 @@ private slots:
         });
         QCOMPARE(answer, QString());
         // The desk's entry names the window the editor is registered as.
-        QCOMPARE(rows(db(), "SELECT MenuName FROM T_Menu WHERE WindowName = 'w_bill_wx_edit'"), QStringLiteral("维修登记"));
+        QCOMPARE(rows(db(), "SELECT MenuName FROM T_Menu WHERE WindowName = 'w_bill_wx_edit'"),
+                 QStringLiteral("维修登记"));
         QCOMPARE(stores, (QStringList{"门店", "S1门店"}));
         QCOMPARE(ways, (QStringList{"欠款", "现金"}));
         QCOMPARE(lines, 20);
@@ -267,11 +268,11 @@ private slots:
 
     // The order typed by keyboard: the customer by its code, the phone's
     // sale by the sales-history window, a part scanned, the note into the
-    // lines; the part without a level price keeps its own; saved as cash:
-// head, line, stock out and the payment row.
+    // lines; the part without a level price, option 46 not "2", keeps its
+    // own; saved as cash: head, line, stock out and the payment row.
     void orderByKeyboard()
     {
-        QVERIFY(option("29", QStringLiteral("是")) && option("46", QStringLiteral("2")) && db().commit() == 0);
+        QVERIFY(option("29", QStringLiteral("是")) && option("46", QStringLiteral("1")) && db().commit() == 0);
         QStringList path;
         QHash<QString, QString> shown;
         const QString answer = editor([&](w_bill_wx_edit* w) {
@@ -294,7 +295,7 @@ private slots:
             press(w->sle_ph);
             path << focused();
             shown["serial"] = w->sle_orderno->text() + u'|' + w->sle_rems[0]->text() + u'|' + w->sle_rems[4]->text()
-                              + u'|' + w->sle_rems[5]->text();
+                + u'|' + w->sle_rems[5]->text();
             for (int i = 0; i < 6; ++i) {
                 press(QApplication::focusWidget());
                 path << focused();
@@ -305,9 +306,8 @@ private slots:
             scan(w, 1, QStringLiteral("P2"));
             scan(w, 2, QStringLiteral("P2"));
             shown["line"] = w->dw_det->getItemString(1, QStringLiteral("productid")) + u'|'
-                            + w->dw_det->getItemString(1, QStringLiteral("amount")) + u'|'
-                            + w->dw_det->getItemString(1, QStringLiteral("price")) + u'|'
-                            + w->em_billmoney->text();
+                + w->dw_det->getItemString(1, QStringLiteral("amount")) + u'|'
+                + w->dw_det->getItemString(1, QStringLiteral("price")) + u'|' + w->em_billmoney->text();
             w->ddlb_paytype->setText(w->ddlb_paytype->text(2));
             const QString out = tarvo::test::sourcePath("docs/screens");
             QDir().mkpath(out);
@@ -317,15 +317,17 @@ private slots:
             QVERIFY(!w->isLive());
         });
         QCOMPARE(answer, QStringLiteral("1"));
-        QCOMPARE(path, (QStringList{"sle_custname", "sle_orderno", "sle_rem1", "sle_rem5", "sle_rem6", "sle_rem2",
-                                    "sle_rem3", "sle_rem4", "dw_det"}));
+        QCOMPARE(path,
+                 (QStringList{"sle_custname", "sle_orderno", "sle_rem1", "sle_rem5", "sle_rem6", "sle_rem2", "sle_rem3",
+                              "sle_rem4", "dw_det"}));
         QCOMPARE(shown["listed"], QStringLiteral("1"));
         QCOMPARE(shown["customer"].section(u'|', 0, 1), QStringLiteral("S1会员|12.50"));
         QVERIFY(shown["customer"].contains(QStringLiteral("累计欠款金额：12.50")));
         QCOMPARE(shown["serial"], QStringLiteral("SN300|S1手机, 白色|黑|128G"));
         QCOMPARE(shown["line"].section(u'|', 0, 0), QStringLiteral("P2"));
-        QCOMPARE(rows(db(), "SELECT RegID, BillNO, ShowNO, CustID, CustName, OrderNO, Rem1, Rem, BillMoney, PayMoney, "
-                            "IsSk, BillStatus FROM T_Bill_Wx"),
+        QCOMPARE(rows(db(),
+                      "SELECT RegID, BillNO, ShowNO, CustID, CustName, OrderNO, Rem1, Rem, BillMoney, PayMoney, "
+                      "IsSk, BillStatus FROM T_Bill_Wx"),
                  QStringLiteral("1|202612140001|WX202612140001|C1|S1会员|SN300|S1手机, 白色|换屏|40|40|已结账|未领机"));
         QCOMPARE(rows(db(), "SELECT ProductID, Ys, Size, Amount, Price, BillMoney FROM T_BillWxDetail"),
                  QStringLiteral("P2|||2|20|40"));
@@ -342,7 +344,9 @@ private slots:
     // order stores it and takes the piece from stock.
     void typedCodeIsOnePiece()
     {
-        QVERIFY(option("29", QStringLiteral("否")) && db().commit() == 0);
+        // Option 46 not "2": the customer's level, without a price for the
+        // part, leaves the part its own.
+        QVERIFY(option("29", QStringLiteral("否")) && option("46", QStringLiteral("1")) && db().commit() == 0);
         QString shown;
         const QString answer = editor([&](w_bill_wx_edit* w) {
             type(w->sle_cust, QStringLiteral("C1"));
@@ -355,8 +359,8 @@ private slots:
             press(QApplication::focusWidget());
             settle();
             shown = QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("amount")).toDouble()) + u'|'
-                    + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("billmoney")).toDouble()) + u'|'
-                    + w->em_billmoney->text();
+                + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("billmoney")).toDouble()) + u'|'
+                + w->em_billmoney->text();
             w->cb_1->click();
             QCoreApplication::processEvents();
         });
@@ -395,25 +399,38 @@ private slots:
     }
 
     // The customer's member level prices a part: with option 46 "2" the
-    // level price is the unit price, otherwise it goes into the discount.
+    // level price is the unit price, also an empty one (P2 has none),
+    // otherwise it goes into the discount.
     void memberPrice_data()
     {
         QTest::addColumn<QString>("option46");
+        QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("line"); // price|zk
-        QTest::newRow("level price as the price") << "2" << "8|0";
-        QTest::newRow("level price as the discount") << "1" << "10|8";
+        QTest::newRow("level price as the price") << "2"
+                                                  << "P1"
+                                                  << "8|0";
+        QTest::newRow("level price as the discount") << "1"
+                                                     << "P1"
+                                                     << "10|8";
+        QTest::newRow("an empty level price sells at 0") << "2"
+                                                         << "P2"
+                                                         << "0|0";
+        QTest::newRow("an empty level price: no discount") << "1"
+                                                           << "P2"
+                                                           << "20|0";
     }
     void memberPrice()
     {
         QFETCH(QString, option46);
+        QFETCH(QString, product);
         QVERIFY(option("46", option46) && option("29", QStringLiteral("是")) && db().commit() == 0);
         QString got;
         editor([&](w_bill_wx_edit* w) {
             w->sle_cust->setText(QStringLiteral("C1"));
             press(w->sle_cust);
-            scan(w, 1, QStringLiteral("P1"));
+            scan(w, 1, product);
             got = QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("price")).toDouble()) + u'|'
-                  + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("zk")).toDouble());
+                + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("zk")).toDouble());
         });
         QTEST(got, "line");
     }
@@ -474,7 +491,8 @@ private slots:
         bool stillOpen = false;
         editor([&](w_bill_wx_edit* w) {
             const QString before = w->dw_det->describe(QStringLiteral("price_t.text"));
-            QVERIFY(run(db(), "UPDATE T_Bill_Col SET CnName = '零件单价' WHERE TableFlag = '14' AND ColName = 'Price'"));
+            QVERIFY(
+                run(db(), "UPDATE T_Bill_Col SET CnName = '零件单价' WHERE TableFlag = '14' AND ColName = 'Price'"));
             QCOMPARE(db().commit(), 0);
             w->triggerEvent(QStringLiteral("ue_set"));
             auto* set = qobject_cast<w_bill_set*>(rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_set")));
@@ -511,9 +529,15 @@ private slots:
         QTest::addColumn<QString>("option41");
         QTest::addColumn<QString>("lastPrice"); // "" no earlier sale line
         QTest::addColumn<QString>("line");      // ph|inprice|price|zk
-        QTest::newRow("last price of the batch") << "是" << "88.5" << "B7|7|88.5|0";
-        QTest::newRow("no last price: the level") << "是" << "" << "B7|7|8|0";
-        QTest::newRow("option off: the product") << "否" << "88.5" << "|6|8|0";
+        QTest::newRow("last price of the batch") << "是"
+                                                 << "88.5"
+                                                 << "B7|7|88.5|0";
+        QTest::newRow("no last price: the level") << "是"
+                                                  << ""
+                                                  << "B7|7|8|0";
+        QTest::newRow("option off: the product") << "否"
+                                                 << "88.5"
+                                                 << "|6|8|0";
     }
     void scannedStockRow()
     {
@@ -522,7 +546,8 @@ private slots:
         gs_userid = QStringLiteral("admin"); // one who may see the cost
         QVERIFY(option("41", option41) && option("29", QStringLiteral("是")) && option("46", QStringLiteral("2")));
         // Shop 2's row of the same store and part comes first and must not count.
-        QVERIFY(run(db(), "UPDATE T_Store SET IID = 1, Ph = 'B9', InPrice = 9, Price = 19 WHERE RegID = '2' AND PID = 'P1' "
+        QVERIFY(run(db(),
+                    "UPDATE T_Store SET IID = 1, Ph = 'B9', InPrice = 9, Price = 19 WHERE RegID = '2' AND PID = 'P1' "
                     "AND Ck = '门店'")
                 && run(db(), "UPDATE T_Store SET Ph = 'B7', InPrice = 7, Price = 11 WHERE RegID = '1' AND PID = 'P1'"));
         if (!lastPrice.isEmpty())
@@ -544,7 +569,7 @@ private slots:
                 return v.isNull() ? QString() : QString::number(v.toDecimal().toDouble());
             };
             got = w->dw_det->getItemString(1, QStringLiteral("ph")) + u'|' + cell("inprice") + u'|' + cell("price")
-                  + u'|' + cell("zk");
+                + u'|' + cell("zk");
             current = w->dw_det->getRow();
             count = w->dw_det->rowCount();
         });
@@ -606,8 +631,7 @@ private slots:
             w->dw_det->reset();
             w->sle_rem->setFocus(Qt::OtherFocusReason);
             press(w->sle_rem);
-            got = QString::number(w->dw_det->rowCount()) + u'|'
-                + w->dw_det->getItemString(1, QStringLiteral("sortid"));
+            got = QString::number(w->dw_det->rowCount()) + u'|' + w->dw_det->getItemString(1, QStringLiteral("sortid"));
         });
         QCOMPARE(got, QStringLiteral("1|1"));
     }
