@@ -531,9 +531,8 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     if (kLevels.contains(level) && productRow > 0)
         levelValue = dw_product->getItem(productRow, kLevels.value(level));
     if (!level.isEmpty() && option(m_spec.levelPriceOption, QStringLiteral("2"))) {
-        // An empty or zero level price is no price: the one found before stays.
-        if (!levelValue.isNull() && !levelValue.toDecimal().isZero())
-            p.price = levelValue;
+        // The level's price, also 0: a level without a price sells at 0.
+        p.price = levelValue.isNull() ? Value(Decimal(0)) : levelValue;
         levelValue = Value(Decimal(0));
     }
     p.discount = levelValue;
@@ -737,9 +736,10 @@ void DocumentEditor::showOnly()
             inGrid = qobject_cast<rt::DataWindow*>(p) != nullptr;
         if (inGrid)
             continue;
-        if (qobject_cast<rt::SingleLineEdit*>(w) || qobject_cast<rt::MultiLineEdit*>(w) ||
-            qobject_cast<rt::DataWindow*>(w) || qobject_cast<rt::DropDownListBox*>(w) ||
-            qobject_cast<rt::DatePicker*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+        if (qobject_cast<rt::SingleLineEdit*>(w) || qobject_cast<rt::MultiLineEdit*>(w)
+            || qobject_cast<rt::DataWindow*>(w) || qobject_cast<rt::DropDownListBox*>(w)
+            || qobject_cast<rt::DatePicker*>(w) || qobject_cast<QAbstractButton*>(w)
+            || qobject_cast<QAbstractSpinBox*>(w))
             inputs << w;
     }
     lockHead(inputs);

@@ -18,6 +18,8 @@
 #include "runtime/ui/menu.h"
 
 #include <QFrame>
+#include <QHash>
+#include <QPair>
 
 namespace bizcore {
 
@@ -37,6 +39,41 @@ namespace {
 
 // Below the grid, in layout units.
 constexpr int kFootMargin = 16;
+
+// What the user marked in a list, by document key: the highlighted row and
+// the ticked ones with their tick values.
+struct Marks {
+    QString current;
+    QList<QPair<QString, rt::Value>> ticked;
+};
+
+Marks marksOf(const ListGrid& list)
+{
+    Marks m;
+    const QString& key = list.spec().keyColumn;
+    if (const int row = list.currentRow(); row > 0)
+        m.current = list.dw_bill->getItemString(row, key);
+    for (int r : list.tickedRows())
+        m.ticked.append({list.dw_bill->getItemString(r, key), list.dw_bill->getItem(r, list.spec().tickColumn)});
+    return m;
+}
+
+// After a re-read: the marked document is highlighted again where the list
+// still has it (else the row the re-read left), the ticked ones ticked.
+void restoreMarks(ListGrid& list, const Marks& m)
+{
+    rt::DataWindow& grid = *list.dw_bill;
+    QHash<QString, int> rowOf;
+    for (int r = grid.rowCount(); r >= 1; --r)
+        rowOf.insert(grid.getItemString(r, list.spec().keyColumn), r);
+    for (const auto& [key, tick] : m.ticked)
+        if (const int r = rowOf.value(key); r > 0)
+            grid.setItem(r, list.spec().tickColumn, tick);
+    if (const int r = m.current.isEmpty() ? 0 : rowOf.value(m.current); r > 0) {
+        frame::highlightOnly(grid, r);
+        grid.scrollToRow(r);
+    }
+}
 
 } // namespace
 
@@ -74,8 +111,13 @@ DocumentList::DocumentList(DocumentListSpec spec) : ListGrid(std::move(spec))
 void DocumentList::open()
 {
     connect(&DocumentSaved::instance(), &DocumentSaved::saved, this, [this](QObject* editor) {
-        if (isLive() && editor && m_editors.contains(editor))
-            ue_refresh();
+        if (!isLive() || !editor || !m_editors.contains(editor))
+            return;
+        // A re-read by position would put another document under the
+        // cursor where the save moved or added a row.
+        const Marks kept = marksOf(*this);
+        ue_refresh();
+        restoreMarks(*this, kept);
     });
     setUpMenu();
     prepareGrid();

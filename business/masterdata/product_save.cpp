@@ -297,7 +297,8 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
     const QString store = stockStore();
     try {
         const brix::ShopScope shop = brix::shopScope(t);
-        qint64 storeKey = iid == 0 ? NumberService::nextKeys(QStringLiteral("T_Store"), std::max<int>(rows.size(), 1)) - 1 : 0;
+        qint64 storeKey =
+            iid == 0 ? NumberService::nextKeys(QStringLiteral("T_Store"), std::max<int>(rows.size(), 1)) - 1 : 0;
         if (storeKey < 0)
             throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
         // The counted lines, gathered while the stock rows get the product's attributes.
@@ -463,6 +464,18 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
     }
 
     bool ok = true;
+    // The barcode the edited product holds is not checked again: older data
+    // may share one between products, and such a product must still save.
+    QString ownBarcode;
+    if (d.iid != 0) {
+        QList<Value> r;
+        if (t.selectInto(QStringLiteral("SELECT TM FROM T_Product WHERE IID = ?") + shop.andCond(), shop.bound({d.iid}),
+                         r)
+            == -1)
+            return failed(QStringLiteral("条码检查没有成功！") + t.sqlErrText());
+        if (!r.isEmpty())
+            ownBarcode = r.first().toString().trimmed();
+    }
     QStringList seenBarcodes;
     for (int i = 0; i < rows.size(); ++i) {
         const QString c = rows[i].value(QStringLiteral("productid")).toString();
@@ -470,7 +483,8 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
             return failed(ok ? kCodeTaken : QStringLiteral("商品编码检查没有成功！") + t.sqlErrText());
         const QString tm = rows[i].value(QStringLiteral("tm")).toString();
         if (!tm.isEmpty()) {
-            if (seenBarcodes.contains(tm, Qt::CaseInsensitive) || taken("TM", tm, &ok) || !ok)
+            const bool kept = i == 0 && d.iid != 0 && tm.compare(ownBarcode, Qt::CaseInsensitive) == 0;
+            if (seenBarcodes.contains(tm, Qt::CaseInsensitive) || (!kept && (taken("TM", tm, &ok) || !ok)))
                 return failed(ok ? kBarcodeTaken : QStringLiteral("条码检查没有成功！") + t.sqlErrText());
             seenBarcodes << tm;
         }

@@ -12,7 +12,6 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
-#include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -58,22 +57,6 @@ PrintRequest printRequest(const QString& billNo, bool big, const QString& printe
     rq.kind = kinds::Purchase;
     rq.choice = TemplateChoice::OnlyOrPicker;
     rq.retrieveArgs = {Value(billNo)};
-    // 制单人员 names who made the purchase, in a layout that shows t_zd.
-    rq.fill = [billNo](rt::DataStore& grid) {
-        grid.setTransObject(rt::sqlca());
-        const int n = grid.retrieve(Value(billNo));
-        if (n < 0)
-            return n;
-        QList<Value> maker;
-        if (grid.describe(QStringLiteral("t_zd.Visible")) != u"!"
-            && rt::sqlca().selectInto(QStringLiteral("SELECT RcdMan FROM T_BillIn WHERE BillNO = ?"), {Value(billNo)},
-                                      maker)
-                == 0
-            && !maker.isEmpty() && !maker.first().isNull())
-            grid.modify(QStringLiteral("t_zd.Text=")
-                        + rt::writeLayoutValue(maker.first().toString(), rt::Quote::Single));
-        return n;
-    };
     rq.title = Value(f_getkey(Value(QStringLiteral("公司名称"))));
     rq.lineKey = QStringLiteral("t_billindetail_iid");
     rq.sortColumn = QStringLiteral("sortid");

@@ -34,9 +34,7 @@ LinePrice scannedLinePrice(const QString& level, const QString& option46, const 
         return p;
     }
     const Decimal member = memberLevelPrice(level, price2to5);
-    if (member.isZero())
-        return p;
-    if (option46.trimmed() == u"2")
+    if (!level.trimmed().isEmpty() && option46.trimmed() == u"2")
         p.price = member;
     else
         p.zk = member;

@@ -16,8 +16,8 @@ class Window;
 namespace pos {
 
 // The product's member price of a customer level: Price2 for "普通会员" ...
-// Price5 for "特级会员"; an empty level, an unknown one, or an empty or 0
-// price is none (0): a level price of nothing never sells at 0.
+// Price5 for "特级会员"; an empty level, an unknown one, or an empty price
+// gives 0.
 rt::Decimal memberLevelPrice(const QString& level, const std::array<rt::Value, 4>& price2to5);
 
 struct LinePrice {
@@ -25,8 +25,8 @@ struct LinePrice {
 };
 
 // A new scanned line's prices: the customer's last price above 0 wins; else
-// with a member price and option 46 "2" that becomes the price, with any
-// other value of the option it goes into Zk; else the base price.
+// with a level and option 46 "2" the member price becomes the price, also
+// when it is 0; otherwise the base price, with the member price in Zk.
 LinePrice scannedLinePrice(const QString& level, const QString& option46, const rt::Decimal& lastPrice,
                            const rt::Decimal& baseCost, const rt::Decimal& basePrice,
                            const std::array<rt::Value, 4>& price2to5);
@@ -48,7 +48,7 @@ struct RepairPaymentRow {
     QString way; // the name, cut and trimmed
     rt::Decimal xj, payXj, yhk, qtzfje;
     QString qtzffs;
-    rt::Decimal received;           // the head's PayMoney
+    rt::Decimal received;                    // the head's PayMoney
     QString isSk = QStringLiteral("未结账"); // the head's IsSk
 };
 RepairPaymentRow repairPaymentRow(const QString& wayItem, const rt::Decimal& total);

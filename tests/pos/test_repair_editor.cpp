@@ -268,11 +268,11 @@ private slots:
 
     // The order typed by keyboard: the customer by its code, the phone's
     // sale by the sales-history window, a part scanned, the note into the
-    // lines; the part without a level price keeps its own; saved as cash:
-    // head, line, stock out and the payment row.
+    // lines; the part without a level price, option 46 not "2", keeps its
+    // own; saved as cash: head, line, stock out and the payment row.
     void orderByKeyboard()
     {
-        QVERIFY(option("29", QStringLiteral("是")) && option("46", QStringLiteral("2")) && db().commit() == 0);
+        QVERIFY(option("29", QStringLiteral("是")) && option("46", QStringLiteral("1")) && db().commit() == 0);
         QStringList path;
         QHash<QString, QString> shown;
         const QString answer = editor([&](w_bill_wx_edit* w) {
@@ -344,7 +344,9 @@ private slots:
     // order stores it and takes the piece from stock.
     void typedCodeIsOnePiece()
     {
-        QVERIFY(option("29", QStringLiteral("否")) && db().commit() == 0);
+        // Option 46 not "2": the customer's level, without a price for the
+        // part, leaves the part its own.
+        QVERIFY(option("29", QStringLiteral("否")) && option("46", QStringLiteral("1")) && db().commit() == 0);
         QString shown;
         const QString answer = editor([&](w_bill_wx_edit* w) {
             type(w->sle_cust, QStringLiteral("C1"));
@@ -397,25 +399,36 @@ private slots:
     }
 
     // The customer's member level prices a part: with option 46 "2" the
-    // level price is the unit price, otherwise it goes into the discount.
+    // level price is the unit price, also an empty one (P2 has none),
+    // otherwise it goes into the discount.
     void memberPrice_data()
     {
         QTest::addColumn<QString>("option46");
+        QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("line"); // price|zk
         QTest::newRow("level price as the price") << "2"
+                                                  << "P1"
                                                   << "8|0";
         QTest::newRow("level price as the discount") << "1"
+                                                     << "P1"
                                                      << "10|8";
+        QTest::newRow("an empty level price sells at 0") << "2"
+                                                         << "P2"
+                                                         << "0|0";
+        QTest::newRow("an empty level price: no discount") << "1"
+                                                           << "P2"
+                                                           << "20|0";
     }
     void memberPrice()
     {
         QFETCH(QString, option46);
+        QFETCH(QString, product);
         QVERIFY(option("46", option46) && option("29", QStringLiteral("是")) && db().commit() == 0);
         QString got;
         editor([&](w_bill_wx_edit* w) {
             w->sle_cust->setText(QStringLiteral("C1"));
             press(w->sle_cust);
-            scan(w, 1, QStringLiteral("P1"));
+            scan(w, 1, product);
             got = QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("price")).toDouble()) + u'|'
                 + QString::number(w->dw_det->getItemDecimal(1, QStringLiteral("zk")).toDouble());
         });

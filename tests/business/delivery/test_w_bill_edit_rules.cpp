@@ -248,19 +248,26 @@ private slots:
                                          << ""
                                          << "10"
                                          << "12";
-        QTest::newRow("zero level price is no price") << "否"
+        QTest::newRow("zero level price sells at 0") << "否"
+                                                     << "2"
+                                                     << "高级会员"
+                                                     << ""
+                                                     << "11"
+                                                     << "0"
+                                                     << "0";
+        QTest::newRow("empty level price sells at 0") << "否"
                                                       << "2"
-                                                      << "高级会员"
+                                                      << "特级会员"
                                                       << ""
-                                                      << "11"
-                                                      << "11"
+                                                      << ""
+                                                      << "0"
                                                       << "0";
         QTest::newRow("unknown level") << "否"
                                        << "2"
                                        << "金牌"
                                        << ""
                                        << ""
-                                       << "10"
+                                       << "0"
                                        << "0";
     }
     void prices()

@@ -185,6 +185,41 @@ private slots:
         QCOMPARE(e->sle_iid->text(), QString()); // a new note
     }
 
+    // A note changed in the editor the list opened and saved: the list,
+    // sorted by amount, reads again with the note moved down; the highlight
+    // follows the note and the tick on another note stays.
+    void saveKeepsTheHighlightedNoteAndTheTicks()
+    {
+        seedChain();
+        fx.list->dw_bill->triggerEvent("clicked", {0, 0, 0, QStringLiteral("billmoney_t")}); // 10, 20, 30
+        QCOMPARE(fx.rowOf(1), 1);
+        fx.tick(3);
+        fx.list->dw_bill->triggerEvent("clicked", {0, 0, fx.rowOf(1), QStringLiteral("showno")});
+        fx.list->dw_bill->triggerEvent("doubleclicked", {0, 0, fx.rowOf(1), QStringLiteral("showno")});
+        w_bill_edit* e = openEditor();
+        QVERIFY(e);
+        QCOMPARE(e->sle_iid->text(), QStringLiteral("1"));
+        e->show();
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        e->dw_det->setFocus(Qt::OtherFocusReason);
+        e->dw_det->setRow(1);
+        e->dw_det->setColumn(QStringLiteral("amount"));
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QCOMPARE(e->dw_det->getItemDecimal(1, "amount").toShortString(), QStringLiteral("4"));
+        e->menu->click(QStringLiteral("m_保存"));
+        QApplication::processEvents();
+        QCOMPARE(rows("SELECT BillMoney FROM T_Bill WHERE IID = 1"), QStringList{"40"});
+        QCOMPARE(fx.rowOf(1), 3); // 20, 30, 40
+        QCOMPARE(fx.list->currentRow(), 3);
+        QVERIFY(fx.list->dw_bill->isSelected(3) && !fx.list->dw_bill->isSelected(1));
+        QCOMPARE(fx.list->tickedRows(), QList<int>{fx.rowOf(3)});
+    }
+
     // --- delete ---
 
     void deleteTickedNotesWithEverythingDerived()

@@ -163,9 +163,9 @@ private Q_SLOTS:
                                       << "商品名称不能为空！"
                                       << "productname";
         QTest::newRow("no dimensions") << "gg"
-                                          << ""
-                                          << "型号不能为空！"
-                                          << "gg";
+                                       << ""
+                                       << "型号不能为空！"
+                                       << "gg";
         QTest::newRow("no unit") << "unit"
                                  << "~"
                                  << "单位不能为空！"
@@ -257,6 +257,46 @@ private Q_SLOTS:
         QCOMPARE(out.message, QStringLiteral("该条码已经存在，不能重复增加！"));
         QCOMPARE(products(), QStringLiteral("9|00013|~|~|X9|~"));
         QCOMPARE(stock() + pdLines() + pdHeads(), QString());
+    }
+
+    // Older data where two products share a barcode: each still saves with
+    // the barcode it holds; a barcode the save gives or changes is checked.
+    void sharedBarcodeOfOlderData_data()
+    {
+        QTest::addColumn<qint64>("iid");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("tm");
+        QTest::addColumn<QString>("message");
+        const QString taken = QStringLiteral("该条码已经存在，不能重复增加！");
+        QTest::newRow("kept") << qint64(5) << "00005"
+                              << "A1"
+                              << "";
+        QTest::newRow("kept, other letter case") << qint64(6) << "00006"
+                                                 << "a1"
+                                                 << "";
+        QTest::newRow("changed to another's") << qint64(5) << "00005"
+                                              << "B2" << taken;
+        QTest::newRow("new product") << qint64(0) << "00012"
+                                     << "A1" << taken;
+    }
+    void sharedBarcodeOfOlderData()
+    {
+        QFETCH(qint64, iid);
+        QFETCH(QString, code);
+        QFETCH(QString, tm);
+        QFETCH(QString, message);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("INSERT INTO T_Product (IID, ProductID, ProductName, TM) VALUES "
+                        "(5, '00005', '旧', 'A1'), (6, '00006', '旧', 'A1'), (7, '00007', '旧', 'B2')"));
+        ProductDraft d = product(code);
+        d.iid = iid;
+        d.tm = tm;
+        const SaveOutcome out = save(d);
+        QCOMPARE(out.message, message);
+        QCOMPARE(out.saved, message.isEmpty());
+        const QString stored = rows("SELECT ProductName || '/' || TM FROM T_Product WHERE ProductID = '" + code + "'");
+        QCOMPARE(stored, message.isEmpty() ? QStringLiteral("茶杯/") + tm : iid ? QStringLiteral("旧/A1") : QString());
     }
 
     void failureAtLineTwoLeavesNothing()

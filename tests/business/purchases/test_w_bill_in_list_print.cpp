@@ -179,7 +179,7 @@ private slots:
 
     // The page on the shipped template: the company as title, the
     // supplier's own number, ten lines numbered and filled to two pages of
-    // eight, the purchase formats.
+    // eight, the purchase formats, 制单人员 left blank to sign.
     void printsThePage()
     {
         const QString user = gs_username;
@@ -207,13 +207,14 @@ private slots:
         QCOMPARE(grid.describe("price.format"), QStringLiteral("#,##0.000;-#,##0.000; "));
         QCOMPARE(grid.describe("amount.format"), QStringLiteral("#,##0.##;-#,##0.##; ")); // the seeded setting
         QCOMPARE(grid.describe("t_title.text"), QStringLiteral("示例商贸"));
-        QCOMPARE(grid.describe("t_zd.text"), QStringLiteral("周制单")); // the purchase's maker
+        QCOMPARE(grid.describe("t_zd.text"), QString()); // 制单人员 is signed by hand
         QCOMPARE(isPrint(), QStringLiteral("1"));
         QCOMPARE(w->dw_bill->getItemString(1, "isprint"), QStringLiteral("1"));
         const QString text = tarvo::test::pdfText(pdf);
         for (const char* t : {"示例商贸", "原始单号", "YS-88", "华东钢材", "钢管", "钢板10", "12.500", "25.00",
-                              "产品名称", "贰佰伍拾元", "周制单"})
+                              "产品名称", "贰佰伍拾元"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + u'\n' + text));
+        QVERIFY2(!text.contains(QStringLiteral("周制单")), qPrintable(text));
         QVERIFY(QProcess::execute(QStringLiteral("pdfinfo"), {pdf}) == 0);
     }
 
@@ -294,13 +295,13 @@ private slots:
         QProcess console;
         console.setWorkingDirectory(fx.folder->path());
         console.start(QStringLiteral(TARVO_BINARY_DIR "/bin/tarvo-dw"),
-                      {"print", "--db", db, "--kind", "purchase", "--note", billNo, "--printer", "PDF",
-                       "--big"});
+                      {"print", "--db", db, "--kind", "purchase", "--note", billNo, "--printer", "PDF", "--big"});
         QVERIFY(console.waitForFinished(60000));
         const QString said = QString::fromUtf8(console.readAllStandardOutput() + console.readAllStandardError());
         QVERIFY2(console.exitCode() == 0, qPrintable(said));
         QVERIFY2(said.startsWith(QStringLiteral("Printed")) && said.contains(QStringLiteral("lines 10"))
-                     && said.contains(QStringLiteral("filler lines 6")) && said.contains(QStringLiteral("marked printed")),
+                     && said.contains(QStringLiteral("filler lines 6"))
+                     && said.contains(QStringLiteral("marked printed")),
                  qPrintable(said));
         QCOMPARE(rt::sqlca().connect(db), 0);
         QCOMPARE(isPrint(), QStringLiteral("1"));
