@@ -145,6 +145,8 @@ QList<rt::Value> StatementReport::arguments() const
     // matched by its code in the filter as well.
     const QString name = custSearch->text();
     args[3] = rt::Value(name.isEmpty() ? QStringLiteral("") : name);
+    // The product too only while its box shows the name it was taken with.
+    args[2] = chosen(prodSearch->chosenCode());
     return args;
 }
 
