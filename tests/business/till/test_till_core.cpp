@@ -207,6 +207,7 @@ private slots:
         QTest::addColumn<QStringList>("amounts");
         QTest::addColumn<QString>("shown");
         QTest::newRow("weighed") << QStringList{"0.5", "1"} << "1.5";
+        QTest::newRow("half") << QStringList{"0.5"} << "0.5";
         QTest::newRow("whole") << QStringList{"1", "2"} << "3";
         QTest::newRow("a return") << QStringList{"-0.25"} << "-0.25";
     }
