@@ -14,6 +14,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/orders/order_fixture.h"
+#include "tests/client/client_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/tab_walk.h"
 
@@ -536,6 +537,7 @@ private slots:
     // The grid's "合计：" speaks the user's language, as the quotation's.
     void totalCaptionTranslated()
     {
+        QVERIFY(clienttest::loadClientLibraries()); // f_Lang of the layouts
         QVERIFY(run("INSERT INTO T_Sys_Lang (IID, Cn, Ft, En) VALUES (99003, '合计：', '合計：', 'Total:')"));
         QCOMPARE(rt::sqlca().commit(), 0);
         gv_lang = QStringLiteral("3");
