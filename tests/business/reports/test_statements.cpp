@@ -362,13 +362,15 @@ private Q_SLOTS:
     }
 
     // A template that orders nothing opens with its rows by date, number and
-    // line, a note dated before the others saved last.
+    // line: a note saved last, under the last number, dated before the others.
     void firstRefreshSorted()
     {
         QVERIFY(!smallFixture().isEmpty());
-        const QString early = note("C1", "一号店", {line("P10", "纯净水", "4", "6")}, QDate(2026, 1, 2));
+        const QString early = note("C1", "一号店", {line("P10", "纯净水", "4", "6")}, QDate(2026, 1, 30));
         QVERIFY(!early.isEmpty());
-        QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET IsSk = '未收款' WHERE BillNO = '%1'").arg(early)));
+        QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET IsSk = '未收款', BillDate = '2026-01-02 00:00:00' "
+                                              "WHERE BillNO = '%1'")
+                                   .arg(early)));
         QString layout = builtInText("dw_rpt_dzd");
         layout.replace(QStringLiteral(" column=(type=char(255) name=issk dbname=\"A.IsSk\")"),
                        QStringLiteral(" column=(type=char(255) name=issk dbname=\"A.IsSk\")\r\n"
