@@ -10,6 +10,8 @@
 
 // The kept balances go with the documents: the stock and partner rebuilds
 // start from them, and a code used again must not take an old kept figure.
+// A customer's points and top-ups go with the customers, for the same
+// reason: a customer made again under the code would inherit them.
 const QList<QPair<QString, int>>& w_init::steps()
 {
     static const QList<QPair<QString, int>> list{
@@ -19,7 +21,7 @@ const QList<QPair<QString, int>>& w_init::steps()
         {"T_BillInPay", 0}, {"T_BillOutPay", 600},   {"T_BillPd", 0},         {"T_BillPdDetail", 700},
         {"T_BillSy", 0},    {"T_BillSyDetail", 800}, {"T_Customer", 0},       {"T_Product", 0},
         {"T_SaleMan", 0},   {"T_BillOutFp", 900},    {"T_Store", 0},          {"T_Supplier", 1000},
-        {"T_StoreKept", 0}, {"T_PartnerKept", 0},
+        {"T_StoreKept", 0}, {"T_PartnerKept", 0},    {"T_Cust_Jf", 0},        {"T_Recharge", 0},
     };
     return list;
 }

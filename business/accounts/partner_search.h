@@ -65,6 +65,8 @@ public:
     std::function<QString(const QString& text)> choose;
 
     QString takenCode() const { return m_code; }
+    // The name the taken partner was shown with, trimmed; "" when none.
+    QString takenName() const { return m_code.isEmpty() ? QString() : m_name.trimmed(); }
     // Forgets the taken partner and empties the boxes.
     void clear();
     // The code to filter by: the taken partner while the box still shows its

@@ -1,5 +1,6 @@
 #include "business/delivery/bill_import.h"
 #include "business/delivery/w_bill_edit.h"
+#include "business/masterdata/sheet_import.h"
 
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -160,6 +161,19 @@ void w_bill_edit::ue_import()
         return;
     }
     const QList<ImportRow> rows = readImportRows(book, rules);
+    // A number column's text that is no number refuses the workbook before
+    // anything of it is saved.
+    for (const ImportRow& row : rows) {
+        for (qsizetype k = 0; k < rules.rules.size(); ++k) {
+            const ImportRule& rule = rules.rules.at(k);
+            if (!rule.isLine() || rule.type == QStringLiteral("str") || bizcore::sheetNumber(row.cells.at(k)))
+                continue;
+            inform(f_lang(QStringLiteral("数据导入失败！")) + f_lang(QStringLiteral("表格行："))
+                   + QString::number(row.sheetRow) + u'\n'
+                   + bizcore::notANumber(book, row.sheetRow, rule.column, rules.startRow > 1 ? rules.startRow - 1 : 0));
+            return;
+        }
+    }
 
     // Products by name, the first of a name in the product list's order;
     // the whole list, whatever a product entry left filtered.
@@ -226,10 +240,8 @@ void w_bill_edit::ue_import()
                 Value v;
                 if (rule.type == QStringLiteral("str")) {
                     v = cell.isNull() ? cell : Value(rt::WorkbookReader::textOf(cell));
-                } else if (!cell.isNull()) {
-                    const auto d = Decimal::parse(rt::WorkbookReader::textOf(cell).trimmed());
-                    if (d)
-                        v = Value(*d);
+                } else {
+                    v = bizcore::sheetNumber(cell).value_or(Value());
                 }
                 dw_det->setItem(line, rule.colname, v);
                 if (rule.name == QStringLiteral("productname")) {

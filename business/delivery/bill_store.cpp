@@ -107,6 +107,9 @@ DocumentStoreSpec storeSpec()
     s.keptColumns = {"IsPrint",      "CheckMan", "IsCancel", "IsPos", "TaxRate", "Tax",
                      "CashTendered", "Change",   "Jf",       "JfHj",  "HykYe"};
     s.linkedByKey = {{QStringLiteral("T_Bill_Exp"), QStringLiteral("SendBillID")}};
+    s.deleteHeadFailed = QStringLiteral("删除送货单失败！2");
+    s.deleteLinesFailed = QStringLiteral("删除送货单失败！3");
+    s.deleteLinkedFailed = QStringLiteral("删除快递单失败！");
     s.lineColumns = lineColumns();
     s.lineHeadColumns = {"NDate", "CustID", "CustName", "SalesmanID", "Ck"};
     s.emptyTextColumns = {"GG", "Ph"};

@@ -128,13 +128,21 @@ void w_bill_edit::pb_search_clicked()
         const st_readcard* card = rt::message().object<st_readcard>();
         if (!card || card->name.isEmpty())
             return;
-        // The card's fields go where the editor keeps them, nowhere else.
+        // Nothing of the customer shown before stays under the card
+        // holder's name: telephone, arrears and discount as a new note has
+        // them, then the card's fields where the editor keeps them.
+        sle_tel->setText(QString());
+        st_msg->setText(QString());
+        em_qqhk->setText(QStringLiteral("0.00"));
+        em_zk->setText(QStringLiteral("0.00"));
         sle_cust->setText(card->idno);
         sle_custname->setText(card->name);
         sle_address->setText(card->addr);
         sle_linkman->setText(card->sex);
         sle_orderno->setText(card->birth);
         sle_rems[0]->setText(card->nation);
+        setEm(em_yhje, discountAmount(em(em_billmoney), boundedRate(em(em_zk))));
+        fu_js();
         sle_linkman->setFocus(Qt::OtherFocusReason);
         return;
     }

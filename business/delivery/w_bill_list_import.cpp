@@ -3,6 +3,7 @@
 #include "business/delivery/w_bill_list.h"
 
 #include "business/documents/number_service.h"
+#include "business/masterdata/sheet_import.h"
 #include "business/stock/recalcset.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -48,14 +49,8 @@ struct Refusal {
     QString reason;
 };
 
-QString letter(int column) { return QString(QChar(u'A' + column - 1)); }
-
 // "C（客户名称）": the column and the heading row 1 gives it.
-QString columnLabel(const rt::WorkbookReader& book, int column)
-{
-    const QString heading = book.text(1, column).trimmed();
-    return heading.isEmpty() ? letter(column) : letter(column) + QStringLiteral("（") + heading + QStringLiteral("）");
-}
+QString columnLabel(const rt::WorkbookReader& book, int column) { return bizcore::sheetColumnLabel(book, column); }
 
 std::optional<QDate> dateOf(const Value& v)
 {
@@ -85,13 +80,12 @@ std::optional<Refusal> readSheet(const rt::WorkbookReader& book, QList<SheetNote
         };
         auto text = [&](int column) { return book.text(r, column).trimmed(); };
         auto number = [&](int column, Decimal& out) -> std::optional<Refusal> {
-            const QString t = text(column);
-            if (t.isEmpty())
+            if (text(column).isEmpty())
                 return missing(column);
-            const auto d = Decimal::parse(t);
+            const std::optional<Value> d = bizcore::sheetNumber(book.cell(r, column));
             if (!d)
-                return Refusal{r, f_lang(QStringLiteral("表格列不是数字：")) + columnLabel(book, column) + u' ' + t};
-            out = *d;
+                return Refusal{r, bizcore::notANumber(book, r, column)};
+            out = d->toDecimal();
             return std::nullopt;
         };
         if (key != previous) {

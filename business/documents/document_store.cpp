@@ -625,7 +625,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         return failedWith(s.deleteLinesFailed);
     for (const auto& [table, column] : s.linkedByKey)
         if (removeRows(c.shop, table, column, key) == -1)
-            return false;
+            return failedWith(s.deleteLinkedFailed);
     // Inside a batch (a list deleting its ticked documents) the batch
     // rebuilds what every delete touched, once.
     if (s.rebuilds && c.batched) {

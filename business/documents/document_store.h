@@ -227,6 +227,8 @@ struct DocumentStoreSpec {
     QString deleteFailed; // "" : "删除" + name + "失败！"
     // A delete's text when removing the head or the lines fails ("删除调拔单失败3！"); "": deleteFailed.
     QString deleteHeadFailed, deleteLinesFailed;
+    // …when removing the rows linked by key (a note's waybill) fails; "": deleteFailed.
+    QString deleteLinkedFailed;
     // …when the stock and partner totals cannot be rebuilt after it; "": deleteFailed.
     QString deleteRecalcFailed;
     // The delete's failure text is followed by the database's text.

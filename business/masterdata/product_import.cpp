@@ -6,18 +6,6 @@
 
 namespace bizcore {
 
-namespace {
-
-rt::Value decimal(const rt::Value& v)
-{
-    if (v.isNull())
-        return v;
-    const auto d = rt::Decimal::parse(v.toString().trimmed());
-    return d ? rt::Value(*d) : rt::Value();
-}
-
-} // namespace
-
 SheetImport::Config productImportConfig()
 {
     SheetImport::Config c;
@@ -52,15 +40,13 @@ SheetImport::Config productImportConfig()
         row.insert(QStringLiteral("TypeCode"), categories->value(type, QStringLiteral("")));
         if (row.value(QStringLiteral("Spell")).toString().isEmpty())
             row.insert(QStringLiteral("Spell"), f_getpy(row.value(QStringLiteral("ProductName"))));
-        static const QStringList money{QStringLiteral("Zl"),     QStringLiteral("InPrice"), QStringLiteral("Price"),
-                                       QStringLiteral("Price2"), QStringLiteral("Price3"),  QStringLiteral("Price4"),
-                                       QStringLiteral("Price5")};
-        for (const QString& k : money)
-            row.insert(k, decimal(row.value(k)));
-        const rt::Value bzs = decimal(row.value(QStringLiteral("Bzs")));
+        const rt::Value bzs = row.value(QStringLiteral("Bzs"));
         row.insert(QStringLiteral("Bzs"),
                    bzs.isNull() ? rt::Value() : rt::Value(qint64(bzs.toDecimal().round(0).toInt64())));
     };
+    for (SheetImport::Column& col : c.columns)
+        col.number =
+            QStringList{"Zl", "InPrice", "Price", "Price2", "Price3", "Price4", "Price5", "Bzs"}.contains(col.table);
     return c;
 }
 

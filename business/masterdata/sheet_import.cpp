@@ -1,8 +1,10 @@
 #include "business/masterdata/sheet_import.h"
 
 #include "business/documents/number_service.h"
+#include "client/f_lang.h"
 #include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/core/decimal.h"
 #include "runtime/platform/workbook/workbook_reader.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
@@ -141,8 +143,23 @@ SheetImport::Result SheetImport::run(const QString& path) const
         values.m_values.fill(rt::Value(), values.m_names.size());
         values.m_otherNames.clear();
         values.m_otherValues.clear();
-        for (int i = 0; i < c.columns.size(); ++i)
-            values.m_values[slot[i]] = cell(row, c.columns[i].sheet);
+        for (int i = 0; i < c.columns.size(); ++i) {
+            const Column& col = c.columns[i];
+            rt::Value v = cell(row, col.sheet);
+            if (col.sheet > 0 && col.number) {
+                const std::optional<rt::Value> n = sheetNumber(v);
+                if (!n) {
+                    t.rollback();
+                    Result refused;
+                    refused.outcome = Result::Refused;
+                    refused.error = f_lang(QStringLiteral("表格行：")) + QString::number(row) + u'\n'
+                        + notANumber(wb, row, col.sheet, c.firstRow > 1 ? c.firstRow - 1 : 0);
+                    return refused;
+                }
+                v = *n;
+            }
+            values.m_values[slot[i]] = v;
+        }
         if (c.complete)
             c.complete(values);
         insert.clear();
@@ -157,6 +174,33 @@ SheetImport::Result SheetImport::run(const QString& path) const
     if (!unit.commit())
         return fail(Result::Refused);
     return result;
+}
+
+std::optional<rt::Value> sheetNumber(const rt::Value& cell)
+{
+    // Through the cell's text, so that a figure the sheet holds as a double
+    // keeps the digits the sheet shows.
+    const QString text = rt::WorkbookReader::textOf(cell).trimmed();
+    if (text.isEmpty())
+        return rt::Value();
+    if (const auto d = rt::Decimal::parse(text))
+        return rt::Value(*d);
+    return std::nullopt;
+}
+
+QString sheetColumnLabel(const rt::WorkbookReader& book, int column, int headingRow)
+{
+    QString letters;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    const QString heading = headingRow > 0 ? book.text(headingRow, column).trimmed() : QString();
+    return heading.isEmpty() ? letters : letters + QStringLiteral("（") + heading + QStringLiteral("）");
+}
+
+QString notANumber(const rt::WorkbookReader& book, int row, int column, int headingRow)
+{
+    return f_lang(QStringLiteral("表格列不是数字：")) + sheetColumnLabel(book, column, headingRow) + u' '
+        + rt::WorkbookReader::textOf(book.cell(row, column)).trimmed();
 }
 
 QString SheetImport::message(const Result& result, const QString& path)

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+namespace rt {
+class WorkbookReader;
+}
 
 // The spreadsheet import of the master-data lists (suppliers, and the
 // product and customer imports to move onto it): the first sheet of a .xls
@@ -21,15 +26,17 @@
 // earlier in the file or in the table (codes compare without regard to
 // case, as the code columns do). Keys are the table's largest IID + 1,
 // counting up per stored row (or per row read: keyPerSheetRow). A refused
-// insert rolls the whole run back.
+// insert rolls the whole run back, and so does a number column whose cell
+// holds text that is no number (sheetNumber below).
 
 namespace bizcore {
 
 class SheetImport {
 public:
     struct Column {
-        QString table; // the table column
-        int sheet = 0; // the sheet column (from 1); 0: filled by complete()
+        QString table;       // the table column
+        int sheet = 0;       // the sheet column (from 1); 0: filled by complete()
+        bool number = false; // stored as a decimal, by sheetNumber()
     };
     // One sheet row on its way to the table: its values by table column
     // (names match as written). A name that is no column of the import is
@@ -83,5 +90,17 @@ public:
 private:
     Config m_config;
 };
+
+// The number cells of every import, the master data's and the notes': an
+// empty cell is missing (a null value), a figure its decimal. Text that is
+// no number gives nothing: the import refuses the whole sheet, naming the
+// row and the column, rather than store the row without the value the user
+// wrote and report success.
+std::optional<rt::Value> sheetNumber(const rt::Value& cell);
+// The refusal's reason: "表格列不是数字：I（进价） abc", the column with
+// the heading it has in headingRow (0: none), then the cell's text.
+QString notANumber(const rt::WorkbookReader& book, int row, int column, int headingRow = 1);
+// "I（进价）", or "I" where the heading row holds nothing there.
+QString sheetColumnLabel(const rt::WorkbookReader& book, int column, int headingRow = 1);
 
 } // namespace bizcore

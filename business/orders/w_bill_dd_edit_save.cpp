@@ -19,6 +19,24 @@
 using rt::Value;
 namespace load = bizcore::load;
 
+namespace {
+
+// No cell of the line holds a text or a figure other than 0 (the totals the
+// line computes for itself are 0 while nothing was typed).
+bool holdsNothing(const rt::DataStore& lines, int row)
+{
+    for (int c = 1; c <= lines.columnCount(); ++c) {
+        const Value v = lines.getItem(row, c);
+        if (v.isNull())
+            continue;
+        if (v.isNumber() ? !v.toDecimal().isZero() : !v.toString().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // The totals are the grid's own summary: all that is left is to take the
 // cell being edited.
 int w_bill_dd_edit::fu_js()
@@ -119,12 +137,13 @@ void w_bill_dd_edit::ue_save()
     dw_det->acceptText();
     fu_js();
     ib_saved = false;
-    // Lines with neither code nor name are no lines (the scan leaves one for
-    // the next code); a line with a code and no name is refused.
-    for (int i = 1; i <= dw_det->rowCount(); ++i) {
-        if (dw_det->getItemString(i, QStringLiteral("productid")).trimmed().isEmpty()
-            && dw_det->getItemString(i, QStringLiteral("productname")).trimmed().isEmpty()) {
-            dw_det->dataStore().rowsDiscard(i, i, rt::Buffer::Primary);
+    // A line nothing was typed into is no line (the scan and 增行 leave one
+    // for the next code); any other line without a name is refused, so that a
+    // quantity typed without its product is not lost without a word.
+    rt::DataStore& lines = dw_det->dataStore();
+    for (int i = 1; i <= lines.rowCount(); ++i) {
+        if (holdsNothing(lines, i)) {
+            lines.rowsDiscard(i, i, rt::Buffer::Primary);
             --i;
         }
     }

@@ -170,8 +170,10 @@ void ReportWindow::resize(int, int, int)
 
 QList<rt::Value> ReportWindow::arguments() const
 {
-    const QString cust = m_spec.customerFilter ? custSearch->chosenCode() : QString();
-    const QString prod = m_spec.productFilter ? prodSearch->chosenCode() : QString();
+    // The partner taken stays the filter until another is taken or the box
+    // is emptied by a search, also under text typed over its name.
+    const QString cust = m_spec.customerFilter ? custSearch->takenCode() : QString();
+    const QString prod = m_spec.productFilter ? prodSearch->takenCode() : QString();
     return {rt::Value(periodStart()), rt::Value(periodEnd()), chosen(prod), chosen(cust)};
 }
 
@@ -181,11 +183,12 @@ QString ReportWindow::periodLine() const
     line.start = periodStart().date();
     line.end = periodEnd().date();
     line.separator = m_spec.separator;
-    // The line names the partners the report was narrowed to, as shown.
-    if (m_spec.customerFilter && !custSearch->chosenCode().isEmpty())
-        line.customer = sle_cust->text();
-    if (m_spec.productFilter && !prodSearch->chosenCode().isEmpty())
-        line.product = sle_prod->text();
+    // The line names the partners the report was narrowed to by the names
+    // they were taken with, whatever was typed over them since.
+    if (m_spec.customerFilter)
+        line.customer = custSearch->takenName();
+    if (m_spec.productFilter)
+        line.product = prodSearch->takenName();
     return line.text();
 }
 

@@ -131,6 +131,11 @@ void StatementReport::open()
     }
     m_ready = true;
     ue_refresh();
+    // The first refresh's rows by date and number; later refreshes keep the
+    // template's own order. A layout without one of the keys keeps its own
+    // (the runtime refuses the whole criterion), unreported.
+    dw_rpt->setSort(QStringLiteral("BillDate,BillNO,IID"));
+    dw_rpt->sort();
 }
 
 QList<rt::Value> StatementReport::arguments() const
@@ -140,6 +145,8 @@ QList<rt::Value> StatementReport::arguments() const
     // matched by its code in the filter as well.
     const QString name = custSearch->text();
     args[3] = rt::Value(name.isEmpty() ? QStringLiteral("") : name);
+    // The product too only while its box shows the name it was taken with.
+    args[2] = chosen(prodSearch->chosenCode());
     return args;
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/stockpictures.h"
 
+#include <QGroupBox>
 #include <QRegularExpression>
 
 const QString w_chg_price::kFailed = QStringLiteral("价格修改没有成功！");
@@ -34,6 +35,7 @@ w_chg_price::w_chg_price()
     setBackColor(rt::windowBackColour());
     using namespace rt::ctl;
     static const rt::ControlRow controls[] = {
+        {Group, "gb_1", "", 40, 8, 1180, 352, 0, KeepFont},
         {Text, "st_1", "进货价:", 80, 76, 320, 80, 0, KeepFont},
         {Edit, "em_inprice", "", 420, 60, 700, 100, 20, SelectOnFocus},
         {Text, "st_price", "零售价:", 80, 236, 320, 80, 0, KeepFont},
@@ -45,7 +47,8 @@ w_chg_price::w_chg_price()
         .bind("em_inprice", em_inprice)
         .bind("st_price", st_price)
         .bind("em_price", em_price)
-        .bind("cb_ok", cb_ok);
+        .bind("cb_ok", cb_ok)
+        .bind("gb_1", gb_1);
     cb_ok->onClicked = [this] { cb_ok_clicked(); };
     cb_ok->onKey = [this](int key, int) {
         if (key == 13)

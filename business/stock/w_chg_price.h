@@ -2,6 +2,8 @@
 
 #include "runtime/ui/window.h"
 
+class QGroupBox;
+
 namespace rt {
 class CommandButton;
 class SingleLineEdit;
@@ -24,6 +26,7 @@ public:
     rt::StaticText *st_1 = nullptr, *st_price = nullptr;
     rt::SingleLineEdit *em_inprice = nullptr, *em_price = nullptr;
     rt::CommandButton* cb_ok = nullptr;
+    QGroupBox* gb_1 = nullptr; // the frame of the two price lines
 
     static const QString kFailed;
 };

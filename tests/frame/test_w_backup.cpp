@@ -352,7 +352,8 @@ private Q_SLOTS:
         gv_dbver.clear();
     }
 
-    // Initialisation: the 24 tables emptied in one unit; the rest kept.
+    // Initialisation: the 24 tables and the customers' own rows emptied in
+    // one unit; the rest kept.
     void initialise()
     {
         Installation db;
@@ -415,7 +416,8 @@ private Q_SLOTS:
             else
                 QCOMPARE(after.at(i), before.at(i));
         }
-        QVERIFY(rows("SELECT COUNT(*) FROM T_Recharge") != QStringList{"0"});
+        // A customer's top-ups go with the customers; the journal stays.
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Recharge"), QStringList{"0"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_UploadData"), QStringList{"1"});
     }
 };

@@ -349,8 +349,8 @@ def data(name, cols, sql, args=""):
 
 
 def balance_reports():
-    """Receivables and payables: the partners whose stored balance is not 0
-    and whose name begins with the argument."""
+    """Receivables and payables: the partners whose balance is not 0 and
+    whose name begins with the argument."""
     for name, title, table, key, part, arg, widths, heads, (title_x, unit_x) in (
             ("dw_rpt_yszk", "应收账款", "T_Customer", "CustName", "custname", "ls_CustName",
              [(18, 613), (635, 677), (1317, 297), (1619, 521), (2145, 315), (2465, 466), (2936, 471)],
@@ -365,9 +365,15 @@ def balance_reports():
             names.append("paymoney")
             types.append("decimal(2)")
             dbcols.append("PayMoney")
+        # A customer's opening receivable is owed as much as what the notes
+        # left; suppliers have none.
+        balance = "AccMoney"
+        if table == "T_Customer":
+            balance = "COALESCE(AccMoney, 0) + COALESCE(Yszk, 0)"
+            dbcols[names.index("accmoney")] = balance + " AS AccMoney"
         order = "CustName, CustID" if table == "T_Customer" else "SuppName, SuppID"
-        sql = "SELECT %s FROM %s WHERE AccMoney <> 0 AND %s LIKE :%s || '%%' ORDER BY %s" % (
-            ", ".join(dbcols), table, key, arg, order)
+        sql = "SELECT %s FROM %s WHERE %s <> 0 AND %s LIKE :%s || '%%' ORDER BY %s" % (
+            ", ".join(dbcols), table, balance, key, arg, order)
         out = ['release 1;',
                'rizazarori(units=0 processing=0 color=1073741824)',
                'header(height=388 color="536870912")', 'detail(height=88 color="536870912")',

@@ -169,7 +169,15 @@ def dw_bill_pj_fkjl():
                "paymoney": [("s_paymoney", "sum(paymoney for all)", tot)],
                "qkmoney": [("s_qkmoney", "sum(qkmoney for all)", tot)],
                "yhmoney": [("s_yhmoney", "sum(yhmoney for all)", tot)]}
-    grid("dw_bill_pj_fkjl", cols, shown, buy + " UNION ALL " + pay,
+    # The purchases, then the payments, each in key order: the database's
+    # own order, made deterministic.
+    outer = ", ".join(["CheckIT", "IID", "BillNO", "NYear", "NMonth", "BillType", "Jd", "NDate", "BillDate", "SuppID",
+                       "SuppName", "Address", "SalesmanName", "PayTypeName", "Tel", "BillMoney", "PayMoney", "YhMoney",
+                       "QkMoney", "RcdMan", "Rem"])
+    union = ("SELECT %s FROM (%s UNION ALL %s) r ORDER BY r.Part, r.IID"
+             % (outer, buy.replace("SELECT 0 AS CheckIT", "SELECT 1 AS Part, 0 AS CheckIT", 1),
+                pay.replace("SELECT 0,", "SELECT 2, 0,", 1)))
+    grid("dw_bill_pj_fkjl", cols, shown, union,
          'arguments=(("ldt_Start", datetime),("ldt_End", datetime))', summary)
 
 

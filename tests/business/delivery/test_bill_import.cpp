@@ -173,6 +173,26 @@ private slots:
         QCOMPARE(w->dw_bill->rowCount(), 0);
     }
 
+    // A number column holding text that is no number refuses the workbook
+    // before any note is saved; an empty one is no figure.
+    void textThatIsNoNumberRefused()
+    {
+        const QString file = workbook(dir,
+                                      "编码,名称,电话,地址,联系人,产品,规格,单位,数量,单价,金额,备注\n"
+                                      "1001,示例五金店,,,,钢管,,根,3,,37.5,\n"
+                                      "1002,示例建材,,,,角钢,,根,2,三十,60,\n",
+                                      "text.xlsx");
+        if (file.isEmpty())
+            QSKIP("gnumeric's ssconvert is not installed");
+        shipRules();
+        fx.dialogs->answerFileOpen(file);
+        w->triggerEvent(QStringLiteral("ue_Import"));
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 QStringList{"数据导入失败！表格行：3\n表格列不是数字：J（单价） 三十"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDetail"), QStringList{"0"});
+    }
+
     void unusableInput_data()
     {
         QTest::addColumn<QByteArray>("rules"); // null: no rule file

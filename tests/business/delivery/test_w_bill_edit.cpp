@@ -568,7 +568,16 @@ private slots:
     void searchButtonReadsTheCard()
     {
         openEditor();
+        // Another customer shown first: none of it may stay under the card
+        // holder's name.
+        type("1001");
+        enter();
+        w->sle_tel->setText(QStringLiteral("示例电话"));
         w->em_qqhk->setText(QStringLiteral("5.00"));
+        w->em_zk->setText(QStringLiteral("9.00"));
+        w->fu_js();
+        QCOMPARE(w->em_lqhk->text(), QStringLiteral("5.00"));
+        QVERIFY(!w->st_msg->text().isEmpty());
         gv_isreadcard = 1;
         w->pb_search->triggerClicked();
         gv_isreadcard = 0;
@@ -578,7 +587,11 @@ private slots:
         QCOMPARE(w->sle_linkman->text(), QStringLiteral("男"));
         QCOMPARE(w->sle_orderno->text(), QStringLiteral("19800101"));
         QCOMPARE(w->sle_rems[0]->text(), QStringLiteral("汉"));
-        QCOMPARE(w->em_qqhk->text(), QStringLiteral("5.00"));
+        QCOMPARE(w->sle_tel->text(), QString());
+        QCOMPARE(w->st_msg->text(), QString());
+        QCOMPARE(w->em_qqhk->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->em_zk->text(), QStringLiteral("0.00"));
+        QCOMPARE(w->em_lqhk->text(), QStringLiteral("0.00"));
 
         // Without a reader the button offers the customer picker.
         script("w_cust_select").answers = {QStringLiteral("1001")};

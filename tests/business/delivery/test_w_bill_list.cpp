@@ -371,23 +371,36 @@ private slots:
         QCOMPARE(rows("SELECT * FROM T_Bill ORDER BY IID"), before);
     }
 
+    // Whichever table refuses, the note's own text says where.
+    void deleteFailureKeepsEveryNote_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("head") << "BEFORE DELETE ON T_Bill WHEN OLD.IID = 2"
+                              << "删除送货单失败！2";
+        QTest::newRow("lines") << "BEFORE DELETE ON T_BillDetail WHEN OLD.Price = 20"
+                               << "删除送货单失败！3";
+        QTest::newRow("waybill") << "BEFORE DELETE ON T_Bill_Exp WHEN OLD.SendBillID = 2"
+                                 << "删除快递单失败！";
+    }
     void deleteFailureKeepsEveryNote()
     {
+        QFETCH(QString, trigger);
+        QFETCH(QString, message);
         seedChain();
         const QStringList bills = rows("SELECT * FROM T_Bill ORDER BY IID");
         const QStringList details = rows("SELECT * FROM T_BillDetail ORDER BY IID");
         const QStringList stock = rows("SELECT * FROM T_Store ORDER BY IID");
         const QStringList journal = rows("SELECT * FROM T_UploadData ORDER BY IID");
         const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
-        QVERIFY(
-            tarvo::test::refuseChanges(rt::sqlca(), "t_fail", "BEFORE DELETE ON T_Bill WHEN OLD.IID = 2", "refused"));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", trigger.toUtf8().constData(), "refused"));
         QCOMPARE(rt::sqlca().commit(), 0);
         for (int iid : {1, 2, 3})
             fx.tick(iid);
         fx.dialogs->messages().answer(1);
         fx.list->ue_del();
         QCOMPARE(fx.messages().size(), 2);
-        QVERIFY(fx.messages().at(1).startsWith(QStringLiteral("删除送货单失败！")));
+        QCOMPARE(fx.messages().at(1), message);
         QCOMPARE(rows("SELECT * FROM T_Bill ORDER BY IID"), bills);
         QCOMPARE(rows("SELECT * FROM T_BillDetail ORDER BY IID"), details);
         QCOMPARE(rows("SELECT * FROM T_Store ORDER BY IID"), stock);

@@ -348,6 +348,18 @@ private Q_SLOTS:
         QCOMPARE(w->dw_list->describe("custid.width").remove('"'),
                  QStringLiteral("360")); // ColLen 36: codes and heading fit
         QCOMPARE(w->dw_list->describe("rem1.visible").remove('"'), QStringLiteral("0"));
+        // The account columns, left to right under their own headers.
+        QStringList money;
+        int x = 0;
+        for (const char* c : {"yszk", "sellnum", "sellmoney", "zkmoney", "paymoney", "accmoney", "fpmoney", "jf"}) {
+            const QString col = QString::fromLatin1(c);
+            QVERIFY2(w->dw_list->describe(col + ".x").toInt() > x, c);
+            x = w->dw_list->describe(col + ".x").toInt();
+            QCOMPARE(w->dw_list->describe(col + ".visible").remove('"'), QStringLiteral("1"));
+            money << w->dw_list->describe(col + "_t.text").remove('"');
+        }
+        QCOMPARE(money,
+                 (QStringList{"期初应收款", "交易笔数", "销售额", "折扣", "已收款", "应收款", "开票额", "积分"}));
         for (const auto& [text, count] :
              {std::pair{"C", 2}, std::pair{"HL", 1}, std::pair{"0004%", 1}, std::pair{"'", 0}, std::pair{"", 3}}) {
             w->sle_find->setText(QString::fromUtf8(text));

@@ -99,6 +99,29 @@ private Q_SLOTS:
         QCOMPARE(w->dw_list->rowCount(), 4);
     }
 
+    // A price that is no number refuses the whole sheet, its row and column
+    // named; an empty price stays missing.
+    void textThatIsNoNumberRefused()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QTemporaryDir dir;
+        const QString path = sheet(dir,
+                                   "编码,名称,类别,规格,颜色,助记码,单位,重量,进价\n"
+                                   "P01,矿泉水,,,,,瓶,,\n"
+                                   "P02,纸巾,,,,,包,,abc\n",
+                                   "in.xls");
+        if (path.isEmpty())
+            QSKIP("gnumeric's ssconvert is not installed");
+        tarvo::test::ScriptedDialogs dialogs;
+        auto* w = rt::open("w_product").as<w_product>();
+        QVERIFY(w);
+        dialogs.answerFileOpen(path);
+        w->triggerEvent("ue_Import");
+        QCOMPARE(dialogs.messages().texts(), QStringList{"数据导入失败！表格行：3\n表格列不是数字：I（进价） abc"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Product"), QStringLiteral("0"));
+    }
+
     void emptySheetImportsNothing()
     {
         Installation db;

@@ -4,12 +4,17 @@
 
 #include "business/masterdata/w_product_find.h"
 #include "business/orders/w_bill_dd_edit.h"
+#include "client/globals.h"
+#include "client/startup.h"
 
 #include "runtime/app/message.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/business/orders/order_fixture.h"
+#include "tests/client/client_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/tab_walk.h"
 
@@ -527,6 +532,64 @@ private slots:
                  QStringList{"202603200001|1001|3|12"});
         QCOMPARE(rows("SELECT ProductID, Amount, Price, Zk, BillMoney FROM T_BillDdDetail"),
                  QStringList{"P2|3|4|3|12"});
+    }
+
+    // The grid's "合计：" speaks the user's language, as the quotation's.
+    void totalCaptionTranslated()
+    {
+        QVERIFY(clienttest::loadClientLibraries()); // f_Lang of the layouts
+        QVERIFY(run("INSERT INTO T_Sys_Lang (IID, Cn, Ft, En) VALUES (99003, '合计：', '合計：', 'Total:')"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        gv_lang = QStringLiteral("3");
+        startup::loadLanguageTable();
+        openEditor();
+        rt::DataStoreRenderSource source(w->dw_det->dataStore());
+        rt::RenderOptions options;
+        options.screen = true;
+        rt::Renderer renderer(source, options);
+        QString caption;
+        for (int page = 0; page < renderer.pageCount(); ++page)
+            for (const rt::PlacedObject& po : renderer.pageObjects(page))
+                if (po.object->name() == u"s_productid")
+                    caption = renderer.objectText(po);
+        gv_lang = QStringLiteral("1");
+        startup::loadLanguageTable();
+        QCOMPARE(caption, QStringLiteral("Total:"));
+    }
+
+    // A quantity typed on a line without its product refuses the save on
+    // that line; a line nothing was typed into (增行's, the grid's spare
+    // ones) is no line.
+    void lineWithoutProductRefused()
+    {
+        openEditor();
+        w->sle_cust->setText(QStringLiteral("1001"));
+        w->sle_custname->setText(QStringLiteral("好邻居"));
+        searchLine(1, QStringLiteral("P2"));
+        w->dw_det->setItem(1, "amount", d("3"));
+        w->dw_det->setRow(1);
+        w->fu_calc();
+        w->triggerEvent("ue_addrow");
+        const int added = w->dw_det->rowCount();
+        w->dw_det->setRow(added);
+        w->dw_det->setColumn("amount");
+        w->dw_det->setText(QStringLiteral("1"));
+        QCOMPARE(w->dw_det->acceptText(), 1);
+        w->triggerEvent("ue_addrow");
+        w->triggerEvent("ue_save");
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{"请输入产品名称后再进行保存！"});
+        QVERIFY(w && w->isLive());
+        QCOMPARE(w->dw_det->getRow(), 2);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDdDetail"), QStringList{"0"});
+
+        // The quantity taken back, the line is empty again and goes.
+        w->dw_det->setItem(2, "amount", Value());
+        w->triggerEvent("ue_save");
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts().last(), QStringLiteral("订单保存成功！"));
+        QCOMPARE(rows("SELECT ProductID, Amount FROM T_BillDdDetail"), QStringList{"P2|3"});
     }
 
     // The customer line counts the opening receivable both where the code

@@ -467,6 +467,47 @@ private slots:
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("0.00"));
     }
 
+    // 欠款金额 follows 实付 and 优惠 whichever way the box is left.
+    void owedAsTyped_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("leave");
+        for (const char* box : {"em_paymoney", "em_yhmoney"})
+            for (const char* leave : {"Enter", "Tab", "click"})
+                QTest::addRow("%s, %s", box, leave) << QString::fromLatin1(box) << QString::fromLatin1(leave);
+    }
+    void owedAsTyped()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, leave);
+        openEditor();
+        w->show();
+        w->activateWindow();
+        QApplication::processEvents();
+        for (int r = 1; r <= 2; ++r) {
+            w->dw_det->insertRow(0);
+            w->dw_det->setItem(r, "amount", rt::Value(rt::Decimal(r)));
+            w->dw_det->setItem(r, "price", rt::Value(rt::Decimal(10 + 5 * r)));
+            w->dw_det->setRow(r);
+            w->fu_calc();
+        }
+        QCOMPARE(w->em_qkmoney->text(), QStringLiteral("55.00"));
+        auto* e = w->findChild<rt::MaskedEdit*>(box);
+        QVERIFY(e);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("5"));
+        if (leave == u"Enter")
+            QTest::keyClick(e, Qt::Key_Return);
+        else if (leave == u"Tab")
+            QTest::keyClick(e, Qt::Key_Tab);
+        else
+            QTest::mouseClick(w->sle_rem, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(QApplication::focusWidget() != e);
+        QCOMPARE(w->em_qkmoney->text(), QStringLiteral("50.00"));
+    }
+
     // The head from the settings: captions keep their size, the remark
     // takes the row of the first hidden one of fields 4, 8 and 12; the grid
     // follows, its columns from the line settings.

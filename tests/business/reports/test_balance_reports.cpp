@@ -30,9 +30,10 @@ struct Partner {
     Decimal balance;
 };
 
-// Every customer's balance as the test adds it up from the tables: its notes
-// that are not voided (a till sale by its credit alone, a note by what is
-// due less what was paid with it) less its receipts.
+// Every customer's balance as the test adds it up from the tables: its
+// opening receivable and its notes that are not voided (a till sale by its
+// credit alone, a note by what is due less what was paid with it) less its
+// receipts.
 QMap<QString, Partner> customerBalances()
 {
     rt::RowSet notes, receipts, tills, customers;
@@ -41,11 +42,12 @@ QMap<QString, Partner> customerBalances()
                  notes)
             != 0
         || t.select(QStringLiteral("SELECT CustID, PayMoney, PayFlag, BillNO FROM T_BillOutPay"), {}, receipts) != 0
-        || t.select(QStringLiteral("SELECT CustID, CustName FROM T_Customer"), {}, customers) != 0)
+        || t.select(QStringLiteral("SELECT CustID, CustName, Yszk FROM T_Customer"), {}, customers) != 0)
         qFatal("balances: %s", qPrintable(t.sqlErrText()));
     QMap<QString, Partner> out;
     for (int r = 1; r <= customers.rowCount(); ++r)
-        out[customers.value(r, 1).toString().toLower()].name = customers.value(r, 2).toString();
+        out[customers.value(r, 1).toString().toLower()] = {customers.value(r, 2).toString(),
+                                                           decOr0(customers.value(r, 3))};
     QSet<QString> tillNotes;
     for (int r = 1; r <= notes.rowCount(); ++r) {
         const bool till = !notes.value(r, 5).isNull() && notes.value(r, 5).toLong() == 1;
@@ -171,7 +173,8 @@ private Q_SLOTS:
     }
 
     // Which partners a refresh lists: balances of 0 and NULL are not owed, a
-    // balance below 0 is; the name box is the name's beginning as typed,
+    // balance below 0 is, an opening receivable is owed with the rest; the
+    // name box is the name's beginning as typed,
     // blanks included.
     void listed_data()
     {
@@ -179,7 +182,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("rows");
         QTest::newRow("customers, all") << false << ""
-                                        << "张三 12.5|张三丰 -3|李张 1";
+                                        << "张三 12.5|张三丰 -3|张零 5|李张 1";
         QTest::newRow("customers, a prefix") << false << "张三"
                                              << "张三 12.5|张三丰 -3";
         QTest::newRow("customers, blanks typed are part of it") << false << " 张三"
@@ -201,9 +204,11 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(QString, rows);
         QVERIFY(
-            stocktest::run("INSERT INTO T_Customer (IID, CustID, CustName, AccMoney, SellNum, SellMoney) VALUES "
-                           "(1, 'K1', '张三', 12.5, 2, 30), (2, 'K2', '张三丰', -3, 1, 5), (3, 'K3', '李张', 1, 1, 1), "
-                           "(4, 'K4', '张零', 0, 1, 9), (5, 'K5', '张空', NULL, 0, 0), (6, 'K6', NULL, 4, 0, 0);"
+            stocktest::run("INSERT INTO T_Customer (IID, CustID, CustName, AccMoney, Yszk, SellNum, SellMoney) VALUES "
+                           "(1, 'K1', '张三', 12.5, NULL, 2, 30), (2, 'K2', '张三丰', -3, 0, 1, 5), "
+                           "(3, 'K3', '李张', 1, NULL, 1, 1), (4, 'K4', '张零', 0, 5, 1, 9), "
+                           "(5, 'K5', '张空', NULL, NULL, 0, 0), (6, 'K6', NULL, 4, NULL, 0, 0), "
+                           "(7, 'K7', '张抵', 2, -2, 0, 0);"
                            "INSERT INTO T_Supplier (IID, SuppID, SuppName, AccMoney) VALUES (1, 'G1', '甲供', 7), "
                            "(2, 'G2', '乙供', -0.01), (3, 'G3', '丙供', 0)"));
         gs_username = QStringLiteral("管理员");

@@ -555,11 +555,11 @@ private Q_SLOTS:
                                              << ""
                                              << ""
                                              << "日期：2017-12-01 至 2017-12-31 客户：十号店";
-        QTest::newRow("typed over the customer filters nothing") << "w_rpt_khyb"
-                                                                 << "十号"
-                                                                 << ""
-                                                                 << "十"
-                                                                 << "日期：2017-12-01 至 2017-12-31";
+        QTest::newRow("typed over the customer keeps it") << "w_rpt_khyb"
+                                                          << "十号"
+                                                          << ""
+                                                          << "一号"
+                                                          << "日期：2017-12-01 至 2017-12-31 客户：十号店";
         QTest::newRow("shipping list, product") << "w_rpt_fhqd"
                                                 << ""
                                                 << "话梅"
@@ -580,6 +580,7 @@ private Q_SLOTS:
         setPeriod(w, QDate(2017, 12, 1), QDate(2017, 12, 31));
         if (!cust.isEmpty())
             enter(w->sle_cust, cust);
+        const QString narrowed = total(w);
         if (!prod.isEmpty())
             enter(w->sle_prod, prod);
         if (!overTyped.isEmpty())
@@ -590,8 +591,10 @@ private Q_SLOTS:
         QCOMPARE(ds.describe(QStringLiteral("t_title2.text")), line);
         if (window != QLatin1String("w_rpt_fhqd"))
             QCOMPARE(ds.describe(QStringLiteral("t_user.text")), QStringLiteral("管理员"));
-        if (!overTyped.isEmpty())
-            QCOMPARE(total(w), QStringLiteral("31"));
+        if (!overTyped.isEmpty()) {
+            QCOMPARE(total(w), narrowed);
+            QVERIFY(total(w) != QStringLiteral("31")); // every customer's
+        }
     }
 
     // End before start: no rows, the line as chosen; totals empty.

@@ -361,6 +361,32 @@ private Q_SLOTS:
                              {"100001", [](const LedgerLine& l) { return l.custId == QLatin1String("100001"); }}});
     }
 
+    // A template that orders nothing opens with its rows by date, number and
+    // line: a note saved last, under the last number, dated before the others.
+    void firstRefreshSorted()
+    {
+        QVERIFY(!smallFixture().isEmpty());
+        const QString early = note("C1", "一号店", {line("P10", "纯净水", "4", "6")}, QDate(2026, 1, 30));
+        QVERIFY(!early.isEmpty());
+        QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET IsSk = '未收款', BillDate = '2026-01-02 00:00:00' "
+                                              "WHERE BillNO = '%1'")
+                                   .arg(early)));
+        QString layout = builtInText("dw_rpt_dzd");
+        layout.replace(QStringLiteral(" column=(type=char(255) name=issk dbname=\"A.IsSk\")"),
+                       QStringLiteral(" column=(type=char(255) name=issk dbname=\"A.IsSk\")\r\n"
+                                      " column=(type=long name=iid dbname=\"B.IID\")"));
+        layout.replace(QStringLiteral(", A.IsSk FROM"), QStringLiteral(", A.IsSk, B.IID FROM"));
+        layout.replace(QStringLiteral(" ORDER BY A.BillDate, A.BillNO, B.IID"), QString());
+        QVERIFY(layout.contains(u"B.IID FROM") && !layout.contains(u"ORDER BY"));
+        QVERIFY(bizcore::TemplateStore().replaceLayoutByName(QStringLiteral("对账单"), layout));
+        QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
+        rt::FixedClock january(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        QCOMPARE(products(w), (QStringList{"纯净水", "矿泉水", "话梅"}));
+        QCOMPARE(w->dw_rpt->dataStore().sortText(), QStringLiteral("BillDate,BillNO,IID"));
+    }
+
     // A template without the title line, the price column or the user:
     // it refreshes, prints and exports all the same.
     void templateWithoutTheirObjects()

@@ -1,6 +1,7 @@
 // 系统初始化 on a database whose stock and partner balances were kept: the
-// kept balances go with the documents, so that a product, store and
-// customer code used again starts from nothing.
+// kept balances go with the documents, and a customer's points and top-ups
+// with the customers, so that a product, store and customer code used again
+// starts from nothing.
 
 #include "frame/w_init.h"
 #include "runtime/ui/controls.h"
@@ -32,7 +33,9 @@ private slots:
                 "INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount) VALUES "
                 "('P1', '产品库', '', '2017-12-01 00:00:00', 40);"
                 "INSERT INTO T_PartnerKept (Side, Code, KeptDate, SellNum, SellMoney, PayMoney, ReceiptMoney, "
-                "FpMoney) VALUES ('C', 'C1', '2017-12-01 00:00:00', 1, 300, 0, 0, 0)"));
+                "FpMoney) VALUES ('C', 'C1', '2017-12-01 00:00:00', 1, 300, 0, 0, 0);"
+                "INSERT INTO T_Cust_Jf (IID, CustID, CustName, Jf) VALUES (1, 'C1', '甲', 30);"
+                "INSERT INTO T_Recharge (IID, CustID, CustName, CzMoney, YeMoney) VALUES (1, 'C1', '甲', 100, 100)"));
 
         gs_userid = QStringLiteral("admin");
         fx.dialogs->messages().answer(1);
@@ -46,6 +49,8 @@ private slots:
         QCOMPARE(fx.dialogs->messages().texts().value(1), QStringLiteral("系统初始化成功，欢迎使用！"));
         QCOMPARE(rows("SELECT COUNT(*) FROM T_StoreKept"), QStringList{"0"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_PartnerKept"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Cust_Jf"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Recharge"), QStringList{"0"});
 
         // The same codes made again and a note of two delivered.
         QVERIFY(

@@ -340,6 +340,21 @@ private slots:
         QVERIFY(rows("SELECT COALESCE(IsPrint, '') FROM T_BillDb").isEmpty());
     }
 
+    // The stocktaking print: "制单人员：" and its blank under the amount line,
+    // at the right.
+    void stocktakingSignsUnderTheAmount()
+    {
+        rt::DataStore print;
+        QCOMPARE(print.setDataObject(QStringLiteral("dw_bill_pd_print")), 1);
+        auto n = [&](const char* what) { return print.describe(QString::fromLatin1(what)).remove(u'"').toInt(); };
+        QVERIFY(n("t_zdr.y") >= n("s_billmoney.y") + n("s_billmoney.height"));
+        QVERIFY(n("t_zdr.y") >= n("l_sum.y1"));
+        QCOMPARE(n("t_zd.y"), n("t_zdr.y"));
+        QCOMPARE(n("t_zd.x"), n("t_zdr.x") + n("t_zdr.width"));
+        QCOMPARE(n("t_zd.x") + n("t_zd.width"), n("l_sv_end.x1"));
+        QVERIFY(n("t_zdr.x") > n("compute_1.x") + n("compute_1.width"));
+    }
+
     // On the machine's PDF queue: a loss, an overflow and a stocktaking,
     // each a job of its own pages, marked after it.
     void toTheCupsQueue()

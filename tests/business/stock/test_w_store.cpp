@@ -16,6 +16,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -515,6 +516,12 @@ private Q_SLOTS:
         tarvo::test::ScriptedDialogs dialogs;
         bool open = false;
         mdtest::runModal<w_chg_price>("w_chg_price", rt::Value("99"), [&](w_chg_price* w) {
+            // The two price lines in their frame, the button below it.
+            QVERIFY(w->gb_1);
+            const QRect frame = w->gb_1->geometry();
+            for (QWidget* c : std::initializer_list<QWidget*>{w->st_1, w->em_inprice, w->st_price, w->em_price})
+                QVERIFY(frame.contains(c->geometry()));
+            QVERIFY(w->cb_ok->geometry().top() > frame.bottom());
             w->em_inprice->setText("1");
             w->em_price->setText("2");
             w->cb_ok->triggerClicked();

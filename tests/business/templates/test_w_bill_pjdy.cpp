@@ -440,6 +440,23 @@ private Q_SLOTS:
         QVERIFY(w->dw_list->isSelected(2));
     }
 
+    // The purchases first, then the payments, each by key, whatever their
+    // dates.
+    void paymentRecordsInKeyOrder()
+    {
+        QVERIFY(run("INSERT INTO T_BillIn (IID, ShowNO, NDate, BillDate, SuppID, SuppName, BillMoney) VALUES "
+                    "(5, 'JH05', '2015-02-18 09:00:00', '2015-02-18 00:00:00', 'S1', '供应商甲', 1), "
+                    "(6, 'JH06', '2015-02-02 09:00:00', '2015-02-02 00:00:00', 'S1', '供应商甲', 1);"
+                    "INSERT INTO T_BillInPay (IID, BillNO, NDate, BillDate, SuppID, SuppName, PayMoney) VALUES "
+                    "(7, 'FK07', '2015-02-17 10:00:00', '2015-02-17 00:00:00', 'S2', '供应商乙', 1), "
+                    "(8, 'FK08', '2015-02-01 10:00:00', '2015-02-01 00:00:00', 'S2', '供应商乙', 1)"));
+        w_bill_pjdy* w = openWindow();
+        QStringList got;
+        for (int r = 1; r <= w->dw_fkjl->rowCount(); ++r)
+            got << w->dw_fkjl->getItemString(r, "billno");
+        QCOMPARE(got, (QStringList{"JH05", "JH06", "FK07", "FK08"}));
+    }
+
     void paymentRecords()
     {
         QVERIFY(

@@ -7,6 +7,8 @@
 #include "runtime/core/textfile.h"
 #include "runtime/dw/buffers.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "tests/business/till/till_fixture.h"
 
 #include <QDir>
@@ -196,6 +198,37 @@ private slots:
         QVERIFY(!TillLine::applyRow(g, 2));
         QVERIFY(!TillLine::applyRow(g, 0));
         QCOMPARE(g.rowCount(), 1);
+    }
+
+    // The quantity total shows the decimals its quantities have (0.5 kg and
+    // 1 kg are 1.5), whole totals as before.
+    void quantityTotalShowsItsDecimals_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("weighed") << QStringList{"0.5", "1"} << "1.5";
+        QTest::newRow("half") << QStringList{"0.5"} << "0.5";
+        QTest::newRow("whole") << QStringList{"1", "2"} << "3";
+        QTest::newRow("a return") << QStringList{"-0.25"} << "-0.25";
+    }
+    void quantityTotalShowsItsDecimals()
+    {
+        QFETCH(QStringList, amounts);
+        rt::DataStore g;
+        QCOMPARE(g.setDataObject(QStringLiteral("dw_pos_det")), 1);
+        for (const QString& a : amounts)
+            g.setItem(g.insertRow(0), QStringLiteral("amount"), num(a));
+        rt::DataStoreRenderSource source(g);
+        rt::RenderOptions options;
+        options.screen = true;
+        rt::Renderer renderer(source, options);
+        QVERIFY(renderer.pageCount() > 0);
+        QStringList total;
+        for (const rt::PlacedObject& po : renderer.pageObjects(renderer.pageCount() - 1))
+            if (po.object->name() == u"s_amount")
+                total << renderer.objectText(po).trimmed();
+        QFETCH(QString, shown);
+        QCOMPARE(total, QStringList{shown});
     }
 
     void escapes_data()
