@@ -72,9 +72,9 @@ private slots:
 
     void bothSheetsOnTheQueue_data();
     void bothSheetsOnTheQueue();
+    void barcodeThatNamesNoFile();
     void printerAndTemplate_data();
     void printerAndTemplate();
-    void barcodeThatNamesNoFile();
 
 private:
     Fixture fx;
