@@ -105,6 +105,7 @@ bool LabelRun::prepare(rt::DataStore& products, const LabelSettings& settings)
 {
     m_items.clear();
     m_message.clear();
+    m_withoutPicture.clear();
     m_pictures = 0;
     const QList<Field>& f = fields();
     QList<int> source;
@@ -147,9 +148,12 @@ bool LabelRun::prepare(rt::DataStore& products, const LabelSettings& settings)
         if (item.copies > maxLabels() - labels)
             return fail(code, f_lang(QStringLiteral("份数超过一次能打印的标签数：")) + QString::number(maxLabels()));
         labels += item.copies;
-        if (!rendered.contains(item.tm)) {
-            if (!usableFileName(item.tm))
-                return fail(code, f_lang(QStringLiteral("条码含有不能用作文件名的字符（\\ / :）：")) + item.tm);
+        if (!usableFileName(item.tm)) {
+            // No picture can be named by it: its labels print without one.
+            const QString entry = code + u' ' + item.tm;
+            if (!m_withoutPicture.contains(entry))
+                m_withoutPicture.append(entry);
+        } else if (!rendered.contains(item.tm)) {
             const rt::BarcodeSymbol symbol = rt::BarcodeEncoder::instance().encode(item.tm, settings.type);
             if (!symbol.ok)
                 return fail(code,
@@ -169,6 +173,14 @@ bool LabelRun::prepare(rt::DataStore& products, const LabelSettings& settings)
         m_items.append(std::move(item));
     }
     return true;
+}
+
+QString LabelRun::withoutPictureText() const
+{
+    if (m_withoutPicture.isEmpty())
+        return QString();
+    return f_lang(QStringLiteral("条码含有不能用作文件名的字符（\\ / :），这些标签没有条码图片：")) + u'\n'
+        + m_withoutPicture.join(u'\n');
 }
 
 int LabelRun::fill(rt::DataStore& labels) const

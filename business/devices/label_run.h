@@ -6,9 +6,10 @@
 // draw by the row's `tm` (bitmap('BarCode\' + tm + '.bmp')). The first
 // edition's label window and the networked one configure it.
 //
-// Nothing is printed unless every picture is there: a text the symbology
-// refuses, a text that cannot be a file name ("\", "/", ":") or a failed
-// write stops the run, naming the product.
+// Nothing is printed unless every picture that can be made is there: a
+// text the symbology refuses or a failed write stops the run, naming the
+// product. A text that cannot be a file name ("\", "/", ":") gets no
+// picture; its labels print without one, and the run names them.
 
 #include "runtime/core/value.h"
 
@@ -72,6 +73,10 @@ public:
     // regard to case). The number of label rows added.
     int fill(rt::DataStore& labels) const;
 
+    // After a run: the products whose barcode text names no file, each
+    // "code text", whose labels print without a picture; "" for none.
+    QString withoutPictureText() const;
+
     const QList<LabelItem>& items() const { return m_items; }
     QString message() const { return m_message; }
     int pictures() const { return m_pictures; }
@@ -86,6 +91,7 @@ private:
     QHash<QString, QString> m_existing;
     QSet<QString> m_files;
     QList<LabelItem> m_items;
+    QStringList m_withoutPicture;
     QString m_message;
     int m_pictures = 0;
 };

@@ -368,5 +368,10 @@ void w_barcode_print::cb_print_clicked()
     rq.printer = printer;
     rq.paper = QString();
     rq.preview = true;
-    bizcore::PrintPipeline::run(rq, m_sheet->dataStore());
+    const bizcore::PrintOutcome out = bizcore::PrintPipeline::run(rq, m_sheet->dataStore());
+    // Labels that went out without their picture are named once the sheet
+    // was shown, so that they can be told from the rest.
+    if ((out.result == PrintResult::Printed || out.result == PrintResult::PreviewedOnly)
+        && !run.withoutPictureText().isEmpty())
+        say(run.withoutPictureText());
 }

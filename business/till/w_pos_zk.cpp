@@ -49,6 +49,7 @@ w_pos_zk::w_pos_zk()
         if (key == 13)
             fu_rate();
     };
+    em_zhdj->onLoseFocus = [this] { em_zhdj_losefocus(); };
     em_inprice->onKey = [this](int key, int) {
         if (key == 13)
             fu_rate();
@@ -125,6 +126,17 @@ void w_pos_zk::em_zk_losefocus()
     if (r != rate())
         em_zk->setText(r.toShortString());
     em_zhdj->setValue(rt::Value((listPrice() * r).round(2)));
+}
+
+void w_pos_zk::em_zhdj_losefocus()
+{
+    // The rate shown follows a typed price as soon as the price is left, so
+    // that what stands beside the price when 确定 is pressed is what is kept.
+    if (em_zhdj->text().trimmed().isEmpty())
+        return;
+    const rt::Decimal sale = em_zhdj->decimal();
+    if ((listPrice() * rate()).round(2) != sale)
+        em_zk->setText(rateFor(listPrice(), sale).toShortString());
 }
 
 void w_pos_zk::fu_rate()

@@ -26,6 +26,7 @@ public:
     // Sale price from the rate, when the rate field is left after the user
     // changed the rate in it.
     void em_zk_losefocus();
+    void em_zhdj_losefocus();
     // Rate from the sale price (Enter in the price or cost field).
     void fu_rate();
     void cb_ok_clicked();

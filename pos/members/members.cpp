@@ -25,6 +25,14 @@ constexpr int kRemLimit = 50;
 // The narrowest CustID column a card number moves into holds 50.
 constexpr int kCardLimit = 50;
 
+// A member whose figure was never stored (a row of an older editor) holds
+// 0; a card of no member shows nothing.
+bool neverStored(const rt::StaticText* figure, const QString& card)
+{
+    return figure->text().isEmpty()
+        && bizcore::MemberAccount::byCard(card, rt::sqlca()).found == bizcore::MemberAccount::Found::Yes;
+}
+
 } // namespace
 
 w_pos_hycz::w_pos_hycz()
@@ -49,8 +57,7 @@ void w_pos_hycz::open()
     ::w_pos_hycz::open();
     // A member whose balance was never stored holds 0; a balance shows to
     // the cent, as the column keeps it, whatever form the engine gives.
-    if (st_money->text().isEmpty()
-        && bizcore::MemberAccount::byCard(st_kh->text(), rt::sqlca()).found == bizcore::MemberAccount::Found::Yes)
+    if (neverStored(st_money, st_kh->text()))
         st_money->setText(QStringLiteral("0.00"));
     else if (const std::optional<rt::Decimal> d = rt::Decimal::parse(st_money->text().trimmed()))
         st_money->setText(rt::format(rt::Value(*d), QStringLiteral("########0.00")));
@@ -61,6 +68,13 @@ w_pos_hyjf::w_pos_hyjf()
     sle_rem->setSelectOnFocus(true);
     // The chain's history: whole points, each change to the second.
     dw_jf->setDataObject(QStringLiteral("pos::dw_cust_jf_list"));
+}
+
+void w_pos_hyjf::open()
+{
+    ::w_pos_hyjf::open();
+    if (neverStored(st_jf, st_kh->text()))
+        st_jf->setText(QStringLiteral("0"));
 }
 
 void w_pos_hyjf::loadHistory(const QString& card)

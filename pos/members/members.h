@@ -29,11 +29,13 @@ public:
 };
 
 // Points: the shop's history, newest first; the failed total says
-// "充值没有成功，请重试1！".
+// "充值没有成功，请重试1！"; points never stored show as 0.
 class w_pos_hyjf : public ::w_pos_hyjf {
     Q_OBJECT
 public:
     w_pos_hyjf();
+
+    void open() override;
 
 protected:
     void loadHistory(const QString& card) override;

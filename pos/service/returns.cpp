@@ -280,10 +280,10 @@ Rows ShopDataService::dayReport(const QString& cashier, const QDateTime& from, c
     shop.bind(params);
     params << cashier << from << to;
     shop.bind(params);
-    return rowsOf(QStringLiteral("SELECT COALESCE(SUM(Yfje), 0) AS Yfje, COALESCE(SUM(Xj), 0) AS Xj, "
-                                 "COALESCE(SUM(Hyk), 0) AS Hyk, COALESCE(SUM(Yhq), 0) AS Yhq, "
-                                 "COALESCE(SUM(Qtzfje), 0) AS Qtzfje, "
-                                 "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
+    // A sum of nothing stays empty, shown blank; the layout's total counts it as 0.
+    return rowsOf(QStringLiteral("SELECT SUM(Yfje) AS Yfje, SUM(Xj) AS Xj, SUM(Hyk) AS Hyk, SUM(Yhq) AS Yhq, "
+                                 "SUM(Qtzfje) AS Qtzfje, "
+                                 "(SELECT SUM(CzMoney) FROM T_Recharge WHERE RcdMan = ? "
                                  "AND IsEndDay = 1 AND EndDayTime >= ? AND EndDayTime <= ?%1) AS Hycz "
                                  "FROM T_BillOutPay WHERE RcdMan = ? AND PayFlag = 0 AND IsEndDay = 1 "
                                  "AND EndDayTime >= ? AND EndDayTime <= ?%1")

@@ -278,14 +278,27 @@ private slots:
                  QStringLiteral("V0001|张丽|-50|消费"));
     }
 
-    // 销售单据查询's total row sums every money column it heads, 总金额 and
-    // 抹零 among them.
-    void takingsTotalEveryColumn()
+    // 销售单据查询's total row on screen counts the sales and sums what was
+    // paid, by way; 总金额 and 抹零 have no total there. The printed list
+    // sums them too.
+    void takingsTotalRow()
     {
         pos::w_bill_pos* till = openTill();
         QVERIFY(till);
-        QMap<QString, QString> shown;
-        QString zje, ml, yfje;
+        QMap<QString, QString> shown, printed;
+        QString zje, ml, yfje, xj;
+        const auto computedTexts = [](rt::DataStore& ds) {
+            QMap<QString, QString> out;
+            rt::DataStoreRenderSource source(ds);
+            rt::RenderOptions options;
+            options.screen = true;
+            rt::Renderer renderer(source, options);
+            for (int page = 0; page < renderer.pageCount(); ++page)
+                for (const rt::PlacedObject& po : renderer.pageObjects(page))
+                    if (po.object->kind == u"compute")
+                        out[po.object->name().toLower()] = renderer.objectText(po);
+            return out;
+        };
         inModal([&](QWidget* m) {
             auto* list = qobject_cast<pos::w_pos_paylist*>(m);
             QVERIFY(list);
@@ -295,14 +308,9 @@ private slots:
             zje = list->dw_main->describe(QStringLiteral("evaluate('sum(zje for all)', 1)"));
             ml = list->dw_main->describe(QStringLiteral("evaluate('sum(ml for all)', 1)"));
             yfje = list->dw_main->describe(QStringLiteral("evaluate('sum(yfje for all)', 1)"));
-            rt::DataStoreRenderSource source(list->dw_main->dataStore());
-            rt::RenderOptions options;
-            options.screen = true;
-            rt::Renderer renderer(source, options);
-            for (int page = 0; page < renderer.pageCount(); ++page)
-                for (const rt::PlacedObject& po : renderer.pageObjects(page))
-                    if (po.object->kind == u"compute")
-                        shown[po.object->name().toLower()] = renderer.objectText(po);
+            xj = list->dw_main->describe(QStringLiteral("evaluate('sum(xj for all)', 1)"));
+            shown = computedTexts(list->dw_main->dataStore());
+            printed = computedTexts(list->dw_print->dataStore());
             rt::close(list);
         });
         till->menu->click(QStringLiteral("m_销售单据查询"));
@@ -312,9 +320,13 @@ private slots:
                               QStringLiteral("########0.00"));
         };
         QVERIFY(rt::Decimal::parse(zje).value_or(rt::Decimal(0)).sign() > 0);
-        QCOMPARE(shown.value(QStringLiteral("s_zje")), money(zje));
-        QCOMPARE(shown.value(QStringLiteral("s_ml")), money(ml));
+        QVERIFY(!shown.contains(QStringLiteral("s_zje")));
+        QVERIFY(!shown.contains(QStringLiteral("s_ml")));
         QCOMPARE(shown.value(QStringLiteral("s_yfje")), money(yfje));
+        QCOMPARE(shown.value(QStringLiteral("s_xj")), money(xj));
+        QCOMPARE(printed.value(QStringLiteral("s_zje")), money(zje));
+        QCOMPARE(printed.value(QStringLiteral("s_ml")).trimmed(),
+                 rt::Decimal::parse(ml).value_or(rt::Decimal(0)).isZero() ? QString() : money(ml));
     }
 
     // The repair list's 收款 shows the number its payment is stored under:

@@ -403,22 +403,27 @@ private slots:
     }
 
     // 修改价格 on the T-shirt at 79.00: a price typed, Tab, and a click on
-    // 确定 keep the price typed with its rate; a rate typed prices the line.
+    // 确定 keep the price typed with its rate, the rate shown beside the
+    // price as soon as Tab left it; a rate typed prices the line.
     void priceTypedThenTab_data()
     {
         QTest::addColumn<QString>("price"); // "" types none
+        QTest::addColumn<QString>("shown"); // 折扣 after the Tab
         QTest::addColumn<QString>("rate");  // "" types none
         QTest::addColumn<QString>("line");  // zk, price, billmoney
         QTest::newRow("a price, Tab, 确定") << "45"
+                                            << "0.57"
                                             << ""
                                             << "0.57|45|45";
         QTest::newRow("Tab, a rate, 确定") << ""
+                                           << "1"
                                            << "0.85"
                                            << "0.85|67.15|67.15";
     }
     void priceTypedThenTab()
     {
         QFETCH(QString, price);
+        QFETCH(QString, shown);
         QFETCH(QString, rate);
         QFETCH(QString, line);
         pos::w_bill_pos* till = openTill();
@@ -436,6 +441,7 @@ private slots:
             }
             QTest::keyClick(w->em_zhdj, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), w->em_zk);
+            QCOMPARE(w->em_zk->text(), shown);
             if (!rate.isEmpty()) {
                 QTest::keyClick(w->em_zk, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(w->em_zk, rate);

@@ -14,6 +14,7 @@
 #include "tests/support/label_scan.h"
 #include "tests/support/print_queues.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -71,6 +72,7 @@ private slots:
 
     void bothSheetsOnTheQueue_data();
     void bothSheetsOnTheQueue();
+    void barcodeThatNamesNoFile();
     void printerAndTemplate_data();
     void printerAndTemplate();
 
@@ -176,6 +178,45 @@ void TestLabelsPrint::printerAndTemplate()
     QCOMPARE(opened, previewed);
     if (previewed)
         QCOMPARE(jobPrinter, printer);
+}
+
+// A barcode holding a slash names no picture: the run prints every label,
+// that product's without its picture, and says so once the sheet was shown.
+void TestLabelsPrint::barcodeThatNamesNoFile()
+{
+    // No label printer named: the set-up is answered, the sheet previewed.
+    QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"),
+                                 "[Server]\r\nServer=localhost\r\nDbVer=0\r\nLang=1\r\nSysType=1\r\n"));
+    QVERIFY(run(db(), "UPDATE T_Product SET TM = 'L2/CODE' WHERE RegID = '1' AND ProductID = 'L2'"));
+    QCOMPARE(db().commit(), 0);
+    bool opened = false;
+    QStringList labels;
+    devtest::runDialog<pos::w_barcode_print>(QStringLiteral("pos::w_barcode_print"), [&](pos::w_barcode_print* w) {
+        w->ue_refresh();
+        for (int r = 1; r <= w->dw_product->rowCount(); ++r)
+            w->dw_product->setItem(r, QStringLiteral("amount"),
+                                   rt::Value(w->dw_product->getItemString(r, "productid").startsWith(u'L') ? 1 : 0));
+        pick(0);
+        devtest::whenModal<w_printview>([&](w_printview* v) {
+            opened = true;
+            QCOMPARE(fx.dialogs->messages().texts(), QStringList{});
+            v->ue_exit();
+        });
+        QTest::mouseClick(w->cb_print, Qt::LeftButton);
+        // The built-in sheet, two labels a row.
+        for (int r = 1; r <= w->dw_print2->rowCount(); ++r)
+            for (const char* c : {"tm1", "tm2"})
+                if (const QString tm = w->dw_print2->getItemString(r, QString::fromLatin1(c)); !tm.isEmpty())
+                    labels << tm;
+    });
+    QVERIFY(opened);
+    QCOMPARE(labels, (QStringList{"L1CODE", "L2/CODE", "L3CODE"}));
+    QCOMPARE(fx.dialogs->messages().texts(),
+             QStringList{"条码含有不能用作文件名的字符（\\ / :），这些标签没有条码图片：\nL2 L2/CODE"});
+    const QStringList pictures = QDir(fx.folder->filePath(QStringLiteral("BarCode"))).entryList(QDir::Files);
+    QVERIFY(pictures.contains(QStringLiteral("L1CODE.bmp")));
+    QVERIFY(pictures.contains(QStringLiteral("L3CODE.bmp")));
+    QCOMPARE(pictures.filter(QStringLiteral("L2")), QStringList{});
 }
 
 QTEST_MAIN(TestLabelsPrint)

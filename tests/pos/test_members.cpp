@@ -76,6 +76,7 @@ private slots:
     void points_data();
     void points();
     void pointsTotalFails();
+    void pointsNeverStoredAreZero();
     void cardChange_data();
     void cardChange();
     void cardChangeFailsAtATable_data();
@@ -289,6 +290,31 @@ void TestMembers::points()
     QCOMPARE(rows(*t, "SELECT Jf FROM T_Customer WHERE RegID = '1'"), jf);
     QCOMPARE(rows(*t, "SELECT Jf, Rem, RcdName FROM T_Cust_Jf WHERE RegID = '1' AND IID > 200"),
              message.isEmpty() ? typed + "|x|收银员" : QString());
+}
+
+// A member whose points were never stored is shown 0 and counted from 0;
+// a card of no member shows nothing.
+void TestMembers::pointsNeverStoredAreZero()
+{
+    QVERIFY(run(db(), "UPDATE T_Customer SET Jf = NULL WHERE RegID = '1'"));
+    QCOMPARE(db().commit(), 0);
+    QString shown;
+    const QString result = runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C1"), [&](pos::w_pos_hyjf* w) {
+        shown = w->st_jf->text();
+        type("5");
+        press(Qt::Key_Return);
+        type("x");
+        QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+    });
+    QCOMPARE(shown, QStringLiteral("0"));
+    QCOMPARE(result, QStringLiteral("C1"));
+    auto t = fx.other();
+    QCOMPARE(member(*t), QStringLiteral("C1|100|5"));
+    runIn<pos::w_pos_hyjf>("pos::w_pos_hyjf", rt::Value("C9"), [&](pos::w_pos_hyjf* w) {
+        shown = w->st_jf->text();
+        rt::close(w);
+    });
+    QCOMPARE(shown, QString());
 }
 
 void TestMembers::pointsTotalFails()

@@ -1,6 +1,7 @@
 // The networked day report: only what the logged-in cashier handed over at
 // the closings of the period counts, by way of payment and top-ups; the cash
-// total in figures and in money words, sums of nothing 0.
+// total in figures and in money words; a sum of nothing blank, counted as 0
+// in the total.
 
 #include "pos/till/w_pos_rpt.h"
 #include "runtime/ui/controls.h"
@@ -57,7 +58,9 @@ Report refresh(const QDate& from, const QDate& to)
         r.user = dw->describe(QStringLiteral("t_user.text")).remove(u'"');
         QStringList figures;
         for (const char* c : {"yfje", "xj", "hyk", "yhq", "qtzfje", "hycz"})
-            figures << dw->getItemDecimal(1, QString::fromLatin1(c)).normalized().toString();
+            figures << (dw->getItem(1, QString::fromLatin1(c)).isNull()
+                            ? QString()
+                            : dw->getItemDecimal(1, QString::fromLatin1(c)).normalized().toString());
         r.figures = figures.join(u'|');
         r.words = dw->describe(QStringLiteral("evaluate('c_money', 1)"));
         r.total = rt::Value(dw->describe(QStringLiteral("evaluate('s_xj', 1)"))).toDecimal().normalized().toString();
@@ -93,13 +96,21 @@ void TestReturnsDayReport::handedOverWithinThePeriod_data()
 {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
-    QTest::addColumn<QString>("figures"); // yfje|xj|hyk|yhq|qtzfje|hycz
+    QTest::addColumn<QString>("figures"); // yfje|xj|hyk|yhq|qtzfje|hycz, "" blank
+    QTest::addColumn<QString>("total");   // after "￥:"
     QTest::newRow("first to fifth: both bounds count, the next midnight not")
-        << QDate(2026, 12, 1) << QDate(2026, 12, 5) << "150|110|10|20|10|30";
-    QTest::newRow("the fifth alone") << QDate(2026, 12, 5) << QDate(2026, 12, 5) << "50|50|0|0|0|0";
-    QTest::newRow("the sixth") << QDate(2026, 12, 6) << QDate(2026, 12, 6) << "7|7|0|0|0|0";
-    QTest::newRow("nothing handed over: 0") << QDate(2026, 12, 10) << QDate(2026, 12, 20) << "0|0|0|0|0|0";
-    QTest::newRow("end before start") << QDate(2026, 12, 5) << QDate(2026, 12, 1) << "0|0|0|0|0|0";
+        << QDate(2026, 12, 1) << QDate(2026, 12, 5) << "150|110|10|20|10|30"
+        << "140";
+    QTest::newRow("the fifth alone: no top-up") << QDate(2026, 12, 5) << QDate(2026, 12, 5) << "50|50|0|0|0|"
+                                                << "50";
+    QTest::newRow("the sixth") << QDate(2026, 12, 6) << QDate(2026, 12, 6) << "7|7|0|0|0|"
+                               << "7";
+    QTest::newRow("top-ups only") << QDate(2026, 12, 2) << QDate(2026, 12, 2) << "|||||30"
+                                  << "30";
+    QTest::newRow("nothing handed over: blank") << QDate(2026, 12, 10) << QDate(2026, 12, 20) << "|||||"
+                                                << "0";
+    QTest::newRow("end before start") << QDate(2026, 12, 5) << QDate(2026, 12, 1) << "|||||"
+                                      << "0";
 }
 
 void TestReturnsDayReport::handedOverWithinThePeriod()
@@ -107,8 +118,10 @@ void TestReturnsDayReport::handedOverWithinThePeriod()
     QFETCH(QDate, from);
     QFETCH(QDate, to);
     QFETCH(QString, figures);
+    QFETCH(QString, total);
     const Report r = refresh(from, to);
     QCOMPARE(r.figures, figures);
+    QCOMPARE(r.total, total);
     QCOMPARE(r.user, QStringLiteral("收银员"));
     QCOMPARE(r.date, from.toString(Qt::ISODate) + QStringLiteral(" 至 ") + to.toString(Qt::ISODate));
 }

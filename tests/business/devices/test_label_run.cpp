@@ -162,8 +162,13 @@ private Q_SLOTS:
         rt::DataStore grid;
         QCOMPARE(grid.create(labelLayout({"ProductID", "TM", "Amount", "Rem1", "Rem6", "Rem7", "Rem10"})), 1);
         const int r = grid.insertRow(0);
-        for (const auto& [column, value] : {std::pair{"productid", "P1"}, {"tm", "T1"}, {"amount", "1"},
-                                            {"rem1", "一"}, {"rem6", "六"}, {"rem7", "七"}, {"rem10", "十"}})
+        for (const auto& [column, value] : {std::pair{"productid", "P1"},
+                                            {"tm", "T1"},
+                                            {"amount", "1"},
+                                            {"rem1", "一"},
+                                            {"rem6", "六"},
+                                            {"rem7", "七"},
+                                            {"rem10", "十"}})
             grid.setItem(r, QString::fromLatin1(column), QString::fromUtf8(value));
         LabelRun run(dir.path());
         QVERIFY2(run.prepare(grid, {8, 120, 20}), qPrintable(run.message()));
@@ -185,12 +190,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         QTest::newRow("the symbology refuses") << 1 << "REFUSED"
                                                << "条码不能按所选条码标准编码：REFUSED";
-        QTest::newRow("a backslash") << 8 << "A\\1"
-                                     << "条码含有不能用作文件名的字符";
-        QTest::newRow("a slash") << 8 << "../x"
-                                 << "条码含有不能用作文件名的字符";
-        QTest::newRow("a colon") << 8 << "c:x"
-                                 << "条码含有不能用作文件名的字符";
         QTest::newRow("copies past the limit") << 8 << "COPIES"
                                                << "份数超过一次能打印的标签数";
     }
@@ -215,6 +214,42 @@ private Q_SLOTS:
         QVERIFY(run.items().size() <= 1);
         // Nothing is written outside the picture folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"BarCode"});
+    }
+
+    // A text that cannot name a picture gets none: its labels are still
+    // listed, the other products' pictures made, and the run names it once.
+    void noFileName_data()
+    {
+        QTest::addColumn<QString>("tm");
+        QTest::newRow("a backslash") << "A\\1";
+        QTest::newRow("a slash") << "../x";
+        QTest::newRow("a colon") << "c:x";
+    }
+    void noFileName()
+    {
+        QFETCH(QString, tm);
+        QTemporaryDir dir;
+        rt::DataStore grid;
+        QCOMPARE(grid.setDataObject(QStringLiteral("dw_barcode_list")), 1);
+        fill(grid,
+             {{"P1", "a", "T1", Value(1)},
+              {"P2", "b", tm, Value(2)},
+              {"P3", "c", tm, Value(1)},
+              {"P2", "b", tm, Value(1)}});
+        LabelRun run(dir.path());
+        QVERIFY2(run.prepare(grid, {8, 120, 20}), qPrintable(run.message()));
+        QCOMPARE(run.items().size(), 4);
+        QCOMPARE(run.pictures(), 1);
+        rt::DataStore out;
+        QCOMPARE(out.setDataObject(QStringLiteral("dw_pos_lable")), 1);
+        QCOMPARE(run.fill(out), 5);
+        QCOMPARE(out.getItemString(2, QStringLiteral("tm")), tm);
+        QCOMPARE(run.withoutPictureText(),
+                 QStringLiteral("条码含有不能用作文件名的字符（\\ / :），这些标签没有条码图片：\nP2 ") + tm
+                     + QStringLiteral("\nP3 ") + tm);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"BarCode"});
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("BarCode"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"T1.bmp"});
     }
 
     // An existing folder and picture are found without regard to case, as

@@ -13,8 +13,8 @@
 #include "runtime/ui/treeview.h"
 #include "tests/business/devices/devices_fixture.h"
 #include "tests/support/pdf_text.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tests/support/print_queues.h"
+#include "tests/support/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -449,7 +449,6 @@ private Q_SLOTS:
             QCOMPARE(got.toLong(), copies.toLong());
     }
 
-
     // Label design: the picker (kind "11"), then the designer on the chosen
     // template by its name; a cancelled picker opens nothing.
     void design()
@@ -491,8 +490,8 @@ private Q_SLOTS:
         QTest::newRow("row 5: 2, 1 and 3 copies") << "print" << six << "" << true;
         QTest::newRow("a cancelled picker keeps the last template") << "again" << six << "" << true;
         QTest::newRow("cancelled before any: the built-in label") << "builtin" << six << "" << true;
-        QTest::newRow("a barcode that names no file")
-            << "slash" << QStringList{} << "条码打印没有成功：P002\n条码含有不能用作文件名的字符" << false;
+        QTest::newRow("a barcode that names no file: its labels without a picture, named after the run")
+            << "slash" << six << "条码含有不能用作文件名的字符（\\ / :），这些标签没有条码图片：\nP002 a/b" << true;
         QTest::newRow("a text the standard refuses")
             << "ean13" << QStringList{} << "条码打印没有成功：P001\n条码不能按所选条码标准编码：T1" << false;
         QTest::newRow("label printer not installed")
@@ -562,6 +561,10 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(rows, labels);
+        if (kind == u"slash") {
+            QCOMPARE(pictures, QStringList({"T1.bmp", "T3.bmp"}));
+            return;
+        }
         QCOMPARE(pictures, QStringList({"T1.bmp", "T2.bmp", "T3.bmp"}));
         if (kind == u"builtin") {
             QCOMPARE(gv_styleid, 77); // left alone

@@ -298,21 +298,26 @@ private Q_SLOTS:
     void linePriceByTabAndClick_data()
     {
         QTest::addColumn<QString>("price"); // typed in 销售价格, then Tab
+        QTest::addColumn<QString>("shown"); // 折扣 after the Tab
         QTest::addColumn<QString>("rate");  // then typed in 折扣 ("": none)
         QTest::addColumn<QString>("line");
         QTest::newRow("a price, Tab, 确定") << "2.5"
+                                            << "0.83"
                                             << ""
                                             << "P1|1|0.83|2.5|2.5";
         QTest::newRow("a price, Tab, a rate, 确定") << "2.5"
+                                                    << "0.83"
                                                     << "0.5"
                                                     << "P1|1|0.5|1.5|1.5";
         QTest::newRow("Tab, a rate, 确定") << ""
+                                           << "0"
                                            << "0.9"
                                            << "P1|1|0.9|2.7|2.7";
     }
     void linePriceByTabAndClick()
     {
         QFETCH(QString, price);
+        QFETCH(QString, shown);
         QFETCH(QString, rate);
         QFETCH(QString, line);
         w = rt::open(QStringLiteral("w_pos")).as<w_pos>();
@@ -333,6 +338,7 @@ private Q_SLOTS:
             }
             QTest::keyClick(zk->em_zhdj, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), zk->em_zk);
+            QCOMPARE(zk->em_zk->text(), shown);
             if (!rate.isEmpty()) {
                 QTest::keyClick(zk->em_zk, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(zk->em_zk, rate);
