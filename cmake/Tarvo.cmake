@@ -27,6 +27,15 @@ function(tarvo_layouts target prefix)
   endif()
 endfunction()
 
+# The project's shared libraries carry names of their own and a soname:
+# libtarvo-<target>.so.<major> (rt::libraryFile gives the same name to the
+# code that opens one by name).
+set(TARVO_SOVERSION ${PROJECT_VERSION_MAJOR})
+function(tarvo_library_file target)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME tarvo-${target}
+    VERSION ${PROJECT_VERSION} SOVERSION ${TARVO_SOVERSION})
+endfunction()
+
 # A client library: every source below the given folders, linked to the
 # libraries beneath it in the link order.
 function(tarvo_library name)
@@ -39,6 +48,7 @@ function(tarvo_library name)
   target_compile_definitions(${name} PRIVATE TARVO_LIBRARY_NAME="${name}")
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC rt ${L_LINKS})
+  tarvo_library_file(${name})
   tarvo_layouts(${name} ${name})
 endfunction()
 

@@ -6,6 +6,7 @@
 
 #include "tools/command.h"
 
+#include "runtime/core/libraryfile.h"
 #include "runtime/core/value.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ inline QFunctionPointer clientEntry(const char* sym)
 {
     const QString dir = QCoreApplication::applicationDirPath();
     for (const char* lib : {"bizcore", "frame", "brix_public", "delivo", "pos", "repdesign"}) {
-        QLibrary l(dir + QStringLiteral("/lib") + QString::fromLatin1(lib) + QStringLiteral(".so"));
+        QLibrary l(dir + u'/' + rt::libraryFile(QString::fromLatin1(lib)));
         if (QFunctionPointer f = l.resolve(sym))
             return f;
     }

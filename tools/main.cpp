@@ -1,6 +1,7 @@
 #include "tools/command.h"
 
 #include "runtime/app/libraries.h"
+#include "runtime/core/libraryfile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     // and layouts reachable by name, as in the client.
     const QString binDir = QCoreApplication::applicationDirPath();
     for (const QString& name : rt::clientSearchList()) {
-        if (QFile::exists(binDir + QStringLiteral("/lib") + name + QStringLiteral(".so")))
+        if (QFile::exists(binDir + u'/' + rt::libraryFile(name)))
             rt::loadLibrary(name, binDir);
     }
     const Entry e = commands().value(args.takeFirst());

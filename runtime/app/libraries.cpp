@@ -1,5 +1,7 @@
 #include "runtime/app/libraries.h"
 
+#include "runtime/core/libraryfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ LibraryLoad locateLibrary(const QString& name, const QString& folder)
 {
     LibraryLoad result;
     result.name = name;
-    result.path = QDir(folder).filePath(QStringLiteral("lib") + name + QStringLiteral(".so"));
+    result.path = QDir(folder).filePath(libraryFile(name));
     if (!QFileInfo::exists(result.path))
         result.error = QStringLiteral("file not found");
     return result;

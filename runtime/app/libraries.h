@@ -16,7 +16,7 @@ struct LibraryLoad {
     QString error;   // why it could not be loaded; empty when loaded
 };
 
-// Loads the client library "name" (lib<name>.so) from folder, keeps it
+// Loads the client library "name" (its file rt::libraryFile(name)) from folder, keeps it
 // loaded for the life of the process, registers its built-in layouts
 // (":/layouts/<name>/<layout>.dwo", by file name without extension) and then
 // calls its entry point tarvo_register, if it has one, with a Registrar

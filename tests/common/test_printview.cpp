@@ -623,9 +623,7 @@ void TestPrintView::screenshot()
     rt::DataStore source;
     QCOMPARE(source.create(listLayout()), 1);
     fill(source, 120);
-    // Written beside the build, not into the source tree; docs/screens keeps a copy.
-    const QString dir = qEnvironmentVariable("TARVO_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screens");
-    QVERIFY(QDir().mkpath(dir));
+    const QString dir = tarvo::test::screensFolder();
     previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
         w->ddlb_pre->setCurrentIndex(w->ddlb_pre->findText(QStringLiteral("75%")));
         w->ue_zoom();

@@ -8,6 +8,7 @@
 #include "runtime/platform/protect/protect.h"
 #include "runtime/ui/application.h"
 #include "tests/frame/users_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -215,8 +216,7 @@ private Q_SLOTS:
             e->dw_role->setItem(role, "checkit", rt::Value(1));
             e->tab_1->selectTab(3);
             QCoreApplication::processEvents();
-            QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-            e->grab().save(tarvo::test::sourcePath("docs/screens/w_user_edit_rights.png"));
+            e->grab().save(tarvo::test::screenPath("w_user_edit_rights.png"));
             e->cb_ok->triggerClicked();
             if (e->isLive())
                 rt::close(e);

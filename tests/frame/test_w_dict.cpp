@@ -6,6 +6,7 @@
 #include "runtime/core/error.h"
 #include "runtime/ui/application.h"
 #include "tests/frame/users_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 
@@ -333,8 +334,7 @@ private Q_SLOTS:
 
         w->show();
         QCoreApplication::processEvents();
-        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-        w->grab().save(tarvo::test::sourcePath("docs/screens/w_dict.png"));
+        w->grab().save(tarvo::test::screenPath("w_dict.png"));
     }
 
     // The refused types are exactly those a new installation ships.

@@ -6,6 +6,7 @@
 #include "runtime/ui/application.h"
 #include "runtime/ui/dwedit.h"
 #include "tests/frame/users_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -78,8 +79,7 @@ private Q_SLOTS:
             if (lang == "1") {
                 w->show();
                 QCoreApplication::processEvents();
-                QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-                w->grab().save(tarvo::test::sourcePath("docs/screens/w_option.png"));
+                w->grab().save(tarvo::test::screenPath("w_option.png"));
             }
             w->dw_cs->setItem(rowOf(*w->dw_cs, "8"), "keydata", rt::Value("6"));
             w->cb_ok->triggerClicked();

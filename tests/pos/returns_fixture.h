@@ -26,12 +26,10 @@ inline bool loadPosWindows()
     return load.loaded && load.hasEntryPoint;
 }
 
-// What a person sees, as docs/screens/<name>.png.
+// What a person sees, as <name>.png in the screens folder (tarvo::test::screensFolder).
 inline bool screen(QWidget* w, const char* name)
 {
-    QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
-    return w->grab().save(
-        tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QString::fromLatin1(name))));
+    return w->grab().save(tarvo::test::screenPath(QStringLiteral("%1.png").arg(QString::fromLatin1(name))));
 }
 
 // What a grid's column shows on its first page, row by row, as the screen

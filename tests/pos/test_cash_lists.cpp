@@ -12,6 +12,7 @@
 #include "runtime/ui/datawindow.h"
 #include "tests/pos/cash_fixture.h"
 #include "tests/support/exported_rows.h"
+#include "tests/support/program_folder.h"
 
 #include <QTemporaryDir>
 
@@ -165,7 +166,7 @@ void TestCashLists::handoverReport()
         takings = column(w->dw_det, "billno");
         date = w->dw_det->describe("t_date.text");
         summary = w->dw_det->describe("t_rem.text");
-        w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_accend_rpt.png"));
+        w->grab().save(tarvo::test::screenPath(QStringLiteral("w_pos_accend_rpt.png")));
         sheet = exported(fx, dir.filePath("rpt.xlsx"), [w] { w->st_export->onClicked(); });
     });
     QCOMPARE(names, (QStringList{"", "admin", "收银员"}));
@@ -216,7 +217,7 @@ void TestCashLists::handoverReportShowsItsTotalWhole()
             if (r.intersects(total))
                 over << r;
         }
-        w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_accend_rpt_total.png"));
+        w->grab().save(tarvo::test::screenPath(QStringLiteral("w_pos_accend_rpt_total.png")));
     });
     QCOMPARE(rowsShown, 2 + 3); // the fixture's sale and deposit, and these sales
     QVERIFY2(body.contains(total), qPrintable(QStringLiteral("%1 %2").arg(total.bottom()).arg(body.bottom())));

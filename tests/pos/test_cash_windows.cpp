@@ -11,6 +11,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/pos/cash_fixture.h"
+#include "tests/support/program_folder.h"
 
 using namespace postest;
 
@@ -207,7 +208,7 @@ void TestCashWindows::handoverByTheEnterChain()
         press(Qt::Key_Return);
         balance = w->st_balance->text();
         QCOMPARE(focusName(), QStringLiteral("sle_pwd"));
-        w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_accend.png"));
+        w->grab().save(tarvo::test::screenPath(QStringLiteral("w_pos_accend.png")));
         type("S1pw");
         press(Qt::Key_Return);
         QCOMPARE(focusName(), QStringLiteral("sle_rem"));

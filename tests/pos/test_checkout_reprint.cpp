@@ -9,6 +9,7 @@
 #include "tests/pos/checkout_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -102,7 +103,7 @@ void TestCheckoutReprint::listAndSearch()
         QVERIFY(w);
         QApplication::processEvents();
         if (typed.isEmpty())
-            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_re_print.png"));
+            w->grab().save(tarvo::test::screenPath(QStringLiteral("w_pos_re_print.png")));
         w->sle_find->setFocus();
         QTest::keyClicks(w->sle_find, typed);
         QTest::keyClick(w->sle_find, Qt::Key_Return);

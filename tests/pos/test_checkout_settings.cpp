@@ -13,6 +13,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "tests/pos/checkout_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -235,7 +236,7 @@ void TestCheckoutSettings::storesLinkByTheShopsRight()
     QStringList opened;
     inSettings([&](pos::w_print_set* w) {
         if (user == QLatin1String("admin"))
-            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/pos_w_print_set.png"));
+            w->grab().save(tarvo::test::screenPath(QStringLiteral("pos_w_print_set.png")));
         w->ck_t->onClicked();
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* win = qobject_cast<rt::Window*>(t); win && win->isVisible() && win != w)

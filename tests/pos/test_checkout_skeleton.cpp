@@ -8,6 +8,7 @@
 #include "tests/pos/checkout_fixture.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/program_folder.h"
 
 #include "business/till/dialog_parts.h"
 #include "runtime/app/classregistry.h"
@@ -103,7 +104,7 @@ private slots:
                 ways << w->ddplb_qt->text(i);
             way = w->ddplb_qt->text();
             saveBefore = w->is_save;
-            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/pos_w_pos_js.png"));
+            w->grab().save(tarvo::test::screenPath(QStringLiteral("pos_w_pos_js.png")));
             // Cash above the payable; Enter walks on as in the payment window.
             w->em_xj->setFocus(Qt::MouseFocusReason);
             QApplication::processEvents();
@@ -196,7 +197,7 @@ private slots:
             places = {units(w->cb_close), units(w->cb_ok), units(w->em_sl), units(w->st_zk), units(w->gb_1)};
             seen = w->em_sl->text();
             if (parm == QLatin1String("1.5"))
-                w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/pos_w_pos_sl.png"));
+                w->grab().save(tarvo::test::screenPath(QStringLiteral("pos_w_pos_sl.png")));
             selected = w->em_sl->selectedText() == seen;
             if (!typed.isEmpty())
                 QTest::keyClicks(w->em_sl, typed); // over the selected quantity

@@ -7,6 +7,7 @@
 #include "runtime/ui/controls.h"
 #include "tests/pos/checkout_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -95,7 +96,7 @@ void TestCheckoutTutorials::topics()
         auto* w = qobject_cast<pos::w_spys*>(m);
         QVERIFY(w);
         if (topic == QLatin1String("st_18"))
-            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_spys.png"));
+            w->grab().save(tarvo::test::screenPath(QStringLiteral("w_spys.png")));
         if (!opened.isEmpty())
             tarvo::test::closeNextModal(&windows);
         auto* link = w->findChild<rt::StaticText*>(topic);

@@ -3,14 +3,15 @@
 // the sale once (a refusal or a failed step keeping the window as it was),
 // Esc storing nothing; as a second connection sees the shop.
 
+#include "business/till/till_settings.h"
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/service/shop_session.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/pos/checkout_fixture.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
-#include "business/till/till_settings.h"
-#include "runtime/ui/dwpreview.h"
+#include "tests/support/program_folder.h"
 
 #include <QTemporaryDir>
 
@@ -375,7 +376,7 @@ void TestCheckoutWindow::f5StoresTheSaleOnce()
         enter();
         QTest::keyClicks(w->em_xj, QStringLiteral("10"));
         enter(); // card: the rest
-        w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_pay.png"));
+        w->grab().save(tarvo::test::screenPath(QStringLiteral("w_pos_pay.png")));
         QTest::keyClick(w, Qt::Key_F5);
     });
     QCOMPARE(answer, QStringLiteral("1"));
@@ -880,7 +881,7 @@ void TestCheckoutWindow::largeSumsWhole()
                 QVERIFY2(ends <= next->x(), qPrintable(sum->objectName()));
             QVERIFY2(sum->x() + sum->width() <= w->gb_1->x() + w->gb_1->width(), qPrintable(sum->objectName()));
         }
-        w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_pay_large_sums.png"));
+        w->grab().save(tarvo::test::screenPath(QStringLiteral("w_pos_pay_large_sums.png")));
         QTest::keyClick(w, Qt::Key_Escape);
     });
     QCOMPARE(seen, (QStringList{"9999999.99", "9999999.99", "-9999999.99"}));

@@ -17,6 +17,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/pos/cash_fixture.h"
 #include "tests/support/exported_rows.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -338,7 +339,7 @@ private slots:
         const int band = list->ln_1->mapTo(list, QPoint(0, 0)).y() - toolbar;
         QVERIFY2(band <= margin, qPrintable(QString::number(band)));
         if (window == QLatin1String("w_rcsr"))
-            QVERIFY(list->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rcsr_opened.png")));
+            QVERIFY(list->grab().save(tarvo::test::screenPath(QStringLiteral("w_rcsr_opened.png"))));
 
         int previewGap = -1;
         clienttest::whenModal([&] {
@@ -346,7 +347,7 @@ private slots:
                 QApplication::processEvents();
                 previewGap = footGap(p, p->dw_print);
                 if (window == QLatin1String("w_rcsr"))
-                    p->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_printview_list.png"));
+                    p->grab().save(tarvo::test::screenPath(QStringLiteral("w_printview_list.png")));
                 rt::close(p);
             }
         });
@@ -454,7 +455,7 @@ private slots:
         rt::triggerEvent(list, QStringLiteral("ue_new"));
         list->QWidget::resize(1100, 560);
         QApplication::processEvents();
-        QVERIFY(list->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rcsr.png")));
+        QVERIFY(list->grab().save(tarvo::test::screenPath(QStringLiteral("w_rcsr.png"))));
 
         tarvo::test::inModal([](QWidget* m) {
             auto* e = qobject_cast<pos::w_rcsz_edit*>(m);
@@ -463,7 +464,7 @@ private slots:
             e->em_money->setValue(rt::Value(dec("268.4")));
             e->sle_rem->setText(QStringLiteral("十一月电费"));
             QApplication::processEvents();
-            QVERIFY(e->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rczc_edit.png")));
+            QVERIFY(e->grab().save(tarvo::test::screenPath(QStringLiteral("w_rczc_edit.png"))));
             rt::close(e);
         });
         rt::open(QStringLiteral("w_rczc"));
@@ -480,7 +481,7 @@ private slots:
         w->dw_main->setItem(1, "basepay", rt::Decimal(3000));
         w->dw_main->setItem(1, "deduction", rt::Decimal(50));
         QApplication::processEvents();
-        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_salary.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_salary.png"))));
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "tests/pos/cash_fixture.h"
 #include "tests/pos/returns_fixture.h"
 #include "tests/support/database.h"
+#include "tests/support/program_folder.h"
 
 using namespace postest;
 
@@ -154,7 +155,7 @@ void TestMembers::topUp()
         type(rem);
         press(Qt::Key_Return);
         if (QTest::currentDataTag() == QLatin1String("with a bonus"))
-            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_hycz.png"));
+            w->grab().save(tarvo::test::screenPath(QStringLiteral("w_pos_hycz.png")));
         w->cb_ok->triggerClicked();
     });
     QCOMPARE(shown, QStringLiteral("S1会员|100.00"));

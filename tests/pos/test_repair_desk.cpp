@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(w->dw_rpt->describe(QStringLiteral("inprice.visible")), QStringLiteral("0"));
         w->QWidget::resize(1500, 680);
         QCoreApplication::processEvents();
-        const QString out = tarvo::test::sourcePath("docs/screens");
+        const QString out = tarvo::test::screensFolder();
         QDir().mkpath(out);
         w->grab().save(out + QStringLiteral("/w_bill_wx_tj.png"));
         });
@@ -466,7 +466,7 @@ private slots:
         find(QStringLiteral("手机"), [](w_bill_wx_find* w) {
             w->dw_find->triggerEvent(QStringLiteral("clicked"), {Value(0), Value(0), Value(2), Value("")});
             QCoreApplication::processEvents();
-            const QString out = tarvo::test::sourcePath("docs/screens");
+            const QString out = tarvo::test::screensFolder();
             QDir().mkpath(out);
             w->grab().save(out + QStringLiteral("/w_bill_wx_find.png"));
         });

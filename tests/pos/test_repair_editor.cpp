@@ -309,7 +309,7 @@ private slots:
                 + w->dw_det->getItemString(1, QStringLiteral("amount")) + u'|'
                 + w->dw_det->getItemString(1, QStringLiteral("price")) + u'|' + w->em_billmoney->text();
             w->ddlb_paytype->setText(w->ddlb_paytype->text(2));
-            const QString out = tarvo::test::sourcePath("docs/screens");
+            const QString out = tarvo::test::screensFolder();
             QDir().mkpath(out);
             w->grab().save(out + QStringLiteral("/w_bill_wx_edit.png"));
             w->cb_1->click();

@@ -16,6 +16,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -124,8 +125,7 @@ private slots:
                 w->mle_rem3->setText(QStringLiteral("屏幕不亮"));
                 w->sle_rem2->setText(QStringLiteral("待检测"));
                 QCoreApplication::processEvents();
-                QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-                w->grab().save(tarvo::test::sourcePath("docs/screens/w_bill_wx_reg.png"));
+                w->grab().save(tarvo::test::screenPath("w_bill_wx_reg.png"));
             }
         });
         QVERIFY(seen);

@@ -25,6 +25,7 @@
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
 #include "tests/support/print_queues.h"
+#include "tests/support/program_folder.h"
 
 #include "runtime/core/units.h"
 #include "runtime/dw/renderdatastore.h"
@@ -879,7 +880,7 @@ private slots:
         w->QWidget::resize(1500, 700);
         w->dw_bill->setItem(3, QStringLiteral("checkit"), 1);
         QCoreApplication::processEvents();
-        const QString out = tarvo::test::sourcePath("docs/screens");
+        const QString out = tarvo::test::screensFolder();
         QDir().mkpath(out);
         w->grab().save(out + QStringLiteral("/w_bill_wx_list.png"));
     }

@@ -12,6 +12,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 
@@ -153,7 +154,7 @@ private slots:
     void listed()
     {
         const Answer a = pick(QStringLiteral("故障描述"), [](w_bill_wx_select* w) {
-            const QString out = tarvo::test::sourcePath("docs/screens");
+            const QString out = tarvo::test::screensFolder();
             QDir().mkpath(out);
             w->dw_list->setItem(1, QStringLiteral("checkit"), 1);
             w->grab().save(out + QStringLiteral("/w_bill_wx_select.png"));

@@ -10,6 +10,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 
@@ -81,7 +82,7 @@ private slots:
         const QString chosen = run(rt::Value(QStringLiteral("2017-06-01 等待维修")), [](w_bill_wx_status* w) {
             w->dp_date->setValue(QDateTime(QDate(2017, 6, 14), QTime(23, 59)));
             w->ddplb_status->setText(QStringLiteral("已领机"));
-            const QString out = tarvo::test::sourcePath("docs/screens");
+            const QString out = tarvo::test::screensFolder();
             QDir().mkpath(out);
             w->grab().save(out + QStringLiteral("/w_bill_wx_status.png"));
             w->cb_ok->click();

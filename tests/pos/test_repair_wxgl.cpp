@@ -16,6 +16,7 @@
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -128,8 +129,7 @@ private slots:
             const int next = w->dw_det->getRow();
             enterCode(w, next, QStringLiteral("P2"));
             enterCode(w, w->dw_det->getRow(), QStringLiteral("P2"));
-            QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-            w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_wx_wxgl.png"));
+            w->grab().save(tarvo::test::screenPath(QStringLiteral("w_bill_wx_wxgl.png")));
             w->sle_rem4->setText(QStringLiteral("更换屏幕"));
             w->ddplb_scwx->selectItem(2);
             w->cb_1->triggerClicked();

@@ -1,6 +1,6 @@
 // The networked till on the chain's demo as shop 1's login: its colour and
 // size stock, a member with a discount card, the held sale the demo lays;
-// the picture of the till that docs/screens keeps.
+// the picture of the till (docs/screens keeps one, renewed on request).
 
 #include "business/till/held_sales.h"
 #include "client/startup.h"
@@ -95,7 +95,7 @@ private slots:
         QApplication::processEvents();
         w->QWidget::resize(1240, 760);
         QApplication::processEvents();
-        const QString out = QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos.png");
+        const QString out = tarvo::test::screenPath(QStringLiteral("w_bill_pos.png"));
         QVERIFY(w->grab().save(out));
         rt::close(w);
     }

@@ -12,6 +12,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "tests/pos/till_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -473,8 +474,7 @@ void TestTillWindow::gridOfLinesGrabbed()
     }
     fx.till->QWidget::resize(1280, 720);
     QApplication::processEvents();
-    QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-    QVERIFY(fx.till->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_lines.png")));
+    QVERIFY(fx.till->grab().save(tarvo::test::screenPath(QStringLiteral("w_bill_pos_lines.png"))));
 }
 
 void TestTillWindow::largeFiguresWhole_data()
@@ -532,7 +532,7 @@ void TestTillWindow::largeFiguresWhole()
     if (quantity == 99999) {
         w->QWidget::resize(1280, 720);
         QApplication::processEvents();
-        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_large_figures.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_bill_pos_large_figures.png"))));
     }
 }
 
@@ -566,7 +566,7 @@ void TestTillWindow::fiftyLinesClearOfTheTotals()
         const int top = headPx + (row - 1) * rowPx - w->dw_det->verticalScrollBar()->value();
         const int bottom = view->mapTo(w, QPoint(0, top + rowPx)).y();
         if (row == 50)
-            QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_pos_fifty_lines.png")));
+            QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_bill_pos_fifty_lines.png"))));
         QVERIFY2(top >= headPx && bottom <= strip,
                  qPrintable(QStringLiteral("row %1 ends at %2, the strip starts at %3").arg(row).arg(bottom).arg(strip)));
     }

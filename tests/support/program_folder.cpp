@@ -2,6 +2,7 @@
 
 #include "runtime/core/registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,5 +61,16 @@ QByteArray ProgramFolder::readFile(const QString& relative) const
 }
 
 QString sourcePath(const QString& relative) { return QString::fromUtf8(TARVO_SOURCE_DIR) + "/" + relative; }
+
+QString screensFolder()
+{
+    const QString folder = qEnvironmentVariable("TARVO_RENEW_SCREENS") == u"1"
+        ? sourcePath(QStringLiteral("docs/screens"))
+        : QString::fromUtf8(TARVO_BINARY_DIR) + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString screenPath(const QString& name) { return screensFolder() + u'/' + name; }
 
 } // namespace tarvo::test

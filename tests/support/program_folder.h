@@ -36,4 +36,10 @@ private:
 // The source tree, for fixtures that ship with the tests.
 QString sourcePath(const QString& relative);
 
+// Where tests save their screenshots: "screens" in the build folder, made
+// when missing; with TARVO_RENEW_SCREENS=1 the source tree's docs/screens,
+// whose pictures are renewed only so.
+QString screensFolder();
+QString screenPath(const QString& name);
+
 } // namespace tarvo::test

@@ -3,6 +3,8 @@
 // console, the demo database in it, and the installed client started there
 // as a user starts it, headless.
 
+#include "runtime/core/libraryfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,9 @@
 #include <QtTest>
 
 namespace {
+
+const QStringList kLibraries = {"rt",    "rt_network", "rt_opencc", "delivo",   "brix_public",
+                                "frame", "bizcore",    "pos",       "repdesign"};
 
 struct Run {
     int exitCode = -1;
@@ -64,18 +69,27 @@ private Q_SLOTS:
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     }
 
-    // The programs beside their libraries, linked from bin/; what the
-    // console reads; the face aliases; nothing of the tests or the sources.
+    // The programs beside their libraries, linked from bin/ by commands of
+    // the project's own names (the updater's file keeps the name upgrade
+    // packages give it); what the console reads; the face aliases; nothing
+    // of the tests or the sources.
     void laysOutTheProgram()
     {
-        for (const char* p : {"tarvo", "tarvo-dw", "tarvoservice", "upgrade"}) {
-            const QFileInfo link(bin(QString::fromLatin1(p)));
-            QVERIFY2(link.isSymLink() && link.isExecutable(), p);
-            QCOMPARE(QFileInfo(link.symLinkTarget()).absolutePath(), m_prefix.filePath("lib/tarvo"));
+        for (const auto& [command, program] :
+             {std::pair{"tarvo", "tarvo"}, std::pair{"tarvo-dw", "tarvo-dw"}, std::pair{"tarvoservice", "tarvoservice"},
+              std::pair{"tarvo-upgrade", "upgrade"}}) {
+            const QFileInfo link(bin(QString::fromLatin1(command)));
+            QVERIFY2(link.isSymLink() && link.isExecutable(), command);
+            QCOMPARE(link.symLinkTarget(), m_prefix.filePath(QStringLiteral("lib/tarvo/") + program));
         }
-        for (const char* lib :
-             {"rt", "rt_network", "rt_opencc", "delivo", "brix_public", "frame", "bizcore", "pos", "repdesign"})
-            QVERIFY2(QFileInfo::exists(m_prefix.filePath(QStringLiteral("lib/tarvo/lib%1.so").arg(lib))), lib);
+        QVERIFY(!QFileInfo::exists(bin("upgrade")));
+        for (const QString& lib : kLibraries) {
+            QVERIFY2(QFileInfo(m_prefix.filePath("lib/tarvo/" + rt::libraryFile(lib))).isFile(), qPrintable(lib));
+            // Nothing links against the installed files: no development link.
+            QVERIFY(!QFileInfo::exists(m_prefix.filePath("lib/tarvo/libtarvo-" + lib + ".so")));
+        }
+        // Only an install into /usr links the aliases into /etc.
+        QVERIFY(!QFileInfo::exists(m_prefix.filePath("etc")));
         for (const char* file : {"share/tarvo/db/schema.sql", "share/tarvo/db/seed/010_options.sql",
                                  "share/tarvo/db/demo/PosSet.txt", "share/tarvo/db/chain/010_chain.sql",
                                  "share/tarvo/program/help.mht", "share/fontconfig/conf.avail/65-tarvo-faces.conf"})
@@ -84,6 +98,38 @@ private Q_SLOTS:
              {"lib/tarvo/upgrade_testkey", "lib/tarvo/tarvoservice_testkey", "lib/tarvo/test_tools_install",
               "share/tarvo/db/README.md", "share/tarvo/db/CMakeLists.txt"})
             QVERIFY2(!QFileInfo::exists(m_prefix.filePath(QString::fromLatin1(file))), file);
+    }
+
+    // Each library carries its soname, and every installed program and
+    // library names the project's libraries by theirs: none names the C
+    // library's realtime "librt.so" or an unversioned file.
+    void namesTheLibrariesBySoname()
+    {
+        const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+        if (readelf.isEmpty())
+            QSKIP("readelf is not installed");
+        const QDir dir(m_prefix.filePath(QStringLiteral("lib/tarvo")));
+        const QRegularExpression needed(QStringLiteral("\\(NEEDED\\)\\s+Shared library: \\[([^\\]]+)\\]"));
+        const QRegularExpression soname(QStringLiteral("\\(SONAME\\)\\s+Library soname: \\[([^\\]]+)\\]"));
+        int files = 0;
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::NoSymLinks)) {
+            const Run r = run(readelf, {"-d", f.filePath()});
+            QVERIFY2(r.exitCode == 0, qPrintable(f.fileName() + r.err));
+            ++files;
+            for (auto it = needed.globalMatch(r.out); it.hasNext();) {
+                const QString name = it.next().captured(1);
+                QVERIFY2(!name.endsWith(QLatin1String(".so")), qPrintable(f.fileName() + ": " + name));
+                if (name.startsWith(QLatin1String("libtarvo-")))
+                    QVERIFY2(dir.exists(name), qPrintable(f.fileName() + ": " + name));
+            }
+            const QString own = soname.match(r.out).captured(1);
+            if (f.fileName().startsWith(QLatin1String("libtarvo-")))
+                QVERIFY2(f.fileName().startsWith(own) && own.endsWith(QLatin1String(".so.0")),
+                         qPrintable(f.fileName() + ": " + own));
+        }
+        QCOMPARE(files, 4 + int(kLibraries.size()));
+        const Run tarvo = run(readelf, {"-d", dir.filePath("tarvo")});
+        QVERIFY2(tarvo.out.contains("Shared library: [libtarvo-rt.so.0]"), qPrintable(tarvo.out));
     }
 
     // A user's folder from the installed console, its demo database, and
@@ -142,12 +188,54 @@ private Q_SLOTS:
                      qPrintable(prefix + (": " + r.out)));
         r = run(QStringLiteral("dpkg-deb"), {"-c", deb});
         QCOMPARE(r.exitCode, 0);
+        // The face aliases' link is a file of the package: dpkg removes it
+        // with the package and nothing else in its place.
         for (const char* file :
-             {"./usr/bin/tarvo -> ../lib/tarvo/tarvo", "./usr/lib/tarvo/libpos.so", "./usr/share/tarvo/db/schema.sql",
-              "./usr/share/fontconfig/conf.avail/65-tarvo-faces.conf"})
+             {"./usr/bin/tarvo -> ../lib/tarvo/tarvo", "./usr/bin/tarvo-upgrade -> ../lib/tarvo/upgrade",
+              "./usr/lib/tarvo/libtarvo-pos.so.0 -> libtarvo-pos.so.0.1", "./usr/share/tarvo/db/schema.sql",
+              "./usr/share/fontconfig/conf.avail/65-tarvo-faces.conf",
+              "./etc/fonts/conf.d/65-tarvo-faces.conf -> ../../../usr/share/fontconfig/conf.avail/65-tarvo-faces.conf"})
             QVERIFY2(r.out.contains(QString::fromLatin1(file)), file);
+        QVERIFY(!r.out.contains("./usr/bin/upgrade"));
         r = run(QStringLiteral("dpkg-deb"), {"-I", deb, "postinst"});
-        QVERIFY(r.out.contains("/etc/fonts/conf.d/65-tarvo-faces.conf"));
+        QVERIFY2(!r.out.contains("ln "), qPrintable(r.out));
+    }
+
+    // The face aliases of a machine that builds take the package's form
+    // under names of their own: they replace the regular file an earlier
+    // install-deps put where the package's link goes, and leave that link
+    // as they come and go.
+    void theBuildMachinesAliasesBesideThePackages()
+    {
+        QTemporaryDir root;
+        const QString conf = root.filePath(QStringLiteral("etc/fonts/conf.d"));
+        QVERIFY(QDir().mkpath(conf));
+        QFile old(conf + QStringLiteral("/65-tarvo-faces.conf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        QProcess faces;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ROOT"), root.path());
+        faces.setProcessEnvironment(env);
+        const QString script = QStringLiteral(TARVO_SOURCE_DIR "/scripts/install-faces");
+        faces.start(script, {});
+        QVERIFY(faces.waitForFinished() && faces.exitCode() == 0);
+        const QFileInfo own(conf + QStringLiteral("/65-tarvo-faces-local.conf"));
+        QVERIFY(own.isSymLink());
+        QCOMPARE(own.symLinkTarget(), QStringLiteral("/usr/local/share/fontconfig/conf.avail/65-tarvo-faces.conf"));
+        QCOMPARE(readFile(root.filePath(QStringLiteral("usr/local/share/fontconfig/conf.avail/65-tarvo-faces.conf"))),
+                 readFile(QStringLiteral(TARVO_SOURCE_DIR "/fonts/65-tarvo-faces.conf")));
+        QVERIFY(!QFileInfo::exists(old.fileName()));
+
+        // The package's link, as dpkg unpacks it, stays through both.
+        QVERIFY(QFile::link(QStringLiteral("../../../usr/share/fontconfig/conf.avail/65-tarvo-faces.conf"),
+                            old.fileName()));
+        for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("--remove")}}) {
+            faces.start(script, args);
+            QVERIFY(faces.waitForFinished() && faces.exitCode() == 0);
+            QVERIFY(QFileInfo(old.fileName()).isSymLink());
+        }
+        QVERIFY(!QFileInfo(own.filePath()).isSymLink());
     }
 
     // Run again on a folder in use, the console keeps the user's settings

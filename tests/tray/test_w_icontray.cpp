@@ -129,8 +129,7 @@ private Q_SLOTS:
                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QTRY_VERIFY(w->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
-        QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/w_icontray.png"))));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_icontray.png"))));
     }
 
     void withoutAListNothingIsFetched()

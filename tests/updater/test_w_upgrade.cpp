@@ -78,8 +78,7 @@ private Q_SLOTS:
         const QWidget* c = w.client();
         QVERIFY(c->children().indexOf(w.st_msg) > c->children().indexOf(w.st_back));
         QVERIFY(c->children().indexOf(w.p_sj) > c->children().indexOf(w.st_back));
-        QDir().mkpath(tarvo::test::sourcePath(QStringLiteral("docs/screens")));
-        QVERIFY(w.grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/w_upgrade.png"))));
+        QVERIFY(w.grab().save(tarvo::test::screenPath(QStringLiteral("w_upgrade.png"))));
     }
 
     void installsThePackageAndStartsTheNamedClient()

@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <iterator>
 
 namespace rt::idcard {
 
@@ -80,9 +84,121 @@ NoReader& noReader()
     return r;
 }
 
+// A maker's library file, opened for good (its entries are kept), from the
+// folder or by its bare name from the system's library path.
+void* openFile(const QString& folder, const QString& file)
+{
+    if (!folder.isEmpty()) {
+        const QString path = QDir(folder).filePath(file);
+        if (QFileInfo(path).isFile())
+            if (void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
+                return handle;
+    }
+    return dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// Resolves every entry into its slot; false when one is missing.
+template <typename... Fn> bool resolve(void* handle, std::pair<const char*, Fn**>... entries)
+{
+    return ((*entries.second = reinterpret_cast<Fn*>(dlsym(handle, entries.first))) && ...);
+}
+
+// An integer by reference: an int holding the 16-bit value, read back as 16 bits.
+struct ByRef {
+    explicit ByRef(qint16& v) : value(v), wide(v) {}
+    ~ByRef() { value = qint16(wide); }
+    ByRef(const ByRef&) = delete;
+    ByRef& operator=(const ByRef&) = delete;
+    int* operator()() { return &wide; }
+    qint16& value;
+    int wide;
+};
+
+class RdCardFile : public RdCardLibrary {
+public:
+    using UCommand1 = int(int*, int*, int*, void*);
+    UCommand1* ucommand1 = nullptr;
+
+    bool available() const override { return true; }
+    qint32 ucommand1i(qint16& cmd, qint16& arg0, qint16& arg1, qint16& arg2) override
+    {
+        ByRef c(cmd), a0(arg0), a1(arg1), a2(arg2);
+        return ucommand1(c(), a0(), a1(), a2());
+    }
+    qint32 ucommand1s(qint16& cmd, qint16& arg0, qint16& arg1, TextBuffer& arg2) override
+    {
+        ByRef c(cmd), a0(arg0), a1(arg1);
+        return ucommand1(c(), a0(), a1(), arg2.data());
+    }
+};
+
+class TermbFile : public TermbLibrary {
+public:
+    using ByValue = int(int);
+    using Plain = int();
+    using Text = int(char*, int*);
+    ByValue *initComm = nullptr, *readContent = nullptr;
+    Plain *authenticate = nullptr, *closeComm = nullptr;
+    Text* texts[std::size(kTermbTexts)] = {};
+
+    bool available() const override { return true; }
+    qint16 CVR_InitComm(qint16 port) override { return qint16(initComm(port)); }
+    qint16 CVR_Authenticate() override { return qint16(authenticate()); }
+    qint16 CVR_Read_Content(qint16 active) override { return qint16(readContent(active)); }
+    qint16 CVR_CloseComm() override { return qint16(closeComm()); }
+    qint16 getText(TermbText which, TextBuffer& strtmp, qint16& strlen) override
+    {
+        ByRef len(strlen);
+        return qint16(texts[int(which)](strtmp.data(), len()));
+    }
+};
+
+class SdtapiFile : public SdtapiLibrary {
+public:
+    using ByValue = int(int);
+    using Plain = int();
+    using Message = int(char*, int*);
+    using Infos = int(char*, char*, char*, char*, char*, char*, char*, char*, char*);
+    using Sam = int(char*);
+    ByValue* initComm = nullptr;
+    Plain *closeComm = nullptr, *authenticate = nullptr;
+    Message *readBaseMsg = nullptr, *readBaseMsgW = nullptr;
+    Infos* readBaseInfos = nullptr;
+    Sam* samId = nullptr;
+
+    bool available() const override { return true; }
+    qint16 InitComm(qint16 iport) override { return qint16(initComm(iport)); }
+    qint16 CloseComm() override { return qint16(closeComm()); }
+    qint16 Authenticate() override { return qint16(authenticate()); }
+    qint16 ReadBaseMsg(TextBuffer& pmsg, qint16& len) override
+    {
+        ByRef l(len);
+        return qint16(readBaseMsg(pmsg.data(), l()));
+    }
+    qint16 ReadBaseInfos(SdtapiBaseInfos& i) override
+    {
+        return qint16(readBaseInfos(i.name.data(), i.gender.data(), i.folk.data(), i.birthday.data(), i.code.data(),
+                                    i.address.data(), i.agency.data(), i.startdate.data(), i.enddate.data()));
+    }
+    qint16 GetSAMIDToStr(TextBuffer& pmsg) override { return qint16(samId(pmsg.data())); }
+    qint16 ReadBaseMsgW(TextBuffer& pmsg, qint16& len) override
+    {
+        ByRef l(len);
+        return qint16(readBaseMsgW(pmsg.data(), l()));
+    }
+};
+
 RdCardLibrary* g_rdCard = nullptr;
 TermbLibrary* g_termb = nullptr;
 SdtapiLibrary* g_sdtapi = nullptr;
+
+// The family's file once found; looked for in the current folder until then.
+template <class L> L& found(std::unique_ptr<L>& file, std::unique_ptr<L> (*open)(const QString&))
+{
+    if (!file)
+        file = open(QDir::currentPath());
+    return file ? *file : static_cast<L&>(noReader());
+}
 
 template <class L> L* swap(L*& slot, L* library)
 {
@@ -93,9 +209,62 @@ template <class L> L* swap(L*& slot, L* library)
 
 } // namespace
 
-RdCardLibrary& rdCard() { return g_rdCard ? *g_rdCard : noReader(); }
-TermbLibrary& termb() { return g_termb ? *g_termb : noReader(); }
-SdtapiLibrary& sdtapi() { return g_sdtapi ? *g_sdtapi : noReader(); }
+std::unique_ptr<RdCardLibrary> openRdCard(const QString& folder)
+{
+    void* handle = openFile(folder, kRdCardLibrary);
+    auto lib = std::make_unique<RdCardFile>();
+    if (!handle || !resolve(handle, std::pair{"UCommand1", &lib->ucommand1}))
+        return nullptr;
+    return lib;
+}
+
+std::unique_ptr<TermbLibrary> openTermb(const QString& folder)
+{
+    void* handle = openFile(folder, kTermbLibrary);
+    auto lib = std::make_unique<TermbFile>();
+    if (!handle
+        || !resolve(handle, std::pair{"CVR_InitComm", &lib->initComm},
+                    std::pair{"CVR_Authenticate", &lib->authenticate}, std::pair{"CVR_Read_Content", &lib->readContent},
+                    std::pair{"CVR_CloseComm", &lib->closeComm}))
+        return nullptr;
+    for (TermbText t : kTermbTexts) {
+        const QByteArray entry = termbEntry(t).toLatin1();
+        if (!resolve(handle, std::pair{entry.constData(), &lib->texts[int(t)]}))
+            return nullptr;
+    }
+    return lib;
+}
+
+std::unique_ptr<SdtapiLibrary> openSdtapi(const QString& folder)
+{
+    void* handle = openFile(folder, kSdtapiLibrary);
+    auto lib = std::make_unique<SdtapiFile>();
+    if (!handle
+        || !resolve(handle, std::pair{"InitComm", &lib->initComm}, std::pair{"CloseComm", &lib->closeComm},
+                    std::pair{"Authenticate", &lib->authenticate}, std::pair{"ReadBaseMsg", &lib->readBaseMsg},
+                    std::pair{"ReadBaseInfos", &lib->readBaseInfos}, std::pair{"GetSAMIDToStr", &lib->samId},
+                    std::pair{"ReadBaseMsgW", &lib->readBaseMsgW}))
+        return nullptr;
+    return lib;
+}
+
+RdCardLibrary& rdCard()
+{
+    static std::unique_ptr<RdCardLibrary> file;
+    return g_rdCard ? *g_rdCard : found(file, &openRdCard);
+}
+
+TermbLibrary& termb()
+{
+    static std::unique_ptr<TermbLibrary> file;
+    return g_termb ? *g_termb : found(file, &openTermb);
+}
+
+SdtapiLibrary& sdtapi()
+{
+    static std::unique_ptr<SdtapiLibrary> file;
+    return g_sdtapi ? *g_sdtapi : found(file, &openSdtapi);
+}
 RdCardLibrary* setRdCard(RdCardLibrary* library) { return swap(g_rdCard, library); }
 TermbLibrary* setTermb(TermbLibrary* library) { return swap(g_termb, library); }
 SdtapiLibrary* setSdtapi(SdtapiLibrary* library) { return swap(g_sdtapi, library); }

@@ -6,9 +6,24 @@
 // (seven functions). Integers are the libraries' 16-bit ones (UCommand1
 // answers 32 bits); texts go by reference in TextBuffer.
 //
-// No reader maker's library can be loaded here: the family in use is the
-// no-reader library, whose entries cannot be called (available() false),
-// unless a test or a simulator installs another (FakeCardReader).
+// Each family opens the Linux form of its maker's library by name, with the
+// same entry points (kRdCardLibrary, …): from the program folder (the
+// current folder) when it holds the file, else from the system's library
+// path. Until one is found the family is the no-reader library, whose
+// entries cannot be called (available() false); a test or a simulator may
+// install another (FakeCardReader).
+//
+// The C forms the files are called through (16-bit values of the Windows
+// declarations travel as int; an integer by reference points to an int
+// that holds the value, so a library that reads or writes 16 bits of it
+// gets the same value on this little-endian machine):
+//   int UCommand1(int* cmd, int* arg0, int* arg1, int* arg2 | char* text);
+//   int CVR_InitComm(int port); int CVR_Authenticate(void);
+//   int CVR_Read_Content(int active); int CVR_CloseComm(void);
+//   int GetPeopleName(char* strtmp, int* strlen); … GetEndDate alike;
+//   int InitComm(int iport); int CloseComm(void); int Authenticate(void);
+//   int ReadBaseMsg(char* pmsg, int* len); int ReadBaseMsgW(char*, int*);
+//   int ReadBaseInfos(char* name, … nine texts); int GetSAMIDToStr(char*);
 
 #include <QByteArray>
 #include <QHash>
@@ -17,12 +32,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace rt::idcard {
 
-inline const QString kRdCardLibrary = QStringLiteral("RdCard.dll");
-inline const QString kTermbLibrary = QStringLiteral("termb.dll");
-inline const QString kSdtapiLibrary = QStringLiteral("Sdtapi.dll");
+inline const QString kRdCardLibrary = QStringLiteral("libRdCard.so");
+inline const QString kTermbLibrary = QStringLiteral("libtermb.so");
+inline const QString kSdtapiLibrary = QStringLiteral("libsdtapi.so");
 
 // A text passed by reference: the caller's blanks (or its text), handed to
 // the library in the readers' code page (GB18030) with a terminating NUL;
@@ -96,7 +112,16 @@ public:
     virtual qint16 ReadBaseMsgW(TextBuffer& pmsg, qint16& len) = 0;
 };
 
-// The libraries in use.
+// A family's library file opened by its name: from folder when it holds
+// it, else from the system's library path (an empty folder: only there).
+// nullptr when the file is in neither or lacks one of the entry points.
+std::unique_ptr<RdCardLibrary> openRdCard(const QString& folder);
+std::unique_ptr<TermbLibrary> openTermb(const QString& folder);
+std::unique_ptr<SdtapiLibrary> openSdtapi(const QString& folder);
+
+// The libraries in use: an installed one, else the family's file once it
+// has been found (looked for again at each call until then), else the
+// no-reader library.
 RdCardLibrary& rdCard();
 TermbLibrary& termb();
 SdtapiLibrary& sdtapi();

@@ -1,5 +1,7 @@
 #include "runtime/platform/sms/sms_gateway.h"
 
+#include "runtime/core/libraryfile.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -75,8 +77,8 @@ SmsReply HttpSmsGateway::post(const QString& address, const QString& path, const
         Dl_info self{};
         if (!dladdr(reinterpret_cast<const void*>(&smsEncode), &self) || !self.dli_fname)
             return Post(nullptr);
-        QLibrary file(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
-                      + QStringLiteral("/librt_network"));
+        QLibrary file(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath() + u'/'
+                      + rt::libraryFile(QStringLiteral("rt_network")));
         return reinterpret_cast<Post>(file.resolve("tarvo_sms_http_post")); // never unloaded
     }();
     if (!send) {

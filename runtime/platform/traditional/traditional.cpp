@@ -1,5 +1,7 @@
 #include "runtime/platform/traditional/traditional.h"
 
+#include "runtime/core/libraryfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -40,8 +42,8 @@ const OpenCc* openCc()
         Dl_info self{};
         if (l.folder.isEmpty() || !dladdr(reinterpret_cast<const void*>(&toTraditional), &self) || !self.dli_fname)
             return l;
-        QLibrary file(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath()
-                      + QStringLiteral("/librt_opencc")); // never unloaded
+        QLibrary file(QFileInfo(QString::fromLocal8Bit(self.dli_fname)).absolutePath() + u'/'
+                      + rt::libraryFile(QStringLiteral("rt_opencc"))); // never unloaded
         const auto ready = reinterpret_cast<OpenCc::Ready>(file.resolve("tarvo_opencc_ready"));
         if (ready && ready(l.folder))
             l.convert = reinterpret_cast<OpenCc::Convert>(file.resolve("tarvo_opencc_convert"));

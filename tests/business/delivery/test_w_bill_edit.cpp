@@ -12,6 +12,7 @@
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
 #include "tests/business/delivery/delivery_fixture.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/tab_walk.h"
 
 #include <QAction>
@@ -429,8 +430,7 @@ private slots:
         QCOMPARE(w->em_qkje->text(), QStringLiteral("100.00"));
         QCOMPARE(w->em_lqhk->text(), QStringLiteral("180.00"));
 
-        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_edit_typed.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_bill_edit_typed.png"))));
 
         // The save command of the editor's menu.
         w->menu->click(QStringLiteral("m_保存"));

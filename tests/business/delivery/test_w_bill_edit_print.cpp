@@ -12,6 +12,7 @@
 #include "runtime/ui/window.h"
 #include "tests/business/delivery/delivery_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -180,8 +181,7 @@ private slots:
         fillNote();
         w->ddlb_rems[0]->setText(QStringLiteral("二号车"));
         w->sle_rems[1]->setText(QStringLiteral("上午"));
-        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_edit_custom_fields.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_bill_edit_custom_fields.png"))));
         const QString pdf = out.filePath(QStringLiteral("page.pdf"));
         {
             rt::PrintFileScope toFile(pdf);
@@ -193,7 +193,7 @@ private slots:
         ppm.start(QStringLiteral("pdftoppm"),
                   {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"), QStringLiteral("-f"),
                    QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                   QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/delivery_note_print")});
+                   tarvo::test::screenPath(QStringLiteral("delivery_note_print"))});
         QVERIFY(ppm.waitForFinished(60000));
         QCOMPARE(ppm.exitCode(), 0);
     }

@@ -86,8 +86,7 @@ private slots:
         w->resize(0, 0, 0);
         w->dw_bill->setRow(2);
         QApplication::processEvents();
-        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-        QVERIFY(w->grab().save(tarvo::test::sourcePath("docs/screens/w_bill_list.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath("w_bill_list.png")));
     }
 
     void exportReadBackBySpreadsheet()

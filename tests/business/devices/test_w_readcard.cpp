@@ -382,11 +382,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("readType");
         QTest::addColumn<QString>("library");
         QTest::newRow("RdCard") << "神思"
-                                << "RdCard.dll";
+                                << "libRdCard.so";
         QTest::newRow("termb") << "华视"
-                               << "termb.dll";
+                               << "libtermb.so";
         QTest::newRow("Sdtapi") << "精伦"
-                                << "Sdtapi.dll";
+                                << "libsdtapi.so";
     }
     void missingLibrary()
     {

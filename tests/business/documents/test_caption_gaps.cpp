@@ -84,8 +84,7 @@ private slots:
                                 .arg(gap, 0, 'f', 1);
         }
         QVERIFY(captions >= 8);
-        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-        QVERIFY(w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1_captions.png").arg(editor))));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("%1_captions.png").arg(editor))));
         QVERIFY2(touching.isEmpty(), qPrintable(touching.join(u'\n')));
         rt::close(w);
     }

@@ -149,8 +149,7 @@ private slots:
         QCOMPARE(open, QStringList());
         QVERIFY(!e->hasUnsavedChanges());
 
-        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-        QVERIFY(e->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(screen))));
+        QVERIFY(e->grab().save(tarvo::test::screenPath(QStringLiteral("%1.png").arg(screen))));
     }
 };
 

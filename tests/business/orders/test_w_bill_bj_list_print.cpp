@@ -159,11 +159,10 @@ private slots:
         QVERIFY2(leftmostText(out.filePath("quote.pdf")) >= 0.45 / 2.54 * 72,
                  qPrintable(QString::number(leftmostText(out.filePath("quote.pdf")))));
         if (lines == 23 && !big) {
-            QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
             QProcess::execute(QStringLiteral("pdftoppm"),
                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
                                QStringLiteral("1"), QStringLiteral("-singlefile"), out.filePath("quote.pdf"),
-                               tarvo::test::sourcePath("docs/screens/quotation_pdf_margin")});
+                               tarvo::test::screenPath("quotation_pdf_margin")});
         }
     }
 

@@ -44,8 +44,7 @@ void onNextModal(std::function<void(rt::Window*)> act)
 
 bool saveScreen(QWidget* w, const char* name)
 {
-    QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-    return w->grab().save(tarvo::test::sourcePath(QStringLiteral("docs/screens/%1.png").arg(QLatin1String(name))));
+    return w->grab().save(tarvo::test::screenPath(QStringLiteral("%1.png").arg(QLatin1String(name))));
 }
 
 } // namespace

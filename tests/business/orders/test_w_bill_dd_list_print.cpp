@@ -268,7 +268,7 @@ private slots:
         QVERIFY(pages.hasMatch());
         QVERIFY(pages.captured(1).toInt() >= 1);
         QProcess png;
-        const QString screens = tarvo::test::sourcePath("docs/screens");
+        const QString screens = tarvo::test::screensFolder();
         QDir().mkpath(screens);
         png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                                                QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),

@@ -13,6 +13,7 @@
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
 #include "tests/business/purchases/purchase_fixture.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -367,8 +368,7 @@ private slots:
         QCOMPARE(w->em_qkmoney->text(), QStringLiteral("62.00"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->em_yhmoney));
 
-        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_in_edit_typed.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_bill_in_edit_typed.png"))));
 
         w->menu->click(QStringLiteral("m_保存"));
         QApplication::processEvents();
@@ -595,8 +595,7 @@ private slots:
         QVERIFY(w->em_paymoney->displayOnly() && w->em_yhmoney->displayOnly());
         for (QWidget* c : std::initializer_list<QWidget*>{w->dp_date, w->ddlb_ck, w->ddlb_ywy, w->ddlb_paytype})
             QVERIFY(!c->isEnabled());
-        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_bill_in_edit_view.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_bill_in_edit_view.png"))));
 
         // Enter in the read-only code box looks the stored code up.
         w->sle_supp->setFocus(Qt::OtherFocusReason);

@@ -21,6 +21,7 @@
 #include "tests/support/modal_closer.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/print_queues.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -587,7 +588,7 @@ private Q_SLOTS:
         }
     }
 
-    // What a user sees, into docs/screens.
+    // What a user sees, into the screens folder.
     void screen()
     {
         bool ran = false;
@@ -595,8 +596,7 @@ private Q_SLOTS:
             ran = true;
             enter(w, QStringLiteral("一号"));
             QCoreApplication::processEvents();
-            QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-            QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rpt_dzd_hkdz.png")));
+            QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_rpt_dzd_hkdz.png"))));
         });
         QVERIFY(ran);
     }
@@ -633,11 +633,11 @@ private Q_SLOTS:
             QVERIFY2(queued.size() == 1, qPrintable(tarvo::test::pdfQueueFolder()));
             QCOMPARE(queued.first().pages, 1);
             QVERIFY2(queued.first().isPageMm(210, 297), qPrintable(queued.first().pageText()));
-            QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
             QProcess png;
             png.start(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"),
-                       queued.first().path, QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rpt_dzd_hkdz_print")});
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                       QStringLiteral("-singlefile"), queued.first().path,
+                       tarvo::test::screenPath(QStringLiteral("w_rpt_dzd_hkdz_print"))});
             QVERIFY(png.waitForFinished(60000) && png.exitCode() == 0);
         });
         QVERIFY(ran);

@@ -26,6 +26,7 @@
 #include "tests/business/reports/sales_fixture.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/program_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -760,10 +761,9 @@ private Q_SLOTS:
         QCOMPARE(states, (QStringList{"1", "1", ""}));
         QVERIFY(w->dw_rpt->describe(QStringLiteral("billstatus.values"))
                     .startsWith(QStringLiteral("已打印\t1/未打印\t0/")));
-        QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
         w->QWidget::resize(1400, 600);
         QCoreApplication::processEvents();
-        QVERIFY(w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_rpt_in_dzd_unpaid.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_rpt_in_dzd_unpaid.png"))));
         w->ddplb_sk->setText(QStringLiteral("全部"));
         w->ue_refresh();
         QCOMPARE(products(w), (QStringList{"矿泉水", "绿茶", "红茶", "矿泉水"}));

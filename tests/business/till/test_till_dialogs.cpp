@@ -10,6 +10,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/business/till/tilldlg_fixture.h"
+#include "tests/support/program_folder.h"
 
 using mdtest::runModal;
 
@@ -497,7 +498,7 @@ private Q_SLOTS:
                 right = x + number(col + QStringLiteral("_t.width"));
             }
             if (showPh == 0 && tab == 1)
-                w->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/w_pos_th_hidden_columns_closed_up.png"));
+                w->grab().save(tarvo::test::screenPath(QStringLiteral("w_pos_th_hidden_columns_closed_up.png")));
             rt::close(w);
         });
         gv_showph = was[0];

@@ -565,8 +565,7 @@ private slots:
         w->showNormal();
         w->QWidget::resize(1600, 600);
         QApplication::processEvents();
-        QDir().mkpath(tarvo::test::sourcePath("docs/screens"));
-        QVERIFY(w->grab().save(tarvo::test::sourcePath("docs/screens/w_pos_figures.png")));
+        QVERIFY(w->grab().save(tarvo::test::screenPath("w_pos_figures.png")));
 
         scripts()[QStringLiteral("w_pos_sk")].answers = QStringList{"V001,会员甲,高级会员,0.9,121,50.00"};
         press(Qt::Key_F5, Qt::ShiftModifier);

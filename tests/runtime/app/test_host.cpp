@@ -1,6 +1,7 @@
+#include "runtime/core/libraryfile.h"
+#include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
-#include "runtime/sql/transaction.h"
 
 #include <QFile>
 #include <QProcess>
@@ -160,28 +161,31 @@ private Q_SLOTS:
     // application library load only once the login has painted.
     void missingLibrariesAreReported_data()
     {
-        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("libraries");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("reported");
         QTest::addColumn<bool>("loginShown");
         // The login needs the application library alone; the log line of the
         // start is written all the same.
         QTest::newRow("only the application library")
-            << QStringList{"librt.so", "libdelivo.so"} << 0
-            << QStringList{"frame", "brix_public", "bizcore", "pos", "repdesign"} << true;
-        QTest::newRow("no application library") << QStringList{"librt.so", "libframe.so"} << 1
-                                                << QStringList{"delivo", "registers no application object"} << false;
+            << QStringList{"rt", "delivo"} << 0 << QStringList{"frame", "brix_public", "bizcore", "pos", "repdesign"}
+            << true;
+        QTest::newRow("no application library")
+            << QStringList{"rt", "frame"} << 1 << QStringList{"delivo", "registers no application object"} << false;
     }
     void missingLibrariesAreReported()
     {
-        QFETCH(QStringList, files);
+        QFETCH(QStringList, libraries);
         QFETCH(int, exitCode);
         QFETCH(QStringList, reported);
         QFETCH(bool, loginShown);
         tarvo::test::ProgramFolder folder;
         QVERIFY(tarvo::test::freshDatabase(folder.filePath("Database/Database.mdb")));
         QDir().mkpath(folder.filePath("bin"));
-        for (const QString& f : files + QStringList{"tarvo"})
+        QStringList copied{"tarvo"};
+        for (const QString& library : libraries)
+            copied << rt::libraryFile(library);
+        for (const QString& f : copied)
             QVERIFY2(QFile::copy(bin(f), folder.filePath("bin/" + f)), qPrintable(f));
         const Run r = start(folder.filePath("bin/tarvo"), folder.path(), {"--quit-after-first-window"});
         QCOMPARE(r.exitCode, exitCode);

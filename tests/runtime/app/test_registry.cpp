@@ -178,7 +178,7 @@ private Q_SLOTS:
         const rt::LibraryLoad missing = rt::loadLibrary("nosuchlib", bin, r);
         QVERIFY(!missing.loaded);
         QVERIFY(!missing.error.isEmpty());
-        QVERIFY(missing.path.endsWith("libnosuchlib.so"));
+        QVERIFY(missing.path.endsWith("/libtarvo-nosuchlib.so.0"));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "runtime/core/textfile.h"
 #include "runtime/platform/idcard/idcard.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using rt::idcard::TextBuffer;
@@ -73,6 +76,58 @@ private Q_SLOTS:
             QVERIFY(!rt::idcard::termb().available());
         }
         QVERIFY(!rt::idcard::termb().available());
+    }
+
+    // In use, a family is its file once the current folder (the program
+    // folder) holds it, and the no-reader library before. (Before any file
+    // is open: one open by its path answers later loads of its name.)
+    void theProgramFolderFirst()
+    {
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QVERIFY(!rt::idcard::termb().available());
+        QVERIFY(QFile::copy(QStringLiteral(TARVO_READER_STUBS "/libtermb.so"), folder.filePath("libtermb.so")));
+        QVERIFY(rt::idcard::termb().available());
+        QCOMPARE(rt::idcard::termb().CVR_Authenticate(), qint16(1));
+        QVERIFY(!rt::idcard::sdtapi().available());
+        QVERIFY(QDir::setCurrent(before));
+    }
+
+    // Each family opens its own file by name from the folder, answers
+    // through it, and is no reader without it or with another family's.
+    void filesByName()
+    {
+        const QString stubs = QStringLiteral(TARVO_READER_STUBS);
+        QTemporaryDir empty;
+        // (libtermb.so is open already, by the test above.)
+        QVERIFY(!rt::idcard::openRdCard(empty.path()));
+        QVERIFY(!rt::idcard::openSdtapi(empty.path()));
+        // libtermb.so under the RdCard family's name has no UCommand1.
+        QVERIFY(QFile::copy(stubs + QStringLiteral("/libtermb.so"), empty.filePath("libRdCard.so")));
+        QVERIFY(!rt::idcard::openRdCard(empty.path()));
+
+        const auto rd = rt::idcard::openRdCard(stubs);
+        QVERIFY(rd && rd->available());
+        qint16 cmd = 65, a0 = 0, a1 = 8811, a2 = 9986;
+        QCOMPARE(rd->ucommand1i(cmd, a0, a1, a2), 62171);
+        QCOMPARE(cmd, qint16(65));
+        const auto termb = rt::idcard::openTermb(stubs);
+        QVERIFY(termb);
+        QCOMPARE(termb->CVR_InitComm(1001), qint16(1));
+        QCOMPARE(termb->CVR_InitComm(1002), qint16(0));
+        TextBuffer name(255);
+        qint16 len = 0;
+        QCOMPARE(termb->getText(rt::idcard::TermbText::Name, name, len), qint16(1));
+        QCOMPARE(name.text(), QStringLiteral("示例持卡人"));
+        QCOMPARE(len, qint16(10)); // its GB18030 bytes, written back by reference
+        const auto sdtapi = rt::idcard::openSdtapi(stubs);
+        QVERIFY(sdtapi);
+        rt::idcard::SdtapiBaseInfos infos;
+        QCOMPARE(sdtapi->ReadBaseInfos(infos), qint16(1));
+        QCOMPARE(infos.code.text(), QStringLiteral("000000198001010000"));
+        QCOMPARE(infos.enddate.text(), QStringLiteral("长期"));
+        QFile::remove(QStringLiteral("photo.bmp"));
     }
 };
 

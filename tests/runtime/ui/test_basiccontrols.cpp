@@ -8,6 +8,7 @@
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/treeview.h"
 #include "runtime/ui/window.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCalendarWidget>
@@ -255,8 +256,7 @@ private Q_SLOTS:
                 QTest::keyClicks(dp, QString(k));
         }
         if (keys == QLatin1String("A2026")) {
-            QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-            QVERIFY(dp->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/date_picker_half_typed.png")));
+            QVERIFY(dp->grab().save(tarvo::test::screenPath(QStringLiteral("date_picker_half_typed.png"))));
         }
         other->setFocus(); // leaving the field
         QApplication::processEvents();
@@ -300,8 +300,7 @@ private Q_SLOTS:
             if (!screen.isEmpty()) {
                 calendar->setSelectedDate(QDate(2026, 12, 15));
                 calendar->resize(320, 220);
-                QDir().mkpath(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens"));
-                QVERIFY(calendar->grab().save(QStringLiteral(TARVO_SOURCE_DIR "/docs/screens/") + screen));
+                QVERIFY(calendar->grab().save(tarvo::test::screensFolder() + u'/' + screen));
             }
         }
         rt::translateQtTexts(QString());
