@@ -772,13 +772,13 @@ END $$;
 
 -- Given back where they are needed: the remedy's and the owner's look at the
 -- shop's sessions (a function a view calls is checked against its caller),
--- the owner's pg_dump, and the one-writer lock of the office's and the
--- owner's units of work.
+-- the catalog's counts to the owner, who reads every row anyway (its
+-- pg_dump reads pg_class.relpages, relfrozenxid, relminmxid), and the
+-- one-writer lock of the office's and the owner's units of work.
 GRANT SELECT ON pg_catalog.pg_stat_activity TO @KEEPER@, @OWNER@;
 GRANT EXECUTE ON FUNCTION pg_catalog.pg_stat_get_activity(integer), pg_catalog.pg_stat_clear_snapshot()
   TO @KEEPER@, @OWNER@;
-GRANT SELECT (relpages, relfrozenxid, relminmxid) ON pg_catalog.pg_class TO @OWNER@;
-GRANT SELECT (datfrozenxid, datminmxid) ON pg_catalog.pg_database TO @OWNER@;
+GRANT SELECT ON pg_catalog.pg_class, pg_catalog.pg_database TO @OWNER@;
 GRANT EXECUTE ON FUNCTION pg_catalog.pg_advisory_xact_lock(bigint) TO @OFFICE@, @OWNER@;
 
 -- The caller's own sessions, as the server shows them to their login.

@@ -73,7 +73,7 @@ QString chainRemedyScript(const QString& database);
 // pg_locks, pg_stat_user_tables, ...), and the columns of catalog tables
 // whose names match kChainCountColumns (pg_class.reltuples, relpages, ...).
 // Given back: pg_stat_activity to the keeper and the owner (the remedy,
-// rt_reset_keys), the columns the owner's pg_dump reads, and
+// rt_reset_keys), pg_class and pg_database whole to the owner (its pg_dump), and
 // pg_advisory_xact_lock to the office and the owner; a shop reads its own
 // sessions by rt_own_sessions().
 QString chainActivityScript(const QString& database);

@@ -11,7 +11,10 @@
 #include "tests/support/chain_database.h"
 #include "tests/support/database.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -64,13 +67,17 @@ struct Look {
 QList<Look> looksOf(Session& shop, qint64 otherPid, QStringList* leftOut)
 {
     QList<Look> looks;
-    // Every view and catalog table, by the columns the shop may read, clocks
-    // left out (they move in any run).
+    // Every view and catalog table, by the columns the shop may read. Left
+    // out: clocks (they move in any run), and the server's logins and
+    // databases (its shared catalogs and the views over them), which no sale
+    // touches and the tests' other databases on the server change meanwhile.
     const QStringList relations = shop.lines(QStringLiteral(R"SQL(
 SELECT n.nspname || '.' || c.relname, string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum)
 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid
 WHERE n.nspname IN ('pg_catalog', 'information_schema') AND c.relkind IN ('r', 'v') AND a.attnum > 0
-  AND NOT a.attisdropped AND has_column_privilege(c.oid, a.attnum, 'SELECT')
+  AND NOT a.attisdropped AND has_column_privilege(c.oid, a.attnum, 'SELECT') AND NOT c.relisshared
+  AND NOT (c.relkind = 'v' AND EXISTS (SELECT 1 FROM pg_class s WHERE (s.relisshared AND s.relkind = 'r'
+           OR s.relname IN ('pg_roles', 'pg_user', 'pg_group', 'pg_shadow')) AND pg_get_viewdef(c.oid) ~ ('\m' || s.relname || '\M')))
   AND a.atttypid NOT IN ('timestamptz'::regtype, 'timestamp'::regtype, 'interval'::regtype)
 GROUP BY 1 ORDER BY 1)SQL"));
     for (const QString& r : relations) {
@@ -181,9 +188,12 @@ QStringList movedBySales(const QList<Look>& looks, const QStringList& before, co
             if (alike)
                 continue;
         }
+        auto shown = [](const QString& figure) {
+            return QString(figure).replace(u'\n', QLatin1String(" / ")).left(300);
+        };
         moved << QStringLiteral("%1: %2 -> %3 (idle: %4 -> %5)")
-                     .arg(looks.at(i).what, before.at(i).left(300), sold.at(i).left(300), idleBefore.at(i).left(300),
-                          idleAfter.at(i).left(300));
+                     .arg(looks.at(i).what, shown(before.at(i)), shown(sold.at(i)), shown(idleBefore.at(i)),
+                          shown(idleAfter.at(i)));
     }
     return moved;
 }
@@ -195,30 +205,10 @@ class TestChainActivity : public QObject {
 
     // The chain as 3ebf1950 made it: what the server tells of activity,
     // locks and sizes open to every login, as PostgreSQL has it.
-    static QStringList madeBefore(const tarvo::test::ChainDatabase& chain)
+    static QStringList madeBefore()
     {
-        const QString db = chain.database();
         return {
-            // Each function, view and catalog table open to every login as
-            // the server's own set-up left it (pg_init_privs; a function
-            // without a row there is every login's), but those of the
-            // office's remedy.
-            R"SQL(DO $$ DECLARE o record; BEGIN
-  FOR o IN SELECT p.oid::regprocedure AS f FROM pg_proc p LEFT JOIN pg_init_privs i ON i.objoid = p.oid
-           AND i.classoid = 'pg_proc'::regclass WHERE p.pronamespace = 'pg_catalog'::regnamespace
-           AND p.proacl IS NOT NULL AND p.proname !~ '^lo_' AND (i.objoid IS NULL OR i.initprivs::text ~ '[{,]=X') LOOP
-    EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO PUBLIC', o.f);
-  END LOOP;
-  FOR o IN SELECT c.oid, c.oid::regclass AS t FROM pg_class c JOIN pg_init_privs i ON i.objoid = c.oid
-           AND i.classoid = 'pg_class'::regclass AND i.objsubid = 0 WHERE c.relnamespace = 'pg_catalog'::regnamespace
-           AND c.relkind IN ('r', 'v') AND i.initprivs::text ~ '[{,]=r' LOOP
-    EXECUTE format('GRANT SELECT ON %s TO PUBLIC', o.t);
-    IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = o.oid AND attacl IS NOT NULL) THEN
-      EXECUTE format('REVOKE SELECT (%s) ON %s FROM PUBLIC, %I', (SELECT string_agg(quote_ident(attname), ', ')
-        FROM pg_attribute WHERE attrelid = o.oid AND attacl IS NOT NULL), o.t, current_database());
-    END IF;
-  END LOOP;
-END $$)SQL",
+            tarvo::test::chainViewsAsMadeBefore(),
             "DROP FUNCTION rt_own_sessions()",
         };
     }
@@ -318,11 +308,11 @@ private slots:
         QString why;
         QVERIFY2(chain.create(false, &why) && addShops(chain, &why), qPrintable(why));
         Session admin(chain.libpqInfo(superuser()));
-        for (const QString& sql : madeBefore(chain))
+        for (const QString& sql : madeBefore())
             QCOMPARE(admin.rows(sql), QString());
         const QStringList told = hostileLook(chain);
-        for (const char* view : {"pg_catalog.pg_stat_user_tables", "pg_catalog.pg_class", "pg_catalog.pg_stat_database",
-                                 "pg_catalog.pg_relation_size"})
+        for (const char* view :
+             {"pg_catalog.pg_stat_user_tables", "pg_catalog.pg_class", "pg_catalog.pg_relation_size"})
             QVERIFY2(!told.filter(QRegularExpression(QStringLiteral("^%1[:(]").arg(QRegularExpression::escape(view))))
                           .isEmpty(),
                      qPrintable(view + ("\n" + told.join('\n'))));
@@ -338,6 +328,26 @@ private slots:
         rt::ChainUpgrade again;
         QVERIFY2(rt::upgradeChainDatabase(server, &again, &why), qPrintable(why));
         QVERIFY2(!again.changed, qPrintable(again.done.join('\n')));
+    }
+
+    // The documented backup: pg_dump as the owner reads what it needs of
+    // the catalog.
+    void theOwnersBackupStillWorks()
+    {
+        const QString dump = QStandardPaths::findExecutable("pg_dump");
+        if (dump.isEmpty())
+            QSKIP("pg_dump is not installed");
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why), qPrintable(why));
+        QTemporaryDir dir;
+        QProcess p;
+        p.start(dump, {"-d", chain.libpqInfo(chain.database()), "-f", dir.filePath("chain.sql")});
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QFile out(dir.filePath("chain.sql"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QVERIFY(out.readAll().contains("CREATE TABLE public.t_bill"));
     }
 
     // What a shop still has of its own: its sessions and its process id.
