@@ -1,5 +1,5 @@
-// The plans of a shop's statements without the statistics a chain's server
-// keeps none of: a chain of 40 shops with 20,000 sales each (two lines a
+// The plans of a shop's desk statements (shop_desk_statements.json) without
+// the statistics a chain's server keeps none of: a chain of 40 shops with 20,000 sales each (two lines a
 // sale, a month of sales every 13 minutes from January on), copied once
 // with every column's statistics gathered as a server would keep them. As
 // shop 7's own login, each statement is sent as the client sends it
@@ -18,6 +18,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <libpq-fe.h>
 
@@ -28,39 +32,34 @@
 namespace {
 
 struct Statement {
-    const char* what;
+    QString what;
     QString sql;
     QStringList values;
 };
 
-// The statements as the shop's service sends them (runtime/sql gives a
-// shop's statement its RegID condition; the server's row policy adds its own).
-QList<Statement> statements(int shop)
+// Every read a shop's desk sent as its windows opened and refreshed, as the
+// server logged them (log_statement = all) over a run of the chain's
+// sign-in tests, which open each window of a shop's desk and till as the
+// shop's login: their texts with the values first sent, the shop's own
+// code and store those of shop 7. The two that lost their plan named.
+QList<Statement> statements()
 {
-    const QString s = QString::number(shop), store = s + QStringLiteral("店门市");
-    return {
-        {"till: recent sales (recentSales)",
-         QStringLiteral("SELECT IID, BillNO, ShowNO, BillMoney FROM T_Bill WHERE CASE WHEN Ck = $1 THEN 1 = 1 ELSE "
-                        "1 = 0 END AND RegID = $2 ORDER BY NDate DESC, BillNO DESC LIMIT $3"),
-         {store, s, QStringLiteral("100")}},
-        {"salary: month commissions (monthCommissions)",
-         QStringLiteral("SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
-                        "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = "
-                        "d.BillNO AND b.RegID = d.RegID LEFT JOIN T_BillDetail o ON o.IID = d.BackIID AND o.RegID = "
-                        "d.RegID WHERE CASE WHEN b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 "
-                        "END AND CASE WHEN COALESCE(d.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END AND d.NDate >= $1 "
-                        "AND d.NDate <= $2 AND d.RegID = $3"),
-         {QStringLiteral("2026-03-01 00:00:00"), QStringLiteral("2026-03-31 23:59:59"), s}},
-        {"till: a sale's head",
-         QStringLiteral("SELECT * FROM T_Bill WHERE BillNO = $1 AND RegID = $2"),
-         {QStringLiteral("202600010000"), s}},
-        {"till: a sale's lines",
-         QStringLiteral("SELECT * FROM T_BillDetail WHERE BillNO = $1 AND RegID = $2 ORDER BY SortID, IID"),
-         {QStringLiteral("202600010000"), s}},
-        {"till: a sale's payment",
-         QStringLiteral("SELECT * FROM T_BillOutPay WHERE BillNO = $1 AND COALESCE(PayFlag, 0) = 0 AND RegID = $2"),
-         {QStringLiteral("202600010000"), s}},
-    };
+    const QString source = qEnvironmentVariable("TARVO_SOURCE_DIR", QStringLiteral(TARVO_SOURCE_DIR));
+    QFile f(source + QStringLiteral("/bench/shop_desk_statements.json"));
+    QList<Statement> out;
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
+        Statement st;
+        st.sql = v[QLatin1String("sql")].toString();
+        for (const QJsonValue& x : v[QLatin1String("values")].toArray())
+            st.values << x.toString();
+        st.what = st.sql.contains(QLatin1String("CASE WHEN Ck = "))   ? QStringLiteral("recentSales")
+            : st.sql.contains(QLatin1String("COALESCE(o.SalesmanID")) ? QStringLiteral("monthCommissions")
+                                                                      : st.sql.left(60);
+        out << st;
+    }
+    return out;
 }
 
 PGconn* connectAs(const rt::DataSource& s)
@@ -99,7 +98,7 @@ double timed(PGconn* c, const Statement& st)
     const double ms = double(t.nsecsElapsed()) / 1e6;
     const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
     if (!ok)
-        std::fprintf(stderr, "%s: %s\n", st.what, PQresultErrorMessage(r));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(st.what), PQresultErrorMessage(r));
     PQclear(r);
     return ok ? ms : -1;
 }
@@ -128,7 +127,7 @@ int main(int argc, char** argv)
         PGconn* admin = connectAs(s);
         const QByteArray fill =
             QStringLiteral(
-                "SET session_replication_role = replica; "
+                "SET statement_timeout = 0; SET session_replication_role = replica; "
                 "INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, NDate, BillDate, CustID, CustName, Ck, BillMoney, "
                 "IsPos, IsCancel) SELECT s * 1000000 + g, s::text, '2026' || lpad(g::text, 8, '0'), g::text, "
                 "timestamp '2026-01-01' + g * interval '13 minutes', timestamp '2026-01-01' + g * interval "
@@ -166,7 +165,7 @@ int main(int argc, char** argv)
                    "IN (SELECT oid FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relkind = 'r') "
                    "LOOP EXECUTE format('ALTER TABLE %s ALTER COLUMN %I SET STATISTICS -1', a.t, a.attname); "
                    "END LOOP; END $$")
-            && run(admin, "ANALYZE");
+            && run(admin, "SET statement_timeout = 0") && run(admin, "ANALYZE");
         PQfinish(admin);
         PGconn* without = ok ? connectAs(benchchain::asShop(s, 7)) : nullptr;
         rt::DataSource shopCopy = benchchain::asShop(s, 7);
@@ -176,8 +175,11 @@ int main(int argc, char** argv)
             status = 2;
         } else {
             std::printf("%d shops x %d sales, shop 7's login; median of 15 runs, ms\n", shops, sales);
-            std::printf("%-48s %10s %10s %7s\n", "statement", "no stats", "stats", "ratio");
-            for (const Statement& st : statements(7)) {
+            std::printf("%-60s %10s %10s %7s\n", "statement", "no stats", "stats", "ratio");
+            const QList<Statement> list = statements();
+            if (list.isEmpty())
+                status = 2;
+            for (const Statement& st : list) {
                 std::vector<double> a, b;
                 for (int i = 0; i < 18; ++i) {
                     const double x = timed(without, st), y = timed(with, st);
@@ -198,7 +200,8 @@ int main(int argc, char** argv)
                 const bool met = wb < 5 ? na <= wb + 1 : na <= 1.2 * wb;
                 if (!met)
                     status = 1;
-                std::printf("%-48s %10.3f %10.3f %7.2f%s\n", st.what, na, wb, na / wb, met ? "" : "  MISSED");
+                std::printf("%-60s %10.3f %10.3f %7.2f%s\n", qPrintable(st.what), na, wb, na / wb,
+                            met ? "" : "  MISSED");
             }
         }
         PQfinish(with);
