@@ -37,27 +37,39 @@ struct Statement {
     QStringList values;
 };
 
-// Every read a shop's desk sent as its windows opened and refreshed, as the
-// server logged them (log_statement = all) over a run of the chain's
-// sign-in tests, which open each window of a shop's desk and till as the
-// shop's login: their texts with the values first sent, the shop's own
-// code and store those of shop 7. The two that lost their plan named.
+// The two that lost their plan, then every read a shop's desk sent as its
+// windows opened and refreshed, as the server logged them (log_statement =
+// all) over a run of the chain's sign-in tests, which open each window of a
+// shop's desk and till as the shop's login: their texts with the values
+// first sent, the shop's own code and store those of shop 7.
 QList<Statement> statements()
 {
+    QList<Statement> out{
+        {QStringLiteral("recentSales"),
+         QStringLiteral("SELECT IID, BillNO, ShowNO, BillMoney FROM T_Bill WHERE CASE WHEN Ck = $1 THEN 1 = 1 ELSE "
+                        "1 = 0 END AND RegID = $2 ORDER BY NDate DESC, BillNO DESC LIMIT $3"),
+         {QStringLiteral("7店门市"), QStringLiteral("7"), QStringLiteral("100")}},
+        {QStringLiteral("monthCommissions"),
+         QStringLiteral("SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
+                        "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = "
+                        "d.BillNO AND b.RegID = d.RegID LEFT JOIN T_BillDetail o ON o.IID = d.BackIID AND o.RegID = "
+                        "d.RegID WHERE CASE WHEN b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 "
+                        "END AND CASE WHEN COALESCE(d.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END AND d.NDate >= $1 "
+                        "AND d.NDate <= $2 AND d.RegID = $3"),
+         {QStringLiteral("2026-03-01 00:00:00"), QStringLiteral("2026-03-31 23:59:59"), QStringLiteral("7")}},
+    };
     const QString source = qEnvironmentVariable("TARVO_SOURCE_DIR", QStringLiteral(TARVO_SOURCE_DIR));
     QFile f(source + QStringLiteral("/bench/shop_desk_statements.json"));
-    QList<Statement> out;
     if (!f.open(QIODevice::ReadOnly))
-        return out;
+        return {};
     for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
         Statement st;
         st.sql = v[QLatin1String("sql")].toString();
         for (const QJsonValue& x : v[QLatin1String("values")].toArray())
             st.values << x.toString();
-        st.what = st.sql.contains(QLatin1String("CASE WHEN Ck = "))   ? QStringLiteral("recentSales")
-            : st.sql.contains(QLatin1String("COALESCE(o.SalesmanID")) ? QStringLiteral("monthCommissions")
-                                                                      : st.sql.left(60);
-        out << st;
+        st.what = st.sql.left(60);
+        if (st.sql != out.at(0).sql && st.sql != out.at(1).sql)
+            out << st;
     }
     return out;
 }
