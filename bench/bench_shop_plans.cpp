@@ -154,11 +154,13 @@ int main(int argc, char** argv)
                 "s::text, '2026' || lpad(g::text, 8, '0'), timestamp '2026-01-01' + g * interval '13 minutes', "
                 "timestamp '2026-01-01' + g * interval '13 minutes', 30, 0 FROM generate_series(1, %1) s, "
                 "generate_series(1, %2) g; "
-                "RESET session_replication_role; ANALYZE")
+                "RESET session_replication_role")
                 .arg(shops)
                 .arg(sales)
                 .toUtf8();
-        bool ok = admin && run(admin, fill.constData());
+        // Vacuumed as a server's own runs leave a table: both sides read
+        // pages whose rows are known visible.
+        bool ok = admin && run(admin, fill.constData()) && run(admin, "VACUUM ANALYZE");
         PQfinish(admin);
         // The copy keeps what a server would gather of every column.
         rt::DataSource maintenance = s;
