@@ -196,7 +196,15 @@ int main(int argc, char** argv)
             for (const Statement& st : list) {
                 std::vector<double> a, b;
                 for (int i = 0; i < 18; ++i) {
-                    const double x = timed(without, st), y = timed(with, st);
+                    // Each side first in every other pair.
+                    double x = 0, y = 0;
+                    if (i % 2 == 0) {
+                        x = timed(without, st);
+                        y = timed(with, st);
+                    } else {
+                        y = timed(with, st);
+                        x = timed(without, st);
+                    }
                     if (x < 0 || y < 0) {
                         status = 1;
                         break;
