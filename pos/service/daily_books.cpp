@@ -128,16 +128,22 @@ bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* l
     const QDateTime from(first, QTime(0, 0)), to(first.addMonths(1).addDays(-1), QTime(23, 59, 59));
     // The till's sales of the shop, not voided; the line's salesman is the
     // sale's, a return's the one of the line it takes back, who earned what
-    // it gives back.
+    // it gives back. The conditions on a sale's and a line's flags are CASEs,
+    // which the planner counts as one row in two: as equalities, without
+    // statistics, they made the month's lines one row, and each of them a
+    // lookup of its sale, where the shop's sales read once and hashed serve
+    // the month.
     const brix::ShopScope shop = brix::shopScope();
     const QString sameShop = shop.active ? QStringLiteral(" AND b.RegID = d.RegID") : QString();
     const QString soldShop = shop.active ? QStringLiteral(" AND o.RegID = d.RegID") : QString();
     const Rows sold = readInShop(
-        QStringLiteral("SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
-                       "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
-                       "LEFT JOIN T_BillDetail o ON o.IID = d.BackIID%3 "
-                       "WHERE b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 AND COALESCE(d.IsCancel, 0) = 0 "
-                       "AND d.NDate >= ? AND d.NDate <= ?%1")
+        QStringLiteral(
+            "SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
+            "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
+            "LEFT JOIN T_BillDetail o ON o.IID = d.BackIID%3 "
+            "WHERE CASE WHEN b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
+            "AND CASE WHEN COALESCE(d.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
+            "AND d.NDate >= ? AND d.NDate <= ?%1")
             .arg(QStringLiteral("%1"), sameShop, soldShop),
         {from, to}, QStringLiteral("d"));
     if (!sold.ok) {

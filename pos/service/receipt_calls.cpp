@@ -28,11 +28,14 @@ Rows ShopDataService::tillSales(const QString& store, int count) const
     params << qMax(count, 0);
     Rows out;
     rt::Transaction& t = rt::sqlca();
-    out.ok = t.select(QStringLiteral("SELECT IID, BillNO, ShowNO, BillMoney FROM T_Bill WHERE Ck = ? AND IsPos = 1%1 "
+    // As recentSales: the conditions a CASE, so that without statistics the
+    // shop's sales are walked by date and the walk stops at the count.
+    out.ok = t.select(QStringLiteral("SELECT IID, BillNO, ShowNO, BillMoney FROM T_Bill WHERE "
+                                     "CASE WHEN Ck = ? AND IsPos = 1 THEN 1 = 1 ELSE 1 = 0 END%1 "
                                      "ORDER BY NDate DESC, BillNO DESC LIMIT ?")
                           .arg(shop.andCond()),
                       params, out.rows)
-             == 0;
+        == 0;
     if (!out.ok)
         out.error = t.sqlErrText();
     return out;

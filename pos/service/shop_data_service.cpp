@@ -192,7 +192,12 @@ Rows ShopDataService::recentSales(const QString& store, int count) const
     QList<Value> params{store};
     shop.bind(params);
     params << qMax(count, 0);
-    return answer(QStringLiteral("SELECT IID, BillNO, ShowNO, BillMoney FROM T_Bill WHERE Ck = ?%1 "
+    // The store's condition as a CASE, which the planner counts as one row in
+    // two: taken as an equality it would guess a handful of rows, sort them
+    // all and read every sale of the shop, where the shop's sales walked by
+    // date on the RegID-led index stop at the count.
+    return answer(QStringLiteral("SELECT IID, BillNO, ShowNO, BillMoney FROM T_Bill WHERE "
+                                 "CASE WHEN Ck = ? THEN 1 = 1 ELSE 1 = 0 END%1 "
                                  "ORDER BY NDate DESC, BillNO DESC LIMIT ?")
                       .arg(shop.andCond()),
                   params);

@@ -253,6 +253,17 @@ QList<UpgradeStep> superuserSteps(const QString& database)
                         "E'\\n' ORDER BY r.rolname)), '') FROM pg_catalog.pg_db_role_setting s "
                         "JOIN pg_catalog.pg_roles r ON r.oid = s.setrole WHERE %1")
              .arg(chainRolesCondition(QStringLiteral("r.rolname")))},
+        {QStringLiteral("no shop reads the server's views of other sessions' work (activity, locks, sizes)"),
+         QStringLiteral("SELECT md5((%1) || coalesce((SELECT string_agg(x, E'\\n' ORDER BY x) FROM ("
+                        "SELECT p.oid::regprocedure::text || coalesce(p.proacl::text, '') AS x "
+                        "FROM pg_catalog.pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace AND %2 "
+                        "UNION ALL SELECT c.relname || coalesce(c.relacl::text, '') FROM pg_catalog.pg_class c "
+                        "WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind IN ('r', 'v') "
+                        "UNION ALL SELECT a.attrelid::regclass::text || '.' || a.attname || a.attacl::text "
+                        "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                        "WHERE c.relnamespace = 'pg_catalog'::regnamespace AND a.attacl IS NOT NULL) d), ''))")
+             .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname = 'rt_own_sessions'")),
+                  chainHiddenFunctionCondition(QStringLiteral("p")))},
         {QStringLiteral("the case-blind comparisons and length(text) leak-proof"),
          functionsProbe(QStringLiteral("((ns.nspname = 'public' AND p.proname LIKE 'citext\\_%') "
                                        "OR p.oid = 'pg_catalog.length(text)'::regprocedure)"))},
@@ -714,6 +725,90 @@ REVOKE EXECUTE ON FUNCTION pg_catalog.lo_from_bytea(oid, bytea) FROM PUBLIC;
         .replace(QLatin1String("@OFFICE@"), quotedName(chainOfficeLogin(database)));
 }
 
+QString chainActivityScript(const QString& database)
+{
+    return QStringLiteral(R"SQL(
+DO $$
+DECLARE
+  o record;
+  cols text;
+  added integer;
+BEGIN
+  -- The rule: what reports statistics and activity (pg_stat_*), locks (and
+  -- who blocks whom), sizes, the write-ahead log's position, other sessions'
+  -- transactions, and every view of the catalog built on one of those.
+  CREATE TEMP TABLE rt_hidden (kind "char", oid oid, name name) ON COMMIT DROP;
+  INSERT INTO rt_hidden SELECT 'f', p.oid, p.proname FROM pg_catalog.pg_proc p
+    WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.prokind = 'f' AND @HIDDEN_FUNCTION@;
+  LOOP
+    INSERT INTO rt_hidden SELECT 'v', v.oid, v.relname FROM pg_catalog.pg_class v
+      WHERE v.relnamespace = 'pg_catalog'::regnamespace AND v.relkind = 'v'
+        AND NOT EXISTS (SELECT 1 FROM rt_hidden h WHERE h.kind = 'v' AND h.oid = v.oid)
+        AND EXISTS (SELECT 1 FROM rt_hidden h WHERE pg_catalog.pg_get_viewdef(v.oid)
+                    ~ ('\m' || h.name || CASE h.kind WHEN 'f' THEN '\(' ELSE '\M' END));
+    GET DIAGNOSTICS added = ROW_COUNT;
+    EXIT WHEN added = 0;
+  END LOOP;
+  FOR o IN SELECT oid::regprocedure AS f FROM rt_hidden WHERE kind = 'f' LOOP
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', o.f);
+  END LOOP;
+  FOR o IN SELECT oid::regclass AS v FROM rt_hidden WHERE kind = 'v' LOOP
+    EXECUTE format('REVOKE SELECT ON %s FROM PUBLIC', o.v);
+  END LOOP;
+  DROP TABLE rt_hidden;
+  -- A catalog table's columns of sizes and counts: its other columns stay
+  -- every login's.
+  FOR o IN SELECT c.oid, c.oid::regclass AS t FROM pg_catalog.pg_class c
+           WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r'
+             AND EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0
+                         AND a.attname ~ @COUNT_COLUMN@)
+  LOOP
+    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols FROM pg_catalog.pg_attribute a
+      WHERE a.attrelid = o.oid AND a.attnum > 0 AND NOT a.attisdropped AND a.attname !~ @COUNT_COLUMN@;
+    EXECUTE format('REVOKE SELECT ON %s FROM PUBLIC', o.t);
+    EXECUTE format('GRANT SELECT (%s) ON %s TO PUBLIC', cols, o.t);
+  END LOOP;
+END $$;
+
+-- Given back where they are needed: the remedy's and the owner's look at the
+-- shop's sessions (a function a view calls is checked against its caller),
+-- the catalog's counts to the owner, who reads every row anyway (its
+-- pg_dump reads pg_class.relpages, relfrozenxid, relminmxid), and the
+-- one-writer lock of the office's and the owner's units of work.
+GRANT SELECT ON pg_catalog.pg_stat_activity TO @KEEPER@, @OWNER@;
+GRANT EXECUTE ON FUNCTION pg_catalog.pg_stat_get_activity(integer), pg_catalog.pg_stat_clear_snapshot()
+  TO @KEEPER@, @OWNER@;
+GRANT SELECT ON pg_catalog.pg_class, pg_catalog.pg_database TO @OWNER@;
+GRANT EXECUTE ON FUNCTION pg_catalog.pg_advisory_xact_lock(bigint) TO @OFFICE@, @OWNER@;
+
+-- The caller's own sessions, as the server shows them to their login.
+CREATE OR REPLACE FUNCTION public.rt_own_sessions() RETURNS SETOF pg_catalog.pg_stat_activity
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+  SELECT * FROM pg_catalog.pg_stat_activity WHERE usename = session_user
+$$;
+ALTER FUNCTION public.rt_own_sessions() OWNER TO @KEEPER@;
+REVOKE ALL ON FUNCTION public.rt_own_sessions() FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.rt_own_sessions() TO @GROUP@;
+)SQL")
+        .replace(QLatin1String("@HIDDEN_FUNCTION@"), chainHiddenFunctionCondition(QStringLiteral("p")))
+        .replace(QLatin1String("@COUNT_COLUMN@"), literal(QLatin1String(kChainCountColumns)))
+        .replace(QLatin1String("@KEEPER@"), quotedName(chainKeeperRole(database)))
+        .replace(QLatin1String("@OWNER@"), quotedName(database))
+        .replace(QLatin1String("@GROUP@"), quotedName(chainShopsRole(database)))
+        .replace(QLatin1String("@OFFICE@"), quotedName(chainOfficeLogin(database)));
+}
+
+QString chainHiddenFunctionCondition(const QString& proc)
+{
+    return QStringLiteral("(%1.proname ~ '^pg_stat_' OR %1.proname ~ '(^|_)(un)?lock|_block(ing|ed)' "
+                          "OR (%1.proname ~ '^pg_.*_size$' AND %1.proname <> 'pg_column_size') "
+                          "OR %1.proname ~ '^pg_(current|last)_wal_' OR %1.proname ~ '^(pg|txid)_current_snapshot$' "
+                          "OR %1.proname ~ '^(pg_xact|txid)_status$' OR %1.proname ~ '^pg_xact_commit_timestamp' "
+                          "OR %1.proname IN ('pg_last_committed_xact', 'pg_get_multixact_members', "
+                          "'pg_prepared_xact', 'pg_get_replication_slots', 'pg_last_xact_replay_timestamp'))")
+        .arg(proc);
+}
+
 bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* error)
 {
     auto fail = [&](const QString& why) {
@@ -783,6 +878,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
                             .arg(why.isEmpty() ? db->error().text : why));
         const bool remedy = run(QStringLiteral("set-up"), QStringLiteral("BEGIN"))
             && run(QStringLiteral("remedy"), chainRemedyScript(server.database))
+            && run(QStringLiteral("activity views"), chainActivityScript(server.database))
             && run(QStringLiteral("statement time-out"), statementBoundScript(server.database))
             && run(QStringLiteral("leak-proof"), chainLeakproofScript()) && db->commit();
         if (!remedy) {
@@ -804,9 +900,18 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
     const QStringList there =
         oneRow(*db,
                QStringLiteral("SELECT (to_regproc('public.rt_end_shop_sessions') IS NOT NULL)::int, "
-                              "(to_regproc('public.rt_keep_shop_out') IS NOT NULL)::int"),
+                              "(to_regproc('public.rt_keep_shop_out') IS NOT NULL)::int, "
+                              "(to_regproc('public.rt_own_sessions') IS NOT NULL AND NOT EXISTS ("
+                              "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace "
+                              "AND %1 AND pg_catalog.has_function_privilege('public', p.oid, 'EXECUTE')) "
+                              "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a "
+                              "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                              "WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r' AND a.attnum > 0 "
+                              "AND a.attname ~ %2 AND pg_catalog.has_column_privilege('public', c.oid, a.attnum, "
+                              "'SELECT')))::int")
+                   .arg(chainHiddenFunctionCondition(QStringLiteral("p")), literal(QLatin1String(kChainCountColumns))),
                {}, &why);
-    if (there.size() != 2)
+    if (there.size() != 3)
         return fail(why);
     if (there.at(0) == QLatin1String("1"))
         out->there << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, rt_let_shop_in) "
@@ -818,6 +923,12 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
                           : QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, "
                                            "rt_let_shop_in) and the shops' statement time-out: run the same command "
                                            "as the server's superuser"));
+    const QString views = QStringLiteral("no shop reads the server's views of other sessions' work (activity, locks, "
+                                         "sizes)");
+    if (there.at(2) == QLatin1String("1"))
+        out->there << views + QStringLiteral(", from the server's superuser's run");
+    else
+        out->left << views + QStringLiteral(": run the same command as the server's superuser");
     return true;
 }
 

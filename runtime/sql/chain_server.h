@@ -64,6 +64,23 @@ QString chainShopTableCondition(const QString& table);
 // no login of the database makes large objects.
 QString chainRemedyScript(const QString& database);
 
+// Run as the server's superuser in the chain's database: no login but its
+// owner and the keeper reads what the server tells of other sessions'
+// work. Taken from PUBLIC (a revoke there holds for this database only):
+// the catalog's functions chainHiddenFunctionCondition() names (statistics
+// and activity, locks, sizes, the log's position, other sessions'
+// transactions), every catalog view built on one of them (pg_stat_activity,
+// pg_locks, pg_stat_user_tables, ...), and the columns of catalog tables
+// whose names match kChainCountColumns (pg_class.reltuples, relpages, ...).
+// Given back: pg_stat_activity to the keeper and the owner (the remedy,
+// rt_reset_keys), pg_class and pg_database whole to the owner (its pg_dump), and
+// pg_advisory_xact_lock to the office and the owner; a shop reads its own
+// sessions by rt_own_sessions().
+QString chainActivityScript(const QString& database);
+// The condition on a pg_proc row named proc of a hidden function.
+QString chainHiddenFunctionCondition(const QString& proc);
+constexpr char kChainCountColumns[] = "(pages|tuples|allvisible|frozenxid|minmxid)$";
+
 // What upgradeChainDatabase did, a line each, and what it could not do as
 // the login it was run as.
 struct ChainUpgrade {

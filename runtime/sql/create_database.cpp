@@ -508,6 +508,8 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
     // The office's remedy against a shop that holds the others up.
     if (int line = 0; !maker->executeScript(chainRemedyScript(server.database), &line))
         return fail(QStringLiteral("chain remedy:%1: %2").arg(line).arg(maker->error().text));
+    if (int line = 0; !maker->executeScript(chainActivityScript(server.database), &line))
+        return fail(QStringLiteral("chain activity views:%1: %2").arg(line).arg(maker->error().text));
     maker.reset();
 
     DataSource own = server;

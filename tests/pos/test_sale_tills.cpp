@@ -240,7 +240,11 @@ void TestSaleTills::retryWaitsForAUnitStillCommitting()
     // Commits once the retry waits for the lock.
     std::atomic<bool> committed{false};
     std::thread commitLater([&] {
-        PGconn* watch = PQconnectdb(chain->libpqInfo(chain->shopLogin(QStringLiteral("1"))).toUtf8().constData());
+        // Only the server's superuser sees which sessions wait.
+        PGconn* watch =
+            PQconnectdb(chain->libpqInfo(qEnvironmentVariable("TARVO_TEST_PG").section("user=", 1).section(' ', 0, 0))
+                            .toUtf8()
+                            .constData());
         for (int i = 0; i < 1000; ++i) {
             PGresult* r = PQexec(watch,
                                  "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "

@@ -95,4 +95,24 @@ QString ChainDatabase::libpqInfo(const QString& login) const
         .arg(setting(QStringLiteral("host")), setting(QStringLiteral("port")), m_database, login);
 }
 
+QString chainViewsAsMadeBefore()
+{
+    return QStringLiteral(R"SQL(DO $$ DECLARE o record; BEGIN
+  FOR o IN SELECT p.oid::regprocedure AS f FROM pg_proc p LEFT JOIN pg_init_privs i ON i.objoid = p.oid
+           AND i.classoid = 'pg_proc'::regclass WHERE p.pronamespace = 'pg_catalog'::regnamespace
+           AND p.proacl IS NOT NULL AND p.proname !~ '^lo_' AND (i.objoid IS NULL OR i.initprivs::text ~ '[{,]=X') LOOP
+    EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO PUBLIC', o.f);
+  END LOOP;
+  FOR o IN SELECT c.oid, c.oid::regclass AS t FROM pg_class c JOIN pg_init_privs i ON i.objoid = c.oid
+           AND i.classoid = 'pg_class'::regclass AND i.objsubid = 0 WHERE c.relnamespace = 'pg_catalog'::regnamespace
+           AND c.relkind IN ('r', 'v') AND i.initprivs::text ~ '[{,]=r' LOOP
+    EXECUTE format('GRANT SELECT ON %s TO PUBLIC', o.t);
+    IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = o.oid AND attacl IS NOT NULL) THEN
+      EXECUTE format('REVOKE SELECT (%s) ON %s FROM PUBLIC, %I', (SELECT string_agg(quote_ident(attname), ', ')
+        FROM pg_attribute WHERE attrelid = o.oid AND attacl IS NOT NULL), o.t, current_database());
+    END IF;
+  END LOOP;
+END $$)SQL");
+}
+
 } // namespace tarvo::test

@@ -40,4 +40,11 @@ private:
     QString m_database;
 };
 
+// Run as the superuser in a chain's database: each function, view and
+// catalog table open to every login as the server's own set-up left it
+// (pg_init_privs; a function without a row there is every login's), as a
+// chain made before the shops lost the server's activity views had them;
+// the large-object functions stay closed, as the office's remedy has them.
+QString chainViewsAsMadeBefore();
+
 } // namespace tarvo::test

@@ -109,12 +109,14 @@ END $$)SQL",
         "INSERT INTO t_bill (iid, regid, billno) SELECT g, '1', '2026' || g FROM generate_series(1, 50) g",
         "ANALYZE",
         "RESET ROLE",
+        tarvo::test::chainViewsAsMadeBefore(),
         "DROP FUNCTION rt_keep_shop_out(text)",
         "DROP FUNCTION rt_let_shop_in(text)",
         "DROP FUNCTION rt_end_shop_sessions(text)",
         "DROP FUNCTION rt_shop_membership(text)",
         "DROP POLICY rt_keeper_logins ON t_shoplogin",
         "REVOKE SELECT ON t_shoplogin FROM " + keeper,
+        "DROP OWNED BY " + keeper,
         "DROP ROLE " + keeper,
         "ALTER ROLE " + chain.shopLogin("1") + " RESET statement_timeout",
         "ALTER ROLE " + chain.shopLogin("2") + " RESET statement_timeout",
@@ -190,6 +192,11 @@ private slots:
                  qPrintable(out));
         QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^%1done: no shop reads the server's views of other "
+                                                                "sessions' work")
+                                                     .arg(asSuperuser ? "" : "not "),
+                                                 QRegularExpression::MultilineOption)),
+                 qPrintable(out));
         QVERIFY2(!out.contains(QRegularExpression("^there:", QRegularExpression::MultilineOption)), qPrintable(out));
 
         const QString owner = chain.libpqInfo(chain.database());
@@ -332,6 +339,9 @@ private slots:
             << "the office's remedy";
         QTest::newRow("one shop's time-out")
             << true << QStringList{"ALTER ROLE %shop1 RESET statement_timeout"} << "each shop's statement time-out";
+        QTest::newRow("a view open to every login")
+            << true << QStringList{"GRANT SELECT ON pg_catalog.pg_locks TO PUBLIC"}
+            << "no shop reads the server's views of other sessions' work";
     }
     void upgradeSaysOnlyWhatItDid()
     {
@@ -362,7 +372,11 @@ private slots:
             QVERIFY2(out.contains(" upgraded"), qPrintable(out));
         }
         // Every other step of the run is there already.
-        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 9 : 6) - doneLines.size());
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 10 : 6) - doneLines.size());
+        // The owner's run finds the superuser's part on the server.
+        QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
+                                                 QRegularExpression::MultilineOption)),
+                 !asSuperuser);
     }
 
     // Only a chain's owner or the superuser upgrades it, and only a chain's.

@@ -71,7 +71,8 @@ private Q_SLOTS:
     void tableExists()
     {
         QCOMPARE(m_t.onServer(), tarvo::test::onServer());
-        QVERIFY(m_t.execute(QStringLiteral("UPDATE T_Thing SET Name = ? WHERE IID = 1"), {Value(QStringLiteral("钉"))}) >= 0);
+        QVERIFY(m_t.execute(QStringLiteral("UPDATE T_Thing SET Name = ? WHERE IID = 1"), {Value(QStringLiteral("钉"))})
+                >= 0);
         QVERIFY(m_t.tableExists(QStringLiteral("T_Thing")));
         QVERIFY(m_t.tableExists(QStringLiteral("t_thing")));
         QVERIFY(!m_t.tableExists(QStringLiteral("T_None")));
@@ -246,8 +247,9 @@ private Q_SLOTS:
     // among them: every value reads back as bound, none from the run before.
     void textsBoundTogetherReadBack()
     {
-        const QString sql = QStringLiteral("INSERT INTO T_Thing (IID, Code, Name, NDate) VALUES (?, ?, ?, ?), (?, ?, ?, ?), "
-                                           "(?, ?, ?, ?)");
+        const QString sql =
+            QStringLiteral("INSERT INTO T_Thing (IID, Code, Name, NDate) VALUES (?, ?, ?, ?), (?, ?, ?, ?), "
+                           "(?, ?, ?, ?)");
         const QDateTime moment(QDate(2026, 1, 2), QTime(3, 4, 5));
         // Within the column's 50 characters, and more bytes in the last run than in the first.
         const QString longText = QString(38, u'螺') + QStringLiteral("😀x");
@@ -295,8 +297,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("negative integer") << "Qty" << Value(qint64(-123456789012)) << "-123456789012";
         QTest::newRow("small negative decimal") << "Qty" << Value(Decimal::fromParts(-5, 3)) << "-0.005";
-        QTest::newRow("decimal of 15 digits") << "Qty" << Value(*Decimal::parse(u"-123456789.012345"))
-                                              << "-123456789.012345";
+        QTest::newRow("decimal of 15 digits")
+            << "Qty" << Value(*Decimal::parse(u"-123456789.012345")) << "-123456789.012345";
         QTest::newRow("whole decimal") << "Amount" << Value(Decimal::fromParts(1200, 2)) << "12";
         QTest::newRow("real") << "Qty" << Value(2.5) << "2.5";
         QTest::newRow("boolean") << "Amount" << Value(true) << "1";
@@ -304,10 +306,10 @@ private Q_SLOTS:
         QTest::newRow("empty text into a decimal") << "Amount" << Value("") << "";
         QTest::newRow("null") << "Amount" << Value() << "";
         QTest::newRow("date into a moment") << "NDate" << Value(QDate(2026, 1, 2)) << "2026-01-02 00:00:00";
-        QTest::newRow("moment of year 1") << "NDate" << Value(QDateTime(QDate(1, 1, 1), QTime(23, 59, 58)))
-                                          << "0001-01-01 23:59:58";
-        QTest::newRow("moment of year 9999") << "NDate" << Value(QDateTime(QDate(9999, 12, 31), QTime(0, 0, 1, 999)))
-                                             << "9999-12-31 00:00:01";
+        QTest::newRow("moment of year 1")
+            << "NDate" << Value(QDateTime(QDate(1, 1, 1), QTime(23, 59, 58))) << "0001-01-01 23:59:58";
+        QTest::newRow("moment of year 9999")
+            << "NDate" << Value(QDateTime(QDate(9999, 12, 31), QTime(0, 0, 1, 999))) << "9999-12-31 00:00:01";
         QTest::newRow("blanks in a text") << "Name" << Value(" \t ") << " \t ";
         QTest::newRow("text beyond ASCII") << "Name" << Value("a螺😀") << "a螺😀";
     }
@@ -320,8 +322,9 @@ private Q_SLOTS:
         QCOMPARE(m_t.execute(sql, {Value(-7), Value("after"), value, Value::blob("tail")}), 0);
         QCOMPARE(m_t.commit(), 0);
         QList<Value> row;
-        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT %1, Code, Data FROM T_Thing WHERE IID = -7").arg(column), {}, row),
-                 0);
+        QCOMPARE(
+            m_t.selectInto(QStringLiteral("SELECT %1, Code, Data FROM T_Thing WHERE IID = -7").arg(column), {}, row),
+            0);
         QCOMPARE(row.at(0).toString(), stored);
         QCOMPARE(shown(row.at(1)), QStringLiteral("after"));
         QCOMPARE(row.at(2).asBlob(), QByteArray("tail"));

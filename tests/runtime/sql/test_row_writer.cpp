@@ -197,10 +197,10 @@ private Q_SLOTS:
                 r << shown(v);
             stored << r.mid(0, 5).join(u'|');
         }
-        QCOMPARE(stored, QStringList({"a|one|1.01|<null>|<null>", "b|two|2.5|<null>|<null>",
-                                      "c|<null>|<null>|<null>|<null>", "d|four|4|<null>|7",
-                                      "e|five|<null>|<null>|<null>", "f|six|<null>|<null>|<null>",
-                                      "g|seven|<null>|<null>|<null>"}));
+        QCOMPARE(stored,
+                 QStringList({"a|one|1.01|<null>|<null>", "b|two|2.5|<null>|<null>", "c|<null>|<null>|<null>|<null>",
+                              "d|four|4|<null>|7", "e|five|<null>|<null>|<null>", "f|six|<null>|<null>|<null>",
+                              "g|seven|<null>|<null>|<null>"}));
         // The table made again with its columns in another place and type.
         QCOMPARE(m_t.commit(), 0);
         QCOMPARE(m_t.executeScript(QStringLiteral(
@@ -302,24 +302,27 @@ private Q_SLOTS:
         QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (1000, 'old')")), 0);
         QCOMPARE(m_t.commit(), 0);
         int failed = 0;
-        QVERIFY(!rt::UnitOfWork::run(m_t, [&] {
-            RowWriter w(m_t, QStringLiteral("T_Thing"));
-            for (int i = 1; i <= rows; ++i) {
-                w.clear();
-                w.set(QStringLiteral("IID"), i == bad && !refused ? 1000 : i);
-                w.set(QStringLiteral("NDate"), i == bad && refused ? QStringLiteral("2026-02-29")
-                                                                   : QStringLiteral("2026-02-28"));
-                if (w.add() != 0) {
+        QVERIFY(!rt::UnitOfWork::run(
+            m_t,
+            [&] {
+                RowWriter w(m_t, QStringLiteral("T_Thing"));
+                for (int i = 1; i <= rows; ++i) {
+                    w.clear();
+                    w.set(QStringLiteral("IID"), i == bad && !refused ? 1000 : i);
+                    w.set(QStringLiteral("NDate"),
+                          i == bad && refused ? QStringLiteral("2026-02-29") : QStringLiteral("2026-02-28"));
+                    if (w.add() != 0) {
+                        failed = w.failedRow();
+                        return false;
+                    }
+                }
+                if (w.flush() != 0) {
                     failed = w.failedRow();
                     return false;
                 }
-            }
-            if (w.flush() != 0) {
-                failed = w.failedRow();
-                return false;
-            }
-            return true;
-        }, 1));
+                return true;
+            },
+            1));
         QCOMPARE(failed, named);
         if (refused)
             QVERIFY(m_t.sqlErrText().contains(QLatin1String("NDate")));
@@ -372,8 +375,9 @@ private Q_SLOTS:
         QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code, Name FROM T_Thing ORDER BY IID"), {}, got), 0);
         QStringList stored;
         for (int r = 1; r <= got.rowCount(); ++r)
-            stored << QStringLiteral("%1|%2|%3").arg(got.value(r, 1).toLong()).arg(shown(got.value(r, 2)),
-                                                                                   shown(got.value(r, 3)));
+            stored << QStringLiteral("%1|%2|%3")
+                          .arg(got.value(r, 1).toLong())
+                          .arg(shown(got.value(r, 2)), shown(got.value(r, 3)));
         QCOMPARE(stored, QStringList({"1|a|<null>", "2|b|two", "3|c|<null>", "4|d|<null>"}));
     }
 
@@ -442,8 +446,8 @@ private Q_SLOTS:
                            .arg(shown(got.value(r, 2)), shown(got.value(r, 3)), shown(got.value(r, 4)));
             return out;
         };
-        QCOMPARE(stored(m_t), QStringList({"1|a|one|1.25", "2|b|two|<null>", "3|c|three|3", "4|d|four|4",
-                                           "5|e|five|5.5"}));
+        QCOMPARE(stored(m_t),
+                 QStringList({"1|a|one|1.25", "2|b|two|<null>", "3|c|three|3", "4|d|four|4", "5|e|five|5.5"}));
         QCOMPARE(stored(other), QStringList({"1|x|ex|7.3", "2|y|<null>|<null>", "3|z|zed|8.3"}));
         other.disconnect();
     }
