@@ -90,6 +90,9 @@ public:
     // Whether a text longer than its column's declared length is refused
     // (a server does; a file keeps it whole).
     virtual bool enforcesLengths() const { return false; }
+    // Round trips waited on since open(), its own set-up apart; 0 in a file.
+    virtual qint64 roundTrips() const { return 0; }
+    virtual qint64 setUpRoundTrips() const { return 0; }
     // The engine's own connection (sqlite3*, PGconn*), null when closed: for
     // benches that hold this layer against the bare engine in one transaction.
     virtual void* nativeHandle() const { return nullptr; }

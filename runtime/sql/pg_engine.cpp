@@ -220,6 +220,9 @@ struct Connection {
     qint64 changes = 0;
     int counter = 0;
     Oid citext = 0;
+    // Round trips waited on, and how many of them were the set-up's.
+    qint64 trips = 0;
+    qint64 setUpTrips = 0;
     // Prepared statements whose objects are gone, dropped in one go.
     QList<QByteArray> stale;
     // The server's statement time-out (seconds, 0 none) and how long the
@@ -259,6 +262,7 @@ struct Connection {
         if (!conn || !send(conn))
             return nullptr;
         g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+        ++trips;
         return answer();
     }
 
@@ -1135,6 +1139,7 @@ public:
         // longer, for a backend that cannot.
         m_c->deadlineMs = m_c->timeoutSeconds > 0 ? m_c->timeoutSeconds * 1000 + kDeadlineGraceMs : 0;
         readChain();
+        m_c->setUpTrips = m_c->trips;
         return true;
     }
 
@@ -1149,6 +1154,8 @@ public:
     }
 
     bool isOpen() const override { return m_c->conn != nullptr; }
+    qint64 roundTrips() const override { return m_c->trips - m_c->setUpTrips; }
+    qint64 setUpRoundTrips() const override { return m_c->setUpTrips; }
     void* nativeHandle() const override { return m_c->conn; }
 
     std::unique_ptr<Statement> prepare(const QString& sql, QString* tail) override

@@ -169,6 +169,8 @@ struct Transaction::Private {
     QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters, and as asked for
 
     int unitDepth = 0;
+    int failedQuery = -1;
+    int failedStep = 0;
     bool unitFailed = false;
     QString unitFailure;
     int unitFailureCode = 0;
@@ -288,8 +290,7 @@ struct Transaction::Private {
     // every statement commits itself, for a query only. A transaction that
     // was open outside a unit is gone with the connection, and the next
     // commit says so.
-    template <class Work>
-    int again(const QString& sql, const Work& work)
+    template <class Work> int again(const QString& sql, const Work& work)
     {
         const bool open = connected();
         const bool hadTransaction = open && engine->inTransaction();
@@ -754,6 +755,49 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     return c;
 }
 
+int Transaction::selectMany(const QList<Query>& queries, QList<RowSet>& out)
+{
+    out.clear();
+    d->failedQuery = -1;
+    QList<RowSet> rows;
+    rows.reserve(queries.size());
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        RowSet one;
+        if (select(queries.at(i).sql, queries.at(i).params, one) == -1) {
+            d->failedQuery = int(i);
+            return -1;
+        }
+        rows.append(std::move(one));
+    }
+    out = std::move(rows);
+    return d->ok(0);
+}
+
+int Transaction::failedQuery() const { return d->failedQuery; }
+
+int Transaction::executeLater(const QString& sql, const QList<Value>& params, int step, int expectRows)
+{
+    const bool inUnit = d->unitDepth > 0;
+    const int rc = execute(sql, params);
+    if (rc == -1) {
+        if (inUnit && d->failedStep == 0)
+            d->failedStep = step;
+        return -1;
+    }
+    if (expectRows >= 0 && d->nRows != expectRows) {
+        d->fail({0, QStringLiteral("The statement changed %1 rows, not %2").arg(d->nRows).arg(expectRows)});
+        if (inUnit && d->failedStep == 0)
+            d->failedStep = step;
+        return -1;
+    }
+    return rc;
+}
+
+int Transaction::failedStep() const { return d->failedStep; }
+
+qint64 Transaction::roundTrips() const { return d->engine ? d->engine->roundTrips() : 0; }
+qint64 Transaction::setUpRoundTrips() const { return d->engine ? d->engine->setUpRoundTrips() : 0; }
+
 int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByteArray& out)
 {
     return d->again(sql, [&] { return selectBlobOnce(sql, params, out); });
@@ -1025,8 +1069,7 @@ qint64 Transaction::nextKey(const QString& table, int count)
     qint64 first = 0;
     for (int taken = 0; taken < count;) {
         const int n = std::min(count - taken, kChainKeysPerCall);
-        const int rc =
-            selectInto(QStringLiteral("SELECT rt_next_key(?, ?)"), {Value(table), Value(qint32(n))}, row);
+        const int rc = selectInto(QStringLiteral("SELECT rt_next_key(?, ?)"), {Value(table), Value(qint32(n))}, row);
         if (rc != 0 || row.isEmpty() || row.first().isNull())
             return rc == 0 ? (d->fail({0, QStringLiteral("No key for %1").arg(table)}), 0) : 0;
         const qint64 k = row.first().toLong();
@@ -1187,6 +1230,7 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
     Transaction::Private& p = *m_t.d;
     if (p.unitDepth++ > 0)
         return;
+    p.failedStep = 0;
     p.unitFailed = false;
     p.unitFailure.clear();
     p.unitFailureCode = 0;
