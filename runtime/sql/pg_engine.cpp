@@ -265,6 +265,9 @@ struct Connection {
     bool beginPending = false;
     // The step of the queued write whose failure failed the last trip.
     int failedStep = 0;
+    // What failed the open transaction: every later statement of it fails
+    // by that, not by the server's "current transaction is aborted".
+    std::optional<ErrorInfo> transactionFailure;
     // The server's statement time-out (seconds, 0 none) and how long the
     // engine waits for any answer (ms, 0 for ever).
     int timeoutSeconds = 0;
@@ -366,6 +369,8 @@ struct Connection {
         // A DEALLOCATE in a transaction would share its fate: it waits for
         // the next trip outside one, and goes before everything else.
         const bool idle = conn && pq().PQtransactionStatus(conn) == PQTRANS_IDLE;
+        if (idle)
+            transactionFailure.reset();
         std::vector<Item> later;
         for (Item& i : queued) {
             if (i.quiet && idle)
@@ -445,6 +450,9 @@ struct Connection {
             if (st == PGRES_PIPELINE_ABORTED && !first)
                 continue;
             ErrorInfo e = st == PGRES_PIPELINE_ABORTED ? *first : errorOf(results[i].r);
+            if (const char* state = results[i].r ? q.PQresultErrorField(results[i].r, PG_DIAG_SQLSTATE) : nullptr;
+                state && std::strcmp(state, "25P02") == 0 && transactionFailure)
+                e = *transactionFailure;
             if (results[i].r && !items[i].refused.isEmpty()) {
                 const char* state = q.PQresultErrorField(results[i].r, PG_DIAG_SQLSTATE);
                 if (state && std::strcmp(state, "22012") == 0)
@@ -456,6 +464,8 @@ struct Connection {
                 failedStep = std::max(items[i].step, 0);
             }
         }
+        if (first && !transactionFailure && conn && q.PQtransactionStatus(conn) == PQTRANS_INERROR)
+            transactionFailure = first;
         for (size_t i = 0; i < n; ++i) {
             if (!errors[i] && !results[i].r && first)
                 errors[i] = first;

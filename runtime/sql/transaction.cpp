@@ -499,9 +499,10 @@ namespace {
 // the added tables present go into addedTables. A chain's indexes lead with
 // the shop, so that the codes they hold repeat per shop only. What it asks
 // of the schema it asks together, with the tables a connect requires: the
-// first of those missing goes into *missing and nothing is created.
+// first of those missing goes into *missing and nothing is created. made:
+// the tables were just created (or tried): read again, none is tried again.
 void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QString>& addedTables,
-                    const QStringList& required = {}, sqlengine::ErrorInfo* missing = nullptr)
+                    const QStringList& required = {}, sqlengine::ErrorInfo* missing = nullptr, bool made = false)
 {
     sqlengine::SchemaProbe probe(engine, server);
     QList<int> requiredChecks;
@@ -551,6 +552,8 @@ void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QSt
             addedTables.insert(a.table.toLower());
             continue;
         }
+        if (made)
+            continue;
         // Another client connecting at the same moment may create it first:
         // what counts is that it is there afterwards.
         engine.executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';'));
@@ -560,7 +563,7 @@ void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QSt
     }
     // What was read before a table was made may not hold for it: read again.
     if (created) {
-        applyAdditions(engine, server, chain, addedTables);
+        applyAdditions(engine, server, chain, addedTables, {}, nullptr, true);
         return;
     }
     if (columns) {
