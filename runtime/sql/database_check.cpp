@@ -1,5 +1,8 @@
 #include "runtime/sql/database_check.h"
 
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/schema_additions.h"
+
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -171,6 +174,94 @@ std::optional<QSet<QString>> SchemaProbe::names(int probe) const
     if (!p.refused.isEmpty() || !p.error.text.isEmpty())
         return std::nullopt;
     return p.names;
+}
+
+void applyAdditions(Engine& engine, bool server, bool chain, QSet<QString>& addedTables, const QStringList& required,
+                    ErrorInfo* missing, bool made)
+{
+    SchemaProbe probe(engine, server);
+    QList<int> requiredChecks;
+    for (const QString& table : required)
+        requiredChecks << probe.table(table);
+    QHash<QString, int> checks; // by table, in small letters
+    auto check = [&](const QString& table) {
+        const QString key = table.toLower();
+        if (!checks.contains(key))
+            checks.insert(key, probe.table(table));
+        return checks.value(key);
+    };
+    for (const SchemaAddition& a : schemaAdditions()) {
+        if (!addedTables.contains(a.table.toLower()))
+            check(a.table);
+    }
+    // Columns, each asked of the catalogue. A chain's server gains them
+    // from its upgrade: its shops' logins do not own its tables.
+    const bool columns = !(server && chain) && !columnAdditions().isEmpty();
+    QHash<QString, int> having; // by column, in small letters
+    int tables = -1;
+    if (columns) {
+        for (const ColumnAddition& a : columnAdditions()) {
+            if (!having.contains(a.column.toLower()))
+                having.insert(a.column.toLower(), probe.tablesWithColumn(a.column));
+        }
+        tables = probe.tableNames();
+    }
+    // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
+    // the server's lock on the table at every connect.
+    const int indexes = indexAdditions().isEmpty() ? -1 : probe.indexNames();
+    for (const IndexAddition& a : indexAdditions())
+        check(a.table);
+    probe.run();
+    for (int c : std::as_const(requiredChecks)) {
+        if (const ErrorInfo e = probe.tableError(c); !e.text.isEmpty()) {
+            if (missing)
+                *missing = e;
+            return;
+        }
+    }
+    bool created = false;
+    for (const SchemaAddition& a : schemaAdditions()) {
+        if (addedTables.contains(a.table.toLower()))
+            continue;
+        if (probe.tableError(check(a.table)).text.isEmpty()) {
+            addedTables.insert(a.table.toLower());
+            continue;
+        }
+        if (made)
+            continue;
+        // Another client connecting at the same moment may create it first:
+        // what counts is that it is there afterwards.
+        engine.executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';'));
+        created = true;
+        if (checkTables(engine, {a.table}).text.isEmpty())
+            addedTables.insert(a.table.toLower());
+    }
+    // What was read before a table was made may not hold for it: read again.
+    if (created) {
+        applyAdditions(engine, server, chain, addedTables, {}, nullptr, true);
+        return;
+    }
+    if (columns) {
+        const std::optional<QSet<QString>> names = probe.names(tables);
+        for (const ColumnAddition& a : columnAdditions()) {
+            const std::optional<QSet<QString>> has = probe.names(having.value(a.column.toLower()));
+            if (!has || has->contains(a.table.toLower()))
+                continue;
+            // Another client connecting at the same moment may add it first.
+            if (names && names->contains(a.table.toLower()))
+                engine.executeScript(
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(a.table, a.column, a.definition));
+        }
+    }
+    if (indexes < 0)
+        return;
+    const std::optional<QSet<QString>> present = probe.names(indexes);
+    if (!present)
+        return;
+    for (const IndexAddition& a : indexAdditions()) {
+        if (!present->contains(a.name.toLower()) && probe.tableError(check(a.table)).text.isEmpty())
+            engine.executeScript((chain ? chainIndexes(a.statement) : a.statement) + QLatin1Char(';'));
+    }
 }
 
 } // namespace rt::sqlengine

@@ -96,4 +96,13 @@ bool functionExists(Engine& engine, bool server, const QString& name);
 // the connection sees a row of it.
 bool isChainDatabase(Engine& engine, bool server);
 
+// What the registered additions name that the database lacks, created;
+// the added tables present go into addedTables. A chain's indexes lead with
+// the shop, so that the codes they hold repeat per shop only. What it asks
+// of the schema it asks together, with the tables a connect requires: the
+// first of those missing goes into *missing and nothing is created. made:
+// the tables were just created (or tried): read again, none is tried again.
+void applyAdditions(Engine& engine, bool server, bool chain, QSet<QString>& addedTables,
+                    const QStringList& required = {}, ErrorInfo* missing = nullptr, bool made = false);
+
 } // namespace rt::sqlengine

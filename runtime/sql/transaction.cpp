@@ -493,104 +493,6 @@ void Transaction::setAutoCommit(bool on)
     d->autoCommit = on;
 }
 
-namespace {
-
-// What the registered additions name that the database lacks, created;
-// the added tables present go into addedTables. A chain's indexes lead with
-// the shop, so that the codes they hold repeat per shop only. What it asks
-// of the schema it asks together, with the tables a connect requires: the
-// first of those missing goes into *missing and nothing is created. made:
-// the tables were just created (or tried): read again, none is tried again.
-void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QString>& addedTables,
-                    const QStringList& required = {}, sqlengine::ErrorInfo* missing = nullptr, bool made = false)
-{
-    sqlengine::SchemaProbe probe(engine, server);
-    QList<int> requiredChecks;
-    for (const QString& table : required)
-        requiredChecks << probe.table(table);
-    QHash<QString, int> checks; // by table, in small letters
-    auto check = [&](const QString& table) {
-        const QString key = table.toLower();
-        if (!checks.contains(key))
-            checks.insert(key, probe.table(table));
-        return checks.value(key);
-    };
-    for (const SchemaAddition& a : schemaAdditions()) {
-        if (!addedTables.contains(a.table.toLower()))
-            check(a.table);
-    }
-    // Columns, each asked of the catalogue. A chain's server gains them
-    // from its upgrade: its shops' logins do not own its tables.
-    const bool columns = !(server && chain) && !columnAdditions().isEmpty();
-    QHash<QString, int> having; // by column, in small letters
-    int tables = -1;
-    if (columns) {
-        for (const ColumnAddition& a : columnAdditions()) {
-            if (!having.contains(a.column.toLower()))
-                having.insert(a.column.toLower(), probe.tablesWithColumn(a.column));
-        }
-        tables = probe.tableNames();
-    }
-    // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
-    // the server's lock on the table at every connect.
-    const int indexes = indexAdditions().isEmpty() ? -1 : probe.indexNames();
-    for (const IndexAddition& a : indexAdditions())
-        check(a.table);
-    probe.run();
-    for (int c : std::as_const(requiredChecks)) {
-        if (const sqlengine::ErrorInfo e = probe.tableError(c); !e.text.isEmpty()) {
-            if (missing)
-                *missing = e;
-            return;
-        }
-    }
-    bool created = false;
-    for (const SchemaAddition& a : schemaAdditions()) {
-        if (addedTables.contains(a.table.toLower()))
-            continue;
-        if (probe.tableError(check(a.table)).text.isEmpty()) {
-            addedTables.insert(a.table.toLower());
-            continue;
-        }
-        if (made)
-            continue;
-        // Another client connecting at the same moment may create it first:
-        // what counts is that it is there afterwards.
-        engine.executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';'));
-        created = true;
-        if (sqlengine::checkTables(engine, {a.table}).text.isEmpty())
-            addedTables.insert(a.table.toLower());
-    }
-    // What was read before a table was made may not hold for it: read again.
-    if (created) {
-        applyAdditions(engine, server, chain, addedTables, {}, nullptr, true);
-        return;
-    }
-    if (columns) {
-        const std::optional<QSet<QString>> names = probe.names(tables);
-        for (const ColumnAddition& a : columnAdditions()) {
-            const std::optional<QSet<QString>> has = probe.names(having.value(a.column.toLower()));
-            if (!has || has->contains(a.table.toLower()))
-                continue;
-            // Another client connecting at the same moment may add it first.
-            if (names && names->contains(a.table.toLower()))
-                engine.executeScript(
-                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(a.table, a.column, a.definition));
-        }
-    }
-    if (indexes < 0)
-        return;
-    const std::optional<QSet<QString>> present = probe.names(indexes);
-    if (!present)
-        return;
-    for (const IndexAddition& a : indexAdditions()) {
-        if (!present->contains(a.name.toLower()) && probe.tableError(check(a.table)).text.isEmpty())
-            engine.executeScript((chain ? chainIndexes(a.statement) : a.statement) + QLatin1Char(';'));
-    }
-}
-
-} // namespace
-
 int Transaction::connect() { return connect(d->dbParm); }
 
 int Transaction::connect(const QString& dbParm)
@@ -614,7 +516,7 @@ int Transaction::connect(const QString& dbParm)
     const std::optional<bool> chain = d->engine->chainDatabase();
     d->chain = chain ? *chain : sqlengine::isChainDatabase(*d->engine, source.server);
     sqlengine::ErrorInfo missing;
-    applyAdditions(*d->engine, source.server, d->chain, d->addedTables, d->requiredTables, &missing);
+    sqlengine::applyAdditions(*d->engine, source.server, d->chain, d->addedTables, d->requiredTables, &missing);
     if (!missing.text.isEmpty()) {
         d->engine->close();
         return d->fail(missing);
@@ -629,7 +531,7 @@ bool Transaction::applySchemaAdditions()
 {
     if (!d->connected() || d->engine->inTransaction() || inUnitOfWork())
         return false;
-    applyAdditions(*d->engine, d->server, d->chain, d->addedTables);
+    sqlengine::applyAdditions(*d->engine, d->server, d->chain, d->addedTables);
     return true;
 }
 
