@@ -24,7 +24,6 @@
 #include <functional>
 #include <mutex>
 
-
 #include <QStringEncoder>
 
 #include <charconv>
