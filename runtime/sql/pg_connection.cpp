@@ -205,7 +205,7 @@ bool Connection::send(std::vector<Item>& items)
         if (sent > 0 && !synced[sent - 1] && q.PQpipelineSync(conn) == 1)
             synced[sent - 1] = 1;
         if (sent > 0)
-            read(items, results, synced, sent);
+            read(results, synced, sent);
         if (conn && q.PQstatus(conn) != CONNECTION_BAD)
             q.PQexitPipelineMode(conn);
     }
@@ -248,8 +248,7 @@ bool Connection::send(std::vector<Item>& items)
     return !first;
 }
 
-void Connection::read(const std::vector<Item>& items, std::vector<Result>& results, const std::vector<char>& synced,
-                      size_t sent)
+void Connection::read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent)
 {
     const LibPq& q = pq();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
@@ -287,7 +286,6 @@ void Connection::read(const std::vector<Item>& items, std::vector<Result>& resul
                 break;
         }
         results[i] = Result(keep);
-        (void)items;
         if (!conn || q.PQstatus(conn) == CONNECTION_BAD)
             return;
         if (synced[i]) {

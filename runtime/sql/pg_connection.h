@@ -240,8 +240,7 @@ struct Connection {
     bool send(std::vector<Item>& items);
 
     // The answers to the first `sent` items and their syncs.
-    void read(const std::vector<Item>& items, std::vector<Result>& results, const std::vector<char>& synced,
-              size_t sent);
+    void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent);
 
     // Waits until libpq has the next result whole. False when the deadline
     // passed first: the connection is given up. A broken connection is
