@@ -62,9 +62,7 @@ void delivo::open(const QString& commandline)
         startup::loadLanguageTable();
 
     startup::loadTillSettings();
-    startup::readCompany();
-    startup::readProductColumns();
-    startup::armIdle();
+    startup::readSignInSettings(true, true, true);
     startup::openShopSession();
 
     m_mainWindow = commandline == QLatin1String("pos") ? startup::tillWindowClass() : QStringLiteral("w_frame");

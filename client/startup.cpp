@@ -239,20 +239,22 @@ void writeDataSource(const QString& dbPath)
              V::string(QStringLiteral("PWD"), rt::protectText(databasePassword())),
              V::string(QStringLiteral("SslMode"), ini(QStringLiteral("DbSslMode"), QString()).trimmed()),
              V::string(QStringLiteral("SslRootCert"), ini(QStringLiteral("DbSslRootCert"), QString()).trimmed()),
-             V::string(QStringLiteral("Timeout"),
-                       ini(QStringLiteral("DbTimeout"), QString::number(rt::DataSource::kDefaultStatementTimeout))
-                           .trimmed()),
+             V::string(
+                 QStringLiteral("Timeout"),
+                 ini(QStringLiteral("DbTimeout"), QString::number(rt::DataSource::kDefaultStatementTimeout)).trimmed()),
              V::string(QStringLiteral("DBQ"), QString())});
         return;
     }
-    reg.setValues(key, {V::string(QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\\\system32\\odbcjt32.dll")),
-                        V::string(QStringLiteral("DBQ"), dbPath), V::dword(QStringLiteral("DriverId"), 25),
-                        V::string(QStringLiteral("FIL"), QStringLiteral("MS Access;")),
-                        V::dword(QStringLiteral("SafeTransactions"), 0), V::string(QStringLiteral("UID"), QString())});
+    reg.setValues(key,
+                  {V::string(QStringLiteral("Driver"), QStringLiteral("C:\\WINDOWS\\\\system32\\odbcjt32.dll")),
+                   V::string(QStringLiteral("DBQ"), dbPath), V::dword(QStringLiteral("DriverId"), 25),
+                   V::string(QStringLiteral("FIL"), QStringLiteral("MS Access;")),
+                   V::dword(QStringLiteral("SafeTransactions"), 0), V::string(QStringLiteral("UID"), QString())});
     reg.setValues(key + QStringLiteral("\\Engines\\Jet"),
                   {V::string(QStringLiteral("ImplicitCommitSync"), QString()),
                    V::dword(QStringLiteral("MaxBufferSize"), 2048), V::dword(QStringLiteral("PageTimeout"), 5),
-                   V::dword(QStringLiteral("Threads"), 3), V::string(QStringLiteral("UserCommitSync"), QStringLiteral("Yes"))});
+                   V::dword(QStringLiteral("Threads"), 3),
+                   V::string(QStringLiteral("UserCommitSync"), QStringLiteral("Yes"))});
 }
 
 namespace {
@@ -373,16 +375,7 @@ void makeCaches()
             *cache = new rt::DataStore;
 }
 
-void readCompany()
-{
-    QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option ORDER BY SortID, IID LIMIT 1"), {}, row)
-            == 0
-        && !row.isEmpty() && !row.first().isNull() && !row.first().toString().isEmpty())
-        gv_reguser = row.first().toString();
-    if (const std::optional<qint32> shop = configuredShop())
-        gv_regid = *shop;
-}
+void readCompany() { readSignInSettings(true, false); }
 
 QString tillWindowClass() { return gv_regid != 0 ? QStringLiteral("pos::w_bill_pos") : QStringLiteral("w_pos"); }
 
@@ -437,35 +430,83 @@ bool openShopSession()
     return false;
 }
 
-void readProductColumns()
+void readProductColumns() { readSignInSettings(false, true); }
+
+void readSignInSettings(bool company, bool columns, bool idle)
 {
-    rt::Transaction& t = rt::sqlca();
-    const QString sql =
+    static const QString companySql = QStringLiteral("SELECT KeyData FROM T_Sys_Option ORDER BY SortID, IID LIMIT 1");
+    static const QString columnSql =
         QStringLiteral("SELECT ColLen, CnName FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ? LIMIT 1");
+    struct Column {
+        const char* flag;
+        const char* name;
+        qint16* shown;
+        QString* caption;
+    };
+    const Column all[] = {{"1", "Ck", nullptr, &gv_ckname},
+                          {"2", "GG", &gv_showgg, nullptr},
+                          {"2", "Ys", &gv_showys, nullptr},
+                          {"2", "Size", &gv_showsize, &gv_sizename},
+                          {"2", "Ph", &gv_showph, &gv_phname}};
+    QList<rt::Transaction::Query> queries;
+    if (company)
+        queries.append({companySql, {}});
+    if (columns) {
+        for (const Column& c : all)
+            queries.append(
+                {columnSql, {rt::Value(QString::fromLatin1(c.flag)), rt::Value(QString::fromLatin1(c.name))}});
+    }
+    // The option as f_getcs reads it.
+    if (idle)
+        queries.append(
+            {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("33"))}});
+    // Together in one round trip; should one fail, each is read alone, so
+    // that it fails alone.
+    rt::Transaction& t = rt::sqlca();
+    QList<rt::RowSet> rows;
+    if (t.selectMany(queries, rows) != 0) {
+        rows.clear();
+        for (const rt::Transaction::Query& q : std::as_const(queries)) {
+            rt::RowSet one;
+            t.select(q.sql, q.params, one);
+            rows.append(t.sqlCode() == 0 ? one : rt::RowSet());
+        }
+    }
+    int at = 0;
+    if (company) {
+        const rt::RowSet& r = rows.at(at++);
+        if (r.rowCount() == 1 && !r.value(1, 1).isNull() && !r.value(1, 1).toString().isEmpty())
+            gv_reguser = r.value(1, 1).toString();
+        if (const std::optional<qint32> shop = configuredShop())
+            gv_regid = *shop;
+    }
     // A missing row hides its column: a flag that followed the length read
     // for the column before it would show a column nobody configured.
-    auto column = [&](const char* flag, const char* name, qint16* shown, QString* caption) {
-        QList<rt::Value> row;
-        const bool found =
-            t.selectInto(sql, {rt::Value(QString::fromLatin1(flag)), rt::Value(QString::fromLatin1(name))}, row) == 0
-            && row.size() == 2;
-        if (shown)
-            *shown = found && !row.at(0).isNull() && row.at(0).toLong() != 0 ? 1 : 0;
-        if (caption && found)
-            *caption = row.at(1).isNull() ? QString() : row.at(1).toString();
-    };
-    column("1", "Ck", nullptr, &gv_ckname);
-    column("2", "GG", &gv_showgg, nullptr);
-    column("2", "Ys", &gv_showys, nullptr);
-    column("2", "Size", &gv_showsize, &gv_sizename);
-    column("2", "Ph", &gv_showph, &gv_phname);
+    for (const Column& c : all) {
+        if (!columns)
+            break;
+        const rt::RowSet& r = rows.at(at++);
+        const bool found = r.rowCount() == 1 && r.columnCount() == 2;
+        if (c.shown)
+            *c.shown = found && !r.value(1, 1).isNull() && r.value(1, 1).toLong() != 0 ? 1 : 0;
+        if (c.caption && found)
+            *c.caption = r.value(1, 2).isNull() ? QString() : r.value(1, 2).toString();
+    }
+    if (idle) {
+        const rt::RowSet& r = rows.at(at++);
+        armIdleFor(r.rowCount() == 1 && !r.value(1, 1).isNull() ? r.value(1, 1).toString() : QString());
+    }
 }
 
 int armIdle()
 {
+    return armIdleFor(callByName(QStringLiteral("f_getcs"), {rt::Value(QStringLiteral("33"))}).toString());
+}
+
+int armIdleFor(const QString& option)
+{
     bool ok = false;
-    const qint32 seconds =
-        callByName(QStringLiteral("f_getcs"), {rt::Value(QStringLiteral("33"))}).toString().trimmed().toInt(&ok);
+    const qint32 seconds = option.trimmed().toInt(&ok);
     if (!ok || seconds <= 0)
         return 0;
     // The timer takes a 16-bit count; a longer time is the longest one, not a

@@ -105,8 +105,13 @@ void readCompany();
 bool openShopSession();
 // Captions and show flags of the configurable product columns.
 void readProductColumns();
+// What readCompany, readProductColumns and armIdle read, as asked, in one
+// round trip.
+void readSignInSettings(bool company, bool columns, bool idle = false);
 // Option 33, the idle seconds before the re-login; arms the idle timer when
 // above 0. Returns the seconds armed (0 when none).
 int armIdle();
+// The same of the option's value as read.
+int armIdleFor(const QString& option);
 
 } // namespace startup

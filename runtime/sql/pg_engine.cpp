@@ -1,18 +1,18 @@
 // PostgreSQL through libpq: the second engine behind the transaction, for a
-// shop whose clients share one database server. Statements are prepared once
-// (the server infers each parameter's type from its use) and values travel as
-// text, so numerics stay exact; results are read whole, so a cursor never
-// holds the connection and a reader never holds a lock.
+// shop whose clients share one database server. A statement goes in one
+// round trip (the unnamed statement, or one the transaction keeps prepared
+// with its first run; the server infers each parameter's type from its use)
+// and values travel as text, so numerics stay exact; results are read whole,
+// so a cursor never holds the connection and a reader never holds a lock.
 
 #include "runtime/core/clock.h"
 #include "runtime/core/decimal_text.h"
-#include "runtime/sql/chain_server.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/moment_text.h"
+#include "runtime/sql/pg_connection.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/sqlite_support.h"
 
-#include <QLibrary>
 #include <QList>
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -21,19 +21,12 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <atomic>
-
-#include <poll.h>
-#include <sys/epoll.h>
-#include <sys/timerfd.h>
-#include <time.h>
-#include <unistd.h>
+#include <functional>
+#include <mutex>
 
 #include <QStringEncoder>
 
-#include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -43,457 +36,7 @@ namespace rt::sqlengine {
 
 namespace {
 
-std::atomic<qint64> g_roundTrips{0};
-
-// libpq is opened at the first connect, not when the program starts: it
-// brings some twenty libraries (TLS, Kerberos, LDAP) that a client on a
-// database file never uses, and every start would load and relocate them.
-#define TARVO_PQ_FUNCTIONS(X)                                                                                          \
-    X(PQclear)                                                                                                         \
-    X(PQcmdStatus)                                                                                                     \
-    X(PQcmdTuples)                                                                                                     \
-    X(PQconnectdb)                                                                                                     \
-    X(PQconsumeInput)                                                                                                  \
-    X(PQencryptPasswordConn)                                                                                           \
-    X(PQerrorMessage)                                                                                                  \
-    X(PQfinish)                                                                                                        \
-    X(PQfmod)                                                                                                          \
-    X(PQflush)                                                                                                         \
-    X(PQfname)                                                                                                         \
-    X(PQfreemem)                                                                                                       \
-    X(PQftable)                                                                                                        \
-    X(PQftype)                                                                                                         \
-    X(PQgetResult)                                                                                                     \
-    X(PQgetisnull)                                                                                                     \
-    X(PQgetlength)                                                                                                     \
-    X(PQgetvalue)                                                                                                      \
-    X(PQisBusy)                                                                                                        \
-    X(PQnfields)                                                                                                       \
-    X(PQnparams)                                                                                                       \
-    X(PQntuples)                                                                                                       \
-    X(PQparamtype)                                                                                                     \
-    X(PQresultErrorField)                                                                                              \
-    X(PQresultErrorMessage)                                                                                            \
-    X(PQresultStatus)                                                                                                  \
-    X(PQsendDescribePrepared)                                                                                          \
-    X(PQsendPrepare)                                                                                                   \
-    X(PQsendQuery)                                                                                                     \
-    X(PQsendQueryParams)                                                                                               \
-    X(PQsendQueryPrepared)                                                                                             \
-    X(PQsetNoticeProcessor)                                                                                            \
-    X(PQsetnonblocking)                                                                                                \
-    X(PQsocket)                                                                                                        \
-    X(PQstatus)                                                                                                        \
-    X(PQtransactionStatus)                                                                                             \
-    X(PQunescapeBytea)
-
-struct LibPq {
-#define TARVO_PQ_MEMBER(f) decltype(&::f) f = nullptr;
-    TARVO_PQ_FUNCTIONS(TARVO_PQ_MEMBER)
-#undef TARVO_PQ_MEMBER
-    QString error; // why it cannot be used; empty when it can
-};
-
-const LibPq& pq()
-{
-    static const LibPq lib = [] {
-        LibPq l;
-        // Never unloaded: connections live until the program ends.
-        QLibrary file(QStringLiteral("pq"), 5);
-        if (!file.load()) {
-            l.error = QStringLiteral("the PostgreSQL client library could not be loaded: %1").arg(file.errorString());
-            return l;
-        }
-#define TARVO_PQ_RESOLVE(f)                                                                                            \
-    l.f = reinterpret_cast<decltype(&::f)>(file.resolve(#f));                                                          \
-    if (!l.f && l.error.isEmpty())                                                                                     \
-        l.error = QStringLiteral("the PostgreSQL client library has no %1").arg(QLatin1String(#f));
-        TARVO_PQ_FUNCTIONS(TARVO_PQ_RESOLVE)
-#undef TARVO_PQ_RESOLVE
-        return l;
-    }();
-    return lib;
-}
-
-// Type oids of the server's catalogue (fixed across versions).
-enum : Oid {
-    kBool = 16,
-    kBytea = 17,
-    kInt8 = 20,
-    kInt2 = 21,
-    kInt4 = 23,
-    kText = 25,
-    kOid = 26,
-    kFloat4 = 700,
-    kFloat8 = 701,
-    kBpchar = 1042,
-    kVarchar = 1043,
-    kDate = 1082,
-    kTime = 1083,
-    kTimestamp = 1114,
-    kTimestampTz = 1184,
-    kNumeric = 1700,
-};
-
-// The codes of the SQLite engine for the same faults, so that callers
-// reading sqlDBCode() see one set.
-int codeOfState(const char* state)
-{
-    if (!state || std::strlen(state) != 5)
-        return 1;
-    const QByteArray s(state, 5);
-    if (s == "23505")
-        return 2067; // unique
-    if (s == "23502")
-        return 1299; // not null
-    if (s.startsWith("23"))
-        return 19; // constraint
-    if (s == "55P03" || s == "40P01" || s == "40001")
-        return 5; // busy
-    if (s == "57014")
-        return kCodeInterrupted;
-    if (s == kChainKeysUsedUpState)
-        return kCodeKeysUsedUp;
-    if (s.startsWith("08") || s.startsWith("57P"))
-        return kCodeLost;
-    return 1;
-}
-
-ErrorInfo errorOfConnection(PGconn* c)
-{
-    if (!c)
-        return {21, QStringLiteral("Not connected to a database")};
-    QString text = QString::fromUtf8(pq().PQerrorMessage(c)).trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("The database server did not answer");
-    return {pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1, text};
-}
-
-ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
-{
-    if (!r)
-        return errorOfConnection(c);
-    const char* state = pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
-    if (state && (std::strcmp(state, "55P03") == 0))
-        return {5, QStringLiteral("database is locked")};
-    const char* primary = pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-    QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed();
-    if (text.isEmpty())
-        return errorOfConnection(c);
-    if (const char* detail = pq().PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
-        text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
-    int code = state ? codeOfState(state) : (pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1);
-    // A primary key's clash, as SQLite's extended code tells it from other unique ones.
-    if (const char* constraint = pq().PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
-        code == 2067 && constraint && QByteArray(constraint).endsWith("_pkey"))
-        code = kCodeKeyTaken;
-    return {code, text};
-}
-
-bool failed(const PGresult* r)
-{
-    const ExecStatusType s = r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
-    return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
-}
-
-struct Result {
-    PGresult* r = nullptr;
-    Result() = default;
-    explicit Result(PGresult* p) : r(p) {}
-    Result(Result&& o) noexcept : r(o.r) { o.r = nullptr; }
-    Result& operator=(Result&& o) noexcept
-    {
-        std::swap(r, o.r);
-        return *this;
-    }
-    ~Result()
-    {
-        if (r)
-            pq().PQclear(r);
-    }
-};
-
-// Shared by the engine and its statements: a statement outliving its
-// connection finds it gone.
-struct Connection {
-    PGconn* conn = nullptr;
-    qint64 changes = 0;
-    int counter = 0;
-    Oid citext = 0;
-    // Prepared statements whose objects are gone, dropped in one go.
-    QList<QByteArray> stale;
-    // The server's statement time-out (seconds, 0 none) and how long the
-    // engine waits for any answer (ms, 0 for ever).
-    int timeoutSeconds = 0;
-    int deadlineMs = 0;
-    // The connection broke; why, for every statement that still tries it.
-    bool lost = false;
-    ErrorInfo lostError;
-    // The deadline's timer, kept from answer to answer: a wait with a
-    // time-out of its own costs the kernel a timer set up and taken down at
-    // every answer. It fires at armedAt (steady clock, ns; 0: not armed).
-    int timer = -1;
-    qint64 armedAt = 0;
-    // The socket and the timer, watched from answer to answer (a poll()
-    // would hang the waits on both and take them down each time).
-    int events = -1;
-    int watched = -1;
-
-    Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection()
-    {
-        if (events >= 0)
-            ::close(events);
-        if (timer >= 0)
-            ::close(timer);
-    }
-
-    // What send() sent, answered as PQexec answers (an error wins, else the
-    // last result), or null. A server that gives no answer by the deadline
-    // (a frozen backend, a pulled cable) costs the connection, never the
-    // client: the wait ends and the connection is given up.
-    template <class Send> PGresult* run(const Send& send)
-    {
-        if (!conn || !send(conn))
-            return nullptr;
-        g_roundTrips.fetch_add(1, std::memory_order_relaxed);
-        return answer();
-    }
-
-    // The answer to what was sent, as run() gives it.
-    PGresult* answer()
-    {
-        const LibPq& q = pq();
-        const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
-        if (!flush(deadline)) {
-            timedOut();
-            return nullptr;
-        }
-        LongWait slow;
-        bool timed = deadline > 0 && armFor(deadline);
-        PGresult* keep = nullptr;
-        for (;;) {
-            while (q.PQisBusy(conn)) {
-                pollfd p[2] = {{q.PQsocket(conn), POLLIN, 0}, {timer, POLLIN, 0}};
-                // Without the timer, the wait has a time-out of its own.
-                int wait = -1;
-                if (deadline > 0 && !timed)
-                    wait = int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX));
-                const int signal = slow.msToNext();
-                if (signal >= 0 && (wait < 0 || signal < wait))
-                    wait = signal;
-                int n = 0;
-                if (timed && watch()) {
-                    epoll_event ready[2];
-                    n = ::epoll_wait(events, ready, 2, signal);
-                    for (int i = 0; i < n; ++i)
-                        p[ready[i].data.u32].revents = short(ready[i].events);
-                } else {
-                    n = ::poll(p, timed ? 2 : 1, wait);
-                }
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n > 0 && timed && p[1].revents && !p[0].revents) {
-                    uint64_t fired = 0;
-                    [[maybe_unused]] const ssize_t r = ::read(timer, &fired, sizeof fired);
-                    armedAt = 0;
-                    // Armed for an earlier statement's deadline: not this one's yet.
-                    if (steadyNs() < deadline) {
-                        timed = armFor(deadline);
-                        continue;
-                    }
-                    n = 0;
-                } else if (n == 0 && (deadline == 0 || steadyNs() < deadline)) {
-                    slow.signal();
-                    continue;
-                }
-                if (n == 0) {
-                    if (keep)
-                        q.PQclear(keep);
-                    timedOut();
-                    return nullptr;
-                }
-                if (n < 0 || !q.PQconsumeInput(conn))
-                    break; // the result below carries the reason
-            }
-            PGresult* r = q.PQgetResult(conn);
-            if (!r)
-                break;
-            if (keep && q.PQresultStatus(keep) == PGRES_FATAL_ERROR) {
-                q.PQclear(r);
-                continue;
-            }
-            if (keep)
-                q.PQclear(keep);
-            keep = r;
-            if (q.PQstatus(conn) == CONNECTION_BAD)
-                break;
-        }
-        return keep;
-    }
-
-    // A wait the interface is told of once it lasted about a second: then
-    // every 50 ms, and when it ends.
-    struct LongWait {
-        ServerWaitSignal tell = serverWaitSignal();
-        qint64 next = tell ? steadyNs() + 1000000000 : 0;
-        bool told = false;
-
-        LongWait() = default;
-        LongWait(const LongWait&) = delete;
-        LongWait& operator=(const LongWait&) = delete;
-        ~LongWait()
-        {
-            if (told)
-                tell(false);
-        }
-        // Milliseconds to the next signal; -1 for none.
-        int msToNext() const
-        {
-            return next > 0 ? int(std::clamp<qint64>((next - steadyNs() + 999999) / 1000000, 0, INT_MAX)) : -1;
-        }
-        void signal()
-        {
-            if (next == 0 || steadyNs() < next)
-                return;
-            told = true;
-            tell(true);
-            next = steadyNs() + 50000000;
-        }
-    };
-
-    // What libpq holds of the request sent to the server by the deadline
-    // (the connection does not block: a server that reads nothing, its
-    // socket full, would hold a send for ever). Input is taken meanwhile,
-    // as libpq asks. False when the deadline passed first; a broken
-    // connection is true, its result says why.
-    bool flush(qint64 deadline)
-    {
-        const LibPq& q = pq();
-        int pending;
-        while ((pending = q.PQflush(conn)) == 1) {
-            pollfd p{q.PQsocket(conn), POLLIN | POLLOUT, 0};
-            const int wait =
-                deadline > 0 ? int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX)) : -1;
-            const int n = ::poll(&p, 1, wait);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n == 0)
-                return false;
-            if (n < 0 || ((p.revents & POLLIN) && !q.PQconsumeInput(conn)))
-                return true;
-        }
-        return true;
-    }
-
-    void timedOut()
-    {
-        drop({kCodeInterrupted,
-              QStringLiteral("数据库服务器没有答复：%1 秒内没有回音，连接已断开").arg((deadlineMs + 999) / 1000)});
-    }
-
-    // The socket and the timer in the watched set; false when they cannot be.
-    bool watch()
-    {
-        const int socket = pq().PQsocket(conn);
-        if (events >= 0 && watched == socket)
-            return true;
-        if (events < 0) {
-            events = ::epoll_create1(EPOLL_CLOEXEC);
-            epoll_event t{};
-            t.events = EPOLLIN;
-            t.data.u32 = 1;
-            if (events >= 0 && ::epoll_ctl(events, EPOLL_CTL_ADD, timer, &t) != 0) {
-                ::close(events);
-                events = -1;
-            }
-            if (events < 0)
-                return false;
-        }
-        if (watched >= 0)
-            ::epoll_ctl(events, EPOLL_CTL_DEL, watched, nullptr);
-        watched = -1;
-        epoll_event e{};
-        e.events = EPOLLIN;
-        e.data.u32 = 0;
-        if (::epoll_ctl(events, EPOLL_CTL_ADD, socket, &e) != 0)
-            return false;
-        watched = socket;
-        return true;
-    }
-
-    static qint64 steadyNs()
-    {
-        timespec ts{};
-        ::clock_gettime(CLOCK_MONOTONIC, &ts);
-        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-    }
-
-    // The timer fires by `at`: left as it is when it fires before (a wait
-    // it wakes too early arms it again), else set. False without a timer.
-    bool armFor(qint64 at)
-    {
-        if (timer < 0)
-            timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (timer < 0)
-            return false;
-        if (armedAt > 0 && armedAt <= at)
-            return true;
-        itimerspec spec{};
-        spec.it_value.tv_sec = time_t(at / 1000000000);
-        spec.it_value.tv_nsec = long(at % 1000000000);
-        if (::timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
-            armedAt = 0;
-            return false;
-        }
-        armedAt = at;
-        return true;
-    }
-
-    PGresult* exec(const char* sql)
-    {
-        return run([sql](PGconn* c) { return pq().PQsendQuery(c, sql); });
-    }
-
-    // The error of a failed result in the system's words; a connection that
-    // broke with it is given up.
-    ErrorInfo errorOf(const PGresult* r)
-    {
-        if (!conn)
-            return lost ? lostError : ErrorInfo{21, QStringLiteral("Not connected to a database")};
-        ErrorInfo e = errorOfResult(conn, r);
-        if (pq().PQstatus(conn) == CONNECTION_BAD) {
-            e = {kCodeLost, QStringLiteral("与数据库服务器的连接已中断：%1").arg(e.text)};
-            drop(e);
-        } else if (e.dbCode == kCodeInterrupted) {
-            e.text = QStringLiteral("数据库服务器执行语句超过 %1 秒，已取消（%2）").arg(timeoutSeconds).arg(e.text);
-        }
-        return e;
-    }
-
-    void drop(const ErrorInfo& why)
-    {
-        if (conn)
-            pq().PQfinish(conn);
-        conn = nullptr;
-        stale.clear();
-        lost = true;
-        lostError = why;
-    }
-
-    void dropStale()
-    {
-        if (!conn || stale.isEmpty() || pq().PQtransactionStatus(conn) == PQTRANS_INERROR)
-            return;
-        QByteArray sql;
-        for (const QByteArray& name : std::as_const(stale))
-            sql += "DEALLOCATE " + name + ";";
-        stale.clear();
-        Result r(exec(sql.constData()));
-    }
-};
+using namespace pg;
 
 bool isTextType(Oid t, Oid citext)
 {
@@ -589,59 +132,106 @@ bool writesData(const QString& sql, const QString& kw)
     return true;
 }
 
+// The parameter types the server gave for a statement's text, kept for the
+// process by server, database and text: binding needs them (a blank for a
+// number is no value, bytes go as bytes), so a text's first use may ask for
+// them, never a later one. A schema change forgets them all.
+struct TypeCache {
+    std::mutex lock;
+    QHash<QByteArray, QVector<Oid>> byText;
+};
+
+TypeCache& typeCache()
+{
+    static TypeCache c;
+    return c;
+}
+
+std::optional<QVector<Oid>> keptTypes(const QByteArray& key)
+{
+    TypeCache& c = typeCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    const auto it = c.byText.constFind(key);
+    if (it == c.byText.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void keepTypes(const QByteArray& key, const QVector<Oid>& types)
+{
+    TypeCache& c = typeCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    if (c.byText.size() >= 4096)
+        c.byText.clear();
+    c.byText.insert(key, types);
+}
+
+void forgetTypes()
+{
+    TypeCache& c = typeCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    c.byText.clear();
+}
+
+// A kept statement's name on the server, shared with the items that send
+// it; the last of them gone drops it there (with a later round trip).
+struct Named {
+    QByteArray name;
+    bool parsed = false;      // prepared on the server
+    bool parseQueued = false; // its prepare is on its way
+    std::weak_ptr<Connection> c;
+
+    ~Named()
+    {
+        if (!parsed && !parseQueued)
+            return;
+        const std::shared_ptr<Connection> conn = c.lock();
+        if (!conn || !conn->conn)
+            return;
+        Item i = Connection::plain("DEALLOCATE " + name);
+        i.quiet = true;
+        conn->queued.push_back(std::move(i));
+    }
+};
+
+// Whether binding the values needs the parameters' types: a blank text is
+// no value for a number or date, bytes go as bytes to a bytea only. Other
+// values read the same whatever the type.
+bool needsTypes(const QList<Value>& params)
+{
+    for (const Value& v : params) {
+        if (v.type() == Type::Blob)
+            return true;
+        if (v.type() == Type::String && v.asString().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 class PgStatement final : public Statement {
 public:
-    PgStatement(std::shared_ptr<Connection> conn, QByteArray text, int params, int nowParam, bool prepared,
+    PgStatement(std::shared_ptr<Connection> conn, QByteArray text, int params, int nowParam, bool dml,
                 QStringList after, bool readOnly)
-        : m_c(std::move(conn)), m_text(std::move(text)), m_params(params), m_nowParam(nowParam), m_prepared(prepared),
+        : m_c(std::move(conn)), m_text(std::move(text)), m_params(params), m_nowParam(nowParam), m_dml(dml),
           m_after(std::move(after)), m_readOnly(readOnly)
     {
+        m_paramTypes.fill(0, m_params + (m_nowParam > 0 ? 1 : 0));
+        if (m_dml) {
+            if (std::optional<QVector<Oid>> t = keptTypes(typesKey()); t && t->size() == m_paramTypes.size()) {
+                m_paramTypes = *t;
+                m_typesKnown = true;
+            }
+        }
     }
 
-    ~PgStatement() override
+    // Prepared on the server under a name of its own, with its first run.
+    void keep() override
     {
-        if (!m_name.isEmpty())
-            m_c->stale.append(m_name);
-    }
-
-    // Parses the statement on the server and learns its parameters' and
-    // columns' types. False with the error kept.
-    bool describe()
-    {
-        if (!m_prepared) {
-            m_paramTypes.fill(0, m_params + (m_nowParam > 0 ? 1 : 0));
-            return true;
-        }
-        m_c->dropStale();
-        const QByteArray name = "rt_" + QByteArray::number(++m_c->counter);
-        Result p(m_c->run(
-            [&](PGconn* c) { return pq().PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr); }));
-        if (failed(p.r)) {
-            m_error = m_c->errorOf(p.r);
-            return false;
-        }
-        m_name = name;
-        Result d(m_c->run([&](PGconn* c) { return pq().PQsendDescribePrepared(c, name.constData()); }));
-        if (failed(d.r)) {
-            m_error = m_c->errorOf(d.r);
-            return false;
-        }
-        const int np = pq().PQnparams(d.r);
-        m_paramTypes.resize(np);
-        for (int i = 0; i < np; ++i)
-            m_paramTypes[i] = pq().PQparamtype(d.r, i);
-        const int nf = pq().PQnfields(d.r);
-        m_types.resize(nf);
-        m_mods.resize(nf);
-        m_fromTable.resize(nf);
-        m_names.clear();
-        for (int i = 0; i < nf; ++i) {
-            m_types[i] = pq().PQftype(d.r, i);
-            m_mods[i] = pq().PQfmod(d.r, i);
-            m_fromTable[i] = pq().PQftable(d.r, i) != InvalidOid;
-            m_names << QString::fromUtf8(pq().PQfname(d.r, i));
-        }
-        return true;
+        if (!m_dml || m_named)
+            return;
+        m_named = std::make_shared<Named>();
+        m_named->name = "rt_" + QByteArray::number(++m_c->counter);
+        m_named->c = m_c;
     }
 
     const ErrorInfo& lastError() const { return m_error; }
@@ -657,6 +247,8 @@ public:
                 QStringLiteral("The statement takes %1 parameters, %2 were given").arg(m_params).arg(params.size())};
             return false;
         }
+        if (m_dml && !m_typesKnown && needsTypes(params) && !describe())
+            return false;
         m_texts.clear();
         m_args.resize(size_t(m_paramTypes.size()));
         for (Arg& a : m_args)
@@ -674,6 +266,8 @@ public:
             m_error = {25, QStringLiteral("No parameter %1").arg(index + 1)};
             return false;
         }
+        if (m_dml && !m_typesKnown && !describe())
+            return false;
         Arg& a = m_args[size_t(index)];
         a.clear();
         a.hold(utf8);
@@ -683,13 +277,8 @@ public:
 
     Step step() override
     {
-        if (!alive())
+        if (!ensureRun())
             return Step::Error;
-        if (!m_ran) {
-            m_ran = true;
-            if (!run())
-                return Step::Error;
-        }
         if (!m_result.r)
             return Step::Done;
         if (++m_row < pq().PQntuples(m_result.r))
@@ -702,12 +291,24 @@ public:
     {
         m_result = Result();
         m_ran = false;
+        m_ok = false;
         m_row = -1;
     }
 
+    bool failed() const override { return m_ran && !m_ok; }
+
     int parameterCount() const override { return m_params; }
-    int columnCount() const override { return m_types.size(); }
-    QString columnName(int c) const override { return m_names.value(c); }
+    // A statement's columns come with its answer: asking runs it.
+    int columnCount() const override
+    {
+        const_cast<PgStatement*>(this)->ensureRun();
+        return m_types.size();
+    }
+    QString columnName(int c) const override
+    {
+        const_cast<PgStatement*>(this)->ensureRun();
+        return m_names.value(c);
+    }
     QString declaredType(int c) const override;
     Value value(int c) const override;
     RawItem raw(int c) const override;
@@ -723,13 +324,142 @@ public:
     bool readOnly() const override { return m_readOnly; }
     ErrorInfo error() const override { return m_error; }
 
+    // The items that run it as bound: those of a run now, or (queue) a copy
+    // of the values, for a write that goes with a later round trip.
+    void items(std::vector<Item>& out, bool queue = false, int step = 0, const QString& refused = QString())
+    {
+        fillNow();
+        if (m_named && !m_named->parsed && !m_named->parseQueued) {
+            Item p;
+            p.send = [named = m_named, text = m_text, types = m_typesKnown ? m_paramTypes : QVector<Oid>()](PGconn* c) {
+                return pq().PQsendPrepare(c, named->name.constData(), text.constData(), int(types.size()),
+                                          types.isEmpty() ? nullptr : types.constData());
+            };
+            p.take = [named = m_named](Result&&, const ErrorInfo* e) {
+                named->parseQueued = false;
+                named->parsed = !e;
+            };
+            p.step = step;
+            p.unit = queue;
+            p.write = queue;
+            m_named->parseQueued = true;
+            out.push_back(std::move(p));
+        }
+        Item x;
+        x.step = step;
+        x.unit = queue;
+        x.write = queue;
+        x.refused = refused;
+        if (!queue) {
+            x.send = [this](PGconn* c) { return sendBound(c); };
+            x.take = [this](Result&& r, const ErrorInfo* e) { took(std::move(r), e); };
+            out.push_back(std::move(x));
+            return;
+        }
+        // The values as they are now: the statement may run again before.
+        const int n = int(m_args.size());
+        auto values = std::make_shared<std::vector<QByteArray>>();
+        auto lengths = std::make_shared<std::vector<int>>(size_t(n));
+        auto formats = std::make_shared<std::vector<int>>(size_t(n));
+        auto nulls = std::make_shared<std::vector<char>>(size_t(n));
+        values->resize(size_t(n));
+        bool binary = false;
+        for (int i = 0; i < n; ++i) {
+            const Arg& a = m_args[size_t(i)];
+            (*nulls)[size_t(i)] = a.null;
+            if (!a.null)
+                (*values)[size_t(i)] = a.held ? a.own : QByteArray(m_texts.data() + a.at, a.size);
+            (*lengths)[size_t(i)] = int((*values)[size_t(i)].size());
+            (*formats)[size_t(i)] = a.binary ? 1 : 0;
+            binary = binary || a.binary;
+        }
+        x.send = [named = m_named, text = m_text, types = m_typesKnown ? m_paramTypes : QVector<Oid>(), values, lengths,
+                  formats, nulls, binary, n](PGconn* c) {
+            QVarLengthArray<const char*, 16> v(n);
+            for (int i = 0; i < n; ++i)
+                v[i] = (*nulls)[size_t(i)] ? nullptr : (*values)[size_t(i)].constData();
+            const int* format = binary ? formats->data() : nullptr;
+            return named ? pq().PQsendQueryPrepared(c, named->name.constData(), n, v.data(), lengths->data(), format, 0)
+                         : pq().PQsendQueryParams(c, text.constData(), n, types.isEmpty() ? nullptr : types.constData(),
+                                                  v.data(), lengths->data(), format, 0);
+        };
+        x.take = [](Result&&, const ErrorInfo*) {};
+        out.push_back(std::move(x));
+    }
+
+    // Run together with others (Engine::runTogether): its answer comes
+    // with theirs, or (the connection is gone) its failure.
+    void ranWith(std::optional<ErrorInfo> failure = std::nullopt)
+    {
+        m_ran = true;
+        m_ok = false;
+        if (failure)
+            m_error = *failure;
+    }
+
 private:
+    QByteArray typesKey() const { return m_c->where + '\n' + m_text; }
+
     bool alive()
     {
         if (m_c->conn)
             return true;
         m_error = m_c->errorOf(nullptr);
         return false;
+    }
+
+    bool ensureRun()
+    {
+        if (!m_ran) {
+            m_ran = true;
+            m_ok = alive() && run();
+        }
+        return m_ok;
+    }
+
+    // Asks the server for the parameters' types (one round trip, with the
+    // prepare of a kept statement). False with the error kept.
+    bool describe()
+    {
+        std::vector<Item> items;
+        const QByteArray name = m_named ? m_named->name : QByteArray();
+        if (!m_named || (!m_named->parsed && !m_named->parseQueued)) {
+            Item p;
+            p.send = [this, name](PGconn* c) {
+                return pq().PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr);
+            };
+            if (m_named) {
+                m_named->parseQueued = true;
+                p.take = [named = m_named](Result&&, const ErrorInfo* e) {
+                    named->parseQueued = false;
+                    named->parsed = !e;
+                };
+            }
+            items.push_back(std::move(p));
+        }
+        Result d;
+        std::optional<ErrorInfo> bad;
+        Item x;
+        x.send = [name](PGconn* c) { return pq().PQsendDescribePrepared(c, name.constData()); };
+        x.take = [&](Result&& r, const ErrorInfo* e) {
+            if (e)
+                bad = *e;
+            else
+                d = std::move(r);
+        };
+        items.push_back(std::move(x));
+        m_c->trip(std::move(items));
+        if (bad || !d.r) {
+            m_error = bad ? *bad : m_c->errorOf(nullptr);
+            return false;
+        }
+        const int np = pq().PQnparams(d.r);
+        m_paramTypes.resize(np);
+        for (int i = 0; i < np; ++i)
+            m_paramTypes[i] = pq().PQparamtype(d.r, i);
+        m_typesKnown = true;
+        keepTypes(typesKey(), m_paramTypes);
+        return true;
     }
 
     void bindOne(int i, const Value& v)
@@ -777,15 +507,19 @@ private:
         m_texts += '\0';
     }
 
-    bool run()
+    // The runtime's clock, for a statement that reads it.
+    void fillNow()
     {
-        m_c->changes = 0;
         if (m_nowParam > 0 && m_nowParam <= int(m_args.size())) {
             const QDateTime n = rt::now();
             Arg& a = m_args[size_t(m_nowParam - 1)];
             a.clear();
             a.hold(momentText(n.date(), n.time(), true));
         }
+    }
+
+    bool sendBound(PGconn* c)
+    {
         const int n = int(m_args.size());
         QVarLengthArray<const char*, 16> values(n);
         QVarLengthArray<int, 16> lengths(n);
@@ -800,27 +534,25 @@ private:
         }
         // All in text: no format codes on the wire (libpq's default).
         const int* format = binary ? formats.data() : nullptr;
-        Result r(m_c->run([&](PGconn* c) {
-            return m_prepared
-                ? pq().PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), format, 0)
-                : pq().PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), format, 0);
-        }));
-        if (failed(r.r)) {
-            m_error = m_c->errorOf(r.r);
-            return false;
+        if (m_named)
+            return pq().PQsendQueryPrepared(c, m_named->name.constData(), n, values.data(), lengths.data(), format, 0);
+        // Not kept: the unnamed statement, parsed, bound and run at once.
+        return pq().PQsendQueryParams(c, m_text.constData(), n, m_typesKnown ? m_paramTypes.constData() : nullptr,
+                                      values.data(), lengths.data(), format, 0);
+    }
+
+    void took(Result&& r, const ErrorInfo* e)
+    {
+        if (e) {
+            m_error = *e;
+            m_ok = false;
+            return;
         }
+        m_ok = true;
         m_c->changes = std::strtoll(pq().PQcmdTuples(r.r), nullptr, 10);
-        for (const QString& more : std::as_const(m_after)) {
-            const QByteArray sql = more.toUtf8();
-            Result a(m_c->exec(sql.constData()));
-            if (failed(a.r)) {
-                m_error = m_c->errorOf(a.r);
-                return false;
-            }
-        }
         if (pq().PQresultStatus(r.r) == PGRES_TUPLES_OK && pq().PQnfields(r.r) > 0) {
-            // A statement run without a description learns its columns here.
-            if (!m_prepared && m_types.isEmpty()) {
+            // The columns come with the answer.
+            if (m_types.isEmpty()) {
                 const int nf = pq().PQnfields(r.r);
                 for (int i = 0; i < nf; ++i) {
                     m_types << pq().PQftype(r.r, i);
@@ -832,19 +564,40 @@ private:
             m_result = std::move(r);
             m_row = -1;
         }
+    }
+
+    bool run()
+    {
+        m_c->changes = 0;
+        m_ok = false;
+        std::vector<Item> one;
+        items(one);
+        m_c->trip(std::move(one));
+        if (!m_ok)
+            return false;
+        for (const QString& more : std::as_const(m_after)) {
+            const QByteArray sql = more.toUtf8();
+            Result a(m_c->exec(sql.constData()));
+            if (pg::failed(a.r)) {
+                m_error = m_c->errorOf(a.r);
+                m_ok = false;
+                return false;
+            }
+        }
         return true;
     }
 
     std::shared_ptr<Connection> m_c;
     QByteArray m_text;
-    QByteArray m_name;
     int m_params = 0;
     int m_nowParam = 0;
-    bool m_prepared = true;
+    bool m_dml = true;
     QStringList m_after;
     bool m_readOnly = false;
+    std::shared_ptr<Named> m_named;
 
     QVector<Oid> m_paramTypes;
+    bool m_typesKnown = false;
     QVector<Oid> m_types;
     QVector<int> m_mods;
     QVector<bool> m_fromTable;
@@ -882,11 +635,13 @@ private:
     Result m_result;
     int m_row = -1;
     bool m_ran = false;
+    bool m_ok = false;
     ErrorInfo m_error;
 };
 
 QString PgStatement::declaredType(int c) const
 {
+    const_cast<PgStatement*>(this)->ensureRun();
     // As SQLite reports it: a table's column has the schema's type, an
     // expression none.
     if (!m_fromTable.value(c))
@@ -1114,27 +869,17 @@ public:
         // (Connection::flush); the close's farewell then never waits.
         pq().PQsetnonblocking(conn, 1);
         m_c->conn = conn;
+        m_c->where = QByteArray(pq().PQhost(conn)) + ':' + pq().PQport(conn) + '/' + pq().PQdb(conn);
         m_lockWait = kLockWaitMs;
-        m_lockWaitInTransaction = false;
         m_c->deadlineMs = kSetUpDeadlineMs;
-        // Texts in and out are UTF-8; moments as ISO texts; a unit waits for
-        // another's write lock as long as SQLite's busy time-out, whatever
-        // the statement time-out the connection string set.
-        Result s(m_c->exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = '10s'; "
-                           "SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
-                           "CAST(extract(epoch FROM CAST(current_setting('statement_timeout') AS interval)) AS "
-                           "integer)"));
-        if (failed(s.r)) {
-            m_error = m_c->errorOf(s.r);
+        if (!setUp()) {
             close();
             return false;
         }
-        m_c->citext = pq().PQgetisnull(s.r, 0, 0) ? 0 : Oid(QByteArray(pq().PQgetvalue(s.r, 0, 0)).toUInt());
-        m_c->timeoutSeconds = QByteArray(pq().PQgetvalue(s.r, 0, 1)).toInt();
         // The server keeps its own time-out; the engine waits a little
         // longer, for a backend that cannot.
         m_c->deadlineMs = m_c->timeoutSeconds > 0 ? m_c->timeoutSeconds * 1000 + kDeadlineGraceMs : 0;
-        readChain();
+        m_c->setUpTrips = m_c->trips;
         return true;
     }
 
@@ -1143,12 +888,14 @@ public:
         if (m_c->conn)
             pq().PQfinish(m_c->conn);
         m_c->conn = nullptr;
-        m_c->stale.clear();
+        m_c->queued.clear();
         // Statements still held see the connection gone.
         m_c = std::make_shared<Connection>();
     }
 
     bool isOpen() const override { return m_c->conn != nullptr; }
+    qint64 roundTrips() const override { return m_c->trips - m_c->setUpTrips; }
+    qint64 setUpRoundTrips() const override { return m_c->setUpTrips; }
     void* nativeHandle() const override { return m_c->conn; }
 
     std::unique_ptr<Statement> prepare(const QString& sql, QString* tail) override
@@ -1169,12 +916,7 @@ public:
         }
         if (one.endsWith(QLatin1Char(';')))
             one.chop(1);
-        std::unique_ptr<PgStatement> st = make(one);
-        if (!st->describe()) {
-            m_error = st->lastError();
-            return nullptr;
-        }
-        return st;
+        return make(one);
     }
 
     bool executeScript(const QString& script, int* failedLine) override
@@ -1206,46 +948,42 @@ public:
         return true;
     }
 
-    bool run(const char* sql)
+    bool beginWrite() override
     {
         if (!m_c->conn) {
             m_error = m_c->errorOf(nullptr);
             return false;
         }
-        Result r(m_c->exec(sql));
-        if (failed(r.r)) {
-            m_error = m_c->errorOf(r.r);
-            return false;
+        // Sent with the unit's first statement, not alone: BEGIN, the lock
+        // wait left to the user's action, and the lock.
+        queueUnit(Connection::plain("BEGIN"));
+        if (m_lockWait != kLockWaitMs)
+            queueUnit(Connection::plain("SET LOCAL lock_timeout = " + QByteArray::number(m_lockWait)));
+        if (m_shop) {
+            // A shop's units of work wait for each other only: the lock is
+            // the row of its shop, which row-level security lets no other
+            // shop's login see, let alone lock. An advisory lock would be
+            // open to every login. No row: the division refuses the unit.
+            Item lock = Connection::plain("SELECT 1 / count(*) FROM (SELECT 1 FROM t_shoplogin "
+                                          "WHERE loginname = session_user FOR UPDATE) AS shop");
+            lock.refused = QStringLiteral("The login has no shop of this chain's database");
+            queueUnit(std::move(lock));
+        } else {
+            // One writer at a time per database, as SQLite's write lock: keys
+            // read as the largest + 1 stay unique across clients. Readers
+            // take no part in it.
+            queueUnit(Connection::plain("SELECT pg_advisory_xact_lock(" + QByteArray::number(pg::kUnitLockKey) + ")"));
         }
+        m_c->beginPending = true;
         return true;
-    }
-
-    bool beginWrite() override
-    {
-        if (m_shop)
-            return beginShopWrite();
-        // One writer at a time per database, as SQLite's write lock: keys
-        // read as the largest + 1 stay unique across clients. Readers take
-        // no part in it.
-        const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(pg::kUnitLockKey) + ")";
-        if (run(sql.constData()))
-            return true;
-        const ErrorInfo e = m_error;
-        if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
-            run("ROLLBACK");
-        m_error = e;
-        return false;
     }
 
     void setLockWait(int ms) override
     {
-        const ErrorInfo before = m_error;
         m_lockWait = std::max(ms, 1);
-        // Set inside a transaction, the setting goes with its rollback.
-        m_lockWaitInTransaction = inTransaction();
-        if (m_c->conn)
-            run(("SET lock_timeout = " + QByteArray::number(m_lockWait)).constData());
-        m_error = before;
+        // Local to the transaction, which ends it; a BEGIN sets it anew.
+        if (m_c->conn && inTransaction())
+            queueUnit(Connection::plain("SET LOCAL lock_timeout = " + QByteArray::number(m_lockWait)));
     }
 
     bool commit() override
@@ -1254,39 +992,112 @@ public:
             m_error = m_c->errorOf(nullptr);
             return false;
         }
-        Result r(m_c->exec("COMMIT"));
-        if (failed(r.r)) {
-            m_error = m_c->errorOf(r.r);
+        // A unit that sent nothing and queued no write has nothing to commit.
+        if (m_c->beginPending && !m_c->unitQueued()) {
+            m_c->dropUnsent();
+            return true;
+        }
+        std::optional<ErrorInfo> bad;
+        bool rolledBack = false;
+        std::vector<Item> one;
+        one.push_back(Connection::plain("COMMIT", [&](Result&& r, const ErrorInfo* e) {
+            if (e)
+                bad = *e;
+            // The server answers a commit of a failed transaction by rolling it back.
+            else if (std::strcmp(pq().PQcmdStatus(r.r), "ROLLBACK") == 0)
+                rolledBack = true;
+        }));
+        m_c->trip(std::move(one));
+        if (bad) {
+            m_error = *bad;
+            // A write queued with the commit failed: the commit was skipped.
+            if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE) {
+                const int step = m_c->failedStep;
+                Result r(m_c->exec("ROLLBACK"));
+                m_c->failedStep = step;
+            }
             return false;
         }
-        // The server answers a commit of a failed transaction by rolling it back.
-        if (std::strcmp(pq().PQcmdStatus(r.r), "ROLLBACK") == 0) {
+        if (rolledBack) {
             m_error = {1, QStringLiteral("The transaction was rolled back: a statement in it had failed")};
-            keepLockWait();
             return false;
         }
-        m_lockWaitInTransaction = false;
         return true;
     }
 
     bool rollback() override
     {
-        const bool ok = run("ROLLBACK");
-        keepLockWait();
-        return ok;
+        m_c->dropUnsent();
+        if (!m_c->conn) {
+            m_error = m_c->errorOf(nullptr);
+            return false;
+        }
+        if (pq().PQtransactionStatus(m_c->conn) == PQTRANS_IDLE)
+            return true;
+        Result r(m_c->exec("ROLLBACK"));
+        if (failed(r.r)) {
+            m_error = m_c->errorOf(r.r);
+            return false;
+        }
+        return true;
     }
 
     bool keysFromSequences() const override { return m_sequenceKeys; }
     bool enforcesLengths() const override { return true; }
     std::optional<QString> loginShop() const override { return m_shop; }
+    std::optional<bool> chainDatabase() const override { return m_chain; }
 
     bool inTransaction() const override
     {
         if (!m_c->conn)
             return false;
+        if (m_c->beginPending)
+            return true;
         const PGTransactionStatusType s = pq().PQtransactionStatus(m_c->conn);
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
     }
+
+    bool unitUnsent() const override { return m_c->conn && m_c->beginPending && !m_c->unitQueued(); }
+
+    void runTogether(const std::vector<Statement*>& statements) override
+    {
+        std::vector<Item> items;
+        std::vector<PgStatement*> ran;
+        for (Statement* s : statements) {
+            auto* st = static_cast<PgStatement*>(s);
+            if (st->failed())
+                continue;
+            const size_t at = items.size();
+            st->items(items);
+            // Each in a segment of its own: outside a transaction one that
+            // fails skips none of the others.
+            items[at].segment = true;
+            ran.push_back(st);
+        }
+        if (!m_c->conn) {
+            for (PgStatement* st : ran)
+                st->ranWith(m_c->errorOf(nullptr));
+            return;
+        }
+        for (PgStatement* st : ran)
+            st->ranWith();
+        m_c->trip(std::move(items));
+    }
+
+    bool queueWrite(Statement& statement, int step, const QString& refused) override
+    {
+        if (!m_c->conn) {
+            m_error = m_c->errorOf(nullptr);
+            return false;
+        }
+        std::vector<Item> items;
+        static_cast<PgStatement&>(statement).items(items, true, step, refused);
+        for (Item& i : items)
+            m_c->queued.push_back(std::move(i));
+        return true;
+    }
+
+    int failedStep() const override { return m_c->failedStep; }
 
     qint64 changes() const override { return m_c->changes; }
     ErrorInfo error() const override { return m_error; }
@@ -1308,54 +1119,67 @@ public:
     }
 
 private:
-    // The lock wait set in a transaction that was rolled back, set again.
-    void keepLockWait()
+    void queueUnit(Item i)
     {
-        if (!m_lockWaitInTransaction)
-            return;
-        m_lockWaitInTransaction = false;
-        const ErrorInfo before = m_error;
-        if (m_c->conn)
-            run(("SET lock_timeout = " + QByteArray::number(m_lockWait)).constData());
-        m_error = before;
+        i.unit = true;
+        m_c->queued.push_back(std::move(i));
     }
 
-    // Whether the database is a chain's, and the shop of this login there.
-    void readChain()
+    // The session's settings, and what the database is to it, in one round
+    // trip: texts in and out are UTF-8, moments ISO texts, a unit waits for
+    // another's write lock as long as SQLite's busy time-out (whatever the
+    // statement time-out of the connection string); the citext type, the
+    // statement time-out; whether keys come from the shops' counters, and a
+    // chain's T_ShopLogin with the shop of this login.
+    bool setUp()
     {
         m_sequenceKeys = false;
         m_shop.reset();
-        Result r(m_c->exec("SELECT to_regproc('public.rt_next_key') IS NOT NULL, "
-                           "to_regclass('public.t_shoplogin') IS NOT NULL"));
-        if (failed(r.r) || pq().PQntuples(r.r) != 1)
-            return;
-        m_sequenceKeys = pq().PQgetvalue(r.r, 0, 0)[0] == 't';
-        if (pq().PQgetvalue(r.r, 0, 1)[0] != 't')
-            return;
-        Result shop(m_c->exec("SELECT regid FROM t_shoplogin WHERE loginname = session_user"));
-        if (!failed(shop.r) && pq().PQntuples(shop.r) == 1)
-            m_shop = QString::fromUtf8(pq().PQgetvalue(shop.r, 0, 0));
+        m_chain = false;
+        std::optional<ErrorInfo> bad;
+        Result settings;
+        Result chain;
+        std::vector<Item> items;
+        items.push_back(Connection::plain("SET client_encoding = 'UTF8'"));
+        items.push_back(Connection::plain("SET DateStyle = 'ISO, YMD'"));
+        items.push_back(Connection::plain("SET lock_timeout = '10s'"));
+        items.push_back(Connection::plain(
+            "SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
+            "CAST(extract(epoch FROM CAST(current_setting('statement_timeout') AS interval)) AS integer), "
+            "to_regproc('public.rt_next_key') IS NOT NULL",
+            [&](Result&& r, const ErrorInfo* e) {
+                if (e)
+                    bad = *e;
+                else
+                    settings = std::move(r);
+            }));
+        // A database without the table fails this one alone.
+        Item shop = Connection::plain("SELECT regid, true FROM t_shoplogin WHERE loginname = session_user "
+                                      "UNION ALL SELECT NULL, EXISTS (SELECT 1 FROM t_shoplogin)",
+                                      [&](Result&& r, const ErrorInfo* e) {
+                                          if (!e)
+                                              chain = std::move(r);
+                                      });
+        shop.quiet = true;
+        items.push_back(std::move(shop));
+        m_c->trip(std::move(items));
+        if (bad || !settings.r || pq().PQntuples(settings.r) != 1) {
+            m_error = bad ? *bad : m_c->errorOf(settings.r);
+            return false;
+        }
+        const LibPq& q = pq();
+        m_c->citext = q.PQgetisnull(settings.r, 0, 0) ? 0 : Oid(QByteArray(q.PQgetvalue(settings.r, 0, 0)).toUInt());
+        m_c->timeoutSeconds = QByteArray(q.PQgetvalue(settings.r, 0, 1)).toInt();
+        m_sequenceKeys = q.PQgetvalue(settings.r, 0, 2)[0] == 't';
+        if (const int rows = chain.r ? q.PQntuples(chain.r) : 0; rows > 0) {
+            m_chain = q.PQgetvalue(chain.r, rows - 1, 1)[0] == 't';
+            if (rows == 2)
+                m_shop = QString::fromUtf8(q.PQgetvalue(chain.r, 0, 0));
+        }
+        return true;
     }
 
-    // A shop's units of work wait for each other only: the lock is the row of
-    // its shop, which row-level security lets no other shop's login see, let
-    // alone lock. An advisory lock would be open to every login.
-    bool beginShopWrite()
-    {
-        // Sent with the BEGIN: one round trip.
-        Result r(m_c->exec("BEGIN; SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE"));
-        if (!failed(r.r) && pq().PQntuples(r.r) == 1)
-            return true;
-        const ErrorInfo e = failed(r.r)
-            ? m_c->errorOf(r.r)
-            : ErrorInfo{1, QStringLiteral("The login has no shop of this chain's database")};
-        if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
-            run("ROLLBACK");
-        m_error = e;
-        return false;
-    }
-
-    std::unique_ptr<PgStatement> make(const QString& one, bool prepared = true)
+    std::unique_ptr<PgStatement> make(const QString& one, bool dmlMayKeep = true)
     {
         QStringList after;
         const QString kw = pg::firstWord(one);
@@ -1364,25 +1188,24 @@ private:
         const QByteArray text = pg::adaptStatement(ddl, &params, &nowParam);
         const bool dml = kw == QLatin1String("SELECT") || kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE")
             || kw == QLatin1String("DELETE") || kw == QLatin1String("WITH") || kw == QLatin1String("VALUES");
-        // Other statements (schema changes, settings) are not prepared: they
-        // run as they are, once.
-        auto st =
-            std::make_unique<PgStatement>(m_c, text, params, nowParam, prepared && dml, after, !writesData(one, kw));
-        return st;
+        // A schema change may change what the kept types of a text are.
+        if (!dml && (kw == QLatin1String("CREATE") || kw == QLatin1String("ALTER") || kw == QLatin1String("DROP")))
+            forgetTypes();
+        // Other statements (schema changes, settings) run as they are, once.
+        return std::make_unique<PgStatement>(m_c, text, params, nowParam, dmlMayKeep && dml, after,
+                                             !writesData(one, kw));
     }
 
     std::shared_ptr<Connection> m_c;
     ErrorInfo m_error;
     int m_lockWait = kLockWaitMs;
-    bool m_lockWaitInTransaction = false;
     bool m_sequenceKeys = false;
+    bool m_chain = false;
     std::optional<QString> m_shop;
 };
 
 } // namespace
 
 std::unique_ptr<Engine> createPostgresEngine() { return std::make_unique<PgEngine>(); }
-
-qint64 postgresRoundTrips() { return g_roundTrips.load(std::memory_order_relaxed); }
 
 } // namespace rt::sqlengine

@@ -169,6 +169,9 @@ struct Transaction::Private {
     QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters, and as asked for
 
     int unitDepth = 0;
+    int failedQuery = -1;
+    int failedStep = 0;
+    int laterStep = 0; // the step of the queued write that runs at once (a file)
     bool unitFailed = false;
     QString unitFailure;
     int unitFailureCode = 0;
@@ -237,6 +240,8 @@ struct Transaction::Private {
             unitFailed = true;
             unitFailure = e.text;
             unitFailureCode = e.dbCode;
+            const int queued = connected() ? engine->failedStep() : 0;
+            failedStep = queued > 0 ? queued : laterStep;
         }
         if (unitDepth > 0 && e.dbCode == sqlengine::kCodeLost && !unitLost) {
             unitLost = true;
@@ -288,13 +293,15 @@ struct Transaction::Private {
     // every statement commits itself, for a query only. A transaction that
     // was open outside a unit is gone with the connection, and the next
     // commit says so.
-    template <class Work>
-    int again(const QString& sql, const Work& work)
+    template <class Work> int again(const QString& sql, const Work& work)
     {
         const bool open = connected();
         const bool hadTransaction = open && engine->inTransaction();
         const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending
             && (!autoCommit || isWord(leadingKeyword(sql), QLatin1String("SELECT")));
+        // A unit whose BEGIN goes with this call has lost nothing when the
+        // connection turns out broken: it begins again on a new one.
+        const bool freshUnit = server && open && unitDepth > 0 && !unitFailed && !lostPending && engine->unitUnsent();
         writing = false;
         const int rc = work();
         spendBudget();
@@ -304,10 +311,20 @@ struct Transaction::Private {
             return rc;
         if (hadTransaction && unitDepth == 0)
             lostPending = true;
-        if (!mayRepeat || dbCode != sqlengine::kCodeLost)
+        if ((!mayRepeat && !freshUnit) || dbCode != sqlengine::kCodeLost)
             return rc;
+        if (freshUnit) {
+            unitFailed = unitLost = false;
+            unitFailure.clear();
+            unitFailureCode = 0;
+            failedStep = 0;
+        }
         if (!reopen())
             return -1;
+        if (freshUnit && !engine->beginWrite()) {
+            fail(engine->error());
+            return -1;
+        }
         const int second = work();
         spendBudget();
         return second;
@@ -333,6 +350,7 @@ struct Transaction::Private {
                 return nullptr;
             }
             st = std::move(fresh);
+            st->keep();
             // Full: one goes, not all. Texts that vary with a count (a
             // document's lines) would otherwise push the ones every save
             // runs out again and again.
@@ -385,6 +403,32 @@ struct Transaction::Private {
         }
         if (isWord(kw, QLatin1String("INSERT")) || isWord(kw, QLatin1String("REPLACE")))
             return ok(engine->changes());
+        return ok(rows);
+    }
+
+    // The rows of a statement prepared and bound (run now, or with others).
+    int readRows(Statement& st, RowSet& out)
+    {
+        out.clear();
+        const int n = st.columnCount();
+        out.m_columns = n;
+        for (int i = 0; i < n; ++i) {
+            out.m_names << st.columnName(i);
+            out.m_types << st.declaredType(i);
+        }
+        qint64 rows = 0;
+        Statement::Step s;
+        while ((s = st.step()) == Statement::Step::Row) {
+            for (int i = 0; i < n; ++i)
+                out.m_values.append(st.value(i));
+            ++rows;
+        }
+        if (s == Statement::Step::Error) {
+            out.m_values.clear();
+            fail(st.error());
+            return -1;
+        }
+        st.reset();
         return ok(rows);
     }
 
@@ -449,58 +493,6 @@ void Transaction::setAutoCommit(bool on)
     d->autoCommit = on;
 }
 
-namespace {
-
-// What the registered additions name that the database lacks, created;
-// the added tables present go into addedTables. A chain's indexes lead with
-// the shop, so that the codes they hold repeat per shop only.
-void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QString>& addedTables)
-{
-    for (const SchemaAddition& a : schemaAdditions()) {
-        if (addedTables.contains(a.table.toLower()))
-            continue;
-        auto present = [&] { return sqlengine::checkTables(engine, {a.table}).text.isEmpty(); };
-        // Another client connecting at the same moment may create it first:
-        // what counts is that it is there afterwards.
-        if (present() || (engine.executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';')), present()))
-            addedTables.insert(a.table.toLower());
-    }
-    // Columns, each asked of the catalogue first. A chain's server gains
-    // them from its upgrade: its shops' logins do not own its tables.
-    if (!(server && chain)) {
-        QHash<QString, std::optional<QSet<QString>>> having; // by column, in small letters
-        std::optional<QSet<QString>> tables;
-        for (const ColumnAddition& a : columnAdditions()) {
-            std::optional<QSet<QString>>& has = having[a.column.toLower()];
-            if (!has)
-                has = sqlengine::tablesWithColumn(engine, server, a.column);
-            if (has && has->contains(a.table.toLower()))
-                continue;
-            if (!tables)
-                tables = sqlengine::tableNames(engine, server);
-            // Another client connecting at the same moment may add it first.
-            if (has && tables && tables->contains(a.table.toLower()))
-                engine.executeScript(
-                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(a.table, a.column, a.definition));
-        }
-    }
-    // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
-    // the server's lock on the table at every connect.
-    // One read of the catalogue for all of them: a server answers each
-    // query over the network.
-    if (indexAdditions().isEmpty())
-        return;
-    const std::optional<QSet<QString>> present = sqlengine::indexNames(engine, server);
-    if (!present)
-        return;
-    for (const IndexAddition& a : indexAdditions()) {
-        if (!present->contains(a.name.toLower()) && sqlengine::checkTables(engine, {a.table}).text.isEmpty())
-            engine.executeScript((chain ? chainIndexes(a.statement) : a.statement) + QLatin1Char(';'));
-    }
-}
-
-} // namespace
-
 int Transaction::connect() { return connect(d->dbParm); }
 
 int Transaction::connect(const QString& dbParm)
@@ -519,13 +511,16 @@ int Transaction::connect(const QString& dbParm)
     d->target = source.server ? serverConnectionInfo(source) : source.path;
     if (!d->engine->open(d->target, false))
         return d->fail(d->engine->error());
-    if (const sqlengine::ErrorInfo e = sqlengine::checkTables(*d->engine, d->requiredTables); !e.text.isEmpty()) {
-        d->engine->close();
-        return d->fail(e);
-    }
     d->addedTables.clear();
-    d->chain = sqlengine::isChainDatabase(*d->engine, source.server);
-    applyAdditions(*d->engine, source.server, d->chain, d->addedTables);
+    // A server's set-up asked whether it is a chain's already.
+    const std::optional<bool> chain = d->engine->chainDatabase();
+    d->chain = chain ? *chain : sqlengine::isChainDatabase(*d->engine, source.server);
+    sqlengine::ErrorInfo missing;
+    sqlengine::applyAdditions(*d->engine, source.server, d->chain, d->addedTables, d->requiredTables, &missing);
+    if (!missing.text.isEmpty()) {
+        d->engine->close();
+        return d->fail(missing);
+    }
     d->path = source.server ? QString() : source.path;
     d->wanted = source.server;
     d->lostPending = false;
@@ -536,7 +531,7 @@ bool Transaction::applySchemaAdditions()
 {
     if (!d->connected() || d->engine->inTransaction() || inUnitOfWork())
         return false;
-    applyAdditions(*d->engine, d->server, d->chain, d->addedTables);
+    sqlengine::applyAdditions(*d->engine, d->server, d->chain, d->addedTables);
     return true;
 }
 
@@ -674,31 +669,11 @@ int Transaction::selectOnce(const QString& sql, const QList<Value>& params, RowS
     std::shared_ptr<Statement> kept = d->prepare(sql, params);
     if (!kept)
         return d->code;
-    Statement& st = *kept;
-    if (!d->beforeWrite(st)) {
-        st.reset();
+    if (!d->beforeWrite(*kept)) {
+        kept->reset();
         return d->code;
     }
-    const int n = st.columnCount();
-    out.m_columns = n;
-    for (int i = 0; i < n; ++i) {
-        out.m_names << st.columnName(i);
-        out.m_types << st.declaredType(i);
-    }
-    qint64 rows = 0;
-    Statement::Step s;
-    while ((s = st.step()) == Statement::Step::Row) {
-        for (int i = 0; i < n; ++i)
-            out.m_values.append(st.value(i));
-        ++rows;
-    }
-    if (s == Statement::Step::Error) {
-        out.m_values.clear();
-        d->fail(st.error());
-        return -1;
-    }
-    st.reset();
-    return d->ok(rows);
+    return d->readRows(*kept, out);
 }
 
 Cursor Transaction::query(const QString& sql, const QList<Value>& params)
@@ -745,6 +720,12 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     }
     if (!d->beforeWrite(*st))
         return c;
+    // Run now on a server (its columns come with its rows), so that a
+    // broken connection is found while the query may still run again.
+    if (d->server && (st->columnCount(), st->failed())) {
+        d->fail(st->error());
+        return c;
+    }
     c.m_statement = std::move(st);
     c.m_sql = sql;
     if (!d->server)
@@ -753,6 +734,133 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     d->ok();
     return c;
 }
+
+int Transaction::selectMany(const QList<Query>& queries, QList<RowSet>& out)
+{
+    out.clear();
+    d->failedQuery = -1;
+    if (queries.isEmpty())
+        return d->ok(0);
+    QList<RowSet> rows;
+    const int rc = d->again(queries.first().sql, [&] {
+        rows.clear();
+        if (!d->server) {
+            for (qsizetype i = 0; i < queries.size(); ++i) {
+                RowSet one;
+                if (selectOnce(queries.at(i).sql, queries.at(i).params, one) == -1) {
+                    d->failedQuery = int(i);
+                    return -1;
+                }
+                rows.append(std::move(one));
+            }
+            return d->ok(0);
+        }
+        // Each prepared and bound, then all sent in one round trip. A text
+        // asked twice runs the second time in a statement of its own.
+        std::vector<std::shared_ptr<Statement>> statements;
+        std::vector<Statement*> together;
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < queries.size(); ++i) {
+            const Query& q = queries.at(i);
+            std::shared_ptr<Statement> st;
+            if (seen.contains(q.sql)) {
+                st = d->engine->prepare(q.sql, nullptr);
+                if (!st)
+                    d->fail(d->engine->error());
+                else if (!st->bind(q.params))
+                    d->fail(st->error()), st.reset();
+            } else {
+                seen.insert(q.sql);
+                st = d->prepare(q.sql, q.params);
+            }
+            if (!st || !d->beforeWrite(*st)) {
+                d->failedQuery = int(i);
+                return -1;
+            }
+            together.push_back(st.get());
+            statements.push_back(std::move(st));
+        }
+        d->engine->runTogether(together);
+        for (size_t i = 0; i < statements.size(); ++i) {
+            RowSet one;
+            if (d->readRows(*statements[i], one) == -1) {
+                d->failedQuery = int(i);
+                // The others' answers are let go too.
+                for (size_t j = i + 1; j < statements.size(); ++j)
+                    statements[j]->reset();
+                return -1;
+            }
+            rows.append(std::move(one));
+        }
+        return d->ok(0);
+    });
+    if (rc == -1)
+        return -1;
+    out = std::move(rows);
+    return rc;
+}
+
+int Transaction::failedQuery() const { return d->failedQuery; }
+
+namespace {
+
+// A write that must change exactly rows rows, refused on the server before
+// the commit: a division by zero where it changed other than those.
+QString rowsChecked(QString sql, int rows)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    // count(*) is the statement's own: the planner cannot fold it.
+    return QStringLiteral("WITH rt_changed AS (%1 RETURNING 1) "
+                          "SELECT 1 / (CASE WHEN count(*) = %2 THEN 1 ELSE 0 END) FROM rt_changed")
+        .arg(sql)
+        .arg(rows);
+}
+
+QString rowsRefused(int rows) { return QStringLiteral("The statement did not change exactly %1 rows").arg(rows); }
+
+} // namespace
+
+int Transaction::executeLater(const QString& sql, const QList<Value>& params, int step, int expectRows)
+{
+    const bool inUnit = d->unitDepth > 0;
+    if (inUnit && d->server && d->connected()) {
+        const QString text = expectRows >= 0 ? rowsChecked(sql, expectRows) : sql;
+        return d->again(text, [&] {
+            std::shared_ptr<Statement> st = d->prepare(text, params);
+            if (!st)
+                return d->code;
+            if (!d->beforeWrite(*st)) {
+                st->reset();
+                return d->code;
+            }
+            const bool queued = d->engine->queueWrite(*st, step, expectRows >= 0 ? rowsRefused(expectRows) : QString());
+            st->reset();
+            if (!queued) {
+                d->laterStep = step;
+                d->fail(d->engine->error());
+                d->laterStep = 0;
+                return -1;
+            }
+            return d->ok();
+        });
+    }
+    // Run now: a file, or outside a unit of work.
+    d->laterStep = inUnit ? step : 0;
+    const auto later = qScopeGuard([&] { d->laterStep = 0; });
+    const int rc = execute(sql, params);
+    if (rc == -1)
+        return -1;
+    if (expectRows >= 0 && d->nRows != expectRows)
+        return d->fail({0, rowsRefused(expectRows)});
+    return rc;
+}
+
+int Transaction::failedStep() const { return d->failedStep; }
+
+qint64 Transaction::roundTrips() const { return d->engine ? d->engine->roundTrips() : 0; }
+qint64 Transaction::setUpRoundTrips() const { return d->engine ? d->engine->setUpRoundTrips() : 0; }
 
 int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByteArray& out)
 {
@@ -1025,8 +1133,7 @@ qint64 Transaction::nextKey(const QString& table, int count)
     qint64 first = 0;
     for (int taken = 0; taken < count;) {
         const int n = std::min(count - taken, kChainKeysPerCall);
-        const int rc =
-            selectInto(QStringLiteral("SELECT rt_next_key(?, ?)"), {Value(table), Value(qint32(n))}, row);
+        const int rc = selectInto(QStringLiteral("SELECT rt_next_key(?, ?)"), {Value(table), Value(qint32(n))}, row);
         if (rc != 0 || row.isEmpty() || row.first().isNull())
             return rc == 0 ? (d->fail({0, QStringLiteral("No key for %1").arg(table)}), 0) : 0;
         const qint64 k = row.first().toLong();
@@ -1187,6 +1294,7 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
     Transaction::Private& p = *m_t.d;
     if (p.unitDepth++ > 0)
         return;
+    p.failedStep = 0;
     p.unitFailed = false;
     p.unitFailure.clear();
     p.unitFailureCode = 0;
@@ -1265,6 +1373,7 @@ bool UnitOfWork::commit()
     }
     if (p.engine->inTransaction() && !p.engine->commit()) {
         const sqlengine::ErrorInfo e = inOwnWords(p.engine->error());
+        p.failedStep = p.engine->failedStep();
         p.engine->rollback();
         p.unitFailed = true;
         p.unitFailure = e.text;

@@ -19,9 +19,9 @@ class Statement;
 
 // Engine codes (sqlDBCode()) of faults beyond a statement's own, the same
 // for both engines.
-constexpr int kCodeInterrupted = 9; // the statement ran past its time-out and was stopped
-constexpr int kCodeLost = 10;       // the connection to the database broke
-constexpr int kCodeKeyTaken = 1555; // a row holds the primary key already (SQLite's extended code)
+constexpr int kCodeInterrupted = 9;   // the statement ran past its time-out and was stopped
+constexpr int kCodeLost = 10;         // the connection to the database broke
+constexpr int kCodeKeyTaken = 1555;   // a row holds the primary key already (SQLite's extended code)
 constexpr int kCodeKeysUsedUp = 9001; // the shop's key counter of a chain's server has no keys left
 constexpr int kCodeTooLong = 9002;    // a text longer than its column takes, refused before it was sent
 } // namespace sqlengine
@@ -213,6 +213,42 @@ public:
     // All rows of a query; 0 also when there are none (sqlNRows() counts them).
     int select(const QString& sql, const QList<Value>& params, RowSet& out);
     Cursor query(const QString& sql, const QList<Value>& params = {});
+
+    // Queries that do not depend on each other, all answered in order (out
+    // holds a RowSet for each), on a server in one round trip. The status as
+    // select()'s: on a failure -1 with the first failing query's text,
+    // failedQuery() its index (0-based; -1 when none failed) and out empty.
+    // Inside a unit of work they join it, and a failure fails the unit as any
+    // statement's does. A SELECT of a function (rt_next_key, ...) is one too.
+    struct Query {
+        QString sql;
+        QList<Value> params;
+    };
+    int selectMany(const QList<Query>& queries, QList<RowSet>& out);
+    int failedQuery() const;
+
+    // A write inside a unit of work whose answer the caller does not wait
+    // for: on a server it goes together with the next statement that needs
+    // an answer (a select, selectMany, execute) or with the unit's commit,
+    // in the same round trip and in order; the status is 0 until then. With
+    // expectRows >= 0 the write must change exactly that many rows, else the
+    // unit fails (decided on the server before the commit). When it fails,
+    // the unit fails, nothing of it is stored, sqlErrText() says why and
+    // failedStep() gives step (0: no queued write failed), so that the
+    // caller names its own numbered step. A file runs it at once, with the
+    // same outcome. Outside a unit of work it runs at once, as execute().
+    int executeLater(const QString& sql, const QList<Value>& params, int step = 0, int expectRows = -1);
+    // The step of the write that failed the last unit of work; 0 for none.
+    // Kept until the next unit begins.
+    int failedStep() const;
+
+    // The round trips to the server this connection waited on since it was
+    // opened (a pipeline of several statements is one), its own set-up
+    // (settings, what the login's shop is) apart: setUpRoundTrips(). 0 in a
+    // file. For benches and tests; sqlengine::postgresRoundTrips() counts
+    // the whole process's.
+    qint64 roundTrips() const;
+    qint64 setUpRoundTrips() const;
     // The first column of the one row as its stored bytes (a template's text
     // in UTF-8). No row: 100 and out unchanged.
     int selectBlob(const QString& sql, const QList<Value>& params, QByteArray& out);

@@ -764,10 +764,10 @@ private Q_SLOTS:
             return chain.create(false, &why) ? QString() : why;
         }();
         QVERIFY2(made.isEmpty(), qPrintable(made));
-        const QString user = login == "office"  ? chain.officeLogin()
-            : login == "owner"                   ? chain.database()
-            : login == "superuser"               ? QStringLiteral("tarvo_test")
-                                                 : chain.shopLogin(login);
+        const QString user = login == "office" ? chain.officeLogin()
+            : login == "owner"                 ? chain.database()
+            : login == "superuser"             ? QStringLiteral("tarvo_test")
+                                               : chain.shopLogin(login);
         message.replace("LOGIN", user);
         const QString host = qEnvironmentVariable("TARVO_TEST_PG").section("host=", 1).section(' ', 0, 0);
         const QString port = qEnvironmentVariable("TARVO_TEST_PG").section("port=", 1).section(' ', 0, 0);
@@ -787,6 +787,50 @@ private Q_SLOTS:
         for (const tarvo::test::ShownMessage& m : dialogs.messages().shown())
             QCOMPARE(m.title, QStringLiteral("Kelmora送货单管理系统"));
         QVERIFY(rt::Session::instance().openWindows().isEmpty());
+    }
+
+    // A shop's sign-in on its server, as its clerk meets it: the round trips
+    // from the connect to the login window, and from 确定 to the desk (the
+    // figures for the link's bench; each a few at most).
+    void shopSignInRoundTrips()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("needs the tests' database server");
+        static tarvo::test::ChainDatabase chain;
+        static const QString made = [] {
+            QString why;
+            return chain.create(true, &why) ? QString() : why;
+        }();
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        const QString host = qEnvironmentVariable("TARVO_TEST_PG").section("host=", 1).section(' ', 0, 0);
+        const QString port = qEnvironmentVariable("TARVO_TEST_PG").section("port=", 1).section(' ', 0, 0);
+        tarvo::test::ProgramFolder folder(iniWith("1")
+                                          + QStringLiteral("DbServer=%1:%2/%3\r\nDbUser=%4\r\nRegID=1\r\n")
+                                                .arg(host, port, chain.database(), chain.shopLogin("1")));
+        clienttest::resetGlobals();
+        tarvo::test::ScriptedDialogs dialogs;
+        qint64 setUp = -1, atLogin = -1, atOk = -1;
+        clienttest::whenModal([&] {
+            auto* w = clienttest::openWindow<w_login>(QStringLiteral("w_login"));
+            if (!w)
+                return;
+            setUp = rt::sqlca().setUpRoundTrips();
+            atLogin = rt::sqlca().roundTrips();
+            w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(QStringLiteral("admin")));
+            w->sle_pwd->setText(QStringLiteral("888888"));
+            atOk = rt::sqlca().roundTrips();
+            w->cb_ok->triggerClicked();
+            if (w->isLive())
+                w->cb_cancel->triggerClicked();
+        });
+        delivo app;
+        start(app);
+        const qint64 atDesk = rt::sqlca().roundTrips();
+        QVERIFY2(rt::Session::instance().findOpenWindow(QStringLiteral("w_frame")),
+                 qPrintable(dialogs.messages().texts().join('\n')));
+        qInfo("round trips: the connection's set-up %lld, start to the login window %lld, login to the desk %lld",
+              setUp, atLogin, atDesk - atOk);
+        QVERIFY(atLogin >= 0);
     }
 
     void productColumns_data()

@@ -386,6 +386,10 @@ private Q_SLOTS:
         clock.start();
         {
             UnitOfWork second(other);
+            // A server asks for the lock with the unit's first statement.
+            QCOMPARE(other.sqlCode() == 0, tarvo::test::onServer());
+            if (tarvo::test::onServer())
+                QCOMPARE(other.execute("UPDATE T_Thing SET Name = 'other' WHERE IID = 1"), -1);
             QCOMPARE(other.sqlCode(), -1);
             QCOMPARE(other.sqlDBCode(), 5);
             QVERIFY2(other.sqlErrText().contains("database is locked"), qPrintable(other.sqlErrText()));
@@ -429,7 +433,8 @@ private Q_SLOTS:
         holder.join();
         QVERIFY(locked);
         QVERIFY(!saved);
-        QCOMPARE(called, 0);
+        // A server asks for the lock with the work's first statement.
+        QCOMPARE(called, tarvo::test::onServer() ? 1 : 0);
         QVERIFY(rt::isBusyCode(m_t.sqlDBCode()));
         QVERIFY2(m_t.sqlErrText().startsWith(QStringLiteral("另一个客户端占用着数据库（")),
                  qPrintable(m_t.sqlErrText()));

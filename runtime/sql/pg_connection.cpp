@@ -1,0 +1,463 @@
+#include "runtime/sql/pg_connection.h"
+
+#include "runtime/sql/chain_server.h"
+
+#include <QLibrary>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace rt::sqlengine {
+
+namespace {
+std::atomic<qint64> g_roundTrips{0};
+} // namespace
+
+qint64 postgresRoundTrips() { return g_roundTrips.load(std::memory_order_relaxed); }
+
+namespace pg {
+
+namespace {
+ErrorInfo errorOfConnection(PGconn* c)
+{
+    if (!c)
+        return {21, QStringLiteral("Not connected to a database")};
+    QString text = QString::fromUtf8(pq().PQerrorMessage(c)).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database server did not answer");
+    return {pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1, text};
+}
+} // namespace
+
+const LibPq& pq()
+{
+    static const LibPq lib = [] {
+        LibPq l;
+        // Never unloaded: connections live until the program ends.
+        QLibrary file(QStringLiteral("pq"), 5);
+        if (!file.load()) {
+            l.error = QStringLiteral("the PostgreSQL client library could not be loaded: %1").arg(file.errorString());
+            return l;
+        }
+#define TARVO_PQ_RESOLVE(f)                                                                                            \
+    l.f = reinterpret_cast<decltype(&::f)>(file.resolve(#f));                                                          \
+    if (!l.f && l.error.isEmpty())                                                                                     \
+        l.error = QStringLiteral("the PostgreSQL client library has no %1").arg(QLatin1String(#f));
+        TARVO_PQ_FUNCTIONS(TARVO_PQ_RESOLVE)
+#undef TARVO_PQ_RESOLVE
+        return l;
+    }();
+    return lib;
+}
+int codeOfState(const char* state)
+{
+    if (!state || std::strlen(state) != 5)
+        return 1;
+    const QByteArray s(state, 5);
+    if (s == "23505")
+        return 2067; // unique
+    if (s == "23502")
+        return 1299; // not null
+    if (s.startsWith("23"))
+        return 19; // constraint
+    if (s == "55P03" || s == "40P01" || s == "40001")
+        return 5; // busy
+    if (s == "57014")
+        return kCodeInterrupted;
+    if (s == kChainKeysUsedUpState)
+        return kCodeKeysUsedUp;
+    if (s.startsWith("08") || s.startsWith("57P"))
+        return kCodeLost;
+    return 1;
+}
+ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
+{
+    if (!r)
+        return errorOfConnection(c);
+    const char* state = pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (state && (std::strcmp(state, "55P03") == 0))
+        return {5, QStringLiteral("database is locked")};
+    const char* primary = pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed();
+    if (text.isEmpty())
+        return errorOfConnection(c);
+    if (const char* detail = pq().PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+        text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
+    int code = state ? codeOfState(state) : (pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1);
+    // A primary key's clash, as SQLite's extended code tells it from other unique ones.
+    if (const char* constraint = pq().PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
+        code == 2067 && constraint && QByteArray(constraint).endsWith("_pkey"))
+        code = kCodeKeyTaken;
+    return {code, text};
+}
+
+bool failed(const PGresult* r)
+{
+    const ExecStatusType s = r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK;
+}
+Item Connection::plain(const char* sql, std::function<void(Result&&, const ErrorInfo*)> take)
+{
+    Item i;
+    i.send = [sql](PGconn* c) { return pq().PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0); };
+    i.take = std::move(take);
+    return i;
+}
+
+Item Connection::plain(QByteArray sql)
+{
+    Item i;
+    i.send = [sql = std::move(sql)](PGconn* c) {
+        return pq().PQsendQueryParams(c, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+    return i;
+}
+
+PGresult* Connection::exec(const char* sql)
+{
+    PGresult* out = nullptr;
+    std::vector<Item> one;
+    one.push_back(plain(sql, [&](Result&& r, const ErrorInfo*) { std::swap(out, r.r); }));
+    trip(std::move(one));
+    return out;
+}
+
+bool Connection::trip(std::vector<Item>&& own)
+{
+    failedStep = 0;
+    std::vector<Item> items;
+    items.reserve(queued.size() + own.size());
+    // A DEALLOCATE in a transaction would share its fate: it waits for
+    // the next trip outside one, and goes before everything else.
+    const bool idle = conn && pq().PQtransactionStatus(conn) == PQTRANS_IDLE;
+    if (idle)
+        transactionFailure.reset();
+    std::vector<Item> later;
+    for (Item& i : queued) {
+        if (i.quiet && idle)
+            items.push_back(std::move(i));
+    }
+    for (Item& i : queued) {
+        if (i.quiet && !idle)
+            later.push_back(std::move(i));
+        else if (!i.quiet)
+            items.push_back(std::move(i));
+    }
+    queued = std::move(later);
+    for (Item& i : own)
+        items.push_back(std::move(i));
+    beginPending = false;
+    return send(items);
+}
+
+void Connection::dropUnsent()
+{
+    const ErrorInfo none{1, QStringLiteral("Not sent: the transaction was rolled back")};
+    std::vector<Item> keep;
+    for (Item& i : queued) {
+        if (!i.unit)
+            keep.push_back(std::move(i));
+        else if (i.take)
+            i.take(Result(), &none);
+    }
+    queued = std::move(keep);
+    beginPending = false;
+}
+
+bool Connection::unitQueued() const
+{
+    return std::any_of(queued.begin(), queued.end(), [](const Item& i) { return i.write; });
+}
+
+bool Connection::send(std::vector<Item>& items)
+{
+    const LibPq& q = pq();
+    const size_t n = items.size();
+    std::vector<Result> results(n);
+    std::vector<char> synced(n, 0);
+    size_t sent = 0;
+    if (conn && n > 0 && q.PQenterPipelineMode(conn) == 1) {
+        for (; sent < n; ++sent) {
+            const Item& i = items[sent];
+            if (!i.send(conn))
+                break;
+            const bool last = sent + 1 == n;
+            const bool nextApart = !last && (items[sent + 1].quiet || items[sent + 1].segment);
+            if (last || i.quiet || nextApart) {
+                if (q.PQpipelineSync(conn) != 1) {
+                    ++sent;
+                    break;
+                }
+                synced[sent] = 1;
+            }
+        }
+        // What was sent is read to its end, a failed send or not.
+        if (sent > 0 && !synced[sent - 1] && q.PQpipelineSync(conn) == 1)
+            synced[sent - 1] = 1;
+        if (sent > 0)
+            read(results, synced, sent);
+        if (conn && q.PQstatus(conn) != CONNECTION_BAD)
+            q.PQexitPipelineMode(conn);
+    }
+    // The first failure is every skipped item's; a queued write's names
+    // its step.
+    std::optional<ErrorInfo> first;
+    std::vector<std::optional<ErrorInfo>> errors(n);
+    for (size_t i = 0; i < n; ++i) {
+        const ExecStatusType st = results[i].r ? q.PQresultStatus(results[i].r) : PGRES_FATAL_ERROR;
+        if (results[i].r && st != PGRES_FATAL_ERROR && st != PGRES_PIPELINE_ABORTED && st != PGRES_BAD_RESPONSE)
+            continue;
+        if (st == PGRES_PIPELINE_ABORTED && !first)
+            continue;
+        ErrorInfo e = st == PGRES_PIPELINE_ABORTED ? *first : errorOf(results[i].r);
+        if (const char* state = results[i].r ? q.PQresultErrorField(results[i].r, PG_DIAG_SQLSTATE) : nullptr;
+            state && std::strcmp(state, "25P02") == 0 && transactionFailure)
+            e = *transactionFailure;
+        if (results[i].r && !items[i].refused.isEmpty()) {
+            const char* state = q.PQresultErrorField(results[i].r, PG_DIAG_SQLSTATE);
+            if (state && std::strcmp(state, "22012") == 0)
+                e = {1, items[i].refused};
+        }
+        errors[i] = e;
+        if (!first && !items[i].quiet) {
+            first = e;
+            failedStep = std::max(items[i].step, 0);
+        }
+    }
+    if (first && !transactionFailure && conn && q.PQtransactionStatus(conn) == PQTRANS_INERROR)
+        transactionFailure = first;
+    for (size_t i = 0; i < n; ++i) {
+        if (!errors[i] && !results[i].r && first)
+            errors[i] = first;
+        if (errors[i] && first && !items[i].quiet && results[i].r
+            && q.PQresultStatus(results[i].r) == PGRES_PIPELINE_ABORTED)
+            errors[i] = first;
+        if (items[i].take)
+            items[i].take(std::move(results[i]), errors[i] ? &*errors[i] : nullptr);
+    }
+    return !first;
+}
+
+void Connection::read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent)
+{
+    const LibPq& q = pq();
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    ++trips;
+    // Each statement may take the server's time-out.
+    qint64 deadline = 0;
+    if (deadlineMs > 0)
+        deadline = steadyNs() + (qint64(deadlineMs) + qint64(sent - 1) * timeoutSeconds * 1000) * 1000000;
+    if (!flush(deadline)) {
+        timedOut();
+        return;
+    }
+    LongWait slow;
+    bool timed = deadline > 0 && armFor(deadline);
+    for (size_t i = 0; i < sent && conn; ++i) {
+        PGresult* keep = nullptr;
+        for (;;) {
+            if (!settle(deadline, timed, slow))
+                break;
+            PGresult* r = q.PQgetResult(conn);
+            if (!r)
+                break;
+            if (q.PQresultStatus(r) == PGRES_PIPELINE_SYNC && !keep) {
+                q.PQclear(r);
+                continue;
+            }
+            if (keep && q.PQresultStatus(keep) == PGRES_FATAL_ERROR) {
+                q.PQclear(r);
+                continue;
+            }
+            if (keep)
+                q.PQclear(keep);
+            keep = r;
+            if (q.PQstatus(conn) == CONNECTION_BAD)
+                break;
+        }
+        results[i] = Result(keep);
+        if (!conn || q.PQstatus(conn) == CONNECTION_BAD)
+            return;
+        if (synced[i]) {
+            if (!settle(deadline, timed, slow))
+                return;
+            if (PGresult* r = q.PQgetResult(conn))
+                q.PQclear(r);
+        }
+    }
+}
+
+bool Connection::settle(qint64 deadline, bool& timed, LongWait& slow)
+{
+    const LibPq& q = pq();
+    while (conn && q.PQisBusy(conn)) {
+        pollfd p[2] = {{q.PQsocket(conn), POLLIN, 0}, {timer, POLLIN, 0}};
+        // Without the timer, the wait has a time-out of its own.
+        int wait = -1;
+        if (deadline > 0 && !timed)
+            wait = int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX));
+        const int signal = slow.msToNext();
+        if (signal >= 0 && (wait < 0 || signal < wait))
+            wait = signal;
+        int n = 0;
+        if (timed && watch()) {
+            epoll_event ready[2];
+            n = ::epoll_wait(events, ready, 2, signal);
+            for (int i = 0; i < n; ++i)
+                p[ready[i].data.u32].revents = short(ready[i].events);
+        } else {
+            n = ::poll(p, timed ? 2 : 1, wait);
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n > 0 && timed && p[1].revents && !p[0].revents) {
+            uint64_t fired = 0;
+            [[maybe_unused]] const ssize_t r = ::read(timer, &fired, sizeof fired);
+            armedAt = 0;
+            // Armed for an earlier statement's deadline: not this one's yet.
+            if (steadyNs() < deadline) {
+                timed = armFor(deadline);
+                continue;
+            }
+            n = 0;
+        } else if (n == 0 && (deadline == 0 || steadyNs() < deadline)) {
+            slow.signal();
+            continue;
+        }
+        if (n == 0) {
+            timedOut();
+            return false;
+        }
+        if (n < 0 || !q.PQconsumeInput(conn))
+            return true; // the result carries the reason
+    }
+    return conn != nullptr;
+}
+
+bool Connection::flush(qint64 deadline)
+{
+    const LibPq& q = pq();
+    int pending;
+    while ((pending = q.PQflush(conn)) == 1) {
+        pollfd p{q.PQsocket(conn), POLLIN | POLLOUT, 0};
+        const int wait =
+            deadline > 0 ? int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX)) : -1;
+        const int n = ::poll(&p, 1, wait);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            return false;
+        if (n < 0 || ((p.revents & POLLIN) && !q.PQconsumeInput(conn)))
+            return true;
+    }
+    return true;
+}
+
+void Connection::timedOut()
+{
+    drop({kCodeInterrupted,
+          QStringLiteral("数据库服务器没有答复：%1 秒内没有回音，连接已断开").arg((deadlineMs + 999) / 1000)});
+}
+
+bool Connection::watch()
+{
+    const int socket = pq().PQsocket(conn);
+    if (events >= 0 && watched == socket)
+        return true;
+    if (events < 0) {
+        events = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event t{};
+        t.events = EPOLLIN;
+        t.data.u32 = 1;
+        if (events >= 0 && ::epoll_ctl(events, EPOLL_CTL_ADD, timer, &t) != 0) {
+            ::close(events);
+            events = -1;
+        }
+        if (events < 0)
+            return false;
+    }
+    if (watched >= 0)
+        ::epoll_ctl(events, EPOLL_CTL_DEL, watched, nullptr);
+    watched = -1;
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.u32 = 0;
+    if (::epoll_ctl(events, EPOLL_CTL_ADD, socket, &e) != 0)
+        return false;
+    watched = socket;
+    return true;
+}
+
+qint64 Connection::steadyNs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool Connection::armFor(qint64 at)
+{
+    if (timer < 0)
+        timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (timer < 0)
+        return false;
+    if (armedAt > 0 && armedAt <= at)
+        return true;
+    itimerspec spec{};
+    spec.it_value.tv_sec = time_t(at / 1000000000);
+    spec.it_value.tv_nsec = long(at % 1000000000);
+    if (::timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) {
+        armedAt = 0;
+        return false;
+    }
+    armedAt = at;
+    return true;
+}
+
+ErrorInfo Connection::errorOf(const PGresult* r)
+{
+    if (!conn)
+        return lost ? lostError : ErrorInfo{21, QStringLiteral("Not connected to a database")};
+    ErrorInfo e = errorOfResult(conn, r);
+    if (pq().PQstatus(conn) == CONNECTION_BAD) {
+        e = {kCodeLost, QStringLiteral("与数据库服务器的连接已中断：%1").arg(e.text)};
+        drop(e);
+    } else if (e.dbCode == kCodeInterrupted) {
+        e.text = QStringLiteral("数据库服务器执行语句超过 %1 秒，已取消（%2）").arg(timeoutSeconds).arg(e.text);
+    }
+    return e;
+}
+
+void Connection::drop(const ErrorInfo& why)
+{
+    if (conn)
+        pq().PQfinish(conn);
+    conn = nullptr;
+    queued.clear();
+    beginPending = false;
+    lost = true;
+    lostError = why;
+}
+
+Connection::~Connection()
+{
+    queued.clear();
+    if (events >= 0)
+        ::close(events);
+    if (timer >= 0)
+        ::close(timer);
+}
+
+} // namespace pg
+
+} // namespace rt::sqlengine

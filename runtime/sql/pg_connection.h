@@ -1,0 +1,275 @@
+#pragma once
+
+// The PostgreSQL engine's connection: libpq, opened at its first use, and
+// the round trips, each a pipeline of what is queued and what a call sends,
+// answered in order. Private to runtime/sql/.
+
+#include "runtime/sql/engine.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace rt::sqlengine::pg {
+
+// libpq is opened at the first connect, not when the program starts: it
+// brings some twenty libraries (TLS, Kerberos, LDAP) that a client on a
+// database file never uses, and every start would load and relocate them.
+#define TARVO_PQ_FUNCTIONS(X)                                                                                          \
+    X(PQclear)                                                                                                         \
+    X(PQcmdStatus)                                                                                                     \
+    X(PQcmdTuples)                                                                                                     \
+    X(PQconnectdb)                                                                                                     \
+    X(PQconsumeInput)                                                                                                  \
+    X(PQdb)                                                                                                            \
+    X(PQencryptPasswordConn)                                                                                           \
+    X(PQenterPipelineMode)                                                                                             \
+    X(PQerrorMessage)                                                                                                  \
+    X(PQexitPipelineMode)                                                                                              \
+    X(PQfinish)                                                                                                        \
+    X(PQfmod)                                                                                                          \
+    X(PQflush)                                                                                                         \
+    X(PQfname)                                                                                                         \
+    X(PQfreemem)                                                                                                       \
+    X(PQftable)                                                                                                        \
+    X(PQftype)                                                                                                         \
+    X(PQgetResult)                                                                                                     \
+    X(PQgetisnull)                                                                                                     \
+    X(PQgetlength)                                                                                                     \
+    X(PQgetvalue)                                                                                                      \
+    X(PQhost)                                                                                                          \
+    X(PQisBusy)                                                                                                        \
+    X(PQnfields)                                                                                                       \
+    X(PQnparams)                                                                                                       \
+    X(PQntuples)                                                                                                       \
+    X(PQparamtype)                                                                                                     \
+    X(PQport)                                                                                                          \
+    X(PQpipelineSync)                                                                                                  \
+    X(PQresultErrorField)                                                                                              \
+    X(PQresultErrorMessage)                                                                                            \
+    X(PQresultStatus)                                                                                                  \
+    X(PQsendDescribePrepared)                                                                                          \
+    X(PQsendPrepare)                                                                                                   \
+    X(PQsendQuery)                                                                                                     \
+    X(PQsendQueryParams)                                                                                               \
+    X(PQsendQueryPrepared)                                                                                             \
+    X(PQsetNoticeProcessor)                                                                                            \
+    X(PQsetnonblocking)                                                                                                \
+    X(PQsocket)                                                                                                        \
+    X(PQstatus)                                                                                                        \
+    X(PQtransactionStatus)                                                                                             \
+    X(PQunescapeBytea)
+
+struct LibPq {
+#define TARVO_PQ_MEMBER(f) decltype(&::f) f = nullptr;
+    TARVO_PQ_FUNCTIONS(TARVO_PQ_MEMBER)
+#undef TARVO_PQ_MEMBER
+    QString error; // why it cannot be used; empty when it can
+};
+const LibPq& pq();
+
+// Type oids of the server's catalogue (fixed across versions).
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+};
+// The codes of the SQLite engine for the same faults, so that callers
+// reading sqlDBCode() see one set.
+int codeOfState(const char* state);
+ErrorInfo errorOfResult(PGconn* c, const PGresult* r);
+bool failed(const PGresult* r);
+
+struct Result {
+    PGresult* r = nullptr;
+    Result() = default;
+    explicit Result(PGresult* p) : r(p) {}
+    Result(Result&& o) noexcept : r(o.r) { o.r = nullptr; }
+    Result& operator=(Result&& o) noexcept
+    {
+        std::swap(r, o.r);
+        return *this;
+    }
+    ~Result()
+    {
+        if (r)
+            pq().PQclear(r);
+    }
+};
+// One statement of a round trip: what it sends and what it makes of its
+// answer.
+struct Item {
+    std::function<bool(PGconn*)> send;
+    // Its answer (an error wins, else its last result), and null when it
+    // succeeded or its failure: its own, or the trip's first when it was
+    // skipped for that one (or never sent).
+    std::function<void(Result&&, const ErrorInfo*)> take;
+    int step = 0; // a queued write's, named by failedStep
+    // Part of the open transaction's work: a rollback drops it unsent.
+    bool unit = false;
+    // Housekeeping (a DEALLOCATE): sent outside a transaction only, in a
+    // segment of its own, and its failure is nobody's.
+    bool quiet = false;
+    // Begins a segment (a sync before it): a failure before it, outside a
+    // transaction, does not skip it.
+    bool segment = false;
+    // A queued write (or its prepare): what makes a unit's work more than its BEGIN.
+    bool write = false;
+    // What its failure says when the server refused it by dividing by zero
+    // (a guard that changed other than the rows it must); "" for its own text.
+    QString refused;
+};
+
+// Shared by the engine and its statements: a statement outliving its
+// connection finds it gone.
+struct Connection {
+    PGconn* conn = nullptr;
+    qint64 changes = 0;
+    int counter = 0;
+    Oid citext = 0;
+    // The server and database, which the parameter types kept by statement
+    // text belong to.
+    QByteArray where;
+    // Round trips waited on, and how many of them were the set-up's.
+    qint64 trips = 0;
+    qint64 setUpTrips = 0;
+    // What goes to the server with the next round trip, in order: a unit's
+    // BEGIN and lock, its queued writes, lock waits, DEALLOCATEs.
+    std::vector<Item> queued;
+    // The transaction's BEGIN is queued, not yet sent.
+    bool beginPending = false;
+    // The step of the queued write whose failure failed the last trip.
+    int failedStep = 0;
+    // What failed the open transaction: every later statement of it fails
+    // by that, not by the server's "current transaction is aborted".
+    std::optional<ErrorInfo> transactionFailure;
+    // The server's statement time-out (seconds, 0 none) and how long the
+    // engine waits for any answer (ms, 0 for ever).
+    int timeoutSeconds = 0;
+    int deadlineMs = 0;
+    // The connection broke; why, for every statement that still tries it.
+    bool lost = false;
+    ErrorInfo lostError;
+    // The deadline's timer, kept from answer to answer: a wait with a
+    // time-out of its own costs the kernel a timer set up and taken down at
+    // every answer. It fires at armedAt (steady clock, ns; 0: not armed).
+    int timer = -1;
+    qint64 armedAt = 0;
+    // The socket and the timer, watched from answer to answer (a poll()
+    // would hang the waits on both and take them down each time).
+    int events = -1;
+    int watched = -1;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    // A wait the interface is told of once it lasted about a second: then
+    // every 50 ms, and when it ends.
+    struct LongWait {
+        ServerWaitSignal tell = serverWaitSignal();
+        qint64 next = tell ? steadyNs() + 1000000000 : 0;
+        bool told = false;
+
+        LongWait() = default;
+        LongWait(const LongWait&) = delete;
+        LongWait& operator=(const LongWait&) = delete;
+        ~LongWait()
+        {
+            if (told)
+                tell(false);
+        }
+        // Milliseconds to the next signal; -1 for none.
+        int msToNext() const
+        {
+            return next > 0 ? int(std::clamp<qint64>((next - steadyNs() + 999999) / 1000000, 0, INT_MAX)) : -1;
+        }
+        void signal()
+        {
+            if (next == 0 || steadyNs() < next)
+                return;
+            told = true;
+            tell(true);
+            next = steadyNs() + 50000000;
+        }
+    };
+
+    // The statement's text alone, its answer taken by take.
+    static Item plain(const char* sql, std::function<void(Result&&, const ErrorInfo*)> take = {});
+
+    static Item plain(QByteArray sql);
+
+    // One statement's answer in a trip of its own (with what is queued), as
+    // PQexec answers: null when the connection is gone.
+    PGresult* exec(const char* sql);
+
+    // What is queued and the items, sent together and answered in one round
+    // trip (libpq's pipeline). False when any of them failed; the items'
+    // take say which and why. A server that gives no answer by the deadline
+    // (a frozen backend, a pulled cable) costs the connection, never the
+    // client: the wait ends and the connection is given up.
+    bool trip(std::vector<Item>&& own);
+
+    // The unit's work queued and not sent, dropped (a rollback).
+    void dropUnsent();
+
+    bool unitQueued() const;
+
+    bool send(std::vector<Item>& items);
+
+    // The answers to the first `sent` items and their syncs.
+    void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent);
+
+    // Waits until libpq has the next result whole. False when the deadline
+    // passed first: the connection is given up. A broken connection is
+    // true: its result says why.
+    bool settle(qint64 deadline, bool& timed, LongWait& slow);
+
+    // What libpq holds of the request sent to the server by the deadline
+    // (the connection does not block: a server that reads nothing, its
+    // socket full, would hold a send for ever). Input is taken meanwhile,
+    // as libpq asks. False when the deadline passed first; a broken
+    // connection is true, its result says why.
+    bool flush(qint64 deadline);
+
+    void timedOut();
+
+    // The socket and the timer in the watched set; false when they cannot be.
+    bool watch();
+
+    static qint64 steadyNs();
+
+    // The timer fires by `at`: left as it is when it fires before (a wait
+    // it wakes too early arms it again), else set. False without a timer.
+    bool armFor(qint64 at);
+
+    // The error of a failed result in the system's words; a connection that
+    // broke with it is given up.
+    ErrorInfo errorOf(const PGresult* r);
+
+    void drop(const ErrorInfo& why);
+};
+
+} // namespace rt::sqlengine::pg

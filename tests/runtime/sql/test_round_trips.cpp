@@ -1,0 +1,290 @@
+// How statements travel: queued writes, reads together, and on a server the
+// round trips each costs. The program runs on the file database and, in the
+// second test pass, on the database server.
+
+#include "runtime/sql/transaction.h"
+#include "tests/support/database.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <vector>
+
+using rt::RowSet;
+using rt::Transaction;
+using rt::UnitOfWork;
+using rt::Value;
+
+namespace {
+
+const char* kFixture = R"sql(
+CREATE TABLE T_Thing (
+  IID    INTEGER NOT NULL PRIMARY KEY,
+  Code   VARCHAR(20) COLLATE NOCASE,
+  Amount DECIMAL(18,2),
+  NDate  DATETIME
+);
+INSERT INTO T_Thing (IID, Code, Amount) VALUES (1, 'P01', 12.50);
+INSERT INTO T_Thing (IID, Code, Amount) VALUES (2, 'P02', 3);
+)sql";
+
+} // namespace
+
+class TestRoundTrips : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    Transaction m_t;
+    QList<Value> m_row;
+
+    int count(const QString& where = QStringLiteral("1 = 1"))
+    {
+        QList<Value> row;
+        if (m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE ") + where, {}, row) != 0)
+            return -1;
+        return int(row.value(0).toLong());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = m_dir.filePath(QStringLiteral("trips.db"));
+        QFile::remove(m_db);
+        QString error;
+        QVERIFY2(tarvo::test::createDatabaseOfText(m_db, kFixture, &error), qPrintable(error));
+        QCOMPARE(m_t.connect(tarvo::test::databaseParm(m_db)), 0);
+    }
+
+    void cleanup() { m_t.disconnect(); }
+
+    // A queued write that fails fails its unit whole, wherever the failure
+    // comes to light, and names its step; one that changes other than the
+    // rows it must is a failure too.
+    void executeLaterFails_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("expectRows");
+        QTest::addColumn<bool>("readAfter"); // a read follows the write before the commit
+        QTest::newRow("key taken, at the commit") << "INSERT INTO T_Thing (IID, Code) VALUES (1, 'X')" << -1 << false;
+        QTest::newRow("key taken, at the next read") << "INSERT INTO T_Thing (IID, Code) VALUES (1, 'X')" << -1 << true;
+        QTest::newRow("no row where one must change")
+            << "UPDATE T_Thing SET Amount = Amount - 1 WHERE IID = 99" << 1 << false;
+        QTest::newRow("two rows where one must change")
+            << "UPDATE T_Thing SET Amount = Amount - 1 WHERE IID IN (1, 2)" << 1 << true;
+        QTest::newRow("a guard that refuses")
+            << "UPDATE T_Thing SET Amount = Amount - 20 WHERE IID = 1 AND Amount >= 20" << 1 << false;
+    }
+
+    void executeLaterFails()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, expectRows);
+        QFETCH(bool, readAfter);
+        bool committed = true;
+        {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.executeLater(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (?, ?, ?)"),
+                                      {Value(qint64(10)), Value(QStringLiteral("N10")), Value(QStringLiteral("1.5"))},
+                                      4, 1),
+                     0);
+            m_t.executeLater(sql, {}, 5, expectRows);
+            m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Code = 'P02b' WHERE IID = 2"), {}, 6, 1);
+            // Found failed by the read on a server; the unit fails alike.
+            if (readAfter) {
+                RowSet rows;
+                m_t.select(QStringLiteral("SELECT IID FROM T_Thing ORDER BY IID"), {}, rows);
+            }
+            committed = unit.commit();
+        }
+        QVERIFY(!committed);
+        QCOMPARE(m_t.failedStep(), 5);
+        QVERIFY(!m_t.sqlErrText().isEmpty());
+        // Nothing of the unit is stored.
+        QCOMPARE(count(), 2);
+        QCOMPARE(count(QStringLiteral("Code = 'P02b' OR Amount <> 12.5 AND IID = 1")), 0);
+    }
+
+    void executeLaterStores()
+    {
+        {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.executeLater(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (?, ?, ?)"),
+                                      {Value(qint64(10)), Value(QStringLiteral("N10")), Value(QStringLiteral(""))}, 1,
+                                      1),
+                     0);
+            m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Amount = Amount - 2 WHERE IID = 1 AND Amount >= 2"), {},
+                             2, 1);
+            // A read in the unit sees the writes queued before it.
+            QCOMPARE(count(QStringLiteral("IID = 10")), 1);
+            m_t.executeLater(QStringLiteral("DELETE FROM T_Thing WHERE IID = ?"), {Value(qint64(2))}, 3, 1);
+            QVERIFY2(unit.commit(), qPrintable(m_t.sqlErrText()));
+        }
+        QCOMPARE(m_t.failedStep(), 0);
+        QCOMPARE(count(), 2);
+        QCOMPARE(count(QStringLiteral("IID = 1 AND Amount = 10.5")), 1);
+        // Outside a unit it runs at once.
+        QCOMPARE(m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Code = 'P01b' WHERE IID = 1"), {}, 1, 1), 0);
+        QCOMPARE(m_t.commit(), 0);
+        QCOMPARE(count(QStringLiteral("Code = 'P01b'")), 1);
+    }
+
+    // Reads together, each answered in order; the first failure names its
+    // query and fails the unit it is part of.
+    void selectMany()
+    {
+        QList<RowSet> out;
+        QCOMPARE(
+            m_t.selectMany({{QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(2))}},
+                            {QStringLiteral("SELECT IID FROM T_Thing WHERE IID > ? ORDER BY IID"), {Value(qint64(5))}},
+                            {QStringLiteral("SELECT IID, Code FROM T_Thing ORDER BY IID"), {}}},
+                           out),
+            0);
+        QCOMPARE(out.size(), 3);
+        QCOMPARE(out.at(0).value(1, 1).toString(), QStringLiteral("P02"));
+        QCOMPARE(out.at(1).rowCount(), 0);
+        QCOMPARE(out.at(2).rowCount(), 2);
+        QCOMPARE(out.at(2).columnNames().size(), 2);
+        QCOMPARE(out.at(2).value(2, 2).toString(), QStringLiteral("P02"));
+        QCOMPARE(m_t.failedQuery(), -1);
+
+        bool committed = true;
+        {
+            UnitOfWork unit(m_t);
+            m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Code = 'Q' WHERE IID = 1"), {}, 1, 1);
+            QCOMPARE(m_t.selectMany({{QStringLiteral("SELECT Code FROM T_Thing WHERE IID = 1"), {}},
+                                     {QStringLiteral("SELECT Nothing FROM T_Thing"), {}},
+                                     {QStringLiteral("SELECT 1"), {}}},
+                                    out),
+                     -1);
+            QCOMPARE(m_t.failedQuery(), 1);
+            QVERIFY(m_t.sqlErrText().contains(QLatin1String("nothing"), Qt::CaseInsensitive));
+            QVERIFY(out.isEmpty());
+            committed = unit.commit();
+        }
+        QVERIFY(!committed);
+        QCOMPARE(m_t.failedStep(), 0);
+        QCOMPARE(count(QStringLiteral("Code = 'Q'")), 0);
+    }
+
+    // What each kind of call costs a server connection in round trips.
+    void roundTripsOnServer()
+    {
+        if (!tarvo::test::onServer()) {
+            QCOMPARE(m_t.roundTrips(), 0);
+            QSKIP("a file has no round trips");
+        }
+        // The set-up in one; what a connect reads of the schema in one more.
+        QCOMPARE(m_t.setUpRoundTrips(), 1);
+        QCOMPARE(m_t.roundTrips(), 1);
+        const QString kept = QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ? /* kept */");
+        struct Case {
+            const char* name;
+            std::function<bool()> run;
+            int trips;
+        };
+        const std::vector<Case> cases{
+            {"a statement not kept",
+             [&] {
+                 rt::Cursor c = m_t.query(QStringLiteral("SELECT IID FROM T_Thing WHERE IID > ?"), {Value(qint64(0))});
+                 return c.next() && c.next() && !c.next();
+             },
+             1},
+            {"a kept statement's first use", [&] { return m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0; }, 1},
+            {"a kept statement's next use", [&] { return m_t.selectInto(kept, {Value(qint64(2))}, m_row) == 0; }, 1},
+            {"reads together",
+             [&] {
+                 QList<RowSet> out;
+                 return m_t.selectMany({{kept, {Value(qint64(1))}},
+                                        {QStringLiteral("SELECT count(*) FROM T_Thing"), {}},
+                                        {QStringLiteral("SELECT coalesce(max(IID), 0) + ? FROM T_Thing"), {Value(1)}},
+                                        {kept, {Value(qint64(2))}}},
+                                       out)
+                     == 0
+                     && out.size() == 4 && out.at(3).value(1, 1).toString() == QLatin1String("P02");
+             },
+             1},
+            {"a unit: its first read, then its writes with the commit",
+             [&] {
+                 UnitOfWork unit(m_t);
+                 bool ok = m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0;
+                 for (int i = 0; i < 5; ++i)
+                     ok = ok
+                         && m_t.executeLater(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (?, ?)"),
+                                             {Value(qint64(100 + i)), Value(QStringLiteral("W"))}, i + 1, 1)
+                             == 0;
+                 ok = ok
+                     && m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Amount = ? WHERE IID = 1"),
+                                         {Value(qint64(7))}, 6, 1)
+                         == 0;
+                 return unit.commit() && ok;
+             },
+             2},
+            {"a unit's lock wait spent down",
+             [&] {
+                 rt::LockBudget budget(m_t);
+                 QThread::msleep(300);
+                 UnitOfWork unit(m_t);
+                 bool ok = m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0;
+                 QThread::msleep(300);
+                 ok = ok && m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'L' WHERE IID = 2")) == 0;
+                 return unit.commit() && ok;
+             },
+             3},
+            {"a unit that read nothing",
+             [&] {
+                 UnitOfWork unit(m_t);
+                 return unit.commit();
+             },
+             0},
+        };
+        for (const Case& c : cases) {
+            const qint64 before = m_t.roundTrips();
+            QVERIFY2(c.run(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), m_t.sqlErrText())));
+            QVERIFY2(
+                m_t.roundTrips() - before == c.trips,
+                qPrintable(
+                    QStringLiteral("%1: %2 round trips").arg(QLatin1String(c.name)).arg(m_t.roundTrips() - before)));
+        }
+        QCOMPARE(count(QStringLiteral("Code = 'W'")), 5);
+        QCOMPARE(count(QStringLiteral("Code = 'L'")), 1);
+    }
+
+    // A blank for a number is no value on a server (a file keeps it as it
+    // came), at the first use of a statement's text as at later ones.
+    void blankIsNullAtFirstUse()
+    {
+        QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Amount = ? /* blank at first use */ WHERE IID = ?"),
+                             {Value(QStringLiteral("")), Value(qint64(1))}),
+                 0);
+        QList<RowSet> out;
+        QCOMPARE(m_t.selectMany({{QStringLiteral("SELECT IID FROM T_Thing WHERE Amount = ? /* blank read */"),
+                                  {Value(QStringLiteral(" "))}}},
+                                out),
+                 0);
+        QCOMPARE(out.value(0).rowCount(), 0);
+        QCOMPARE(m_t.commit(), 0);
+        QCOMPARE(count(tarvo::test::onServer() ? QStringLiteral("IID = 1 AND Amount IS NULL")
+                                               : QStringLiteral("IID = 1 AND Amount = ''")),
+                 1);
+        // The parameters' types are the process's: another connection's
+        // first use of the text costs it one round trip.
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        const qint64 before = other.roundTrips();
+        QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Amount = ? /* blank at first use */ WHERE IID = ?"),
+                               {Value(QStringLiteral("")), Value(qint64(2))}),
+                 0);
+        QCOMPARE(other.commit(), 0);
+        if (tarvo::test::onServer())
+            QCOMPARE(other.roundTrips() - before, 2); // the statement with its BEGIN and lock, the commit
+        QCOMPARE(count(tarvo::test::onServer() ? QStringLiteral("IID = 2 AND Amount IS NULL")
+                                               : QStringLiteral("IID = 2 AND Amount = ''")),
+                 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoundTrips)
+#include "test_round_trips.moc"
