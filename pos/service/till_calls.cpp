@@ -27,6 +27,11 @@ Rows shopRead(const QString& sql, QList<Value> params)
     return r;
 }
 
+const QString kSerialStock =
+    QStringLiteral("SELECT PID, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph LIKE ?%1 ORDER BY IID");
+const QString kProductStock = QStringLiteral("SELECT PID, Ph, Ys, Size, Amount, InPrice, Price FROM T_Store WHERE "
+                                             "Ck = ? AND PID = ?%1 ORDER BY IID");
+
 } // namespace
 
 Rows ShopDataService::shopStock() const
@@ -40,15 +45,35 @@ Rows ShopDataService::shopStock() const
 
 Rows ShopDataService::templateByName(const QString& reportDw) const
 {
-    return shopRead(QStringLiteral("SELECT IID, ReportDw, BillWidth, BillHeight, BillTop, BillLeft, Ori, Row, "
-                                   "MoveTop, MoveLeft, DwSyntax FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID"),
-                    {reportDw});
+    // Every column: the change stamp too where the row has one.
+    return shopRead(QStringLiteral("SELECT * FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID"), {reportDw});
 }
 
 Rows ShopDataService::serialStock(const QString& store, const QString& code) const
 {
-    return shopRead(QStringLiteral("SELECT PID, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph LIKE ?%1 ORDER BY IID"),
-                    {store.trimmed(), QStringLiteral("%") + code});
+    return shopRead(kSerialStock, {store.trimmed(), QStringLiteral("%") + code});
+}
+
+void ShopDataService::scanStock(const QString& store, const QString& code, const QString& productId, Rows* serial,
+                                Rows* product) const
+{
+    if (productId.isEmpty()) {
+        *serial = serialStock(store, code);
+        *product = Rows{true, {}, {}};
+        return;
+    }
+    const brix::ShopScope shop = brix::shopScope();
+    QList<rt::RowSet> answers;
+    const bool ok = rt::sqlca().selectMany(
+                        {{kSerialStock.arg(shop.andCond()), shop.bound({store.trimmed(), QStringLiteral("%") + code})},
+                         {kProductStock.arg(shop.andCond()), shop.bound({store.trimmed(), productId})}},
+                        answers)
+        == 0;
+    for (Rows* r : {serial, product}) {
+        r->ok = ok;
+        r->error = ok ? QString() : rt::sqlca().sqlErrText();
+        r->rows = ok ? answers.at(r == serial ? 0 : 1) : rt::RowSet();
+    }
 }
 
 Rows ShopDataService::lineStock(const QString& store, const QString& productId, const QString& colour,
@@ -66,13 +91,19 @@ Rows ShopDataService::lineStock(const QString& store, const QString& productId, 
                     params);
 }
 
+Rows ShopDataService::productStock(const QString& store, const QString& productId) const
+{
+    return shopRead(kProductStock, {store.trimmed(), productId});
+}
+
 Rows ShopDataService::soldLine(qint64 iid) const
 {
-    return shopRead(QStringLiteral("SELECT IID, Ck, ProductID, ProductName, ProductType, TypeCode, GG, Unit, Ph, Ys, "
-                                   "Size, InPrice, StorePrice, Price, Zk, ZkMoney, Amount, BillMoney, Tcfs, Tcbl, TcMoney, "
-                                   "BillNO, NDate "
-                                   "FROM T_BillDetail WHERE IID = ?%1"),
-                    {iid});
+    return shopRead(
+        QStringLiteral("SELECT IID, Ck, ProductID, ProductName, ProductType, TypeCode, GG, Unit, Ph, Ys, "
+                       "Size, InPrice, StorePrice, Price, Zk, ZkMoney, Amount, BillMoney, Tcfs, Tcbl, TcMoney, "
+                       "BillNO, NDate "
+                       "FROM T_BillDetail WHERE IID = ?%1"),
+        {iid});
 }
 
 Rows ShopDataService::cardBalance(const QString& card) const

@@ -83,7 +83,9 @@ public:
     // even when empty: exactBatch), saying so when the store has none.
     // False when the product is neither in the product list nor on the
     // server.
-    bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false);
+    // stockRow: the item's stock row when the scan read it already.
+    bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false,
+                 const Rows* stockRow = nullptr);
 
     // The member card: Enter in sle_card, and the member label.
     void sle_card_enter();
