@@ -418,6 +418,9 @@ public:
     // --- the networked till (till_calls.cpp) ---
     // Every stock row of the shop, in the columns of dw_store.
     Rows shopStock() const;
+    // What the till opens with, in one round trip: shopStock() and, when
+    // reportDw is not empty, templateByName(reportDw).
+    void tillOpening(const QString& reportDw, Rows* stock, Rows* chosen) const;
     // The template rows of a layout name (ReportDw), every column: geometry,
     // layout text and, where the table has it, the change stamp.
     Rows templateByName(const QString& reportDw) const;

@@ -31,22 +31,45 @@ const QString kSerialStock =
     QStringLiteral("SELECT PID, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph LIKE ?%1 ORDER BY IID");
 const QString kProductStock = QStringLiteral("SELECT PID, Ph, Ys, Size, Amount, InPrice, Price FROM T_Store WHERE "
                                              "Ck = ? AND PID = ?%1 ORDER BY IID");
+const QString kShopStock = QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, "
+                                          "COALESCE(Ph, ?) AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
+                                          "0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL AND ProductType "
+                                          "IS NOT NULL AND PID IS NOT NULL%1 ORDER BY IID");
+// Every column: the change stamp too where the row has one.
+const QString kTemplateByName = QStringLiteral("SELECT * FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID");
+
+// Reads within the shop that do not depend on each other, in one round
+// trip, each answer into its Rows; a failure fails them all with the
+// database's text.
+void readTogether(const QList<std::pair<QString, QList<Value>>>& reads, const QList<Rows*>& into)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QList<rt::Transaction::Query> queries;
+    for (const auto& [sql, params] : reads)
+        queries.append({sql.arg(shop.andCond()), shop.bound(params)});
+    QList<rt::RowSet> answers;
+    const bool ok = rt::sqlca().selectMany(queries, answers) == 0;
+    for (qsizetype i = 0; i < into.size(); ++i) {
+        into[i]->ok = ok;
+        into[i]->error = ok ? QString() : rt::sqlca().sqlErrText();
+        into[i]->rows = ok ? answers.at(i) : rt::RowSet();
+    }
+}
 
 } // namespace
 
-Rows ShopDataService::shopStock() const
-{
-    return shopRead(QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, "
-                                   "COALESCE(Ph, ?) AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
-                                   "0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL AND ProductType IS "
-                                   "NOT NULL AND PID IS NOT NULL%1 ORDER BY IID"),
-                    {kNone});
-}
+Rows ShopDataService::shopStock() const { return shopRead(kShopStock, {kNone}); }
 
-Rows ShopDataService::templateByName(const QString& reportDw) const
+Rows ShopDataService::templateByName(const QString& reportDw) const { return shopRead(kTemplateByName, {reportDw}); }
+
+void ShopDataService::tillOpening(const QString& reportDw, Rows* stock, Rows* chosen) const
 {
-    // Every column: the change stamp too where the row has one.
-    return shopRead(QStringLiteral("SELECT * FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID"), {reportDw});
+    if (reportDw.isEmpty()) {
+        *stock = shopStock();
+        *chosen = Rows{true, {}, {}};
+        return;
+    }
+    readTogether({{kShopStock, {kNone}}, {kTemplateByName, {reportDw}}}, {stock, chosen});
 }
 
 Rows ShopDataService::serialStock(const QString& store, const QString& code) const
@@ -62,18 +85,9 @@ void ShopDataService::scanStock(const QString& store, const QString& code, const
         *product = Rows{true, {}, {}};
         return;
     }
-    const brix::ShopScope shop = brix::shopScope();
-    QList<rt::RowSet> answers;
-    const bool ok = rt::sqlca().selectMany(
-                        {{kSerialStock.arg(shop.andCond()), shop.bound({store.trimmed(), QStringLiteral("%") + code})},
-                         {kProductStock.arg(shop.andCond()), shop.bound({store.trimmed(), productId})}},
-                        answers)
-        == 0;
-    for (Rows* r : {serial, product}) {
-        r->ok = ok;
-        r->error = ok ? QString() : rt::sqlca().sqlErrText();
-        r->rows = ok ? answers.at(r == serial ? 0 : 1) : rt::RowSet();
-    }
+    readTogether(
+        {{kSerialStock, {store.trimmed(), QStringLiteral("%") + code}}, {kProductStock, {store.trimmed(), productId}}},
+        {serial, product});
 }
 
 Rows ShopDataService::lineStock(const QString& store, const QString& productId, const QString& colour,

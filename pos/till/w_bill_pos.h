@@ -174,6 +174,9 @@ private:
     void showMessage(const QString& text);
     // A known product the chosen store holds no stock row of, named.
     void sayNotStocked(const QString& store);
+    // The shop's stock and, when named, the receipt template: read together
+    // (one round trip), each answer given here.
+    void loadStock(const Rows& stock);
     void loadStock();
     void loadStores();
     void loadSalesmen(bool preselect);
@@ -182,6 +185,7 @@ private:
     // there is none, said.
     int productRow(const QString& productId);
     void loadTemplate();
+    void loadTemplate(const Rows& chosen);
     void restoreLines();
     void applyCaptions();
     void refreshCaches();
