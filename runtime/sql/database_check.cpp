@@ -19,72 +19,40 @@ ErrorInfo checkSqliteFile(sqlite3* db)
 
 ErrorInfo checkTables(Engine& engine, const QStringList& tables)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    for (const QString& table : tables) {
-        if (!plain.match(table).hasMatch())
-            return {0, QStringLiteral("Not a table name: \"%1\"").arg(table)};
-        std::unique_ptr<Statement> st = engine.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(table));
-        if (!st)
-            return engine.error();
-        if (st->step() == Statement::Step::Error)
-            return st->error();
+    SchemaProbe probe(engine, false);
+    QList<int> checks;
+    for (const QString& table : tables)
+        checks << probe.table(table);
+    probe.run();
+    for (int check : std::as_const(checks)) {
+        if (ErrorInfo e = probe.tableError(check); !e.text.isEmpty())
+            return e;
     }
     return {};
 }
 
-namespace {
-
-// The first column of every row, in small letters; none when a step fails.
-std::optional<QSet<QString>> namesOf(Statement& st)
-{
-    QSet<QString> names;
-    for (;;) {
-        switch (st.step()) {
-        case Statement::Step::Row:
-            names.insert(st.value(0).toString().toLower());
-            continue;
-        case Statement::Step::Done:
-            return names;
-        case Statement::Step::Error:
-            return std::nullopt;
-        }
-    }
-}
-
-} // namespace
-
 std::optional<QSet<QString>> indexNames(Engine& engine, bool server)
 {
-    // The server folds unquoted names to lower case; only the connection's
-    // own schema counts, as only it is searched first.
-    std::unique_ptr<Statement> st = engine.prepare(
-        server ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
-               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
-    if (!st)
-        return std::nullopt;
-    return namesOf(*st);
+    SchemaProbe probe(engine, server);
+    const int i = probe.indexNames();
+    probe.run();
+    return probe.names(i);
 }
 
 std::optional<QSet<QString>> tableNames(Engine& engine, bool server)
 {
-    std::unique_ptr<Statement> st = engine.prepare(
-        server ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
-               : QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
-    if (!st)
-        return std::nullopt;
-    return namesOf(*st);
+    SchemaProbe probe(engine, server);
+    const int i = probe.tableNames();
+    probe.run();
+    return probe.names(i);
 }
 
 std::optional<QSet<QString>> tablesWithColumn(Engine& engine, bool server, const QString& column)
 {
-    std::unique_ptr<Statement> st = engine.prepare(
-        server ? QStringLiteral("SELECT table_name FROM information_schema.columns "
-                                "WHERE table_schema = current_schema() AND column_name = lower(?)")
-               : QStringLiteral("SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) c "
-                                "WHERE m.type = 'table' AND lower(c.name) = lower(?)"));
-    if (!st || !st->bind({Value(column)}))
-        return std::nullopt;
-    return namesOf(*st);
+    SchemaProbe probe(engine, server);
+    const int i = probe.tablesWithColumn(column);
+    probe.run();
+    return probe.names(i);
 }
 
 bool functionExists(Engine& engine, bool server, const QString& name)
@@ -92,8 +60,8 @@ bool functionExists(Engine& engine, bool server, const QString& name)
     if (!server || name.isEmpty())
         return false;
     // Procedures are left out: a query cannot call them.
-    std::unique_ptr<Statement> st = engine.prepare(
-        QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = lower(?) AND prokind = 'f' AND pg_function_is_visible(oid)"));
+    std::unique_ptr<Statement> st = engine.prepare(QStringLiteral(
+        "SELECT 1 FROM pg_proc WHERE proname = lower(?) AND prokind = 'f' AND pg_function_is_visible(oid)"));
     return st && st->bind({Value(name)}) && st->step() == Statement::Step::Row;
 }
 
@@ -107,6 +75,102 @@ bool isChainDatabase(Engine& engine, bool server)
                       : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'T_ShopLogin' "
                                        "COLLATE NOCASE"))
         && row(QStringLiteral("SELECT 1 FROM T_ShopLogin WHERE 1 = 1 LIMIT 1"));
+}
+
+SchemaProbe::SchemaProbe(Engine& engine, bool server) : m_engine(engine), m_server(server) {}
+
+SchemaProbe::~SchemaProbe() = default;
+
+int SchemaProbe::add(const QString& sql, const QList<Value>& params, const QString& refused)
+{
+    Probe p;
+    p.refused = refused;
+    if (refused.isEmpty()) {
+        p.st = m_engine.prepare(sql);
+        if (!p.st || !p.st->bind(params)) {
+            p.error = p.st ? p.st->error() : m_engine.error();
+            if (p.error.text.isEmpty())
+                p.error.text = QStringLiteral("The catalogue did not answer");
+            p.st.reset();
+        }
+    }
+    m_probes.push_back(std::move(p));
+    return int(m_probes.size()) - 1;
+}
+
+int SchemaProbe::table(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    // The name goes into the text: anything but a plain one is refused unsent.
+    if (!plain.match(name).hasMatch())
+        return add(QString(), {}, QStringLiteral("Not a table name: \"%1\"").arg(name));
+    return add(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(name));
+}
+
+int SchemaProbe::tableNames()
+{
+    return add(m_server ? QStringLiteral(
+                   "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()")
+                        : QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"));
+}
+
+int SchemaProbe::indexNames()
+{
+    // The server folds unquoted names to lower case; only the connection's
+    // own schema counts, as only it is searched first.
+    return add(m_server ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")
+                        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+}
+
+int SchemaProbe::tablesWithColumn(const QString& column)
+{
+    return add(m_server ? QStringLiteral("SELECT table_name FROM information_schema.columns "
+                                         "WHERE table_schema = current_schema() AND column_name = lower(?)")
+                        : QStringLiteral("SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+                                         "WHERE m.type = 'table' AND lower(c.name) = lower(?)"),
+               {Value(column)});
+}
+
+void SchemaProbe::run()
+{
+    std::vector<Statement*> together;
+    for (Probe& p : m_probes) {
+        if (p.st && !p.done)
+            together.push_back(p.st.get());
+    }
+    m_engine.runTogether(together);
+    for (Probe& p : m_probes) {
+        if (!p.st || p.done)
+            continue;
+        p.done = true;
+        for (;;) {
+            const Statement::Step s = p.st->step();
+            if (s == Statement::Step::Row) {
+                p.names.insert(p.st->value(0).toString().toLower());
+                continue;
+            }
+            if (s == Statement::Step::Error)
+                p.error = p.st->error();
+            break;
+        }
+        p.st.reset();
+    }
+}
+
+ErrorInfo SchemaProbe::tableError(int probe) const
+{
+    const Probe& p = m_probes.at(size_t(probe));
+    if (!p.refused.isEmpty())
+        return {0, p.refused};
+    return p.error;
+}
+
+std::optional<QSet<QString>> SchemaProbe::names(int probe) const
+{
+    const Probe& p = m_probes.at(size_t(probe));
+    if (!p.refused.isEmpty() || !p.error.text.isEmpty())
+        return std::nullopt;
+    return p.names;
 }
 
 } // namespace rt::sqlengine

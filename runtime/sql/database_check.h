@@ -5,7 +5,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -25,6 +27,49 @@ ErrorInfo checkSqliteFile(sqlite3* db);
 // gives the engine's reason ("no such table: …"); when all do, an empty
 // text. Names are plain identifiers; anything else is refused unsent.
 ErrorInfo checkTables(Engine& engine, const QStringList& tables);
+
+// What a connect asks of the schema, asked together: on a server in one
+// round trip, each still its own query (a table's check still tests the
+// login's privilege on it and names it when it is missing). Add the
+// queries, run(), then read each by the number its adding gave.
+class SchemaProbe {
+public:
+    SchemaProbe(Engine& engine, bool server);
+    ~SchemaProbe();
+    SchemaProbe(const SchemaProbe&) = delete;
+    SchemaProbe& operator=(const SchemaProbe&) = delete;
+
+    // A query of the table that reads no row; a name that is no plain
+    // identifier is refused unsent.
+    int table(const QString& name);
+    // The catalogue's names (in small letters) of the tables and views, of
+    // the indexes, of the tables that have a column of the name; on a
+    // server of the connection's own schema.
+    int tableNames();
+    int indexNames();
+    int tablesWithColumn(const QString& column);
+    // Runs what was added since the last run.
+    void run();
+
+    // The table's check: empty text when it answered, else the reason
+    // ("no such table: …").
+    ErrorInfo tableError(int probe) const;
+    // The names read; nullopt when the query did not answer.
+    std::optional<QSet<QString>> names(int probe) const;
+
+private:
+    struct Probe {
+        std::unique_ptr<Statement> st;
+        QString refused;
+        ErrorInfo error;
+        QSet<QString> names;
+        bool done = false;
+    };
+    int add(const QString& sql, const QList<Value>& params = {}, const QString& refused = QString());
+    Engine& m_engine;
+    bool m_server;
+    std::vector<Probe> m_probes;
+};
 
 // The names of the indexes the database holds, in small letters, read from
 // the engine's catalogue in one query; nullopt when it did not answer.

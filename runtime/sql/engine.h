@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The database engine behind rt::Transaction. Nothing outside runtime/sql/
 // sees an engine; a second engine (PostgreSQL) implements the same two
@@ -56,6 +57,10 @@ public:
     // True when the statement cannot change the database.
     virtual bool readOnly() const = 0;
     virtual ErrorInfo error() const = 0;
+    // It is kept for runs to come (a server prepares it under a name).
+    virtual void keep() {}
+    // It ran, with others (Engine::runTogether), and failed: step() says so.
+    virtual bool failed() const { return false; }
 };
 
 class Engine {
@@ -76,6 +81,29 @@ public:
     // How long a statement waits for another client's lock from now on
     // (kLockWaitMs after open()).
     virtual void setLockWait(int ms) = 0;
+    // Statements prepared and bound, run together: on a server in one round
+    // trip, each in a segment of its own (outside a transaction one that
+    // fails spoils none of the others). Their steps then read what came.
+    // Elsewhere each runs at its first step.
+    virtual void runTogether(const std::vector<Statement*>& statements) { (void)statements; }
+    // A bound write that goes with the next round trip (the next statement
+    // that needs an answer, or the commit) instead of one of its own; the
+    // engine copies its values. refused: its failure's text when the server
+    // refused it by a division by zero (a guard on the rows it changed).
+    // False where writes are not queued (a file: run it now).
+    virtual bool queueWrite(Statement& statement, int step, const QString& refused)
+    {
+        (void)statement;
+        (void)step;
+        (void)refused;
+        return false;
+    }
+    // The step of the queued write whose failure failed the last round trip;
+    // 0 when none did.
+    virtual int failedStep() const { return 0; }
+    // The transaction is begun and nothing of it has been sent or queued but
+    // its BEGIN: a broken connection loses nothing of it.
+    virtual bool unitUnsent() const { return false; }
     virtual bool commit() = 0;
     virtual bool rollback() = 0;
     virtual bool inTransaction() const = 0;
@@ -100,6 +128,9 @@ public:
     // T_ShopLogin; "" = the chain's office); nullopt elsewhere, and for a
     // login that has no row (the database's owner, for set-up).
     virtual std::optional<QString> loginShop() const { return std::nullopt; }
+    // Whether the database is a chain's (its T_ShopLogin has a row this login
+    // sees), where the connection's set-up asked; nullopt where it did not.
+    virtual std::optional<bool> chainDatabase() const { return std::nullopt; }
     // The form a server keeps a login's password in (a SCRAM verifier), so
     // that no statement carries the clear text; "" where there is none.
     virtual QString passwordVerifier(const QString& user, const QString& password)

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 #include <poll.h>
 #include <sys/epoll.h>
@@ -54,8 +56,11 @@ std::atomic<qint64> g_roundTrips{0};
     X(PQcmdTuples)                                                                                                     \
     X(PQconnectdb)                                                                                                     \
     X(PQconsumeInput)                                                                                                  \
+    X(PQdb)                                                                                                            \
     X(PQencryptPasswordConn)                                                                                           \
+    X(PQenterPipelineMode)                                                                                             \
     X(PQerrorMessage)                                                                                                  \
+    X(PQexitPipelineMode)                                                                                              \
     X(PQfinish)                                                                                                        \
     X(PQfmod)                                                                                                          \
     X(PQflush)                                                                                                         \
@@ -67,11 +72,14 @@ std::atomic<qint64> g_roundTrips{0};
     X(PQgetisnull)                                                                                                     \
     X(PQgetlength)                                                                                                     \
     X(PQgetvalue)                                                                                                      \
+    X(PQhost)                                                                                                          \
     X(PQisBusy)                                                                                                        \
     X(PQnfields)                                                                                                       \
     X(PQnparams)                                                                                                       \
     X(PQntuples)                                                                                                       \
     X(PQparamtype)                                                                                                     \
+    X(PQport)                                                                                                          \
+    X(PQpipelineSync)                                                                                                  \
     X(PQresultErrorField)                                                                                              \
     X(PQresultErrorMessage)                                                                                            \
     X(PQresultStatus)                                                                                                  \
@@ -213,6 +221,30 @@ struct Result {
     }
 };
 
+// One statement of a round trip: what it sends and what it makes of its
+// answer.
+struct Item {
+    std::function<bool(PGconn*)> send;
+    // Its answer (an error wins, else its last result), and null when it
+    // succeeded or its failure: its own, or the trip's first when it was
+    // skipped for that one (or never sent).
+    std::function<void(Result&&, const ErrorInfo*)> take;
+    int step = 0; // a queued write's, named by failedStep
+    // Part of the open transaction's work: a rollback drops it unsent.
+    bool unit = false;
+    // Housekeeping (a DEALLOCATE): sent outside a transaction only, in a
+    // segment of its own, and its failure is nobody's.
+    bool quiet = false;
+    // Begins a segment (a sync before it): a failure before it, outside a
+    // transaction, does not skip it.
+    bool segment = false;
+    // A queued write (or its prepare): what makes a unit's work more than its BEGIN.
+    bool write = false;
+    // What its failure says when the server refused it by dividing by zero
+    // (a guard that changed other than the rows it must); "" for its own text.
+    QString refused;
+};
+
 // Shared by the engine and its statements: a statement outliving its
 // connection finds it gone.
 struct Connection {
@@ -220,11 +252,19 @@ struct Connection {
     qint64 changes = 0;
     int counter = 0;
     Oid citext = 0;
+    // The server and database, which the parameter types kept by statement
+    // text belong to.
+    QByteArray where;
     // Round trips waited on, and how many of them were the set-up's.
     qint64 trips = 0;
     qint64 setUpTrips = 0;
-    // Prepared statements whose objects are gone, dropped in one go.
-    QList<QByteArray> stale;
+    // What goes to the server with the next round trip, in order: a unit's
+    // BEGIN and lock, its queued writes, lock waits, DEALLOCATEs.
+    std::vector<Item> queued;
+    // The transaction's BEGIN is queued, not yet sent.
+    bool beginPending = false;
+    // The step of the queued write whose failure failed the last trip.
+    int failedStep = 0;
     // The server's statement time-out (seconds, 0 none) and how long the
     // engine waits for any answer (ms, 0 for ever).
     int timeoutSeconds = 0;
@@ -247,95 +287,11 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
     ~Connection()
     {
+        queued.clear();
         if (events >= 0)
             ::close(events);
         if (timer >= 0)
             ::close(timer);
-    }
-
-    // What send() sent, answered as PQexec answers (an error wins, else the
-    // last result), or null. A server that gives no answer by the deadline
-    // (a frozen backend, a pulled cable) costs the connection, never the
-    // client: the wait ends and the connection is given up.
-    template <class Send> PGresult* run(const Send& send)
-    {
-        if (!conn || !send(conn))
-            return nullptr;
-        g_roundTrips.fetch_add(1, std::memory_order_relaxed);
-        ++trips;
-        return answer();
-    }
-
-    // The answer to what was sent, as run() gives it.
-    PGresult* answer()
-    {
-        const LibPq& q = pq();
-        const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
-        if (!flush(deadline)) {
-            timedOut();
-            return nullptr;
-        }
-        LongWait slow;
-        bool timed = deadline > 0 && armFor(deadline);
-        PGresult* keep = nullptr;
-        for (;;) {
-            while (q.PQisBusy(conn)) {
-                pollfd p[2] = {{q.PQsocket(conn), POLLIN, 0}, {timer, POLLIN, 0}};
-                // Without the timer, the wait has a time-out of its own.
-                int wait = -1;
-                if (deadline > 0 && !timed)
-                    wait = int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX));
-                const int signal = slow.msToNext();
-                if (signal >= 0 && (wait < 0 || signal < wait))
-                    wait = signal;
-                int n = 0;
-                if (timed && watch()) {
-                    epoll_event ready[2];
-                    n = ::epoll_wait(events, ready, 2, signal);
-                    for (int i = 0; i < n; ++i)
-                        p[ready[i].data.u32].revents = short(ready[i].events);
-                } else {
-                    n = ::poll(p, timed ? 2 : 1, wait);
-                }
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n > 0 && timed && p[1].revents && !p[0].revents) {
-                    uint64_t fired = 0;
-                    [[maybe_unused]] const ssize_t r = ::read(timer, &fired, sizeof fired);
-                    armedAt = 0;
-                    // Armed for an earlier statement's deadline: not this one's yet.
-                    if (steadyNs() < deadline) {
-                        timed = armFor(deadline);
-                        continue;
-                    }
-                    n = 0;
-                } else if (n == 0 && (deadline == 0 || steadyNs() < deadline)) {
-                    slow.signal();
-                    continue;
-                }
-                if (n == 0) {
-                    if (keep)
-                        q.PQclear(keep);
-                    timedOut();
-                    return nullptr;
-                }
-                if (n < 0 || !q.PQconsumeInput(conn))
-                    break; // the result below carries the reason
-            }
-            PGresult* r = q.PQgetResult(conn);
-            if (!r)
-                break;
-            if (keep && q.PQresultStatus(keep) == PGRES_FATAL_ERROR) {
-                q.PQclear(r);
-                continue;
-            }
-            if (keep)
-                q.PQclear(keep);
-            keep = r;
-            if (q.PQstatus(conn) == CONNECTION_BAD)
-                break;
-        }
-        return keep;
     }
 
     // A wait the interface is told of once it lasted about a second: then
@@ -367,6 +323,252 @@ struct Connection {
             next = steadyNs() + 50000000;
         }
     };
+
+    // The statement's text alone, its answer taken by take.
+    static Item plain(const char* sql, std::function<void(Result&&, const ErrorInfo*)> take = {})
+    {
+        Item i;
+        i.send = [sql](PGconn* c) { return pq().PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0); };
+        i.take = std::move(take);
+        return i;
+    }
+
+    static Item plain(QByteArray sql)
+    {
+        Item i;
+        i.send = [sql = std::move(sql)](PGconn* c) {
+            return pq().PQsendQueryParams(c, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        };
+        return i;
+    }
+
+    // One statement's answer in a trip of its own (with what is queued), as
+    // PQexec answers: null when the connection is gone.
+    PGresult* exec(const char* sql)
+    {
+        PGresult* out = nullptr;
+        std::vector<Item> one;
+        one.push_back(plain(sql, [&](Result&& r, const ErrorInfo*) { std::swap(out, r.r); }));
+        trip(std::move(one));
+        return out;
+    }
+
+    // What is queued and the items, sent together and answered in one round
+    // trip (libpq's pipeline). False when any of them failed; the items'
+    // take say which and why. A server that gives no answer by the deadline
+    // (a frozen backend, a pulled cable) costs the connection, never the
+    // client: the wait ends and the connection is given up.
+    bool trip(std::vector<Item>&& own)
+    {
+        failedStep = 0;
+        std::vector<Item> items;
+        items.reserve(queued.size() + own.size());
+        // A DEALLOCATE in a transaction would share its fate: it waits for
+        // the next trip outside one, and goes before everything else.
+        const bool idle = conn && pq().PQtransactionStatus(conn) == PQTRANS_IDLE;
+        std::vector<Item> later;
+        for (Item& i : queued) {
+            if (i.quiet && idle)
+                items.push_back(std::move(i));
+        }
+        for (Item& i : queued) {
+            if (i.quiet && !idle)
+                later.push_back(std::move(i));
+            else if (!i.quiet)
+                items.push_back(std::move(i));
+        }
+        queued = std::move(later);
+        for (Item& i : own)
+            items.push_back(std::move(i));
+        beginPending = false;
+        return send(items);
+    }
+
+    // The unit's work queued and not sent, dropped (a rollback).
+    void dropUnsent()
+    {
+        const ErrorInfo none{1, QStringLiteral("Not sent: the transaction was rolled back")};
+        std::vector<Item> keep;
+        for (Item& i : queued) {
+            if (!i.unit)
+                keep.push_back(std::move(i));
+            else if (i.take)
+                i.take(Result(), &none);
+        }
+        queued = std::move(keep);
+        beginPending = false;
+    }
+
+    bool unitQueued() const
+    {
+        return std::any_of(queued.begin(), queued.end(), [](const Item& i) { return i.write; });
+    }
+
+    bool send(std::vector<Item>& items)
+    {
+        const LibPq& q = pq();
+        const size_t n = items.size();
+        std::vector<Result> results(n);
+        std::vector<char> synced(n, 0);
+        size_t sent = 0;
+        if (conn && n > 0 && q.PQenterPipelineMode(conn) == 1) {
+            for (; sent < n; ++sent) {
+                const Item& i = items[sent];
+                if (!i.send(conn))
+                    break;
+                const bool last = sent + 1 == n;
+                const bool nextApart = !last && (items[sent + 1].quiet || items[sent + 1].segment);
+                if (last || i.quiet || nextApart) {
+                    if (q.PQpipelineSync(conn) != 1) {
+                        ++sent;
+                        break;
+                    }
+                    synced[sent] = 1;
+                }
+            }
+            // What was sent is read to its end, a failed send or not.
+            if (sent > 0 && !synced[sent - 1] && q.PQpipelineSync(conn) == 1)
+                synced[sent - 1] = 1;
+            if (sent > 0)
+                read(items, results, synced, sent);
+            if (conn && q.PQstatus(conn) != CONNECTION_BAD)
+                q.PQexitPipelineMode(conn);
+        }
+        // The first failure is every skipped item's; a queued write's names
+        // its step.
+        std::optional<ErrorInfo> first;
+        std::vector<std::optional<ErrorInfo>> errors(n);
+        for (size_t i = 0; i < n; ++i) {
+            const ExecStatusType st = results[i].r ? q.PQresultStatus(results[i].r) : PGRES_FATAL_ERROR;
+            if (results[i].r && st != PGRES_FATAL_ERROR && st != PGRES_PIPELINE_ABORTED && st != PGRES_BAD_RESPONSE)
+                continue;
+            if (st == PGRES_PIPELINE_ABORTED && !first)
+                continue;
+            ErrorInfo e = st == PGRES_PIPELINE_ABORTED ? *first : errorOf(results[i].r);
+            if (results[i].r && !items[i].refused.isEmpty()) {
+                const char* state = q.PQresultErrorField(results[i].r, PG_DIAG_SQLSTATE);
+                if (state && std::strcmp(state, "22012") == 0)
+                    e = {1, items[i].refused};
+            }
+            errors[i] = e;
+            if (!first && !items[i].quiet) {
+                first = e;
+                failedStep = std::max(items[i].step, 0);
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (!errors[i] && !results[i].r && first)
+                errors[i] = first;
+            if (errors[i] && first && !items[i].quiet && results[i].r
+                && q.PQresultStatus(results[i].r) == PGRES_PIPELINE_ABORTED)
+                errors[i] = first;
+            if (items[i].take)
+                items[i].take(std::move(results[i]), errors[i] ? &*errors[i] : nullptr);
+        }
+        return !first;
+    }
+
+    // The answers to the first `sent` items and their syncs.
+    void read(const std::vector<Item>& items, std::vector<Result>& results, const std::vector<char>& synced,
+              size_t sent)
+    {
+        const LibPq& q = pq();
+        g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+        ++trips;
+        // Each statement may take the server's time-out.
+        qint64 deadline = 0;
+        if (deadlineMs > 0)
+            deadline = steadyNs() + (qint64(deadlineMs) + qint64(sent - 1) * timeoutSeconds * 1000) * 1000000;
+        if (!flush(deadline)) {
+            timedOut();
+            return;
+        }
+        LongWait slow;
+        bool timed = deadline > 0 && armFor(deadline);
+        for (size_t i = 0; i < sent && conn; ++i) {
+            PGresult* keep = nullptr;
+            for (;;) {
+                if (!settle(deadline, timed, slow))
+                    break;
+                PGresult* r = q.PQgetResult(conn);
+                if (!r)
+                    break;
+                if (q.PQresultStatus(r) == PGRES_PIPELINE_SYNC && !keep) {
+                    q.PQclear(r);
+                    continue;
+                }
+                if (keep && q.PQresultStatus(keep) == PGRES_FATAL_ERROR) {
+                    q.PQclear(r);
+                    continue;
+                }
+                if (keep)
+                    q.PQclear(keep);
+                keep = r;
+                if (q.PQstatus(conn) == CONNECTION_BAD)
+                    break;
+            }
+            results[i] = Result(keep);
+            (void)items;
+            if (!conn || q.PQstatus(conn) == CONNECTION_BAD)
+                return;
+            if (synced[i]) {
+                if (!settle(deadline, timed, slow))
+                    return;
+                if (PGresult* r = q.PQgetResult(conn))
+                    q.PQclear(r);
+            }
+        }
+    }
+
+    // Waits until libpq has the next result whole. False when the deadline
+    // passed first: the connection is given up. A broken connection is
+    // true: its result says why.
+    bool settle(qint64 deadline, bool& timed, LongWait& slow)
+    {
+        const LibPq& q = pq();
+        while (conn && q.PQisBusy(conn)) {
+            pollfd p[2] = {{q.PQsocket(conn), POLLIN, 0}, {timer, POLLIN, 0}};
+            // Without the timer, the wait has a time-out of its own.
+            int wait = -1;
+            if (deadline > 0 && !timed)
+                wait = int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX));
+            const int signal = slow.msToNext();
+            if (signal >= 0 && (wait < 0 || signal < wait))
+                wait = signal;
+            int n = 0;
+            if (timed && watch()) {
+                epoll_event ready[2];
+                n = ::epoll_wait(events, ready, 2, signal);
+                for (int i = 0; i < n; ++i)
+                    p[ready[i].data.u32].revents = short(ready[i].events);
+            } else {
+                n = ::poll(p, timed ? 2 : 1, wait);
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n > 0 && timed && p[1].revents && !p[0].revents) {
+                uint64_t fired = 0;
+                [[maybe_unused]] const ssize_t r = ::read(timer, &fired, sizeof fired);
+                armedAt = 0;
+                // Armed for an earlier statement's deadline: not this one's yet.
+                if (steadyNs() < deadline) {
+                    timed = armFor(deadline);
+                    continue;
+                }
+                n = 0;
+            } else if (n == 0 && (deadline == 0 || steadyNs() < deadline)) {
+                slow.signal();
+                continue;
+            }
+            if (n == 0) {
+                timedOut();
+                return false;
+            }
+            if (n < 0 || !q.PQconsumeInput(conn))
+                return true; // the result carries the reason
+        }
+        return conn != nullptr;
+    }
 
     // What libpq holds of the request sent to the server by the deadline
     // (the connection does not block: a server that reads nothing, its
@@ -456,11 +658,6 @@ struct Connection {
         return true;
     }
 
-    PGresult* exec(const char* sql)
-    {
-        return run([sql](PGconn* c) { return pq().PQsendQuery(c, sql); });
-    }
-
     // The error of a failed result in the system's words; a connection that
     // broke with it is given up.
     ErrorInfo errorOf(const PGresult* r)
@@ -482,20 +679,10 @@ struct Connection {
         if (conn)
             pq().PQfinish(conn);
         conn = nullptr;
-        stale.clear();
+        queued.clear();
+        beginPending = false;
         lost = true;
         lostError = why;
-    }
-
-    void dropStale()
-    {
-        if (!conn || stale.isEmpty() || pq().PQtransactionStatus(conn) == PQTRANS_INERROR)
-            return;
-        QByteArray sql;
-        for (const QByteArray& name : std::as_const(stale))
-            sql += "DEALLOCATE " + name + ";";
-        stale.clear();
-        Result r(exec(sql.constData()));
     }
 };
 
@@ -593,59 +780,106 @@ bool writesData(const QString& sql, const QString& kw)
     return true;
 }
 
+// The parameter types the server gave for a statement's text, kept for the
+// process by server, database and text: binding needs them (a blank for a
+// number is no value, bytes go as bytes), so a text's first use may ask for
+// them, never a later one. A schema change forgets them all.
+struct TypeCache {
+    std::mutex lock;
+    QHash<QByteArray, QVector<Oid>> byText;
+};
+
+TypeCache& typeCache()
+{
+    static TypeCache c;
+    return c;
+}
+
+std::optional<QVector<Oid>> keptTypes(const QByteArray& key)
+{
+    TypeCache& c = typeCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    const auto it = c.byText.constFind(key);
+    if (it == c.byText.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void keepTypes(const QByteArray& key, const QVector<Oid>& types)
+{
+    TypeCache& c = typeCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    if (c.byText.size() >= 4096)
+        c.byText.clear();
+    c.byText.insert(key, types);
+}
+
+void forgetTypes()
+{
+    TypeCache& c = typeCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    c.byText.clear();
+}
+
+// A kept statement's name on the server, shared with the items that send
+// it; the last of them gone drops it there (with a later round trip).
+struct Named {
+    QByteArray name;
+    bool parsed = false;      // prepared on the server
+    bool parseQueued = false; // its prepare is on its way
+    std::weak_ptr<Connection> c;
+
+    ~Named()
+    {
+        if (!parsed && !parseQueued)
+            return;
+        const std::shared_ptr<Connection> conn = c.lock();
+        if (!conn || !conn->conn)
+            return;
+        Item i = Connection::plain("DEALLOCATE " + name);
+        i.quiet = true;
+        conn->queued.push_back(std::move(i));
+    }
+};
+
+// Whether binding the values needs the parameters' types: a blank text is
+// no value for a number or date, bytes go as bytes to a bytea only. Other
+// values read the same whatever the type.
+bool needsTypes(const QList<Value>& params)
+{
+    for (const Value& v : params) {
+        if (v.type() == Type::Blob)
+            return true;
+        if (v.type() == Type::String && v.asString().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 class PgStatement final : public Statement {
 public:
-    PgStatement(std::shared_ptr<Connection> conn, QByteArray text, int params, int nowParam, bool prepared,
+    PgStatement(std::shared_ptr<Connection> conn, QByteArray text, int params, int nowParam, bool dml,
                 QStringList after, bool readOnly)
-        : m_c(std::move(conn)), m_text(std::move(text)), m_params(params), m_nowParam(nowParam), m_prepared(prepared),
+        : m_c(std::move(conn)), m_text(std::move(text)), m_params(params), m_nowParam(nowParam), m_dml(dml),
           m_after(std::move(after)), m_readOnly(readOnly)
     {
+        m_paramTypes.fill(0, m_params + (m_nowParam > 0 ? 1 : 0));
+        if (m_dml) {
+            if (std::optional<QVector<Oid>> t = keptTypes(typesKey()); t && t->size() == m_paramTypes.size()) {
+                m_paramTypes = *t;
+                m_typesKnown = true;
+            }
+        }
     }
 
-    ~PgStatement() override
+    // Prepared on the server under a name of its own, with its first run.
+    void keep() override
     {
-        if (!m_name.isEmpty())
-            m_c->stale.append(m_name);
-    }
-
-    // Parses the statement on the server and learns its parameters' and
-    // columns' types. False with the error kept.
-    bool describe()
-    {
-        if (!m_prepared) {
-            m_paramTypes.fill(0, m_params + (m_nowParam > 0 ? 1 : 0));
-            return true;
-        }
-        m_c->dropStale();
-        const QByteArray name = "rt_" + QByteArray::number(++m_c->counter);
-        Result p(m_c->run(
-            [&](PGconn* c) { return pq().PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr); }));
-        if (failed(p.r)) {
-            m_error = m_c->errorOf(p.r);
-            return false;
-        }
-        m_name = name;
-        Result d(m_c->run([&](PGconn* c) { return pq().PQsendDescribePrepared(c, name.constData()); }));
-        if (failed(d.r)) {
-            m_error = m_c->errorOf(d.r);
-            return false;
-        }
-        const int np = pq().PQnparams(d.r);
-        m_paramTypes.resize(np);
-        for (int i = 0; i < np; ++i)
-            m_paramTypes[i] = pq().PQparamtype(d.r, i);
-        const int nf = pq().PQnfields(d.r);
-        m_types.resize(nf);
-        m_mods.resize(nf);
-        m_fromTable.resize(nf);
-        m_names.clear();
-        for (int i = 0; i < nf; ++i) {
-            m_types[i] = pq().PQftype(d.r, i);
-            m_mods[i] = pq().PQfmod(d.r, i);
-            m_fromTable[i] = pq().PQftable(d.r, i) != InvalidOid;
-            m_names << QString::fromUtf8(pq().PQfname(d.r, i));
-        }
-        return true;
+        if (!m_dml || m_named)
+            return;
+        m_named = std::make_shared<Named>();
+        m_named->name = "rt_" + QByteArray::number(++m_c->counter);
+        m_named->c = m_c;
     }
 
     const ErrorInfo& lastError() const { return m_error; }
@@ -661,6 +895,8 @@ public:
                 QStringLiteral("The statement takes %1 parameters, %2 were given").arg(m_params).arg(params.size())};
             return false;
         }
+        if (m_dml && !m_typesKnown && needsTypes(params) && !describe())
+            return false;
         m_texts.clear();
         m_args.resize(size_t(m_paramTypes.size()));
         for (Arg& a : m_args)
@@ -678,6 +914,8 @@ public:
             m_error = {25, QStringLiteral("No parameter %1").arg(index + 1)};
             return false;
         }
+        if (m_dml && !m_typesKnown && !describe())
+            return false;
         Arg& a = m_args[size_t(index)];
         a.clear();
         a.hold(utf8);
@@ -687,13 +925,8 @@ public:
 
     Step step() override
     {
-        if (!alive())
+        if (!ensureRun())
             return Step::Error;
-        if (!m_ran) {
-            m_ran = true;
-            if (!run())
-                return Step::Error;
-        }
         if (!m_result.r)
             return Step::Done;
         if (++m_row < pq().PQntuples(m_result.r))
@@ -706,12 +939,24 @@ public:
     {
         m_result = Result();
         m_ran = false;
+        m_ok = false;
         m_row = -1;
     }
 
+    bool failed() const override { return m_ran && !m_ok; }
+
     int parameterCount() const override { return m_params; }
-    int columnCount() const override { return m_types.size(); }
-    QString columnName(int c) const override { return m_names.value(c); }
+    // A statement's columns come with its answer: asking runs it.
+    int columnCount() const override
+    {
+        const_cast<PgStatement*>(this)->ensureRun();
+        return m_types.size();
+    }
+    QString columnName(int c) const override
+    {
+        const_cast<PgStatement*>(this)->ensureRun();
+        return m_names.value(c);
+    }
     QString declaredType(int c) const override;
     Value value(int c) const override;
     RawItem raw(int c) const override;
@@ -727,13 +972,142 @@ public:
     bool readOnly() const override { return m_readOnly; }
     ErrorInfo error() const override { return m_error; }
 
+    // The items that run it as bound: those of a run now, or (queue) a copy
+    // of the values, for a write that goes with a later round trip.
+    void items(std::vector<Item>& out, bool queue = false, int step = 0, const QString& refused = QString())
+    {
+        fillNow();
+        if (m_named && !m_named->parsed && !m_named->parseQueued) {
+            Item p;
+            p.send = [named = m_named, text = m_text, types = m_typesKnown ? m_paramTypes : QVector<Oid>()](PGconn* c) {
+                return pq().PQsendPrepare(c, named->name.constData(), text.constData(), int(types.size()),
+                                          types.isEmpty() ? nullptr : types.constData());
+            };
+            p.take = [named = m_named](Result&&, const ErrorInfo* e) {
+                named->parseQueued = false;
+                named->parsed = !e;
+            };
+            p.step = step;
+            p.unit = queue;
+            p.write = queue;
+            m_named->parseQueued = true;
+            out.push_back(std::move(p));
+        }
+        Item x;
+        x.step = step;
+        x.unit = queue;
+        x.write = queue;
+        x.refused = refused;
+        if (!queue) {
+            x.send = [this](PGconn* c) { return sendBound(c); };
+            x.take = [this](Result&& r, const ErrorInfo* e) { took(std::move(r), e); };
+            out.push_back(std::move(x));
+            return;
+        }
+        // The values as they are now: the statement may run again before.
+        const int n = int(m_args.size());
+        auto values = std::make_shared<std::vector<QByteArray>>();
+        auto lengths = std::make_shared<std::vector<int>>(size_t(n));
+        auto formats = std::make_shared<std::vector<int>>(size_t(n));
+        auto nulls = std::make_shared<std::vector<char>>(size_t(n));
+        values->resize(size_t(n));
+        bool binary = false;
+        for (int i = 0; i < n; ++i) {
+            const Arg& a = m_args[size_t(i)];
+            (*nulls)[size_t(i)] = a.null;
+            if (!a.null)
+                (*values)[size_t(i)] = a.held ? a.own : QByteArray(m_texts.data() + a.at, a.size);
+            (*lengths)[size_t(i)] = int((*values)[size_t(i)].size());
+            (*formats)[size_t(i)] = a.binary ? 1 : 0;
+            binary = binary || a.binary;
+        }
+        x.send = [named = m_named, text = m_text, types = m_typesKnown ? m_paramTypes : QVector<Oid>(), values, lengths,
+                  formats, nulls, binary, n](PGconn* c) {
+            QVarLengthArray<const char*, 16> v(n);
+            for (int i = 0; i < n; ++i)
+                v[i] = (*nulls)[size_t(i)] ? nullptr : (*values)[size_t(i)].constData();
+            const int* format = binary ? formats->data() : nullptr;
+            return named ? pq().PQsendQueryPrepared(c, named->name.constData(), n, v.data(), lengths->data(), format, 0)
+                         : pq().PQsendQueryParams(c, text.constData(), n, types.isEmpty() ? nullptr : types.constData(),
+                                                  v.data(), lengths->data(), format, 0);
+        };
+        x.take = [](Result&&, const ErrorInfo*) {};
+        out.push_back(std::move(x));
+    }
+
+    // Run together with others (Engine::runTogether): its answer comes
+    // with theirs, or (the connection is gone) its failure.
+    void ranWith(std::optional<ErrorInfo> failure = std::nullopt)
+    {
+        m_ran = true;
+        m_ok = false;
+        if (failure)
+            m_error = *failure;
+    }
+
 private:
+    QByteArray typesKey() const { return m_c->where + '\n' + m_text; }
+
     bool alive()
     {
         if (m_c->conn)
             return true;
         m_error = m_c->errorOf(nullptr);
         return false;
+    }
+
+    bool ensureRun()
+    {
+        if (!m_ran) {
+            m_ran = true;
+            m_ok = alive() && run();
+        }
+        return m_ok;
+    }
+
+    // Asks the server for the parameters' types (one round trip, with the
+    // prepare of a kept statement). False with the error kept.
+    bool describe()
+    {
+        std::vector<Item> items;
+        const QByteArray name = m_named ? m_named->name : QByteArray();
+        if (!m_named || (!m_named->parsed && !m_named->parseQueued)) {
+            Item p;
+            p.send = [this, name](PGconn* c) {
+                return pq().PQsendPrepare(c, name.constData(), m_text.constData(), 0, nullptr);
+            };
+            if (m_named) {
+                m_named->parseQueued = true;
+                p.take = [named = m_named](Result&&, const ErrorInfo* e) {
+                    named->parseQueued = false;
+                    named->parsed = !e;
+                };
+            }
+            items.push_back(std::move(p));
+        }
+        Result d;
+        std::optional<ErrorInfo> bad;
+        Item x;
+        x.send = [name](PGconn* c) { return pq().PQsendDescribePrepared(c, name.constData()); };
+        x.take = [&](Result&& r, const ErrorInfo* e) {
+            if (e)
+                bad = *e;
+            else
+                d = std::move(r);
+        };
+        items.push_back(std::move(x));
+        m_c->trip(std::move(items));
+        if (bad || !d.r) {
+            m_error = bad ? *bad : m_c->errorOf(nullptr);
+            return false;
+        }
+        const int np = pq().PQnparams(d.r);
+        m_paramTypes.resize(np);
+        for (int i = 0; i < np; ++i)
+            m_paramTypes[i] = pq().PQparamtype(d.r, i);
+        m_typesKnown = true;
+        keepTypes(typesKey(), m_paramTypes);
+        return true;
     }
 
     void bindOne(int i, const Value& v)
@@ -781,15 +1155,19 @@ private:
         m_texts += '\0';
     }
 
-    bool run()
+    // The runtime's clock, for a statement that reads it.
+    void fillNow()
     {
-        m_c->changes = 0;
         if (m_nowParam > 0 && m_nowParam <= int(m_args.size())) {
             const QDateTime n = rt::now();
             Arg& a = m_args[size_t(m_nowParam - 1)];
             a.clear();
             a.hold(momentText(n.date(), n.time(), true));
         }
+    }
+
+    bool sendBound(PGconn* c)
+    {
         const int n = int(m_args.size());
         QVarLengthArray<const char*, 16> values(n);
         QVarLengthArray<int, 16> lengths(n);
@@ -804,27 +1182,25 @@ private:
         }
         // All in text: no format codes on the wire (libpq's default).
         const int* format = binary ? formats.data() : nullptr;
-        Result r(m_c->run([&](PGconn* c) {
-            return m_prepared
-                ? pq().PQsendQueryPrepared(c, m_name.constData(), n, values.data(), lengths.data(), format, 0)
-                : pq().PQsendQueryParams(c, m_text.constData(), n, nullptr, values.data(), lengths.data(), format, 0);
-        }));
-        if (failed(r.r)) {
-            m_error = m_c->errorOf(r.r);
-            return false;
+        if (m_named)
+            return pq().PQsendQueryPrepared(c, m_named->name.constData(), n, values.data(), lengths.data(), format, 0);
+        // Not kept: the unnamed statement, parsed, bound and run at once.
+        return pq().PQsendQueryParams(c, m_text.constData(), n, m_typesKnown ? m_paramTypes.constData() : nullptr,
+                                      values.data(), lengths.data(), format, 0);
+    }
+
+    void took(Result&& r, const ErrorInfo* e)
+    {
+        if (e) {
+            m_error = *e;
+            m_ok = false;
+            return;
         }
+        m_ok = true;
         m_c->changes = std::strtoll(pq().PQcmdTuples(r.r), nullptr, 10);
-        for (const QString& more : std::as_const(m_after)) {
-            const QByteArray sql = more.toUtf8();
-            Result a(m_c->exec(sql.constData()));
-            if (failed(a.r)) {
-                m_error = m_c->errorOf(a.r);
-                return false;
-            }
-        }
         if (pq().PQresultStatus(r.r) == PGRES_TUPLES_OK && pq().PQnfields(r.r) > 0) {
-            // A statement run without a description learns its columns here.
-            if (!m_prepared && m_types.isEmpty()) {
+            // The columns come with the answer.
+            if (m_types.isEmpty()) {
                 const int nf = pq().PQnfields(r.r);
                 for (int i = 0; i < nf; ++i) {
                     m_types << pq().PQftype(r.r, i);
@@ -836,19 +1212,40 @@ private:
             m_result = std::move(r);
             m_row = -1;
         }
+    }
+
+    bool run()
+    {
+        m_c->changes = 0;
+        m_ok = false;
+        std::vector<Item> one;
+        items(one);
+        m_c->trip(std::move(one));
+        if (!m_ok)
+            return false;
+        for (const QString& more : std::as_const(m_after)) {
+            const QByteArray sql = more.toUtf8();
+            Result a(m_c->exec(sql.constData()));
+            if (sqlengine::failed(a.r)) {
+                m_error = m_c->errorOf(a.r);
+                m_ok = false;
+                return false;
+            }
+        }
         return true;
     }
 
     std::shared_ptr<Connection> m_c;
     QByteArray m_text;
-    QByteArray m_name;
     int m_params = 0;
     int m_nowParam = 0;
-    bool m_prepared = true;
+    bool m_dml = true;
     QStringList m_after;
     bool m_readOnly = false;
+    std::shared_ptr<Named> m_named;
 
     QVector<Oid> m_paramTypes;
+    bool m_typesKnown = false;
     QVector<Oid> m_types;
     QVector<int> m_mods;
     QVector<bool> m_fromTable;
@@ -886,11 +1283,13 @@ private:
     Result m_result;
     int m_row = -1;
     bool m_ran = false;
+    bool m_ok = false;
     ErrorInfo m_error;
 };
 
 QString PgStatement::declaredType(int c) const
 {
+    const_cast<PgStatement*>(this)->ensureRun();
     // As SQLite reports it: a table's column has the schema's type, an
     // expression none.
     if (!m_fromTable.value(c))
@@ -1118,27 +1517,16 @@ public:
         // (Connection::flush); the close's farewell then never waits.
         pq().PQsetnonblocking(conn, 1);
         m_c->conn = conn;
+        m_c->where = QByteArray(pq().PQhost(conn)) + ':' + pq().PQport(conn) + '/' + pq().PQdb(conn);
         m_lockWait = kLockWaitMs;
-        m_lockWaitInTransaction = false;
         m_c->deadlineMs = kSetUpDeadlineMs;
-        // Texts in and out are UTF-8; moments as ISO texts; a unit waits for
-        // another's write lock as long as SQLite's busy time-out, whatever
-        // the statement time-out the connection string set.
-        Result s(m_c->exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = '10s'; "
-                           "SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
-                           "CAST(extract(epoch FROM CAST(current_setting('statement_timeout') AS interval)) AS "
-                           "integer)"));
-        if (failed(s.r)) {
-            m_error = m_c->errorOf(s.r);
+        if (!setUp()) {
             close();
             return false;
         }
-        m_c->citext = pq().PQgetisnull(s.r, 0, 0) ? 0 : Oid(QByteArray(pq().PQgetvalue(s.r, 0, 0)).toUInt());
-        m_c->timeoutSeconds = QByteArray(pq().PQgetvalue(s.r, 0, 1)).toInt();
         // The server keeps its own time-out; the engine waits a little
         // longer, for a backend that cannot.
         m_c->deadlineMs = m_c->timeoutSeconds > 0 ? m_c->timeoutSeconds * 1000 + kDeadlineGraceMs : 0;
-        readChain();
         m_c->setUpTrips = m_c->trips;
         return true;
     }
@@ -1148,7 +1536,7 @@ public:
         if (m_c->conn)
             pq().PQfinish(m_c->conn);
         m_c->conn = nullptr;
-        m_c->stale.clear();
+        m_c->queued.clear();
         // Statements still held see the connection gone.
         m_c = std::make_shared<Connection>();
     }
@@ -1176,12 +1564,7 @@ public:
         }
         if (one.endsWith(QLatin1Char(';')))
             one.chop(1);
-        std::unique_ptr<PgStatement> st = make(one);
-        if (!st->describe()) {
-            m_error = st->lastError();
-            return nullptr;
-        }
-        return st;
+        return make(one);
     }
 
     bool executeScript(const QString& script, int* failedLine) override
@@ -1213,46 +1596,42 @@ public:
         return true;
     }
 
-    bool run(const char* sql)
+    bool beginWrite() override
     {
         if (!m_c->conn) {
             m_error = m_c->errorOf(nullptr);
             return false;
         }
-        Result r(m_c->exec(sql));
-        if (failed(r.r)) {
-            m_error = m_c->errorOf(r.r);
-            return false;
+        // Sent with the unit's first statement, not alone: BEGIN, the lock
+        // wait left to the user's action, and the lock.
+        queueUnit(Connection::plain("BEGIN"));
+        if (m_lockWait != kLockWaitMs)
+            queueUnit(Connection::plain("SET LOCAL lock_timeout = " + QByteArray::number(m_lockWait)));
+        if (m_shop) {
+            // A shop's units of work wait for each other only: the lock is
+            // the row of its shop, which row-level security lets no other
+            // shop's login see, let alone lock. An advisory lock would be
+            // open to every login. No row: the division refuses the unit.
+            Item lock = Connection::plain("SELECT 1 / count(*) FROM (SELECT 1 FROM t_shoplogin "
+                                          "WHERE loginname = session_user FOR UPDATE) AS shop");
+            lock.refused = QStringLiteral("The login has no shop of this chain's database");
+            queueUnit(std::move(lock));
+        } else {
+            // One writer at a time per database, as SQLite's write lock: keys
+            // read as the largest + 1 stay unique across clients. Readers
+            // take no part in it.
+            queueUnit(Connection::plain("SELECT pg_advisory_xact_lock(" + QByteArray::number(pg::kUnitLockKey) + ")"));
         }
+        m_c->beginPending = true;
         return true;
-    }
-
-    bool beginWrite() override
-    {
-        if (m_shop)
-            return beginShopWrite();
-        // One writer at a time per database, as SQLite's write lock: keys
-        // read as the largest + 1 stay unique across clients. Readers take
-        // no part in it.
-        const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(pg::kUnitLockKey) + ")";
-        if (run(sql.constData()))
-            return true;
-        const ErrorInfo e = m_error;
-        if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
-            run("ROLLBACK");
-        m_error = e;
-        return false;
     }
 
     void setLockWait(int ms) override
     {
-        const ErrorInfo before = m_error;
         m_lockWait = std::max(ms, 1);
-        // Set inside a transaction, the setting goes with its rollback.
-        m_lockWaitInTransaction = inTransaction();
-        if (m_c->conn)
-            run(("SET lock_timeout = " + QByteArray::number(m_lockWait)).constData());
-        m_error = before;
+        // Local to the transaction, which ends it; a BEGIN sets it anew.
+        if (m_c->conn && inTransaction())
+            queueUnit(Connection::plain("SET LOCAL lock_timeout = " + QByteArray::number(m_lockWait)));
     }
 
     bool commit() override
@@ -1261,39 +1640,112 @@ public:
             m_error = m_c->errorOf(nullptr);
             return false;
         }
-        Result r(m_c->exec("COMMIT"));
-        if (failed(r.r)) {
-            m_error = m_c->errorOf(r.r);
+        // A unit that sent nothing and queued no write has nothing to commit.
+        if (m_c->beginPending && !m_c->unitQueued()) {
+            m_c->dropUnsent();
+            return true;
+        }
+        std::optional<ErrorInfo> bad;
+        bool rolledBack = false;
+        std::vector<Item> one;
+        one.push_back(Connection::plain("COMMIT", [&](Result&& r, const ErrorInfo* e) {
+            if (e)
+                bad = *e;
+            // The server answers a commit of a failed transaction by rolling it back.
+            else if (std::strcmp(pq().PQcmdStatus(r.r), "ROLLBACK") == 0)
+                rolledBack = true;
+        }));
+        m_c->trip(std::move(one));
+        if (bad) {
+            m_error = *bad;
+            // A write queued with the commit failed: the commit was skipped.
+            if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE) {
+                const int step = m_c->failedStep;
+                Result r(m_c->exec("ROLLBACK"));
+                m_c->failedStep = step;
+            }
             return false;
         }
-        // The server answers a commit of a failed transaction by rolling it back.
-        if (std::strcmp(pq().PQcmdStatus(r.r), "ROLLBACK") == 0) {
+        if (rolledBack) {
             m_error = {1, QStringLiteral("The transaction was rolled back: a statement in it had failed")};
-            keepLockWait();
             return false;
         }
-        m_lockWaitInTransaction = false;
         return true;
     }
 
     bool rollback() override
     {
-        const bool ok = run("ROLLBACK");
-        keepLockWait();
-        return ok;
+        m_c->dropUnsent();
+        if (!m_c->conn) {
+            m_error = m_c->errorOf(nullptr);
+            return false;
+        }
+        if (pq().PQtransactionStatus(m_c->conn) == PQTRANS_IDLE)
+            return true;
+        Result r(m_c->exec("ROLLBACK"));
+        if (failed(r.r)) {
+            m_error = m_c->errorOf(r.r);
+            return false;
+        }
+        return true;
     }
 
     bool keysFromSequences() const override { return m_sequenceKeys; }
     bool enforcesLengths() const override { return true; }
     std::optional<QString> loginShop() const override { return m_shop; }
+    std::optional<bool> chainDatabase() const override { return m_chain; }
 
     bool inTransaction() const override
     {
         if (!m_c->conn)
             return false;
+        if (m_c->beginPending)
+            return true;
         const PGTransactionStatusType s = pq().PQtransactionStatus(m_c->conn);
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
     }
+
+    bool unitUnsent() const override { return m_c->conn && m_c->beginPending && !m_c->unitQueued(); }
+
+    void runTogether(const std::vector<Statement*>& statements) override
+    {
+        std::vector<Item> items;
+        std::vector<PgStatement*> ran;
+        for (Statement* s : statements) {
+            auto* st = static_cast<PgStatement*>(s);
+            if (st->failed())
+                continue;
+            const size_t at = items.size();
+            st->items(items);
+            // Each in a segment of its own: outside a transaction one that
+            // fails skips none of the others.
+            items[at].segment = true;
+            ran.push_back(st);
+        }
+        if (!m_c->conn) {
+            for (PgStatement* st : ran)
+                st->ranWith(m_c->errorOf(nullptr));
+            return;
+        }
+        for (PgStatement* st : ran)
+            st->ranWith();
+        m_c->trip(std::move(items));
+    }
+
+    bool queueWrite(Statement& statement, int step, const QString& refused) override
+    {
+        if (!m_c->conn) {
+            m_error = m_c->errorOf(nullptr);
+            return false;
+        }
+        std::vector<Item> items;
+        static_cast<PgStatement&>(statement).items(items, true, step, refused);
+        for (Item& i : items)
+            m_c->queued.push_back(std::move(i));
+        return true;
+    }
+
+    int failedStep() const override { return m_c->failedStep; }
 
     qint64 changes() const override { return m_c->changes; }
     ErrorInfo error() const override { return m_error; }
@@ -1315,54 +1767,67 @@ public:
     }
 
 private:
-    // The lock wait set in a transaction that was rolled back, set again.
-    void keepLockWait()
+    void queueUnit(Item i)
     {
-        if (!m_lockWaitInTransaction)
-            return;
-        m_lockWaitInTransaction = false;
-        const ErrorInfo before = m_error;
-        if (m_c->conn)
-            run(("SET lock_timeout = " + QByteArray::number(m_lockWait)).constData());
-        m_error = before;
+        i.unit = true;
+        m_c->queued.push_back(std::move(i));
     }
 
-    // Whether the database is a chain's, and the shop of this login there.
-    void readChain()
+    // The session's settings, and what the database is to it, in one round
+    // trip: texts in and out are UTF-8, moments ISO texts, a unit waits for
+    // another's write lock as long as SQLite's busy time-out (whatever the
+    // statement time-out of the connection string); the citext type, the
+    // statement time-out; whether keys come from the shops' counters, and a
+    // chain's T_ShopLogin with the shop of this login.
+    bool setUp()
     {
         m_sequenceKeys = false;
         m_shop.reset();
-        Result r(m_c->exec("SELECT to_regproc('public.rt_next_key') IS NOT NULL, "
-                           "to_regclass('public.t_shoplogin') IS NOT NULL"));
-        if (failed(r.r) || pq().PQntuples(r.r) != 1)
-            return;
-        m_sequenceKeys = pq().PQgetvalue(r.r, 0, 0)[0] == 't';
-        if (pq().PQgetvalue(r.r, 0, 1)[0] != 't')
-            return;
-        Result shop(m_c->exec("SELECT regid FROM t_shoplogin WHERE loginname = session_user"));
-        if (!failed(shop.r) && pq().PQntuples(shop.r) == 1)
-            m_shop = QString::fromUtf8(pq().PQgetvalue(shop.r, 0, 0));
+        m_chain = false;
+        std::optional<ErrorInfo> bad;
+        Result settings;
+        Result chain;
+        std::vector<Item> items;
+        items.push_back(Connection::plain("SET client_encoding = 'UTF8'"));
+        items.push_back(Connection::plain("SET DateStyle = 'ISO, YMD'"));
+        items.push_back(Connection::plain("SET lock_timeout = '10s'"));
+        items.push_back(Connection::plain(
+            "SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
+            "CAST(extract(epoch FROM CAST(current_setting('statement_timeout') AS interval)) AS integer), "
+            "to_regproc('public.rt_next_key') IS NOT NULL",
+            [&](Result&& r, const ErrorInfo* e) {
+                if (e)
+                    bad = *e;
+                else
+                    settings = std::move(r);
+            }));
+        // A database without the table fails this one alone.
+        Item shop = Connection::plain("SELECT regid, true FROM t_shoplogin WHERE loginname = session_user "
+                                      "UNION ALL SELECT NULL, EXISTS (SELECT 1 FROM t_shoplogin)",
+                                      [&](Result&& r, const ErrorInfo* e) {
+                                          if (!e)
+                                              chain = std::move(r);
+                                      });
+        shop.quiet = true;
+        items.push_back(std::move(shop));
+        m_c->trip(std::move(items));
+        if (bad || !settings.r || pq().PQntuples(settings.r) != 1) {
+            m_error = bad ? *bad : m_c->errorOf(settings.r);
+            return false;
+        }
+        const LibPq& q = pq();
+        m_c->citext = q.PQgetisnull(settings.r, 0, 0) ? 0 : Oid(QByteArray(q.PQgetvalue(settings.r, 0, 0)).toUInt());
+        m_c->timeoutSeconds = QByteArray(q.PQgetvalue(settings.r, 0, 1)).toInt();
+        m_sequenceKeys = q.PQgetvalue(settings.r, 0, 2)[0] == 't';
+        if (const int rows = chain.r ? q.PQntuples(chain.r) : 0; rows > 0) {
+            m_chain = q.PQgetvalue(chain.r, rows - 1, 1)[0] == 't';
+            if (rows == 2)
+                m_shop = QString::fromUtf8(q.PQgetvalue(chain.r, 0, 0));
+        }
+        return true;
     }
 
-    // A shop's units of work wait for each other only: the lock is the row of
-    // its shop, which row-level security lets no other shop's login see, let
-    // alone lock. An advisory lock would be open to every login.
-    bool beginShopWrite()
-    {
-        // Sent with the BEGIN: one round trip.
-        Result r(m_c->exec("BEGIN; SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE"));
-        if (!failed(r.r) && pq().PQntuples(r.r) == 1)
-            return true;
-        const ErrorInfo e = failed(r.r)
-            ? m_c->errorOf(r.r)
-            : ErrorInfo{1, QStringLiteral("The login has no shop of this chain's database")};
-        if (m_c->conn && pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
-            run("ROLLBACK");
-        m_error = e;
-        return false;
-    }
-
-    std::unique_ptr<PgStatement> make(const QString& one, bool prepared = true)
+    std::unique_ptr<PgStatement> make(const QString& one, bool dmlMayKeep = true)
     {
         QStringList after;
         const QString kw = pg::firstWord(one);
@@ -1371,18 +1836,19 @@ private:
         const QByteArray text = pg::adaptStatement(ddl, &params, &nowParam);
         const bool dml = kw == QLatin1String("SELECT") || kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE")
             || kw == QLatin1String("DELETE") || kw == QLatin1String("WITH") || kw == QLatin1String("VALUES");
-        // Other statements (schema changes, settings) are not prepared: they
-        // run as they are, once.
-        auto st =
-            std::make_unique<PgStatement>(m_c, text, params, nowParam, prepared && dml, after, !writesData(one, kw));
-        return st;
+        // A schema change may change what the kept types of a text are.
+        if (!dml && (kw == QLatin1String("CREATE") || kw == QLatin1String("ALTER") || kw == QLatin1String("DROP")))
+            forgetTypes();
+        // Other statements (schema changes, settings) run as they are, once.
+        return std::make_unique<PgStatement>(m_c, text, params, nowParam, dmlMayKeep && dml, after,
+                                             !writesData(one, kw));
     }
 
     std::shared_ptr<Connection> m_c;
     ErrorInfo m_error;
     int m_lockWait = kLockWaitMs;
-    bool m_lockWaitInTransaction = false;
     bool m_sequenceKeys = false;
+    bool m_chain = false;
     std::optional<QString> m_shop;
 };
 

@@ -171,6 +171,7 @@ struct Transaction::Private {
     int unitDepth = 0;
     int failedQuery = -1;
     int failedStep = 0;
+    int laterStep = 0; // the step of the queued write that runs at once (a file)
     bool unitFailed = false;
     QString unitFailure;
     int unitFailureCode = 0;
@@ -239,6 +240,8 @@ struct Transaction::Private {
             unitFailed = true;
             unitFailure = e.text;
             unitFailureCode = e.dbCode;
+            const int queued = connected() ? engine->failedStep() : 0;
+            failedStep = queued > 0 ? queued : laterStep;
         }
         if (unitDepth > 0 && e.dbCode == sqlengine::kCodeLost && !unitLost) {
             unitLost = true;
@@ -296,6 +299,9 @@ struct Transaction::Private {
         const bool hadTransaction = open && engine->inTransaction();
         const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending
             && (!autoCommit || isWord(leadingKeyword(sql), QLatin1String("SELECT")));
+        // A unit whose BEGIN goes with this call has lost nothing when the
+        // connection turns out broken: it begins again on a new one.
+        const bool freshUnit = server && open && unitDepth > 0 && !unitFailed && !lostPending && engine->unitUnsent();
         writing = false;
         const int rc = work();
         spendBudget();
@@ -305,10 +311,20 @@ struct Transaction::Private {
             return rc;
         if (hadTransaction && unitDepth == 0)
             lostPending = true;
-        if (!mayRepeat || dbCode != sqlengine::kCodeLost)
+        if ((!mayRepeat && !freshUnit) || dbCode != sqlengine::kCodeLost)
             return rc;
+        if (freshUnit) {
+            unitFailed = unitLost = false;
+            unitFailure.clear();
+            unitFailureCode = 0;
+            failedStep = 0;
+        }
         if (!reopen())
             return -1;
+        if (freshUnit && !engine->beginWrite()) {
+            fail(engine->error());
+            return -1;
+        }
         const int second = work();
         spendBudget();
         return second;
@@ -334,6 +350,7 @@ struct Transaction::Private {
                 return nullptr;
             }
             st = std::move(fresh);
+            st->keep();
             // Full: one goes, not all. Texts that vary with a count (a
             // document's lines) would otherwise push the ones every save
             // runs out again and again.
@@ -386,6 +403,32 @@ struct Transaction::Private {
         }
         if (isWord(kw, QLatin1String("INSERT")) || isWord(kw, QLatin1String("REPLACE")))
             return ok(engine->changes());
+        return ok(rows);
+    }
+
+    // The rows of a statement prepared and bound (run now, or with others).
+    int readRows(Statement& st, RowSet& out)
+    {
+        out.clear();
+        const int n = st.columnCount();
+        out.m_columns = n;
+        for (int i = 0; i < n; ++i) {
+            out.m_names << st.columnName(i);
+            out.m_types << st.declaredType(i);
+        }
+        qint64 rows = 0;
+        Statement::Step s;
+        while ((s = st.step()) == Statement::Step::Row) {
+            for (int i = 0; i < n; ++i)
+                out.m_values.append(st.value(i));
+            ++rows;
+        }
+        if (s == Statement::Step::Error) {
+            out.m_values.clear();
+            fail(st.error());
+            return -1;
+        }
+        st.reset();
         return ok(rows);
     }
 
@@ -454,48 +497,91 @@ namespace {
 
 // What the registered additions name that the database lacks, created;
 // the added tables present go into addedTables. A chain's indexes lead with
-// the shop, so that the codes they hold repeat per shop only.
-void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QString>& addedTables)
+// the shop, so that the codes they hold repeat per shop only. What it asks
+// of the schema it asks together, with the tables a connect requires: the
+// first of those missing goes into *missing and nothing is created.
+void applyAdditions(sqlengine::Engine& engine, bool server, bool chain, QSet<QString>& addedTables,
+                    const QStringList& required = {}, sqlengine::ErrorInfo* missing = nullptr)
 {
+    sqlengine::SchemaProbe probe(engine, server);
+    QList<int> requiredChecks;
+    for (const QString& table : required)
+        requiredChecks << probe.table(table);
+    QHash<QString, int> checks; // by table, in small letters
+    auto check = [&](const QString& table) {
+        const QString key = table.toLower();
+        if (!checks.contains(key))
+            checks.insert(key, probe.table(table));
+        return checks.value(key);
+    };
+    for (const SchemaAddition& a : schemaAdditions()) {
+        if (!addedTables.contains(a.table.toLower()))
+            check(a.table);
+    }
+    // Columns, each asked of the catalogue. A chain's server gains them
+    // from its upgrade: its shops' logins do not own its tables.
+    const bool columns = !(server && chain) && !columnAdditions().isEmpty();
+    QHash<QString, int> having; // by column, in small letters
+    int tables = -1;
+    if (columns) {
+        for (const ColumnAddition& a : columnAdditions()) {
+            if (!having.contains(a.column.toLower()))
+                having.insert(a.column.toLower(), probe.tablesWithColumn(a.column));
+        }
+        tables = probe.tableNames();
+    }
+    // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
+    // the server's lock on the table at every connect.
+    const int indexes = indexAdditions().isEmpty() ? -1 : probe.indexNames();
+    for (const IndexAddition& a : indexAdditions())
+        check(a.table);
+    probe.run();
+    for (int c : std::as_const(requiredChecks)) {
+        if (const sqlengine::ErrorInfo e = probe.tableError(c); !e.text.isEmpty()) {
+            if (missing)
+                *missing = e;
+            return;
+        }
+    }
+    bool created = false;
     for (const SchemaAddition& a : schemaAdditions()) {
         if (addedTables.contains(a.table.toLower()))
             continue;
-        auto present = [&] { return sqlengine::checkTables(engine, {a.table}).text.isEmpty(); };
+        if (probe.tableError(check(a.table)).text.isEmpty()) {
+            addedTables.insert(a.table.toLower());
+            continue;
+        }
         // Another client connecting at the same moment may create it first:
         // what counts is that it is there afterwards.
-        if (present() || (engine.executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';')), present()))
+        engine.executeScript(a.statements.join(QStringLiteral(";\n")) + QLatin1Char(';'));
+        created = true;
+        if (sqlengine::checkTables(engine, {a.table}).text.isEmpty())
             addedTables.insert(a.table.toLower());
     }
-    // Columns, each asked of the catalogue first. A chain's server gains
-    // them from its upgrade: its shops' logins do not own its tables.
-    if (!(server && chain)) {
-        QHash<QString, std::optional<QSet<QString>>> having; // by column, in small letters
-        std::optional<QSet<QString>> tables;
+    // What was read before a table was made may not hold for it: read again.
+    if (created) {
+        applyAdditions(engine, server, chain, addedTables);
+        return;
+    }
+    if (columns) {
+        const std::optional<QSet<QString>> names = probe.names(tables);
         for (const ColumnAddition& a : columnAdditions()) {
-            std::optional<QSet<QString>>& has = having[a.column.toLower()];
-            if (!has)
-                has = sqlengine::tablesWithColumn(engine, server, a.column);
-            if (has && has->contains(a.table.toLower()))
+            const std::optional<QSet<QString>> has = probe.names(having.value(a.column.toLower()));
+            if (!has || has->contains(a.table.toLower()))
                 continue;
-            if (!tables)
-                tables = sqlengine::tableNames(engine, server);
             // Another client connecting at the same moment may add it first.
-            if (has && tables && tables->contains(a.table.toLower()))
+            if (names && names->contains(a.table.toLower()))
                 engine.executeScript(
                     QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;").arg(a.table, a.column, a.definition));
         }
     }
-    // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
-    // the server's lock on the table at every connect.
-    // One read of the catalogue for all of them: a server answers each
-    // query over the network.
-    if (indexAdditions().isEmpty())
+    if (indexes < 0)
         return;
-    const std::optional<QSet<QString>> present = sqlengine::indexNames(engine, server);
+    const std::optional<QSet<QString>> present = probe.names(indexes);
     if (!present)
         return;
     for (const IndexAddition& a : indexAdditions()) {
-        if (!present->contains(a.name.toLower()) && sqlengine::checkTables(engine, {a.table}).text.isEmpty())
+        if (!present->contains(a.name.toLower()) && probe.tableError(check(a.table)).text.isEmpty())
             engine.executeScript((chain ? chainIndexes(a.statement) : a.statement) + QLatin1Char(';'));
     }
 }
@@ -520,13 +606,16 @@ int Transaction::connect(const QString& dbParm)
     d->target = source.server ? serverConnectionInfo(source) : source.path;
     if (!d->engine->open(d->target, false))
         return d->fail(d->engine->error());
-    if (const sqlengine::ErrorInfo e = sqlengine::checkTables(*d->engine, d->requiredTables); !e.text.isEmpty()) {
-        d->engine->close();
-        return d->fail(e);
-    }
     d->addedTables.clear();
-    d->chain = sqlengine::isChainDatabase(*d->engine, source.server);
-    applyAdditions(*d->engine, source.server, d->chain, d->addedTables);
+    // A server's set-up asked whether it is a chain's already.
+    const std::optional<bool> chain = d->engine->chainDatabase();
+    d->chain = chain ? *chain : sqlengine::isChainDatabase(*d->engine, source.server);
+    sqlengine::ErrorInfo missing;
+    applyAdditions(*d->engine, source.server, d->chain, d->addedTables, d->requiredTables, &missing);
+    if (!missing.text.isEmpty()) {
+        d->engine->close();
+        return d->fail(missing);
+    }
     d->path = source.server ? QString() : source.path;
     d->wanted = source.server;
     d->lostPending = false;
@@ -675,31 +764,11 @@ int Transaction::selectOnce(const QString& sql, const QList<Value>& params, RowS
     std::shared_ptr<Statement> kept = d->prepare(sql, params);
     if (!kept)
         return d->code;
-    Statement& st = *kept;
-    if (!d->beforeWrite(st)) {
-        st.reset();
+    if (!d->beforeWrite(*kept)) {
+        kept->reset();
         return d->code;
     }
-    const int n = st.columnCount();
-    out.m_columns = n;
-    for (int i = 0; i < n; ++i) {
-        out.m_names << st.columnName(i);
-        out.m_types << st.declaredType(i);
-    }
-    qint64 rows = 0;
-    Statement::Step s;
-    while ((s = st.step()) == Statement::Step::Row) {
-        for (int i = 0; i < n; ++i)
-            out.m_values.append(st.value(i));
-        ++rows;
-    }
-    if (s == Statement::Step::Error) {
-        out.m_values.clear();
-        d->fail(st.error());
-        return -1;
-    }
-    st.reset();
-    return d->ok(rows);
+    return d->readRows(*kept, out);
 }
 
 Cursor Transaction::query(const QString& sql, const QList<Value>& params)
@@ -746,6 +815,12 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     }
     if (!d->beforeWrite(*st))
         return c;
+    // Run now on a server (its columns come with its rows), so that a
+    // broken connection is found while the query may still run again.
+    if (d->server && (st->columnCount(), st->failed())) {
+        d->fail(st->error());
+        return c;
+    }
     c.m_statement = std::move(st);
     c.m_sql = sql;
     if (!d->server)
@@ -759,37 +834,121 @@ int Transaction::selectMany(const QList<Query>& queries, QList<RowSet>& out)
 {
     out.clear();
     d->failedQuery = -1;
+    if (queries.isEmpty())
+        return d->ok(0);
     QList<RowSet> rows;
-    rows.reserve(queries.size());
-    for (qsizetype i = 0; i < queries.size(); ++i) {
-        RowSet one;
-        if (select(queries.at(i).sql, queries.at(i).params, one) == -1) {
-            d->failedQuery = int(i);
-            return -1;
+    const int rc = d->again(queries.first().sql, [&] {
+        rows.clear();
+        if (!d->server) {
+            for (qsizetype i = 0; i < queries.size(); ++i) {
+                RowSet one;
+                if (selectOnce(queries.at(i).sql, queries.at(i).params, one) == -1) {
+                    d->failedQuery = int(i);
+                    return -1;
+                }
+                rows.append(std::move(one));
+            }
+            return d->ok(0);
         }
-        rows.append(std::move(one));
-    }
+        // Each prepared and bound, then all sent in one round trip. A text
+        // asked twice runs the second time in a statement of its own.
+        std::vector<std::shared_ptr<Statement>> statements;
+        std::vector<Statement*> together;
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < queries.size(); ++i) {
+            const Query& q = queries.at(i);
+            std::shared_ptr<Statement> st;
+            if (seen.contains(q.sql)) {
+                st = d->engine->prepare(q.sql, nullptr);
+                if (!st)
+                    d->fail(d->engine->error());
+                else if (!st->bind(q.params))
+                    d->fail(st->error()), st.reset();
+            } else {
+                seen.insert(q.sql);
+                st = d->prepare(q.sql, q.params);
+            }
+            if (!st || !d->beforeWrite(*st)) {
+                d->failedQuery = int(i);
+                return -1;
+            }
+            together.push_back(st.get());
+            statements.push_back(std::move(st));
+        }
+        d->engine->runTogether(together);
+        for (size_t i = 0; i < statements.size(); ++i) {
+            RowSet one;
+            if (d->readRows(*statements[i], one) == -1) {
+                d->failedQuery = int(i);
+                // The others' answers are let go too.
+                for (size_t j = i + 1; j < statements.size(); ++j)
+                    statements[j]->reset();
+                return -1;
+            }
+            rows.append(std::move(one));
+        }
+        return d->ok(0);
+    });
+    if (rc == -1)
+        return -1;
     out = std::move(rows);
-    return d->ok(0);
+    return rc;
 }
 
 int Transaction::failedQuery() const { return d->failedQuery; }
 
+namespace {
+
+// A write that must change exactly rows rows, refused on the server before
+// the commit: a division by zero where it changed other than those.
+QString rowsChecked(QString sql, int rows)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    // count(*) is the statement's own: the planner cannot fold it.
+    return QStringLiteral("WITH rt_changed AS (%1 RETURNING 1) "
+                          "SELECT 1 / (CASE WHEN count(*) = %2 THEN 1 ELSE 0 END) FROM rt_changed")
+        .arg(sql)
+        .arg(rows);
+}
+
+QString rowsRefused(int rows) { return QStringLiteral("The statement did not change exactly %1 rows").arg(rows); }
+
+} // namespace
+
 int Transaction::executeLater(const QString& sql, const QList<Value>& params, int step, int expectRows)
 {
     const bool inUnit = d->unitDepth > 0;
+    if (inUnit && d->server && d->connected()) {
+        const QString text = expectRows >= 0 ? rowsChecked(sql, expectRows) : sql;
+        return d->again(text, [&] {
+            std::shared_ptr<Statement> st = d->prepare(text, params);
+            if (!st)
+                return d->code;
+            if (!d->beforeWrite(*st)) {
+                st->reset();
+                return d->code;
+            }
+            const bool queued = d->engine->queueWrite(*st, step, expectRows >= 0 ? rowsRefused(expectRows) : QString());
+            st->reset();
+            if (!queued) {
+                d->laterStep = step;
+                d->fail(d->engine->error());
+                d->laterStep = 0;
+                return -1;
+            }
+            return d->ok();
+        });
+    }
+    // Run now: a file, or outside a unit of work.
+    d->laterStep = inUnit ? step : 0;
+    const auto later = qScopeGuard([&] { d->laterStep = 0; });
     const int rc = execute(sql, params);
-    if (rc == -1) {
-        if (inUnit && d->failedStep == 0)
-            d->failedStep = step;
+    if (rc == -1)
         return -1;
-    }
-    if (expectRows >= 0 && d->nRows != expectRows) {
-        d->fail({0, QStringLiteral("The statement changed %1 rows, not %2").arg(d->nRows).arg(expectRows)});
-        if (inUnit && d->failedStep == 0)
-            d->failedStep = step;
-        return -1;
-    }
+    if (expectRows >= 0 && d->nRows != expectRows)
+        return d->fail({0, rowsRefused(expectRows)});
     return rc;
 }
 
@@ -1309,6 +1468,7 @@ bool UnitOfWork::commit()
     }
     if (p.engine->inTransaction() && !p.engine->commit()) {
         const sqlengine::ErrorInfo e = inOwnWords(p.engine->error());
+        p.failedStep = p.engine->failedStep();
         p.engine->rollback();
         p.unitFailed = true;
         p.unitFailure = e.text;

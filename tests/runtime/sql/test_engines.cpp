@@ -71,7 +71,8 @@ private Q_SLOTS:
     void tableExists()
     {
         QCOMPARE(m_t.onServer(), tarvo::test::onServer());
-        QVERIFY(m_t.execute(QStringLiteral("UPDATE T_Thing SET Name = ? WHERE IID = 1"), {Value(QStringLiteral("钉"))}) >= 0);
+        QVERIFY(m_t.execute(QStringLiteral("UPDATE T_Thing SET Name = ? WHERE IID = 1"), {Value(QStringLiteral("钉"))})
+                >= 0);
         QVERIFY(m_t.tableExists(QStringLiteral("T_Thing")));
         QVERIFY(m_t.tableExists(QStringLiteral("t_thing")));
         QVERIFY(!m_t.tableExists(QStringLiteral("T_None")));
@@ -246,8 +247,9 @@ private Q_SLOTS:
     // among them: every value reads back as bound, none from the run before.
     void textsBoundTogetherReadBack()
     {
-        const QString sql = QStringLiteral("INSERT INTO T_Thing (IID, Code, Name, NDate) VALUES (?, ?, ?, ?), (?, ?, ?, ?), "
-                                           "(?, ?, ?, ?)");
+        const QString sql =
+            QStringLiteral("INSERT INTO T_Thing (IID, Code, Name, NDate) VALUES (?, ?, ?, ?), (?, ?, ?, ?), "
+                           "(?, ?, ?, ?)");
         const QDateTime moment(QDate(2026, 1, 2), QTime(3, 4, 5));
         // Within the column's 50 characters, and more bytes in the last run than in the first.
         const QString longText = QString(38, u'螺') + QStringLiteral("😀x");
@@ -295,8 +297,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("negative integer") << "Qty" << Value(qint64(-123456789012)) << "-123456789012";
         QTest::newRow("small negative decimal") << "Qty" << Value(Decimal::fromParts(-5, 3)) << "-0.005";
-        QTest::newRow("decimal of 15 digits") << "Qty" << Value(*Decimal::parse(u"-123456789.012345"))
-                                              << "-123456789.012345";
+        QTest::newRow("decimal of 15 digits")
+            << "Qty" << Value(*Decimal::parse(u"-123456789.012345")) << "-123456789.012345";
         QTest::newRow("whole decimal") << "Amount" << Value(Decimal::fromParts(1200, 2)) << "12";
         QTest::newRow("real") << "Qty" << Value(2.5) << "2.5";
         QTest::newRow("boolean") << "Amount" << Value(true) << "1";
@@ -304,10 +306,10 @@ private Q_SLOTS:
         QTest::newRow("empty text into a decimal") << "Amount" << Value("") << "";
         QTest::newRow("null") << "Amount" << Value() << "";
         QTest::newRow("date into a moment") << "NDate" << Value(QDate(2026, 1, 2)) << "2026-01-02 00:00:00";
-        QTest::newRow("moment of year 1") << "NDate" << Value(QDateTime(QDate(1, 1, 1), QTime(23, 59, 58)))
-                                          << "0001-01-01 23:59:58";
-        QTest::newRow("moment of year 9999") << "NDate" << Value(QDateTime(QDate(9999, 12, 31), QTime(0, 0, 1, 999)))
-                                             << "9999-12-31 00:00:01";
+        QTest::newRow("moment of year 1")
+            << "NDate" << Value(QDateTime(QDate(1, 1, 1), QTime(23, 59, 58))) << "0001-01-01 23:59:58";
+        QTest::newRow("moment of year 9999")
+            << "NDate" << Value(QDateTime(QDate(9999, 12, 31), QTime(0, 0, 1, 999))) << "9999-12-31 00:00:01";
         QTest::newRow("blanks in a text") << "Name" << Value(" \t ") << " \t ";
         QTest::newRow("text beyond ASCII") << "Name" << Value("a螺😀") << "a螺😀";
     }
@@ -320,8 +322,9 @@ private Q_SLOTS:
         QCOMPARE(m_t.execute(sql, {Value(-7), Value("after"), value, Value::blob("tail")}), 0);
         QCOMPARE(m_t.commit(), 0);
         QList<Value> row;
-        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT %1, Code, Data FROM T_Thing WHERE IID = -7").arg(column), {}, row),
-                 0);
+        QCOMPARE(
+            m_t.selectInto(QStringLiteral("SELECT %1, Code, Data FROM T_Thing WHERE IID = -7").arg(column), {}, row),
+            0);
         QCOMPARE(row.at(0).toString(), stored);
         QCOMPARE(shown(row.at(1)), QStringLiteral("after"));
         QCOMPARE(row.at(2).asBlob(), QByteArray("tail"));
@@ -383,6 +386,10 @@ private Q_SLOTS:
         clock.start();
         {
             UnitOfWork second(other);
+            // A server asks for the lock with the unit's first statement.
+            QCOMPARE(other.sqlCode() == 0, tarvo::test::onServer());
+            if (tarvo::test::onServer())
+                QCOMPARE(other.execute("UPDATE T_Thing SET Name = 'other' WHERE IID = 1"), -1);
             QCOMPARE(other.sqlCode(), -1);
             QCOMPARE(other.sqlDBCode(), 5);
             QVERIFY2(other.sqlErrText().contains("database is locked"), qPrintable(other.sqlErrText()));
@@ -426,7 +433,8 @@ private Q_SLOTS:
         holder.join();
         QVERIFY(locked);
         QVERIFY(!saved);
-        QCOMPARE(called, 0);
+        // A server asks for the lock with the work's first statement.
+        QCOMPARE(called, tarvo::test::onServer() ? 1 : 0);
         QVERIFY(rt::isBusyCode(m_t.sqlDBCode()));
         QVERIFY2(m_t.sqlErrText().startsWith(QStringLiteral("另一个客户端占用着数据库（")),
                  qPrintable(m_t.sqlErrText()));

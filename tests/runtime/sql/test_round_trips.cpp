@@ -6,7 +6,11 @@
 #include "tests/support/database.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <functional>
+#include <vector>
 
 using rt::RowSet;
 using rt::Transaction;
@@ -34,6 +38,7 @@ class TestRoundTrips : public QObject {
     QTemporaryDir m_dir;
     QString m_db;
     Transaction m_t;
+    QList<Value> m_row;
 
     int count(const QString& where = QStringLiteral("1 = 1"))
     {
@@ -164,6 +169,89 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("Code = 'Q'")), 0);
     }
 
+    // What each kind of call costs a server connection in round trips.
+    void roundTripsOnServer()
+    {
+        if (!tarvo::test::onServer()) {
+            QCOMPARE(m_t.roundTrips(), 0);
+            QSKIP("a file has no round trips");
+        }
+        // The set-up in one; what a connect reads of the schema in one more.
+        QCOMPARE(m_t.setUpRoundTrips(), 1);
+        QCOMPARE(m_t.roundTrips(), 1);
+        const QString kept = QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ? /* kept */");
+        struct Case {
+            const char* name;
+            std::function<bool()> run;
+            int trips;
+        };
+        const std::vector<Case> cases{
+            {"a statement not kept",
+             [&] {
+                 rt::Cursor c = m_t.query(QStringLiteral("SELECT IID FROM T_Thing WHERE IID > ?"), {Value(qint64(0))});
+                 return c.next() && c.next() && !c.next();
+             },
+             1},
+            {"a kept statement's first use", [&] { return m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0; }, 1},
+            {"a kept statement's next use", [&] { return m_t.selectInto(kept, {Value(qint64(2))}, m_row) == 0; }, 1},
+            {"reads together",
+             [&] {
+                 QList<RowSet> out;
+                 return m_t.selectMany({{kept, {Value(qint64(1))}},
+                                        {QStringLiteral("SELECT count(*) FROM T_Thing"), {}},
+                                        {QStringLiteral("SELECT coalesce(max(IID), 0) + ? FROM T_Thing"), {Value(1)}},
+                                        {kept, {Value(qint64(2))}}},
+                                       out)
+                     == 0
+                     && out.size() == 4 && out.at(3).value(1, 1).toString() == QLatin1String("P02");
+             },
+             1},
+            {"a unit: its first read, then its writes with the commit",
+             [&] {
+                 UnitOfWork unit(m_t);
+                 bool ok = m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0;
+                 for (int i = 0; i < 5; ++i)
+                     ok = ok
+                         && m_t.executeLater(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (?, ?)"),
+                                             {Value(qint64(100 + i)), Value(QStringLiteral("W"))}, i + 1, 1)
+                             == 0;
+                 ok = ok
+                     && m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Amount = ? WHERE IID = 1"),
+                                         {Value(qint64(7))}, 6, 1)
+                         == 0;
+                 return unit.commit() && ok;
+             },
+             2},
+            {"a unit's lock wait spent down",
+             [&] {
+                 rt::LockBudget budget(m_t);
+                 QThread::msleep(300);
+                 UnitOfWork unit(m_t);
+                 bool ok = m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0;
+                 QThread::msleep(300);
+                 ok = ok && m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'L' WHERE IID = 2")) == 0;
+                 return unit.commit() && ok;
+             },
+             3},
+            {"a unit that read nothing",
+             [&] {
+                 UnitOfWork unit(m_t);
+                 return unit.commit();
+             },
+             0},
+        };
+        for (const Case& c : cases) {
+            const qint64 before = m_t.roundTrips();
+            QVERIFY2(c.run(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), m_t.sqlErrText())));
+            QVERIFY2(
+                m_t.roundTrips() - before == c.trips,
+                qPrintable(
+                    QStringLiteral("%1: %2 round trips").arg(QLatin1String(c.name)).arg(m_t.roundTrips() - before)));
+        }
+        QCOMPARE(count(QStringLiteral("Code = 'W'")), 5);
+        QCOMPARE(count(QStringLiteral("Code = 'L'")), 1);
+    }
+
     // A blank for a number is no value on a server (a file keeps it as it
     // came), at the first use of a statement's text as at later ones.
     void blankIsNullAtFirstUse()
@@ -180,6 +268,20 @@ private Q_SLOTS:
         QCOMPARE(m_t.commit(), 0);
         QCOMPARE(count(tarvo::test::onServer() ? QStringLiteral("IID = 1 AND Amount IS NULL")
                                                : QStringLiteral("IID = 1 AND Amount = ''")),
+                 1);
+        // The parameters' types are the process's: another connection's
+        // first use of the text costs it one round trip.
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        const qint64 before = other.roundTrips();
+        QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Amount = ? /* blank at first use */ WHERE IID = ?"),
+                               {Value(QStringLiteral("")), Value(qint64(2))}),
+                 0);
+        QCOMPARE(other.commit(), 0);
+        if (tarvo::test::onServer())
+            QCOMPARE(other.roundTrips() - before, 2); // the statement with its BEGIN and lock, the commit
+        QCOMPARE(count(tarvo::test::onServer() ? QStringLiteral("IID = 2 AND Amount IS NULL")
+                                               : QStringLiteral("IID = 2 AND Amount = ''")),
                  1);
     }
 };
