@@ -52,6 +52,15 @@ class TestChainTillTrips : public QObject, postest::ChainClient {
         return postest::rows(demo->owner, sql, params);
     }
     void note(const QString& road, qint64 n) { table << QStringLiteral("%1\t%2").arg(road).arg(n); }
+    // A road's trips against its goal; open: the goal is not reached yet,
+    // and why (a road that reaches it then fails here, to be moved over).
+    void goal(const QString& road, qint64 n, qint64 most, const char* open = nullptr)
+    {
+        note(road, n);
+        if (open)
+            QEXPECT_FAIL("", open, Continue);
+        QVERIFY2(n <= most, qPrintable(QStringLiteral("%1: %2 round trips, the goal %3").arg(road).arg(n).arg(most)));
+    }
 
     pos::w_bill_pos* openTill(qint64* n)
     {
@@ -129,30 +138,32 @@ private slots:
         qint64 opening = 0;
         pos::w_bill_pos* till = openTill(&opening);
         QVERIFY(till);
-        note(QStringLiteral("opening the till"), opening);
+        goal(QStringLiteral("opening the till"), opening, 3,
+             "the desk's module check, the options and the till's reads go one by one");
 
         const qint64 firstScan = scan(till, QStringLiteral("2000001000038"));
         const qint64 againScan = scan(till, QStringLiteral("2000001000038"));
-        note(QStringLiteral("a scan, first of a product"), firstScan);
-        note(QStringLiteral("a scan, the same again"), againScan);
+        goal(QStringLiteral("a scan, first of a product"), firstScan, 1);
+        goal(QStringLiteral("a scan, the same again"), againScan, 1);
         QCOMPARE(till->dw_det->rowCount(), 1);
 
         QString key;
-        note(QStringLiteral("walk-in sale, 收款 to the receipt marked"), checkout(till, &key));
+        const char* save = "the document store's number, keys, head, lines and partner wait for their answers";
+        goal(QStringLiteral("walk-in sale, 收款 to the receipt marked"), checkout(till, &key), 3, save);
         QCOMPARE(dialogs->messages().texts(), QStringList());
         QCOMPARE(owner("SELECT IsPrint, BillNum FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}),
                  QStringLiteral("已打印|2"));
 
         scan(till, QStringLiteral("2000001000038"));
-        note(QStringLiteral("walk-in sale, later"), checkout(till, &key));
+        goal(QStringLiteral("walk-in sale, later"), checkout(till, &key), 3, save);
 
         till->sle_card->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(till->sle_card, QStringLiteral("V0003"));
         qint64 before = trips();
         press(till->sle_card, Qt::Key_Return);
-        note(QStringLiteral("a member card read"), trips() - before);
+        goal(QStringLiteral("a member card read"), trips() - before, 1);
         scan(till, QStringLiteral("2000001000038"));
-        note(QStringLiteral("member sale, 收款 to the receipt marked"), checkout(till, &key));
+        goal(QStringLiteral("member sale, 收款 to the receipt marked"), checkout(till, &key), 3, save);
         QCOMPARE(dialogs->messages().texts(), QStringList());
         QCOMPARE(owner("SELECT b.IsPrint, b.CustID FROM T_Bill b WHERE b.RegID = '1' AND b.SaveKey = ?", {key}),
                  QStringLiteral("已打印|V0003"));
@@ -181,7 +192,7 @@ private slots:
         QCOMPARE(till->dw_det->rowCount(), 1);
         // The refund's question answered Yes.
         dialogs->messages().answer(1);
-        note(QStringLiteral("return, 收款 to the receipt marked"), checkout(till, &key));
+        goal(QStringLiteral("return, 收款 to the receipt marked"), checkout(till, &key), 3, save);
         QCOMPARE(dialogs->messages().texts(), QStringList{"付款金额为负数（退款），您确定要保存吗？"});
         QCOMPARE(owner("SELECT BackAmount FROM T_BillDetail WHERE RegID = '1' AND IID = ?", {sold}),
                  QStringLiteral("1"));
