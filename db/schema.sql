@@ -152,7 +152,8 @@ CREATE TABLE T_Bill_Style (
   Rem        VARCHAR(255),
   Maker      VARCHAR(255),
   MakeDate   VARCHAR(255),                         -- yyyy-mm-dd
-  RegID      VARCHAR(50) COLLATE NOCASE            -- shop key of the networked edition; NULL here
+  RegID      VARCHAR(50) COLLATE NOCASE,           -- shop key of the networked edition; NULL here
+  EditStamp  INTEGER DEFAULT 0                     -- raised by the designer's save: a till's kept copy is read again
 );
 CREATE UNIQUE INDEX ux_style_reportdw ON T_Bill_Style (ReportDw);
 CREATE INDEX ix_style_stylename ON T_Bill_Style (StyleName);

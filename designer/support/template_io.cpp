@@ -1,6 +1,7 @@
 #include "designer/support/template_io.h"
 
 #include "business/templates/template_store.h"
+#include "common/shop_scope.h"
 #include "designer/model/text_functions.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/layoutregistry.h"
@@ -94,9 +95,19 @@ bool saveTemplate(Document& document, const QString& name, QString* message, rt:
 {
     bizcore::TemplateStore store(t);
     const QString text = document.textToSave();
-    if (!store.replaceLayoutByName(name, text)) {
+    // The stamp goes up with the layout, in one unit: a till that keeps the
+    // template for its session reads it again once the stamp moved.
+    rt::UnitOfWork unit(t);
+    const brix::ShopScope shop = brix::shopScope(t);
+    if (!store.replaceLayoutByName(name, text)
+        || t.execute(QStringLiteral("UPDATE T_Bill_Style SET EditStamp = COALESCE(EditStamp, 0) + 1 "
+                                    "WHERE ReportDw = ?%1")
+                         .arg(shop.andCond()),
+                     shop.bound({rt::Value(name)}))
+            == -1
+        || !unit.commit()) {
         if (message)
-            *message = SaveFailedText + store.lastError();
+            *message = SaveFailedText + (store.lastError().isEmpty() ? t.sqlErrText() : store.lastError());
         return false;
     }
     document.markSaved(text);

@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "common/options.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/till/receipt_template.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
@@ -31,17 +32,36 @@ QString points(const Value& v)
 }
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
-void fillOne(rt::DataStore& grid, const char* layout, const Rows& from,
+using Row = QHash<QString, Value>;
+
+Row rowOf(const Rows& answer, int row)
+{
+    Row out;
+    const QStringList& names = answer.rows.columnNames();
+    for (int c = 1; c <= answer.rows.columnCount(); ++c)
+        out.insert(names.at(c - 1).toLower(), answer.rows.value(row, c));
+    return out;
+}
+
+Row rowOf(const ColumnValues& columns)
+{
+    Row out;
+    for (const auto& [column, value] : columns)
+        out.insert(column.toLower(), value);
+    return out;
+}
+
+void fillOne(rt::DataStore& grid, const char* layout, const Row& from,
              const QList<std::pair<const char*, const char*>>& columns)
 {
     if (grid.dataObject() != QLatin1String(layout))
         grid.setDataObject(QString::fromLatin1(layout));
     grid.reset();
-    if (!from.found())
+    if (from.isEmpty())
         return;
     const int row = grid.insertRow(0);
     for (const auto& [to, source] : columns)
-        grid.setItem(row, QString::fromLatin1(to), from.first(QString::fromLatin1(source)));
+        grid.setItem(row, QString::fromLatin1(to), from.value(QString::fromLatin1(source)));
 }
 
 bool shows(rt::DataStore& grid, const char* object)
@@ -106,13 +126,52 @@ void fitFigures(rt::DataStore& g)
 
 } // namespace
 
-void fillSaleRows(rt::DataStore& grid, const Rows& lines, const Rows& head)
+ReceiptSale ReceiptSale::read(const Rows& head, const Rows& lines, const Rows& payment)
 {
-    QSet<QString> lineCols, headCols;
-    for (const QString& c : lines.rows.columnNames())
-        lineCols.insert(c.toLower());
-    for (const QString& c : head.rows.columnNames())
-        headCols.insert(c.toLower());
+    ReceiptSale out;
+    if (head.found())
+        out.head = rowOf(head, 1);
+    if (payment.found())
+        out.payment = rowOf(payment, 1);
+    for (int r = 1; r <= lines.count(); ++r)
+        out.lines.append(rowOf(lines, r));
+    out.billNo = text(out.head.value(QStringLiteral("billno")));
+    return out;
+}
+
+ReceiptSale ReceiptSale::saved(const Sale& sale, const SaleOutcome& o)
+{
+    ReceiptSale out;
+    out.billNo = o.billNo;
+    out.head = rowOf(ShopDataService::saleHead(sale, o));
+    out.head.insert(QStringLiteral("iid"), o.iid);
+    out.head.insert(QStringLiteral("billno"), o.billNo);
+    out.head.insert(QStringLiteral("showno"), o.showNo);
+    out.head.insert(QStringLiteral("custid"), o.custId);
+    out.payment = rowOf(ShopDataService::salePaymentRow(sale, o));
+    out.templateId = sale.receiptTemplate;
+    out.templateStamp = o.receiptStamp;
+    // Each line as the till holds it, with the head's columns the save
+    // writes onto every line.
+    const rt::DataStore& grid = *sale.lines;
+    QStringList names;
+    for (int c = 1; c <= grid.columnCount(); ++c)
+        names << grid.columnName(c).toLower();
+    for (int r = 1; r <= grid.rowCount(); ++r) {
+        Row line;
+        for (const char* c : {"ndate", "custid", "custname", "salesmanid", "ck", "billno"})
+            line.insert(QString::fromLatin1(c), out.head.value(QString::fromLatin1(c)));
+        for (int c = 1; c <= names.size(); ++c)
+            line.insert(names.at(c - 1), grid.getItem(r, c));
+        out.lines.append(line);
+    }
+    return out;
+}
+
+void fillSaleRows(rt::DataStore& grid, const ReceiptSale& sale)
+{
+    const Row none;
+    const Row& first = sale.lines.isEmpty() ? none : sale.lines.first();
     struct Source {
         int column; // in the grid
         bool fromLine;
@@ -121,25 +180,25 @@ void fillSaleRows(rt::DataStore& grid, const Rows& lines, const Rows& head)
     QList<Source> sources;
     for (int c = 1; c <= grid.columnCount(); ++c) {
         const QString name = grid.columnName(c).toLower();
-        if (name.startsWith(QLatin1String("t_billdetail_")) && lineCols.contains(name.mid(13)))
+        if (name.startsWith(QLatin1String("t_billdetail_")) && first.contains(name.mid(13)))
             sources.append({c, true, name.mid(13)});
-        else if (name.startsWith(QLatin1String("t_bill_")) && headCols.contains(name.mid(7)))
+        else if (name.startsWith(QLatin1String("t_bill_")) && sale.head.contains(name.mid(7)))
             sources.append({c, false, name.mid(7)});
-        else if (lineCols.contains(name))
+        else if (first.contains(name))
             sources.append({c, true, name});
-        else if (headCols.contains(name))
+        else if (sale.head.contains(name))
             sources.append({c, false, name});
     }
     grid.reset();
-    for (int r = 1; r <= lines.count(); ++r) {
+    for (const Row& line : sale.lines) {
         const int row = grid.insertRow(0);
         for (const Source& s : sources)
-            grid.setItem(row, s.column, s.fromLine ? lines.value(r, s.name) : head.value(1, s.name));
+            grid.setItem(row, s.column, s.fromLine ? line.value(s.name) : sale.head.value(s.name));
     }
 }
 
-ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const QString& address,
-                          const QString& phone, bool simplified)
+ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const QString& address, const QString& phone,
+                          bool simplified)
 {
     ReceiptTexts out;
     auto label = [simplified](const char* s, const char* t) { return QString::fromUtf8(simplified ? s : t); };
@@ -175,7 +234,7 @@ ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const 
         out.rem += label("本次积分：", "本次積分：") + points(v.jf) + kEnd;
         out.rem += label("总 积 分：", "總 積 分：") + points(v.jfhj) + kEnd;
         out.rem += label("会员卡余额：", "會員卡余額：")
-                   + (v.hykye.isNull() ? QString() : v.hykye.toDecimal().normalized().toString()) + kEnd;
+            + (v.hykye.isNull() ? QString() : v.hykye.toDecimal().normalized().toString()) + kEnd;
     }
     if (!closing.isEmpty())
         out.rem += closing + kEnd;
@@ -188,6 +247,26 @@ ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const 
 
 ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore& member, bool interactive)
 {
+    const ShopDataService shop;
+    const Rows payment = shop.salePayment(billNo);
+    const Rows head = payment.found() ? shop.sale(billNo) : Rows{true, {}, {}};
+    const Rows lines = head.found() ? shop.saleLines(billNo) : Rows{true, {}, {}};
+    for (const Rows* r : {&payment, &head, &lines})
+        if (!r->ok) {
+            ShopReceipt out;
+            out.refused.result = PrintResult::Cancelled;
+            out.refused.message = QStringLiteral("数据读取没有成功！") + r->error;
+            if (interactive)
+                rt::messageBox(gs_msgtitle, out.refused.message);
+            return out;
+        }
+    ReceiptSale sale = ReceiptSale::read(head, lines, payment);
+    sale.billNo = billNo;
+    return shopReceipt(sale, pay, member, interactive);
+}
+
+ShopReceipt shopReceipt(const ReceiptSale& sale, rt::DataStore& pay, rt::DataStore& member, bool interactive)
+{
     ShopReceipt out;
     out.refused.result = PrintResult::Cancelled;
     auto say = [&](const QString& why) {
@@ -196,33 +275,35 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
             rt::messageBox(gs_msgtitle, why);
         return out;
     };
+    const QString billNo = sale.billNo;
     // What the request's steps read after this returns.
     struct State {
-        Rows payment, head, lines;
+        ReceiptSale sale;
         ReceiptValues v;
         ReceiptTexts texts;
         QString address, phone;
     };
     auto st = std::make_shared<State>();
+    st->sale = sale;
     const ShopDataService shop;
-    st->payment = shop.salePayment(billNo);
-    const Rows& payment = st->payment;
-    if (!payment.ok)
-        return say(QStringLiteral("数据读取没有成功！") + payment.error);
-    if (!payment.found())
-        return say(QStringLiteral("该单据不是前台收银单据，不能在此打印！"));
-    st->head = shop.sale(billNo);
-    st->lines = shop.saleLines(billNo);
-    for (const Rows* r : {&st->head, &st->lines})
-        if (!r->ok)
-            return say(QStringLiteral("数据读取没有成功！") + r->error);
-    const Rows& head = st->head;
-    if (!head.found())
+    const Row& payment = st->sale.payment;
+    const Row& head = st->sale.head;
+    if (payment.isEmpty() || head.isEmpty())
         return say(QStringLiteral("该单据不是前台收银单据，不能在此打印！"));
     fillOne(pay, "dw_pos_pay", payment,
-            {{"ndate", "billdate"}, {"billno", "billno"}, {"rcdman", "rcdman"}, {"salesmanname", "salesmanname"},
-             {"xj", "payxj"}, {"yhk", "yhk"}, {"zl", "zl"}, {"hyk", "hyk"}, {"yhq", "yhq"}, {"wxzf", "wxzf"},
-             {"zfbzf", "zfbzf"}, {"qtzffs", "qtzffs"}, {"qtzfje", "qtzfje"}});
+            {{"ndate", "billdate"},
+             {"billno", "billno"},
+             {"rcdman", "rcdman"},
+             {"salesmanname", "salesmanname"},
+             {"xj", "payxj"},
+             {"yhk", "yhk"},
+             {"zl", "zl"},
+             {"hyk", "hyk"},
+             {"yhq", "yhq"},
+             {"wxzf", "wxzf"},
+             {"zfbzf", "zfbzf"},
+             {"qtzffs", "qtzffs"},
+             {"qtzfje", "qtzfje"}});
     fillOne(member, "dw_pos_hy", head,
             {{"custid", "custid"}, {"custname", "custname"}, {"jf", "jf"}, {"jfhj", "jfhj"}, {"hykye", "hykye"}});
 
@@ -259,8 +340,23 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
         rq.reportDw = model;
     }
     rq.interactive = interactive;
+    // The named template: the till's copy while the save found its row
+    // unchanged, else its row read again and kept for the next receipt.
+    const ReceiptTemplate* kept = nullptr;
+    if (rq.choice == bizcore::TemplateChoice::ByName) {
+        const ReceiptTemplate& k = ReceiptTemplate::kept();
+        const bool same = k.names(model) && k.stamped && sale.templateId == k.iid && !sale.templateStamp.isNull()
+            && sale.templateStamp.toDecimal().toInt64() == k.stamp;
+        if (!same) {
+            const Rows row = shop.templateByName(model);
+            if (row.found())
+                ReceiptTemplate::fromRow(row).publish();
+        }
+        if (ReceiptTemplate::kept().names(model))
+            kept = &ReceiptTemplate::kept();
+    }
     QString why;
-    const int iid = bizcore::PrintPipeline::chooseTemplate(rq, &why);
+    const int iid = kept ? int(kept->iid) : bizcore::PrintPipeline::chooseTemplate(rq, &why);
     if (iid <= 0) {
         if (iid < 0)
             return say(why);
@@ -268,20 +364,22 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
     }
     // A picked template's name decides its printer; a named one is the name.
     const QString chosen = rq.choice == bizcore::TemplateChoice::ByName
-                               ? model
-                               : shop.templateLayout(iid).first(QStringLiteral("ReportDw")).toString();
+        ? model
+        : shop.templateLayout(iid).first(QStringLiteral("ReportDw")).toString();
     rq.choice = bizcore::TemplateChoice::Fixed;
     rq.templateId = iid;
-    rq.printer = bizcore::f_poskey(!model2.isEmpty() && chosen == model2 && chosen != model ? QStringLiteral("Printer2")
-                                                                                             : QStringLiteral("Printer"));
+    rq.printer =
+        bizcore::f_poskey(!model2.isEmpty() && chosen == model2 && chosen != model ? QStringLiteral("Printer2")
+                                                                                   : QStringLiteral("Printer"));
     // No printer set is the default printer: the till never asks.
     rq.askPrinter = false;
     // A template that does not fill whole pages is a roll: the receipt is
     // one strip however long it grows.
     int perPage = 0, numbered = 0;
-    rq.rollPage = bizcore::TemplateStore().lineLayout(iid, &perPage, &numbered) && perPage <= 0;
+    rq.rollPage =
+        kept ? kept->rows <= 0 : bizcore::TemplateStore().lineLayout(iid, &perPage, &numbered) && perPage <= 0;
     rq.fill = [st](rt::DataStore& g) {
-        fillSaleRows(g, st->lines, st->head);
+        fillSaleRows(g, st->sale);
         return g.rowCount();
     };
     rq.jobTitle = bizcore::jobTitle(QStringLiteral("小票"), billNo);
@@ -311,8 +409,9 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
         if (shows(g, "T_Tel"))
             setText(g, "t_tel", QStringLiteral("电话：") + st->phone);
         if (shows(g, "t_hyxx"))
-            setText(g, "t_hyxx", QStringLiteral("本次积分：") + points(st->v.jf) + QStringLiteral("  累计积分：")
-                                     + points(st->v.jfhj));
+            setText(g, "t_hyxx",
+                    QStringLiteral("本次积分：") + points(st->v.jf) + QStringLiteral("  累计积分：")
+                        + points(st->v.jfhj));
         if (shows(g, "t_skfs"))
             setText(g, "t_skfs", QStringLiteral("付款方式：") + st->texts.ways);
         // The sale's heading beside its labels.
@@ -320,10 +419,11 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
             const char* object;
             QString value;
         } heading[] = {
-            {"t_rq", rt::format(st->payment.first(QStringLiteral("billdate")), QStringLiteral("yyyy-mm-dd hh:mm:ss"))},
-            {"t_no", text(st->head.first(QStringLiteral("showno")))},
-            {"t_syy", text(st->payment.first(QStringLiteral("rcdman")))},
-            {"t_yyy", text(st->payment.first(QStringLiteral("salesmanname")))}};
+            {"t_rq",
+             rt::format(st->sale.payment.value(QStringLiteral("billdate")), QStringLiteral("yyyy-mm-dd hh:mm:ss"))},
+            {"t_no", text(st->sale.head.value(QStringLiteral("showno")))},
+            {"t_syy", text(st->sale.payment.value(QStringLiteral("rcdman")))},
+            {"t_yyy", text(st->sale.payment.value(QStringLiteral("salesmanname")))}};
         for (const auto& h : heading)
             if (shows(g, h.object))
                 setText(g, h.object, h.value);
@@ -344,6 +444,15 @@ bizcore::PrintOutcome printShopReceipt(const QString& billNo, rt::DataStore& pri
                                        rt::DataStore& member, bool interactive)
 {
     const ShopReceipt r = shopReceipt(billNo, pay, member, interactive);
+    if (!r.ok)
+        return r.refused;
+    return bizcore::PrintPipeline::run(r.request, print);
+}
+
+bizcore::PrintOutcome printShopReceipt(const ReceiptSale& sale, rt::DataStore& print, rt::DataStore& pay,
+                                       rt::DataStore& member, bool interactive)
+{
+    const ShopReceipt r = shopReceipt(sale, pay, member, interactive);
     if (!r.ok)
         return r.refused;
     return bizcore::PrintPipeline::run(r.request, print);

@@ -9,6 +9,7 @@
 #include "pos/checkout/shop_receipt.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/till/figure_room.h"
+#include "pos/till/receipt_template.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -363,6 +364,8 @@ void w_pos_pay::ue_save()
     sale.zje = st_data.zje;
     sale.lines = &lines;
     sale.now = now;
+    if (cbx_print->checked() && ReceiptTemplate::kept().stamped)
+        sale.receiptTemplate = ReceiptTemplate::kept().iid;
     SalePayment& pay = sale.pay;
     pay.zje = p.zje;
     pay.ml = p.ml;
@@ -381,8 +384,10 @@ void w_pos_pay::ue_save()
         rt::messageBox(gs_msgtitle, o.message);
         return;
     }
+    // The receipt of the sale as the till holds it, with what the save
+    // answered: nothing of it is read back.
     if (cbx_print->checked())
-        fu_print(o.billNo);
+        printShopReceipt(ReceiptSale::saved(sale, o), dw_print->dataStore(), dw_pay->dataStore(), dw_hy->dataStore());
     is_save = QStringLiteral("1");
     rt::close(this);
 }

@@ -10,13 +10,16 @@ bool ShopDataService::markSalePrinted(const QString& billNo, QString* error) con
 {
     rt::Transaction& t = rt::sqlca();
     const brix::ShopScope shop = brix::shopScope();
-    const int rc = t.execute(QStringLiteral("UPDATE T_Bill SET IsPrint = ? WHERE BillNO = ?%1").arg(shop.andCond()),
-                             shop.bound({QStringLiteral("已打印"), billNo}));
-    if (rc == 0 && t.commit() == 0)
+    // The mark goes with its commit, one round trip on a server; a sale the
+    // shop does not have fails the unit there.
+    constexpr int kMark = 1;
+    rt::UnitOfWork unit(t);
+    t.executeLater(QStringLiteral("UPDATE T_Bill SET IsPrint = ? WHERE BillNO = ?%1").arg(shop.andCond()),
+                   shop.bound({QStringLiteral("已打印"), billNo}), kMark, 1);
+    if (unit.commit())
         return true;
     if (error)
-        *error = rc == 100 ? QStringLiteral("单据不存在！") : t.sqlErrText();
-    t.rollback();
+        *error = t.failedStep() == kMark && t.sqlDBCode() == 0 ? QStringLiteral("单据不存在！") : t.sqlErrText();
     return false;
 }
 

@@ -75,31 +75,68 @@ QString addressKey(const QString& pid, const QString& ys, const QString& size, c
     return QStringList{pid.toLower(), ys, size, ph.toLower()}.join(QChar(0));
 }
 
-// The first second from `from` on whose "yyyyMMddHHmmss" no sale or
-// customer of the shop carries as its customer; nothing when a read fails.
-std::optional<QString> freeClockCode(const QDateTime& from, const brix::ShopScope& shop)
+using Reads = QList<rt::Transaction::Query>;
+
+QDateTime toTheSecond(const QDateTime& t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
+}
+
+// The reads of the "yyyyMMddHHmmss" codes in the hour of seconds from `at`
+// that the shop's sales or customers carry: one per table.
+Reads clockCodeReads(const QDateTime& at, const brix::ShopScope& shop)
 {
     const QString form = QStringLiteral("yyyyMMddHHmmss");
-    QDateTime at(from.date(), QTime(from.time().hour(), from.time().minute(), from.time().second()));
+    Reads reads;
+    for (const char* table : {"T_Bill", "T_Customer"})
+        reads.append({QStringLiteral("SELECT CustID FROM %1 WHERE CustID >= ? AND CustID <= ?%2")
+                          .arg(QString::fromLatin1(table), shop.andCond()),
+                      shop.bound({at.toString(form), at.addSecs(3599).toString(form)})});
+    return reads;
+}
+
+// The first second of that hour that none of the reads' answers carries.
+std::optional<QString> freeInHour(const QDateTime& at, const QList<rt::RowSet>& answers)
+{
+    const QString form = QStringLiteral("yyyyMMddHHmmss");
+    QSet<QString> taken;
+    for (const rt::RowSet& rows : answers)
+        for (int r = 1; r <= rows.rowCount(); ++r)
+            taken.insert(text(rows.value(r, 1)));
+    for (QDateTime t = at; t <= at.addSecs(3599); t = t.addSecs(1))
+        if (!taken.contains(t.toString(form)))
+            return t.toString(form);
+    return std::nullopt;
+}
+
+// The first second from the hour at `at` on whose code no sale or customer
+// of the shop carries as its customer, an hour a round trip; nothing when a
+// read fails.
+std::optional<QString> freeClockCode(QDateTime at, const brix::ShopScope& shop)
+{
     for (;;) {
-        // An hour of seconds at a time: one read per table, however many are taken.
-        const QDateTime last = at.addSecs(3599);
-        QSet<QString> taken;
-        for (const char* table : {"T_Bill", "T_Customer"}) {
-            rt::RowSet rows;
-            if (db().select(QStringLiteral("SELECT CustID FROM %1 WHERE CustID >= ? AND CustID <= ?%2")
-                                .arg(QString::fromLatin1(table), shop.andCond()),
-                            shop.bound({at.toString(form), last.toString(form)}), rows)
-                == -1)
-                return std::nullopt;
-            for (int r = 1; r <= rows.rowCount(); ++r)
-                taken.insert(text(rows.value(r, 1)));
-        }
-        for (QDateTime t = at; t <= last; t = t.addSecs(1))
-            if (!taken.contains(t.toString(form)))
-                return t.toString(form);
-        at = last.addSecs(1);
+        QList<rt::RowSet> answers;
+        if (db().selectMany(clockCodeReads(at, shop), answers) == -1)
+            return std::nullopt;
+        if (const std::optional<QString> free = freeInHour(at, answers))
+            return free;
+        at = at.addSecs(3600);
     }
+}
+
+// The customer's name as stored: a walk-in is "零售".
+QString storedName(const Sale& sale)
+{
+    return sale.cardno.isEmpty() && sale.custname.isEmpty() ? QStringLiteral("零售") : sale.custname;
+}
+
+// The sale's points: every line's, a redemption's spent points among them.
+Decimal salePoints(rt::DataStore& lines)
+{
+    Decimal points;
+    for (int r = 1; r <= lines.rowCount(); ++r)
+        points += dec(lines.getItem(r, QStringLiteral("jf")));
+    return points;
 }
 
 } // namespace
@@ -184,14 +221,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     // card balance, but earns the sale's points under the code it is known by.
     const bool member = !sale.cardno.isEmpty();
     const bool named = !member && custId != kWalkInId;
-    const QDateTime day(sale.now.date(), QTime(0, 0));
-    const QDateTime billDate(sale.now.date(),
-                             QTime(sale.now.time().hour(), sale.now.time().minute(), sale.now.time().second()));
+    const QDateTime billDate = toTheSecond(sale.now);
     const SalePayment& pay = sale.pay;
-    const Decimal credit = pay.credit();
-    const Decimal received = pay.received() - credit;
-    const int month = sale.now.date().month();
-    const int jd = (month - 1) / 3 + 1;
 
     bizcore::DocumentStoreSpec s;
     s.headTable = QStringLiteral("T_Bill");
@@ -225,18 +256,34 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     // one round trip for both.
     QList<Value> stored;
     std::optional<QString> option47;
+    // The change stamp of the till's receipt template rides along, so that
+    // the receipt prints from the till's copy while the row is unchanged.
     s.checkHead = [&](bizcore::SaveContext& c) {
         if (sale.saveKey.isEmpty())
             return true;
+        const bool stamp = sale.receiptTemplate > 0;
+        QList<Value> params{QStringLiteral("47")};
+        if (stamp) {
+            params << sale.receiptTemplate;
+            shop.bind(params);
+        }
+        params << sale.saveKey;
+        shop.bind(params);
         QList<Value> row;
         const int rc = db().selectInto(
-            QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), b.IID, b.BillNO, b.ShowNO, "
-                           "b.CustID FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b ON b.SaveKey = ?%1")
-                .arg(shop.andCond(QStringLiteral("b"))),
-            bound({QStringLiteral("47"), sale.saveKey}), row);
+            QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), %1b.IID, b.BillNO, b.ShowNO, "
+                           "b.CustID, b.HykYe, b.JfHj, b.BillDate FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b "
+                           "ON b.SaveKey = ?%2")
+                .arg(stamp
+                         ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ").arg(shop.andCond())
+                         : QString(),
+                     shop.andCond(QStringLiteral("b"))),
+            params, row);
         if (rc != 0)
             return c.fail(QStringLiteral("save key"), 0);
         option47 = text(row.value(0));
+        if (stamp)
+            out.receiptStamp = row.takeAt(1);
         stored = row.mid(1);
         if (stored.value(0).isNull())
             stored.clear();
@@ -248,118 +295,126 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     QHash<QString, Value> soldBy; // a sold line's key: its salesman
     bool known = false;
     s.checkLines = [&](bizcore::SaveContext& c) {
+        // Every read the checks need, in one round trip, each with the step
+        // its failure names: the clock's codes, the member's balance and
+        // points, the returned lines, option 47 and the stock of each
+        // address (asked whatever option 47 says when it is not known yet).
+        Reads reads;
+        QStringList steps;
+        auto read = [&](const QString& step, const QString& sql, const QList<Value>& params) {
+            reads.append({sql, params});
+            steps << step;
+            return int(reads.size()) - 1;
+        };
         // A code made from the clock names no one else: two such sales in
         // one second go to two customers.
+        const int clockAt = int(reads.size());
+        if (clockMade)
+            for (const rt::Transaction::Query& q : clockCodeReads(billDate, shop))
+                read(QStringLiteral("customer"), q.sql, q.params);
+        int memberAt = -1, pointsAt = -1;
+        if (member)
+            memberAt = read(QStringLiteral("member"),
+                            QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) FROM T_Customer "
+                                           "WHERE CustID = ?%1")
+                                .arg(shop.andCond()),
+                            bound({custId}));
+        else if (named) {
+            // The points the code holds: its customer's, else what its
+            // points rows add up to (a name without a card has no account).
+            memberAt =
+                read(QStringLiteral("member"),
+                     QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(shop.andCond()),
+                     bound({custId}));
+            pointsAt = read(
+                QStringLiteral("member"),
+                QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(shop.andCond()),
+                bound({custId}));
+        }
+        const int returnsAt = int(reads.size());
+        for (const ReturnKey& rk : returns)
+            read(QStringLiteral("returns"),
+                 QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), SalesmanID FROM T_BillDetail "
+                                "WHERE IID = ?%1")
+                     .arg(shop.andCond()),
+                 bound({rk.backIid}));
+        const int optionAt = option47
+            ? -1
+            : read(QStringLiteral("option"), QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
+                   {QStringLiteral("47")});
+        // The stock of each address, the lines summed, read under the lock.
+        // A missing colour, size or batch is the empty one, as adjustStock
+        // takes it: a product's own row, stored without them, is found.
+        const bool checkStock = !option47 || *option47 == QStringLiteral("否");
+        const QString none = QStringLiteral("");
+        QList<std::pair<const StockKey*, int>> onHandAt;
+        for (const StockKey& k : stock)
+            if (checkStock && k.quantity.sign() > 0)
+                onHandAt.append(
+                    {&k,
+                     read(QStringLiteral("stock"),
+                          QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND "
+                                         "COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
+                              .arg(shop.andCond()),
+                          bound({sale.ck, k.pid, none, k.ys.isEmpty() ? none : k.ys, none,
+                                 k.size.isEmpty() ? none : k.size, none, k.ph.isEmpty() ? none : k.ph}))});
+        QList<rt::RowSet> answers;
+        if (!reads.isEmpty() && db().selectMany(reads, answers) == -1)
+            return c.fail(steps.value(db().failedQuery(), QStringLiteral("check")), 0);
+        auto first = [&](int at, int column) {
+            return answers.at(at).rowCount() > 0 ? answers.at(at).value(1, column) : Value();
+        };
+
         if (clockMade) {
-            const std::optional<QString> free = freeClockCode(sale.now, shop);
+            std::optional<QString> free = freeInHour(billDate, answers.mid(clockAt, 2));
+            if (!free)
+                free = freeClockCode(billDate.addSecs(3600), shop);
             if (!free)
                 return c.fail(QStringLiteral("customer"), 0);
             custId = *free;
             c.partnerId = custId;
         }
         if (member) {
-            QList<Value> row;
-            const int rc = db().selectInto(QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) "
-                                                          "FROM T_Customer WHERE CustID = ?%1")
-                                               .arg(shop.andCond()),
-                                           bound({custId}), row);
-            if (rc == -1)
-                return c.fail(QStringLiteral("member"), 0);
-            known = rc == 0;
-            balance = known ? dec(row.value(0)) : Decimal(0);
-            pointsBefore = known ? dec(row.value(1)) : Decimal(0);
+            known = answers.at(memberAt).rowCount() > 0;
+            balance = known ? dec(first(memberAt, 1)) : Decimal(0);
+            pointsBefore = known ? dec(first(memberAt, 2)) : Decimal(0);
         } else if (named) {
-            // The points the code holds: its customer's, else what its
-            // points rows add up to (a name without a card has no account).
-            QList<Value> row;
-            int rc = db().selectInto(
-                QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(shop.andCond()),
-                bound({custId}), row);
-            if (rc == 100)
-                rc = db().selectInto(
-                    QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(shop.andCond()),
-                    bound({custId}), row);
-            if (rc != 0)
-                return c.fail(QStringLiteral("member"), 0);
-            pointsBefore = dec(row.value(0));
+            pointsBefore = dec(answers.at(memberAt).rowCount() > 0 ? first(memberAt, 1) : first(pointsAt, 1));
         }
         if (pay.hyk.sign() > 0 && (!member || balance < pay.hyk))
             return c.refuse(kCardShort);
         // A return takes back no more than is left of the sold line, and is
         // the sold line's salesman's, whoever stands at the till.
-        for (const ReturnKey& rk : returns) {
-            QList<Value> row;
-            const int rc = db().selectInto(QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), "
-                                                          "SalesmanID FROM T_BillDetail WHERE IID = ?%1")
-                                               .arg(shop.andCond()),
-                                           bound({rk.backIid}), row);
-            if (rc == -1)
-                return c.fail(QStringLiteral("returns"), 0);
-            if (rc == 100 || dec(row.value(0)) < rk.quantity)
+        for (int i = 0; i < returns.size(); ++i) {
+            const int at = returnsAt + i;
+            if (answers.at(at).rowCount() == 0 || dec(first(at, 1)) < returns.at(i).quantity)
                 return c.refuse(kShort);
-            soldBy.insert(rk.backIid.toString(), row.value(1));
+            soldBy.insert(returns.at(i).backIid.toString(), first(at, 2));
         }
         // Option 47: whether a sale may take stock below zero.
-        if (!option47) {
-            QList<Value> check;
-            const int checked = db().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
-                                                {QStringLiteral("47")}, check);
-            if (checked == -1)
-                return c.fail(QStringLiteral("option"), 0);
-            option47 = text(check.value(0));
-        }
+        if (!option47)
+            option47 = text(first(optionAt, 1));
         if (*option47 != QStringLiteral("否"))
             return true;
-        // The stock of each address, the lines summed, read under the lock.
-        // A missing colour, size or batch is the empty one, as adjustStock
-        // takes it: a product's own row, stored without them, is found.
-        const QString none = QStringLiteral("");
-        for (const StockKey& k : stock) {
-            if (k.quantity.sign() <= 0)
-                continue;
-            QList<Value> row;
-            const int rc = db().selectInto(
-                QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? "
-                               "AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
-                    .arg(shop.andCond()),
-                bound({sale.ck, k.pid, none, k.ys.isEmpty() ? none : k.ys, none, k.size.isEmpty() ? none : k.size, none,
-                       k.ph.isEmpty() ? none : k.ph}),
-                row);
-            if (rc == -1)
-                return c.fail(QStringLiteral("stock"), 0);
-            const Decimal onHand = dec(row.value(0));
-            if (onHand < k.quantity)
+        for (const auto& [k, at] : onHandAt) {
+            const Decimal onHand = dec(first(at, 1));
+            if (onHand < k->quantity)
                 return c.refuse(QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
-                                    .arg(k.name, onHand.normalized().toString()));
+                                    .arg(k->name, onHand.normalized().toString()));
         }
         return true;
     };
 
+    // The figures the receipt prints with the rest of the head.
+    out.billDate = billDate;
     s.prepareHead = [&](bizcore::SaveContext& c) {
-        const Value billNum = lines.getItem(1, QStringLiteral("s_amount"));
-        const Decimal zkMoney =
-            dec(lines.getItem(1, QStringLiteral("s_zqje"))) - dec(lines.getItem(1, QStringLiteral("s_zhje")));
-        rt::RowWriter& h = c.head;
-        h.set("NYear", sale.now.date().year()).set("NMonth", month).set("Jd", jd);
-        h.set("NDate", day).set("SendDate", day).set("BillDate", billDate);
-        h.set("CustName", custName).set("Address", sale.address).set("SalesmanID", sale.yyy);
-        h.set("SalesmanName", sale.yyy).set("CarID", custId);
-        for (const char* col : {"PayType", "PayTypeName", "LinkMan", "OrderNO"})
-            h.set(QString::fromLatin1(col), QString());
-        h.set("Tel", sale.tel).set("Rem", sale.rem);
-        for (int i = 1; i <= 15; ++i)
-            h.set(QStringLiteral("Rem%1").arg(i), QString());
-        h.set("BillNum", billNum.isNull() ? Decimal(0) : billNum.toDecimal()).set("BillMoney", sale.zje);
-        h.set("Zk", Decimal(0)).set("ZkMoney", zkMoney).set("YfMoney", pay.yfje).set("YsMoney", Decimal(0));
-        // What is owed is owed: never counted as received.
-        h.set("PayMoney", received).set("QkMoney", credit).set("PreArrears", Decimal(0)).set("SumArrears", credit);
-        h.set("BillStatus", QStringLiteral("未发货")).set("IsPrint", QStringLiteral("未打印"));
-        h.set("IsSk", QStringLiteral("未收款")).set("IsCheck", QStringLiteral("未审核"));
-        h.set("RcdMan", gs_username).set("Ck", sale.ck).set("IsPos", 1);
+        out.custId = custId;
+        out.billNo = c.billNo;
         // A walk-in's points belong to no one: its total stays 0.
-        h.set("Jf", points).set("JfHj", (member && known) || named ? pointsBefore + points : Decimal(0));
-        h.set("HykYe", member && known ? balance - pay.hyk : Decimal(0));
-        h.set("SaveKey", sale.saveKey.isEmpty() ? Value() : Value(sale.saveKey));
+        out.jfHj = (member && known) || named ? pointsBefore + points : Decimal(0);
+        out.hykYe = member && known ? balance - pay.hyk : Decimal(0);
+        for (const auto& [column, value] : saleHead(sale, out))
+            c.head.set(column, value);
         return true;
     };
 
@@ -376,15 +431,9 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         if (payIid <= 0)
             return c.fail(QStringLiteral("payment"), 0);
         rt::RowWriter p(db(), QStringLiteral("T_BillOutPay"));
-        p.set("IID", payIid).set("Ck", sale.ck).set("BillNO", c.billNo).set("NYear", int(gv_year));
-        p.set("NMonth", int(gv_month)).set("Jd", jd).set("NDate", day).set("BillDate", billDate);
-        p.set("CustID", custId).set("CustName", custName).set("SalesmanName", sale.yyy);
-        p.set("PayTypeName", QString()).set("RcdMan", gs_username).set("PayMoney", received).set("Rem", QString());
-        p.set("PayBillNO", c.billNo).set("PayBillDate", day.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        p.set("Bank", QString()).set("InvBillNO", QString()).set("InvMoney", Decimal(0)).set("Zh", QString());
-        p.set("Zje", pay.zje).set("Ml", pay.ml).set("Yfje", pay.yfje).set("Xj", pay.xj()).set("PayXj", pay.payxj);
-        p.set("Zl", pay.zl).set("Yhk", pay.yhk).set("Hyk", pay.hyk).set("Yhq", pay.yhq).set("Wxzf", pay.wx);
-        p.set("Zfbzf", pay.zfb).set("Qtzffs", pay.qtWay).set("Qtzfje", pay.qt).set("PayFlag", 0);
+        p.set("IID", payIid);
+        for (const auto& [column, value] : salePaymentRow(sale, out))
+            p.set(column, value);
         shop.write(p);
         if (p.insert() != 0)
             return c.fail(QStringLiteral("payment"), 0);
@@ -537,6 +586,9 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         out.billNo = text(stored.value(1));
         out.showNo = text(stored.value(2));
         out.custId = text(stored.value(3));
+        out.hykYe = dec(stored.value(4));
+        out.jfHj = dec(stored.value(5));
+        out.billDate = stored.value(6).toDateTime();
         return out;
     }
     if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
@@ -551,6 +603,97 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     out.showNo = o.showNo;
     out.custId = custId;
     return out;
+}
+
+ColumnValues ShopDataService::saleHead(const Sale& sale, const SaleOutcome& saved)
+{
+    rt::DataStore& lines = *sale.lines;
+    const SalePayment& pay = sale.pay;
+    const QDate date = saved.billDate.date();
+    const QDateTime day(date, QTime(0, 0));
+    const Value billNum = lines.getItem(1, QStringLiteral("s_amount"));
+    const Decimal zkMoney =
+        dec(lines.getItem(1, QStringLiteral("s_zqje"))) - dec(lines.getItem(1, QStringLiteral("s_zhje")));
+    const Decimal credit = pay.credit();
+    ColumnValues h{{"NYear", date.year()},
+                   {"NMonth", date.month()},
+                   {"Jd", (date.month() - 1) / 3 + 1},
+                   {"NDate", day},
+                   {"SendDate", day},
+                   {"BillDate", saved.billDate},
+                   {"CustName", storedName(sale)},
+                   {"Address", sale.address},
+                   {"SalesmanID", sale.yyy},
+                   {"SalesmanName", sale.yyy},
+                   {"CarID", saved.custId}};
+    for (const char* col : {"PayType", "PayTypeName", "LinkMan", "OrderNO"})
+        h.append({QString::fromLatin1(col), QString()});
+    h += ColumnValues{{"Tel", sale.tel}, {"Rem", sale.rem}};
+    for (int i = 1; i <= 15; ++i)
+        h.append({QStringLiteral("Rem%1").arg(i), QString()});
+    h += ColumnValues{{"BillNum", billNum.isNull() ? Decimal(0) : billNum.toDecimal()},
+                      {"BillMoney", sale.zje},
+                      {"Zk", Decimal(0)},
+                      {"ZkMoney", zkMoney},
+                      {"YfMoney", pay.yfje},
+                      {"YsMoney", Decimal(0)}};
+    // What is owed is owed: never counted as received.
+    h += ColumnValues{
+        {"PayMoney", pay.received() - credit}, {"QkMoney", credit}, {"PreArrears", Decimal(0)}, {"SumArrears", credit}};
+    h += ColumnValues{{"BillStatus", QStringLiteral("未发货")},
+                      {"IsPrint", QStringLiteral("未打印")},
+                      {"IsSk", QStringLiteral("未收款")},
+                      {"IsCheck", QStringLiteral("未审核")}};
+    h += ColumnValues{{"RcdMan", gs_username},
+                      {"Ck", sale.ck},
+                      {"IsPos", 1},
+                      {"Jf", salePoints(lines)},
+                      {"JfHj", saved.jfHj},
+                      {"HykYe", saved.hykYe},
+                      {"SaveKey", sale.saveKey.isEmpty() ? Value() : Value(sale.saveKey)}};
+    return h;
+}
+
+ColumnValues ShopDataService::salePaymentRow(const Sale& sale, const SaleOutcome& saved)
+{
+    const SalePayment& pay = sale.pay;
+    const QDate date = saved.billDate.date();
+    const QDateTime day(date, QTime(0, 0));
+    return {{"Ck", sale.ck},
+            {"BillNO", saved.billNo},
+            {"NYear", int(gv_year)},
+            {"NMonth", int(gv_month)},
+            {"Jd", (date.month() - 1) / 3 + 1},
+            {"NDate", day},
+            {"BillDate", saved.billDate},
+            {"CustID", saved.custId},
+            {"CustName", storedName(sale)},
+            {"SalesmanName", sale.yyy},
+            {"PayTypeName", QString()},
+            {"RcdMan", gs_username},
+            // A credit stays out of what was received.
+            {"PayMoney", pay.received() - pay.credit()},
+            {"Rem", QString()},
+            {"PayBillNO", saved.billNo},
+            {"PayBillDate", day.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+            {"Bank", QString()},
+            {"InvBillNO", QString()},
+            {"InvMoney", Decimal(0)},
+            {"Zh", QString()},
+            {"Zje", pay.zje},
+            {"Ml", pay.ml},
+            {"Yfje", pay.yfje},
+            {"Xj", pay.xj()},
+            {"PayXj", pay.payxj},
+            {"Zl", pay.zl},
+            {"Yhk", pay.yhk},
+            {"Hyk", pay.hyk},
+            {"Yhq", pay.yhq},
+            {"Wxzf", pay.wx},
+            {"Zfbzf", pay.zfb},
+            {"Qtzffs", pay.qtWay},
+            {"Qtzfje", pay.qt},
+            {"PayFlag", 0}};
 }
 
 SaleOutcome ShopDataService::deleteSale(const QString& billNo) const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace rt {
 class DataStore;
 }
@@ -79,6 +81,9 @@ struct Sale {
     // Price, InPrice, Ys, Size, Ph, Jf, BackIID, ... by name.
     rt::DataStore* lines = nullptr;
     QDateTime now;
+    // The receipt template the till keeps (T_Bill_Style.IID, 0 for none):
+    // the save reads its change stamp with its first read.
+    qint64 receiptTemplate = 0;
 };
 
 struct SaleOutcome {
@@ -88,7 +93,18 @@ struct SaleOutcome {
     QString step;          // the step that failed
     qint64 iid = 0;
     QString billNo, showNo, custId;
+    // What the receipt prints that the till does not know: the card's
+    // balance and the points the customer's code holds after the sale
+    // (HykYe, JfHj), and the moment stored (BillDate).
+    rt::Decimal hykYe, jfHj;
+    QDateTime billDate;
+    // The change stamp of Sale::receiptTemplate as the save read it; null
+    // when not asked or the template is gone.
+    rt::Value receiptStamp;
 };
+
+// A row's columns and values as a save writes them.
+using ColumnValues = QList<std::pair<QString, rt::Value>>;
 
 // The cashier's open takings (rows no handover has closed yet: IsEndDay 0
 // or missing, on payments and top-ups alike), as the drawer holds them. The
@@ -265,6 +281,11 @@ public:
     // Takes a stored sale back whole: stock, card, points, returned
     // quantities, postings, payment row, head and lines.
     SaleOutcome deleteSale(const QString& billNo) const;
+    // The head and the payment row of a sale as saveSale stores them, from
+    // the sale and its save's answer (number, customer, figures), the keys
+    // and the shop left out: what its receipt prints, nothing read.
+    static ColumnValues saleHead(const Sale& sale, const SaleOutcome& saved);
+    static ColumnValues salePaymentRow(const Sale& sale, const SaleOutcome& saved);
 
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason, or
     // heldText() when that is why the save failed.
@@ -397,7 +418,11 @@ public:
     // --- the networked till (till_calls.cpp) ---
     // Every stock row of the shop, in the columns of dw_store.
     Rows shopStock() const;
-    // The template rows of a layout name (ReportDw), geometry and layout text.
+    // What the till opens with, in one round trip: shopStock() and, when
+    // reportDw is not empty, templateByName(reportDw).
+    void tillOpening(const QString& reportDw, Rows* stock, Rows* chosen) const;
+    // The template rows of a layout name (ReportDw), every column: geometry,
+    // layout text and, where the table has it, the change stamp.
     Rows templateByName(const QString& reportDw) const;
     // Stock rows of a store (compared trimmed) whose batch ends with the
     // code as typed: Pid, Ph, Ys, Size.
@@ -407,6 +432,14 @@ public:
     // empty batch too with anyBatch false: the product query's picks).
     Rows lineStock(const QString& store, const QString& productId, const QString& colour, const QString& size,
                    const QString& batch, bool anyBatch = true) const;
+    // A product's stock rows in a store (compared trimmed), the first its
+    // scan's line: PID, Ph, Ys, Size, Amount, InPrice, Price. The till's
+    // stores are the user's; no other right is read.
+    Rows productStock(const QString& store, const QString& productId) const;
+    // A scanned code's serialStock and, given the product its barcode names,
+    // its productStock, in one round trip.
+    void scanStock(const QString& store, const QString& code, const QString& productId, Rows* serial,
+                   Rows* product) const;
     // A sold line by its key (T_BillDetail.IID), for a return.
     Rows soldLine(qint64 iid) const;
     // A member's card balance.

@@ -27,28 +27,67 @@ Rows shopRead(const QString& sql, QList<Value> params)
     return r;
 }
 
-} // namespace
+const QString kSerialStock =
+    QStringLiteral("SELECT PID, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph LIKE ?%1 ORDER BY IID");
+const QString kProductStock = QStringLiteral("SELECT PID, Ph, Ys, Size, Amount, InPrice, Price FROM T_Store WHERE "
+                                             "Ck = ? AND PID = ?%1 ORDER BY IID");
+const QString kShopStock = QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, "
+                                          "COALESCE(Ph, ?) AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
+                                          "0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL AND ProductType "
+                                          "IS NOT NULL AND PID IS NOT NULL%1 ORDER BY IID");
+// Every column: the change stamp too where the row has one.
+const QString kTemplateByName = QStringLiteral("SELECT * FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID");
 
-Rows ShopDataService::shopStock() const
+// Reads within the shop that do not depend on each other, in one round
+// trip, each answer into its Rows; a failure fails them all with the
+// database's text.
+void readTogether(const QList<std::pair<QString, QList<Value>>>& reads, const QList<Rows*>& into)
 {
-    return shopRead(QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, "
-                                   "COALESCE(Ph, ?) AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
-                                   "0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL AND ProductType IS "
-                                   "NOT NULL AND PID IS NOT NULL%1 ORDER BY IID"),
-                    {kNone});
+    const brix::ShopScope shop = brix::shopScope();
+    QList<rt::Transaction::Query> queries;
+    for (const auto& [sql, params] : reads)
+        queries.append({sql.arg(shop.andCond()), shop.bound(params)});
+    QList<rt::RowSet> answers;
+    const bool ok = rt::sqlca().selectMany(queries, answers) == 0;
+    for (qsizetype i = 0; i < into.size(); ++i) {
+        into[i]->ok = ok;
+        into[i]->error = ok ? QString() : rt::sqlca().sqlErrText();
+        into[i]->rows = ok ? answers.at(i) : rt::RowSet();
+    }
 }
 
-Rows ShopDataService::templateByName(const QString& reportDw) const
+} // namespace
+
+Rows ShopDataService::shopStock() const { return shopRead(kShopStock, {kNone}); }
+
+Rows ShopDataService::templateByName(const QString& reportDw) const { return shopRead(kTemplateByName, {reportDw}); }
+
+void ShopDataService::tillOpening(const QString& reportDw, Rows* stock, Rows* chosen) const
 {
-    return shopRead(QStringLiteral("SELECT IID, ReportDw, BillWidth, BillHeight, BillTop, BillLeft, Ori, Row, "
-                                   "MoveTop, MoveLeft, DwSyntax FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID"),
-                    {reportDw});
+    if (reportDw.isEmpty()) {
+        *stock = shopStock();
+        *chosen = Rows{true, {}, {}};
+        return;
+    }
+    readTogether({{kShopStock, {kNone}}, {kTemplateByName, {reportDw}}}, {stock, chosen});
 }
 
 Rows ShopDataService::serialStock(const QString& store, const QString& code) const
 {
-    return shopRead(QStringLiteral("SELECT PID, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph LIKE ?%1 ORDER BY IID"),
-                    {store.trimmed(), QStringLiteral("%") + code});
+    return shopRead(kSerialStock, {store.trimmed(), QStringLiteral("%") + code});
+}
+
+void ShopDataService::scanStock(const QString& store, const QString& code, const QString& productId, Rows* serial,
+                                Rows* product) const
+{
+    if (productId.isEmpty()) {
+        *serial = serialStock(store, code);
+        *product = Rows{true, {}, {}};
+        return;
+    }
+    readTogether(
+        {{kSerialStock, {store.trimmed(), QStringLiteral("%") + code}}, {kProductStock, {store.trimmed(), productId}}},
+        {serial, product});
 }
 
 Rows ShopDataService::lineStock(const QString& store, const QString& productId, const QString& colour,
@@ -66,13 +105,19 @@ Rows ShopDataService::lineStock(const QString& store, const QString& productId, 
                     params);
 }
 
+Rows ShopDataService::productStock(const QString& store, const QString& productId) const
+{
+    return shopRead(kProductStock, {store.trimmed(), productId});
+}
+
 Rows ShopDataService::soldLine(qint64 iid) const
 {
-    return shopRead(QStringLiteral("SELECT IID, Ck, ProductID, ProductName, ProductType, TypeCode, GG, Unit, Ph, Ys, "
-                                   "Size, InPrice, StorePrice, Price, Zk, ZkMoney, Amount, BillMoney, Tcfs, Tcbl, TcMoney, "
-                                   "BillNO, NDate "
-                                   "FROM T_BillDetail WHERE IID = ?%1"),
-                    {iid});
+    return shopRead(
+        QStringLiteral("SELECT IID, Ck, ProductID, ProductName, ProductType, TypeCode, GG, Unit, Ph, Ys, "
+                       "Size, InPrice, StorePrice, Price, Zk, ZkMoney, Amount, BillMoney, Tcfs, Tcbl, TcMoney, "
+                       "BillNO, NDate "
+                       "FROM T_BillDetail WHERE IID = ?%1"),
+        {iid});
 }
 
 Rows ShopDataService::cardBalance(const QString& card) const

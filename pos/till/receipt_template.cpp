@@ -68,7 +68,24 @@ ReceiptTemplate ReceiptTemplate::fromRow(const Rows& a)
                               v("MoveLeft"));
     t.rows = qint64(number(v("Row")));
     t.syntax = layoutText(textOf(v("DwSyntax")));
+    t.stamped = a.found() && a.rows.column(QStringLiteral("EditStamp")) > 0;
+    t.stamp = v("EditStamp").isNull() ? 0 : v("EditStamp").toDecimal().toInt64();
     return t;
+}
+
+namespace {
+ReceiptTemplate& keptTemplate()
+{
+    static ReceiptTemplate kept;
+    return kept;
+}
+} // namespace
+
+const ReceiptTemplate& ReceiptTemplate::kept() { return keptTemplate(); }
+
+bool ReceiptTemplate::names(const QString& reportDw) const
+{
+    return iid > 0 && modelName.trimmed().compare(reportDw.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 void ReceiptTemplate::publish() const
@@ -78,6 +95,7 @@ void ReceiptTemplate::publish() const
     gv_possize = pageSize;
     gi_posrow = rows;
     gv_possyntax = syntax;
+    keptTemplate() = *this;
 }
 
 } // namespace pos

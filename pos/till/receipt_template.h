@@ -19,6 +19,11 @@ struct ReceiptTemplate {
     qint64 iid = 0;
     QString modelName, pageSize, syntax;
     qint64 rows = 0;
+    // The row's change stamp (EditStamp), when the row has one: a sale's
+    // save reads it again, and the receipt prints from this copy while it
+    // is the same.
+    bool stamped = false;
+    qint64 stamp = 0;
 
     // From the template row (IID, ReportDw, BillWidth, … DwSyntax); an
     // absent row gives empty values.
@@ -31,7 +36,12 @@ struct ReceiptTemplate {
     // single, objects tagged "fore" moved to the foreground band.
     static QString layoutText(const QString& stored);
 
+    // Made the till's current template, kept for the session.
     void publish() const;
+    // The one published last (none: iid 0).
+    static const ReceiptTemplate& kept();
+    // Whether the kept one is the template named reportDw.
+    bool names(const QString& reportDw) const;
 };
 
 } // namespace pos

@@ -432,10 +432,11 @@ void w_bill_pos::refreshCaches()
     m_index.indexSizes(s);
 }
 
-void w_bill_pos::loadStock()
+void w_bill_pos::loadStock() { loadStock(ShopDataService().shopStock()); }
+
+void w_bill_pos::loadStock(const Rows& stock)
 {
     dw_kc->dataStore().reset();
-    const Rows stock = ShopDataService().shopStock();
     if (!stock.ok)
         showMessage(ShopDataService::readFailedText(stock.error));
     fillByName(dw_kc->dataStore(), stock);
@@ -443,12 +444,16 @@ void w_bill_pos::loadStock()
 
 void w_bill_pos::ue_open()
 {
-    loadStock();
+    const QString name = bizcore::f_poskey(QStringLiteral("ModelName"));
+    Rows stock, chosen;
+    ShopDataService().tillOpening(name, &stock, &chosen);
+    loadStock(stock);
     refreshCaches();
     loadStores();
     loadSalesmen(true);
     restoreLines();
-    loadTemplate();
+    if (!name.isEmpty())
+        loadTemplate(chosen);
     sle_tm->setFocus();
 }
 
@@ -498,7 +503,11 @@ void w_bill_pos::loadTemplate()
     const QString name = bizcore::f_poskey(QStringLiteral("ModelName"));
     if (name.isEmpty())
         return;
-    const Rows chosen = ShopDataService().templateByName(name);
+    loadTemplate(ShopDataService().templateByName(name));
+}
+
+void w_bill_pos::loadTemplate(const Rows& chosen)
+{
     if (!chosen.ok)
         showMessage(ShopDataService::readFailedText(chosen.error));
     ReceiptTemplate::fromRow(chosen).publish();

@@ -83,7 +83,9 @@ public:
     // even when empty: exactBatch), saying so when the store has none.
     // False when the product is neither in the product list nor on the
     // server.
-    bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false);
+    // stockRow: the item's stock row when the scan read it already.
+    bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false,
+                 const Rows* stockRow = nullptr);
 
     // The member card: Enter in sle_card, and the member label.
     void sle_card_enter();
@@ -172,6 +174,9 @@ private:
     void showMessage(const QString& text);
     // A known product the chosen store holds no stock row of, named.
     void sayNotStocked(const QString& store);
+    // The shop's stock and, when named, the receipt template: read together
+    // (one round trip), each answer given here.
+    void loadStock(const Rows& stock);
     void loadStock();
     void loadStores();
     void loadSalesmen(bool preselect);
@@ -180,6 +185,7 @@ private:
     // there is none, said.
     int productRow(const QString& productId);
     void loadTemplate();
+    void loadTemplate(const Rows& chosen);
     void restoreLines();
     void applyCaptions();
     void refreshCaches();

@@ -69,7 +69,7 @@ int w_bill_pos::fu_print(const QString& ls_billno)
     rq.templateId = int(kind.first(QStringLiteral("IID")).toLong());
     rq.direct = f_getcs(QStringLiteral("26")) == QStringLiteral("是");
     rq.fill = [&](rt::DataStore& g) {
-        fillSaleRows(g, lines, head);
+        fillSaleRows(g, ReceiptSale::read(head, lines, {true, {}, {}}));
         return g.rowCount();
     };
     rq.title = rt::Value(gv_reguser);

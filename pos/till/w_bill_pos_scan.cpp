@@ -57,6 +57,8 @@ void w_bill_pos::sle_tm_enter()
     bool found = false;
     // The product is known, the store holds no row of it: it adds no line.
     bool unstocked = false;
+    // A product's barcode: its first stock row is the line's, read once.
+    Rows scanned;
     if (const int s = m_index.sizeByBarcode(code); s > 0) {
         const rt::DataStore& sizes = dw_size->dataStore();
         const QString pid = sizes.getItemString(s, QStringLiteral("productid")).trimmed();
@@ -64,8 +66,13 @@ void w_bill_pos::sle_tm_enter()
                           sizes.getItemString(s, QStringLiteral("size")).trimmed()};
         found = m_index.productRow(pid) > 0;
     } else {
+        // A serial first, where the batch holds serials, then the product's
+        // barcode: the two reads go together.
+        const int r = m_index.productByBarcode(code);
+        const QString pid = r > 0 ? p.getItemString(r, QStringLiteral("productid")).trimmed() : QString();
         if (gv_phname == QStringLiteral("串号")) {
-            const Rows serial = service.serialStock(store, code);
+            Rows serial;
+            service.scanStock(store, code, pid, &serial, &scanned);
             if (!serial.ok) {
                 showMessage(ShopDataService::readFailedText(serial.error));
                 return;
@@ -73,22 +80,21 @@ void w_bill_pos::sle_tm_enter()
             if (const std::optional<ScanItem> item = stockItem(serial)) {
                 items << *item;
                 found = true;
+                scanned = Rows{};
             }
+        } else if (r > 0) {
+            scanned = service.productStock(store, pid);
         }
-        if (!found) {
-            if (const int r = m_index.productByBarcode(code); r > 0) {
-                found = true;
-                const QString pid = p.getItemString(r, QStringLiteral("productid")).trimmed();
-                const Rows stock = service.stock(store.trimmed(), {pid});
-                if (!stock.ok) {
-                    showMessage(ShopDataService::readFailedText(stock.error));
-                    return;
-                }
-                if (const std::optional<ScanItem> item = stockItem(stock))
-                    items << *item;
-                else
-                    unstocked = true;
+        if (!found && r > 0) {
+            found = true;
+            if (!scanned.ok) {
+                showMessage(ShopDataService::readFailedText(scanned.error));
+                return;
             }
+            if (const std::optional<ScanItem> item = stockItem(scanned))
+                items << *item;
+            else
+                unstocked = true;
         }
     }
     if (!found) {
@@ -100,7 +106,7 @@ void w_bill_pos::sle_tm_enter()
             return;
     }
     for (const ScanItem& item : items)
-        if (!addItem(item, store))
+        if (!addItem(item, store, false, scanned.found() ? &scanned : nullptr))
             return;
     sle_tm->clear();
     if (unstocked)
@@ -113,7 +119,7 @@ void w_bill_pos::sayNotStocked(const QString& store)
     showMessage(QStringLiteral("仓库【%1】中没有该商品的库存！").arg(store.trimmed()));
 }
 
-bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactBatch)
+bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactBatch, const Rows* stockRow)
 {
     const int prow = productRow(item.productId);
     if (prow < 1)
@@ -140,8 +146,11 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactB
     const Decimal factor = shown && !shown->isZero() ? bizcore::zk::asFactor(Value(*shown)) : Decimal(1);
     // Other tills sell from the same stock: read now, not from the opening's
     // copy. Unread, the line would sell at no price.
-    const Rows stock =
-        ShopDataService().lineStock(store, item.productId, item.colour, item.size, item.batch, !exactBatch);
+    // The first row of the product is the first of its colour, size and
+    // batch as well: a scan that read it reads nothing more.
+    const Rows stock = stockRow
+        ? *stockRow
+        : ShopDataService().lineStock(store, item.productId, item.colour, item.size, item.batch, !exactBatch);
     if (!stock.ok) {
         showMessage(ShopDataService::readFailedText(stock.error));
         return false;

@@ -44,8 +44,8 @@ const QList<ColumnAddition>& columnAdditions()
 {
     static const QList<ColumnAddition> columns = [] {
         QList<ColumnAddition> c;
-        for (const char* table :
-             {"T_Bill", "T_Bill_Dd", "T_Bill_Bj", "T_BillIn", "T_BillDb", "T_BillSy", "T_BillPd", "T_Bill_Wx"})
+        for (const char* table : {"T_Bill", "T_Bill_Dd", "T_Bill_Bj", "T_BillIn", "T_BillDb", "T_BillSy", "T_BillPd",
+                                  "T_Bill_Wx", "T_Bill_Style"})
             c.append({QString::fromLatin1(table), QStringLiteral("EditStamp"), QStringLiteral("INTEGER DEFAULT 0")});
         c.append({QStringLiteral("T_Store"), QStringLiteral("Price2"), QStringLiteral("DECIMAL(18,6)")});
         return c;

@@ -153,7 +153,8 @@ private Q_SLOTS:
             "column(name=productname band=detail id=1 alignment=\"0\" x=\"9\" y=\"4\" height=\"64\" "
             "width=\"400\")\r\n");
         QVERIFY(rt::Layout::parse(grid));
-        QVERIFY(tmpltest::run(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType) VALUES (950, '导入网格', '1')")));
+        QVERIFY(tmpltest::run(
+            QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType) VALUES (950, '导入网格', '1')")));
         QCOMPARE(rt::sqlca().updateBlob(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE IID = 950"),
                                         grid.toUtf8()),
                  0);
@@ -172,7 +173,8 @@ private Q_SLOTS:
         QVERIFY(doc.move({QStringLiteral("productname_t")}, 100, 0, designer::titles::GroupMove));
         QString message;
         QVERIFY(designer::saveTemplate(doc, QStringLiteral("导入网格"), &message));
-        const std::optional<rt::Layout> saved = rt::Layout::parse(QString::fromUtf8(stored(QStringLiteral("导入网格"))));
+        const std::optional<rt::Layout> saved =
+            rt::Layout::parse(QString::fromUtf8(stored(QStringLiteral("导入网格"))));
         QVERIFY(saved);
         QCOMPARE(saved->describe(QStringLiteral("rizazarori.processing")), QStringLiteral("0"));
         QCOMPARE(saved->describe(QStringLiteral("productname_t.x")), QStringLiteral("109"));
@@ -234,8 +236,16 @@ private Q_SLOTS:
         QVERIFY(doc.isModified()); // a copy is no save of the template
         const QByteArray old = stored(QStringLiteral("送货单"));
         QVERIFY(QString::fromUtf8(old) != doc.textToSave());
+        // Each save raises the template's stamp, a copy starting at 0.
+        auto stamps = [] {
+            return QStringList{tmpltest::value("SELECT EditStamp FROM T_Bill_Style WHERE ReportDw = '送货单'"),
+                               tmpltest::value("SELECT EditStamp FROM T_Bill_Style WHERE ReportDw = '新送货单'")};
+        };
+        QCOMPARE(stamps(), (QStringList{"0", "0"}));
         QVERIFY(designer::saveTemplate(doc, QStringLiteral("送货单"), &message));
         QCOMPARE(QString::fromUtf8(stored(QStringLiteral("送货单"))), doc.textToSave());
+        QVERIFY(designer::saveTemplate(doc, QStringLiteral("送货单"), &message));
+        QCOMPARE(stamps(), (QStringList{"2", "0"}));
         const std::optional<rt::Layout> again = rt::Layout::parse(QString::fromUtf8(stored(QStringLiteral("送货单"))));
         QVERIFY(again);
         QCOMPARE(again->describe("rizazarori.summary.height"), QString("300"));
@@ -246,6 +256,7 @@ private Q_SLOTS:
         QVERIFY(!designer::saveTemplate(doc, QStringLiteral("送货单"), &message));
         QVERIFY(message.startsWith(designer::SaveFailedText));
         QVERIFY(doc.isModified());
+        QCOMPARE(stamps(), (QStringList{"2", "0"}));
     }
 
     void exportFile()

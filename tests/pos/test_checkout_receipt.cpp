@@ -52,6 +52,7 @@ private slots:
     void textBlock_data();
     void textBlock();
     void printsTheSale();
+    void heldSalePrintsAsStored();
     void onTheQueues();
     void notATillSale();
     void previewClosedLeavesItUnprinted();
@@ -210,6 +211,50 @@ void TestCheckoutReceipt::printsTheSale()
         QVERIFY2(in(shown) > 0, shown);
     QVERIFY2(in("现金：72.00") > in("衬衫7号") && in("会员卡号：C1") > in("现金：72.00"), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("S2")));
+}
+
+// The checkout prints the sale it holds with what the save answered,
+// nothing read back: the receipt is the re-print's of the stored sale, a
+// retry's that found the sale by its key too, a minute later, after the
+// card paid and the points moved.
+void TestCheckoutReceipt::heldSalePrintsAsStored()
+{
+    lines = tillLines({{"P1", QStringLiteral("衬衫"), Decimal(2), Decimal(10), "红", "M", Decimal(2), {}},
+                       {"P2", QStringLiteral("短裤"), Decimal(1), Decimal(15), "", "", Decimal(1), {}}});
+    pos::Sale s = sale(*lines, Decimal(35), Decimal(20));
+    s.cardno = QStringLiteral("C1");
+    s.custname = QStringLiteral("会员");
+    s.pay.hyk = Decimal(20);
+    settle(s);
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE((QStringList{o.hykYe.normalized().toString(), o.jfHj.normalized().toString(),
+                          o.billDate.toString(Qt::ISODate)}),
+             (QStringList{"80", "13", "2026-12-01T12:00:05"}));
+    settings("Title\t示范商店\r\nTitle2\t谢谢惠顾\r\nModelName\t收银小票\r\nPrinter\tPDF\r\n");
+    int n = 0;
+    auto printed = [&](const std::function<bizcore::PrintOutcome()>& job) {
+        const QString pdf = out.filePath(QStringLiteral("held%1.pdf").arg(++n));
+        {
+            rt::PrintFileScope toFile(pdf);
+            if (job().result != PrintResult::Printed)
+                return QString();
+        }
+        return tarvo::test::pdfText(pdf);
+    };
+    const QString read = printed([&] { return pos::printShopReceipt(o.billNo, print, pay, member, false); });
+    for (const char* shown : {"会员卡余额：80", "总 积 分：13", "2026-12-01 12:00:05", "衬衫", "短裤"})
+        QVERIFY2(read.contains(QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC)), shown);
+    const QString held =
+        printed([&] { return pos::printShopReceipt(pos::ReceiptSale::saved(s, o), print, pay, member, false); });
+    QCOMPARE(held, read);
+    s.now = s.now.addSecs(60);
+    const pos::SaleOutcome again = pos::ShopDataService().saveSale(s);
+    QVERIFY(again.ok && again.repeated);
+    QCOMPARE(
+        printed([&] { return pos::printShopReceipt(pos::ReceiptSale::saved(s, again), print, pay, member, false); }),
+        read);
+    QCOMPARE(isPrint(o.billNo), QStringLiteral("已打印"));
 }
 
 void TestCheckoutReceipt::onTheQueues()

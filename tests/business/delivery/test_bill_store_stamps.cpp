@@ -129,8 +129,8 @@ private slots:
         QStringList stamped = tarvo::test::tablesWithColumn(rt::sqlca(), QStringLiteral("EditStamp"));
         stamped.sort();
         QCOMPARE(stamped,
-                 (QStringList{"t_bill", "t_bill_bj", "t_bill_dd", "t_bill_wx", "t_billdb", "t_billin", "t_billpd",
-                              "t_billsy"}));
+                 (QStringList{"t_bill", "t_bill_bj", "t_bill_dd", "t_bill_style", "t_bill_wx", "t_billdb", "t_billin",
+                              "t_billpd", "t_billsy"}));
         for (const QString& table : stamped)
             QCOMPARE(rt::sqlca().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN EditStamp").arg(table)), 0);
         QCOMPARE(rt::sqlca().commit(), 0);

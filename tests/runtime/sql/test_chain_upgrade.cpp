@@ -187,7 +187,8 @@ private slots:
         QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
         QVERIFY2(out.contains("done: key columns 64-bit"), qPrintable(out));
         QVERIFY2(out.contains("done: the columns added since: t_bill.editstamp, t_bill_bj.editstamp, "
-                              "t_bill_dd.editstamp, t_bill_wx.editstamp, t_billdb.editstamp, t_billin.editstamp, "
+                              "t_bill_dd.editstamp, t_bill_style.editstamp, t_bill_wx.editstamp, t_billdb.editstamp, "
+                              "t_billin.editstamp, "
                               "t_billpd.editstamp, t_billsy.editstamp\n"),
                  qPrintable(out));
         QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
@@ -210,7 +211,7 @@ private slots:
         QCOMPARE(psql(owner,
                       {"SELECT string_agg(table_name, ',' ORDER BY table_name) FROM information_schema.columns "
                        "WHERE table_schema = 'public' AND column_name = 'editstamp'"}),
-                 QString("t_bill,t_bill_bj,t_bill_dd,t_bill_wx,t_billdb,t_billin,t_billpd,t_billsy"));
+                 QString("t_bill,t_bill_bj,t_bill_dd,t_bill_style,t_bill_wx,t_billdb,t_billin,t_billpd,t_billsy"));
         // Every index leads with the shop; people's telephones keep no statistics.
         QCOMPARE(psql(owner,
                       {"SELECT string_agg(i.relname, ',') FROM pg_index x JOIN pg_class i ON i.oid = "

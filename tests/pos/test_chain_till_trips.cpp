@@ -1,0 +1,203 @@
+// The round trips a shop's till waits for on the chain's server, from the
+// login and the desk of the chain demo's shop 1: opening the till, a scan
+// of a product the till has read, a walk-in sale, a member sale and a
+// return, each from 收款 to the receipt printed and marked printed. A
+// link across the internet costs every trip 20 to 60 ms; the figures are
+// the session's first of each and a later one.
+
+#include "pos/checkout/w_pos_pay.h"
+#include "pos/till/w_bill_pos.h"
+#include "pos/till/w_pos_th.h"
+#include "runtime/sql/engine.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/dwpreview.h"
+#include "runtime/ui/menu.h"
+#include "tests/pos/chain_client.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/support/modal_closer.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QTemporaryDir>
+
+using tarvo::test::inModal;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+void press(QWidget* w, Qt::Key key)
+{
+    QTest::keyClick(w, key);
+    settle();
+}
+
+qint64 trips() { return rt::sqlca().roundTrips(); }
+
+} // namespace
+
+class TestChainTillTrips : public QObject, postest::ChainClient {
+    Q_OBJECT
+    std::unique_ptr<delivo> app;
+    w_frame* frame = nullptr;
+    QTemporaryDir out;
+    QStringList table;
+
+    QString owner(const QString& sql, const QList<rt::Value>& params = {})
+    {
+        return postest::rows(demo->owner, sql, params);
+    }
+    void note(const QString& road, qint64 n) { table << QStringLiteral("%1\t%2").arg(road).arg(n); }
+    // A road's trips against its goal; open: the goal is not reached yet,
+    // and why (a road that reaches it then fails here, to be moved over).
+    void goal(const QString& road, qint64 n, qint64 most, const char* open = nullptr)
+    {
+        note(road, n);
+        if (open)
+            QEXPECT_FAIL("", open, Continue);
+        QVERIFY2(n <= most, qPrintable(QStringLiteral("%1: %2 round trips, the goal %3").arg(road).arg(n).arg(most)));
+    }
+
+    pos::w_bill_pos* openTill(qint64* n)
+    {
+        const qint64 before = trips();
+        if (!clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
+            return nullptr;
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        settle();
+        *n = trips() - before;
+        if (!till || till->ddlb_ck->selectItem(QStringLiteral("一店门市")) <= 0)
+            return nullptr;
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        if (till->ddlb_ywy->text().trimmed().isEmpty() && till->ddlb_ywy->totalItems() > 1)
+            till->ddlb_ywy->selectItem(2);
+        settle();
+        return till;
+    }
+    qint64 scan(pos::w_bill_pos* till, const QString& code)
+    {
+        till->sle_tm->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_tm, code);
+        const qint64 before = trips();
+        press(till->sle_tm, Qt::Key_Return);
+        return trips() - before;
+    }
+    // F5 in the till, then 收款 (F5) with the receipt printed: the trips
+    // from 收款 on, and the sale's save key.
+    qint64 checkout(pos::w_bill_pos* till, QString* key)
+    {
+        qint64 n = -1;
+        inModal([&](QWidget* m) {
+            auto* w = qobject_cast<pos::w_pos_pay*>(m);
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            *key = w->saveKey();
+            w->cbx_print->setChecked(true);
+            const qint64 before = trips();
+            QTest::keyClick(w, Qt::Key_F5);
+            n = trips() - before;
+        });
+        rt::PrintFileScope toFile(out.filePath(QStringLiteral("receipt.pdf")));
+        press(till->sle_tm, Qt::Key_F5);
+        return n;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(loadLibraries()); }
+    void init()
+    {
+        QString why;
+        QVERIFY2(setUp(&why), qPrintable(why));
+        if (!demo->chain.onServer())
+            QSKIP("round trips are a server's");
+        // Receipts printed, not previewed.
+        QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'") >= 0
+                && demo->owner.commit() == 0);
+        app = std::make_unique<delivo>();
+        frame = start(*app);
+        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+    }
+    void cleanup()
+    {
+        tearDown();
+        frame = nullptr;
+        app.reset();
+    }
+    void cleanupTestCase()
+    {
+        if (!table.isEmpty())
+            qInfo().noquote() << "\nround trips\n" + table.join(u'\n');
+    }
+
+    void tillRoads()
+    {
+        qint64 opening = 0;
+        pos::w_bill_pos* till = openTill(&opening);
+        QVERIFY(till);
+        goal(QStringLiteral("opening the till"), opening, 3,
+             "the desk's module check, the options and the till's reads go one by one");
+
+        const qint64 firstScan = scan(till, QStringLiteral("2000001000038"));
+        const qint64 againScan = scan(till, QStringLiteral("2000001000038"));
+        goal(QStringLiteral("a scan, first of a product"), firstScan, 1);
+        goal(QStringLiteral("a scan, the same again"), againScan, 1);
+        QCOMPARE(till->dw_det->rowCount(), 1);
+
+        QString key;
+        const char* save = "the document store's number, keys, head, lines and partner wait for their answers";
+        goal(QStringLiteral("walk-in sale, 收款 to the receipt marked"), checkout(till, &key), 3, save);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(owner("SELECT IsPrint, BillNum FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}),
+                 QStringLiteral("已打印|2"));
+
+        scan(till, QStringLiteral("2000001000038"));
+        goal(QStringLiteral("walk-in sale, later"), checkout(till, &key), 3, save);
+
+        till->sle_card->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_card, QStringLiteral("V0003"));
+        qint64 before = trips();
+        press(till->sle_card, Qt::Key_Return);
+        goal(QStringLiteral("a member card read"), trips() - before, 1);
+        scan(till, QStringLiteral("2000001000038"));
+        goal(QStringLiteral("member sale, 收款 to the receipt marked"), checkout(till, &key), 3, save);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(owner("SELECT b.IsPrint, b.CustID FROM T_Bill b WHERE b.RegID = '1' AND b.SaveKey = ?", {key}),
+                 QStringLiteral("已打印|V0003"));
+        const QString sold = owner("SELECT d.IID FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO AND "
+                                   "b.RegID = d.RegID WHERE b.RegID = '1' AND b.SaveKey = ?",
+                                   {key});
+
+        inModal([&](QWidget* m) {
+            auto* th = qobject_cast<pos::w_pos_th*>(m);
+            QVERIFY(th);
+            QTest::keyClicks(th->sle_value, QStringLiteral("1003"));
+            th->cb_find->triggerClicked();
+            settle();
+            int row = 0;
+            for (int r = 1; r <= th->dw_th->rowCount(); ++r)
+                if (th->dw_th->getItem(r, QStringLiteral("iid")).toDecimal().toShortString() == sold)
+                    row = r;
+            QVERIFY(row > 0);
+            QTest::mouseClick(th->dw_th->viewport(), Qt::LeftButton, {},
+                              th->dw_th->cellRect(row, QStringLiteral("productname")).center());
+            settle();
+            th->cb_th->triggerClicked();
+        });
+        till->menu->click(QStringLiteral("m_退货管理"));
+        settle();
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        // The refund's question answered Yes.
+        dialogs->messages().answer(1);
+        goal(QStringLiteral("return, 收款 to the receipt marked"), checkout(till, &key), 3, save);
+        QCOMPARE(dialogs->messages().texts(), QStringList{"付款金额为负数（退款），您确定要保存吗？"});
+        QCOMPARE(owner("SELECT BackAmount FROM T_BillDetail WHERE RegID = '1' AND IID = ?", {sold}),
+                 QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestChainTillTrips)
+#include "test_chain_till_trips.moc"
