@@ -346,6 +346,8 @@ public:
     // says so); in scan mode a code in the code column is a scanned product
     // (scanLine).
     virtual int lineItemChanged(int row, const QString& dwo);
+    // Whether the cell change is a code typed over a held product's, to be refused.
+    bool lineCodeTypedOver(int row, const QString& dwo) const;
     // A code scanned into line row: the line of the same product, batch and
     // attributes is raised by one piece and the code cleared, else the line
     // takes one piece of the product, priced without batch, and a new line
@@ -531,6 +533,7 @@ private:
     EditorForm m_form;
     EditorLook m_look;
     bool m_savedWhileOpen = false;
+    bool m_inLineKeyEnter = false; // Enter takes the typed code to look it up
     std::optional<UnsavedChanges> m_changes;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey

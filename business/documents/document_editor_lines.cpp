@@ -12,6 +12,7 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 
+#include <QScopedValueRollback>
 #include <QKeySequence>
 #include <QShortcut>
 #include <algorithm>
@@ -169,10 +170,22 @@ void DocumentEditor::setLineExit(QWidget* target)
     });
 }
 
+bool DocumentEditor::lineCodeTypedOver(int row, const QString& dwo) const
+{
+    // A code typed over a line's product and left by Tab or a click looks
+    // nothing up: taken, it would be saved beside that product's name. The
+    // line keeps its product and its code; Enter looks the text up.
+    return !m_inLineKeyEnter && !lineScanMode() && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0
+        && !dw_det->getItemString(row, QStringLiteral("productname")).trimmed().isEmpty()
+        && dw_det->getText().trimmed() != dw_det->getItemString(row, QStringLiteral("productid")).trimmed();
+}
+
 int DocumentEditor::lineItemChanged(int row, const QString& dwo)
 {
     if (row < 1)
         return 0;
+    if (lineCodeTypedOver(row, dwo))
+        return 2;
     dw_det->acceptText();
     if (lineScanMode() && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0) {
         scanLine(row);
@@ -305,7 +318,10 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
     const bool heldProduct =
         baseRow > 0 && !dw_det->getItemString(baseRow, QStringLiteral("productname")).trimmed().isEmpty();
     const Value codeBefore = heldProduct ? dw_det->getItem(baseRow, QStringLiteral("productid")) : Value();
-    dw_det->acceptText();
+    {
+        const QScopedValueRollback<bool> entering(m_inLineKeyEnter, true);
+        dw_det->acceptText();
+    }
 
     auto write = [this](int row, const LineEntrySpec::Cells& cells) {
         for (const auto& [col, value] : cells) {

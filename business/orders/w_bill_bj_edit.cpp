@@ -311,6 +311,8 @@ int w_bill_bj_edit::lineItemChanged(int row, const QString& dwo)
 {
     if (row < 1)
         return 0;
+    if (lineCodeTypedOver(row, dwo))
+        return 2;
     dw_det->acceptText();
     const QString col = dwo.toLower();
     if (lineScanMode() && col == QLatin1String("productid")) {

@@ -649,6 +649,56 @@ private slots:
         QCOMPARE(rows("SELECT ProductID, ProductName FROM T_BillDetail"), QStringList{QStringLiteral("P1|") + name});
     }
 
+    // A code typed over a line's product and left by Tab or a click is not
+    // taken: the line keeps its product and code, and the save stores them
+    // together. A new line keeps what was typed.
+    void codeTypedOverAndLeft_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("held, Tab") << true << false;
+        QTest::newRow("held, a click on the quantity") << true << true;
+        QTest::newRow("new line, Tab") << false << false;
+    }
+    void codeTypedOverAndLeft()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, byClick);
+        openEditor();
+        type("1001");
+        enter();
+        w->dw_det->setFocus();
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QString name;
+        if (held) {
+            type("P1");
+            enter();
+            name = w->dw_det->getItemString(1, "productname");
+            QVERIFY(!name.isEmpty());
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("productid"));
+            w->dw_det->setFocus();
+            QApplication::processEvents();
+            for (int i = 0; i < 4; ++i)
+                key(Qt::Key_Backspace);
+        }
+        type(QStringLiteral("P2"));
+        if (byClick) {
+            w->dw_det->setColumn(QStringLiteral("amount"));
+        } else {
+            key(Qt::Key_Tab);
+        }
+        QApplication::processEvents();
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), held ? QStringLiteral("P1") : QStringLiteral("P2"));
+        QCOMPARE(w->dw_det->getItemString(1, "productname"), name);
+        if (!held)
+            return;
+        key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows("SELECT ProductID, ProductName FROM T_BillDetail"), QStringList{QStringLiteral("P1|") + name});
+    }
+
     // Keys alone: the customer and a line typed, Ctrl+S saves; the button
     // says its key.
     // Under options 20 and 30 the save writes the note's waybill and shows
