@@ -253,10 +253,11 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
     const LibPq& q = pq();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     ++trips;
-    // Each statement may take the server's time-out.
-    qint64 deadline = 0;
-    if (deadlineMs > 0)
-        deadline = steadyNs() + (qint64(deadlineMs) + qint64(sent - 1) * timeoutSeconds * 1000) * 1000000;
+    // Each statement may take the server's time-out, counted from the answer
+    // before it: a server that answers nothing is given up on within one
+    // deadline, however many statements the trip carries.
+    auto next = [this] { return deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : qint64(0); };
+    qint64 deadline = next();
     if (!flush(deadline)) {
         timedOut();
         return;
@@ -288,6 +289,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
         results[i] = Result(keep);
         if (!conn || q.PQstatus(conn) == CONNECTION_BAD)
             return;
+        deadline = next();
         if (synced[i]) {
             if (!settle(deadline, timed, slow))
                 return;
