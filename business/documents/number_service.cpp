@@ -266,8 +266,84 @@ QList<rt::IndexAddition> NumberService::serialIndexes()
     return out;
 }
 
+namespace {
+
+// The heads a rule's numbers of the date may start with: its fixed
+// pattern's, or each pattern's when the options choose it.
+QStringList candidateHeads(const NumberRule& rule, const QDate& date)
+{
+    QStringList heads;
+    const QStringList patterns =
+        rule.patternOption.isEmpty() ? QStringList{rule.fixedPattern} : QStringList{kDay, kMonth, kYear, QString()};
+    for (const QString& p : patterns) {
+        const QString head = rule.kindPrefix + NumberService::datePart(p, date);
+        if (!heads.contains(head))
+            heads << head;
+    }
+    return heads;
+}
+
+// The widths a proposal reads at first: the longest length the options give.
+constexpr int kFirstWidths = 10;
+
+ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, const QDate& date,
+                           const brix::ShopScope& shop, const QList<Value>* firstTops);
+
+} // namespace
+
+QList<rt::Transaction::Query> NumberService::proposalReads(const NumberRule& rule, const QDate& date,
+                                                           const brix::ShopScope& shop)
+{
+    QList<rt::Transaction::Query> reads;
+    if (rule.typed)
+        return reads;
+    const QStringList ids = rule.optionIds();
+    if (!ids.isEmpty()) {
+        rt::Transaction::Query q;
+        q.sql = optionsQuery(ids, q.params);
+        reads << q;
+    }
+    for (const QString& head : candidateHeads(rule, date)) {
+        const QString upper = head + QString(kMaxSerialDigits, u'9');
+        rt::Transaction::Query q;
+        for (int i = 1; i <= kFirstWidths; ++i) {
+            q.params << head << upper;
+            shop.bind(q.params);
+        }
+        q.sql = topSerialsSql(rule, int(head.size()), shop, 1, kFirstWidths);
+        reads << q;
+    }
+    return reads;
+}
+
+ProposedNumber NumberService::proposeFrom(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop,
+                                          const QList<rt::RowSet>& answers)
+{
+    if (rule.typed)
+        return {};
+    const QStringList ids = rule.optionIds();
+    const int first = ids.isEmpty() ? 0 : 1;
+    const NumberSettings s =
+        NumberSettings::fromOptions(rule, ids.isEmpty() ? QHash<QString, QString>() : optionsFrom(ids, answers.value(0)),
+                                    answers.size() > first);
+    const qsizetype at = candidateHeads(rule, date).indexOf(rule.kindPrefix + datePart(s.pattern, date));
+    const rt::RowSet tops = answers.value(first + at);
+    if (at < 0 || tops.rowCount() != 1)
+        return propose(rule, s, date, shop);
+    const QList<Value> row = tops.row(1);
+    return proposeWith(rule, s, date, shop, &row);
+}
+
 ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettings& s, const QDate& date,
                                       const brix::ShopScope& shop)
+{
+    return proposeWith(rule, s, date, shop, nullptr);
+}
+
+namespace {
+
+ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, const QDate& date,
+                           const brix::ShopScope& shop, const QList<Value>* firstTops)
 {
     if (rule.typed)
         return {};
@@ -277,7 +353,7 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         refused.ok = false;
         return refused;
     }
-    const QString head = rule.kindPrefix + datePart(s.pattern, date);
+    const QString head = rule.kindPrefix + NumberService::datePart(s.pattern, date);
     const int n = int(head.size());
     // The range holds every head followed by digits, in the column's order.
     const QString upper = head + QString(kMaxSerialDigits, u'9');
@@ -338,11 +414,15 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         const Form form{rule.table, rule.column, n, first, last, shop.active};
         auto it = statements.find(form);
         if (it == statements.end())
-            it = statements.emplace(form, topSerialsSql(rule, n, shop, first, last)).first;
+            it = statements.emplace(form, NumberService::topSerialsSql(rule, n, shop, first, last)).first;
         return t.selectInto(it->second, params, row) == 0 && row.size() == last - first + 1;
     };
     QList<Value> row;
-    bool failed = !tops(1, own, row);
+    bool failed = false;
+    if (firstTops && firstTops->size() >= own)
+        row = firstTops->mid(0, own);
+    else
+        failed = !tops(1, own, row);
     for (int width = 1; !failed && width <= own; ++width) {
         const qint64 below = largest;
         largest = 0;
@@ -370,10 +450,12 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     }
     if (failed)
         fail();
-    p.billNo = head + serialText(largest + 1, s.length);
+    p.billNo = head + NumberService::serialText(largest + 1, s.length);
     p.showNo = s.prefix + p.billNo + s.suffix;
     return p;
 }
+
+} // namespace
 
 bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey,
                           const brix::ShopScope& shop)

@@ -1146,15 +1146,30 @@ qint64 Transaction::nextKey(const QString& table, int count)
     return first;
 }
 
+bool Transaction::nextKeysQuery(const QList<std::pair<QString, int>>& wants, Query& out) const
+{
+    bool together = d->connected() && d->engine->keysFromSequences() && !wants.isEmpty();
+    for (const auto& [table, count] : wants)
+        together = together && plainName(table) && count >= 1 && count <= kChainKeysPerCall;
+    if (!together)
+        return false;
+    QStringList calls;
+    out.params.clear();
+    for (const auto& [table, count] : wants) {
+        calls << QStringLiteral("rt_next_key(?, ?)");
+        out.params << Value(table) << Value(qint32(count));
+    }
+    out.sql = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
+    return true;
+}
+
 QList<qint64> Transaction::nextKeys(const QList<std::pair<QString, int>>& wants)
 {
     QList<qint64> keys;
     if (!d->ensureOpen())
         return keys;
-    bool together = d->engine->keysFromSequences() && !wants.isEmpty();
-    for (const auto& [table, count] : wants)
-        together = together && plainName(table) && count >= 1 && count <= kChainKeysPerCall;
-    if (!together) {
+    Query together;
+    if (!nextKeysQuery(wants, together)) {
         for (const auto& [table, count] : wants) {
             const qint64 k = nextKey(table, count);
             if (k <= 0)
@@ -1164,14 +1179,8 @@ QList<qint64> Transaction::nextKeys(const QList<std::pair<QString, int>>& wants)
         return keys;
     }
     // A save's head, lines and payment keys: one round trip, not one each.
-    QStringList calls;
-    QList<Value> params;
-    for (const auto& [table, count] : wants) {
-        calls << QStringLiteral("rt_next_key(?, ?)");
-        params << Value(table) << Value(qint32(count));
-    }
     QList<Value> row;
-    const int rc = selectInto(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), params, row);
+    const int rc = selectInto(together.sql, together.params, row);
     if (rc != 0 || row.size() != wants.size())
         return rc == 0 ? (d->fail({0, QStringLiteral("No keys for %1").arg(wants.first().first)}), QList<qint64>())
                        : QList<qint64>();

@@ -275,6 +275,10 @@ public:
     // nextKey for each (table, count), the first key of each in order: on a
     // chain's server database in one statement. Empty on a failure.
     QList<qint64> nextKeys(const QList<std::pair<QString, int>>& wants);
+    // That one statement, for a caller that reads it with others
+    // (selectMany; its row holds the first key of each); false where the
+    // keys are taken one by one (a file).
+    bool nextKeysQuery(const QList<std::pair<QString, int>>& wants, Query& out) const;
     // The database is a chain's: its T_ShopLogin has a row this login sees
     // (read once per connect).
     bool isChainDatabase() const;
