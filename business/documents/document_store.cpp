@@ -285,6 +285,13 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             partnerAsked = c.partnerId;
             reads.append({QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner});
         }
+        // The columns of the tables it writes rows of, the first save on
+        // the connection.
+        const int columnsAt = int(reads.size());
+        const QList<std::pair<QString, rt::Transaction::Query>> columns =
+            db().columnReads(QStringList{s.headTable, s.lineTable} + s.alsoKeys);
+        for (const auto& [table, q] : columns)
+            reads.append({QStringLiteral("head"), q, s.steps.head});
         QList<rt::Transaction::Query> queries;
         for (const SaveRead& r : reads)
             queries << r.query;
@@ -293,6 +300,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
             return c.fail(failed.step, failed.number);
         }
+        for (int i = 0; i < columns.size(); ++i)
+            db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
         c.answers = answers.mid(0, kindReads);
         storeAnswers = answers;
     }

@@ -277,7 +277,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             read(QStringLiteral("option"), QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
                  {QStringLiteral("47")});
         } else {
-            QList<Value> params{QStringLiteral("47")};
+            QList<Value> params{QStringLiteral("47"), QStringLiteral("42")};
             if (stamp) {
                 params << sale.receiptTemplate;
                 shop.bind(params);
@@ -285,7 +285,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             params << sale.saveKey;
             shop.bind(params);
             read(QStringLiteral("save key"),
-                 QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), %1b.IID, b.BillNO, b.ShowNO, "
+                 QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), (SELECT KeyData FROM "
+                                "T_Sys_Option WHERE IID = ?), %1b.IID, b.BillNO, b.ShowNO, "
                                 "b.CustID, b.HykYe, b.JfHj, b.BillDate FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b "
                                 "ON b.SaveKey = ?%2")
                      .arg(stamp ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ")
@@ -355,7 +356,9 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         option47 = text(row.value(0));
         if (sale.saveKey.isEmpty())
             return true;
-        QList<Value> found = row.mid(1);
+        // Option 42 rides along for the receipt: whether it is previewed.
+        out.receiptPreview = text(row.value(1));
+        QList<Value> found = row.mid(2);
         if (stamp)
             out.receiptStamp = found.takeFirst();
         if (!found.value(0).isNull())

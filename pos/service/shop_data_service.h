@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace rt {
@@ -101,6 +102,9 @@ struct SaleOutcome {
     // The change stamp of Sale::receiptTemplate as the save read it; null
     // when not asked or the template is gone.
     rt::Value receiptStamp;
+    // Option 42 (whether receipts are previewed) as the save read it with
+    // the save key; unset when not asked.
+    std::optional<QString> receiptPreview;
 };
 
 // A row's columns and values as a save writes them.
