@@ -8,8 +8,9 @@
 #include "runtime/sql/transaction.h"
 
 #include <QSet>
-#include <algorithm>
 #include <QUuid>
+
+#include <algorithm>
 
 using rt::Value;
 
@@ -76,7 +77,8 @@ rt::Transaction::Query partnerCountQuery(const DocumentStoreSpec& s, const brix:
                                          const QString& partnerId)
 {
     const QString codeColumn = s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
-    return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3").arg(partnerTable(s.partner), codeColumn, shop.andCond()),
+    return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
+                .arg(partnerTable(s.partner), codeColumn, shop.andCond()),
             shop.bound({partnerId})};
 }
 

@@ -268,23 +268,42 @@ QList<rt::IndexAddition> NumberService::serialIndexes()
 
 namespace {
 
-// The heads a rule's numbers of the date may start with: its fixed
-// pattern's, or each pattern's when the options choose it.
-QStringList candidateHeads(const NumberRule& rule, const QDate& date)
-{
+// The pattern and length a rule's options gave its last proposal on this
+// thread: the next proposal's reads guess them, and its options read with
+// them tell whether the guess held (else it reads again).
+struct LastSettings {
+    QString pattern;
+    int length = 0;
+};
+thread_local QHash<QString, LastSettings> lastSettings;
+
+QString ruleKey(const NumberRule& rule) { return rule.kind + u'\n' + rule.table + u'\n' + rule.column; }
+
+// The heads a proposal reads the top numbers of, and how many widths of
+// each: the last options' head and length, else every pattern's head (its
+// fixed one, or each the options may choose) in every length they may give.
+struct Candidates {
     QStringList heads;
+    int widths = 10;
+};
+
+Candidates candidates(const NumberRule& rule, const QDate& date)
+{
+    Candidates c;
+    if (const auto it = lastSettings.constFind(ruleKey(rule)); it != lastSettings.constEnd()) {
+        c.heads << rule.kindPrefix + NumberService::datePart(it->pattern, date);
+        c.widths = it->length;
+        return c;
+    }
     const QStringList patterns =
         rule.patternOption.isEmpty() ? QStringList{rule.fixedPattern} : QStringList{kDay, kMonth, kYear, QString()};
     for (const QString& p : patterns) {
         const QString head = rule.kindPrefix + NumberService::datePart(p, date);
-        if (!heads.contains(head))
-            heads << head;
+        if (!c.heads.contains(head))
+            c.heads << head;
     }
-    return heads;
+    return c;
 }
-
-// The widths a proposal reads at first: the longest length the options give.
-constexpr int kFirstWidths = 10;
 
 ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, const QDate& date,
                            const brix::ShopScope& shop, const QList<Value>* firstTops);
@@ -303,14 +322,15 @@ QList<rt::Transaction::Query> NumberService::proposalReads(const NumberRule& rul
         q.sql = optionsQuery(ids, q.params);
         reads << q;
     }
-    for (const QString& head : candidateHeads(rule, date)) {
+    const Candidates c = candidates(rule, date);
+    for (const QString& head : c.heads) {
         const QString upper = head + QString(kMaxSerialDigits, u'9');
         rt::Transaction::Query q;
-        for (int i = 1; i <= kFirstWidths; ++i) {
+        for (int i = 1; i <= c.widths; ++i) {
             q.params << head << upper;
             shop.bind(q.params);
         }
-        q.sql = topSerialsSql(rule, int(head.size()), shop, 1, kFirstWidths);
+        q.sql = topSerialsSql(rule, int(head.size()), shop, 1, c.widths);
         reads << q;
     }
     return reads;
@@ -323,11 +343,14 @@ ProposedNumber NumberService::proposeFrom(const NumberRule& rule, const QDate& d
         return {};
     const QStringList ids = rule.optionIds();
     const int first = ids.isEmpty() ? 0 : 1;
-    const NumberSettings s =
-        NumberSettings::fromOptions(rule, ids.isEmpty() ? QHash<QString, QString>() : optionsFrom(ids, answers.value(0)),
-                                    answers.size() > first);
-    const qsizetype at = candidateHeads(rule, date).indexOf(rule.kindPrefix + datePart(s.pattern, date));
+    const QHash<QString, QString> options =
+        ids.isEmpty() ? QHash<QString, QString>() : optionsFrom(ids, answers.value(0));
+    const NumberSettings s = NumberSettings::fromOptions(rule, options, answers.size() > first);
+    const qsizetype at = candidates(rule, date).heads.indexOf(rule.kindPrefix + datePart(s.pattern, date));
+    if (s.ok)
+        lastSettings.insert(ruleKey(rule), {s.pattern, std::clamp(s.length, 1, 10)});
     const rt::RowSet tops = answers.value(first + at);
+    // A guess that missed (the options changed): read as propose reads.
     if (at < 0 || tops.rowCount() != 1)
         return propose(rule, s, date, shop);
     const QList<Value> row = tops.row(1);
