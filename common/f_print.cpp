@@ -1,5 +1,8 @@
 #include "common/f_print.h"
 
+#include <optional>
+#include <utility>
+
 #include "runtime/app/dialogs.h"
 
 #include "client/globals.h"
@@ -152,8 +155,18 @@ TemplateGeometry TemplateGeometry::normalise(const rt::Value& billWidth, const r
     return g;
 }
 
+namespace {
+thread_local std::optional<std::pair<int, TemplateGeometry>> heldPage;
+} // namespace
+
+TemplateGeometry::Held::Held(int styleId, const TemplateGeometry& page) { heldPage.emplace(styleId, page); }
+
+TemplateGeometry::Held::~Held() { heldPage.reset(); }
+
 TemplateGeometry TemplateGeometry::read(int styleId)
 {
+    if (heldPage && heldPage->first == styleId)
+        return heldPage->second;
     QList<rt::Value> row;
     const rt::Value empty{QString()};
     const int rc = rt::sqlca().selectInto(

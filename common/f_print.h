@@ -76,6 +76,17 @@ struct TemplateGeometry {
 
     bool hasCustomPage() const;
     bool hasShift() const;
+
+    // A row's page as the caller holds it (the till's copy of its receipt
+    // template, found unchanged): read() answers it for that row while the
+    // scope lives, without asking the database.
+    class Held {
+    public:
+        Held(int styleId, const TemplateGeometry& page);
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+    };
     // Width and height both above 0: a page of its own in both directions.
     bool hasWholePage() const { return hasCustomPage() && !height.isNull() && height.toLong() > 0; }
 };

@@ -95,31 +95,24 @@ QString f_getoption(const rt::Value& ls_iid)
 
 QString f_getcs(const rt::Value& ls_cs) { return f_getoption(ls_cs); }
 
-QHash<QString, QString> f_getoptions(const QStringList& ids, bool* ok)
+QString optionsQuery(const QStringList& ids, QList<rt::Value>& params)
 {
-    if (ok)
-        *ok = true;
-    QHash<QString, QString> out;
     QStringList wanted;
-    for (const QString& id : ids) {
-        out.insert(id, QStringLiteral(""));
+    for (const QString& id : ids)
         if (!wanted.contains(id, Qt::CaseInsensitive))
             wanted << id;
-    }
-    if (wanted.isEmpty())
-        return out;
     const QString marks = QStringList(wanted.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    QList<rt::Value> params;
+    params.clear();
     for (const QString& id : wanted)
         params << rt::Value(id);
-    rt::RowSet rows;
-    if (rt::sqlca().select(QStringLiteral("SELECT IID, KeyData FROM T_Sys_Option WHERE IID IN (%1)").arg(marks), params,
-                           rows)
-        != 0) {
-        if (ok)
-            *ok = false;
-        return out;
-    }
+    return QStringLiteral("SELECT IID, KeyData FROM T_Sys_Option WHERE IID IN (%1)").arg(marks);
+}
+
+QHash<QString, QString> optionsFrom(const QStringList& ids, const rt::RowSet& rows)
+{
+    QHash<QString, QString> out;
+    for (const QString& id : ids)
+        out.insert(id, QStringLiteral(""));
     // Ids match as the table compares them: without regard to case.
     for (int r = 1; r <= rows.rowCount(); ++r) {
         if (rows.value(r, 2).isNull())
@@ -130,6 +123,26 @@ QHash<QString, QString> f_getoptions(const QStringList& ids, bool* ok)
                 out.insert(id, rows.value(r, 2).toString());
     }
     return out;
+}
+
+QHash<QString, QString> f_getoptions(const QStringList& ids, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (ids.isEmpty())
+        return {};
+    QList<rt::Value> params;
+    const QString sql = optionsQuery(ids, params);
+    rt::RowSet rows;
+    if (rt::sqlca().select(sql, params, rows) != 0) {
+        if (ok)
+            *ok = false;
+        QHash<QString, QString> out;
+        for (const QString& id : ids)
+            out.insert(id, QStringLiteral(""));
+        return out;
+    }
+    return optionsFrom(ids, rows);
 }
 
 QString f_getkey(const rt::Value& ls_keyname)

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace rt {
+class RowSet;
+}
+
 // Options, the right test, the operation log and the clock, on the one
 // connection sqlca(). Nothing is cached: every lookup and every right test is
 // one query, so a change saved elsewhere counts from the next call.
@@ -19,6 +23,10 @@ QString f_getcs(const rt::Value& ls_cs);
 // f_getoption of each id, read in one query: id -> KeyData, "" as above;
 // *ok false when the query failed.
 QHash<QString, QString> f_getoptions(const QStringList& ids, bool* ok = nullptr);
+// The query f_getoptions runs, for a caller reading it with others in one
+// round trip, and what its answer gives.
+QString optionsQuery(const QStringList& ids, QList<rt::Value>& params);
+QHash<QString, QString> optionsFrom(const QStringList& ids, const rt::RowSet& rows);
 // KeyData of the T_Sys_Option row whose KeyName is ls_keyname; "" as above.
 QString f_getkey(const rt::Value& ls_keyname);
 

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
+
 using rt::Value;
 
 namespace bizcore {
@@ -70,6 +72,16 @@ QString partnerTable(PartnerSide p)
 
 brix::ShopScope shopOf(const DocumentStoreSpec& s) { return s.shop ? brix::shopScope(*s.shop) : brix::shopScope(); }
 
+// Whether the master data holds the document's partner: a count of its code.
+rt::Transaction::Query partnerCountQuery(const DocumentStoreSpec& s, const brix::ShopScope& shop,
+                                         const QString& partnerId)
+{
+    const QString codeColumn = s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
+    return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
+                .arg(partnerTable(s.partner), codeColumn, shop.andCond()),
+            shop.bound({partnerId})};
+}
+
 // Removes the rows of table whose column holds value, within the shop.
 int removeRows(const brix::ShopScope& shop, const QString& table, const QString& column, const Value& value)
 {
@@ -129,6 +141,46 @@ bool SaveContext::fail(const QString& step, int number)
     return refuse(text + db().sqlErrText());
 }
 
+bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number,
+                        int expectRows, const QString& refusal)
+{
+    const int id = laterStep(step, number, 1, false, refusal);
+    // On a file it ran: 100 is a write that changed nothing, no failure.
+    if (db().executeLater(sql, params, id, expectRows) != -1)
+        return true;
+    return laterFailed(id);
+}
+
+int SaveContext::laterStep(const QString& step, int number, int count, bool rows, const QString& refusal)
+{
+    const int first = m_nextStep;
+    m_nextStep += std::max(count, 1);
+    m_steps.append({first, std::max(count, 1), step, number, rows, refusal});
+    return first;
+}
+
+bool SaveContext::ownsStep(int id) const
+{
+    return std::any_of(m_steps.cbegin(), m_steps.cend(),
+                       [id](const LaterStep& s) { return id >= s.first && id < s.first + s.count; });
+}
+
+bool SaveContext::laterFailed(int id)
+{
+    for (const LaterStep& s : m_steps) {
+        if (id < s.first || id >= s.first + s.count)
+            continue;
+        const QString step = s.rows ? QStringLiteral("%1 %2").arg(s.name).arg(id - s.first + 1) : s.name;
+        // A guard not met is no fault of the database (engine code 0).
+        if (!s.refusal.isEmpty() && db().sqlDBCode() == 0) {
+            out.step = step;
+            return refuse(s.refusal);
+        }
+        return fail(step, s.number);
+    }
+    return false;
+}
+
 bool DeleteContext::refuse(const QString& message)
 {
     out.ok = false;
@@ -144,9 +196,12 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     QList<std::pair<int, Value>> generated;
     StoreOutcome result;
     bool ran = false;
+    // The last attempt's, for a queued write that fails with the commit.
+    std::unique_ptr<SaveContext> last;
     const bool ok = rt::UnitOfWork::run(db(), [&] {
         ran = true;
-        SaveContext c(m_spec, doc);
+        last = std::make_unique<SaveContext>(m_spec, doc);
+        SaveContext& c = *last;
         const bool done = saveOnce(c);
         generated += c.generated;
         result = c.out;
@@ -154,6 +209,13 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     });
     if (ok)
         return result;
+    // A queued write failed (with the commit, or with a later statement):
+    // the save names its step.
+    if (const int step = db().failedStep(); ran && last && step > 0 && last->ownsStep(step)) {
+        last->out = {};
+        last->laterFailed(step);
+        result = last->out;
+    }
     for (auto it = generated.crbegin(); it != generated.crend(); ++it)
         doc.lines->setItem(it->first, m_spec.lineProductColumn, it->second);
     if (!ran || result.ok) {
@@ -196,11 +258,64 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (c.stored && s.checkStored && !s.checkStored(c))
         return false;
 
+    // Together: the kind's reads, the number's, the keys and the partner in
+    // one round trip, before anything is written.
+    const bool withLines = !s.lineTable.isEmpty();
+    const bool together =
+        s.together && d.isNew && !keyed && !c.stored && !s.textKeys && !d.numberTyped && !s.numbers.typed;
+    QList<std::pair<QString, int>> keyWants{{s.headTable, 1}};
+    if (withLines)
+        keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
+    for (const QString& table : s.alsoKeys)
+        keyWants.append({table, 1});
+    QList<rt::RowSet> storeAnswers;
+    int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
+    QString partnerAsked;
+    if (together) {
+        QList<SaveRead> reads = s.reads ? s.reads(c) : QList<SaveRead>();
+        const int kindReads = int(reads.size());
+        numberAt = kindReads;
+        for (const rt::Transaction::Query& q : NumberService::proposalReads(s.numbers, d.date, c.shop))
+            reads.append({QStringLiteral("number"), q, s.steps.number});
+        numberEnd = int(reads.size());
+        if (rt::Transaction::Query q; db().nextKeysQuery(keyWants, q)) {
+            keysAt = int(reads.size());
+            reads.append({QStringLiteral("head"), q, s.steps.head});
+        }
+        if (s.partner != PartnerSide::None && !s.partnerAlwaysRebuilt) {
+            partnerAt = int(reads.size());
+            partnerAsked = c.partnerId;
+            reads.append({QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner});
+        }
+        // The columns of the tables it writes rows of, the first save on
+        // the connection.
+        const int columnsAt = int(reads.size());
+        const QList<std::pair<QString, rt::Transaction::Query>> columns =
+            db().columnReads(QStringList{s.headTable, s.lineTable} + s.alsoKeys);
+        for (const auto& [table, q] : columns)
+            reads.append({QStringLiteral("head"), q, s.steps.head});
+        QList<rt::Transaction::Query> queries;
+        for (const SaveRead& r : reads)
+            queries << r.query;
+        QList<rt::RowSet> answers;
+        if (db().selectMany(queries, answers) == -1) {
+            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
+            return c.fail(failed.step, failed.number);
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
+        c.answers = answers.mid(0, kindReads);
+        storeAnswers = answers;
+    }
+
     // The number: proposed afresh under the write lock, or the typed one
     // checked. A kind whose numbers are always typed (invoices) takes the
     // document's as it stands: such numbers come from paper and may repeat.
     if (d.isNew && !d.numberTyped && !s.numbers.typed) {
-        const ProposedNumber p = NumberService::propose(s.numbers, d.date, c.shop);
+        const ProposedNumber p =
+            together ? NumberService::proposeFrom(s.numbers, d.date, c.shop,
+                                                  storeAnswers.mid(numberAt, numberEnd - numberAt))
+                     : NumberService::propose(s.numbers, d.date, c.shop);
         if (!p.ok)
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
@@ -214,7 +329,6 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
     if (s.checkHead && !s.checkHead(c))
         return false;
-    const bool withLines = !s.lineTable.isEmpty();
     if (withLines && c.lineCount == 0) {
         c.out.step = QStringLiteral("check");
         return c.refuse(s.emptyMessage, !s.emptyMessage.isEmpty());
@@ -291,12 +405,16 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         c.iid = d.iid;
     else {
         // The head's, lines' and hooks' keys together.
-        QList<std::pair<QString, int>> wants{{s.headTable, 1}};
-        if (withLines)
-            wants.append({s.lineTable, std::max(c.lineCount, 1)});
-        for (const QString& table : s.alsoKeys)
-            wants.append({table, 1});
-        const QList<qint64> keys = db().nextKeys(wants);
+        const QList<std::pair<QString, int>>& wants = keyWants;
+        QList<qint64> keys;
+        if (keysAt >= 0) {
+            const rt::RowSet& row = storeAnswers.at(keysAt);
+            for (int i = 1; row.rowCount() == 1 && i <= row.columnCount(); ++i)
+                if (const Value v = row.value(1, i); !v.isNull() && v.toLong() > 0)
+                    keys << v.toLong();
+        } else {
+            keys = db().nextKeys(wants);
+        }
         if (keys.size() == wants.size()) {
             c.iid = keys.first();
             if (withLines)
@@ -322,6 +440,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     const qint64 stamp = c.stored ? c.storedValue(kStamp).toLong() + 1 : 0;
     if (stamped)
         head.set(kStamp, stamp);
+    if (together)
+        head.setLater(c.laterStep(QStringLiteral("head"), s.steps.head));
     if (head.insert() != 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
@@ -390,6 +510,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // The lines go in together, a statement per run of them; a failure
     // names the line it belongs to.
     rt::RowWriter line(db(), s.lineTable);
+    if (together && withLines)
+        line.setLater(c.laterStep(QStringLiteral("line"), s.steps.lines, c.lineCount, true));
     QList<std::pair<QLatin1String, qint64>> journalled;
     auto lineFailed = [&](int fallback) {
         return c.fail(QStringLiteral("line %1").arg(line.failedRow() > 0 ? line.failedRow() : fallback), s.steps.lines);
@@ -451,11 +573,13 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         const QString codeColumn =
             s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
         QList<Value> r;
-        if (db().selectInto(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3").arg(table, codeColumn, c.shop.andCond()),
-                c.shop.bound({c.partnerId}), r)
-            != 0)
-            return c.fail(QStringLiteral("partner"), s.steps.partner);
+        if (partnerAt >= 0 && partnerAsked == c.partnerId && storeAnswers.at(partnerAt).rowCount() == 1) {
+            r = storeAnswers.at(partnerAt).row(1);
+        } else {
+            const rt::Transaction::Query q = partnerCountQuery(s, c.shop, c.partnerId);
+            if (db().selectInto(q.sql, q.params, r) != 0)
+                return c.fail(QStringLiteral("partner"), s.steps.partner);
+        }
         partnerKnown = r.value(0).toLong() > 0;
         if (!partnerKnown && s.newPartner) {
             const qint64 key = NumberService::nextKey(table);
@@ -481,6 +605,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
     else if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Supplier)
         c.recalc.addSupplier(c.partnerId, c.head.value(QStringLiteral("NDate")));
+    if (together)
+        c.recalc.setLaterStep(c.laterStep(QStringLiteral("recalculation"), s.steps.recalc));
     if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed ? s.recalcFailed(c, c.recalc)

@@ -32,6 +32,7 @@
 #include "common/shop_scope.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/row_writer.h"
+#include "runtime/sql/transaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,6 +41,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace rt {
@@ -73,6 +75,14 @@ struct StoreOutcome {
 };
 
 struct DocumentStoreSpec;
+
+// One read of a kind that goes with the store's own (DocumentStoreSpec::reads):
+// its failure names step (with number, as SaveContext::fail takes it).
+struct SaveRead {
+    QString step;
+    rt::Transaction::Query query;
+    int number = 0;
+};
 
 // A document handed to the store.
 struct StoredDocument {
@@ -133,6 +143,34 @@ struct SaveContext {
     bool refuse(const QString& message, bool translate = false, const QString& focus = {}, int markRow = 0);
     // "数据保存没有成功N！" (DocumentStoreSpec::failText) + the database's text.
     bool fail(const QString& step, int number);
+
+    // The answers of the kind's reads (DocumentStoreSpec::reads), in their order.
+    QList<rt::RowSet> answers;
+    // A write sent with the commit (rt::Transaction::executeLater; on a file
+    // at once). Its failure fails the save as fail(step, number) does; a
+    // write that must change expectRows rows and does not is refused with
+    // refusal where one is given. False when it failed at once.
+    bool later(const QString& sql, const QList<rt::Value>& params, const QString& step, int number = 0,
+               int expectRows = -1, const QString& refusal = {});
+    // The first of count steps for a writer's queued statements
+    // (rt::RowWriter::setLater): rows > 0 names the k-th "step k" (a
+    // document's lines), else each is step.
+    int laterStep(const QString& step, int number, int count = 1, bool rows = false, const QString& refusal = {});
+    // The failure of the queued write of a step: refused or failed as its
+    // step says; false, also when the step is none of this save's.
+    bool laterFailed(int id);
+    bool ownsStep(int id) const;
+
+private:
+    struct LaterStep {
+        int first, count;
+        QString name;
+        int number;
+        bool rows;
+        QString refusal;
+    };
+    QList<LaterStep> m_steps;
+    int m_nextStep = 1;
 };
 
 struct DeleteContext {
@@ -182,6 +220,15 @@ struct DocumentStoreSpec {
     // taken with the head's and lines' keys, on a chain's server in one
     // statement.
     QStringList alsoKeys;
+
+    // A new document saved in two round trips on a server: every read of the
+    // save together (selectMany), the number's, the keys, whether the
+    // partner is known and the kind's (reads, answered into
+    // SaveContext::answers before checkHead), and head, lines and the hooks'
+    // writes (SaveContext::later) sent with the commit. A stored copy, a
+    // typed number and text keys are saved as without it.
+    bool together = false;
+    std::function<QList<SaveRead>(SaveContext&)> reads;
 
     // Line columns taken from the grid by the same name (those the grid
     // lacks are left out), and those copied from the head into every line.

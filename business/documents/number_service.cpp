@@ -266,8 +266,107 @@ QList<rt::IndexAddition> NumberService::serialIndexes()
     return out;
 }
 
+namespace {
+
+// The pattern and length a rule's options gave its last proposal on this
+// thread: the next proposal's reads guess them, and its options read with
+// them tell whether the guess held (else it reads again).
+struct LastSettings {
+    QString pattern;
+    int length = 0;
+};
+thread_local QHash<QString, LastSettings> lastSettings;
+
+QString ruleKey(const NumberRule& rule) { return rule.kind + u'\n' + rule.table + u'\n' + rule.column; }
+
+// The heads a proposal reads the top numbers of, and how many widths of
+// each: the last options' head and length, else every pattern's head (its
+// fixed one, or each the options may choose) in every length they may give.
+struct Candidates {
+    QStringList heads;
+    int widths = 10;
+};
+
+Candidates candidates(const NumberRule& rule, const QDate& date)
+{
+    Candidates c;
+    if (const auto it = lastSettings.constFind(ruleKey(rule)); it != lastSettings.constEnd()) {
+        c.heads << rule.kindPrefix + NumberService::datePart(it->pattern, date);
+        c.widths = it->length;
+        return c;
+    }
+    const QStringList patterns =
+        rule.patternOption.isEmpty() ? QStringList{rule.fixedPattern} : QStringList{kDay, kMonth, kYear, QString()};
+    for (const QString& p : patterns) {
+        const QString head = rule.kindPrefix + NumberService::datePart(p, date);
+        if (!c.heads.contains(head))
+            c.heads << head;
+    }
+    return c;
+}
+
+ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, const QDate& date,
+                           const brix::ShopScope& shop, const QList<Value>* firstTops);
+
+} // namespace
+
+QList<rt::Transaction::Query> NumberService::proposalReads(const NumberRule& rule, const QDate& date,
+                                                           const brix::ShopScope& shop)
+{
+    QList<rt::Transaction::Query> reads;
+    if (rule.typed)
+        return reads;
+    const QStringList ids = rule.optionIds();
+    if (!ids.isEmpty()) {
+        rt::Transaction::Query q;
+        q.sql = optionsQuery(ids, q.params);
+        reads << q;
+    }
+    const Candidates c = candidates(rule, date);
+    for (const QString& head : c.heads) {
+        const QString upper = head + QString(kMaxSerialDigits, u'9');
+        rt::Transaction::Query q;
+        for (int i = 1; i <= c.widths; ++i) {
+            q.params << head << upper;
+            shop.bind(q.params);
+        }
+        q.sql = topSerialsSql(rule, int(head.size()), shop, 1, c.widths);
+        reads << q;
+    }
+    return reads;
+}
+
+ProposedNumber NumberService::proposeFrom(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop,
+                                          const QList<rt::RowSet>& answers)
+{
+    if (rule.typed)
+        return {};
+    const QStringList ids = rule.optionIds();
+    const int first = ids.isEmpty() ? 0 : 1;
+    const QHash<QString, QString> options =
+        ids.isEmpty() ? QHash<QString, QString>() : optionsFrom(ids, answers.value(0));
+    const NumberSettings s = NumberSettings::fromOptions(rule, options, answers.size() > first);
+    const qsizetype at = candidates(rule, date).heads.indexOf(rule.kindPrefix + datePart(s.pattern, date));
+    if (s.ok)
+        lastSettings.insert(ruleKey(rule), {s.pattern, std::clamp(s.length, 1, 10)});
+    const rt::RowSet tops = answers.value(first + at);
+    // A guess that missed (the options changed): read as propose reads.
+    if (at < 0 || tops.rowCount() != 1)
+        return propose(rule, s, date, shop);
+    const QList<Value> row = tops.row(1);
+    return proposeWith(rule, s, date, shop, &row);
+}
+
 ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettings& s, const QDate& date,
                                       const brix::ShopScope& shop)
+{
+    return proposeWith(rule, s, date, shop, nullptr);
+}
+
+namespace {
+
+ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, const QDate& date,
+                           const brix::ShopScope& shop, const QList<Value>* firstTops)
 {
     if (rule.typed)
         return {};
@@ -277,7 +376,7 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         refused.ok = false;
         return refused;
     }
-    const QString head = rule.kindPrefix + datePart(s.pattern, date);
+    const QString head = rule.kindPrefix + NumberService::datePart(s.pattern, date);
     const int n = int(head.size());
     // The range holds every head followed by digits, in the column's order.
     const QString upper = head + QString(kMaxSerialDigits, u'9');
@@ -338,11 +437,15 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
         const Form form{rule.table, rule.column, n, first, last, shop.active};
         auto it = statements.find(form);
         if (it == statements.end())
-            it = statements.emplace(form, topSerialsSql(rule, n, shop, first, last)).first;
+            it = statements.emplace(form, NumberService::topSerialsSql(rule, n, shop, first, last)).first;
         return t.selectInto(it->second, params, row) == 0 && row.size() == last - first + 1;
     };
     QList<Value> row;
-    bool failed = !tops(1, own, row);
+    bool failed = false;
+    if (firstTops && firstTops->size() >= own)
+        row = firstTops->mid(0, own);
+    else
+        failed = !tops(1, own, row);
     for (int width = 1; !failed && width <= own; ++width) {
         const qint64 below = largest;
         largest = 0;
@@ -370,10 +473,12 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettin
     }
     if (failed)
         fail();
-    p.billNo = head + serialText(largest + 1, s.length);
+    p.billNo = head + NumberService::serialText(largest + 1, s.length);
     p.showNo = s.prefix + p.billNo + s.suffix;
     return p;
 }
+
+} // namespace
 
 bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey,
                           const brix::ShopScope& shop)

@@ -2,6 +2,7 @@
 
 #include "common/shop_scope.h"
 #include "runtime/sql/schema_additions.h"
+#include "runtime/sql/transaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -119,6 +120,16 @@ public:
                                   const brix::ShopScope& shop = brix::shopScope());
     static ProposedNumber propose(const NumberRule& rule, const NumberSettings& s, const QDate& date,
                                   const brix::ShopScope& shop = brix::shopScope());
+    // What a proposal reads, for a save that reads it with its other reads
+    // in one round trip: the rule's options and the top serials of each head
+    // the date may take by them (every pattern's, the options not known yet).
+    // proposeFrom answers from those answers, in their order, and reads more
+    // only where propose would (a number to step over, a period full at its
+    // length).
+    static QList<rt::Transaction::Query> proposalReads(const NumberRule& rule, const QDate& date,
+                                                       const brix::ShopScope& shop);
+    static ProposedNumber proposeFrom(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop,
+                                      const QList<rt::RowSet>& answers);
 
     // What propose reads, for a head of headLength characters: one row with
     // one value per serial length from firstWidth to lastWidth digits (all

@@ -150,25 +150,32 @@ bool PrintPipeline::loadTemplate(const PrintRequest& rq, int iid, rt::DataStore&
             *message = text;
         return false;
     };
-    TemplateStore store;
-    const StoredLayout stored = store.layoutById(iid);
-    switch (stored.status) {
-    case StoredLayout::Status::Found: break;
-    case StoredLayout::Status::Missing:
-        return fail(QStringLiteral("没有找到打印模板%1，没有打印！").arg(templateLabel(iid)));
-    case StoredLayout::Status::Broken:
-        return fail(QStringLiteral("打印模板%1格式不正确，没有打印！\n").arg(templateLabel(iid)) + stored.error);
-    case StoredLayout::Status::Failed: return fail(QStringLiteral("打印模板读取没有成功！") + stored.error);
-    }
-    // The fore objects move on a copy of the parsed layout; the text itself
-    // is never cut.
-    rt::Layout layout(*stored.layout);
-    layout.moveForeTaggedToForeground();
-    if (grid.create(std::move(layout)) != 1)
-        return fail(QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid)));
-
     int r = 0, s = 0;
-    store.lineLayout(iid, &r, &s);
+    if (rq.held && rq.held->iid == iid) {
+        std::optional<rt::Layout> layout = rt::Layout::parse(rq.held->syntax);
+        if (!layout || grid.create(std::move(*layout)) != 1)
+            return fail(QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid)));
+        r = rq.held->rows;
+        s = rq.held->isShowSort;
+    } else {
+        TemplateStore store;
+        const StoredLayout stored = store.layoutById(iid);
+        switch (stored.status) {
+        case StoredLayout::Status::Found: break;
+        case StoredLayout::Status::Missing:
+            return fail(QStringLiteral("没有找到打印模板%1，没有打印！").arg(templateLabel(iid)));
+        case StoredLayout::Status::Broken:
+            return fail(QStringLiteral("打印模板%1格式不正确，没有打印！\n").arg(templateLabel(iid)) + stored.error);
+        case StoredLayout::Status::Failed: return fail(QStringLiteral("打印模板读取没有成功！") + stored.error);
+        }
+        // The fore objects move on a copy of the parsed layout; the text
+        // itself is never cut.
+        rt::Layout layout(*stored.layout);
+        layout.moveForeTaggedToForeground();
+        if (grid.create(std::move(layout)) != 1)
+            return fail(QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid)));
+        store.lineLayout(iid, &r, &s);
+    }
     if (rows)
         *rows = r;
     if (isShowSort)
@@ -249,6 +256,10 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     if (iid < 0)
         return failed(rq, message);
 
+    // The page of a template the caller holds is its copy's.
+    std::optional<TemplateGeometry::Held> heldPage;
+    if (!builtIn && rq.held && rq.held->iid == iid)
+        heldPage.emplace(iid, rq.held->page);
     int rows = 0, isShowSort = 0;
     if (builtIn) {
         if (!loadBuiltIn(rq, grid, &message))

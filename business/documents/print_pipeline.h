@@ -41,6 +41,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace rt {
@@ -84,6 +85,17 @@ struct PrintRequest {
     QString builtInLayout;          // BuiltIn: the registered layout ("dw_bill_db_print")
     int builtInRows = 0;            // BuiltIn: lines per page for the filler rule (the template's Row)
     int builtInPageOf = 0;          // BuiltIn: the template row whose page (size, margins, shift) it keeps; 0 none
+
+    // The template row as the caller holds it (the till's copy, found
+    // unchanged by the save): its layout, line layout and page are not read
+    // again when it is the one printed.
+    struct HeldTemplate {
+        int iid = 0;
+        QString syntax;
+        int rows = 0, isShowSort = 0;
+        TemplateGeometry page;
+    };
+    std::optional<HeldTemplate> held;
 
     // --- the document
     QList<rt::Value> retrieveArgs; // the layout's retrieval arguments (the note's key)

@@ -27,7 +27,7 @@ bool settleTotals(rt::Transaction& t)
 TARVO_DEFINES(f_custacc);
 bool f_custacc(const Value& ls_custid) { return bizcore::detail::rebuildCustomer(ls_custid, QDateTime()); }
 
-bool bizcore::detail::rebuildCustomer(const Value& ls_custid, const QDateTime& changedFrom)
+bool bizcore::detail::rebuildCustomer(const Value& ls_custid, const QDateTime& changedFrom, int laterStep)
 {
     rt::Transaction& t = rt::sqlca();
     QList<Decimal> totals;
@@ -47,15 +47,19 @@ bool bizcore::detail::rebuildCustomer(const Value& ls_custid, const QDateTime& c
         QStringLiteral("UPDATE T_Customer SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ?, FpMoney = ? "
                        "WHERE CustID = ?"),
         update[0] + brix::ShopScope{true, {}}.andCond()};
-    t.execute(update[shop.active ? 1 : 0], shop.bound({ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney,
-                                                       lde_fpmoney, ls_custid}));
+    const QList<Value> params =
+        shop.bound({ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, lde_fpmoney, ls_custid});
+    if (laterStep > 0)
+        t.executeLater(update[shop.active ? 1 : 0], params, laterStep);
+    else
+        t.execute(update[shop.active ? 1 : 0], params);
     return settleTotals(t);
 }
 
 TARVO_DEFINES(f_suppacc);
 bool f_suppacc(const Value& ls_suppid) { return bizcore::detail::rebuildSupplier(ls_suppid, QDateTime()); }
 
-bool bizcore::detail::rebuildSupplier(const Value& ls_suppid, const QDateTime& changedFrom)
+bool bizcore::detail::rebuildSupplier(const Value& ls_suppid, const QDateTime& changedFrom, int laterStep)
 {
     rt::Transaction& t = rt::sqlca();
     QList<Decimal> totals;
@@ -71,7 +75,10 @@ bool bizcore::detail::rebuildSupplier(const Value& ls_suppid, const QDateTime& c
     static const QString update[2] = {
         QStringLiteral("UPDATE T_Supplier SET SellNum = ?, SellMoney = ?, PayMoney = ?, AccMoney = ? WHERE SuppID = ?"),
         update[0] + brix::ShopScope{true, {}}.andCond()};
-    t.execute(update[shop.active ? 1 : 0],
-              shop.bound({ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, ls_suppid}));
+    const QList<Value> params = shop.bound({ll_sellnum, lde_sellmoney, lde_paymoney, lde_accmoney, ls_suppid});
+    if (laterStep > 0)
+        t.executeLater(update[shop.active ? 1 : 0], params, laterStep);
+    else
+        t.execute(update[shop.active ? 1 : 0], params);
     return settleTotals(t);
 }

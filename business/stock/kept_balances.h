@@ -75,9 +75,11 @@ bool keptSupplierTotals(rt::Transaction& t, const rt::Value& suppid, const QDate
 // kept by month as the customer's totals are (Side 'B') and voided with
 // them: what the till's Sales adds to without reading every earlier note.
 bool keptNoteMoney(rt::Transaction& t, const rt::Value& custid, rt::Decimal& money);
-// f_custacc and f_suppacc from the kept totals before changedFrom.
-bool rebuildCustomer(const rt::Value& custid, const QDateTime& changedFrom);
-bool rebuildSupplier(const rt::Value& suppid, const QDateTime& changedFrom);
+// f_custacc and f_suppacc from the kept totals before changedFrom; with
+// laterStep the totals' write goes with the unit's commit as that step
+// (rt::Transaction::executeLater).
+bool rebuildCustomer(const rt::Value& custid, const QDateTime& changedFrom, int laterStep = 0);
+bool rebuildSupplier(const rt::Value& suppid, const QDateTime& changedFrom, int laterStep = 0);
 
 // The start of the month of a moment: the date a kept balance stands at.
 QDateTime monthStart(const QDateTime& moment);

@@ -252,13 +252,13 @@ bool RecalcSet::run()
             return false;
         }
         for (const Partner& c : m_customers) {
-            if (!detail::rebuildCustomer(c.code, c.since)) {
+            if (!detail::rebuildCustomer(c.code, c.since, m_laterStep)) {
                 m_failure = QStringLiteral("f_custacc(%1)").arg(text(c.code));
                 return false;
             }
         }
         for (const Partner& s : m_suppliers) {
-            if (!detail::rebuildSupplier(s.code, s.since)) {
+            if (!detail::rebuildSupplier(s.code, s.since, m_laterStep)) {
                 m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s.code));
                 return false;
             }

@@ -84,8 +84,13 @@ public:
     // client held the lock past the wait is run again (UnitOfWork::run).
     bool run();
     QString failure() const { return m_failure; }
+    // The partners' totals written with the unit's commit
+    // (rt::Transaction::executeLater, failing as step) instead of waited
+    // for; their reads still wait. 0: waited for.
+    void setLaterStep(int step) { m_laterStep = step; }
 
 private:
+    int m_laterStep = 0;
     struct StockKey {
         rt::Value ck, pid;
         QString ph;

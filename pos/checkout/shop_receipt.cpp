@@ -151,6 +151,7 @@ ReceiptSale ReceiptSale::saved(const Sale& sale, const SaleOutcome& o)
     out.payment = rowOf(ShopDataService::salePaymentRow(sale, o));
     out.templateId = sale.receiptTemplate;
     out.templateStamp = o.receiptStamp;
+    out.previewOption = o.receiptPreview;
     // Each line as the till holds it, with the head's columns the save
     // writes onto every line.
     const rt::DataStore& grid = *sale.lines;
@@ -378,6 +379,10 @@ ShopReceipt shopReceipt(const ReceiptSale& sale, rt::DataStore& pay, rt::DataSto
     int perPage = 0, numbered = 0;
     rq.rollPage =
         kept ? kept->rows <= 0 : bizcore::TemplateStore().lineLayout(iid, &perPage, &numbered) && perPage <= 0;
+    // The till's copy prints as it is: its row is not read again.
+    if (kept)
+        rq.held = bizcore::PrintRequest::HeldTemplate{int(kept->iid), kept->syntax, int(kept->rows),
+                                                       int(kept->isShowSort), kept->page};
     rq.fill = [st](rt::DataStore& g) {
         fillSaleRows(g, st->sale);
         return g.rowCount();
@@ -390,7 +395,7 @@ ShopReceipt shopReceipt(const ReceiptSale& sale, rt::DataStore& pay, rt::DataSto
     rq.formats = {{QStringLiteral("price"), gs_priceformat},
                   {QStringLiteral("amount"), gs_amountformat},
                   {QStringLiteral("s_amount"), gs_amountformat}};
-    rq.preview = f_getcs(QStringLiteral("42")) == QStringLiteral("是");
+    rq.preview = (sale.previewOption ? *sale.previewOption : f_getcs(QStringLiteral("42"))) == QStringLiteral("是");
     rq.prepare = [st](rt::DataStore& g) {
         if (shows(g, "t_rem")) {
             setText(g, "t_rem", st->texts.rem);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace rt {
 class DataStore;
@@ -27,6 +28,8 @@ struct ReceiptSale {
     // while it is the kept copy's, the receipt reads no template row.
     qint64 templateId = 0;
     rt::Value templateStamp;
+    // Option 42 as the save read it; unset: read with the receipt.
+    std::optional<QString> previewOption;
 
     // A stored sale as read (the re-print); no payment row is none.
     static ReceiptSale read(const Rows& head, const Rows& lines, const Rows& payment);

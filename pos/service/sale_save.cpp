@@ -157,10 +157,6 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     // Every read of the save is part of it: one that fails (a server that
     // stopped answering) fails the save with the network's message, and
     // nothing after it waits on the server again.
-    QString why;
-    bool readFailed = false;
-    if (!storeAllowed(sale.ck, &why, &readFailed))
-        return refuse(QStringLiteral("store"), readFailed ? saveFailedText(why) : why);
 
     const brix::ShopScope shop = brix::shopScope();
     auto bound = [&](QList<Value> p) {
@@ -230,6 +226,10 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     s.numbers = bizcore::NumberRule::tillSale();
     s.kind = bizcore::DocKind::Delivery;
     s.alsoKeys = QStringList{QStringLiteral("T_BillOutPay")};
+    s.together = true;
+    // The points row's key with the others.
+    if ((member || named) && !points.isZero())
+        s.alsoKeys << QStringLiteral("T_Cust_Jf");
     s.partner = bizcore::PartnerSide::Customer;
     s.partnerColumn = QStringLiteral("CustID");
     s.partnerNameColumn = QStringLiteral("CustName");
@@ -248,71 +248,64 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return failedText(QStringLiteral("[%1] ").arg(step));
     };
 
+    // Every read of the save goes with the store's (the number's, the keys,
+    // the partner) in one round trip under the shop's lock, each naming its
+    // step: a refusal still stores nothing, and a member sale, a return and
+    // a sale of 30 addresses wait for their reads once.
+    //
     // A save whose answer was lost stored its sale under the checkout's key:
     // that sale is the answer, and nothing is stored again. Looked up under
     // the shop's lock, so that a unit still committing on a broken
-    // connection is waited for rather than missed.
-    // Option 47 (whether a sale may take stock below zero) is read with it:
-    // one round trip for both.
+    // connection is waited for rather than missed. Option 47 (whether a
+    // sale may take stock below zero) is read with it, and the change stamp
+    // of the till's receipt template, so that the receipt prints from the
+    // till's copy while the row is unchanged.
     QList<Value> stored;
     std::optional<QString> option47;
-    // The change stamp of the till's receipt template rides along, so that
-    // the receipt prints from the till's copy while the row is unchanged.
-    s.checkHead = [&](bizcore::SaveContext& c) {
-        if (sale.saveKey.isEmpty())
-            return true;
-        const bool stamp = sale.receiptTemplate > 0;
-        QList<Value> params{QStringLiteral("47")};
-        if (stamp) {
-            params << sale.receiptTemplate;
-            shop.bind(params);
-        }
-        params << sale.saveKey;
-        shop.bind(params);
-        QList<Value> row;
-        const int rc = db().selectInto(
-            QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), %1b.IID, b.BillNO, b.ShowNO, "
-                           "b.CustID, b.HykYe, b.JfHj, b.BillDate FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b "
-                           "ON b.SaveKey = ?%2")
-                .arg(stamp
-                         ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ").arg(shop.andCond())
-                         : QString(),
-                     shop.andCond(QStringLiteral("b"))),
-            params, row);
-        if (rc != 0)
-            return c.fail(QStringLiteral("save key"), 0);
-        option47 = text(row.value(0));
-        if (stamp)
-            out.receiptStamp = row.takeAt(1);
-        stored = row.mid(1);
-        if (stored.value(0).isNull())
-            stored.clear();
-        return stored.isEmpty();
-    };
-
-    // Member: balance and points as they are now, read under the lock.
-    Decimal balance, pointsBefore;
-    QHash<QString, Value> soldBy; // a sold line's key: its salesman
-    bool known = false;
-    s.checkLines = [&](bizcore::SaveContext& c) {
-        // Every read the checks need, in one round trip, each with the step
-        // its failure names: the clock's codes, the member's balance and
-        // points, the returned lines, option 47 and the stock of each
-        // address (asked whatever option 47 says when it is not known yet).
-        Reads reads;
-        QStringList steps;
+    const bool stamp = sale.receiptTemplate > 0;
+    int storeAt = -1, clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
+    // The stock of each address moved, the lines summed: its rows' quantity
+    // and count.
+    QList<std::pair<const StockKey*, int>> stockReadAt;
+    s.reads = [&](bizcore::SaveContext&) {
+        QList<bizcore::SaveRead> reads;
         auto read = [&](const QString& step, const QString& sql, const QList<Value>& params) {
-            reads.append({sql, params});
-            steps << step;
+            reads.append({step, {sql, params}});
             return int(reads.size()) - 1;
         };
+        if (sale.saveKey.isEmpty()) {
+            read(QStringLiteral("option"), QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
+                 {QStringLiteral("47")});
+        } else {
+            QList<Value> params{QStringLiteral("47"), QStringLiteral("42")};
+            if (stamp) {
+                params << sale.receiptTemplate;
+                shop.bind(params);
+            }
+            params << sale.saveKey;
+            shop.bind(params);
+            read(QStringLiteral("save key"),
+                 QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), (SELECT KeyData FROM "
+                                "T_Sys_Option WHERE IID = ?), %1b.IID, b.BillNO, b.ShowNO, "
+                                "b.CustID, b.HykYe, b.JfHj, b.BillDate FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b "
+                                "ON b.SaveKey = ?%2")
+                     .arg(stamp ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ")
+                                      .arg(shop.andCond())
+                                : QString(),
+                          shop.andCond(QStringLiteral("b"))),
+                 params);
+        }
+        // A store the user is not given is refused, as every call refuses it.
+        const rt::Transaction::Query store = storeAllowedRead(sale.ck);
+        storeAt = read(QStringLiteral("store"), store.sql, store.params);
         // A code made from the clock names no one else: two such sales in
         // one second go to two customers.
-        const int clockAt = int(reads.size());
-        if (clockMade)
+        if (clockMade) {
+            clockAt = int(reads.size());
             for (const rt::Transaction::Query& q : clockCodeReads(billDate, shop))
                 read(QStringLiteral("customer"), q.sql, q.params);
-        int memberAt = -1, pointsAt = -1;
+        }
+        // Member: balance and points as they are now.
         if (member)
             memberAt = read(QStringLiteral("member"),
                             QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) FROM T_Customer "
@@ -331,40 +324,56 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                 QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(shop.andCond()),
                 bound({custId}));
         }
-        const int returnsAt = int(reads.size());
+        returnsAt = int(reads.size());
         for (const ReturnKey& rk : returns)
             read(QStringLiteral("returns"),
                  QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), SalesmanID FROM T_BillDetail "
                                 "WHERE IID = ?%1")
                      .arg(shop.andCond()),
                  bound({rk.backIid}));
-        const int optionAt = option47
-            ? -1
-            : read(QStringLiteral("option"), QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
-                   {QStringLiteral("47")});
-        // The stock of each address, the lines summed, read under the lock.
         // A missing colour, size or batch is the empty one, as adjustStock
         // takes it: a product's own row, stored without them, is found.
-        const bool checkStock = !option47 || *option47 == QStringLiteral("否");
         const QString none = QStringLiteral("");
-        QList<std::pair<const StockKey*, int>> onHandAt;
+        stockReadAt.clear();
         for (const StockKey& k : stock)
-            if (checkStock && k.quantity.sign() > 0)
-                onHandAt.append(
-                    {&k,
-                     read(QStringLiteral("stock"),
-                          QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND "
-                                         "COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
-                              .arg(shop.andCond()),
-                          bound({sale.ck, k.pid, none, k.ys.isEmpty() ? none : k.ys, none,
-                                 k.size.isEmpty() ? none : k.size, none, k.ph.isEmpty() ? none : k.ph}))});
-        QList<rt::RowSet> answers;
-        if (!reads.isEmpty() && db().selectMany(reads, answers) == -1)
-            return c.fail(steps.value(db().failedQuery(), QStringLiteral("check")), 0);
+            if (!k.quantity.isZero())
+                stockReadAt.append(
+                    {&k, read(QStringLiteral("stock"),
+                              QStringLiteral("SELECT SUM(Amount), COUNT(*) FROM T_Store WHERE Ck = ? AND PID = ? AND "
+                                             "COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
+                                  .arg(shop.andCond()),
+                              bound({sale.ck, k.pid, none, k.ys.isEmpty() ? none : k.ys, none,
+                                     k.size.isEmpty() ? none : k.size, none, k.ph.isEmpty() ? none : k.ph}))});
+        return reads;
+    };
+
+    s.checkHead = [&](bizcore::SaveContext& c) {
+        if (QString why; !storeAllowedBy(sale.ck, c.answers.at(storeAt).row(1), &why)) {
+            c.out.step = QStringLiteral("store");
+            return c.refuse(why);
+        }
+        const QList<Value> row = c.answers.value(0).rowCount() == 1 ? c.answers.at(0).row(1) : QList<Value>();
+        option47 = text(row.value(0));
+        if (sale.saveKey.isEmpty())
+            return true;
+        // Option 42 rides along for the receipt: whether it is previewed.
+        out.receiptPreview = text(row.value(1));
+        QList<Value> found = row.mid(2);
+        if (stamp)
+            out.receiptStamp = found.takeFirst();
+        if (!found.value(0).isNull())
+            stored = found;
+        return stored.isEmpty();
+    };
+
+    Decimal balance, pointsBefore;
+    QHash<QString, Value> soldBy; // a sold line's key: its salesman
+    bool known = false;
+    s.checkLines = [&](bizcore::SaveContext& c) {
+        const QList<rt::RowSet>& answers = c.answers;
         auto first = [&](int at, int column) {
             return answers.at(at).rowCount() > 0 ? answers.at(at).value(1, column) : Value();
         };
-
         if (clockMade) {
             std::optional<QString> free = freeInHour(billDate, answers.mid(clockAt, 2));
             if (!free)
@@ -391,14 +400,12 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                 return c.refuse(kShort);
             soldBy.insert(returns.at(i).backIid.toString(), first(at, 2));
         }
-        // Option 47: whether a sale may take stock below zero.
-        if (!option47)
-            option47 = text(first(optionAt, 1));
+        // Option 47 "否": a sale takes no stock below zero.
         if (*option47 != QStringLiteral("否"))
             return true;
-        for (const auto& [k, at] : onHandAt) {
+        for (const auto& [k, at] : stockReadAt) {
             const Decimal onHand = dec(first(at, 1));
-            if (onHand < k->quantity)
+            if (k->quantity.sign() > 0 && onHand < k->quantity)
                 return c.refuse(QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
                                     .arg(k->name, onHand.normalized().toString()));
         }
@@ -425,6 +432,9 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return true;
     };
 
+    // Everything the save writes goes with its commit (SaveContext::later),
+    // each write naming its step; the guards are the rows a write must
+    // change.
     s.afterLines = [&](bizcore::SaveContext& c) {
         // The payment row: what was received in each way; a credit stays out of PayMoney.
         const qint64 payIid = c.newKey(QStringLiteral("T_BillOutPay"));
@@ -435,6 +445,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         for (const auto& [column, value] : salePaymentRow(sale, out))
             p.set(column, value);
         shop.write(p);
+        p.setLater(c.laterStep(QStringLiteral("payment"), 0));
         if (p.insert() != 0)
             return c.fail(QStringLiteral("payment"), 0);
 
@@ -463,32 +474,31 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             shop.bind(v);
             if (spends)
                 v << pay.hyk;
-            const int rc = db().execute(
-                QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) - ?, "
-                               "Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1%2")
-                    .arg(shop.andCond(), spends ? QStringLiteral(" AND COALESCE(CardMoney, 0) >= ?") : QString()),
-                v);
-            if (rc == -1)
-                return c.fail(QStringLiteral("member"), 0);
-            if (rc == 100 && spends)
-                return c.refuse(kCardShort);
+            if (!c.later(QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) - ?, "
+                                        "Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1%2")
+                             .arg(shop.andCond(),
+                                  spends ? QStringLiteral(" AND COALESCE(CardMoney, 0) >= ?") : QString()),
+                         v, QStringLiteral("member"), 0, spends ? 1 : -1, spends ? kCardShort : QString()))
+                return false;
         } else if (named) {
             QList<Value> v{points, custId};
             shop.bind(v);
-            if (db().execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
-                                 .arg(shop.andCond()),
-                             v)
-                == -1)
-                return c.fail(QStringLiteral("member"), 0);
+            if (!c.later(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
+                             .arg(shop.andCond()),
+                         v, QStringLiteral("member")))
+                return false;
         }
         if (((member && known) || named) && !points.isZero()) {
-            const qint64 jfIid = bizcore::NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
+            const qint64 jfIid = c.newKey(QStringLiteral("T_Cust_Jf"));
             rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
             jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("CustName", custName);
             jf.set("Jf", points);
             jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
             shop.write(jf);
-            if (jfIid <= 0 || jf.insert() != 0)
+            jf.setLater(c.laterStep(QStringLiteral("points"), 0));
+            if (jfIid <= 0)
+                return c.fail(QStringLiteral("points"), 0);
+            if (jf.insert() != 0)
                 return c.fail(QStringLiteral("points"), 0);
         }
 
@@ -498,77 +508,59 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             QList<Value> v{rk.quantity, rk.backIid};
             shop.bind(v);
             v << rk.quantity;
-            const int rc = db().execute(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) "
-                                                       "+ ? WHERE IID = ?%1 AND COALESCE(Amount, 0) - "
-                                                       "COALESCE(BackAmount, 0) >= ?")
-                                            .arg(shop.andCond()),
-                                        v);
-            if (rc == -1)
-                return c.fail(QStringLiteral("returns"), 0);
-            if (rc == 100)
-                return c.refuse(kShort);
+            if (!c.later(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE "
+                                        "IID = ?%1 AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
+                             .arg(shop.andCond()),
+                         v, QStringLiteral("returns"), 0, 1, kShort))
+                return false;
         }
         return true;
     };
 
     // Stock moves by address, the sale's lines summed: each address's row
     // (the lowest IID, as adjustStock finds it) moved for all of them in one
-    // statement, whatever the count of lines; an address without a row gets
-    // one from adjustStock.
+    // statement, whatever the count of lines, guarded to the addresses the
+    // read found rows of; an address without a row gets one from adjustStock.
     s.stock = [&](bizcore::SaveContext& c) {
-        auto failed = [&](const QString& why) {
-            c.out.step = QStringLiteral("stock");
-            return c.refuse(saveFailedText(QStringLiteral("[stock] ") + why));
-        };
-        QList<const StockKey*> moved;
+        QList<const StockKey*> moved, made;
+        for (const auto& [k, at] : stockReadAt)
+            (c.answers.value(at).rowCount() == 1 && c.answers.at(at).value(1, 2).toLong() > 0 ? moved : made) << k;
         QStringList marks;
         QList<Value> keys;
-        for (const StockKey& k : stock) {
-            if (k.quantity.isZero())
-                continue;
+        for (const StockKey* k : moved) {
             marks << QStringLiteral("(CAST(? AS DECIMAL(18,6)), ?, CAST(? AS CITEXT), CAST(? AS CITEXT), "
                                     "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
-            keys << Value(-k.quantity) << sale.ck << k.pid << k.ys << k.size << k.ph << QString();
-            moved << &k;
+            keys << Value(-k->quantity) << sale.ck << k->pid << k->ys << k->size << k->ph << QString();
         }
-        if (moved.isEmpty())
-            return true;
-        // VALUES names its columns column1 … on both engines: the change,
-        // then the address (store, product, colour, size, batch) and the
-        // empty text.
-        const QString address =
-            QStringLiteral("k.column2 = %1.Ck AND k.column3 = %1.PID AND COALESCE(%1.Ys, k.column7) = k.column4 AND "
-                           "COALESCE(%1.Size, k.column7) = k.column5 AND COALESCE(%1.Ph, k.column7) = k.column6");
-        // In the text's order: the changes, the shop of the lowest row, the
-        // addresses again, the shop of the rows changed.
-        QList<Value> params = keys;
-        shop.bind(params);
-        params << keys;
-        shop.bind(params);
-        if (db().execute(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + (SELECT k.column1 FROM "
+        if (!moved.isEmpty()) {
+            // VALUES names its columns column1 … on both engines: the change,
+            // then the address (store, product, colour, size, batch) and the
+            // empty text.
+            const QString address = QStringLiteral(
+                "k.column2 = %1.Ck AND k.column3 = %1.PID AND COALESCE(%1.Ys, k.column7) = k.column4 AND "
+                "COALESCE(%1.Size, k.column7) = k.column5 AND COALESCE(%1.Ph, k.column7) = k.column6");
+            // In the text's order: the changes, the shop of the lowest row,
+            // the addresses again, the shop of the rows changed.
+            QList<Value> params = keys;
+            shop.bind(params);
+            params << keys;
+            shop.bind(params);
+            if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + (SELECT k.column1 FROM "
                                         "(VALUES %1) k WHERE %2) WHERE IID IN (SELECT (SELECT MIN(s.IID) FROM T_Store "
                                         "s WHERE %3%4) FROM (VALUES %1) k)%5")
                              .arg(marks.join(QStringLiteral(", ")), address.arg(QStringLiteral("T_Store")),
-                                  address.arg(QStringLiteral("s")), shop.andCond(QStringLiteral("s")), shop.andCond()),
-                         params)
-            == -1)
-            return c.fail(QStringLiteral("stock"), 0);
-        if (db().sqlNRows() == moved.size())
-            return true;
-        // Some address has no row yet (rare): each is found, and made.
-        for (const StockKey* k : moved) {
-            QList<Value> row;
-            const int rc = db().selectInto(
-                QStringLiteral("SELECT COUNT(*) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? AND "
-                               "COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
-                    .arg(shop.andCond()),
-                bound({sale.ck, k->pid, QString(), k->ys, QString(), k->size, QString(), k->ph}), row);
-            if (rc == -1)
-                return c.fail(QStringLiteral("stock"), 0);
+                                  address.arg(QStringLiteral("s")), shop.andCond(QStringLiteral("s")),
+                                  shop.andCond()),
+                         params, QStringLiteral("stock"), 0, int(moved.size())))
+                return false;
+        }
+        // An address without a row yet (rare): made.
+        for (const StockKey* k : made) {
             QString why;
-            if (row.value(0).toLong() == 0
-                && !adjustStock({sale.ck, k->pid, k->ys, k->size, k->ph, -k->quantity, k->cost, k->price}, &why))
-                return failed(why);
+            if (!adjustStock({sale.ck, k->pid, k->ys, k->size, k->ph, -k->quantity, k->cost, k->price}, &why)) {
+                c.out.step = QStringLiteral("stock");
+                return c.refuse(saveFailedText(QStringLiteral("[stock] ") + why));
+            }
         }
         return true;
     };

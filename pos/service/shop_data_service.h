@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace rt {
@@ -101,6 +102,9 @@ struct SaleOutcome {
     // The change stamp of Sale::receiptTemplate as the save read it; null
     // when not asked or the template is gone.
     rt::Value receiptStamp;
+    // Option 42 (whether receipts are previewed) as the save read it with
+    // the save key; unset when not asked.
+    std::optional<QString> receiptPreview;
 };
 
 // A row's columns and values as a save writes them.
@@ -258,6 +262,10 @@ public:
     // user, "全部" for every store, no rows for every store of the shop. A
     // failed read is no right (*failed set); error then says why.
     bool storeAllowed(const QString& store, QString* error = nullptr, bool* failed = nullptr) const;
+    // Its read, for a caller that reads it with others, and its answer (the
+    // one row read): error says why not.
+    static rt::Transaction::Query storeAllowedRead(const QString& store);
+    static bool storeAllowedBy(const QString& store, const QList<rt::Value>& row, QString* error = nullptr);
     // A numbered option's value (KeyData), as f_getcs reads it, "" for none;
     // unlike f_getcs a failed read says so.
     Rows option(const QString& iid) const;

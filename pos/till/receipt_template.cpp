@@ -67,6 +67,9 @@ ReceiptTemplate ReceiptTemplate::fromRow(const Rows& a)
     t.pageSize = pageSizeText(v("BillWidth"), v("BillHeight"), v("BillTop"), v("BillLeft"), v("Ori"), v("MoveTop"),
                               v("MoveLeft"));
     t.rows = qint64(number(v("Row")));
+    t.isShowSort = v("IsShowSort").isNull() ? 0 : v("IsShowSort").toLong();
+    t.page = TemplateGeometry::normalise(v("BillWidth"), v("BillHeight"), v("BillTop"), v("BillLeft"), v("MoveTop"),
+                                         v("MoveLeft"));
     t.syntax = layoutText(textOf(v("DwSyntax")));
     t.stamped = a.found() && a.rows.column(QStringLiteral("EditStamp")) > 0;
     t.stamp = v("EditStamp").isNull() ? 0 : v("EditStamp").toDecimal().toInt64();

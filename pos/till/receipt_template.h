@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/f_print.h"
 #include "pos/service/shop_data_service.h"
 
 #include <QString>
@@ -18,7 +19,9 @@ namespace pos {
 struct ReceiptTemplate {
     qint64 iid = 0;
     QString modelName, pageSize, syntax;
-    qint64 rows = 0;
+    qint64 rows = 0, isShowSort = 0;
+    // The page as the print reads it from the row (TemplateGeometry::read).
+    TemplateGeometry page;
     // The row's change stamp (EditStamp), when the row has one: a sale's
     // save reads it again, and the receipt prints from this copy while it
     // is the same.

@@ -334,7 +334,14 @@ int RowWriter::insert()
         return -1;
     if (!onFullShape())
         rememberShape();
-    return m_t.execute(m_sh->sql, values);
+    return run(m_sh->sql, values, 0);
+}
+
+int RowWriter::run(const QString& sql, const QList<Value>& values, int rowsBefore)
+{
+    if (m_laterStep > 0)
+        return m_t.executeLater(sql, values, m_laterStep + rowsBefore);
+    return m_t.execute(sql, values);
 }
 
 // Whether the columns set are the shape's, in its order, though a column
@@ -473,7 +480,7 @@ int RowWriter::flush()
         }
         const QList<Value> part =
             n == count ? pending : pending.mid(qsizetype(done) * width, qsizetype(n) * width);
-        if (m_t.execute(chunkSql(n), part) != 0) {
+        if (run(chunkSql(n), part, first + done) != 0) {
             m_failedRow = first + done + 1;
             return -1;
         }

@@ -81,6 +81,11 @@ public:
     int add();
     int flush();
     int pendingRows() const { return m_pendingRows; }
+    // The writer's statements from here on queued (Transaction::executeLater)
+    // instead of waited for: an insert()'s with step, a
+    // flushed statement's with step + the rows added before its first, so
+    // that the step of a failed statement names its first row. 0: waited for.
+    void setLater(int step) { m_laterStep = step; }
     // Counted from 1 over the rows added to this writer; 0 before a failure.
     int failedRow() const { return m_failedRow; }
 
@@ -135,6 +140,8 @@ private:
     int m_pendingRows = 0;
     int m_writtenRows = 0; // added rows written (or lost to a failure) before m_pending
     int m_failedRow = 0;
+    int m_laterStep = 0;
+    int run(const QString& sql, const QList<Value>& values, int rowsBefore);
 };
 
 } // namespace rt

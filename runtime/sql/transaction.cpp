@@ -1008,14 +1008,27 @@ const TableColumns* Transaction::tableColumns(const QString& table)
     std::shared_ptr<Statement> st = d->prepare(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {});
     if (!st)
         return nullptr;
+    QStringList names, types;
+    for (int i = 0; i < st->columnCount(); ++i) {
+        names << st->columnName(i);
+        types << st->declaredType(i);
+    }
+    st->reset();
+    const TableColumns* c = keptColumns(table, names, types);
+    d->ok();
+    return c;
+}
+
+const TableColumns* Transaction::keptColumns(const QString& table, const QStringList& names, const QStringList& types)
+{
     static std::atomic<quint64> reads{0};
     auto c = std::make_shared<TableColumns>();
     c->table = table;
     c->serial = ++reads;
-    for (int i = 0; i < st->columnCount(); ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         TableColumn col;
-        col.name = st->columnName(i);
-        col.type = st->declaredType(i);
+        col.name = names.at(i);
+        col.type = types.value(i);
         col.kind = kindOf(col.type);
         if (col.kind == TableColumn::Kind::Decimal)
             col.scale = scaleOf(col.type);
@@ -1025,11 +1038,26 @@ const TableColumns* Transaction::tableColumns(const QString& table)
         c->m_index.insert(col.name, int(c->columns.size()));
         c->columns << col;
     }
-    st->reset();
-    d->tables.insert(key, c);
+    d->tables.insert(table.toLower(), c);
     d->tables.insert(table, c);
-    d->ok();
     return c.get();
+}
+
+QList<std::pair<QString, Transaction::Query>> Transaction::columnReads(const QStringList& tables) const
+{
+    QList<std::pair<QString, Query>> reads;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& table : tables)
+        if (d->connected() && !d->tables.contains(table.toLower()) && plain.match(table).hasMatch()
+            && std::none_of(reads.cbegin(), reads.cend(), [&](const auto& r) { return r.first == table; }))
+            reads.append({table, {QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {}}});
+    return reads;
+}
+
+void Transaction::keepColumns(const QString& table, const RowSet& answer)
+{
+    if (d->connected() && answer.columnCount() > 0)
+        keptColumns(table, answer.columnNames(), answer.declaredTypes());
 }
 
 int Transaction::executeScript(const QString& script)
@@ -1146,15 +1174,30 @@ qint64 Transaction::nextKey(const QString& table, int count)
     return first;
 }
 
+bool Transaction::nextKeysQuery(const QList<std::pair<QString, int>>& wants, Query& out) const
+{
+    bool together = d->connected() && d->engine->keysFromSequences() && !wants.isEmpty();
+    for (const auto& [table, count] : wants)
+        together = together && plainName(table) && count >= 1 && count <= kChainKeysPerCall;
+    if (!together)
+        return false;
+    QStringList calls;
+    out.params.clear();
+    for (const auto& [table, count] : wants) {
+        calls << QStringLiteral("rt_next_key(?, ?)");
+        out.params << Value(table) << Value(qint32(count));
+    }
+    out.sql = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
+    return true;
+}
+
 QList<qint64> Transaction::nextKeys(const QList<std::pair<QString, int>>& wants)
 {
     QList<qint64> keys;
     if (!d->ensureOpen())
         return keys;
-    bool together = d->engine->keysFromSequences() && !wants.isEmpty();
-    for (const auto& [table, count] : wants)
-        together = together && plainName(table) && count >= 1 && count <= kChainKeysPerCall;
-    if (!together) {
+    Query together;
+    if (!nextKeysQuery(wants, together)) {
         for (const auto& [table, count] : wants) {
             const qint64 k = nextKey(table, count);
             if (k <= 0)
@@ -1164,14 +1207,8 @@ QList<qint64> Transaction::nextKeys(const QList<std::pair<QString, int>>& wants)
         return keys;
     }
     // A save's head, lines and payment keys: one round trip, not one each.
-    QStringList calls;
-    QList<Value> params;
-    for (const auto& [table, count] : wants) {
-        calls << QStringLiteral("rt_next_key(?, ?)");
-        params << Value(table) << Value(qint32(count));
-    }
     QList<Value> row;
-    const int rc = selectInto(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), params, row);
+    const int rc = selectInto(together.sql, together.params, row);
     if (rc != 0 || row.size() != wants.size())
         return rc == 0 ? (d->fail({0, QStringLiteral("No keys for %1").arg(wants.first().first)}), QList<qint64>())
                        : QList<qint64>();

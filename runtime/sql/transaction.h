@@ -275,6 +275,10 @@ public:
     // nextKey for each (table, count), the first key of each in order: on a
     // chain's server database in one statement. Empty on a failure.
     QList<qint64> nextKeys(const QList<std::pair<QString, int>>& wants);
+    // That one statement, for a caller that reads it with others
+    // (selectMany; its row holds the first key of each); false where the
+    // keys are taken one by one (a file).
+    bool nextKeysQuery(const QList<std::pair<QString, int>>& wants, Query& out) const;
     // The database is a chain's: its T_ShopLogin has a row this login sees
     // (read once per connect).
     bool isChainDatabase() const;
@@ -287,8 +291,14 @@ public:
     // read once per table and connection (a connect or a script reads them
     // again). Null when the table cannot be read: the status says why.
     const TableColumns* tableColumns(const QString& table);
+    // The reads tableColumns would make for those of tables it has not read
+    // on this connection, for a caller that reads them with others
+    // (selectMany), each answer then handed to keepColumns.
+    QList<std::pair<QString, Query>> columnReads(const QStringList& tables) const;
+    void keepColumns(const QString& table, const RowSet& answer);
 
 private:
+    const TableColumns* keptColumns(const QString& table, const QStringList& names, const QStringList& types);
     int selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row);
     int selectOnce(const QString& sql, const QList<Value>& params, RowSet& out);
     Cursor queryOnce(const QString& sql, const QList<Value>& params);
