@@ -200,19 +200,57 @@ void w_frame::resize(int, int, int)
     fu_layout(rt::pixelsToUnits(outer.width(), rt::Axis::X), rt::pixelsToUnits(outer.height(), rt::Axis::Y));
 }
 
-void w_frame::fu_loadmenu()
+void w_frame::fu_loadmenu(QString* reminder)
 {
     const int li_systype = int(rt::longValue(rt::Value(gv_systype)).toLong());
+    const bool checked = gs_username != QLatin1String("admin");
     dw_menu->setTransObject(rt::sqlca());
-    dw_menu->retrieve(li_systype);
+    dw_user_right->setTransObject(rt::sqlca());
+    if (!m_modules.hasLayout())
+        m_modules.setDataObject(QStringLiteral("dw_menu_sub"));
+    QList<rt::Transaction::Query> queries(1);
+    bool bound = dw_menu->dataStore().retrieveQuery({rt::Value(li_systype)}, &queries[0].sql, &queries[0].params);
+    // Every module row, each group's in its order.
+    queries.append({QStringLiteral("SELECT IID, parentid, MenuName, MenuName2, MenuName3, ImageName, WindowName, "
+                                   "sortid, SysType1, SysType2, SysType3 FROM T_Menu ORDER BY sortid, IID"),
+                    {}});
+    if (checked) {
+        queries.append(rt::Transaction::Query{});
+        bound = bound
+            && dw_user_right->dataStore().retrieveQuery({rt::Value(gs_userid)}, &queries.last().sql,
+                                                        &queries.last().params);
+    }
+    if (reminder)
+        queries.append({QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("44"))}});
+    QList<rt::RowSet> rows;
+    m_rightsOf.clear();
+    if (bound && rt::sqlca().selectMany(queries, rows) == 0) {
+        dw_menu->dataStore().retrieveFrom(rows.at(0));
+        m_modules.retrieveFrom(rows.at(1));
+        m_modulesRead = true;
+        if (checked) {
+            dw_user_right->dataStore().retrieveFrom(rows.at(2));
+            m_rightsOf = gs_userid;
+        }
+        if (reminder) {
+            const rt::RowSet& option = rows.last();
+            *reminder = option.rowCount() == 1 && !option.value(1, 1).isNull() ? option.value(1, 1).toString() : QString();
+        }
+    } else {
+        // One by one, as they failed alone before.
+        m_modules.reset();
+        m_modulesRead = false;
+        dw_menu->retrieve(li_systype);
+        if (checked)
+            dw_user_right->retrieve(gs_userid);
+        if (reminder)
+            *reminder = f_getcs(rt::Value(QStringLiteral("44")));
+    }
     keepEdition(dw_menu);
 
-    if (gs_username != QLatin1String("admin")) {
-        dw_user_right->setTransObject(rt::sqlca());
-        dw_user_right->retrieve(gs_userid);
+    if (checked) {
         for (int i = 1; i <= dw_menu->rowCount(); ++i) {
-            dw_menusub->setTransObject(rt::sqlca());
-            dw_menusub->retrieve(dw_menu->getItem(i, QStringLiteral("iid")));
+            showModules(dw_menu->getItem(i, QStringLiteral("iid")));
             for (int j = 1; j <= dw_menusub->rowCount(); ++j) {
                 if (!holdsRightOf(long(dw_menusub->getItem(j, QStringLiteral("iid")).toLong()))) {
                     dw_menusub->dataStore().rowsDiscard(j, j, rt::Buffer::Primary);
@@ -228,6 +266,63 @@ void w_frame::fu_loadmenu()
     }
 }
 
+void w_frame::showModules(const rt::Value& group)
+{
+    dw_menusub->setTransObject(rt::sqlca());
+    if (!m_modulesRead) {
+        dw_menusub->retrieve(group);
+        return;
+    }
+    m_modules.setFilter(QStringLiteral("parentid = %1").arg(group.isNull() ? 0 : group.toLong()));
+    m_modules.filter();
+    rt::DataStore& sub = dw_menusub->dataStore();
+    sub.reset();
+    sub.appendRows(m_modules);
+    sub.resetUpdate();
+    m_modules.setFilter(QString());
+    m_modules.filter();
+}
+
+long w_frame::moduleOf(const QString& window, long shown)
+{
+    if (!m_modulesRead) {
+        QList<rt::Value> found;
+        if (rt::sqlca().selectInto(QStringLiteral("SELECT IID FROM T_Menu WHERE WindowName = ? "
+                                                  "ORDER BY CASE WHEN IID = ? THEN 0 ELSE 1 END, IID LIMIT 1"),
+                                   {rt::Value(window), rt::Value(qint64(shown))}, found)
+                == 0
+            && !found.isEmpty() && !found.first().isNull())
+            return long(found.first().toLong());
+        return 0;
+    }
+    long lowest = 0;
+    for (int r = 1; r <= m_modules.rowCount(); ++r) {
+        if (m_modules.getItemString(r, QStringLiteral("windowname")).trimmed().compare(window, Qt::CaseInsensitive) != 0)
+            continue;
+        const rt::Value iid = m_modules.getItem(r, QStringLiteral("iid"));
+        if (iid.isNull())
+            continue;
+        const long n = long(iid.toLong());
+        if (n == shown)
+            return n;
+        if (lowest == 0 || n < lowest)
+            lowest = n;
+    }
+    return lowest;
+}
+
+std::optional<bool> w_frame::keptRight(const QString& right) const
+{
+    if (m_rightsOf.isEmpty() || m_rightsOf != gs_userid)
+        return std::nullopt;
+    for (int row = 1; row <= dw_user_right->rowCount(); ++row) {
+        const rt::Value held = dw_user_right->getItem(row, QStringLiteral("rightid"));
+        if (!held.isNull() && held.toString() == right)
+            return true;
+    }
+    return false;
+}
+
 void w_frame::open()
 {
     setTitle(gs_msgtitle);
@@ -235,7 +330,8 @@ void w_frame::open()
                      + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
     dw_desk->setTransObject(rt::sqlca());
 
-    fu_loadmenu();
+    QString reminder;
+    fu_loadmenu(&reminder);
 
     st_1->setText(f_lang(gs_msgtitle));
     st_exit->setText(f_lang(st_exit->text()));
@@ -261,7 +357,7 @@ void w_frame::open()
     setWindowState(windowState() | Qt::WindowMaximized);
     show();
 
-    if (f_getcs(rt::Value(QStringLiteral("44"))) == QStringLiteral("是"))
+    if (reminder == QStringLiteral("是"))
         frame::openByName(QStringLiteral("w_fhtx"), false);
 }
 

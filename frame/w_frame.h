@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace frame {
 
@@ -69,7 +70,9 @@ public:
     void fu_setstatus();
     // The menu groups and modules of the edition that the user holds rights
     // of, read anew (at opening, and after the data changed under them).
-    void fu_loadmenu();
+    // The menu, every module row and the user's rights in one round trip;
+    // with reminder, the delivery reminder's option (44) with them.
+    void fu_loadmenu(QString* reminder = nullptr);
     // Places the size-dependent controls for an outer size of W × H units.
     void fu_layout(int W, int H);
 
@@ -106,12 +109,26 @@ private:
     void keepEdition(rt::DataWindow* list);
     // Whether dw_user_right holds a right code of the module numbered iid.
     bool holdsRightOf(long iid) const;
+    // The T_Menu IID of a desk icon's window (the clicked slot's own row
+    // first, then the lowest), from the rows the menu was read with; 0 for none.
+    long moduleOf(const QString& window, long shown);
+    // dw_menusub given a group's module rows.
+    void showModules(const rt::Value& group);
+    // Whether the user holds the right code, from the rights the menu was
+    // read with; nullopt when they were not read for this user.
+    std::optional<bool> keptRight(const QString& right) const;
 
     // The T_Menu IID each slot was filled from, so that a class named by two
     // modules (purchases and purchase returns) launches as the one clicked.
     std::array<long, 20> il_slotiid{};
     // The group the desk shows (its T_Menu IID).
     qint64 m_shownGroup = 0;
+    // Every T_Menu row as the menu was read (layout dw_menu_sub): the
+    // groups' icons and the module checks come from it.
+    rt::DataStore m_modules;
+    bool m_modulesRead = false;
+    // The login whose rights dw_user_right holds; "" when none were read.
+    QString m_rightsOf;
 };
 
 namespace frame {

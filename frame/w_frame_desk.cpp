@@ -92,8 +92,7 @@ int w_frame::fu_setdesk(long ll_row)
     dw_local->modify(QStringLiteral("t_local.text=")
                      + frame::layoutQuoted(QString(8, QLatin1Char(' ')) + f_lang(ls_name)));
 
-    dw_menusub->setTransObject(rt::sqlca());
-    dw_menusub->retrieve(ll_id);
+    showModules(ll_id);
     keepEdition(dw_menusub);
     if (gs_username != QLatin1String("admin")) {
         for (int i = 1; i <= dw_menusub->rowCount(); ++i) {
@@ -152,24 +151,21 @@ void w_frame::dw_desk_clicked(int, int, int, const QString& dwo)
     bool ok = false;
     const int n = slot.toInt(&ok);
     const long shown = ok && n >= 1 && n <= 20 ? il_slotiid[size_t(n - 1)] : 0;
-    long ll_menuid = 0;
-    QList<rt::Value> found;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT IID FROM T_Menu WHERE WindowName = ? "
-                                              "ORDER BY CASE WHEN IID = ? THEN 0 ELSE 1 END, IID LIMIT 1"),
-                               {rt::Value(tag), rt::Value(qint64(shown))}, found)
-            == 0
-        && !found.isEmpty() && !found.first().isNull())
-        ll_menuid = long(found.first().toLong());
+    const long ll_menuid = moduleOf(tag, shown);
     gi_menuid = qint16(ll_menuid);
     const QString ls_right = QString::number(ll_menuid) + QStringLiteral("01");
 
     if (gs_userid != QLatin1String("admin")) {
-        QList<rt::Value> count;
-        const int rc = rt::sqlca().selectInto(
-            QStringLiteral("SELECT COUNT(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
-            {rt::Value(gs_userid), rt::Value(ls_right)}, count);
-        // A count that failed grants nothing.
-        if (rc != 0 || count.isEmpty() || count.first().toLong() <= 0) {
+        std::optional<bool> held = keptRight(ls_right);
+        if (!held) {
+            QList<rt::Value> count;
+            const int rc = rt::sqlca().selectInto(
+                QStringLiteral("SELECT COUNT(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
+                {rt::Value(gs_userid), rt::Value(ls_right)}, count);
+            // A count that failed grants nothing.
+            held = rc == 0 && !count.isEmpty() && count.first().toLong() > 0;
+        }
+        if (!*held) {
             rt::messageBox(gs_msgtitle, QStringLiteral("您没有运行本模块的权限，请联系管理员授权！"),
                            rt::Icon::Information, rt::Buttons::Ok);
             return;
