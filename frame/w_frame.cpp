@@ -330,8 +330,22 @@ void w_frame::open()
                      + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
     dw_desk->setTransObject(rt::sqlca());
 
+    // The sign-in's log row goes with the menu's reads, and its commit
+    // alone; where its second was taken, the unit stored nothing and read
+    // nothing, and both go one after the other.
     QString reminder;
-    fu_loadmenu(&reminder);
+    bool logged = false;
+    if (rt::sqlca().onServer()) {
+        rt::UnitOfWork unit;
+        if (f_logLater(rt::Value(QStringLiteral("登录系统")))) {
+            fu_loadmenu(&reminder);
+            logged = !unit.failed() && unit.commit();
+        } else {
+            unit.commit();
+        }
+    }
+    if (!logged)
+        fu_loadmenu(&reminder);
 
     st_1->setText(f_lang(gs_msgtitle));
     st_exit->setText(f_lang(st_exit->text()));
@@ -340,7 +354,8 @@ void w_frame::open()
     if (dw_menu->rowCount() >= 1)
         fu_setdesk(1);
 
-    f_log(rt::Value(QStringLiteral("登录系统")));
+    if (!logged)
+        f_log(rt::Value(QStringLiteral("登录系统")));
 
     st_2->setText(
         rt::profileString(kIni, kServer, QStringLiteral("Title2"), QStringLiteral("Tarvo Manage System Ver 6.0")));

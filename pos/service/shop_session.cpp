@@ -128,15 +128,17 @@ rt::DataStore* columnCache(rt::DataStore*& cache, QString* error)
     return &ds;
 }
 
-// Column settings are the chain's, the same for every shop.
+// Column settings are the chain's, the same for every shop: its key, the
+// empty text, is written out, as a bound blank text would have the server
+// asked for the parameters' types first (a round trip of its own).
 rt::Transaction::Query columnsQuery(const QString& flag)
 {
     const brix::ShopScope chain = brix::shopScope(0);
     return {QStringLiteral("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, "
                            "Attribute, SortID, TableFlag, Exp, ColDefault, EditType FROM T_Bill_Col "
                            "WHERE TableFlag = ?%1 ORDER BY SortID, IID")
-                .arg(chain.andCond()),
-            chain.bound({flag})};
+                .arg(chain.active ? QStringLiteral(" AND RegID = ''") : QString()),
+            {flag}};
 }
 
 // A cache with a layout given an answer's rows, as its retrieve would
