@@ -223,19 +223,22 @@ void w_frame::fu_loadmenu(QString* reminder)
     if (reminder)
         queries.append({QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("44"))}});
     QList<rt::RowSet> rows;
-    m_rightsOf.clear();
     if (bound && rt::sqlca().selectMany(queries, rows) == 0) {
         dw_menu->dataStore().retrieveFrom(rows.at(0));
         m_modules.retrieveFrom(rows.at(1));
         m_modulesRead = true;
         if (checked) {
             dw_user_right->dataStore().retrieveFrom(rows.at(2));
-            m_rightsOf = gs_userid;
         }
         if (reminder) {
             const rt::RowSet& option = rows.last();
             *reminder = option.rowCount() == 1 && !option.value(1, 1).isNull() ? option.value(1, 1).toString() : QString();
         }
+    } else if (rt::sqlca().inUnitOfWork()) {
+        // The unit failed (the sign-in's log row): its owner reads again
+        // after it.
+        m_modulesRead = false;
+        return;
     } else {
         // One by one, as they failed alone before.
         m_modules.reset();
@@ -281,46 +284,6 @@ void w_frame::showModules(const rt::Value& group)
     sub.resetUpdate();
     m_modules.setFilter(QString());
     m_modules.filter();
-}
-
-long w_frame::moduleOf(const QString& window, long shown)
-{
-    if (!m_modulesRead) {
-        QList<rt::Value> found;
-        if (rt::sqlca().selectInto(QStringLiteral("SELECT IID FROM T_Menu WHERE WindowName = ? "
-                                                  "ORDER BY CASE WHEN IID = ? THEN 0 ELSE 1 END, IID LIMIT 1"),
-                                   {rt::Value(window), rt::Value(qint64(shown))}, found)
-                == 0
-            && !found.isEmpty() && !found.first().isNull())
-            return long(found.first().toLong());
-        return 0;
-    }
-    long lowest = 0;
-    for (int r = 1; r <= m_modules.rowCount(); ++r) {
-        if (m_modules.getItemString(r, QStringLiteral("windowname")).trimmed().compare(window, Qt::CaseInsensitive) != 0)
-            continue;
-        const rt::Value iid = m_modules.getItem(r, QStringLiteral("iid"));
-        if (iid.isNull())
-            continue;
-        const long n = long(iid.toLong());
-        if (n == shown)
-            return n;
-        if (lowest == 0 || n < lowest)
-            lowest = n;
-    }
-    return lowest;
-}
-
-std::optional<bool> w_frame::keptRight(const QString& right) const
-{
-    if (m_rightsOf.isEmpty() || m_rightsOf != gs_userid)
-        return std::nullopt;
-    for (int row = 1; row <= dw_user_right->rowCount(); ++row) {
-        const rt::Value held = dw_user_right->getItem(row, QStringLiteral("rightid"));
-        if (!held.isNull() && held.toString() == right)
-            return true;
-    }
-    return false;
 }
 
 void w_frame::open()

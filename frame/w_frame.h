@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <array>
-#include <optional>
 
 namespace frame {
 
@@ -69,9 +68,10 @@ public:
     // and the support line.
     void fu_setstatus();
     // The menu groups and modules of the edition that the user holds rights
-    // of, read anew (at opening, and after the data changed under them).
-    // The menu, every module row and the user's rights in one round trip;
-    // with reminder, the delivery reminder's option (44) with them.
+    // of, read anew (at opening, and after the data changed under them):
+    // the menu, every module row and the user's rights in one round trip,
+    // with reminder the delivery reminder's option (44) too. Inside a unit
+    // of work that fails it reads nothing.
     void fu_loadmenu(QString* reminder = nullptr);
     // Places the size-dependent controls for an outer size of W × H units.
     void fu_layout(int W, int H);
@@ -109,9 +109,6 @@ private:
     void keepEdition(rt::DataWindow* list);
     // Whether dw_user_right holds a right code of the module numbered iid.
     bool holdsRightOf(long iid) const;
-    // The T_Menu IID of a desk icon's window (the clicked slot's own row
-    // first, then the lowest), from the rows the menu was read with; 0 for none.
-    long moduleOf(const QString& window, long shown);
     // dw_menusub given a group's module rows.
     void showModules(const rt::Value& group);
     // Whether the user holds the right code, from the rights the menu was
@@ -124,11 +121,9 @@ private:
     // The group the desk shows (its T_Menu IID).
     qint64 m_shownGroup = 0;
     // Every T_Menu row as the menu was read (layout dw_menu_sub): the
-    // groups' icons and the module checks come from it.
+    // groups' icons come from it.
     rt::DataStore m_modules;
     bool m_modulesRead = false;
-    // The login whose rights dw_user_right holds; "" when none were read.
-    QString m_rightsOf;
 };
 
 namespace frame {

@@ -151,21 +151,24 @@ void w_frame::dw_desk_clicked(int, int, int, const QString& dwo)
     bool ok = false;
     const int n = slot.toInt(&ok);
     const long shown = ok && n >= 1 && n <= 20 ? il_slotiid[size_t(n - 1)] : 0;
-    const long ll_menuid = moduleOf(tag, shown);
+    long ll_menuid = 0;
+    QList<rt::Value> found;
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT IID FROM T_Menu WHERE WindowName = ? "
+                                              "ORDER BY CASE WHEN IID = ? THEN 0 ELSE 1 END, IID LIMIT 1"),
+                               {rt::Value(tag), rt::Value(qint64(shown))}, found)
+            == 0
+        && !found.isEmpty() && !found.first().isNull())
+        ll_menuid = long(found.first().toLong());
     gi_menuid = qint16(ll_menuid);
     const QString ls_right = QString::number(ll_menuid) + QStringLiteral("01");
 
     if (gs_userid != QLatin1String("admin")) {
-        std::optional<bool> held = keptRight(ls_right);
-        if (!held) {
-            QList<rt::Value> count;
-            const int rc = rt::sqlca().selectInto(
-                QStringLiteral("SELECT COUNT(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
-                {rt::Value(gs_userid), rt::Value(ls_right)}, count);
-            // A count that failed grants nothing.
-            held = rc == 0 && !count.isEmpty() && count.first().toLong() > 0;
-        }
-        if (!*held) {
+        QList<rt::Value> count;
+        const int rc = rt::sqlca().selectInto(
+            QStringLiteral("SELECT COUNT(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
+            {rt::Value(gs_userid), rt::Value(ls_right)}, count);
+        // A count that failed grants nothing.
+        if (rc != 0 || count.isEmpty() || count.first().toLong() <= 0) {
             rt::messageBox(gs_msgtitle, QStringLiteral("您没有运行本模块的权限，请联系管理员授权！"),
                            rt::Icon::Information, rt::Buttons::Ok);
             return;

@@ -128,16 +128,16 @@ rt::DataStore* columnCache(rt::DataStore*& cache, QString* error)
     return &ds;
 }
 
-// Column settings are the chain's, the same for every shop: its key, the
-// empty text, is written out, as a bound blank text would have the server
-// asked for the parameters' types first (a round trip of its own).
+// Column settings are the chain's, the same for every shop. Its key is the
+// empty text, asked for by its length: a bound blank text has the server
+// asked for the statement's parameter types first, a round trip of its own.
 rt::Transaction::Query columnsQuery(const QString& flag)
 {
-    const brix::ShopScope chain = brix::shopScope(0);
+    const bool chain = brix::shopScope(0).active;
     return {QStringLiteral("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, "
                            "Attribute, SortID, TableFlag, Exp, ColDefault, EditType FROM T_Bill_Col "
                            "WHERE TableFlag = ?%1 ORDER BY SortID, IID")
-                .arg(chain.active ? QStringLiteral(" AND RegID = ''") : QString()),
+                .arg(chain ? QStringLiteral(" AND length(RegID) = 0") : QString()),
             {flag}};
 }
 

@@ -32,7 +32,7 @@ const QString kSerialStock =
 const QString kProductStock = QStringLiteral("SELECT PID, Ph, Ys, Size, Amount, InPrice, Price FROM T_Store WHERE "
                                              "Ck = ? AND PID = ?%1 ORDER BY IID");
 const QString kShopStock = QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, "
-                                          "COALESCE(Ph, '') AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
+                                          "COALESCE(Ph, ?) AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
                                           "0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL AND ProductType "
                                           "IS NOT NULL AND PID IS NOT NULL%1 ORDER BY IID");
 // Every column: the change stamp too where the row has one.
@@ -51,7 +51,7 @@ void readShopTogether(const QList<std::pair<QString, QList<Value>>>& reads, cons
 
 } // namespace
 
-Rows ShopDataService::shopStock() const { return shopRead(kShopStock, {}); }
+Rows ShopDataService::shopStock() const { return shopRead(kShopStock, {kNone}); }
 
 Rows ShopDataService::templateByName(const QString& reportDw) const { return shopRead(kTemplateByName, {reportDw}); }
 
@@ -62,7 +62,7 @@ void ShopDataService::tillOpening(const QString& reportDw, Rows* stock, Rows* ch
         *chosen = Rows{true, {}, {}};
         return;
     }
-    readShopTogether({{kShopStock, {}}, {kTemplateByName, {reportDw}}}, {stock, chosen});
+    readShopTogether({{kShopStock, {kNone}}, {kTemplateByName, {reportDw}}}, {stock, chosen});
 }
 
 Rows ShopDataService::serialStock(const QString& store, const QString& code) const

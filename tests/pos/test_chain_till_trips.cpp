@@ -140,7 +140,9 @@ private slots:
         qint64 opening = 0;
         pos::w_bill_pos* till = openTill(&opening);
         QVERIFY(till);
-        goal(QStringLiteral("opening the till"), opening, 3);
+        goal(QStringLiteral("opening the till"), opening, 3,
+             "the session's first time the T_Bill columns' lengths and the stock statement's parameter types are "
+             "asked for, each a trip of its own");
         rt::close(till);
         settle();
         till = openTill(&opening);
