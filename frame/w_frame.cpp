@@ -221,18 +221,19 @@ void w_frame::fu_loadmenu(QString* reminder)
                                                         &queries.last().params);
     }
     if (reminder)
-        queries.append({QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("44"))}});
+        queries.append(
+            {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("44"))}});
     QList<rt::RowSet> rows;
     if (bound && rt::sqlca().selectMany(queries, rows) == 0) {
         dw_menu->dataStore().retrieveFrom(rows.at(0));
         m_modules.retrieveFrom(rows.at(1));
         m_modulesRead = true;
-        if (checked) {
+        if (checked)
             dw_user_right->dataStore().retrieveFrom(rows.at(2));
-        }
         if (reminder) {
             const rt::RowSet& option = rows.last();
-            *reminder = option.rowCount() == 1 && !option.value(1, 1).isNull() ? option.value(1, 1).toString() : QString();
+            *reminder =
+                option.rowCount() == 1 && !option.value(1, 1).isNull() ? option.value(1, 1).toString() : QString();
         }
     } else if (rt::sqlca().inUnitOfWork()) {
         // The unit failed (the sign-in's log row): its owner reads again

@@ -199,7 +199,10 @@ bool ShopSession::refresh(QString* error)
     return ywy && dict;
 }
 
-bool ShopSession::loadUserStores(QString* error) { return userStoresFrom(ShopDataService().userStores(gs_userid), error); }
+bool ShopSession::loadUserStores(QString* error)
+{
+    return userStoresFrom(ShopDataService().userStores(gs_userid), error);
+}
 
 bool ShopSession::loadProducts(QString* error)
 {

@@ -198,7 +198,8 @@ private slots:
         QCOMPARE(shop.dialogs->messages().texts(), QStringList());
         const QString row = taken ? QStringLiteral("20260302173001|admin") : QStringLiteral("20260302173000|admin");
         QCOMPARE(logged(), before.isEmpty() ? row : before + u' ' + row);
-        QVERIFY(postest::ChainClient::deskWindows(frame, QStringLiteral("门店管理")).contains(QStringLiteral("w_bill_pos")));
+        QVERIFY(postest::ChainClient::deskWindows(frame, QStringLiteral("门店管理"))
+                    .contains(QStringLiteral("w_bill_pos")));
     }
 
     // The desk's till sells a scanned product and a scanned size at once.
