@@ -58,11 +58,8 @@ void delivo::open(const QString& commandline)
     rt::startupMark("login closed");
     if (gs_userid.isEmpty())
         rt::halt();
-    if (!translated)
-        startup::loadLanguageTable();
-
     startup::loadTillSettings();
-    startup::readSignInSettings(true, true, true);
+    startup::readSignInSettings(true, true, true, !translated);
     startup::openShopSession();
 
     m_mainWindow = commandline == QLatin1String("pos") ? startup::tillWindowClass() : QStringLiteral("w_frame");

@@ -432,7 +432,7 @@ bool openShopSession()
 
 void readProductColumns() { readSignInSettings(false, true); }
 
-void readSignInSettings(bool company, bool columns, bool idle)
+void readSignInSettings(bool company, bool columns, bool idle, bool language)
 {
     static const QString companySql = QStringLiteral("SELECT KeyData FROM T_Sys_Option ORDER BY SortID, IID LIMIT 1");
     static const QString columnSql =
@@ -460,6 +460,15 @@ void readSignInSettings(bool company, bool columns, bool idle)
     if (idle)
         queries.append(
             {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("33"))}});
+    rt::DataStore* lang = nullptr;
+    if (language) {
+        lang = renew(gds_lang);
+        lang->setDataObject(QStringLiteral("dw_Lang"));
+        lang->setTransObject(rt::sqlca());
+        queries.append(rt::Transaction::Query{});
+        if (!lang->retrieveQuery({}, &queries.last().sql, &queries.last().params))
+            queries.removeLast(), lang = nullptr;
+    }
     // Together in one round trip; should one fail, each is read alone, so
     // that it fails alone.
     rt::Transaction& t = rt::sqlca();
@@ -471,7 +480,15 @@ void readSignInSettings(bool company, bool columns, bool idle)
             t.select(q.sql, q.params, one);
             rows.append(t.sqlCode() == 0 ? one : rt::RowSet());
         }
+        if (lang) {
+            // The table's own retrieve, with its own failure.
+            rows.removeLast();
+            lang->retrieve();
+            lang = nullptr;
+        }
     }
+    if (lang)
+        lang->retrieveFrom(rows.takeLast());
     int at = 0;
     if (company) {
         const rt::RowSet& r = rows.at(at++);

@@ -106,8 +106,8 @@ bool openShopSession();
 // Captions and show flags of the configurable product columns.
 void readProductColumns();
 // What readCompany, readProductColumns and armIdle read, as asked, in one
-// round trip.
-void readSignInSettings(bool company, bool columns, bool idle = false);
+// round trip; with language, loadLanguageTable's table too.
+void readSignInSettings(bool company, bool columns, bool idle = false, bool language = false);
 // Option 33, the idle seconds before the re-login; arms the idle timer when
 // above 0. Returns the seconds armed (0 when none).
 int armIdle();

@@ -287,6 +287,31 @@ int f_log(const rt::Value& ls_log)
     return 1;
 }
 
+bool f_logLater(const rt::Value& ls_log)
+{
+    rt::Transaction& t = rt::sqlca();
+    if (!t.onServer() || !t.inUnitOfWork())
+        return false;
+    const QDateTime moment = f_getdate();
+    const LogSecond keySecond(moment);
+    const brix::ShopScope shop = brix::shopScope(t);
+    const QString database = t.databasePath() + QChar(0) + shop.regId;
+    // A run this client wrote up to the second or past it: f_log walks it.
+    if (lastLogKey.database == database && lastLogKey.at.day.isValid() && keySecond.secondsTo(lastLogKey.at) >= 0)
+        return false;
+    const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
+    const QString insert =
+        QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log%1) VALUES (?, ?, ?, ?%2) ON CONFLICT DO NOTHING")
+            .arg(shop.insertColumn(), shop.insertMark());
+    if (t.executeLater(insert, shop.bound({rt::Value(keySecond.key()), rt::Value(moment), textOrNull(gs_username), text}),
+                       0, 1)
+        != 0)
+        return false;
+    // Checked by f_log's count before it is leant on.
+    lastLogKey = {database, keySecond};
+    return true;
+}
+
 QDateTime f_getdate()
 {
     QDateTime moment = rt::now();

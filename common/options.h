@@ -55,6 +55,13 @@ int f_getright(const rt::Value& ls_right);
 // 0 when the database refused the row or the commit: its error text has been
 // shown in a message box titled gs_msgtitle and sqlca() rolled back.
 int f_log(const rt::Value& ls_log);
+// f_log's row queued in the caller's unit of work on a server
+// (Transaction::executeLater), to go with the unit's next statement: under
+// the moment's second, which must be free, else the unit fails (nothing of
+// it stored, its reads unanswered) and the caller logs with f_log after it.
+// False, nothing queued, in a file or where the second is known taken:
+// f_log then.
+bool f_logLater(const rt::Value& ls_log);
 
 // The current local moment, fraction of a second dropped.
 QDateTime f_getdate();

@@ -200,19 +200,61 @@ void w_frame::resize(int, int, int)
     fu_layout(rt::pixelsToUnits(outer.width(), rt::Axis::X), rt::pixelsToUnits(outer.height(), rt::Axis::Y));
 }
 
-void w_frame::fu_loadmenu()
+void w_frame::fu_loadmenu(QString* reminder)
 {
     const int li_systype = int(rt::longValue(rt::Value(gv_systype)).toLong());
+    const bool checked = gs_username != QLatin1String("admin");
     dw_menu->setTransObject(rt::sqlca());
-    dw_menu->retrieve(li_systype);
+    dw_user_right->setTransObject(rt::sqlca());
+    if (!m_modules.hasLayout())
+        m_modules.setDataObject(QStringLiteral("dw_menu_sub"));
+    QList<rt::Transaction::Query> queries(1);
+    bool bound = dw_menu->dataStore().retrieveQuery({rt::Value(li_systype)}, &queries[0].sql, &queries[0].params);
+    // Every module row, each group's in its order.
+    queries.append({QStringLiteral("SELECT IID, parentid, MenuName, MenuName2, MenuName3, ImageName, WindowName, "
+                                   "sortid, SysType1, SysType2, SysType3 FROM T_Menu ORDER BY sortid, IID"),
+                    {}});
+    if (checked) {
+        queries.append(rt::Transaction::Query{});
+        bound = bound
+            && dw_user_right->dataStore().retrieveQuery({rt::Value(gs_userid)}, &queries.last().sql,
+                                                        &queries.last().params);
+    }
+    if (reminder)
+        queries.append(
+            {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("44"))}});
+    QList<rt::RowSet> rows;
+    if (bound && rt::sqlca().selectMany(queries, rows) == 0) {
+        dw_menu->dataStore().retrieveFrom(rows.at(0));
+        m_modules.retrieveFrom(rows.at(1));
+        m_modulesRead = true;
+        if (checked)
+            dw_user_right->dataStore().retrieveFrom(rows.at(2));
+        if (reminder) {
+            const rt::RowSet& option = rows.last();
+            *reminder =
+                option.rowCount() == 1 && !option.value(1, 1).isNull() ? option.value(1, 1).toString() : QString();
+        }
+    } else if (rt::sqlca().inUnitOfWork()) {
+        // The unit failed (the sign-in's log row): its owner reads again
+        // after it.
+        m_modulesRead = false;
+        return;
+    } else {
+        // One by one, as they failed alone before.
+        m_modules.reset();
+        m_modulesRead = false;
+        dw_menu->retrieve(li_systype);
+        if (checked)
+            dw_user_right->retrieve(gs_userid);
+        if (reminder)
+            *reminder = f_getcs(rt::Value(QStringLiteral("44")));
+    }
     keepEdition(dw_menu);
 
-    if (gs_username != QLatin1String("admin")) {
-        dw_user_right->setTransObject(rt::sqlca());
-        dw_user_right->retrieve(gs_userid);
+    if (checked) {
         for (int i = 1; i <= dw_menu->rowCount(); ++i) {
-            dw_menusub->setTransObject(rt::sqlca());
-            dw_menusub->retrieve(dw_menu->getItem(i, QStringLiteral("iid")));
+            showModules(dw_menu->getItem(i, QStringLiteral("iid")));
             for (int j = 1; j <= dw_menusub->rowCount(); ++j) {
                 if (!holdsRightOf(long(dw_menusub->getItem(j, QStringLiteral("iid")).toLong()))) {
                     dw_menusub->dataStore().rowsDiscard(j, j, rt::Buffer::Primary);
@@ -228,6 +270,23 @@ void w_frame::fu_loadmenu()
     }
 }
 
+void w_frame::showModules(const rt::Value& group)
+{
+    dw_menusub->setTransObject(rt::sqlca());
+    if (!m_modulesRead) {
+        dw_menusub->retrieve(group);
+        return;
+    }
+    m_modules.setFilter(QStringLiteral("parentid = %1").arg(group.isNull() ? 0 : group.toLong()));
+    m_modules.filter();
+    rt::DataStore& sub = dw_menusub->dataStore();
+    sub.reset();
+    sub.appendRows(m_modules);
+    sub.resetUpdate();
+    m_modules.setFilter(QString());
+    m_modules.filter();
+}
+
 void w_frame::open()
 {
     setTitle(gs_msgtitle);
@@ -235,7 +294,22 @@ void w_frame::open()
                      + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
     dw_desk->setTransObject(rt::sqlca());
 
-    fu_loadmenu();
+    // The sign-in's log row goes with the menu's reads, and its commit
+    // alone; where its second was taken, the unit stored nothing and read
+    // nothing, and both go one after the other.
+    QString reminder;
+    bool logged = false;
+    if (rt::sqlca().onServer()) {
+        rt::UnitOfWork unit;
+        if (f_logLater(rt::Value(QStringLiteral("登录系统")))) {
+            fu_loadmenu(&reminder);
+            logged = !unit.failed() && unit.commit();
+        } else {
+            unit.commit();
+        }
+    }
+    if (!logged)
+        fu_loadmenu(&reminder);
 
     st_1->setText(f_lang(gs_msgtitle));
     st_exit->setText(f_lang(st_exit->text()));
@@ -244,7 +318,8 @@ void w_frame::open()
     if (dw_menu->rowCount() >= 1)
         fu_setdesk(1);
 
-    f_log(rt::Value(QStringLiteral("登录系统")));
+    if (!logged)
+        f_log(rt::Value(QStringLiteral("登录系统")));
 
     st_2->setText(
         rt::profileString(kIni, kServer, QStringLiteral("Title2"), QStringLiteral("Tarvo Manage System Ver 6.0")));
@@ -261,7 +336,7 @@ void w_frame::open()
     setWindowState(windowState() | Qt::WindowMaximized);
     show();
 
-    if (f_getcs(rt::Value(QStringLiteral("44"))) == QStringLiteral("是"))
+    if (reminder == QStringLiteral("是"))
         frame::openByName(QStringLiteral("w_fhtx"), false);
 }
 

@@ -68,8 +68,11 @@ public:
     // and the support line.
     void fu_setstatus();
     // The menu groups and modules of the edition that the user holds rights
-    // of, read anew (at opening, and after the data changed under them).
-    void fu_loadmenu();
+    // of, read anew (at opening, and after the data changed under them):
+    // the menu, every module row and the user's rights in one round trip,
+    // with reminder the delivery reminder's option (44) too. Inside a unit
+    // of work that fails it reads nothing.
+    void fu_loadmenu(QString* reminder = nullptr);
     // Places the size-dependent controls for an outer size of W × H units.
     void fu_layout(int W, int H);
 
@@ -106,12 +109,21 @@ private:
     void keepEdition(rt::DataWindow* list);
     // Whether dw_user_right holds a right code of the module numbered iid.
     bool holdsRightOf(long iid) const;
+    // dw_menusub given a group's module rows.
+    void showModules(const rt::Value& group);
+    // Whether the user holds the right code, from the rights the menu was
+    // read with; nullopt when they were not read for this user.
+    std::optional<bool> keptRight(const QString& right) const;
 
     // The T_Menu IID each slot was filled from, so that a class named by two
     // modules (purchases and purchase returns) launches as the one clicked.
     std::array<long, 20> il_slotiid{};
     // The group the desk shows (its T_Menu IID).
     qint64 m_shownGroup = 0;
+    // Every T_Menu row as the menu was read (layout dw_menu_sub): the
+    // groups' icons come from it.
+    rt::DataStore m_modules;
+    bool m_modulesRead = false;
 };
 
 namespace frame {

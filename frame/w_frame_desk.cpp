@@ -92,8 +92,7 @@ int w_frame::fu_setdesk(long ll_row)
     dw_local->modify(QStringLiteral("t_local.text=")
                      + frame::layoutQuoted(QString(8, QLatin1Char(' ')) + f_lang(ls_name)));
 
-    dw_menusub->setTransObject(rt::sqlca());
-    dw_menusub->retrieve(ll_id);
+    showModules(ll_id);
     keepEdition(dw_menusub);
     if (gs_username != QLatin1String("admin")) {
         for (int i = 1; i <= dw_menusub->rowCount(); ++i) {

@@ -5,8 +5,10 @@
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -191,6 +193,15 @@ QStringList NumberRule::optionIds() const
 
 QStringList NumberService::longestNumbers(const QDate& date)
 {
+    // Every number column of the grids a window lays out as it opens asks:
+    // one read answers them all, until the events are next seen to.
+    static struct {
+        bool held = false;
+        QDate date;
+        QStringList numbers;
+    } kept;
+    if (kept.held && kept.date == date)
+        return kept.numbers;
     QStringList ids;
     for (const NumberRule& rule : NumberRule::all())
         ids << rule.optionIds();
@@ -204,6 +215,10 @@ QStringList NumberService::longestNumbers(const QDate& date)
         const QString number = s.prefix + rule.kindPrefix + datePart(s.pattern, date) + QString(s.length, u'9') + s.suffix;
         if (!out.contains(number))
             out << number;
+    }
+    if (read && QCoreApplication::instance()) {
+        kept = {true, date, out};
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { kept.held = false; });
     }
     return out;
 }

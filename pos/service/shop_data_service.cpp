@@ -287,28 +287,61 @@ Rows ShopDataService::handoverTakings(const QDateTime& closedAt) const
                 {closedAt});
 }
 
-Rows ShopDataService::salesmen() const
+namespace {
+
+rt::Transaction::Query inShop(const QString& sql, QList<Value> params)
 {
-    return read(QStringLiteral("SELECT IID, Ck, Code, Name, Spell, Tel FROM T_SaleMan WHERE 1 = 1%1 ORDER BY Code"),
-                {});
+    const brix::ShopScope shop = brix::shopScope();
+    shop.bind(params);
+    return {sql.arg(shop.andCond()), params};
 }
 
-Rows ShopDataService::dictionary() const
+Rows answer(const rt::Transaction::Query& q) { return answer(q.sql, q.params); }
+
+} // namespace
+
+rt::Transaction::Query ShopDataService::salesmenQuery()
 {
-    return read(QStringLiteral("SELECT Code, Name, DictType, DictName FROM T_Sys_Dict WHERE 1 = 1%1 ORDER BY Code"),
-                {});
+    return inShop(QStringLiteral("SELECT IID, Ck, Code, Name, Spell, Tel FROM T_SaleMan WHERE 1 = 1%1 ORDER BY Code"),
+                  {});
 }
 
-Rows ShopDataService::userStores(const QString& loginId) const
+rt::Transaction::Query ShopDataService::dictionaryQuery()
 {
-    return read(QStringLiteral("SELECT Ck FROM T_UserStore WHERE LoginID = ?%1 ORDER BY IID"), {loginId});
+    return inShop(QStringLiteral("SELECT Code, Name, DictType, DictName FROM T_Sys_Dict WHERE 1 = 1%1 ORDER BY Code"),
+                  {});
 }
 
-Rows ShopDataService::productSizes() const
+rt::Transaction::Query ShopDataService::userStoresQuery(const QString& loginId)
 {
-    return read(QStringLiteral("SELECT ProductID, ProductName, Ys, Size, TM, SortID FROM T_Product_Size "
-                               "WHERE 1 = 1%1 ORDER BY ProductID, SortID"),
-                {});
+    return inShop(QStringLiteral("SELECT Ck FROM T_UserStore WHERE LoginID = ?%1 ORDER BY IID"), {loginId});
+}
+
+rt::Transaction::Query ShopDataService::productSizesQuery()
+{
+    return inShop(QStringLiteral("SELECT ProductID, ProductName, Ys, Size, TM, SortID FROM T_Product_Size "
+                                 "WHERE 1 = 1%1 ORDER BY ProductID, SortID"),
+                  {});
+}
+
+Rows ShopDataService::salesmen() const { return answer(salesmenQuery()); }
+
+Rows ShopDataService::dictionary() const { return answer(dictionaryQuery()); }
+
+Rows ShopDataService::userStores(const QString& loginId) const { return answer(userStoresQuery(loginId)); }
+
+Rows ShopDataService::productSizes() const { return answer(productSizesQuery()); }
+
+void ShopDataService::readTogether(const QList<rt::Transaction::Query>& queries, const QList<Rows*>& into)
+{
+    QList<rt::RowSet> answers;
+    const bool ok = db().selectMany(queries, answers) == 0;
+    const QString why = ok ? QString() : reason();
+    for (qsizetype i = 0; i < into.size(); ++i) {
+        into[i]->ok = ok;
+        into[i]->error = why;
+        into[i]->rows = ok ? answers.at(i) : rt::RowSet();
+    }
 }
 
 rt::Transaction::Query ShopDataService::storeAllowedRead(const QString& store)

@@ -257,6 +257,15 @@ public:
     Rows dictionary() const;
     Rows userStores(const QString& loginId) const;
     Rows productSizes() const;
+    // The same as queries within the shop, to be read with others.
+    static rt::Transaction::Query salesmenQuery();
+    static rt::Transaction::Query dictionaryQuery();
+    static rt::Transaction::Query userStoresQuery(const QString& loginId);
+    static rt::Transaction::Query productSizesQuery();
+    // Queries that do not depend on each other, in one round trip, each
+    // answer into its Rows; a failure fails them all with the database's
+    // text.
+    static void readTogether(const QList<rt::Transaction::Query>& queries, const QList<Rows*>& into);
 
     // Whether the logged-in user may work in store: T_UserStore rows of the
     // user, "全部" for every store, no rows for every store of the shop. A

@@ -90,27 +90,90 @@ QString showFormat(const QString& f)
 
 } // namespace
 
-bool ShopSession::refresh(QString* error)
+namespace {
+
+// The products' cache with its layout; null (and *error) when it has none.
+rt::DataStore* productCache(QString* error)
 {
-    const ShopDataService service;
-    const bool ywy = copy(gds_ywy,
-                          {{"iid", "long"},
-                           {"ck", "char(255)"},
-                           {"code", "char(255)"},
-                           {"name", "char(50)"},
-                           {"spell", "char(255)"},
-                           {"tel", "char(50)"}},
-                          service.salesmen(), error);
-    const bool dict = copy(
-        gds_dict, {{"code", "char(255)"}, {"name", "char(50)"}, {"dicttype", "char(255)"}, {"dictname", "char(255)"}},
-        service.dictionary(), ywy ? error : nullptr);
-    return ywy && dict;
+    rt::DataStore& ds = made(gds_product);
+    if (!ds.hasLayout() && ds.setDataObject(QStringLiteral("dw_product_find")) != 1) {
+        if (error)
+            *error = QStringLiteral("dw_product_find");
+        return nullptr;
+    }
+    return &ds;
 }
 
-bool ShopSession::loadUserStores(QString* error)
+// The layout's own statement, held to the shop.
+rt::Transaction::Query productsQuery(const rt::DataStore& ds)
+{
+    static const QString base = ds.getSQLSelect();
+    const brix::ShopScope shop = brix::shopScope();
+    QString sql = base;
+    const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
+    sql.insert(order < 0 ? sql.size() : order, QStringLiteral(" WHERE ") + shop.cond(QStringLiteral("t_product")));
+    return {sql, shop.bound({})};
+}
+
+// The column settings' cache of one kind with its layout; null (and
+// *error) when it has none.
+rt::DataStore* columnCache(rt::DataStore*& cache, QString* error)
+{
+    rt::DataStore& ds = made(cache);
+    if (!ds.hasLayout() && ds.setDataObject(QStringLiteral("dw_col")) != 1) {
+        if (error)
+            *error = QStringLiteral("dw_col");
+        return nullptr;
+    }
+    return &ds;
+}
+
+// Column settings are the chain's, the same for every shop. Its key is the
+// empty text, asked for by its length: a bound blank text has the server
+// asked for the statement's parameter types first, a round trip of its own.
+rt::Transaction::Query columnsQuery(const QString& flag)
+{
+    const bool chain = brix::shopScope(0).active;
+    return {QStringLiteral("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, "
+                           "Attribute, SortID, TableFlag, Exp, ColDefault, EditType FROM T_Bill_Col "
+                           "WHERE TableFlag = ?%1 ORDER BY SortID, IID")
+                .arg(chain ? QStringLiteral(" AND length(RegID) = 0") : QString()),
+            {flag}};
+}
+
+// A cache with a layout given an answer's rows, as its retrieve would
+// have them; empty after a failure.
+bool fillFrom(rt::DataStore& cache, const Rows& answer, QString* error)
+{
+    cache.reset();
+    if (!answer.ok) {
+        if (error)
+            *error = answer.error;
+        return false;
+    }
+    cache.appendRows(answer.rows);
+    cache.filter();
+    return true;
+}
+
+// The line kind's Amount and Price formats, from its column settings.
+void takeFormats()
+{
+    auto format = [&](const char* column) {
+        const int c = gds_col_d->columnNumber(QStringLiteral("colname"));
+        for (int r = 1; r <= gds_col_d->rowCount(); ++r)
+            if (gds_col_d->getItemString(r, c).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return showFormat(gds_col_d->getItemString(r, QStringLiteral("showformat")).trimmed());
+        return showFormat(QString());
+    };
+    gs_amountformat = format("Amount");
+    gs_priceformat = format("Price");
+}
+
+bool userStoresFrom(const Rows& answer, QString* error)
 {
     // The user's stores as granted; none granted is every store ("全部").
-    if (!copy(gds_userck, {{"ck", "char(255)"}}, ShopDataService().userStores(gs_userid), error))
+    if (!copy(gds_userck, {{"ck", "char(255)"}}, answer, error))
         return false;
     if (gds_userck->rowCount() == 0) {
         gds_userck->setItem(gds_userck->insertRow(0), 1, QStringLiteral("全部"));
@@ -119,21 +182,35 @@ bool ShopSession::loadUserStores(QString* error)
     return true;
 }
 
+const QList<Column> kSalesmen = {{"iid", "long"},      {"ck", "char(255)"},    {"code", "char(255)"},
+                                 {"name", "char(50)"}, {"spell", "char(255)"}, {"tel", "char(50)"}};
+const QList<Column> kDictionary = {
+    {"code", "char(255)"}, {"name", "char(50)"}, {"dicttype", "char(255)"}, {"dictname", "char(255)"}};
+const QList<Column> kSizes = {{"productid", "char(50)"}, {"productname", "char(255)"}, {"ys", "char(50)"},
+                              {"size", "char(50)"},      {"tm", "char(50)"},           {"sortid", "long"}};
+
+} // namespace
+
+bool ShopSession::refresh(QString* error)
+{
+    const ShopDataService service;
+    const bool ywy = copy(gds_ywy, kSalesmen, service.salesmen(), error);
+    const bool dict = copy(gds_dict, kDictionary, service.dictionary(), ywy ? error : nullptr);
+    return ywy && dict;
+}
+
+bool ShopSession::loadUserStores(QString* error)
+{
+    return userStoresFrom(ShopDataService().userStores(gs_userid), error);
+}
+
 bool ShopSession::loadProducts(QString* error)
 {
-    rt::DataStore& ds = made(gds_product);
-    if (!ds.hasLayout() && ds.setDataObject(QStringLiteral("dw_product_find")) != 1) {
-        if (error)
-            *error = QStringLiteral("dw_product_find");
+    rt::DataStore* ds = productCache(error);
+    if (!ds)
         return false;
-    }
-    // The layout's own statement, held to the shop.
-    static const QString base = ds.getSQLSelect();
-    const brix::ShopScope shop = brix::shopScope();
-    QString sql = base;
-    const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "), -1, Qt::CaseInsensitive);
-    sql.insert(order < 0 ? sql.size() : order, QStringLiteral(" WHERE ") + shop.cond(QStringLiteral("t_product")));
-    if (!fill(ds, sql, shop.bound({}), error))
+    const rt::Transaction::Query q = productsQuery(*ds);
+    if (!fill(*ds, q.sql, q.params, error))
         return false;
     emit ProductCaches::instance().renewed();
     return true;
@@ -141,14 +218,7 @@ bool ShopSession::loadProducts(QString* error)
 
 bool ShopSession::loadSizes(QString* error)
 {
-    if (!copy(gds_size,
-              {{"productid", "char(50)"},
-               {"productname", "char(255)"},
-               {"ys", "char(50)"},
-               {"size", "char(50)"},
-               {"tm", "char(50)"},
-               {"sortid", "long"}},
-              ShopDataService().productSizes(), error))
+    if (!copy(gds_size, kSizes, ShopDataService().productSizes(), error))
         return false;
     emit ProductCaches::instance().renewed();
     return true;
@@ -162,31 +232,15 @@ ProductCaches& ProductCaches::instance()
 
 bool ShopSession::loadColumns(const QString& headFlag, const QString& lineFlag, QString* error)
 {
-    // Column settings are the chain's, the same for every shop.
-    const brix::ShopScope chain = brix::shopScope(0);
-    const QString sql = QStringLiteral("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, "
-                                       "Attribute, SortID, TableFlag, Exp, ColDefault, EditType FROM T_Bill_Col "
-                                       "WHERE TableFlag = ?%1 ORDER BY SortID, IID")
-                            .arg(chain.andCond());
     bool ok = true;
     for (auto [cache, flag] : {std::pair{&gds_col_m, headFlag}, std::pair{&gds_col_d, lineFlag}}) {
-        rt::DataStore& ds = made(*cache);
-        if (!ds.hasLayout() && ds.setDataObject(QStringLiteral("dw_col")) != 1) {
-            if (error)
-                *error = QStringLiteral("dw_col");
+        rt::DataStore* ds = columnCache(*cache, error);
+        if (!ds)
             return false;
-        }
-        ok = fill(ds, sql, chain.bound({flag}), ok ? error : nullptr) && ok;
+        const rt::Transaction::Query q = columnsQuery(flag);
+        ok = fill(*ds, q.sql, q.params, ok ? error : nullptr) && ok;
     }
-    auto format = [&](const char* column) {
-        const int c = gds_col_d->columnNumber(QStringLiteral("colname"));
-        for (int r = 1; r <= gds_col_d->rowCount(); ++r)
-            if (gds_col_d->getItemString(r, c).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
-                return showFormat(gds_col_d->getItemString(r, QStringLiteral("showformat")).trimmed());
-        return showFormat(QString());
-    };
-    gs_amountformat = format("Amount");
-    gs_priceformat = format("Price");
+    takeFormats();
     return ok;
 }
 
@@ -198,15 +252,24 @@ QStringList ShopSession::stores()
     // Every reader of the cache sets its own filter.
     gds_dict->setFilter(QString());
     gds_dict->filter();
+    // The user's stores as the session read them; a session whose read of
+    // them failed asks the database store by store.
+    QStringList granted;
+    if (gds_userck)
+        for (int r = 1; r <= gds_userck->rowCount(); ++r)
+            granted << gds_userck->getItemString(r, 1).trimmed();
     const ShopDataService service;
     QString why;
     bool failed = false;
-    const bool every = service.storeAllowed(QStringLiteral("全部"), &why, &failed);
+    auto allowed = [&](const QString& store) {
+        return granted.isEmpty() ? service.storeAllowed(store, &why, &failed) : granted.contains(store);
+    };
+    const bool every = allowed(QStringLiteral("全部"));
     for (int r = 1; r <= gds_dict->rowCount() && !failed; ++r) {
         const QString name = gds_dict->getItemString(r, QStringLiteral("Name")).trimmed();
         if (!name.isEmpty()
             && gds_dict->getItemString(r, QStringLiteral("DictName")).trimmed() == QStringLiteral("仓库")
-            && !stores.contains(name) && (every || service.storeAllowed(name, &why, &failed)))
+            && !stores.contains(name) && (every || allowed(name)))
             stores << name;
     }
     if (failed) {
@@ -220,17 +283,41 @@ bool ShopSession::open(QString* error)
 {
     gdt_today = rt::now();
     QString first;
-    bool ok = refresh(&first);
+    rt::DataStore* products = productCache(&first);
+    rt::DataStore* heads = columnCache(gds_col_m, products ? &first : nullptr);
+    rt::DataStore* lines = columnCache(gds_col_d, products && heads ? &first : nullptr);
+    if (!products || !heads || !lines) {
+        if (error)
+            *error = first;
+        return false;
+    }
+    // Every cache's read in one round trip; each cache is filled from its
+    // answer, and the first that failed says why.
+    Rows salesmen, dictionary, stores, productRows, sizes, headRows, lineRows;
+    ShopDataService::readTogether({ShopDataService::salesmenQuery(), ShopDataService::dictionaryQuery(),
+                                   ShopDataService::userStoresQuery(gs_userid), productsQuery(*products),
+                                   ShopDataService::productSizesQuery(), columnsQuery(QStringLiteral("1")),
+                                   columnsQuery(QStringLiteral("2"))},
+                                  {&salesmen, &dictionary, &stores, &productRows, &sizes, &headRows, &lineRows});
+    bool ok = true;
     auto step = [&](bool done, const QString& why) {
         if (!done && ok)
             first = why;
         ok = ok && done;
     };
     QString why;
-    step(loadUserStores(&why), why);
-    step(loadProducts(&why), why);
-    step(loadSizes(&why), why);
-    step(loadColumns(QStringLiteral("1"), QStringLiteral("2"), &why), why);
+    step(copy(gds_ywy, kSalesmen, salesmen, &why), why);
+    step(copy(gds_dict, kDictionary, dictionary, &why), why);
+    step(userStoresFrom(stores, &why), why);
+    const bool productsRead = fillFrom(*products, productRows, &why);
+    step(productsRead, why);
+    const bool sizesRead = copy(gds_size, kSizes, sizes, &why);
+    step(sizesRead, why);
+    step(fillFrom(*heads, headRows, &why), why);
+    step(fillFrom(*lines, lineRows, &why), why);
+    takeFormats();
+    if (productsRead || sizesRead)
+        emit ProductCaches::instance().renewed();
     if (!ok && error)
         *error = first;
     return ok;

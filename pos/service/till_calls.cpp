@@ -39,21 +39,14 @@ const QString kShopStock = QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG
 const QString kTemplateByName = QStringLiteral("SELECT * FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID");
 
 // Reads within the shop that do not depend on each other, in one round
-// trip, each answer into its Rows; a failure fails them all with the
-// database's text.
-void readTogether(const QList<std::pair<QString, QList<Value>>>& reads, const QList<Rows*>& into)
+// trip: the shop's condition stands where %1 is.
+void readShopTogether(const QList<std::pair<QString, QList<Value>>>& reads, const QList<Rows*>& into)
 {
     const brix::ShopScope shop = brix::shopScope();
     QList<rt::Transaction::Query> queries;
     for (const auto& [sql, params] : reads)
         queries.append({sql.arg(shop.andCond()), shop.bound(params)});
-    QList<rt::RowSet> answers;
-    const bool ok = rt::sqlca().selectMany(queries, answers) == 0;
-    for (qsizetype i = 0; i < into.size(); ++i) {
-        into[i]->ok = ok;
-        into[i]->error = ok ? QString() : rt::sqlca().sqlErrText();
-        into[i]->rows = ok ? answers.at(i) : rt::RowSet();
-    }
+    ShopDataService::readTogether(queries, into);
 }
 
 } // namespace
@@ -69,7 +62,7 @@ void ShopDataService::tillOpening(const QString& reportDw, Rows* stock, Rows* ch
         *chosen = Rows{true, {}, {}};
         return;
     }
-    readTogether({{kShopStock, {kNone}}, {kTemplateByName, {reportDw}}}, {stock, chosen});
+    readShopTogether({{kShopStock, {kNone}}, {kTemplateByName, {reportDw}}}, {stock, chosen});
 }
 
 Rows ShopDataService::serialStock(const QString& store, const QString& code) const
@@ -85,7 +78,7 @@ void ShopDataService::scanStock(const QString& store, const QString& code, const
         *product = Rows{true, {}, {}};
         return;
     }
-    readTogether(
+    readShopTogether(
         {{kSerialStock, {store.trimmed(), QStringLiteral("%") + code}}, {kProductStock, {store.trimmed(), productId}}},
         {serial, product});
 }

@@ -89,6 +89,14 @@ public:
     // applied. The number of rows appended, or -1 without a layout.
     int appendRows(const RowSet& rows);
     int appendRows(const DataStore& from);
+    // A retrieve in two halves, to read it together with other queries
+    // (Transaction::selectMany): the statement and its values as
+    // retrieve(args) sends them (false, and no statement, without a layout
+    // or with arguments that do not bind), then its answer's rows in place
+    // of every row, columns by name, the filter and the sort applied. The
+    // number of shown rows, or -1 without a layout.
+    bool retrieveQuery(const QList<Value>& args, QString* sql, QList<Value>* params);
+    int retrieveFrom(const RowSet& rows);
     QString getSQLSelect() const;
     int setSQLSelect(const QString& sql);
     // The SELECT with values for its "?" placeholders (outside literals),

@@ -532,6 +532,35 @@ int DataStore::retrieve(const QList<Value>& args)
     return rowCount();
 }
 
+bool DataStore::retrieveQuery(const QList<Value>& args, QString* sql, QList<Value>* params)
+{
+    m_lastError.clear();
+    if (!m_layout) {
+        m_lastError = QStringLiteral("no layout");
+        return false;
+    }
+    if (!bindRetrieve(getSQLSelect(), args, sql, params, &m_lastError))
+        return false;
+    preview(*sql, *params);
+    return true;
+}
+
+int DataStore::retrieveFrom(const RowSet& rows)
+{
+    if (!m_layout)
+        return -1;
+    ++m_quiet;
+    reset();
+    appendRows(rows);
+    m_currentRow = 0;
+    filter();
+    sort();
+    --m_quiet;
+    clampCurrentRow();
+    changed(Change::Rows);
+    return rowCount();
+}
+
 QString DataStore::getSQLSelect() const { return m_layout ? m_layout->retrieveText() : QString(); }
 
 int DataStore::setSQLSelect(const QString& sql, const QList<Value>& params)

@@ -6,6 +6,7 @@
 // if the start-up opened the shop's session.
 
 #include "client/application.h"
+#include "client/w_login.h"
 #include "frame/w_frame.h"
 #include "runtime/app/libraries.h"
 #include "runtime/app/session.h"
@@ -140,16 +141,34 @@ public:
         return true;
     }
 
-    // The client started as admin; its main window.
+    // The client started as admin; its main window. loginTrips: the round
+    // trips from 确定 to the desk shown.
     w_frame* start(delivo& app, const QString& commandline = QString())
     {
         if (rt::sqlca().isConnected())
             rt::sqlca().disconnect();
-        loginClosingReminder(QStringLiteral("admin"), QStringLiteral("888888"));
+        qint64 clicked = -1;
+        clienttest::whenModal([&clicked] {
+            auto* w = clienttest::openWindow<w_login>(QStringLiteral("w_login"));
+            if (!w)
+                return;
+            w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(QStringLiteral("admin")));
+            w->sle_pwd->setText(QStringLiteral("888888"));
+            clienttest::whenModal([] {
+                if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
+                    rt::close(reminder);
+            });
+            clicked = rt::sqlca().roundTrips();
+            w->cb_ok->triggerClicked();
+            if (w->isLive())
+                w->cb_cancel->triggerClicked();
+        });
         rt::Session::instance().start(&app, commandline);
         QApplication::processEvents();
+        loginTrips = clicked < 0 ? -1 : rt::sqlca().roundTrips() - clicked;
         return clienttest::openWindow<w_frame>("w_frame");
     }
+    qint64 loginTrips = -1;
 
     // The desk's windows of the group of that caption, in the icons' order.
     static QStringList deskWindows(w_frame* w, const QString& group)

@@ -154,6 +154,54 @@ private slots:
     }
     void cleanup() { shop.tearDown(); }
 
+    // The sign-in's log row goes with the desk's reads: under the login's
+    // second, or the next free one where a row holds it already (the unit
+    // it rode in then stores nothing and the desk reads again); the desk
+    // shows the same either way.
+    void signInLogsItsRow_data()
+    {
+        QTest::addColumn<bool>("taken");
+        // Taken first: a client that wrote the second itself goes to f_log
+        // at once, so the row that rode in the unit meets the taken second
+        // only as the process's first login.
+        QTest::newRow("second taken") << true;
+        QTest::newRow("second free") << false;
+    }
+    void signInLogsItsRow()
+    {
+        QFETCH(bool, taken);
+        rt::Transaction& owner = shop.demo->owner;
+        auto logged = [&] {
+            rt::RowSet r;
+            if (owner.select(QStringLiteral("SELECT IID, UserName FROM T_Sys_Log WHERE RegID = '1' AND Log = ? "
+                                            "ORDER BY IID"),
+                             {rt::Value(QStringLiteral("登录系统"))}, r)
+                != 0)
+                return owner.sqlErrText();
+            QStringList out;
+            for (int i = 1; i <= r.rowCount(); ++i)
+                out << r.value(i, 1).toString() + u'|' + r.value(i, 2).toString();
+            owner.commit();
+            return out.join(u' ');
+        };
+        const QString before = logged();
+        if (taken)
+            QVERIFY2(owner.execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log, RegID) VALUES "
+                                                  "('20260302173000', ?, 'x', '其他', '1')"),
+                                   {rt::Value(QDateTime(QDate(2026, 3, 2), QTime(17, 30)))})
+                             >= 0
+                         && owner.commit() == 0,
+                     qPrintable(owner.sqlErrText()));
+        delivo app;
+        w_frame* frame = start(app);
+        QVERIFY2(frame, qPrintable(shop.dialogs->messages().texts().join('\n')));
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        const QString row = taken ? QStringLiteral("20260302173001|admin") : QStringLiteral("20260302173000|admin");
+        QCOMPARE(logged(), before.isEmpty() ? row : before + u' ' + row);
+        QVERIFY(postest::ChainClient::deskWindows(frame, QStringLiteral("门店管理"))
+                    .contains(QStringLiteral("w_bill_pos")));
+    }
+
     // The desk's till sells a scanned product and a scanned size at once.
     void tillFromTheDeskSells()
     {

@@ -1,5 +1,6 @@
 // The round trips a shop's till waits for on the chain's server, from the
-// login and the desk of the chain demo's shop 1: opening the till, a scan
+// login and the desk of the chain demo's shop 1: the login to the desk,
+// opening the till (the session's first and again), a scan
 // of a product the till has read, a walk-in sale, a member sale and a
 // return, each from 收款 to the receipt printed and marked printed. A
 // link across the internet costs every trip 20 to 60 ms; the figures are
@@ -135,11 +136,18 @@ private slots:
 
     void tillRoads()
     {
+        goal(QStringLiteral("login, 确定 to the desk"), loginTrips, 6);
         qint64 opening = 0;
         pos::w_bill_pos* till = openTill(&opening);
         QVERIFY(till);
         goal(QStringLiteral("opening the till"), opening, 3,
-             "the desk's module check, the options and the till's reads go one by one");
+             "the session's first time the T_Bill columns' lengths and the stock statement's parameter types are "
+             "asked for, each a trip of its own");
+        rt::close(till);
+        settle();
+        till = openTill(&opening);
+        QVERIFY(till);
+        goal(QStringLiteral("opening the till again"), opening, 3);
 
         const qint64 firstScan = scan(till, QStringLiteral("2000001000038"));
         const qint64 againScan = scan(till, QStringLiteral("2000001000038"));
