@@ -62,7 +62,23 @@ void ShopDataService::tillOpening(const QString& reportDw, Rows* stock, Rows* ch
         *chosen = Rows{true, {}, {}};
         return;
     }
-    readShopTogether({{kShopStock, {kNone}}, {kTemplateByName, {reportDw}}}, {stock, chosen});
+    // The lengths of T_Bill's columns, which the till's boxes take, ride
+    // along the first time on the connection.
+    const brix::ShopScope shop = brix::shopScope();
+    QList<rt::Transaction::Query> queries{{kShopStock.arg(shop.andCond()), shop.bound({kNone})},
+                                          {kTemplateByName.arg(shop.andCond()), shop.bound({reportDw})}};
+    const QList<std::pair<QString, rt::Transaction::Query>> columns =
+        rt::sqlca().columnReads({QStringLiteral("T_Bill")});
+    QList<Rows> kept(columns.size());
+    QList<Rows*> into{stock, chosen};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        queries.append(columns.at(i).second);
+        into.append(&kept[i]);
+    }
+    ShopDataService::readTogether(queries, into);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (kept.at(i).ok)
+            rt::sqlca().keepColumns(columns.at(i).first, kept.at(i).rows);
 }
 
 Rows ShopDataService::serialStock(const QString& store, const QString& code) const

@@ -405,9 +405,10 @@ void w_bill_pos::open()
     if (auto* m = qobject_cast<m_pos*>(menu))
         m->applyTillChanges(gv_lang, gv_phname);
     applyCaptions();
+    ue_open();
+    // After the opening's reads, which bring the columns' lengths.
     limitToColumns(QStringLiteral("T_Bill"),
                    {{sle_name, "CustName"}, {sle_tel, "Tel"}, {sle_address, "Address"}, {sle_rem, "Rem"}});
-    ue_open();
     // Maximised when it shows, after its designed size is set: the size a
     // restore returns to.
     setWindowState(windowState() | Qt::WindowMaximized);

@@ -141,8 +141,8 @@ private slots:
         pos::w_bill_pos* till = openTill(&opening);
         QVERIFY(till);
         goal(QStringLiteral("opening the till"), opening, 3,
-             "the session's first time the T_Bill columns' lengths and the stock statement's parameter types are "
-             "asked for, each a trip of its own");
+             "the process's first run of the stock statement asks the server the types of its parameters (its "
+             "blank batch), a trip of its own");
         rt::close(till);
         settle();
         till = openTill(&opening);
