@@ -154,11 +154,20 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
     // Another session's lock is waited for once, from the first read on.
     const rt::LockBudget budget(db());
+    // The store first, alone and before the unit: a server that stopped
+    // answering fails the save within one deadline, before any unit waits
+    // on it (a unit's pipeline waits the time-out of each statement in it).
+    QString why;
+    bool readFailed = false;
+    if (!storeAllowed(sale.ck, &why, &readFailed))
+        return refuse(QStringLiteral("store"), readFailed ? saveFailedText(why) : why);
     // Every read of the save is part of it: one that fails (a server that
     // stopped answering) fails the save with the network's message, and
     // nothing after it waits on the server again.
 
-    const brix::ShopScope shop = brix::shopScope();
+    // The unit's own, once its connection is open (one lost by the last
+    // save is opened again by it): set by the reads.
+    brix::ShopScope shop = brix::shopScope();
     auto bound = [&](QList<Value> p) {
         shop.bind(p);
         return p;
@@ -263,11 +272,12 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     QList<Value> stored;
     std::optional<QString> option47;
     const bool stamp = sale.receiptTemplate > 0;
-    int storeAt = -1, clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
+    int clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
     // The stock of each address moved, the lines summed: its rows' quantity
     // and count.
     QList<std::pair<const StockKey*, int>> stockReadAt;
-    s.reads = [&](bizcore::SaveContext&) {
+    s.reads = [&](bizcore::SaveContext& c) {
+        shop = c.shop;
         QList<bizcore::SaveRead> reads;
         auto read = [&](const QString& step, const QString& sql, const QList<Value>& params) {
             reads.append({step, {sql, params}});
@@ -295,9 +305,6 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                           shop.andCond(QStringLiteral("b"))),
                  params);
         }
-        // A store the user is not given is refused, as every call refuses it.
-        const rt::Transaction::Query store = storeAllowedRead(sale.ck);
-        storeAt = read(QStringLiteral("store"), store.sql, store.params);
         // A code made from the clock names no one else: two such sales in
         // one second go to two customers.
         if (clockMade) {
@@ -348,10 +355,6 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     };
 
     s.checkHead = [&](bizcore::SaveContext& c) {
-        if (QString why; !storeAllowedBy(sale.ck, c.answers.at(storeAt).row(1), &why)) {
-            c.out.step = QStringLiteral("store");
-            return c.refuse(why);
-        }
         const QList<Value> row = c.answers.value(0).rowCount() == 1 ? c.answers.at(0).row(1) : QList<Value>();
         option47 = text(row.value(0));
         if (sale.saveKey.isEmpty())
@@ -369,6 +372,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     Decimal balance, pointsBefore;
     QHash<QString, Value> soldBy; // a sold line's key: its salesman
     bool known = false;
+    int memberRows = 0; // the rows of the card's code, each of which the payment must find enough on
     s.checkLines = [&](bizcore::SaveContext& c) {
         const QList<rt::RowSet>& answers = c.answers;
         auto first = [&](int at, int column) {
@@ -384,7 +388,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             c.partnerId = custId;
         }
         if (member) {
-            known = answers.at(memberAt).rowCount() > 0;
+            memberRows = answers.at(memberAt).rowCount();
+            known = memberRows > 0;
             balance = known ? dec(first(memberAt, 1)) : Decimal(0);
             pointsBefore = known ? dec(first(memberAt, 2)) : Decimal(0);
         } else if (named) {
@@ -478,7 +483,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                                         "Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1%2")
                              .arg(shop.andCond(),
                                   spends ? QStringLiteral(" AND COALESCE(CardMoney, 0) >= ?") : QString()),
-                         v, QStringLiteral("member"), 0, spends ? 1 : -1, spends ? kCardShort : QString()))
+                         v, QStringLiteral("member"), 0, spends ? memberRows : -1, spends ? kCardShort : QString()))
                 return false;
         } else if (named) {
             QList<Value> v{points, custId};
