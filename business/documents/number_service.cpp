@@ -191,35 +191,71 @@ QStringList NumberRule::optionIds() const
     return ids;
 }
 
-QStringList NumberService::longestNumbers(const QDate& date)
+namespace {
+
+// What longestNumbers answers until the events are next seen to: every
+// number column of the grids a window lays out as it opens asks, and one
+// read answers them all.
+struct KeptNumbers {
+    bool held = false;
+    QDate date;
+    QStringList numbers;
+};
+
+KeptNumbers& keptNumbers()
 {
-    // Every number column of the grids a window lays out as it opens asks:
-    // one read answers them all, until the events are next seen to.
-    static struct {
-        bool held = false;
-        QDate date;
-        QStringList numbers;
-    } kept;
-    if (kept.held && kept.date == date)
-        return kept.numbers;
-    QStringList ids;
-    for (const NumberRule& rule : NumberRule::all())
-        ids << rule.optionIds();
-    bool read = true;
-    const QHash<QString, QString> options = f_getoptions(ids, &read);
+    static KeptNumbers kept;
+    return kept;
+}
+
+QStringList numbersFrom(const QDate& date, const QHash<QString, QString>& options, bool read)
+{
     QStringList out;
     for (const NumberRule& rule : NumberRule::all()) {
         if (rule.typed)
             continue;
         const NumberSettings s = NumberSettings::fromOptions(rule, options, read);
-        const QString number = s.prefix + rule.kindPrefix + datePart(s.pattern, date) + QString(s.length, u'9') + s.suffix;
+        const QString number = s.prefix + rule.kindPrefix + NumberService::datePart(s.pattern, date)
+            + QString(s.length, u'9') + s.suffix;
         if (!out.contains(number))
             out << number;
     }
-    if (read && QCoreApplication::instance()) {
-        kept = {true, date, out};
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { kept.held = false; });
-    }
+    return out;
+}
+
+void keep(const QDate& date, const QStringList& numbers)
+{
+    if (!QCoreApplication::instance())
+        return;
+    keptNumbers() = {true, date, numbers};
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { keptNumbers().held = false; });
+}
+
+} // namespace
+
+QStringList NumberService::longestNumbersOptionIds()
+{
+    QStringList ids;
+    for (const NumberRule& rule : NumberRule::all())
+        ids << rule.optionIds();
+    return ids;
+}
+
+void NumberService::keepLongestNumbers(const QDate& date, const QHash<QString, QString>& options)
+{
+    keep(date, numbersFrom(date, options, true));
+}
+
+QStringList NumberService::longestNumbers(const QDate& date)
+{
+    const KeptNumbers& kept = keptNumbers();
+    if (kept.held && kept.date == date)
+        return kept.numbers;
+    bool read = true;
+    const QHash<QString, QString> options = f_getoptions(longestNumbersOptionIds(), &read);
+    const QStringList out = numbersFrom(date, options, read);
+    if (read)
+        keep(date, out);
     return out;
 }
 

@@ -113,6 +113,11 @@ public:
     // the set length, suffix), one read of the options for all; duplicates
     // once.
     static QStringList longestNumbers(const QDate& date);
+    // The options longestNumbers reads, for a caller that reads them with
+    // its own in one round trip and hands the answer to keepLongestNumbers,
+    // which holds it as longestNumbers' own read would.
+    static QStringList longestNumbersOptionIds();
+    static void keepLongestNumbers(const QDate& date, const QHash<QString, QString>& options);
 
     // The next number of the date's period, on sqlca, among the numbers of
     // one shop (the session's unless given; none on a first-edition database).

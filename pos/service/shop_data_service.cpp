@@ -2,6 +2,7 @@
 
 #include "business/documents/number_service.h"
 #include "client/globals.h"
+#include "common/options.h"
 #include "common/shop_scope.h"
 #include "runtime/core/clock.h"
 #include "runtime/platform/protect/protect.h"
@@ -373,6 +374,13 @@ bool ShopDataService::storeAllowed(const QString& store, QString* error, bool* f
 Rows ShopDataService::option(const QString& iid) const
 {
     return answer(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {iid});
+}
+
+Rows ShopDataService::options(const QStringList& ids) const
+{
+    QList<Value> params;
+    const QString sql = optionsQuery(ids, params);
+    return answer(sql, params);
 }
 
 bool ShopDataService::postAccount(const AccountPosting& p, QString* error) const

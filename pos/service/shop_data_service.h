@@ -274,6 +274,8 @@ public:
     // A numbered option's value (KeyData), as f_getcs reads it, "" for none;
     // unlike f_getcs a failed read says so.
     Rows option(const QString& iid) const;
+    // Options by id in one read (f_getoptions' statement): rows IID, KeyData.
+    Rows options(const QStringList& ids) const;
 
     // Writes one account book row; false with the database's text.
     bool postAccount(const AccountPosting& p, QString* error = nullptr) const;

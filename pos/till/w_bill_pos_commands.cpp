@@ -2,6 +2,7 @@
 // deletion and gifts.
 
 #include "business/documents/authorisation.h"
+#include "business/documents/number_service.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/held_sales.h"
 #include "business/till/stock_check.h"
@@ -10,6 +11,7 @@
 #include "business/till/w_pos_zk.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
+#include "common/options.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/till/till_grid.h"
 #include "pos/till/w_bill_pos.h"
@@ -67,12 +69,17 @@ void w_bill_pos::ue_sk()
     // Lines of one product, batch, colour and size are summed against the
     // stock they were entered with. A server that does not answer now will
     // not store the sale either: said at once, and no checkout waits on it.
-    const Rows check = ShopDataService().option(QStringLiteral("47"));
+    // Read with the options of the number widths the payment window lays
+    // out as it opens: one round trip for both.
+    const QStringList ids = QStringList{QStringLiteral("47")} + bizcore::NumberService::longestNumbersOptionIds();
+    const Rows check = ShopDataService().options(ids);
     if (!check.ok) {
         showMessage(ShopDataService::readFailedText(check.error));
         return;
     }
-    if (textOf(check.first(QStringLiteral("KeyData"))) == QStringLiteral("否")) {
+    const QHash<QString, QString> options = optionsFrom(ids, check.rows);
+    bizcore::NumberService::keepLongestNumbers(rt::now().date(), options);
+    if (options.value(QStringLiteral("47")) == QStringLiteral("否")) {
         if (const std::optional<QString> name = bizcore::overStock(
                 d, {QStringLiteral("productid"), QStringLiteral("ph"), QStringLiteral("ys"), QStringLiteral("size")})) {
             showMessage(QStringLiteral("【") + *name + QStringLiteral("】库存不足，请修改后再收款！"));
