@@ -154,13 +154,6 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
     // Another session's lock is waited for once, from the first read on.
     const rt::LockBudget budget(db());
-    // The store first, alone and before the unit: a server that stopped
-    // answering fails the save within one deadline, before any unit waits
-    // on it (a unit's pipeline waits the time-out of each statement in it).
-    QString why;
-    bool readFailed = false;
-    if (!storeAllowed(sale.ck, &why, &readFailed))
-        return refuse(QStringLiteral("store"), readFailed ? saveFailedText(why) : why);
     // Every read of the save is part of it: one that fails (a server that
     // stopped answering) fails the save with the network's message, and
     // nothing after it waits on the server again.
@@ -272,7 +265,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     QList<Value> stored;
     std::optional<QString> option47;
     const bool stamp = sale.receiptTemplate > 0;
-    int clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
+    int storeAt = -1, clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
     // The stock of each address moved, the lines summed: its rows' quantity
     // and count.
     QList<std::pair<const StockKey*, int>> stockReadAt;
@@ -305,6 +298,9 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                           shop.andCond(QStringLiteral("b"))),
                  params);
         }
+        // A store the user is not given is refused, as every call refuses it.
+        const rt::Transaction::Query store = storeAllowedRead(sale.ck);
+        storeAt = read(QStringLiteral("store"), store.sql, store.params);
         // A code made from the clock names no one else: two such sales in
         // one second go to two customers.
         if (clockMade) {
@@ -355,6 +351,10 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     };
 
     s.checkHead = [&](bizcore::SaveContext& c) {
+        if (QString why; !storeAllowedBy(sale.ck, c.answers.at(storeAt).row(1), &why)) {
+            c.out.step = QStringLiteral("store");
+            return c.refuse(why);
+        }
         const QList<Value> row = c.answers.value(0).rowCount() == 1 ? c.answers.at(0).row(1) : QList<Value>();
         option47 = text(row.value(0));
         if (sale.saveKey.isEmpty())

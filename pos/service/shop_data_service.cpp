@@ -345,18 +345,33 @@ void ShopDataService::readTogether(const QList<rt::Transaction::Query>& queries,
     }
 }
 
-bool ShopDataService::storeAllowed(const QString& store, QString* error, bool* failed) const
+rt::Transaction::Query ShopDataService::storeAllowedRead(const QString& store)
 {
     // The user's stores counted, and those that give this one ("全部" gives
     // every store), in one row: a statement the connection keeps prepared.
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> params{store, kAllStores, gs_userid};
     shop.bind(params);
+    return {QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN Ck = ? OR Ck = ? THEN 1 END) "
+                           "FROM T_UserStore WHERE LoginID = ?%1")
+                .arg(shop.andCond()),
+            params};
+}
+
+bool ShopDataService::storeAllowedBy(const QString& store, const QList<Value>& row, QString* error)
+{
+    if (row.value(0).toLong() == 0 || row.value(1).toLong() > 0)
+        return true;
+    if (error)
+        *error = QStringLiteral("您没有仓库【%1】的权限，请联系管理员授权！").arg(store);
+    return false;
+}
+
+bool ShopDataService::storeAllowed(const QString& store, QString* error, bool* failed) const
+{
+    const rt::Transaction::Query q = storeAllowedRead(store);
     QList<Value> row;
-    const int rc = db().selectInto(QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN Ck = ? OR Ck = ? THEN 1 END) "
-                                                  "FROM T_UserStore WHERE LoginID = ?%1")
-                                       .arg(shop.andCond()),
-                                   params, row);
+    const int rc = db().selectInto(q.sql, q.params, row);
     if (failed)
         *failed = rc != 0;
     if (rc != 0) {
@@ -364,11 +379,7 @@ bool ShopDataService::storeAllowed(const QString& store, QString* error, bool* f
             *error = reason();
         return false;
     }
-    if (row.value(0).toLong() == 0 || row.value(1).toLong() > 0)
-        return true;
-    if (error)
-        *error = QStringLiteral("您没有仓库【%1】的权限，请联系管理员授权！").arg(store);
-    return false;
+    return storeAllowedBy(store, row, error);
 }
 
 Rows ShopDataService::option(const QString& iid) const

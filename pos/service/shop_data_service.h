@@ -271,6 +271,10 @@ public:
     // user, "全部" for every store, no rows for every store of the shop. A
     // failed read is no right (*failed set); error then says why.
     bool storeAllowed(const QString& store, QString* error = nullptr, bool* failed = nullptr) const;
+    // Its read, for a caller that reads it with others, and its answer (the
+    // one row read): error says why not.
+    static rt::Transaction::Query storeAllowedRead(const QString& store);
+    static bool storeAllowedBy(const QString& store, const QList<rt::Value>& row, QString* error = nullptr);
     // A numbered option's value (KeyData), as f_getcs reads it, "" for none;
     // unlike f_getcs a failed read says so.
     Rows option(const QString& iid) const;

@@ -181,6 +181,10 @@ struct Transaction::Private {
     // own, on what the lost one read). Its error is every later statement's.
     bool unitLost = false;
     sqlengine::ErrorInfo unitLostError;
+    // The unit's BEGIN is queued or sent: a connection gone since (a
+    // time-out drops it too) is never opened again inside the unit, which
+    // would read there outside its transaction and lock.
+    bool unitBegun = false;
     // A statement that changes data ran in the unit (one that failed did
     // nothing: the server keeps nothing of a transaction it lost).
     bool unitWrote = false;
@@ -278,6 +282,10 @@ struct Transaction::Private {
             return true;
         if (wanted && server && unitDepth > 0 && unitLost) {
             fail(unitLostError);
+            return false;
+        }
+        if (wanted && server && unitDepth > 0 && unitBegun) {
+            fail({0, QStringLiteral("与数据库服务器的连接已中断，尚未提交的修改没有保存")});
             return false;
         }
         if (wanted && server)
@@ -1009,7 +1017,15 @@ const TableColumns* Transaction::tableColumns(const QString& table)
     if (!st)
         return nullptr;
     QStringList names, types;
-    for (int i = 0; i < st->columnCount(); ++i) {
+    const int columns = st->columnCount();
+    // Asking a server for them runs the statement: one that failed there
+    // (the connection gone with a time-out) reads no columns.
+    if (st->failed()) {
+        d->fail(st->error());
+        st->reset();
+        return nullptr;
+    }
+    for (int i = 0; i < columns; ++i) {
         names << st->columnName(i);
         types << st->declaredType(i);
     }
@@ -1337,6 +1353,7 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
     p.unitFailureCode = 0;
     p.unitLost = false;
     p.unitWrote = false;
+    p.unitBegun = false;
     if (!p.ensureOpen())
         return;
     // Work left pending before the unit already holds the write lock and
@@ -1357,6 +1374,7 @@ UnitOfWork::UnitOfWork(Transaction& t) : m_t(t)
             return;
         }
     }
+    p.unitBegun = true;
     p.ok();
 }
 
@@ -1379,6 +1397,7 @@ UnitOfWork::~UnitOfWork()
         p.unitFailureCode = 0;
         p.unitLost = false;
         p.unitWrote = false;
+        p.unitBegun = false;
     }
 }
 

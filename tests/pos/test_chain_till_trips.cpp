@@ -156,17 +156,13 @@ private slots:
         QCOMPARE(till->dw_det->rowCount(), 1);
 
         QString key;
-        // The store check goes alone before the save's unit: a server that
-        // stopped answering fails the save within one deadline, where the
-        // unit's pipeline of reads would wait the time-out of each.
-        const char* store = "the store check waits alone before the save's two round trips";
-        goal(QStringLiteral("walk-in sale, 收款 to the receipt marked"), checkout(till, &key), 3, store);
+        goal(QStringLiteral("walk-in sale, 收款 to the receipt marked"), checkout(till, &key), 3);
         QCOMPARE(dialogs->messages().texts(), QStringList());
         QCOMPARE(owner("SELECT IsPrint, BillNum FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}),
                  QStringLiteral("已打印|2"));
 
         scan(till, QStringLiteral("2000001000038"));
-        goal(QStringLiteral("walk-in sale, later"), checkout(till, &key), 3, store);
+        goal(QStringLiteral("walk-in sale, later"), checkout(till, &key), 3);
 
         till->sle_card->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(till->sle_card, QStringLiteral("V0003"));
@@ -175,8 +171,7 @@ private slots:
         goal(QStringLiteral("a member card read"), trips() - before, 1);
         scan(till, QStringLiteral("2000001000038"));
         goal(QStringLiteral("member sale, 收款 to the receipt marked"), checkout(till, &key), 3,
-             "the store check alone, and the member's totals read the sale back (with the month's kept totals) "
-             "before the commit");
+             "the member's totals read the sale back before the commit, and the month's kept totals with them");
         QCOMPARE(dialogs->messages().texts(), QStringList());
         QCOMPARE(owner("SELECT b.IsPrint, b.CustID FROM T_Bill b WHERE b.RegID = '1' AND b.SaveKey = ?", {key}),
                  QStringLiteral("已打印|V0003"));
@@ -205,7 +200,7 @@ private slots:
         QCOMPARE(till->dw_det->rowCount(), 1);
         // The refund's question answered Yes.
         dialogs->messages().answer(1);
-        goal(QStringLiteral("return, 收款 to the receipt marked"), checkout(till, &key), 3, store);
+        goal(QStringLiteral("return, 收款 to the receipt marked"), checkout(till, &key), 3);
         QCOMPARE(dialogs->messages().texts(), QStringList{"付款金额为负数（退款），您确定要保存吗？"});
         QCOMPARE(owner("SELECT BackAmount FROM T_BillDetail WHERE RegID = '1' AND IID = ?", {sold}),
                  QStringLiteral("1"));

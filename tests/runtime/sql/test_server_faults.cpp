@@ -247,6 +247,45 @@ private Q_SLOTS:
         QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'other'"), QStringLiteral("4"));
     }
 
+    // A unit begun again on a new connection reads under its lock, as on
+    // the first: its reads are what its checks and keys stand on. Broken
+    // while idle, the unit's first trip (its reads together) finds it so;
+    // broken before a write, the unit runs again whole.
+    void unitRunAgainReadsUnderItsLock_data()
+    {
+        QTest::addColumn<QString>("breaks");
+        QTest::newRow("idle, found by the first reads") << "idle";
+        QTest::newRow("before the first write") << "write";
+    }
+    void unitRunAgainReadsUnderItsLock()
+    {
+        QFETCH(QString, breaks);
+        Transaction t;
+        QCOMPARE(t.connect(parm()), 0);
+        if (breaks == "idle")
+            endBackend(t);
+        int attempts = 0;
+        QStringList held;
+        const bool saved = UnitOfWork::run(t, [&] {
+            ++attempts;
+            QList<rt::RowSet> answers;
+            if (t.selectMany({{QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                              "AND pid = pg_backend_pid() AND granted"),
+                               {}},
+                              {QStringLiteral("SELECT max(qty) + 1 FROM t"), {}}},
+                             answers)
+                != 0)
+                return false;
+            held << answers.at(0).value(1, 1).toString();
+            if (breaks == "write" && attempts == 1)
+                endBackend(t);
+            return t.execute("INSERT INTO t (code, qty) VALUES ('mine', ?)", {answers.at(1).value(1, 1)}) == 0;
+        });
+        QVERIFY2(saved, qPrintable(t.sqlErrText()));
+        QCOMPARE(held, breaks == "idle" ? QStringList{"1"} : QStringList({"1", "1"}));
+        QCOMPARE(scalar(t, "SELECT qty FROM t WHERE code = 'mine'"), QStringLiteral("4"));
+    }
+
     // Work pending outside a unit goes with the connection: the statement
     // that finds it gone is not run again, and the commit says it saved nothing.
     void pendingWorkIsNotReportedSaved()
@@ -298,6 +337,42 @@ private Q_SLOTS:
         QApplication::processEvents();
         QVERIFY(!dw.grab().isNull());
         QCOMPARE(dw.retrieve(), 3);
+        QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
+    }
+
+    // A unit whose backend stops answering: its first statement fails with
+    // the time-out, and nothing more of the unit runs, on a new connection
+    // least of all (there it would read outside its transaction and lock).
+    void frozenUnitGoesNoFurther_data()
+    {
+        QTest::addColumn<bool>("columns");
+        QTest::newRow("a table's columns asked") << true;
+        QTest::newRow("a read") << false;
+    }
+    void frozenUnitGoesNoFurther()
+    {
+        QFETCH(bool, columns);
+        Transaction t;
+        QCOMPARE(t.connect(parm(2)), 0);
+        const pid_t backend = pid_t(scalar(t, "SELECT pg_backend_pid()").toLongLong());
+        QVERIFY(backend > 0);
+        {
+            UnitOfWork unit(t);
+            QCOMPARE(::kill(backend, SIGSTOP), 0);
+            struct Resume {
+                pid_t pid;
+                ~Resume() { ::kill(pid, SIGCONT); }
+            } resume{backend};
+            if (columns)
+                QVERIFY(!t.tableColumns(QStringLiteral("t")));
+            else
+                QCOMPARE(scalar(t, "SELECT count(*) FROM t").left(1), QStringLiteral("<"));
+            QCOMPARE(t.sqlCode(), -1);
+            QVERIFY2(t.sqlErrText().contains(QStringLiteral("没有答复")), qPrintable(t.sqlErrText()));
+            QCOMPARE(t.execute("INSERT INTO t (code, qty) VALUES ('mine', 9)"), -1);
+            QVERIFY(!unit.commit());
+        }
+        QCOMPARE(scalar(t, "SELECT count(*) FROM t WHERE code = 'mine'"), QStringLiteral("0"));
         QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
     }
 
