@@ -88,14 +88,18 @@ class TestChainTillTrips : public QObject, postest::ChainClient {
         return trips() - before;
     }
     // F5 in the till, then 收款 (F5) with the receipt printed: the trips
-    // from 收款 on, and the sale's save key.
+    // from 收款 on, and the sale's save key; the till's F5 to the payment
+    // window open (its stock check and the window's number widths) against
+    // its goal of one.
     qint64 checkout(pos::w_bill_pos* till, QString* key)
     {
         qint64 n = -1;
+        const qint64 start = trips();
         inModal([&](QWidget* m) {
             auto* w = qobject_cast<pos::w_pos_pay*>(m);
             QVERIFY(w);
             QVERIFY(QTest::qWaitForWindowActive(w));
+            goal(QStringLiteral("the till's F5 to the payment window"), trips() - start, 1);
             *key = w->saveKey();
             w->cbx_print->setChecked(true);
             const qint64 before = trips();
