@@ -266,9 +266,10 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     std::optional<QString> option47;
     const bool stamp = sale.receiptTemplate > 0;
     int storeAt = -1, clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
-    // The stock of each address moved, the lines summed: its rows' quantity
-    // and count.
-    QList<std::pair<const StockKey*, int>> stockReadAt;
+    // The addresses moved, the lines summed, and the read of their stock:
+    // row n is the n-th address's quantity, count of rows and lowest IID.
+    QList<const StockKey*> stockKeys;
+    int stockRead = -1;
     s.reads = [&](bizcore::SaveContext& c) {
         shop = c.shop;
         QList<bizcore::SaveRead> reads;
@@ -335,18 +336,31 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
                      .arg(shop.andCond()),
                  bound({rk.backIid}));
         // A missing colour, size or batch is the empty one, as adjustStock
-        // takes it: a product's own row, stored without them, is found.
-        const QString none = QStringLiteral("");
-        stockReadAt.clear();
+        // takes it: a product's own row, stored without them, is found. One
+        // statement for every address, whatever the count of lines.
+        stockKeys.clear();
+        stockRead = -1;
+        QStringList marks;
+        QList<Value> params;
         for (const StockKey& k : stock)
-            if (!k.quantity.isZero())
-                stockReadAt.append(
-                    {&k, read(QStringLiteral("stock"),
-                              QStringLiteral("SELECT SUM(Amount), COUNT(*) FROM T_Store WHERE Ck = ? AND PID = ? AND "
-                                             "COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? AND COALESCE(Ph, ?) = ?%1")
-                                  .arg(shop.andCond()),
-                              bound({sale.ck, k.pid, none, k.ys.isEmpty() ? none : k.ys, none,
-                                     k.size.isEmpty() ? none : k.size, none, k.ph.isEmpty() ? none : k.ph}))});
+            if (!k.quantity.isZero()) {
+                stockKeys << &k;
+                marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS CITEXT), CAST(? AS CITEXT), "
+                                        "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
+                params << Value(qint64(stockKeys.size())) << k.pid << k.ys << k.size << k.ph << QString();
+            }
+        if (!stockKeys.isEmpty()) {
+            params << sale.ck;
+            shop.bind(params);
+            stockRead = read(QStringLiteral("stock"),
+                           QStringLiteral("SELECT k.column1, SUM(s.Amount), COUNT(s.IID), MIN(s.IID) FROM (VALUES %1) "
+                                          "k LEFT JOIN T_Store s ON s.PID = k.column2 AND COALESCE(s.Ys, k.column6) = "
+                                          "k.column3 AND COALESCE(s.Size, k.column6) = k.column4 AND COALESCE(s.Ph, "
+                                          "k.column6) = k.column5 AND s.Ck = ?%2 GROUP BY k.column1 ORDER BY "
+                                          "k.column1")
+                               .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s"))),
+                           params);
+        }
         return reads;
     };
 
@@ -408,8 +422,9 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         // Option 47 "否": a sale takes no stock below zero.
         if (*option47 != QStringLiteral("否"))
             return true;
-        for (const auto& [k, at] : stockReadAt) {
-            const Decimal onHand = dec(first(at, 1));
+        for (int i = 0; i < stockKeys.size(); ++i) {
+            const StockKey* k = stockKeys.at(i);
+            const Decimal onHand = dec(answers.at(stockRead).value(i + 1, 2));
             if (k->quantity.sign() > 0 && onHand < k->quantity)
                 return c.refuse(QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
                                     .arg(k->name, onHand.normalized().toString()));
@@ -523,40 +538,35 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     };
 
     // Stock moves by address, the sale's lines summed: each address's row
-    // (the lowest IID, as adjustStock finds it) moved for all of them in one
-    // statement, whatever the count of lines, guarded to the addresses the
-    // read found rows of; an address without a row gets one from adjustStock.
+    // (the lowest IID, as adjustStock finds it, read under the shop's lock)
+    // moved for all of them in one statement, whatever the count of lines,
+    // guarded to change exactly those rows; an address without a row gets
+    // one from adjustStock.
     s.stock = [&](bizcore::SaveContext& c) {
-        QList<const StockKey*> moved, made;
-        for (const auto& [k, at] : stockReadAt)
-            (c.answers.value(at).rowCount() == 1 && c.answers.at(at).value(1, 2).toLong() > 0 ? moved : made) << k;
+        QList<const StockKey*> made;
         QStringList marks;
-        QList<Value> keys;
-        for (const StockKey* k : moved) {
-            marks << QStringLiteral("(CAST(? AS DECIMAL(18,6)), ?, CAST(? AS CITEXT), CAST(? AS CITEXT), "
-                                    "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
-            keys << Value(-k->quantity) << sale.ck << k->pid << k->ys << k->size << k->ph << QString();
+        QList<Value> params, keys;
+        for (int i = 0; i < stockKeys.size(); ++i) {
+            const rt::RowSet& r = c.answers.at(stockRead);
+            if (r.value(i + 1, 3).toLong() == 0) {
+                made << stockKeys.at(i);
+                continue;
+            }
+            marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)))");
+            params << r.value(i + 1, 4) << Value(-stockKeys.at(i)->quantity);
+            keys << r.value(i + 1, 4);
         }
-        if (!moved.isEmpty()) {
-            // VALUES names its columns column1 … on both engines: the change,
-            // then the address (store, product, colour, size, batch) and the
-            // empty text.
-            const QString address = QStringLiteral(
-                "k.column2 = %1.Ck AND k.column3 = %1.PID AND COALESCE(%1.Ys, k.column7) = k.column4 AND "
-                "COALESCE(%1.Size, k.column7) = k.column5 AND COALESCE(%1.Ph, k.column7) = k.column6");
-            // In the text's order: the changes, the shop of the lowest row,
-            // the addresses again, the shop of the rows changed.
-            QList<Value> params = keys;
-            shop.bind(params);
+        if (!marks.isEmpty()) {
             params << keys;
             shop.bind(params);
-            if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + (SELECT k.column1 FROM "
-                                        "(VALUES %1) k WHERE %2) WHERE IID IN (SELECT (SELECT MIN(s.IID) FROM T_Store "
-                                        "s WHERE %3%4) FROM (VALUES %1) k)%5")
-                             .arg(marks.join(QStringLiteral(", ")), address.arg(QStringLiteral("T_Store")),
-                                  address.arg(QStringLiteral("s")), shop.andCond(QStringLiteral("s")),
+            // VALUES names its columns column1 … on both engines: the row's
+            // key, then its change.
+            if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + (SELECT k.column2 FROM "
+                                        "(VALUES %1) k WHERE k.column1 = T_Store.IID) WHERE IID IN (%2)%3")
+                             .arg(marks.join(QStringLiteral(", ")),
+                                  QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
                                   shop.andCond()),
-                         params, QStringLiteral("stock"), 0, int(moved.size())))
+                         params, QStringLiteral("stock"), 0, int(marks.size())))
                 return false;
         }
         // An address without a row yet (rare): made.
