@@ -1063,15 +1063,17 @@ public:
     {
         std::vector<Item> items;
         std::vector<PgStatement*> ran;
+        // Outside a transaction each goes in a segment of its own, so that
+        // one that fails skips none of the others; inside one a failure
+        // fails the rest anyway, and one sync sends them all at once.
+        const bool apart = !inTransaction();
         for (Statement* s : statements) {
             auto* st = static_cast<PgStatement*>(s);
             if (st->failed())
                 continue;
             const size_t at = items.size();
             st->items(items);
-            // Each in a segment of its own: outside a transaction one that
-            // fails skips none of the others.
-            items[at].segment = true;
+            items[at].segment = apart;
             ran.push_back(st);
         }
         if (!m_c->conn) {
