@@ -415,7 +415,7 @@ int till(const QString& database, int shop, int seconds, bool bare)
     std::vector<double> ms;
     int backend = 0;
     qint64 sent = 0, trips = 0;
-    double serverMs = 0;
+    double serverMs = 0, tillMs = 0;
     QElapsedTimer clock;
     clock.start();
     if (!bare) {
@@ -445,6 +445,7 @@ int till(const QString& database, int shop, int seconds, bool bare)
         rt::sqlca().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, pid);
         backend = int(pid.value(0).toLong());
         const qint64 sentBefore = rt::sqlengine::postgresRoundTrips();
+        const double tillBefore = backendMs(int(::getpid()));
         while (clock.elapsed() < seconds * 1000) {
             pos::Sale sale;
             sale.saveKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -464,6 +465,7 @@ int till(const QString& database, int shop, int seconds, bool bare)
         // The engine counts what it waited on: its round trips.
         sent = trips = rt::sqlengine::postgresRoundTrips() - sentBefore;
         serverMs = backendMs(backend);
+        tillMs = backendMs(int(::getpid())) - tillBefore;
         rt::sqlca().disconnect();
     } else {
         PGconn* c = PQconnectdb(rt::serverConnectionInfo(s).toUtf8().constData());
@@ -477,6 +479,7 @@ int till(const QString& database, int shop, int seconds, bool bare)
         int n = 0;
         Pipe pipe(c);
         const qint64 sentBefore = bareSent, tripsBefore = bareTrips;
+        const double tillBefore = backendMs(int(::getpid()));
         while (clock.elapsed() < seconds * 1000) {
             QElapsedTimer one;
             one.start();
@@ -490,12 +493,14 @@ int till(const QString& database, int shop, int seconds, bool bare)
         sent = bareSent - sentBefore;
         trips = bareTrips - tripsBefore;
         serverMs = backendMs(backend);
+        tillMs = backendMs(int(::getpid())) - tillBefore;
         PQfinish(c);
     }
     std::printf("sales %zu\n", ms.size());
     std::printf("sent %lld\n", sent);
     std::printf("trips %lld\n", trips);
     std::printf("server %.3f\n", serverMs);
+    std::printf("till %.3f\n", tillMs);
     for (double m : ms)
         std::printf("%.3f\n", m);
     return 0;
@@ -532,6 +537,7 @@ struct Run {
     qint64 trips = 0;     // and the round trips they waited on
     qint64 linkTrips = 0; // the round trips the link saw, set-up included
     double serverMs = 0;  // their backends' processor time
+    double tillMs = 0;    // and their own, while selling
     double perSale(double total) const { return sales > 0 ? total / double(sales) : 0; }
 };
 
@@ -567,6 +573,8 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
                 run.trips += line.mid(6).toLongLong();
             else if (line.startsWith("server "))
                 run.serverMs += line.mid(7).toDouble();
+            else if (line.startsWith("till "))
+                run.tillMs += line.mid(5).toDouble();
             else if (!line.isEmpty())
                 run.ms.push_back(line.toDouble());
         }
@@ -668,7 +676,8 @@ int main(int argc, char** argv)
             std::printf(" (%.1f statements)", r->perSale(double(r->sent)));
         if (link())
             std::printf(", %.1f at the link (connect included)", r->perSale(double(r->linkTrips)));
-        std::printf(", server %.3f ms a sale\n", r->perSale(r->serverMs));
+        std::printf(", server %.3f ms a sale, the till's own %.3f ms\n", r->perSale(r->serverMs),
+                    r->perSale(r->tillMs));
     }
     const double serverRatio =
         bare.perSale(bare.serverMs) > 0 ? service.perSale(service.serverMs) / bare.perSale(bare.serverMs) : 0.0;

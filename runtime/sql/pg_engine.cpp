@@ -357,31 +357,48 @@ public:
             return;
         }
         // The values as they are now: the statement may run again before.
+        // Their texts in one copy, not one allocation each: a document's
+        // lines bind thousands of values.
+        struct Frozen {
+            std::string texts;
+            std::vector<QByteArray> held;
+            std::vector<qint64> at; // in texts; -1 null; below -1 held, -2 - its place
+            std::vector<int> lengths, formats;
+        };
         const int n = int(m_args.size());
-        auto values = std::make_shared<std::vector<QByteArray>>();
-        auto lengths = std::make_shared<std::vector<int>>(size_t(n));
-        auto formats = std::make_shared<std::vector<int>>(size_t(n));
-        auto nulls = std::make_shared<std::vector<char>>(size_t(n));
-        values->resize(size_t(n));
+        auto f = std::make_shared<Frozen>();
+        f->texts = m_texts;
+        f->at.resize(size_t(n));
+        f->lengths.resize(size_t(n));
+        f->formats.resize(size_t(n));
         bool binary = false;
         for (int i = 0; i < n; ++i) {
             const Arg& a = m_args[size_t(i)];
-            (*nulls)[size_t(i)] = a.null;
-            if (!a.null)
-                (*values)[size_t(i)] = a.held ? a.own : QByteArray(m_texts.data() + a.at, a.size);
-            (*lengths)[size_t(i)] = int((*values)[size_t(i)].size());
-            (*formats)[size_t(i)] = a.binary ? 1 : 0;
+            if (a.null) {
+                f->at[size_t(i)] = -1;
+            } else if (a.held) {
+                f->at[size_t(i)] = -2 - qint64(f->held.size());
+                f->held.push_back(a.own);
+                f->lengths[size_t(i)] = int(a.own.size());
+            } else {
+                f->at[size_t(i)] = qint64(a.at);
+                f->lengths[size_t(i)] = a.size;
+            }
+            f->formats[size_t(i)] = a.binary ? 1 : 0;
             binary = binary || a.binary;
         }
-        x.send = [named = m_named, text = m_text, types = m_typesKnown ? m_paramTypes : QVector<Oid>(), values, lengths,
-                  formats, nulls, binary, n](PGconn* c) {
+        x.send = [named = m_named, text = m_text, types = m_typesKnown ? m_paramTypes : QVector<Oid>(), f, binary,
+                  n](PGconn* c) {
             QVarLengthArray<const char*, 16> v(n);
-            for (int i = 0; i < n; ++i)
-                v[i] = (*nulls)[size_t(i)] ? nullptr : (*values)[size_t(i)].constData();
-            const int* format = binary ? formats->data() : nullptr;
-            return named ? pq().PQsendQueryPrepared(c, named->name.constData(), n, v.data(), lengths->data(), format, 0)
+            for (int i = 0; i < n; ++i) {
+                const qint64 at = f->at[size_t(i)];
+                v[i] = at == -1 ? nullptr : at < -1 ? f->held[size_t(-2 - at)].constData() : f->texts.data() + at;
+            }
+            const int* format = binary ? f->formats.data() : nullptr;
+            return named ? pq().PQsendQueryPrepared(c, named->name.constData(), n, v.data(), f->lengths.data(), format,
+                                                    0)
                          : pq().PQsendQueryParams(c, text.constData(), n, types.isEmpty() ? nullptr : types.constData(),
-                                                  v.data(), lengths->data(), format, 0);
+                                                  v.data(), f->lengths.data(), format, 0);
         };
         x.take = [](Result&&, const ErrorInfo*) {};
         out.push_back(std::move(x));
