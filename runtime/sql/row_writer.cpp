@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace rt {
 
@@ -478,8 +479,15 @@ int RowWriter::flush()
                 p *= 2;
             n = p;
         }
-        const QList<Value> part =
-            n == count ? pending : pending.mid(qsizetype(done) * width, qsizetype(n) * width);
+        // Moved out, not copied: pending is let go after.
+        QList<Value> part;
+        if (n == count) {
+            part.swap(pending);
+        } else {
+            part.reserve(qsizetype(n) * width);
+            const auto from = pending.begin() + qsizetype(done) * width;
+            std::move(from, from + qsizetype(n) * width, std::back_inserter(part));
+        }
         if (run(chunkSql(n), part, first + done) != 0) {
             m_failedRow = first + done + 1;
             return -1;
