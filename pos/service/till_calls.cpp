@@ -31,10 +31,12 @@ const QString kSerialStock =
     QStringLiteral("SELECT PID, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph LIKE ?%1 ORDER BY IID");
 const QString kProductStock = QStringLiteral("SELECT PID, Ph, Ys, Size, Amount, InPrice, Price FROM T_Store WHERE "
                                              "Ck = ? AND PID = ?%1 ORDER BY IID");
+// The blank batch cast to text in the text itself: the server is not asked
+// its type first.
 const QString kShopStock = QStringLiteral("SELECT IID, Ck, PID, PName, Spell, GG, Ys, Size, Unit, ProductType, "
-                                          "COALESCE(Ph, ?) AS Ph, InPrice, Price, PrePrice, Amount, 0 AS Dd_Amount, "
-                                          "0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL AND ProductType "
-                                          "IS NOT NULL AND PID IS NOT NULL%1 ORDER BY IID");
+                                          "COALESCE(Ph, CAST(? AS CITEXT)) AS Ph, InPrice, Price, PrePrice, Amount, "
+                                          "0 AS Dd_Amount, 0 AS MinNum, 0 AS MaxNum FROM T_Store WHERE Ck IS NOT NULL "
+                                          "AND ProductType IS NOT NULL AND PID IS NOT NULL%1 ORDER BY IID");
 // Every column: the change stamp too where the row has one.
 const QString kTemplateByName = QStringLiteral("SELECT * FROM T_Bill_Style WHERE ReportDw = ?%1 ORDER BY IID");
 

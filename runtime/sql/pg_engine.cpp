@@ -196,13 +196,15 @@ struct Named {
 
 // Whether binding the values needs the parameters' types: a blank text is
 // no value for a number or date, bytes go as bytes to a bytea only. Other
-// values read the same whatever the type.
-bool needsTypes(const QList<Value>& params)
+// values read the same whatever the type, and so does a blank the statement
+// casts to text itself (textParams).
+bool needsTypes(const QList<Value>& params, const QVector<bool>& textParams)
 {
-    for (const Value& v : params) {
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const Value& v = params.at(i);
         if (v.type() == Type::Blob)
             return true;
-        if (v.type() == Type::String && v.asString().trimmed().isEmpty())
+        if (v.type() == Type::String && !textParams.value(i) && v.asString().trimmed().isEmpty())
             return true;
     }
     return false;
@@ -211,9 +213,9 @@ bool needsTypes(const QList<Value>& params)
 class PgStatement final : public Statement {
 public:
     PgStatement(std::shared_ptr<Connection> conn, QByteArray text, int params, int nowParam, bool dml,
-                QStringList after, bool readOnly)
+                QStringList after, bool readOnly, QVector<bool> textParams = {})
         : m_c(std::move(conn)), m_text(std::move(text)), m_params(params), m_nowParam(nowParam), m_dml(dml),
-          m_after(std::move(after)), m_readOnly(readOnly)
+          m_after(std::move(after)), m_readOnly(readOnly), m_textParams(std::move(textParams))
     {
         m_paramTypes.fill(0, m_params + (m_nowParam > 0 ? 1 : 0));
         if (m_dml) {
@@ -247,7 +249,7 @@ public:
                 QStringLiteral("The statement takes %1 parameters, %2 were given").arg(m_params).arg(params.size())};
             return false;
         }
-        if (m_dml && !m_typesKnown && needsTypes(params) && !describe())
+        if (m_dml && !m_typesKnown && needsTypes(params, m_textParams) && !describe())
             return false;
         m_texts.clear();
         m_args.resize(size_t(m_paramTypes.size()));
@@ -611,6 +613,7 @@ private:
     bool m_dml = true;
     QStringList m_after;
     bool m_readOnly = false;
+    QVector<bool> m_textParams; // cast to text by the statement itself
     std::shared_ptr<Named> m_named;
 
     QVector<Oid> m_paramTypes;
@@ -1204,7 +1207,8 @@ private:
         const QString kw = pg::firstWord(one);
         const QString ddl = pg::translateDdl(one, &after);
         int params = 0, nowParam = 0;
-        const QByteArray text = pg::adaptStatement(ddl, &params, &nowParam);
+        QVector<bool> textParams;
+        const QByteArray text = pg::adaptStatement(ddl, &params, &nowParam, &textParams);
         const bool dml = kw == QLatin1String("SELECT") || kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE")
             || kw == QLatin1String("DELETE") || kw == QLatin1String("WITH") || kw == QLatin1String("VALUES");
         // A schema change may change what the kept types of a text are.
@@ -1212,7 +1216,7 @@ private:
             forgetTypes();
         // Other statements (schema changes, settings) run as they are, once.
         return std::make_unique<PgStatement>(m_c, text, params, nowParam, dmlMayKeep && dml, after,
-                                             !writesData(one, kw));
+                                             !writesData(one, kw), std::move(textParams));
     }
 
     std::shared_ptr<Connection> m_c;

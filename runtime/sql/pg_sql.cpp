@@ -152,8 +152,45 @@ QString firstWord(const QString& sql)
     return sql.mid(start, i - start).toUpper();
 }
 
-QByteArray adaptStatement(const QString& sql, int* params, int* nowParam)
+namespace {
+
+// Whether the mark at sql[at] is cast to a text type at once: "CAST(" just
+// before it (out: the statement as adapted so far), " AS <text type>" after.
+bool castToText(const QString& out, const QString& sql, int at)
 {
+    int b = int(out.size());
+    while (b > 0 && out.at(b - 1).isSpace())
+        --b;
+    if (b == 0 || out.at(b - 1) != QLatin1Char('('))
+        return false;
+    --b;
+    while (b > 0 && out.at(b - 1).isSpace())
+        --b;
+    if (b < 4 || out.mid(b - 4, 4).compare(QLatin1String("CAST"), Qt::CaseInsensitive) != 0
+        || (b > 4 && isWordChar(out.at(b - 5))))
+        return false;
+    auto word = [&sql](int& i) {
+        i = skipBlanks(sql, i);
+        const int start = i;
+        while (i < sql.size() && isWordChar(sql.at(i)))
+            ++i;
+        return sql.mid(start, i - start).toUpper();
+    };
+    int i = at + 1;
+    if (word(i) != QLatin1String("AS"))
+        return false;
+    static const QStringList text{QStringLiteral("TEXT"), QStringLiteral("VARCHAR"), QStringLiteral("CHAR"),
+                                  QStringLiteral("CITEXT"), QStringLiteral("CHARACTER"), QStringLiteral("NVARCHAR"),
+                                  QStringLiteral("NCHAR")};
+    return text.contains(word(i));
+}
+
+} // namespace
+
+QByteArray adaptStatement(const QString& sql, int* params, int* nowParam, QVector<bool>* textParams)
+{
+    if (textParams)
+        textParams->clear();
     // The clock is the parameter after the statement's own.
     int marks = 0;
     for (int i = 0; i < sql.size();) {
@@ -197,6 +234,8 @@ QByteArray adaptStatement(const QString& sql, int* params, int* nowParam)
             out += sql.mid(i, e - i);
             i = e;
         } else if (c == QLatin1Char('?')) {
+            if (textParams)
+                textParams->append(castToText(out, sql, i));
             out += QLatin1Char('$') + QString::number(++next);
             ++i;
         } else if (isWordChar(c) && !c.isDigit()) {

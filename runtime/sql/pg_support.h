@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Pieces of the PostgreSQL engine shared by its files and its tests; private
 // to runtime/sql/. The system's SQL is written once for both engines (the
@@ -26,7 +27,10 @@ QString firstWord(const QString& sql);
 // does; last_insert_rowid() reads the key the last insert was given; now()
 // and getdate() become one more parameter, $nowParam, that the engine binds
 // to the runtime's clock on every run (0: the statement reads no clock).
-QByteArray adaptStatement(const QString& sql, int* params, int* nowParam);
+// *textParams: for each parameter, whether the statement casts it to a text
+// type at once (CAST(? AS TEXT), VARCHAR, CHAR, CITEXT): a blank bound there
+// is the empty text, with no need to ask the server its type.
+QByteArray adaptStatement(const QString& sql, int* params, int* nowParam, QVector<bool>* textParams = nullptr);
 
 // A CREATE or ALTER TABLE of the schema in the server's words: DATETIME is
 // TIMESTAMP, a text COLLATE NOCASE is CITEXT, BLOB is BYTEA, DOUBLE is

@@ -144,9 +144,7 @@ private slots:
         qint64 opening = 0;
         pos::w_bill_pos* till = openTill(&opening);
         QVERIFY(till);
-        goal(QStringLiteral("opening the till"), opening, 3,
-             "the process's first run of the stock statement asks the server the types of its parameters (its "
-             "blank batch), a trip of its own");
+        goal(QStringLiteral("opening the till"), opening, 3);
         rt::close(till);
         settle();
         till = openTill(&opening);

@@ -681,6 +681,32 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
                                             << "SELECT \"a b\" -- left(?)\nFROM t" << 0 << 0;
     }
 
+    // The marks a statement casts to text itself, whose blanks need no type
+    // from the server.
+    void textParams_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QList<bool>>("text");
+        QTest::newRow("cast and plain") << "SELECT CAST(? AS TEXT), ?" << QList<bool>{true, false};
+        QTest::newRow("spaces and case") << "SELECT 1 WHERE a = cast( ? as citext )" << QList<bool>{true};
+        QTest::newRow("lengths") << "VALUES (CAST(? AS VARCHAR(255)), CAST(? AS DECIMAL(18,6)), CAST(? AS CHAR(2)))"
+                                 << QList<bool>{true, false, true};
+        QTest::newRow("not text") << "SELECT CAST(? AS INTEGER)" << QList<bool>{false};
+        QTest::newRow("an expression") << "SELECT CAST(? || 'x' AS TEXT)" << QList<bool>{false};
+        QTest::newRow("another word") << "SELECT RECAST(? AS TEXT)" << QList<bool>{false};
+        QTest::newRow("quoted") << "SELECT 'CAST(', ? AS TEXT" << QList<bool>{false};
+    }
+
+    void textParams()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QList<bool>, text);
+        int p = -1, n = -1;
+        QVector<bool> found;
+        rt::sqlengine::pg::adaptStatement(sql, &p, &n, &found);
+        QCOMPARE(found, text);
+    }
+
     void statementAdaptation()
     {
         QFETCH(QString, sql);

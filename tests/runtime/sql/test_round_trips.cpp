@@ -194,6 +194,14 @@ private Q_SLOTS:
              1},
             {"a kept statement's first use", [&] { return m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0; }, 1},
             {"a kept statement's next use", [&] { return m_t.selectInto(kept, {Value(qint64(2))}, m_row) == 0; }, 1},
+            {"a blank the text casts to text, at first use: the empty text, no type asked",
+             [&] {
+                 return m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE Code <> CAST(? AS TEXT)"),
+                                       {Value(QStringLiteral(""))}, m_row)
+                     == 0
+                     && m_row.value(0).toLong() == 2;
+             },
+             1},
             {"reads together",
              [&] {
                  QList<RowSet> out;
