@@ -54,6 +54,7 @@ struct RowWriter::Shape {
     QList<int> columns;
     quint64 checkedColumns = 0; // the read of the table's columns they were checked against
     QString sql;
+    QString row;                // a row's marks: "(?, CAST(? AS TEXT), …)"
     QHash<int, QString> chunks; // rows -> statement
 };
 
@@ -357,9 +358,13 @@ bool RowWriter::setMatchesShape() const
     return true;
 }
 
-// The columns set become the shape the next row is likely to take.
+// The columns set become the shape the next row is likely to take. A text
+// column's mark is cast to text in the statement: what is left blank there
+// is the empty text, and a server need not be asked the mark's type first
+// (every other kind takes a blank as no value before it is bound).
 void RowWriter::rememberShape()
 {
+    const TableColumns* columns = m_t.tableColumns(m_table);
     QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (");
     QString marks;
     for (int i = 0; i < m_set.size(); ++i) {
@@ -368,7 +373,8 @@ void RowWriter::rememberShape()
             marks += QStringLiteral(", ");
         }
         sql += m_set[i].first;
-        marks += u'?';
+        const TableColumn* c = columns ? columns->find(m_set[i].first) : nullptr;
+        marks += c && c->kind == Kind::Text ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
     }
     sql += QStringLiteral(") VALUES (") + marks + u')';
     m_onShape = true;
@@ -376,7 +382,7 @@ void RowWriter::rememberShape()
     std::shared_ptr<Shape>& kept = cache.bySql[sql];
     if (!kept) {
         auto sh = std::make_shared<Shape>();
-        const TableColumns* cols = m_t.tableColumns(m_table);
+        const TableColumns* cols = columns;
         sh->names.reserve(m_set.size());
         sh->at.reserve(m_set.size() * 2);
         for (int i = 0; i < m_set.size(); ++i) {
@@ -388,6 +394,7 @@ void RowWriter::rememberShape()
             sh->columns << (c ? int(c - cols->columns.constData()) : -1);
         }
         sh->sql = sql;
+        sh->row = u'(' + marks + u')';
         kept = std::move(sh);
     }
     m_sh = kept;
@@ -401,10 +408,7 @@ QString RowWriter::chunkSql(int rows)
     auto it = m_sh->chunks.constFind(rows);
     if (it != m_sh->chunks.cend())
         return it.value();
-    QString one = QStringLiteral("(?");
-    for (int i = 1; i < m_sh->names.size(); ++i)
-        one += QStringLiteral(", ?");
-    one += u')';
+    const QString& one = m_sh->row;
     QString sql = m_sh->sql.left(m_sh->sql.lastIndexOf(QStringLiteral(" VALUES ("))) + QStringLiteral(" VALUES ");
     sql.reserve(sql.size() + rows * (one.size() + 2));
     for (int r = 0; r < rows; ++r) {

@@ -2,6 +2,7 @@
 // round trips each costs. The program runs on the file database and, in the
 // second test pass, on the database server.
 
+#include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 
@@ -247,7 +248,17 @@ private Q_SLOTS:
                  return unit.commit();
              },
              0},
+            {"a row writer's blank text at first use: the empty text, no type asked",
+             [&] {
+                 rt::RowWriter w(m_t, QStringLiteral("T_Thing"));
+                 w.set(QStringLiteral("IID"), qint64(300)).set(QStringLiteral("Code"), QString());
+                 w.set(QStringLiteral("Amount"), QStringLiteral(" "));
+                 return w.insert() == 0 && m_t.commit() == 0;
+             },
+             2},
         };
+        // The table's columns, which a row writer reads once, read before.
+        QVERIFY(m_t.tableColumns(QStringLiteral("T_Thing")));
         for (const Case& c : cases) {
             const qint64 before = m_t.roundTrips();
             QVERIFY2(c.run(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), m_t.sqlErrText())));
@@ -258,6 +269,7 @@ private Q_SLOTS:
         }
         QCOMPARE(count(QStringLiteral("Code = 'W'")), 5);
         QCOMPARE(count(QStringLiteral("Code = 'L'")), 1);
+        QCOMPARE(count(QStringLiteral("IID = 300 AND Code = '' AND Amount IS NULL")), 1);
     }
 
     // A blank for a number is no value on a server (a file keeps it as it
