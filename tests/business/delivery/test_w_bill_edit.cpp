@@ -126,6 +126,33 @@ class TestWBillEdit : public QObject {
         QApplication::processEvents();
     }
 
+    // The editor with customer 1001, at the first line's code; held: P1
+    // taken there first (its name and price handed back) and its code then
+    // typed over, as a person does.
+    void openAtFirstCode(bool held, QString* name, QString* price = nullptr)
+    {
+        openEditor();
+        type("1001");
+        enter();
+        w->dw_det->setFocus();
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        if (!held)
+            return;
+        type("P1");
+        enter();
+        *name = w->dw_det->getItemString(1, "productname");
+        if (price)
+            *price = w->dw_det->getItemString(1, "price");
+        QVERIFY(!name->isEmpty());
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        w->dw_det->setFocus();
+        QApplication::processEvents();
+        for (int i = 0; i < 4; ++i)
+            key(Qt::Key_Backspace);
+    }
+
     // Enter from cell to cell until the cursor stands in row, column.
     void walkTo(int row, const char* column)
     {
@@ -613,27 +640,10 @@ private slots:
     void cancelledPicker()
     {
         QFETCH(bool, held);
-        openEditor();
-        type("1001");
-        enter();
-        w->dw_det->setFocus();
-        w->dw_det->setRow(1);
-        w->dw_det->setColumn(QStringLiteral("productid"));
         QString name, price;
-        if (held) {
-            type("P1");
-            enter();
-            name = w->dw_det->getItemString(1, "productname");
-            price = w->dw_det->getItemString(1, "price");
-            QVERIFY(!name.isEmpty());
-            w->dw_det->setRow(1);
-            w->dw_det->setColumn(QStringLiteral("productid"));
-            w->dw_det->setFocus();
-            QApplication::processEvents();
-            // The code typed over, as a person does.
-            for (int i = 0; i < 4; ++i)
-                key(Qt::Key_Backspace);
-        }
+        openAtFirstCode(held, &name, &price);
+        if (QTest::currentTestFailed())
+            return;
         script("w_product_find").answers = {QString()};
         type(QStringLiteral("角钢"));
         enter();
@@ -664,25 +674,10 @@ private slots:
     {
         QFETCH(bool, held);
         QFETCH(bool, byClick);
-        openEditor();
-        type("1001");
-        enter();
-        w->dw_det->setFocus();
-        w->dw_det->setRow(1);
-        w->dw_det->setColumn(QStringLiteral("productid"));
         QString name;
-        if (held) {
-            type("P1");
-            enter();
-            name = w->dw_det->getItemString(1, "productname");
-            QVERIFY(!name.isEmpty());
-            w->dw_det->setRow(1);
-            w->dw_det->setColumn(QStringLiteral("productid"));
-            w->dw_det->setFocus();
-            QApplication::processEvents();
-            for (int i = 0; i < 4; ++i)
-                key(Qt::Key_Backspace);
-        }
+        openAtFirstCode(held, &name);
+        if (QTest::currentTestFailed())
+            return;
         type(QStringLiteral("P2"));
         if (byClick) {
             w->dw_det->setColumn(QStringLiteral("amount"));
