@@ -287,6 +287,15 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             partnerAsked = c.partnerId;
             reads.append({QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner});
         }
+        int planAt = -1;
+        detail::CustomerPlan plan;
+        if (s.planPartner && s.rebuilds && s.partner == PartnerSide::Customer) {
+            plan = RecalcSet::customerPlanRead(c.partnerId);
+            if (!plan.sql.isEmpty()) {
+                planAt = int(reads.size());
+                reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner});
+            }
+        }
         // The columns of the tables it writes rows of, the first save on
         // the connection.
         const int columnsAt = int(reads.size());
@@ -304,6 +313,8 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         }
         for (int i = 0; i < columns.size(); ++i)
             db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
+        if (planAt >= 0)
+            c.recalc.planCustomer(plan, answers.at(planAt));
         c.answers = answers.mid(0, kindReads);
         storeAnswers = answers;
     }

@@ -229,6 +229,11 @@ struct DocumentStoreSpec {
     // typed number and text keys are saved as without it.
     bool together = false;
     std::function<QList<SaveRead>(SaveContext&)> reads;
+    // Together, with a customer the kind knows has totals (a member): their
+    // kept figures read in the first round trip too, so that the totals go
+    // with the commit (RecalcSet::planCustomer). Not for a walk-in's code,
+    // whose every document the read would sum.
+    bool planPartner = false;
 
     // Line columns taken from the grid by the same name (those the grid
     // lacks are left out), and those copied from the head into every line.

@@ -219,22 +219,29 @@ struct Recent {
 // runs it for every key it rebuilds. With the recent sums the latest kept
 // row is found once, before them (ld), and the sums are the statement's own
 // aggregate: no derived table of them is made and joined.
+// "WITH ld AS (…) ": the key's latest kept row, its date as d; parameters the key's.
+QString latestKeptCte(const KeptShape& shape)
+{
+    QStringList cond;
+    for (const QString& c : shape.keyColumns)
+        cond << c + QStringLiteral(" = ?");
+    return QStringLiteral("WITH ld AS (SELECT KeptDate AS d, %1 FROM %2 WHERE %3 AND KeptDate IS NOT NULL "
+                          "ORDER BY KeptDate DESC LIMIT 1) ")
+        .arg(shape.figureColumns.join(QStringLiteral(", ")), shape.table, cond.join(QStringLiteral(" AND ")));
+}
+
 QString latestSqlText(const KeptShape& shape, bool kept, const QString& recent, const QString& extra)
 {
     if (kept && !recent.isEmpty()) {
-        QStringList cond, cols;
-        for (const QString& c : shape.keyColumns)
-            cond << c + QStringLiteral(" = ?");
+        QStringList cols;
         cols << QStringLiteral("(SELECT d FROM ld)");
         for (const QString& f : shape.figureColumns)
             cols << QStringLiteral("(SELECT %1 FROM ld)").arg(f);
         if (!extra.isEmpty())
             cols << extra;
         const qsizetype from = recent.indexOf(QStringLiteral(" FROM ("));
-        return QStringLiteral("WITH ld AS (SELECT KeptDate AS d, %1 FROM %2 WHERE %3 AND KeptDate IS NOT NULL "
-                              "ORDER BY KeptDate DESC LIMIT 1) SELECT ")
-                   .arg(shape.figureColumns.join(QStringLiteral(", ")), shape.table, cond.join(QStringLiteral(" AND ")))
-            + recent.left(from) + QStringLiteral(", ") + cols.join(QStringLiteral(", ")) + recent.mid(from);
+        return latestKeptCte(shape) + QStringLiteral("SELECT ") + recent.left(from) + QStringLiteral(", ")
+            + cols.join(QStringLiteral(", ")) + recent.mid(from);
     }
     QStringList cols;
     if (kept) {
@@ -289,6 +296,25 @@ QDateTime keptDate(const Value& v)
     }
     return lastDate;
 }
+// One row of movements summed by month (columns from `at`: year, month,
+// then a sum per figure) into its month, or (without a date) into sums:
+// movements without a date stand before every month.
+void addMonthRow(const KeptShape& shape, const rt::RowSet& rows, int r, int at, QList<Decimal>& sums,
+                 QMap<QDate, QList<Decimal>>& months)
+{
+    const int n = int(shape.figureColumns.size());
+    const bool undated = rows.value(r, at).isNull() || rows.value(r, at + 1).isNull();
+    QList<Decimal>& into =
+        undated ? sums : months[QDate(int(rows.value(r, at).toLong()), int(rows.value(r, at + 1).toLong()), 1)];
+    if (into.isEmpty())
+        into = QList<Decimal>(n, Decimal(0));
+    for (int i = 0; i < n; ++i)
+        into[i] += exactSum(rows.value(r, at + 2 + i), shape.scales.at(i));
+}
+
+bool writeKept(rt::Transaction& t, const KeptShape& shape, const QList<Value>& key,
+               const QList<std::pair<QDate, QList<Decimal>>>& writes, int laterStep = 0);
+
 using Movements = std::function<std::pair<QString, QList<Value>>(const QDateTime& since, bool byMonth)>;
 bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>& key,
                  const QList<QList<Value>>& clearAlso, const QDateTime& changedFrom, const Movements& movements,
@@ -379,17 +405,9 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
         if (t.select(sql, params, rows) != 0)
             return false;
     }
-    // Months in order; movements without a date stand before every month.
     QMap<QDate, QList<Decimal>> months;
-    for (int r = 1; r <= rows.rowCount(); ++r) {
-        const bool undated = rows.value(r, 1).isNull() || rows.value(r, 2).isNull();
-        QList<Decimal>& into = undated ? sums
-                                       : months[QDate(int(rows.value(r, 1).toLong()), int(rows.value(r, 2).toLong()), 1)];
-        if (into.isEmpty())
-            into = QList<Decimal>(n, Decimal(0));
-        for (int i = 0; i < n; ++i)
-            into[i] += exactSum(rows.value(r, 3 + i), shape.scales.at(i));
-    }
+    for (int r = 1; r <= rows.rowCount(); ++r)
+        addMonthRow(shape, rows, r, 1, sums, months);
 
     totals = sums;
     if (!kept) {
@@ -400,6 +418,15 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
     }
     QList<std::pair<QDate, QList<Decimal>>> writes;
     planKept(current, base, months, totals, writes);
+    return writeKept(t, shape, key, writes);
+}
+
+// The kept rows planKept gives, in one statement (with laterStep, with the
+// unit's commit as that step).
+bool writeKept(rt::Transaction& t, const KeptShape& shape, const QList<Value>& key,
+               const QList<std::pair<QDate, QList<Decimal>>>& writes, int laterStep)
+{
+    const int n = int(shape.figureColumns.size());
     // Within a shop the rows carry its RegID (unless their key holds it).
     brix::ShopScope shop = brix::shopScope(t);
     if (shape.keyColumns.contains(QStringLiteral("RegID")))
@@ -426,7 +453,7 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
         shop.bind(one);
         p += one;
     }
-    return t.execute(insert, p) == 0;
+    return (laterStep > 0 ? t.executeLater(insert, p, laterStep) : t.execute(insert, p)) == 0;
 }
 
 } // namespace
@@ -476,14 +503,22 @@ namespace {
 // How a partner's movements are summed: by year and month, in one row (of
 // null year and month), or as the sums (r1, r2, …) read with the latest
 // kept totals.
-enum class PartnerSums { ByMonth, OneRow, Recent };
+// Plan: by month, each row led by 1 and ended by a null (the latest kept
+// row's is led by 0 and ended by its date).
+// Arms: the movements themselves, unsummed.
+enum class PartnerSums { ByMonth, OneRow, Recent, Plan, Arms };
 
-// Where a partner's movements start: all of them, from a bound date, or
-// from its latest kept totals' date.
+// Where a partner's movements start: all of them (0), from a bound date
+// (1), from its latest kept totals' date (2), or (3) from that date, or
+// from the first when none is kept, up to a bound month's start.
 QString partnerFrom(const char* alias, int since)
 {
     if (since == 0)
         return {};
+    if (since == 3)
+        return QStringLiteral(" AND (%1NDate >= (SELECT d FROM ld) OR NOT EXISTS (SELECT 1 FROM ld)) AND "
+                              "(%1NDate < ? OR %1NDate IS NULL)")
+            .arg(QLatin1String(alias));
     return QStringLiteral(" AND %1NDate >= %2").arg(QLatin1String(alias), since == 1 ? QStringLiteral("?") : kLatestKept);
 }
 
@@ -503,6 +538,10 @@ QString partnerSumsOf(const QString& arms, int n, PartnerSums form)
         // No grouping: an aggregate of one row needs no sort.
         return QStringLiteral("SELECT NULL, NULL, ") + joined + QStringLiteral(" FROM (") + arms + QStringLiteral(") x");
     case PartnerSums::Recent: return joined + QStringLiteral(" FROM (") + arms + QStringLiteral(") x");
+    case PartnerSums::Plan:
+        return QStringLiteral("SELECT 1, y, m, ") + joined + QStringLiteral(", NULL FROM (") + arms
+            + QStringLiteral(") x GROUP BY y, m");
+    case PartnerSums::Arms: return arms;
     }
     return {};
 }
@@ -528,11 +567,10 @@ template <class Build> PartnerForms partnerForms(const Build& build)
     return f;
 }
 
-} // namespace
-
-bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime& changedFrom, QList<Decimal>& totals)
+// A customer's kept totals: within a shop its RegID is part of every kept
+// row's key and every movement's condition.
+const KeptShape& customerShape(bool shop)
 {
-    // Within a shop its RegID is part of every kept row's key and every movement's condition.
     auto shapeOf = [](bool shop) {
         QStringList key{QStringLiteral("Side"), QStringLiteral("Code")};
         if (shop)
@@ -544,42 +582,60 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
                          {0, 2, 2, 2, 2}};
     };
     static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
-    // since: 0 all, 1 from a bound date, 2 from the latest kept totals.
-    // Not by month (from the current month's start): one sum, no month
-    // worked out for every line.
-    auto build = [](int since, bool shop, PartnerSums form) {
-        const bool months = form == PartnerSums::ByMonth;
-        auto ym = [months](const char* alias) {
-            return months ? QStringLiteral("year(%1NDate), month(%1NDate)").arg(QLatin1String(alias))
-                          : QStringLiteral("NULL, NULL");
-        };
-        auto in = [shop](const char* alias) {
-            return shop ? QStringLiteral(" AND %1RegID = ?").arg(QLatin1String(alias)) : QString();
-        };
-        const QString arms =
-            QStringLiteral("SELECT %10 AS y, %11 AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
-                           "FROM T_Bill b WHERE b.CustID = ?%7 AND COALESCE(b.IsCancel, 0) = 0%4 "
-                           "UNION ALL SELECT %12, 0, 0, 0, p.PayMoney, 0 FROM T_BillOutPay p "
-                           "WHERE p.CustID = ?%8 AND %3%5 "
-                           "UNION ALL SELECT %13, 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
-                           "WHERE CustID = ?%9%6")
-                .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
-                     tillsale::isReceipt(QStringLiteral("p")), partnerFrom("b.", since),
-                     partnerFrom("p.", since), partnerFrom("", since), in("b."), in("p."), in(""))
-                .arg(months ? QStringLiteral("year(b.NDate)") : QStringLiteral("NULL"),
-                     months ? QStringLiteral("month(b.NDate)") : QStringLiteral("NULL"), ym("p."), ym(""));
-        return partnerSumsOf(arms, 5, form);
+    return shapes[shop ? 1 : 0];
+}
+
+// The sums of a customer's movements; since as partnerFrom's. Not by
+// month (from the current month's start): one sum, no month worked out for
+// every line.
+QString customerSums(int since, bool shop, PartnerSums form)
+{
+    const bool months = form == PartnerSums::ByMonth || form == PartnerSums::Plan;
+    auto ym = [months](const char* alias) {
+        return months ? QStringLiteral("year(%1NDate), month(%1NDate)").arg(QLatin1String(alias))
+                      : QStringLiteral("NULL, NULL");
     };
-    static const PartnerForms forms = partnerForms(build);
+    auto in = [shop](const char* alias) {
+        return shop ? QStringLiteral(" AND %1RegID = ?").arg(QLatin1String(alias)) : QString();
+    };
+    const QString arms =
+        QStringLiteral("SELECT %10 AS y, %11 AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
+                       "FROM T_Bill b WHERE b.CustID = ?%7 AND COALESCE(b.IsCancel, 0) = 0%4 "
+                       "UNION ALL SELECT %12, 0, 0, 0, p.PayMoney, 0 FROM T_BillOutPay p "
+                       "WHERE p.CustID = ?%8 AND %3%5 "
+                       "UNION ALL SELECT %13, 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
+                       "WHERE CustID = ?%9%6")
+            .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
+                 tillsale::isReceipt(QStringLiteral("p")), partnerFrom("b.", since), partnerFrom("p.", since),
+                 partnerFrom("", since), in("b."), in("p."), in(""))
+            .arg(months ? QStringLiteral("year(b.NDate)") : QStringLiteral("NULL"),
+                 months ? QStringLiteral("month(b.NDate)") : QStringLiteral("NULL"), ym("p."), ym(""));
+    return partnerSumsOf(arms, 5, form);
+}
+
+// The parameters of a customer's arms: per arm the customer, the shop, and
+// the date when one is bound.
+QList<Value> customerArmParams(const brix::ShopScope& shop, const Value& custid, const QDateTime& since)
+{
+    QList<Value> params;
+    for (int i = 0; i < 3; ++i) {
+        params.append(custid);
+        shop.bind(params);
+        if (since.isValid())
+            params.append(since);
+    }
+    return params;
+}
+
+} // namespace
+
+bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime& changedFrom, QList<Decimal>& totals)
+{
+    static const PartnerForms forms = partnerForms(customerSums);
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
     const QList<Value> key = shop.bound({QStringLiteral("C"), custid});
-    // Per arm: the customer, the shop.
-    Recent recent{forms.recent[within], {}};
-    for (int i = 0; i < 3; ++i) {
-        recent.params.append(custid);
-        shop.bind(recent.params);
-    }
+    const Recent recent{forms.recent[within], customerArmParams(shop, custid, {})};
     // The notes' money kept for the till's Sales counts the same notes: what
     // voids this key's kept rows voids those too. They are written at month
     // starts up to the current one only, so a change dated in the current
@@ -587,18 +643,91 @@ bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime
     QList<QList<Value>> clearAlso;
     if (!changedFrom.isValid() || changedFrom < monthStart(rt::now()))
         clearAlso.append(shop.bound({QStringLiteral("B"), custid}));
-    return keptFigures(t, shapes[within], key, clearAlso, changedFrom,
+    return keptFigures(t, customerShape(shop.active), key, clearAlso, changedFrom,
                        [&](const QDateTime& since, bool byMonth) {
-                           QList<Value> params;
-                           for (int i = 0; i < 3; ++i) {
-                               params.append(custid);
-                               shop.bind(params);
-                               if (since.isValid())
-                                   params.append(since);
-                           }
-                           return std::pair{forms.of(within, since.isValid(), byMonth), params};
+                           return std::pair{forms.of(within, since.isValid(), byMonth),
+                                            customerArmParams(shop, custid, since)};
                        },
                        totals, {}, {}, nullptr, recent);
+}
+
+CustomerPlan plannedCustomerRead(rt::Transaction& t, const Value& custid)
+{
+    CustomerPlan plan;
+    if (!t.hasAddedTable(keptPartnerTable))
+        return plan;
+    const brix::ShopScope shop = brix::shopScope(t);
+    // The latest kept row (led by 0), then the months since it before this
+    // month's start (led by 1): neither changes with what the change writes.
+    static const QString texts[2] = {
+        latestKeptCte(customerShape(false)) + QStringLiteral("SELECT 0, NULL, NULL, SellNum, SellMoney, PayMoney, "
+                                                             "ReceiptMoney, FpMoney, d FROM ld UNION ALL ")
+            + customerSums(3, false, PartnerSums::Plan),
+        latestKeptCte(customerShape(true)) + QStringLiteral("SELECT 0, NULL, NULL, SellNum, SellMoney, PayMoney, "
+                                                            "ReceiptMoney, FpMoney, d FROM ld UNION ALL ")
+            + customerSums(3, true, PartnerSums::Plan)};
+    plan.code = custid;
+    plan.month = monthStart(rt::now()).date();
+    plan.sql = texts[shop.active ? 1 : 0];
+    plan.params = shop.bound({QStringLiteral("C"), custid});
+    plan.params += customerArmParams(shop, custid, QDateTime(plan.month, QTime(0, 0)));
+    return plan;
+}
+
+Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                               const QDateTime& changedFrom, int laterStep)
+{
+    const QDate month = monthStart(rt::now()).date();
+    if (plan.sql.isEmpty() || plan.month != month || !changedFrom.isValid() || changedFrom.date() < month)
+        return Planned::NotHeld;
+    const brix::ShopScope shop = brix::shopScope(t);
+    const KeptShape& shape = customerShape(shop.active);
+    const int n = int(shape.figureColumns.size());
+    QDateTime base;
+    QList<Decimal> sums(n, Decimal(0));
+    for (int r = 1; r <= answer.rowCount(); ++r) {
+        if (answer.value(r, 1).toLong() != 0)
+            continue;
+        base = keptDate(answer.value(r, 4 + n));
+        for (int i = 0; i < n; ++i)
+            sums[i] = exactSum(answer.value(r, 4 + i), shape.scales.at(i));
+    }
+    // A kept row after the month's start would be voided by the change.
+    if (base.isValid() && base.date() > month)
+        return Planned::NotHeld;
+    QMap<QDate, QList<Decimal>> months;
+    for (int r = 1; r <= answer.rowCount(); ++r)
+        if (answer.value(r, 1).toLong() != 0)
+            addMonthRow(shape, answer, r, 2, sums, months);
+    // Every month read is before this one: the totals are the month start's
+    // kept figures, written unless they stand there already.
+    QList<Decimal> kept = sums;
+    QList<std::pair<QDate, QList<Decimal>>> writes;
+    planKept(month, base, months, kept, writes);
+    const QList<Value> key = shop.bound({QStringLiteral("C"), plan.code});
+    if (!writeKept(t, shape, key, writes, laterStep))
+        return Planned::Failed;
+
+    // The totals: the kept figures and the month's movements, the change's
+    // own among them, each rounded to its column as the sums read are.
+    auto updateText = [](bool within) {
+        return QStringLiteral("UPDATE T_Customer SET (SellNum, SellMoney, PayMoney, AccMoney, FpMoney) = (SELECT "
+                              "CAST(? AS INTEGER) + COALESCE(SUM(n), 0), ROUND(CAST(? AS DECIMAL(18,2)) + "
+                              "COALESCE(SUM(s), 0), 2), ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(p), 0) + "
+                              "COALESCE(SUM(r), 0), 2), ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(s), 0) - "
+                              "COALESCE(SUM(p), 0) - COALESCE(SUM(r), 0), 2), ROUND(CAST(? AS DECIMAL(18,2)) + "
+                              "COALESCE(SUM(f), 0), 2) FROM (")
+            + customerSums(1, within, PartnerSums::Arms) + QStringLiteral(") x) WHERE CustID = ?")
+            + (within ? brix::ShopScope{true, {}}.andCond() : QString());
+    };
+    static const QString update[2] = {updateText(false), updateText(true)};
+    const Decimal paid = kept.at(2) + kept.at(3);
+    QList<Value> params{Value(kept.at(0)).toLong(), kept.at(1), paid, kept.at(1) - paid, kept.at(4)};
+    params += customerArmParams(shop, plan.code, QDateTime(month, QTime(0, 0)));
+    params += shop.bound({plan.code});
+    const int rc = laterStep > 0 ? t.executeLater(update[shop.active ? 1 : 0], params, laterStep)
+                                 : t.execute(update[shop.active ? 1 : 0], params);
+    return rc == -1 ? Planned::Failed : Planned::Done;
 }
 
 bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)

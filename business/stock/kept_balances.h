@@ -3,13 +3,16 @@
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace rt {
+class RowSet;
 class Transaction;
-}
+} // namespace rt
 
 // Kept balances. Stock: the quantity of a store, product and batch summed
 // over every line dated before the start of a month, one row per closed
@@ -80,6 +83,27 @@ bool keptNoteMoney(rt::Transaction& t, const rt::Value& custid, rt::Decimal& mon
 // (rt::Transaction::executeLater).
 bool rebuildCustomer(const rt::Value& custid, const QDateTime& changedFrom, int laterStep = 0);
 bool rebuildSupplier(const rt::Value& suppid, const QDateTime& changedFrom, int laterStep = 0);
+
+// A customer's totals planned ahead of a change dated in the current
+// month (a till's sale): read before anything of it is written, under the
+// same lock as its writes (in its first round trip), then written by
+// rebuildCustomerPlanned without reading the written rows back: the
+// months before stand kept, and the server adds this month's movements as
+// the totals' update runs. The same totals and kept rows as
+// rebuildCustomer. An empty read: nothing kept to plan from.
+struct CustomerPlan {
+    rt::Value code;
+    QDate month; // the month's start the read stands at
+    QString sql;
+    QList<rt::Value> params;
+};
+CustomerPlan plannedCustomerRead(rt::Transaction& t, const rt::Value& custid);
+enum class Planned { Done, Failed, NotHeld };
+// The plan's answer written (laterStep as rebuildCustomer's). NotHeld: the
+// change or the clock is not in the plan's month, or a kept row stands
+// after its start: rebuildCustomer is what does it.
+Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                               const QDateTime& changedFrom, int laterStep = 0);
 
 // The start of the month of a moment: the date a kept balance stands at.
 QDateTime monthStart(const QDateTime& moment);

@@ -199,7 +199,8 @@ bool RecalcSet::run()
     m_failure.clear();
     // Every attempt rebuilds every key from the lines as they stand, so a
     // unit lost to another client's long hold of the lock runs again whole.
-    const bool done = rt::UnitOfWork::run(rt::sqlca(), [this] {
+    int attempt = 0;
+    const bool done = rt::UnitOfWork::run(rt::sqlca(), [this, &attempt] {
         m_failure.clear();
         // A batch's lines count in its store-level row too (every batch of
         // the store and product): where that row exists it is rebuilt with
@@ -251,8 +252,18 @@ bool RecalcSet::run()
             m_failure = calls.join(QStringLiteral(", "));
             return false;
         }
+        // A plan was read in the caller's unit: an attempt of a unit of
+        // the set's own after it would write from a stale read.
+        const bool plans = attempt++ == 0;
         for (const Partner& c : m_customers) {
-            if (!detail::rebuildCustomer(c.code, c.since, m_laterStep)) {
+            const auto plan = plans ? m_plans.constFind(text(c.code)) : m_plans.cend();
+            const detail::Planned planned =
+                plan == m_plans.cend()
+                ? detail::Planned::NotHeld
+                : detail::rebuildCustomerPlanned(rt::sqlca(), plan->read, plan->answer, c.since, m_laterStep);
+            if (planned == detail::Planned::Done)
+                continue;
+            if (planned == detail::Planned::Failed || !detail::rebuildCustomer(c.code, c.since, m_laterStep)) {
                 m_failure = QStringLiteral("f_custacc(%1)").arg(text(c.code));
                 return false;
             }
@@ -268,6 +279,17 @@ bool RecalcSet::run()
     if (!done && m_failure.isEmpty())
         m_failure = rt::sqlca().sqlErrText();
     return done;
+}
+
+detail::CustomerPlan RecalcSet::customerPlanRead(const Value& custid)
+{
+    return detail::plannedCustomerRead(rt::sqlca(), custid);
+}
+
+void RecalcSet::planCustomer(const detail::CustomerPlan& read, const rt::RowSet& answer)
+{
+    if (!read.sql.isEmpty())
+        m_plans.insert(text(read.code), {read, answer});
 }
 
 namespace {

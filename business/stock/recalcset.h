@@ -1,7 +1,9 @@
 #pragma once
 
+#include "business/stock/kept_balances.h"
 #include "common/shop_scope.h"
 #include "runtime/core/value.h"
+#include "runtime/sql/transaction.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -84,6 +86,14 @@ public:
     // client held the lock past the wait is run again (UnitOfWork::run).
     bool run();
     QString failure() const { return m_failure; }
+    // A customer's totals planned ahead (detail::plannedCustomerRead): the
+    // read to send before the change writes anything, within the unit that
+    // runs the set, its answer handed to planCustomer. run() then writes
+    // the totals of that customer without reading the written rows back,
+    // where the plan holds (else it rebuilds as without one). Empty: the
+    // database keeps no totals to plan from.
+    static detail::CustomerPlan customerPlanRead(const rt::Value& custid);
+    void planCustomer(const detail::CustomerPlan& read, const rt::RowSet& answer);
     // The partners' totals written with the unit's commit
     // (rt::Transaction::executeLater, failing as step) instead of waited
     // for; their reads still wait. 0: waited for.
@@ -111,6 +121,11 @@ private:
 
     QList<StockKey> m_stock;
     QHash<QString, int> m_stockSeen; // key text -> index in m_stock
+    struct Plan {
+        detail::CustomerPlan read;
+        rt::RowSet answer;
+    };
+    QHash<QString, Plan> m_plans; // by customer code
     QList<Partner> m_customers, m_suppliers;
     QHash<QString, int> m_customersSeen, m_suppliersSeen;
     QString m_failure;

@@ -65,9 +65,10 @@ struct Doc {
 
 class Year {
 public:
-    explicit Year(quint32 seed) : rng(seed) {}
+    explicit Year(quint32 seed) : rng(seed), planPick(seed ^ 0x5eedu) {}
 
     QRandomGenerator rng;
+    QRandomGenerator planPick; // apart, so that the year stays the seed's
     QList<Doc> docs;
     int serial = 0;
     qint64 lineKey = 0;
@@ -141,6 +142,15 @@ public:
             code = (supplier ? QStringLiteral("S%1") : QStringLiteral("C%1")).arg(rng.bounded(1, 3));
             cols << QLatin1String(k.partner);
             params << code;
+            // About half the new customer documents plan the totals ahead,
+            // as a till's sale does; those not of this month fall back.
+            if (isNew && !supplier && planPick.bounded(2) == 0) {
+                const bizcore::detail::CustomerPlan plan = RecalcSet::customerPlanRead(code);
+                rt::RowSet answer;
+                if (plan.sql.isEmpty() || rt::sqlca().select(plan.sql, plan.params, answer) != 0)
+                    return false;
+                r.planCustomer(plan, answer);
+            }
             for (const QString& m : QString::fromLatin1(k.money).split(QStringLiteral(", "))) {
                 cols << m;
                 params << money();
@@ -292,6 +302,87 @@ private Q_SLOTS:
     {
         QFETCH(quint32, seed);
         generatedYear(seed);
+    }
+
+    // Totals planned before a sale of this month is written: the same
+    // totals and kept rows as the rebuild that reads the sale back, from
+    // every state of the kept rows; a kept row after the month's start
+    // leaves the plan to the rebuild.
+    void plannedTotalsAgreeWithTheRebuild_data()
+    {
+        QTest::addColumn<QString>("keptAt"); // when the totals were kept before; empty: never
+        QTest::addColumn<bool>("held");
+        QTest::newRow("none kept") << QString() << true;
+        QTest::newRow("kept months back") << "2025-03-10" << true;
+        QTest::newRow("kept this month") << "2025-06-05" << true;
+        QTest::newRow("kept after this month") << "2025-07-02" << false;
+    }
+    void plannedTotalsAgreeWithTheRebuild()
+    {
+        QFETCH(QString, keptAt);
+        QFETCH(bool, held);
+        rt::FixedClock clock(QDateTime(QDate(2025, 6, 10), QTime(9, 0)));
+        QVERIFY(m_fx.setUp());
+        QVERIFY(stocktest::run(kPartners));
+        // Notes, a till sale, receipts and invoices over the months, one
+        // undated; those of this month dated before the sale.
+        QVERIFY(stocktest::run(
+            "INSERT INTO T_Bill (IID, BillNO, NDate, CustID, YsMoney, PayMoney, IsPos, QkMoney, IsCancel) VALUES "
+            "(1, 'N1', '2025-01-15 10:00:00', 'C1', 100.10, 20, 0, 0, 0), "
+            "(2, 'N2', NULL, 'C1', 7.05, 0, 0, 0, 0), "
+            "(3, 'N3', '2025-03-05 10:00:00', 'C1', 50, 50, 0, 0, 0), "
+            "(4, 'N4', '2025-04-20 10:00:00', 'C1', 30.30, 0, 1, 12.34, 0), "
+            "(5, 'N5', '2025-05-02 10:00:00', 'C1', 999, 0, 0, 0, 1), "
+            "(6, 'N6', '2025-06-01 00:00:00', 'C1', 11.11, 1.01, 0, 0, 0), "
+            "(7, 'N7', '2025-06-03 10:00:00', 'C2', 5, 0, 0, 0, 0);"
+            "INSERT INTO T_BillOutPay (IID, BillNO, NDate, CustID, PayMoney) VALUES "
+            "(1, 'R1', '2025-02-11 10:00:00', 'C1', 40.40), (2, 'N4', '2025-04-20 10:00:00', 'C1', 18), "
+            "(3, 'R3', '2025-06-02 10:00:00', 'C1', 3.33);"
+            "INSERT INTO T_BillOutFp (IID, BillNO, NDate, CustID, PayMoney) VALUES "
+            "(1, 'F1', '2025-05-30 10:00:00', 'C1', 60.06)"));
+        QVERIFY(f_custacc("C2"));
+        if (!keptAt.isEmpty()) {
+            rt::FixedClock then(QDateTime(QDate::fromString(keptAt, Qt::ISODate), QTime(9, 0)));
+            QVERIFY(f_custacc("C1"));
+        }
+        const QString kept = "SELECT Side, Code, year(KeptDate), month(KeptDate), SellNum, SellMoney, PayMoney, "
+                             "ReceiptMoney, FpMoney FROM T_PartnerKept ORDER BY Side, Code, KeptDate";
+        const QStringList before = rows(kPartnerTotals) + rows(kept);
+        // The sale: a note of this month and its receipt.
+        const QDateTime when(QDate(2025, 6, 10), QTime(0, 0));
+        const QString sale = "INSERT INTO T_Bill (IID, BillNO, NDate, CustID, YsMoney, PayMoney, IsPos, QkMoney, "
+                             "IsCancel) VALUES (8, 'N8', '2025-06-10 00:00:00', 'C1', 80.80, 0, 1, 25.25, 0);"
+                             "INSERT INTO T_BillOutPay (IID, BillNO, NDate, CustID, PayMoney) VALUES "
+                             "(4, 'N8', '2025-06-10 00:00:00', 'C1', 55.55)";
+
+        QStringList planned;
+        {
+            const bizcore::detail::CustomerPlan plan = RecalcSet::customerPlanRead("C1");
+            QVERIFY(!plan.sql.isEmpty());
+            rt::RowSet answer;
+            QCOMPARE(rt::sqlca().select(plan.sql, plan.params, answer), 0);
+            rt::UnitOfWork unit;
+            QCOMPARE(rt::sqlca().executeScript(sale), 0);
+            const auto p = bizcore::detail::rebuildCustomerPlanned(rt::sqlca(), plan, answer, when);
+            QCOMPARE(p == bizcore::detail::Planned::Done, held);
+            planned = rows(kPartnerTotals) + rows(kept);
+        } // not committed: undone
+        if (!held) {
+            QCOMPARE(planned, before);
+            return;
+        }
+        QCOMPARE(rows(kPartnerTotals) + rows(kept), before);
+        {
+            rt::UnitOfWork unit;
+            QCOMPARE(rt::sqlca().executeScript(sale), 0);
+            QVERIFY(bizcore::detail::rebuildCustomer("C1", when));
+            QVERIFY(unit.commit());
+        }
+        QCOMPARE(planned, rows(kPartnerTotals) + rows(kept));
+        QVERIFY2(stocktest::keptTotalsWrong().isEmpty(), qPrintable(stocktest::keptTotalsWrong().join(u'\n')));
+        const QStringList totals = rows(kPartnerTotals);
+        QVERIFY(recountPartners());
+        QCOMPARE(rows(kPartnerTotals), totals);
     }
 
     // A line dated before a kept balance takes it and those after it away;
