@@ -229,6 +229,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     s.kind = bizcore::DocKind::Delivery;
     s.alsoKeys = QStringList{QStringLiteral("T_BillOutPay")};
     s.together = true;
+    // A member's or a named customer's totals go with the commit.
+    s.planPartner = member || (named && !clockMade);
     // The points row's key with the others.
     if ((member || named) && !points.isZero())
         s.alsoKeys << QStringLiteral("T_Cust_Jf");

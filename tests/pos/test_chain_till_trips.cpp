@@ -9,6 +9,7 @@
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/till/w_bill_pos.h"
 #include "pos/till/w_pos_th.h"
+#include "runtime/app/classregistry.h"
 #include "runtime/sql/engine.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -172,11 +173,20 @@ private slots:
         press(till->sle_card, Qt::Key_Return);
         goal(QStringLiteral("a member card read"), trips() - before, 1);
         scan(till, QStringLiteral("2000001000038"));
-        goal(QStringLiteral("member sale, 收款 to the receipt marked"), checkout(till, &key), 3,
-             "the member's totals read the sale back before the commit, and the month's kept totals with them");
+        goal(QStringLiteral("member sale, 收款 to the receipt marked"), checkout(till, &key), 3);
         QCOMPARE(dialogs->messages().texts(), QStringList());
         QCOMPARE(owner("SELECT b.IsPrint, b.CustID FROM T_Bill b WHERE b.RegID = '1' AND b.SaveKey = ?", {key}),
                  QStringLiteral("已打印|V0003"));
+        // The member's totals and kept rows, written with the commit, are
+        // what the shop's rebuild from nothing writes.
+        const QString totals = "SELECT c.SellNum, c.SellMoney, c.PayMoney, c.AccMoney, c.FpMoney, k.KeptDate, "
+                               "k.SellNum, k.SellMoney FROM T_Customer c LEFT JOIN T_PartnerKept k ON k.RegID = "
+                               "c.RegID AND k.Side = 'C' AND k.Code = c.CustID WHERE c.RegID = '1' AND c.CustID = "
+                               "'V0003' ORDER BY k.KeptDate";
+        const QString saved = owner(totals);
+        QVERIFY(saved.startsWith(QLatin1String("1|")));
+        QVERIFY(rt::callGlobalFunction(QStringLiteral("f_custacc"), {QStringLiteral("V0003")}).toBool());
+        QCOMPARE(owner(totals), saved);
         const QString sold = owner("SELECT d.IID FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO AND "
                                    "b.RegID = d.RegID WHERE b.RegID = '1' AND b.SaveKey = ?",
                                    {key});
