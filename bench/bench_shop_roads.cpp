@@ -11,9 +11,10 @@
 // TARVO_BENCH_LINK_MS: the time the link holds each direction (10: a round
 // trip of 20 ms; 0: none, the trips still counted). Goals (round trips after
 // the connection is made): start to the login window 3, the login to the
-// desk 6, the till 3, a scan of a product the till has read 1, a sale from
-// 收款 to its receipt printed and marked printed 3. Exits 1 when a road
-// failed or missed its goal.
+// desk 6, the till 3, a scan of a product the till has read 1, the till's
+// 收款 to the payment window 1 (its options and the liveness of the
+// server), a sale from the payment window's 收款 to its receipt printed
+// and marked printed 3. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
 #include "pos/checkout/w_pos_pay.h"
@@ -71,14 +72,18 @@ void scan(pos::w_bill_pos* w, const QString& code)
     QApplication::processEvents();
 }
 
-// 收款 (F5) in the till, then F5 in the payment window: the sale stored and
-// its receipt printed. False when the payment window did not open.
-bool sell(pos::w_bill_pos* w)
+// 收款 (F5) in the till to the payment window open (the road `opening`,
+// its goal 1), then 收款 (F5) in the payment window: the sale stored and its
+// receipt printed, the road the caller ends. False when the payment window
+// did not open.
+bool sell(pos::w_bill_pos* w, const QString& opening)
 {
     bool paid = false;
     tarvo::test::inModal([&](QWidget* m) {
         if (qobject_cast<pos::w_pos_pay*>(m)) {
             paid = true;
+            end(opening, 1);
+            begin();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         } else {
             m->close();
@@ -205,7 +210,7 @@ int main(int argc, char** argv)
     if (till->ddlb_ywy->text().trimmed().isEmpty())
         till->ddlb_ywy->selectItem(2);
     for (int sale = 1; sale <= 2; ++sale) {
-        const QString nth = sale == 1 ? QString() : QStringLiteral(" (a later sale)");
+        const QString nth = sale == 1 ? QString() : QStringLiteral(" (a later sale, a member's)");
         begin();
         scan(till, QStringLiteral("2000001000038"));
         end(QStringLiteral("a scan of a product") + nth, sale == 1 ? -1 : 1);
@@ -221,7 +226,7 @@ int main(int argc, char** argv)
             end(QStringLiteral("a member's card read"), -1);
         }
         begin();
-        const bool paid = sell(till);
+        const bool paid = sell(till, QStringLiteral("the till's 收款 to the payment window") + nth);
         end(QStringLiteral("a sale, 收款 to its receipt printed") + nth, 3);
         if (!paid || till->dw_det->rowCount() != 0) {
             std::fprintf(stderr, "the sale was not stored: %s\n",
@@ -256,7 +261,8 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         end(QStringLiteral("a sold line found and taken back"), -1);
         begin();
-        const bool paid = found && till->dw_det->rowCount() == 1 && sell(till);
+        const bool paid = found && till->dw_det->rowCount() == 1
+            && sell(till, QStringLiteral("the till's 收款 to the payment window (a return)"));
         end(QStringLiteral("a return, 收款 to its receipt printed"), 3);
         if (!paid || till->dw_det->rowCount() != 0) {
             std::fprintf(stderr, "the return was not stored: %s\n",
@@ -268,11 +274,11 @@ int main(int argc, char** argv)
     std::printf("through a link of %d ms each way; a connection costs %lld round trips there, left out of the "
                 "roads that make one\n",
                 delay, connectTrips);
-    std::printf("%-44s %6s %6s %9s\n", "road", "trips", "goal", "ms");
+    std::printf("%-58s %6s %6s %9s\n", "road", "trips", "goal", "ms");
     for (const Road& r : roads) {
         const bool met = r.goal < 0 || r.trips <= r.goal;
         ok = ok && met;
-        std::printf("%-44s %6lld %6s %9.1f%s\n", qPrintable(r.name), r.trips,
+        std::printf("%-58s %6lld %6s %9.1f%s\n", qPrintable(r.name), r.trips,
                     r.goal < 0 ? "-" : qPrintable(QString::number(r.goal)), r.ms, met ? "" : "  ! missed");
     }
     shop.tearDown();
