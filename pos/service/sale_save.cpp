@@ -447,8 +447,10 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return true;
     };
 
+    // Found once: a name is looked for among all the grid's columns.
+    const int backColumn = lines.columnNumber(QStringLiteral("backiid"));
     s.fillLine = [&](bizcore::SaveContext&, int r, rt::RowWriter& line) {
-        const QString back = lines.getItemString(r, QStringLiteral("backiid")).trimmed();
+        const QString back = backColumn > 0 ? lines.getItemString(r, backColumn).trimmed() : QString();
         if (!back.isEmpty())
             line.set("SalesmanID", soldBy.value(back));
         return true;

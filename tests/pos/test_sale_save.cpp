@@ -3,6 +3,7 @@
 // credit owed, a return, every step's failure leaving nothing, the retry of
 // a checkout stored once, the sale taken back whole; shop 2 untouched.
 
+#include "business/stock/stock.h"
 #include "business/till/till_settings.h"
 #include "runtime/sql/engine.h"
 #include "tests/pos/sale_fixture.h"
@@ -178,6 +179,16 @@ void TestSaleSave::saleSeenFromAnotherConnection()
                  + u'\n' + rows(*t, "SELECT BackAmount FROM T_BillDetail WHERE IID = 101"),
              extra);
     QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
+
+    // The customer's totals and kept rows, written with the commit, are
+    // what the shop's rebuild from nothing writes.
+    const QString totals = QStringLiteral(
+        "SELECT c.CustID, c.SellNum, c.SellMoney, c.PayMoney, c.AccMoney, c.FpMoney, k.KeptDate, k.SellNum, "
+        "k.SellMoney, k.PayMoney, k.ReceiptMoney, k.FpMoney FROM T_Customer c LEFT JOIN T_PartnerKept k ON "
+        "k.RegID = c.RegID AND k.Side = 'C' AND k.Code = c.CustID WHERE c.RegID = '1' ORDER BY c.CustID, k.KeptDate");
+    const QString saved = rows(*t, totals);
+    QVERIFY(f_custacc(Value(o.custId)));
+    QCOMPARE(rows(*t, totals), saved);
 }
 
 void TestSaleSave::refusedSaleStoresNothing_data()
