@@ -18,7 +18,8 @@
 //     taskset -c <the tills' processors> bench_shop_load [tills [shops [seconds]]]
 //
 // with the server on processors of its own. Defaults: 50 tills in 10 shops
-// for 60 s. TARVO_BENCH_LINK_MS: the tills reach the server through a link
+// for 60 s, each side twice, taking turns (TARVO_BENCH_ROUNDS rounds of
+// both sides, 2 when not set). TARVO_BENCH_LINK_MS: the tills reach the server through a link
 // that holds each direction that long. Goal, through a 20 ms link at 1 till
 // and over the socket and over TLS at 20 tills of 2 shops and 200 of 40: the
 // service's sales per second at least 0.9 of the bare clients', and its
@@ -539,6 +540,20 @@ struct Run {
     double serverMs = 0;  // their backends' processor time
     double tillMs = 0;    // and their own, while selling
     double perSale(double total) const { return sales > 0 ? total / double(sales) : 0; }
+    void add(const Run& r)
+    {
+        sales += r.sales;
+        ms.insert(ms.end(), r.ms.begin(), r.ms.end());
+        std::sort(ms.begin(), ms.end());
+        seconds += r.seconds;
+        ok = ok && r.ok;
+        keyCalls += r.keyCalls;
+        sent += r.sent;
+        trips += r.trips;
+        linkTrips += r.linkTrips;
+        serverMs += r.serverMs;
+        tillMs += r.tillMs;
+    }
 };
 
 Run runTills(const QString& database, int tills, int shops, int seconds, bool bare)
@@ -617,10 +632,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 2;
     }
-    const Run service = runTills(database, tills, shops, seconds, false);
+    // The sides take turns, the first of each round the other side's
+    // (service, bare, bare, service, …): what drifts on the machine
+    // meanwhile (the server's checkpoints, its tables growing, a busy
+    // neighbour) falls on both alike.
+    const int rounds = std::max(1, qEnvironmentVariableIsSet("TARVO_BENCH_ROUNDS")
+                                       ? qEnvironmentVariableIntValue("TARVO_BENCH_ROUNDS")
+                                       : 2);
+    Run service, bare;
+    for (int round = 0; round < rounds; ++round)
+        for (const bool side : {round % 2 == 1, round % 2 == 0})
+            (side ? bare : service).add(runTills(database, tills, shops, seconds, side));
     rt::Transaction t;
     t.connect(parm(benchchain::asOwner(s)));
-    const Run bare = runTills(database, tills, shops, seconds, true);
 
     // A sale of each side, compared column by column, their own columns aside.
     QString differ;
@@ -664,7 +688,8 @@ int main(int argc, char** argv)
         stockOk = stockOk && stock.value(r, 3).toDecimal() == rt::Decimal(qint64(kStock) * kLines - sales * kLines);
     }
     const double serviceRate = double(service.sales) / service.seconds, bareRate = double(bare.sales) / bare.seconds;
-    std::printf("tills %d in %d shops, %d s each%s\n", tills, shops, seconds,
+    std::printf("tills %d in %d shops, %d s each, %d round%s%s\n", tills, shops, seconds, rounds,
+                rounds == 1 ? "" : "s",
                 link() ? qPrintable(QStringLiteral(", through a link of %1 ms each way")
                                         .arg(qEnvironmentVariableIntValue("TARVO_BENCH_LINK_MS")))
                        : "");
