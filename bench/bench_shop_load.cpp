@@ -633,9 +633,9 @@ int main(int argc, char** argv)
         return 2;
     }
     // The sides take turns, the first of each round the other side's
-    // (service, bare, bare, service, …): what drifts on the machine
-    // meanwhile (the server's checkpoints, its tables growing, a busy
-    // neighbour) falls on both alike.
+    // (service, bare, bare, service, …): what drifts meanwhile (the day's
+    // rows growing, the server's checkpoints, a busy neighbour) falls on
+    // both alike.
     const int rounds = std::max(1, qEnvironmentVariableIsSet("TARVO_BENCH_ROUNDS")
                                        ? qEnvironmentVariableIntValue("TARVO_BENCH_ROUNDS")
                                        : 2);
