@@ -613,18 +613,23 @@ QString customerSums(int since, bool shop, PartnerSums form)
     return partnerSumsOf(arms, 5, form);
 }
 
-// The parameters of a customer's arms: per arm the customer, the shop, and
-// the date when one is bound.
-QList<Value> customerArmParams(const brix::ShopScope& shop, const Value& custid, const QDateTime& since)
+// The parameters of a partner's arms: per arm the code, the shop, and the
+// date when one is bound.
+QList<Value> armParams(int arms, const brix::ShopScope& shop, const Value& code, const QDateTime& since)
 {
     QList<Value> params;
-    for (int i = 0; i < 3; ++i) {
-        params.append(custid);
+    for (int i = 0; i < arms; ++i) {
+        params.append(code);
         shop.bind(params);
         if (since.isValid())
             params.append(since);
     }
     return params;
+}
+
+QList<Value> customerArmParams(const brix::ShopScope& shop, const Value& custid, const QDateTime& since)
+{
+    return armParams(3, shop, custid, since);
 }
 
 } // namespace
@@ -800,21 +805,11 @@ bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
     const QList<Value> key = shop.bound({QStringLiteral("S"), suppid});
-    Recent recent{forms.recent[within], {}};
-    for (int i = 0; i < 2; ++i) {
-        recent.params.append(suppid);
-        shop.bind(recent.params);
-    }
+    const Recent recent{forms.recent[within], armParams(2, shop, suppid, {})};
     return keptFigures(t, shapes[within], key, {}, changedFrom,
                        [&](const QDateTime& since, bool byMonth) {
-                           QList<Value> params;
-                           for (int i = 0; i < 2; ++i) {
-                               params.append(suppid);
-                               shop.bind(params);
-                               if (since.isValid())
-                                   params.append(since);
-                           }
-                           return std::pair{forms.of(within, since.isValid(), byMonth), params};
+                           return std::pair{forms.of(within, since.isValid(), byMonth),
+                                            armParams(2, shop, suppid, since)};
                        },
                        totals, {}, {}, nullptr, recent);
 }

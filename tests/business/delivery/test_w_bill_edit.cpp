@@ -126,10 +126,8 @@ class TestWBillEdit : public QObject {
         QApplication::processEvents();
     }
 
-    // The editor with customer 1001, at the first line's code; held: P1
-    // taken there first (its name and price handed back) and its code then
-    // typed over, as a person does.
-    void openAtFirstCode(bool held, QString* name, QString* price = nullptr)
+    // The editor with customer 1001, at the first line's code.
+    void openAtFirstCode()
     {
         openEditor();
         type("1001");
@@ -137,6 +135,12 @@ class TestWBillEdit : public QObject {
         w->dw_det->setFocus();
         w->dw_det->setRow(1);
         w->dw_det->setColumn(QStringLiteral("productid"));
+    }
+    // There; held: P1 taken first (its name and price handed back) and its
+    // code then typed over, as a person does.
+    void openAtFirstCode(bool held, QString* name, QString* price = nullptr)
+    {
+        openAtFirstCode();
         if (!held)
             return;
         type("P1");
@@ -702,12 +706,7 @@ private slots:
     {
         QVERIFY(deliverytest::setOption("20", "是"));
         QVERIFY(deliverytest::setOption("30", "是"));
-        openEditor();
-        type("1001");
-        enter();
-        w->dw_det->setFocus();
-        w->dw_det->setRow(1);
-        w->dw_det->setColumn(QStringLiteral("productid"));
+        openAtFirstCode();
         type("P1");
         enter();
         walkTo(1, "amount");
@@ -726,12 +725,7 @@ private slots:
 
     void ctrlSSaves()
     {
-        openEditor();
-        type("1001");
-        enter();
-        w->dw_det->setFocus();
-        w->dw_det->setRow(1);
-        w->dw_det->setColumn(QStringLiteral("productid"));
+        openAtFirstCode();
         type("P1");
         enter();
         walkTo(1, "amount");
