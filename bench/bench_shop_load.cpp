@@ -636,13 +636,19 @@ int main(int argc, char** argv)
     // (service, bare, bare, service, …): what drifts meanwhile (the day's
     // rows growing, the server's checkpoints, a busy neighbour) falls on
     // both alike.
-    const int rounds = std::max(1, qEnvironmentVariableIsSet("TARVO_BENCH_ROUNDS")
-                                       ? qEnvironmentVariableIntValue("TARVO_BENCH_ROUNDS")
-                                       : 2);
+    const int rounds = std::max(
+        1, qEnvironmentVariableIsSet("TARVO_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("TARVO_BENCH_ROUNDS") : 2);
     Run service, bare;
+    int turns = 0;
     for (int round = 0; round < rounds; ++round)
-        for (const bool side : {round % 2 == 1, round % 2 == 0})
-            (side ? bare : service).add(runTills(database, tills, shops, seconds, side));
+        for (const bool side : {round % 2 == 1, round % 2 == 0}) {
+            const Run turn = runTills(database, tills, shops, seconds, side);
+            // Each turn on its own: what drifted shows as a turn apart.
+            std::printf("turn %d, %s: %.1f sales/s, server %.3f ms a sale\n", ++turns, side ? "bare libpq" : "service",
+                        double(turn.sales) / turn.seconds, turn.perSale(turn.serverMs));
+            std::fflush(stdout);
+            (side ? bare : service).add(turn);
+        }
     rt::Transaction t;
     t.connect(parm(benchchain::asOwner(s)));
 
