@@ -33,10 +33,20 @@ constexpr int kMaxSerialDigits = 18;
 // engine plans the seek and stops at the first row, whatever it guesses they
 // select. Bound: the length where it is "?", the head, the upper end; within
 // a shop, its RegID last.
-QString serialSql(const NumberRule& rule, const QString& length, const QString& upperOp, const brix::ShopScope& shop)
+// A server's planner keeps no value statistics on a chain's tables and
+// prices the number's own index as cheaply as the serial one once their
+// sizes are known; read backwards for a length the period has none of, it
+// walks the whole period. Its range is therefore a range on the serial
+// index's columns, which no other index serves, the length written in.
+QString serialSql(const NumberRule& rule, int length, const QString& upperOp, const brix::ShopScope& shop)
 {
+    if (rt::sqlca().onServer())
+        return QStringLiteral("SELECT %1 FROM %2 WHERE (length(%1), %1) >= (%3, ?) AND (length(%1), %1) %4 (%3, ?)%5 "
+                              "ORDER BY length(%1) DESC, %1 DESC LIMIT 1")
+            .arg(rule.column, rule.table, QString::number(length), upperOp, shop.andCond());
     return QStringLiteral("SELECT %1 FROM %2 WHERE length(%1) = %3 AND %1 >= ? AND %1 %4 ?%5 ORDER BY %1 DESC LIMIT 1")
-        .arg(rule.column, rule.table, length, upperOp, shop.andCond());
+        .arg(rule.column, rule.table, length > 0 ? QString::number(length) : QStringLiteral("?"), upperOp,
+             shop.andCond());
 }
 
 // Whether a number is the head (in any case, as the column compares) and
@@ -142,9 +152,9 @@ NumberRule NumberRule::production() { return optionRule("production", "t_bill_sc
 
 const QList<NumberRule>& NumberRule::all()
 {
-    static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(), quotation(),
-                                         transfer(), loss(),     stocktaking(), receipt(),  payment(),
-                                         waybill(),  invoice(),  repair(),     production()};
+    static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(),  quotation(),
+                                         transfer(), loss(),     stocktaking(), receipt(),   payment(),
+                                         waybill(),  invoice(),  repair(),      production()};
     return rules;
 }
 
@@ -215,8 +225,8 @@ QStringList numbersFrom(const QDate& date, const QHash<QString, QString>& option
         if (rule.typed)
             continue;
         const NumberSettings s = NumberSettings::fromOptions(rule, options, read);
-        const QString number = s.prefix + rule.kindPrefix + NumberService::datePart(s.pattern, date)
-            + QString(s.length, u'9') + s.suffix;
+        const QString number =
+            s.prefix + rule.kindPrefix + NumberService::datePart(s.pattern, date) + QString(s.length, u'9') + s.suffix;
         if (!out.contains(number))
             out << number;
     }
@@ -298,7 +308,7 @@ QString NumberService::topSerialsSql(const NumberRule& rule, int headLength, con
     QStringList arms;
     for (int length = headLength + std::max(firstWidth, 1);
          length <= headLength + std::min(lastWidth, kMaxSerialDigits); ++length)
-        arms << u'(' + serialSql(rule, QString::number(length), QStringLiteral("<="), shop) + u')';
+        arms << u'(' + serialSql(rule, length, QStringLiteral("<="), shop) + u')';
     return QStringLiteral("SELECT ") + arms.join(QStringLiteral(", "));
 }
 
@@ -325,6 +335,7 @@ namespace {
 struct LastSettings {
     QString pattern;
     int length = 0;
+    int width = 0; // of the serial proposed: wider than the length once the period outgrew it
 };
 thread_local QHash<QString, LastSettings> lastSettings;
 
@@ -343,7 +354,7 @@ Candidates candidates(const NumberRule& rule, const QDate& date)
     Candidates c;
     if (const auto it = lastSettings.constFind(ruleKey(rule)); it != lastSettings.constEnd()) {
         c.heads << rule.kindPrefix + NumberService::datePart(it->pattern, date);
-        c.widths = it->length;
+        c.widths = std::clamp(std::max(it->length, it->width), 1, kMaxSerialDigits);
         return c;
     }
     const QStringList patterns =
@@ -398,14 +409,18 @@ ProposedNumber NumberService::proposeFrom(const NumberRule& rule, const QDate& d
         ids.isEmpty() ? QHash<QString, QString>() : optionsFrom(ids, answers.value(0));
     const NumberSettings s = NumberSettings::fromOptions(rule, options, answers.size() > first);
     const qsizetype at = candidates(rule, date).heads.indexOf(rule.kindPrefix + datePart(s.pattern, date));
-    if (s.ok)
-        lastSettings.insert(ruleKey(rule), {s.pattern, std::clamp(s.length, 1, 10)});
     const rt::RowSet tops = answers.value(first + at);
     // A guess that missed (the options changed): read as propose reads.
-    if (at < 0 || tops.rowCount() != 1)
-        return propose(rule, s, date, shop);
-    const QList<Value> row = tops.row(1);
-    return proposeWith(rule, s, date, shop, &row);
+    const bool guessed = at >= 0 && tops.rowCount() == 1;
+    const QList<Value> row = guessed ? tops.row(1) : QList<Value>();
+    const ProposedNumber p = guessed ? proposeWith(rule, s, date, shop, &row) : propose(rule, s, date, shop);
+    // The next proposal's first reads reach as wide as this serial: a period
+    // past its length reads its wider serials in the same round trip.
+    if (s.ok)
+        lastSettings.insert(ruleKey(rule),
+                            {s.pattern, std::clamp(s.length, 1, 10),
+                             p.ok ? int(p.billNo.size() - (rule.kindPrefix + datePart(s.pattern, date)).size()) : 0});
+    return p;
 }
 
 ProposedNumber NumberService::propose(const NumberRule& rule, const NumberSettings& s, const QDate& date,
@@ -449,8 +464,10 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
         // seek at a time, down to the first serial below it.
         while (!isSerialOf(top, head)) {
             QList<Value> row;
-            const int rc = t.selectInto(serialSql(rule, QStringLiteral("?"), QStringLiteral("<"), shop),
-                                        shop.bound({length, head, top}), row);
+            const bool server = t.onServer();
+            const int rc =
+                t.selectInto(serialSql(rule, server ? length : 0, QStringLiteral("<"), shop),
+                             shop.bound(server ? QList<Value>{head, top} : QList<Value>{length, head, top}), row);
             if (rc == 100)
                 return true;
             if (rc != 0 || row.isEmpty())
@@ -476,7 +493,7 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
     const int own = std::clamp(s.length, 1, kMaxSerialDigits);
     // Built once per table, head length and widths: the text is the
     // prepared statement's key.
-    using Form = std::tuple<QString, QString, int, int, int, bool>;
+    using Form = std::tuple<QString, QString, int, int, int, bool, bool>;
     thread_local std::map<Form, QString> statements;
     auto tops = [&](int first, int last, QList<Value>& row) {
         QList<Value> params;
@@ -485,7 +502,7 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
             params << head << upper;
             shop.bind(params);
         }
-        const Form form{rule.table, rule.column, n, first, last, shop.active};
+        const Form form{rule.table, rule.column, n, first, last, shop.active, t.onServer()};
         auto it = statements.find(form);
         if (it == statements.end())
             it = statements.emplace(form, NumberService::topSerialsSql(rule, n, shop, first, last)).first;
@@ -507,14 +524,20 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
         qint64 full = 9;
         for (int width = 1; width < own; ++width)
             full = full * 10 + 9;
+        // The wider serials the first reads brought, then the rest read at once.
+        int widerFrom = own + 1;
+        QList<Value> wider = firstTops ? firstTops->mid(own) : QList<Value>();
         for (int width = own + 1; largest == full && width <= kMaxSerialDigits; ++width) {
-            if (width == own + 1 && !tops(own + 1, kMaxSerialDigits, row)) {
-                failed = true;
-                break;
+            if (width - widerFrom >= wider.size()) {
+                if (!tops(width, kMaxSerialDigits, wider)) {
+                    failed = true;
+                    break;
+                }
+                widerFrom = width;
             }
             const qint64 below = largest;
             largest = 0;
-            if (!take(row.at(width - own - 1), n + width)) {
+            if (!take(wider.at(width - widerFrom), n + width)) {
                 failed = true;
                 break;
             }
@@ -531,8 +554,7 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
 
 } // namespace
 
-bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey,
-                          const brix::ShopScope& shop)
+bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey, const brix::ShopScope& shop)
 {
     QList<Value> row;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND IID <> ?%3")

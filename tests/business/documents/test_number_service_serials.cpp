@@ -262,18 +262,58 @@ private Q_SLOTS:
         }
     }
 
+    // A period past its length: the proposal read with a save's other reads
+    // reaches as wide as the last serial made, so that the next one needs
+    // no read of its own.
+    void widerPeriodReadWithTheSave()
+    {
+        QStringList stored{QStringLiteral("SK2026030001"), QStringLiteral("SK2026039999")};
+        for (int i = 10000; i <= 10004; ++i)
+            stored << QStringLiteral("SK202603%1").arg(i);
+        QVERIFY(store(stored));
+        const NumberRule r = rule(QStringLiteral("SK"));
+        rt::Transaction& t = rt::sqlca();
+        for (const QString& expected : {QStringLiteral("SK20260310005"), QStringLiteral("SK20260310005")}) {
+            QList<rt::RowSet> answers;
+            QCOMPARE(t.selectMany(NumberService::proposalReads(r, kDate, {}), answers), 0);
+            const qint64 before = t.roundTrips();
+            const bizcore::ProposedNumber p = NumberService::proposeFrom(r, kDate, {}, answers);
+            QVERIFY(p.ok);
+            QCOMPARE(p.billNo, expected);
+            QCOMPARE(t.roundTrips(), before);
+        }
+        QVERIFY(t.rollback() == 0);
+    }
+
     // Every length is one seek on the serial index that stops at its first
-    // row: neither a scan of the period nor a sort.
+    // row: neither a scan of the period nor a sort. A server plans it so
+    // with the values' statistics and without them, as a chain's server
+    // keeps its shops' tables.
+    void plannedAsSeeks_data()
+    {
+        QTest::addColumn<bool>("statistics");
+        QTest::newRow("no statistics") << false;
+        QTest::newRow("statistics gathered") << true;
+    }
+
     void plannedAsSeeks()
     {
+        QFETCH(bool, statistics);
+        const bool server = tarvo::test::onServer();
+        if (server)
+            QCOMPARE(rt::sqlca().execute(QStringLiteral("ALTER TABLE T_BillOutPay SET (autovacuum_enabled = off)")), 0);
         QStringList stored;
         for (int month = 1; month <= 12; ++month)
             for (int i = 1; i <= 400; ++i)
                 stored << QStringLiteral("SK2026%1%2").arg(month, 2, 10, QChar(u'0')).arg(i, 4, 10, QChar(u'0'));
         QVERIFY(store(stored));
-        const bool server = tarvo::test::onServer();
-        if (server)
-            QCOMPARE(rt::sqlca().execute(QStringLiteral("ANALYZE T_BillOutPay")), 0);
+        if (server) {
+            QVERIFY(rt::sqlca().execute(QStringLiteral("DELETE FROM pg_statistic WHERE starelid IN "
+                                                       "('t_billoutpay'::regclass, 'ix_billoutpay_serial'::regclass)"))
+                    >= 0);
+            if (statistics)
+                QCOMPARE(rt::sqlca().execute(QStringLiteral("ANALYZE T_BillOutPay")), 0);
+        }
         const NumberRule r = rule(QStringLiteral("SK"));
         const QString head = QStringLiteral("SK202603");
         QList<Value> params;
@@ -309,14 +349,11 @@ private Q_SLOTS:
                      "FOR r IN EXECUTE 'EXPLAIN EXECUTE serial_plan_q(' || args || ')' LOOP RETURN NEXT r; END LOOP; "
                      "DEALLOCATE serial_plan_q; END $$")),
                  0);
-        for (const QString mode : {QStringLiteral("force_custom_plan"), QStringLiteral("force_generic_plan")}) {
+        for (const QString& mode : {QStringLiteral("force_custom_plan"), QStringLiteral("force_generic_plan")}) {
             const QStringList plan = firstColumn(QStringLiteral("SELECT * FROM pg_temp.serial_plan(?, ?, ?)"),
                                                  {numbered, args.join(u','), mode});
             const QString text = plan.join(u'\n');
-            // Where nearly every number has the length asked for, the number
-            // index read backwards stops as early.
-            QVERIFY2(text.count(QStringLiteral("Scan Backward using ") + index) >= 17, qPrintable(mode));
-            QCOMPARE(text.count(QLatin1String("Scan Backward using ")), 18);
+            QVERIFY2(text.count(QStringLiteral("Scan Backward using ") + index) == 18, qPrintable(mode + u'\n' + text));
             QCOMPARE(text.count(QLatin1String("Limit")), 18);
             QVERIFY2(!text.contains(QLatin1String("Sort")) && !text.contains(QLatin1String("Seq Scan"))
                          && !text.contains(QLatin1String("Bitmap")),
