@@ -56,6 +56,8 @@ struct RowWriter::Shape {
     QString sql;
     QString row;                // a row's marks: "(?, CAST(? AS TEXT), …)"
     QHash<int, QString> chunks; // rows -> statement
+    // rows and the columns left out ('1' each) -> statement
+    QHash<QByteArray, QString> narrowed;
 };
 
 namespace {
@@ -79,6 +81,11 @@ ShapeCache& shapes()
 }
 
 const QStringList kNoShape;
+
+QString markOf(const TableColumn* c)
+{
+    return c && c->kind == Kind::Text ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+}
 
 } // namespace
 
@@ -145,8 +152,7 @@ int RowWriter::placeOf(const QString& column) const
 {
     for (int i = 0; i < m_set.size(); ++i) {
         const QString& name = m_set.at(i).first;
-        if (name.size() == column.size()
-            && (sameText(name, column) || name.compare(column, Qt::CaseInsensitive) == 0))
+        if (name.size() == column.size() && (sameText(name, column) || name.compare(column, Qt::CaseInsensitive) == 0))
             return i;
     }
     return -1;
@@ -373,8 +379,7 @@ void RowWriter::rememberShape()
             marks += QStringLiteral(", ");
         }
         sql += m_set[i].first;
-        const TableColumn* c = columns ? columns->find(m_set[i].first) : nullptr;
-        marks += c && c->kind == Kind::Text ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+        marks += markOf(columns ? columns->find(m_set[i].first) : nullptr);
     }
     sql += QStringLiteral(") VALUES (") + marks + u')';
     m_onShape = true;
@@ -399,6 +404,60 @@ void RowWriter::rememberShape()
     }
     m_sh = kept;
     cache.lastOfTable.insert(m_table, kept);
+}
+
+QString RowWriter::narrowed(int rows, QList<Value>& part)
+{
+    const TableColumns* cols = m_t.tableColumns(m_table);
+    const QStringList& names = m_sh->names;
+    const int width = int(names.size());
+    if (!cols || width < 2 || part.size() != qsizetype(rows) * width)
+        return chunkSql(rows);
+    QByteArray out(width, '0');
+    int left = 0;
+    for (int i = 0; i < width; ++i) {
+        const TableColumn* c = cols->find(names.at(i));
+        if (!c || c->defaulted)
+            continue;
+        bool none = true;
+        for (int r = 0; none && r < rows; ++r)
+            none = part.at(qsizetype(r) * width + i).isNull();
+        if (none) {
+            out[i] = '1';
+            ++left;
+        }
+    }
+    if (left == 0 || left == width)
+        return chunkSql(rows);
+    const QByteArray key = QByteArray::number(rows) + ':' + out;
+    auto it = m_sh->narrowed.constFind(key);
+    if (it == m_sh->narrowed.cend()) {
+        QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (");
+        QString marks;
+        bool firstColumn = true;
+        for (int i = 0; i < width; ++i) {
+            if (out.at(i) == '1')
+                continue;
+            if (!firstColumn) {
+                sql += QStringLiteral(", ");
+                marks += QStringLiteral(", ");
+            }
+            firstColumn = false;
+            sql += names.at(i);
+            marks += markOf(cols->find(names.at(i)));
+        }
+        sql += QStringLiteral(") VALUES ");
+        for (int r = 0; r < rows; ++r)
+            sql += (r ? QStringLiteral(", (") : QStringLiteral("(")) + marks + u')';
+        it = m_sh->narrowed.insert(key, sql);
+    }
+    QList<Value> kept;
+    kept.reserve(qsizetype(rows) * (width - left));
+    for (qsizetype v = 0; v < part.size(); ++v)
+        if (out.at(int(v % width)) == '0')
+            kept.append(std::move(part[v]));
+    part.swap(kept);
+    return it.value();
 }
 
 QString RowWriter::chunkSql(int rows)
@@ -492,7 +551,8 @@ int RowWriter::flush()
             const auto from = pending.begin() + qsizetype(done) * width;
             std::move(from, from + qsizetype(n) * width, std::back_inserter(part));
         }
-        if (run(chunkSql(n), part, first + done) != 0) {
+        const QString sql = m_t.onServer() ? narrowed(n, part) : chunkSql(n);
+        if (run(sql, part, first + done) != 0) {
             m_failedRow = first + done + 1;
             return -1;
         }

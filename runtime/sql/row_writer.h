@@ -115,6 +115,11 @@ private:
     void rememberShape();
     bool setMatchesShape() const;
     QString chunkSql(int rows);
+    // On a server, a statement's rows without the columns none of them has
+    // a value for and that take none by themselves: the same rows, fewer
+    // values to send and evaluate. The statement, part left as it is or
+    // narrowed to the columns it names.
+    QString narrowed(int rows, QList<Value>& part);
 
     Transaction& m_t;
     QString m_table;

@@ -993,6 +993,26 @@ int scaleOf(const QString& type)
 
 } // namespace
 
+namespace {
+// The column of a server's read of a table's columns that names those that
+// take a default.
+constexpr char kDefaultedColumn[] = "rt_defaulted";
+
+// A table's columns, read without a row; a server names after them those
+// that a row left without them fills itself (a default, an identity, a
+// generated value), in the same statement. table: a plain identifier.
+QString columnsSql(const QString& table, bool server)
+{
+    if (!server)
+        return QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table);
+    return QStringLiteral("SELECT t.*, (SELECT string_agg(a.attname, ',') FROM pg_catalog.pg_attribute a "
+                          "WHERE a.attrelid = CAST('%1' AS regclass) AND a.attnum > 0 AND NOT a.attisdropped "
+                          "AND (a.atthasdef OR a.attidentity <> '' OR a.attgenerated <> '')) AS %2 "
+                          "FROM (SELECT 1) AS rt_one LEFT JOIN %1 AS t ON 1 = 0")
+        .arg(table, QLatin1String(kDefaultedColumn));
+}
+} // namespace
+
 const TableColumns* Transaction::tableColumns(const QString& table)
 {
     // A writer asks for its table with every row, spelt as before: that
@@ -1013,7 +1033,16 @@ const TableColumns* Transaction::tableColumns(const QString& table)
         d->fail({0, QStringLiteral("\"%1\" is no table name").arg(table)});
         return nullptr;
     }
-    std::shared_ptr<Statement> st = d->prepare(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {});
+    if (d->server) {
+        std::shared_ptr<Statement> st = d->prepare(columnsSql(table, true), {});
+        RowSet rows;
+        if (!st || d->readRows(*st, rows) == -1)
+            return nullptr;
+        keepColumns(table, rows);
+        d->ok();
+        return d->tables.value(key).get();
+    }
+    std::shared_ptr<Statement> st = d->prepare(columnsSql(table, false), {});
     if (!st)
         return nullptr;
     QStringList names, types;
@@ -1035,7 +1064,8 @@ const TableColumns* Transaction::tableColumns(const QString& table)
     return c;
 }
 
-const TableColumns* Transaction::keptColumns(const QString& table, const QStringList& names, const QStringList& types)
+const TableColumns* Transaction::keptColumns(const QString& table, const QStringList& names, const QStringList& types,
+                                             const QStringList* defaulted)
 {
     static std::atomic<quint64> reads{0};
     auto c = std::make_shared<TableColumns>();
@@ -1050,6 +1080,8 @@ const TableColumns* Transaction::keptColumns(const QString& table, const QString
             col.scale = scaleOf(col.type);
         else if (col.kind == TableColumn::Kind::Text && d->engine->enforcesLengths())
             col.length = lengthOf(col.type);
+        if (defaulted)
+            col.defaulted = defaulted->contains(col.name, Qt::CaseInsensitive);
         c->m_index.insert(col.name.toLower(), int(c->columns.size()));
         c->m_index.insert(col.name, int(c->columns.size()));
         c->columns << col;
@@ -1066,14 +1098,23 @@ QList<std::pair<QString, Transaction::Query>> Transaction::columnReads(const QSt
     for (const QString& table : tables)
         if (d->connected() && !d->tables.contains(table.toLower()) && plain.match(table).hasMatch()
             && std::none_of(reads.cbegin(), reads.cend(), [&](const auto& r) { return r.first == table; }))
-            reads.append({table, {QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {}}});
+            reads.append({table, {columnsSql(table, d->server), {}}});
     return reads;
 }
 
 void Transaction::keepColumns(const QString& table, const RowSet& answer)
 {
-    if (d->connected() && answer.columnCount() > 0)
+    if (!d->connected() || answer.columnCount() == 0)
+        return;
+    // A server's read names the columns that take a default after the table's.
+    const int last = answer.columnCount();
+    if (answer.columnNames().last().compare(QLatin1String(kDefaultedColumn), Qt::CaseInsensitive) != 0
+        || answer.rowCount() != 1) {
         keptColumns(table, answer.columnNames(), answer.declaredTypes());
+        return;
+    }
+    const QStringList defaulted = answer.value(1, last).toString().split(u',', Qt::SkipEmptyParts);
+    keptColumns(table, answer.columnNames().mid(0, last - 1), answer.declaredTypes().mid(0, last - 1), &defaulted);
 }
 
 int Transaction::executeScript(const QString& script)

@@ -38,6 +38,9 @@ struct TableColumn {
     // The characters a text column takes where the database enforces it; -1
     // where it declares none or keeps any text (SQLite).
     int length = -1;
+    // Whether a row written without it may hold something else than no
+    // value (a default, a generated value); true where it is not known.
+    bool defaulted = true;
 };
 
 struct TableColumns {
@@ -298,7 +301,9 @@ public:
     void keepColumns(const QString& table, const RowSet& answer);
 
 private:
-    const TableColumns* keptColumns(const QString& table, const QStringList& names, const QStringList& types);
+    // defaulted: the columns that take a default, where the read named them.
+    const TableColumns* keptColumns(const QString& table, const QStringList& names, const QStringList& types,
+                                    const QStringList* defaulted = nullptr);
     int selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row);
     int selectOnce(const QString& sql, const QList<Value>& params, RowSet& out);
     Cursor queryOnce(const QString& sql, const QList<Value>& params);

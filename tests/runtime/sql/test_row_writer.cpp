@@ -24,7 +24,8 @@ CREATE TABLE T_Thing (
   Qty    DECIMAL(18,6),
   Num    INTEGER,
   NDate  DATETIME,
-  Data   BLOB
+  Data   BLOB,
+  Flag   INTEGER DEFAULT 7
 );
 )sql";
 
@@ -252,6 +253,48 @@ private Q_SLOTS:
             QCOMPARE(got.value(r, 3).toDecimal(), Decimal::parse(QStringLiteral("%1.01").arg(r)).value());
             QVERIFY(got.value(r, 4).isNull());
         }
+    }
+
+    // Columns no row of a statement has a value for: what reads back is what
+    // was set, a column with a default holding no value as well, whatever
+    // the statement sends.
+    void addedRowsWithoutValues_data()
+    {
+        QTest::addColumn<int>("rows");
+        for (int n : {2, 3, RowWriter::kMostRowsPerStatement + 5})
+            QTest::addRow("%d", n) << n;
+    }
+    void addedRowsWithoutValues()
+    {
+        QFETCH(int, rows);
+        for (int pass = 0; pass < 2; ++pass) { // the second on the kept statements
+            QVERIFY(m_t.execute(QStringLiteral("DELETE FROM T_Thing")) >= 0);
+            RowWriter w(m_t, QStringLiteral("T_Thing"));
+            for (int i = 1; i <= rows; ++i) {
+                w.clear();
+                w.set(QStringLiteral("IID"), i).set(QStringLiteral("Code"), QStringLiteral("c%1").arg(i));
+                w.set(QStringLiteral("Name"), Value()).set(QStringLiteral("Amount"), i);
+                w.set(QStringLiteral("Num"), i == 2 ? Value(5) : Value()).set(QStringLiteral("Qty"), QString());
+                w.set(QStringLiteral("Flag"), Value());
+                QCOMPARE(w.add(), 0);
+            }
+            QVERIFY2(w.flush() == 0, qPrintable(m_t.sqlErrText()));
+            rt::RowSet got;
+            QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code, Name, Amount, Num, Qty, Flag FROM T_Thing "
+                                               "ORDER BY IID"),
+                                {}, got),
+                     0);
+            QCOMPARE(got.rowCount(), rows);
+            for (int r = 1; r <= rows; ++r) {
+                QCOMPARE(got.value(r, 2).toString(), QStringLiteral("c%1").arg(r));
+                QVERIFY(got.value(r, 3).isNull());
+                QCOMPARE(got.value(r, 4).toLong(), qint64(r));
+                QCOMPARE(shown(got.value(r, 5)), r == 2 ? QStringLiteral("5") : QStringLiteral("<null>"));
+                QVERIFY(got.value(r, 6).isNull());
+                QVERIFY2(got.value(r, 7).isNull(), "the default taken for no value");
+            }
+        }
+        QCOMPARE(m_t.rollback(), 0);
     }
 
     // A row of many columns: a statement binds no more values than the
