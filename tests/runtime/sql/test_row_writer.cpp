@@ -255,6 +255,26 @@ private Q_SLOTS:
         }
     }
 
+    // A table's columns as the writer reads them: their kinds, scales and
+    // lengths, and on a server which fill themselves when left out.
+    void tableColumns()
+    {
+        const rt::TableColumns* c = m_t.tableColumns(QStringLiteral("T_Thing"));
+        QVERIFY2(c, qPrintable(m_t.sqlErrText()));
+        QCOMPARE(c->columns.size(), 9);
+        using Kind = rt::TableColumn::Kind;
+        QCOMPARE(c->find(QStringLiteral("IID"))->kind, Kind::Integer);
+        QCOMPARE(c->find(QStringLiteral("Name"))->kind, Kind::Text);
+        QCOMPARE(c->find(QStringLiteral("Amount"))->kind, Kind::Decimal);
+        QCOMPARE(c->find(QStringLiteral("Amount"))->scale, 2);
+        QCOMPARE(c->find(QStringLiteral("NDate"))->kind, Kind::DateTime);
+        QCOMPARE(c->find(QStringLiteral("Data"))->kind, Kind::Blob);
+        const bool server = tarvo::test::onServer();
+        QCOMPARE(c->find(QStringLiteral("Name"))->length, server ? 50 : -1);
+        QVERIFY(c->find(QStringLiteral("Flag"))->defaulted);
+        QCOMPARE(c->find(QStringLiteral("Name"))->defaulted, !server);
+    }
+
     // Columns no row of a statement has a value for: what reads back is what
     // was set, a column with a default holding no value as well, whatever
     // the statement sends.
