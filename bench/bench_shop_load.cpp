@@ -636,8 +636,9 @@ int main(int argc, char** argv)
     // (service, bare, bare, service, …): what drifts meanwhile (the day's
     // rows growing, the server's checkpoints, a busy neighbour) falls on
     // both alike.
-    const int rounds = std::max(
-        1, qEnvironmentVariableIsSet("TARVO_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("TARVO_BENCH_ROUNDS") : 2);
+    const int rounds = std::max(1, qEnvironmentVariableIsSet("TARVO_BENCH_ROUNDS")
+                                       ? qEnvironmentVariableIntValue("TARVO_BENCH_ROUNDS")
+                                       : 2);
     Run service, bare;
     int turns = 0;
     for (int round = 0; round < rounds; ++round)

@@ -152,9 +152,9 @@ NumberRule NumberRule::production() { return optionRule("production", "t_bill_sc
 
 const QList<NumberRule>& NumberRule::all()
 {
-    static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(),  quotation(),
-                                         transfer(), loss(),     stocktaking(), receipt(),   payment(),
-                                         waybill(),  invoice(),  repair(),      production()};
+    static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(), quotation(),
+                                         transfer(), loss(),     stocktaking(), receipt(),  payment(),
+                                         waybill(),  invoice(),  repair(),     production()};
     return rules;
 }
 
@@ -225,8 +225,8 @@ QStringList numbersFrom(const QDate& date, const QHash<QString, QString>& option
         if (rule.typed)
             continue;
         const NumberSettings s = NumberSettings::fromOptions(rule, options, read);
-        const QString number =
-            s.prefix + rule.kindPrefix + NumberService::datePart(s.pattern, date) + QString(s.length, u'9') + s.suffix;
+        const QString number = s.prefix + rule.kindPrefix + NumberService::datePart(s.pattern, date)
+            + QString(s.length, u'9') + s.suffix;
         if (!out.contains(number))
             out << number;
     }
@@ -554,7 +554,8 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
 
 } // namespace
 
-bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey, const brix::ShopScope& shop)
+bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey,
+                          const brix::ShopScope& shop)
 {
     QList<Value> row;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND IID <> ?%3")

@@ -152,7 +152,8 @@ int RowWriter::placeOf(const QString& column) const
 {
     for (int i = 0; i < m_set.size(); ++i) {
         const QString& name = m_set.at(i).first;
-        if (name.size() == column.size() && (sameText(name, column) || name.compare(column, Qt::CaseInsensitive) == 0))
+        if (name.size() == column.size()
+            && (sameText(name, column) || name.compare(column, Qt::CaseInsensitive) == 0))
             return i;
     }
     return -1;
