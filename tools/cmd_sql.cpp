@@ -72,12 +72,9 @@ int cmdSql(const QStringList& args)
         return 1;
     }
 
-    rt::Cursor c = t.query(statement, params);
-    if (!c.isValid())
-        return reportStatus(t);
-    if (c.columnCount() == 0) {
-        c.close();
-        t.execute(statement, params);
+    rt::Cursor c;
+    t.executeOrQuery(statement, params, c);
+    if (!c.isValid()) {
         if (t.sqlCode() == -1) {
             const int rc = reportStatus(t);
             t.rollback();

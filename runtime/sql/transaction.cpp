@@ -396,15 +396,22 @@ struct Transaction::Private {
             st->reset();
             return code;
         }
+        return runToEnd(*st, kw);
+    }
+
+    // A statement prepared, bound and let write, run to its end (on a server
+    // it may have run already): execute()'s status and count.
+    int runToEnd(Statement& st, QStringView kw)
+    {
         qint64 rows = 0;
         Statement::Step s;
-        while ((s = st->step()) == Statement::Step::Row)
+        while ((s = st.step()) == Statement::Step::Row)
             ++rows;
         if (s == Statement::Step::Error) {
-            fail(st->error());
+            fail(st.error());
             return -1;
         }
-        st->reset();
+        st.reset();
         if (isWord(kw, QLatin1String("UPDATE")) || isWord(kw, QLatin1String("DELETE"))) {
             const qint64 changed = engine->changes();
             return changed == 0 ? notFound() : ok(changed);
@@ -598,6 +605,31 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
         return d->fail({0, QStringLiteral("A transaction opens by itself with the first change")});
     const int status = d->again(sql, [&] { return d->executeOnce(sql, params, kw); });
     // Kept statements may no longer describe the tables.
+    if (isWord(kw, QLatin1String("CREATE")) || isWord(kw, QLatin1String("ALTER")) || isWord(kw, QLatin1String("DROP")))
+        d->clearStatements();
+    return status;
+}
+
+int Transaction::executeOrQuery(const QString& sql, const QList<Value>& params, Cursor& rows)
+{
+    rows = Cursor();
+    const QStringView kw = leadingKeyword(sql);
+    // The words that settle or open a transaction have no rows and their
+    // meaning in execute().
+    for (const char* word : {"COMMIT", "END", "ROLLBACK", "BEGIN"})
+        if (isWord(kw, QLatin1String(word)))
+            return execute(sql, params);
+    Cursor c = query(sql, params);
+    if (!c.isValid())
+        return d->code;
+    if (c.columnCount() > 0) {
+        rows = std::move(c);
+        return d->code;
+    }
+    // No rows to read: a file runs it now, a server ran it as it opened it
+    // (its columns come with its answer). Once either way.
+    const int status = d->runToEnd(*c.m_statement, kw);
+    c.release(false);
     if (isWord(kw, QLatin1String("CREATE")) || isWord(kw, QLatin1String("ALTER")) || isWord(kw, QLatin1String("DROP")))
         d->clearStatements();
     return status;

@@ -216,6 +216,10 @@ public:
     // All rows of a query; 0 also when there are none (sqlNRows() counts them).
     int select(const QString& sql, const QList<Value>& params, RowSet& out);
     Cursor query(const QString& sql, const QList<Value>& params = {});
+    // One statement of a kind the caller does not know (a console's): a
+    // query's rows come in rows; any other statement runs once, as execute()
+    // runs it, with its status and count, and rows stays not valid.
+    int executeOrQuery(const QString& sql, const QList<Value>& params, Cursor& rows);
 
     // Queries that do not depend on each other, all answered in order (out
     // holds a RowSet for each), on a server in one round trip. The status as

@@ -3,6 +3,7 @@
 
 #include "runtime/core/registry.h"
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
 
@@ -152,6 +153,69 @@ private Q_SLOTS:
         const Run r = run(with(args, db));
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(expected), qPrintable(r.out));
+    }
+
+    // sql runs its statement once, on a file as on a server: what it
+    // prints and what the table holds afterwards. t1 starts with one row.
+    void statementRunsOnce_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("check"); // a query of one value afterwards
+        QTest::addColumn<QString>("value");
+        QTest::newRow("insert") << "INSERT INTO t1 VALUES (2)"
+                                << "SQLCode=0\nSQLNRows=1\n"
+                                << "SELECT count(*) FROM t1"
+                                << "2";
+        QTest::newRow("insert of two rows") << "INSERT INTO t1 VALUES (2), (3)"
+                                            << "SQLCode=0\nSQLNRows=2\n"
+                                            << "SELECT count(*) FROM t1"
+                                            << "3";
+        QTest::newRow("update") << "UPDATE t1 SET a = a + 1"
+                                << "SQLCode=0\nSQLNRows=1\n"
+                                << "SELECT a FROM t1"
+                                << "2";
+        QTest::newRow("delete") << "DELETE FROM t1 WHERE a = 1"
+                                << "SQLCode=0\nSQLNRows=1\n"
+                                << "SELECT count(*) FROM t1"
+                                << "0";
+        QTest::newRow("update of none") << "UPDATE t1 SET a = 5 WHERE a = 9"
+                                        << "SQLCode=100\nSQLNRows=0\n"
+                                        << "SELECT a FROM t1"
+                                        << "1";
+        QTest::newRow("create table") << "CREATE TABLE t2 (b INTEGER)"
+                                      << "SQLCode=0\nSQLNRows=0\n"
+                                      << "SELECT count(*) FROM t2"
+                                      << "0";
+        QTest::newRow("insert returning") << "INSERT INTO t1 VALUES (7) RETURNING a"
+                                          << "a\n7\n"
+                                          << "SELECT count(*) FROM t1"
+                                          << "2";
+        QTest::newRow("select") << "SELECT a FROM t1"
+                                << "a\n1\n"
+                                << "SELECT count(*) FROM t1"
+                                << "1";
+    }
+    void statementRunsOnce()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, printed);
+        QFETCH(QString, check);
+        QFETCH(QString, value);
+        tarvo::test::ProgramFolder folder;
+        const QString file = folder.filePath("Database/Database.mdb");
+        QVERIFY(tarvo::test::freshDatabase(file));
+        rt::Transaction& t = rt::sqlca();
+        QCOMPARE(t.executeScript("CREATE TABLE t1 (a INTEGER); INSERT INTO t1 VALUES (1)"), 0);
+        QCOMPARE(t.commit(), 0);
+        const QString db = tarvo::test::onServer() ? tarvo::test::databaseParm(file) : rt::dbParmOf("DBQ=" + file);
+        const Run r = run({"sql", "--db", db, statement});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QCOMPARE(r.out, printed);
+        QList<rt::Value> row;
+        QCOMPARE(t.selectInto(check, {}, row), 0);
+        QCOMPARE(row.value(0).toString(), value);
+        t.disconnect();
     }
 };
 
