@@ -131,11 +131,14 @@ void StatementReport::open()
     }
     m_ready = true;
     ue_refresh();
-    // The first refresh's rows by date and number; later refreshes keep the
-    // template's own order. A layout without one of the keys keeps its own
-    // (the runtime refuses the whole criterion), unreported.
-    dw_rpt->setSort(QStringLiteral("BillDate,BillNO,IID"));
-    dw_rpt->sort();
+    // The customers' first refresh by date and number; later refreshes, and
+    // the suppliers' from the first, keep the template's own order. A layout
+    // without one of the keys keeps its own (the runtime refuses the whole
+    // criterion), unreported.
+    if (m_side == Side::Customers) {
+        dw_rpt->setSort(QStringLiteral("BillDate,BillNO,IID"));
+        dw_rpt->sort();
+    }
 }
 
 QList<rt::Value> StatementReport::arguments() const
@@ -145,9 +148,15 @@ QList<rt::Value> StatementReport::arguments() const
     // matched by its code in the filter as well.
     const QString name = custSearch->text();
     args[3] = rt::Value(name.isEmpty() ? QStringLiteral("") : name);
-    // The product too only while its box shows the name it was taken with.
-    args[2] = chosen(prodSearch->chosenCode());
+    // A product box that is not empty filters by the product taken, also
+    // under text typed over its name since.
+    args[2] = chosen(productKey());
     return args;
+}
+
+QString StatementReport::productKey() const
+{
+    return sle_prod->text().isEmpty() ? QString() : sle_prod_id->text().trimmed();
 }
 
 QString StatementReport::titleLine() const
@@ -157,8 +166,9 @@ QString StatementReport::titleLine() const
         + QStringLiteral(" 至 ") + periodEnd().date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString partner = customers ? QStringLiteral(" 客户：") : QStringLiteral(" 供应商：");
     line += partner + (custSearch->text().isEmpty() ? kAll : custSearch->text());
-    if (!prodSearch->chosenCode().isEmpty())
-        line += QStringLiteral(" 商品：") + sle_prod->text();
+    // The product filtered by, by the name it was taken with.
+    if (!productKey().isEmpty())
+        line += QStringLiteral(" 商品：") + prodSearch->takenName();
     return line;
 }
 

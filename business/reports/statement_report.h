@@ -64,6 +64,9 @@ private:
     static ReportSpec specOf(Side side);
     // Builds dw_rpt from the template; false (and told) when it cannot.
     bool buildGrid();
+    // The product filtered by: the taken product's code while the product
+    // box is not empty, whatever was typed over its name; "" for all.
+    QString productKey() const;
 
     Side m_side;
     bool m_ready = false;

@@ -783,6 +783,96 @@ private Q_SLOTS:
         QCOMPARE(w->filterText(w->dw_rpt->dataStore()), QStringLiteral("(SuppID = 'G1')"));
     }
 
+    // The product box of both statements: a product taken stays the filter
+    // under text typed over its name, and the title line names it as it was
+    // taken; a box emptied by hand filters by no product, though its hidden
+    // code stays.
+    void productBox_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("edit"); // "" none, "over": typed over, "empty": emptied by keys
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("titleEnd");
+        for (const char* window : {"w_rpt_dzd", "w_rpt_in_dzd"}) {
+            const QString partner = QLatin1String(window) == QLatin1String("w_rpt_dzd") ? "客户：全部" : "供应商：全部";
+            const QStringList all = QLatin1String(window) == QLatin1String("w_rpt_dzd")
+                ? QStringList{"矿泉水", "纯净水", "话梅"}
+                : QStringList{"矿泉水", "纯净水"};
+            QTest::newRow(qPrintable(QStringLiteral("%1, taken").arg(window)))
+                << window << "" << QStringList{"纯净水"} << partner + " 商品：纯净水";
+            QTest::newRow(qPrintable(QStringLiteral("%1, typed over").arg(window)))
+                << window << "over" << QStringList{"纯净水"} << partner + " 商品：纯净水";
+            QTest::newRow(qPrintable(QStringLiteral("%1, emptied").arg(window))) << window << "empty" << all << partner;
+        }
+    }
+    void productBox()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, edit);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, titleEnd);
+        QVERIFY(!smallFixture().isEmpty());
+        QVERIFY(stocktest::run(
+            "UPDATE T_Product SET Spell = 'CJS' WHERE ProductID = 'P10';"
+            "INSERT INTO T_BillIn (IID, BillNO, ShowNO, SendDate, BillDate, SuppID, SuppName) VALUES "
+            "(1, 'JH1', 'JH1', '2026-01-05 00:00:00', '2026-01-05 00:00:00', 'G1', '甲供');"
+            "INSERT INTO T_BillInDetail (IID, BillNO, SuppName, ProductID, ProductName, Amount, Price, BillMoney) VALUES "
+            "(1, 'JH1', '甲供', 'P1', '矿泉水', 10, 1, 10), (2, 'JH1', '甲供', 'P10', '纯净水', 2, 3, 6)"));
+        StatementReport* w = openStatement(window);
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 1, 1), QDate(2026, 1, 31));
+        w->ddplb_sk->setText(QStringLiteral("全部"));
+        // Taken by its pinyin, one match.
+        QTest::keyClicks(w->sle_prod, QStringLiteral("cjs"));
+        QTest::keyClick(w->sle_prod, Qt::Key_Return);
+        QCOMPARE(w->sle_prod->text(), QStringLiteral("纯净水"));
+        QCOMPARE(w->sle_prod_id->text(), QStringLiteral("P10"));
+        if (edit == QLatin1String("over")) {
+            QTest::keyClick(w->sle_prod, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w->sle_prod, QStringLiteral("kqs"));
+            QCOMPARE(w->sle_prod->text(), QStringLiteral("kqs"));
+        } else if (edit == QLatin1String("empty")) {
+            QTest::keyClick(w->sle_prod, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(w->sle_prod, Qt::Key_Delete);
+            QCOMPARE(w->sle_prod->text(), QString());
+        }
+        // Editing the name box changes neither the code box nor the list.
+        QCOMPARE(w->sle_prod_id->text(), QStringLiteral("P10"));
+        QCOMPARE(w->dw_product->rowCount(), 1);
+        QTest::keyClick(w->sle_bill, Qt::Key_Return); // Enter in 单号 refreshes
+        QCOMPARE(products(w), lines);
+        QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("t_title2.text")),
+                 QStringLiteral("日期：2026-01-01 至 2026-01-31 ") + titleEnd);
+    }
+
+    // The supplier statement shows its rows as its template retrieves them,
+    // at opening too: a template ordered by line, last first.
+    void supplierStatementAsRetrieved()
+    {
+        QVERIFY(stocktest::run(
+            "INSERT INTO T_BillIn (IID, BillNO, ShowNO, SendDate, BillDate, SuppID, SuppName) VALUES "
+            "(1, 'JH1', 'JH1', '2026-01-05 00:00:00', '2026-01-05 00:00:00', 'G1', '甲供'),"
+            "(2, 'JH2', 'JH2', '2026-01-06 00:00:00', '2026-01-03 00:00:00', 'G1', '甲供');"
+            "INSERT INTO T_BillInDetail (IID, BillNO, SuppName, ProductID, ProductName, Amount, Price, BillMoney) VALUES "
+            "(1, 'JH1', '甲供', 'P1', '甲', 1, 1, 1), (2, 'JH1', '甲供', 'P2', '乙', 1, 1, 1),"
+            "(3, 'JH2', '甲供', 'P3', '丙', 1, 1, 1)"));
+        QString layout = builtInText("dw_rpt_in_dzd");
+        layout.replace(QStringLiteral(" column=(type=char(255) name=issk dbname=\"A.IsSk\")"),
+                       QStringLiteral(" column=(type=char(255) name=issk dbname=\"A.IsSk\")\r\n"
+                                      " column=(type=long name=iid dbname=\"B.IID\")"));
+        layout.replace(QStringLiteral(", A.IsSk FROM"), QStringLiteral(", A.IsSk, B.IID FROM"));
+        layout.replace(QStringLiteral(" ORDER BY A.BillDate, A.BillNO, B.IID"), QStringLiteral(" ORDER BY B.IID DESC"));
+        QVERIFY(layout.contains(u"B.IID FROM") && layout.contains(u"ORDER BY B.IID DESC"));
+        QVERIFY(bizcore::TemplateStore().replaceLayoutByName(QStringLiteral("采购对账单"), layout));
+        rt::FixedClock january(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_in_dzd"));
+        QVERIFY(w);
+        QVERIFY(w->dw_rpt->dataStore().columnNumber(QStringLiteral("iid")) >= 1);
+        // By date, number and line it would read 丙, 甲, 乙.
+        QCOMPARE(products(w), (QStringList{"丙", "乙", "甲"}));
+        QCOMPARE(w->dw_rpt->dataStore().sortText(), QString());
+    }
+
     // The receipt edition names the statement and its product box its own way.
     void receiptEdition()
     {
