@@ -195,7 +195,7 @@ void w_bill_edit::ue_del()
                        rt::Buttons::YesNo, 2)
         != 1)
         return;
-    const bizcore::delivery::DeleteResult res = bizcore::delivery::deleteBill(iid);
+    const bizcore::delivery::DeleteResult res = bizcore::delivery::deleteBill(iid, bizcore::delivery::DeletedFrom::Editor);
     if (!res.ok) {
         if (!res.message.isEmpty())
             inform(res.message);

@@ -852,6 +852,40 @@ private slots:
         w->triggerEvent("ue_del");
         QCOMPARE(int(fx.dialogs->messages().shown().size()), shown);
     }
+
+    // The editor's own delete, whichever of head, lines or waybill refuses,
+    // says "删除送货单失败！" (the list numbers its texts) and keeps the note.
+    void deleteFailureSaysTheEditorsText_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("head") << "BEFORE DELETE ON T_Bill";
+        QTest::newRow("lines") << "BEFORE DELETE ON T_BillDetail";
+        QTest::newRow("waybill") << "BEFORE DELETE ON T_Bill_Exp";
+    }
+    void deleteFailureSaysTheEditorsText()
+    {
+        QFETCH(QString, trigger);
+        openEditor();
+        auto ls = deliverytest::lines({{"P1", "钢管", "1", "12.5"}});
+        const auto r =
+            fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("12.5"))), *ls);
+        QVERIFY(r.ok);
+        QVERIFY(run(QStringLiteral("INSERT INTO T_Bill_Exp (IID, SendBillID) VALUES (1, %1)").arg(r.iid)));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", trigger, "refused"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QCOMPARE(w->fu_loadbill(r.iid), 1);
+        const QStringList bills = rows("SELECT * FROM T_Bill");
+        const QStringList details = rows("SELECT * FROM T_BillDetail");
+        const QStringList waybills = rows("SELECT * FROM T_Bill_Exp");
+        fx.dialogs->messages().answer(1); // Yes
+        w->menu->click(QStringLiteral("m_删除"));
+        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"您确定要删除当前送货单吗？", "删除送货单失败！"}));
+        QCOMPARE(rows("SELECT * FROM T_Bill"), bills);
+        QCOMPARE(rows("SELECT * FROM T_BillDetail"), details);
+        QCOMPARE(rows("SELECT * FROM T_Bill_Exp"), waybills);
+        QCOMPARE(w->ii_isnew, 0);
+        QCOMPARE(w->sle_iid->text(), QString::number(r.iid));
+    }
 };
 
 int main(int argc, char** argv)
