@@ -107,6 +107,7 @@ DocumentStoreSpec storeSpec()
     s.keptColumns = {"IsPrint",      "CheckMan", "IsCancel", "IsPos", "TaxRate", "Tax",
                      "CashTendered", "Change",   "Jf",       "JfHj",  "HykYe"};
     s.linkedByKey = {{QStringLiteral("T_Bill_Exp"), QStringLiteral("SendBillID")}};
+    // The list's texts; the editor's delete takes the plain one (deleteBill).
     s.deleteHeadFailed = QStringLiteral("删除送货单失败！2");
     s.deleteLinesFailed = QStringLiteral("删除送货单失败！3");
     s.deleteLinkedFailed = QStringLiteral("删除快递单失败！");
@@ -419,9 +420,16 @@ qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, 
     return e.isEmpty() ? 0 : e.first().toLong();
 }
 
-DeleteResult deleteBill(qint64 iid)
+DeleteResult deleteBill(qint64 iid, DeletedFrom from)
 {
-    const StoreOutcome o = DocumentStore(storeSpec()).remove(iid);
+    DocumentStoreSpec s = storeSpec();
+    if (from == DeletedFrom::Editor) {
+        // Each step then fails with the store's own "删除送货单失败！".
+        s.deleteHeadFailed.clear();
+        s.deleteLinesFailed.clear();
+        s.deleteLinkedFailed.clear();
+    }
+    const StoreOutcome o = DocumentStore(s).remove(iid);
     DeleteResult res;
     res.ok = o.ok;
     res.message = o.message;

@@ -74,9 +74,13 @@ struct DeleteResult {
     QString billNo;
 };
 
+// Who deletes: the list's failures name the step by a number ("删除送货单失败！2",
+// "删除快递单失败！"), the editor's say "删除送货单失败！" for every table.
+enum class DeletedFrom { List, Editor };
+
 // Deletes the stored note of key iid with its lines and waybill, takes its
 // arrears out of the customer's later notes and rebuilds stock and totals.
-DeleteResult deleteBill(qint64 iid);
+DeleteResult deleteBill(qint64 iid, DeletedFrom from = DeletedFrom::List);
 
 // The courier waybill of a stored note, as the editor's save writes it:
 // the sender from options 12 to 19 (options as f_getoptions read them), the

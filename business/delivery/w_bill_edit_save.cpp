@@ -132,6 +132,13 @@ void w_bill_edit::ue_save()
     // A note left without lines goes on to the content checks, which say
     // what is missing (the customer's name first), rather than nothing.
     fu_js();
+    // The discount amount stays once typed or computed, also when the goods
+    // were lowered after it: one beyond them would store a negative
+    // receivable that lowers the customer's debt.
+    if (!discountFits(em(em_yhje), em(em_billmoney))) {
+        showRefusal(f_lang(QStringLiteral("优惠金额不能大于应收金额！")), QStringLiteral("em_yhje"), 0, refuse);
+        return;
+    }
 
     bizcore::delivery::BillHead h;
     readPartnerHead(*this, h);
@@ -195,7 +202,8 @@ void w_bill_edit::ue_del()
                        rt::Buttons::YesNo, 2)
         != 1)
         return;
-    const bizcore::delivery::DeleteResult res = bizcore::delivery::deleteBill(iid);
+    const bizcore::delivery::DeleteResult res =
+        bizcore::delivery::deleteBill(iid, bizcore::delivery::DeletedFrom::Editor);
     if (!res.ok) {
         if (!res.message.isEmpty())
             inform(res.message);

@@ -135,6 +135,15 @@ Decimal DocumentEditor::boundedRate(const Decimal& rate)
     return rate;
 }
 
+bool DocumentEditor::discountFits(const Decimal& discount, const Decimal& receivable)
+{
+    if (discount.isZero())
+        return true;
+    if (discount.sign() != receivable.sign())
+        return false;
+    return discount.sign() > 0 ? discount <= receivable : discount >= receivable;
+}
+
 Decimal DocumentEditor::zkAsTenths(const Value& zk) { return zk::asTenths(zk); }
 
 Decimal DocumentEditor::zkAsFactor(const Value& zk) { return zk::asFactor(zk); }

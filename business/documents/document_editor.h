@@ -206,6 +206,11 @@ public:
     // A discount rate bounded to 0..10 tenths (a larger value is 10, a
     // negative one 0).
     static rt::Decimal boundedRate(const rt::Decimal& rate);
+    // Whether a discount amount fits the receivable it comes off: 0 always
+    // does; any other amount has the receivable's sign and is no larger (a
+    // receivable of 0 takes only 0), so that no discount turns goods into
+    // a credit.
+    static bool discountFits(const rt::Decimal& discount, const rt::Decimal& receivable);
     // A stored discount as tenths of the full price, whichever way it was
     // written: a value in (0, 1] is a factor (0.9), one in (1, 10] tenths (9).
     static rt::Decimal zkAsTenths(const rt::Value& zk);

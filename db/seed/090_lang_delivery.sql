@@ -33,4 +33,5 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (16033, '您没有修改权限，请联系管理员授权！', '您沒有修改權限，請聯繫管理員授權！', 'You have no right to edit; ask the administrator.'),
   (16034, '该单据已经审核，请反审核后再进行修改！', '該單據已經審核，請反審核後再進行修改！', 'The note is approved; withdraw the approval before editing.'),
   (16035, '前台收银单据不能进行修改操作！', '前台收銀單據不能進行修改操作！', 'Till sales cannot be edited.'),
-  (16036, '该单据已经作废，不能进行修改操作！', '該單據已經作廢，不能進行修改操作！', 'The note is void and cannot be edited.');
+  (16036, '该单据已经作废，不能进行修改操作！', '該單據已經作廢，不能進行修改操作！', 'The note is void and cannot be edited.'),
+  (16037, '优惠金额不能大于应收金额！', '優惠金額不能大於應收金額！', 'The discount amount must not exceed the receivable.');

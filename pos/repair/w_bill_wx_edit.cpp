@@ -454,7 +454,11 @@ int w_bill_wx_edit::fu_js()
     em_billmoney->setText(money(receivable));
     const Decimal before = amountOf(em_qqhk->text());
     const Decimal freight = amountOf(em_yf->text());
-    if (amountOf(em_yhje->text()).isZero())
+    // The block is hidden, so a discount the goods no longer carry (a line
+    // removed or lowered) cannot be corrected by hand: it follows the rate
+    // again, as one of 0 does.
+    const Decimal kept = amountOf(em_yhje->text());
+    if (kept.isZero() || !discountFits(kept, receivable))
         em_yhje->setText(money(discountAmount(receivable, boundedRate(amountOf(em_zk->text())))));
     const Decimal balance = receivable - amountOf(em_yhje->text()) - freight - amountOf(em_ssje->text());
     em_qkje->setText(money(balance.sign() < 0 ? Decimal(0) : balance));

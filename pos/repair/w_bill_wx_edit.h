@@ -122,6 +122,8 @@ private:
     // "客户信息：" with the name and the customer's three running figures.
     void showSummary(const QString& name, const rt::Value& sell, const rt::Value& pay, const rt::Value& acc);
     void saveStored();
+    // A grid left without lines gets one, numbered 1, current at its code.
+    void keepOneLine();
     // Copies one sales-order line of dw_dd_d into a new line and prices it.
     void takeOrderLine(int from);
     QString lineStore() const override;

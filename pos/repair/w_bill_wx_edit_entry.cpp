@@ -88,11 +88,7 @@ void w_bill_wx_edit::wireHeader()
         chain(f, [this, f] { return nextField(f); });
     // The note leads into the lines, with a first one when there is none.
     chain(
-        sle_rem, [this] { return static_cast<QWidget*>(dw_det); },
-        [this] {
-            if (dw_det->rowCount() == 0)
-                dw_det->setItem(dw_det->insertRow(0), QStringLiteral("sortid"), Value(qint64(1)));
-        });
+        sle_rem, [this] { return static_cast<QWidget*>(dw_det); }, [this] { keepOneLine(); });
     // The settlement block: each Enter recomputes the totals; the rate
     // first replaces the rebate, whatever it held.
     chain(
@@ -198,6 +194,15 @@ void w_bill_wx_edit::pb_search_clicked()
     sle_custname->setFocus(Qt::OtherFocusReason);
 }
 
+void w_bill_wx_edit::keepOneLine()
+{
+    if (dw_det->rowCount() > 0)
+        return;
+    dw_det->setItem(dw_det->insertRow(0), QStringLiteral("sortid"), Value(qint64(1)));
+    dw_det->setRow(1);
+    dw_det->setColumn(QStringLiteral("productid"));
+}
+
 void w_bill_wx_edit::pb_find_clicked()
 {
     const SaleOfSerial sale = lookUpSerial(sle_ph->text(), this);
@@ -227,6 +232,9 @@ void w_bill_wx_edit::ue_save()
     for (int r = dw_det->rowCount(); r >= 1; --r)
         if (dw_det->getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
             dw_det->deleteRow(r);
+    // A refusal must leave a line to type into; having no name, it is no
+    // line of the order and nothing of it is stored.
+    keepOneLine();
     fu_js();
     RepairOrder o;
     o.date = dp_date->value().toDate();

@@ -545,6 +545,55 @@ private slots:
         QCOMPARE(got.section(u'|', 1, 1), got.section(u'|', 2, 2));
     }
 
+    // A refused save leaves the editor a line to type into when it took
+    // them all away: a code and Enter fill it, as on a new order.
+    void refusalLeavesALineToTypeInto_data()
+    {
+        QTest::addColumn<QString>("name"); // the customer's name typed
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no line") << "路人"
+                                 << "产品数据不允许为空！";
+        QTest::newRow("no customer name") << ""
+                                          << "客户名称不能为空！";
+    }
+    void refusalLeavesALineToTypeInto()
+    {
+        QFETCH(QString, name);
+        const QString product = sql("SELECT DISTINCT ProductName FROM T_Product WHERE ProductID = '1003'");
+        QVERIFY(!product.isEmpty());
+        const QString orders = sql("SELECT COUNT(*) FROM T_Bill_Wx");
+        QString after, filled;
+        QVERIFY(editor([&](pos::w_bill_wx_edit* w) {
+            w->sle_custname->setFocus(Qt::OtherFocusReason);
+            settle();
+            w->sle_custname->selectAll();
+            QTest::keyClick(w->sle_custname, Qt::Key_Delete);
+            for (const QChar c : name) {
+                QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(w->sle_custname, &down);
+            }
+            w->cb_1->click();
+            settle();
+            after = QString::number(w->dw_det->rowCount()) + u'|'
+                + w->dw_det->getItemString(1, QStringLiteral("productid")) + u'|'
+                + w->dw_det->getItemString(1, QStringLiteral("productname"));
+            const QRect cell = w->dw_det->objectRect(QStringLiteral("productid"), 1);
+            QVERIFY(!cell.isEmpty());
+            QTest::mouseClick(w->dw_det->viewport(), Qt::LeftButton, {}, cell.center());
+            settle();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1003"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            filled = w->dw_det->getItemString(1, QStringLiteral("productid")) + u'|'
+                + w->dw_det->getItemString(1, QStringLiteral("productname"));
+        }));
+        QFETCH(QString, message);
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList{message});
+        QCOMPARE(after, QStringLiteral("1||"));
+        QCOMPARE(filled, QStringLiteral("1003|") + product);
+        QCOMPARE(sql("SELECT COUNT(*) FROM T_Bill_Wx"), orders);
+    }
+
     // A line's find picture in the editor offers every product of the store
     // whatever code the line holds; a pick left without a choice keeps the
     // line.

@@ -808,6 +808,50 @@ private slots:
         QCOMPARE(focus, QStringLiteral("em_yhje"));
     }
 
+    // The hidden rebate follows the rate again once the goods no longer
+    // carry it (a line removed, a price lowered under it, a sale turned
+    // into a return); one they still carry stays as typed.
+    void settlementRebateWithinTheGoods_data()
+    {
+        QTest::addColumn<QString>("typed"); // the rebate typed over the rate's ("" none)
+        QTest::addColumn<QString>("price"); // the line's new price ("" the line removed)
+        QTest::addColumn<QString>("shown"); // receivable|rebate|accumulated arrears
+        QTest::newRow("line removed") << ""
+                                      << ""
+                                      << "0.00|0.00|0.00";
+        QTest::newRow("lowered under the rebate") << "50"
+                                                  << "40"
+                                                  << "40.00|2.00|38.00";
+        QTest::newRow("turned into a return") << ""
+                                              << "-100"
+                                              << "-100.00|-5.00|-95.00";
+        QTest::newRow("lowered, the rebate still carried") << "30"
+                                                           << "40"
+                                                           << "40.00|30.00|10.00";
+    }
+    void settlementRebateWithinTheGoods()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, price);
+        QString shown;
+        editor([&](w_bill_wx_edit* w) {
+            line(w, 1, "100");
+            showSettlement(w);
+            enterAmount(w->em_zk, QStringLiteral("9.5"));
+            QCOMPARE(w->em_yhje->text(), QStringLiteral("5.00"));
+            if (!typed.isEmpty())
+                enterAmount(w->em_yhje, typed);
+            if (price.isEmpty()) {
+                w->dw_det->setRow(1);
+                w->cb_del->click();
+            } else {
+                line(w, 1, price.toLatin1().constData());
+            }
+            shown = w->em_billmoney->text() + u'|' + w->em_yhje->text() + u'|' + w->em_lqhk->text();
+        });
+        QTEST(shown, "shown");
+    }
+
     // Each amount's Enter recomputes this order's and the accumulated
     // arrears and steps on: rebate to freight to paid to the balance, the
     // accumulated arrears to freight; the previous arrears keep the focus.

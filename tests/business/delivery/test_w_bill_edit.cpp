@@ -366,6 +366,98 @@ private slots:
         QCOMPARE(rows("SELECT AccMoney FROM T_Customer WHERE CustID = '1001'"), QStringList{"-25"});
     }
 
+    // A customer with 打折 9.50 and 0002 x 3: the discount amount stays as
+    // computed or typed when the goods change after it; 保存 refuses one
+    // beyond the goods or of the other sign, with the focus in 优惠金额,
+    // and stores nothing; one up to the goods, and a return's, is stored.
+    void discountWithinTheGoods_data()
+    {
+        QTest::addColumn<QString>("amount");  // typed first
+        QTest::addColumn<QString>("rebate");  // then typed into 优惠金额 ("" none)
+        QTest::addColumn<QString>("changed"); // then typed over the amount ("" none)
+        QTest::addColumn<QString>("stored");  // BillMoney|ZkMoney|QkMoney and AccMoney, "" refused
+        QTest::newRow("goods set to 0") << "3"
+                                        << ""
+                                        << "0"
+                                        << "";
+        QTest::newRow("a sale turned into a return") << "3"
+                                                     << ""
+                                                     << "-3"
+                                                     << "";
+        QTest::newRow("goods lowered under a typed discount") << "3"
+                                                              << "24"
+                                                              << "2"
+                                                              << "";
+        QTest::newRow("a discount equal to the goods") << "3"
+                                                       << "24"
+                                                       << ""
+                                                       << "24|24|0 0";
+        QTest::newRow("a return") << "-3"
+                                  << ""
+                                  << ""
+                                  << "-24|-1.2|-22.8 -22.8";
+    }
+    void discountWithinTheGoods()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, rebate);
+        QFETCH(QString, changed);
+        QFETCH(QString, stored);
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, Unit, InPrice, Price) VALUES "
+                    "(4, '0002', '螺丝', 'LS', '盒', 5, 8);"
+                    "UPDATE T_Customer SET Zk = 9.5 WHERE CustID = '1001'"));
+        openEditor();
+        type("1001");
+        enter();
+        QCOMPARE(w->em_zk->text(), QStringLiteral("9.50"));
+        w->dw_det->setFocus(Qt::OtherFocusReason);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QApplication::processEvents();
+        type("0002");
+        enter();
+        walkTo(1, "amount");
+        QTest::keyClicks(QApplication::focusWidget(), amount);
+        enter();
+        QCOMPARE(w->em_billmoney->text(), amount.startsWith(u'-') ? QStringLiteral("-24.00") : QStringLiteral("24.00"));
+        QCOMPARE(w->em_yhje->text(), amount.startsWith(u'-') ? QStringLiteral("-1.20") : QStringLiteral("1.20"));
+        if (!rebate.isEmpty()) {
+            w->em_yhje->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            w->em_yhje->selectAll();
+            QTest::keyClicks(w->em_yhje, rebate);
+            enter();
+        }
+        if (!changed.isEmpty()) {
+            w->dw_det->setFocus(Qt::OtherFocusReason);
+            const QRect cell = w->dw_det->objectRect(QStringLiteral("amount"), 1);
+            QVERIFY(!cell.isEmpty());
+            QTest::mouseClick(w->dw_det->viewport(), Qt::LeftButton, {}, cell.center());
+            QApplication::processEvents();
+            QCOMPARE(w->dw_det->getColumnName().toLower(), QStringLiteral("amount"));
+            key(Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), changed);
+            enter();
+            QCOMPARE(w->dw_det->getItemDecimal(1, "amount").toShortString(), changed);
+        }
+        const QStringList account = rows("SELECT AccMoney FROM T_Customer WHERE CustID = '1001'");
+        w->menu->click(QStringLiteral("m_保存"));
+        if (stored.isEmpty()) {
+            QCOMPARE(fx.dialogs->messages().texts(), QStringList{"优惠金额不能大于应收金额！"});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->em_yhje));
+            QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"0"});
+            QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDetail"), QStringList{"0"});
+            QCOMPARE(rows("SELECT AccMoney FROM T_Customer WHERE CustID = '1001'"), account);
+            QCOMPARE(w->ii_isnew, 1);
+            QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("0002"));
+        } else {
+            QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+            QCOMPARE(rows("SELECT BillMoney, ZkMoney, QkMoney FROM T_Bill").join(u' ') + u' '
+                         + rows("SELECT AccMoney FROM T_Customer WHERE CustID = '1001'").join(u' '),
+                     stored);
+        }
+    }
+
     // 保存 on a new note left empty: the content checks say what is
     // missing, the customer's name first, then the lines; nothing stored.
     void emptyNoteSaysWhatIsMissing()
@@ -851,6 +943,40 @@ private slots:
         w->sle_iid->setText(QString::number(r.iid));
         w->triggerEvent("ue_del");
         QCOMPARE(int(fx.dialogs->messages().shown().size()), shown);
+    }
+
+    // The editor's own delete, whichever of head, lines or waybill refuses,
+    // says "删除送货单失败！" (the list numbers its texts) and keeps the note.
+    void deleteFailureSaysTheEditorsText_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("head") << "BEFORE DELETE ON T_Bill";
+        QTest::newRow("lines") << "BEFORE DELETE ON T_BillDetail";
+        QTest::newRow("waybill") << "BEFORE DELETE ON T_Bill_Exp";
+    }
+    void deleteFailureSaysTheEditorsText()
+    {
+        QFETCH(QString, trigger);
+        openEditor();
+        auto ls = deliverytest::lines({{"P1", "钢管", "1", "12.5"}});
+        const auto r =
+            fx.save(deliverytest::head("1001", "示例五金店", *rt::Decimal::parse(QStringLiteral("12.5"))), *ls);
+        QVERIFY(r.ok);
+        QVERIFY(run(QStringLiteral("INSERT INTO T_Bill_Exp (IID, SendBillID) VALUES (1, %1)").arg(r.iid)));
+        QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", trigger, "refused"));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QCOMPARE(w->fu_loadbill(r.iid), 1);
+        const QStringList bills = rows("SELECT * FROM T_Bill");
+        const QStringList details = rows("SELECT * FROM T_BillDetail");
+        const QStringList waybills = rows("SELECT * FROM T_Bill_Exp");
+        fx.dialogs->messages().answer(1); // Yes
+        w->menu->click(QStringLiteral("m_删除"));
+        QCOMPARE(fx.dialogs->messages().texts(), (QStringList{"您确定要删除当前送货单吗？", "删除送货单失败！"}));
+        QCOMPARE(rows("SELECT * FROM T_Bill"), bills);
+        QCOMPARE(rows("SELECT * FROM T_BillDetail"), details);
+        QCOMPARE(rows("SELECT * FROM T_Bill_Exp"), waybills);
+        QCOMPARE(w->ii_isnew, 0);
+        QCOMPARE(w->sle_iid->text(), QString::number(r.iid));
     }
 };
 
