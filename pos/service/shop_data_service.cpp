@@ -345,6 +345,16 @@ void ShopDataService::readTogether(const QList<rt::Transaction::Query>& queries,
     }
 }
 
+bool ShopDataService::readTogether(const QList<rt::Transaction::Query>& queries,
+                                   const QList<rt::Transaction::RowsReader>& readers, QString* error)
+{
+    if (db().selectMany(queries, readers) == 0)
+        return true;
+    if (error)
+        *error = reason();
+    return false;
+}
+
 rt::Transaction::Query ShopDataService::storeAllowedRead(const QString& store)
 {
     // The user's stores counted, and those that give this one ("全部" gives

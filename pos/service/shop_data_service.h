@@ -266,6 +266,10 @@ public:
     // answer into its Rows; a failure fails them all with the database's
     // text.
     static void readTogether(const QList<rt::Transaction::Query>& queries, const QList<Rows*>& into);
+    // The same with each answer read straight into its reader's own form;
+    // false, with the database's text in *error, when any read failed.
+    static bool readTogether(const QList<rt::Transaction::Query>& queries,
+                             const QList<rt::Transaction::RowsReader>& readers, QString* error);
 
     // Whether the logged-in user may work in store: T_UserStore rows of the
     // user, "全部" for every store, no rows for every store of the shop. A

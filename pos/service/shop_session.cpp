@@ -64,13 +64,22 @@ bool fill(rt::DataStore& cache, const QString& sql, const QList<rt::Value>& para
     return false;
 }
 
-// Replaces the cache's rows with an answer's, column by name; a cache made
-// here gets the columns given.
-bool copy(rt::DataStore*& cache, const QList<Column>& columns, const Rows& answer, QString* error)
+// A cache with its layout; one made here gets the columns given.
+rt::DataStore* grid(rt::DataStore*& cache, const QList<Column>& columns, QString* error)
 {
     rt::DataStore& ds = made(cache);
     if (!ds.hasLayout() && ds.create(layoutText(columns), error) != 1)
+        return nullptr;
+    return &ds;
+}
+
+// Replaces the cache's rows with an answer's, column by name.
+bool copy(rt::DataStore*& cache, const QList<Column>& columns, const Rows& answer, QString* error)
+{
+    rt::DataStore* made = grid(cache, columns, error);
+    if (!made)
         return false;
+    rt::DataStore& ds = *made;
     if (!answer.ok) {
         ds.reset();
         if (error)
@@ -141,21 +150,6 @@ rt::Transaction::Query columnsQuery(const QString& flag)
             {flag}};
 }
 
-// A cache with a layout given an answer's rows, as its retrieve would
-// have them; empty after a failure.
-bool fillFrom(rt::DataStore& cache, const Rows& answer, QString* error)
-{
-    cache.reset();
-    if (!answer.ok) {
-        if (error)
-            *error = answer.error;
-        return false;
-    }
-    cache.appendRows(answer.rows);
-    cache.filter();
-    return true;
-}
-
 // The line kind's Amount and Price formats, from its column settings.
 void takeFormats()
 {
@@ -170,15 +164,22 @@ void takeFormats()
     gs_priceformat = format("Price");
 }
 
-bool userStoresFrom(const Rows& answer, QString* error)
+const QList<Column> kUserStores = {{"ck", "char(255)"}};
+
+// The user's stores as granted; none granted is every store ("全部").
+void everyStoreWhenNone()
 {
-    // The user's stores as granted; none granted is every store ("全部").
-    if (!copy(gds_userck, {{"ck", "char(255)"}}, answer, error))
-        return false;
     if (gds_userck->rowCount() == 0) {
         gds_userck->setItem(gds_userck->insertRow(0), 1, QStringLiteral("全部"));
         gds_userck->resetUpdate();
     }
+}
+
+bool userStoresFrom(const Rows& answer, QString* error)
+{
+    if (!copy(gds_userck, kUserStores, answer, error))
+        return false;
+    everyStoreWhenNone();
     return true;
 }
 
@@ -283,41 +284,43 @@ bool ShopSession::open(QString* error)
 {
     gdt_today = rt::now();
     QString first;
-    rt::DataStore* products = productCache(&first);
-    rt::DataStore* heads = columnCache(gds_col_m, products ? &first : nullptr);
-    rt::DataStore* lines = columnCache(gds_col_d, products && heads ? &first : nullptr);
-    if (!products || !heads || !lines) {
+    QString* why = &first;
+    // The first cache without its layout says why.
+    auto need = [&](rt::DataStore* ds) {
+        if (!ds)
+            why = nullptr;
+        return ds;
+    };
+    rt::DataStore* salesmen = need(grid(gds_ywy, kSalesmen, why));
+    rt::DataStore* dictionary = need(grid(gds_dict, kDictionary, why));
+    rt::DataStore* stores = need(grid(gds_userck, kUserStores, why));
+    rt::DataStore* products = need(productCache(why));
+    rt::DataStore* sizes = need(grid(gds_size, kSizes, why));
+    rt::DataStore* heads = need(columnCache(gds_col_m, why));
+    rt::DataStore* lines = need(columnCache(gds_col_d, why));
+    const QList<rt::DataStore*> caches{salesmen, dictionary, stores, products, sizes, heads, lines};
+    if (caches.contains(nullptr)) {
         if (error)
             *error = first;
         return false;
     }
-    // Every cache's read in one round trip; each cache is filled from its
-    // answer, and the first that failed says why.
-    Rows salesmen, dictionary, stores, productRows, sizes, headRows, lineRows;
-    ShopDataService::readTogether({ShopDataService::salesmenQuery(), ShopDataService::dictionaryQuery(),
-                                   ShopDataService::userStoresQuery(gs_userid), productsQuery(*products),
-                                   ShopDataService::productSizesQuery(), columnsQuery(QStringLiteral("1")),
-                                   columnsQuery(QStringLiteral("2"))},
-                                  {&salesmen, &dictionary, &stores, &productRows, &sizes, &headRows, &lineRows});
-    bool ok = true;
-    auto step = [&](bool done, const QString& why) {
-        if (!done && ok)
-            first = why;
-        ok = ok && done;
-    };
-    QString why;
-    step(copy(gds_ywy, kSalesmen, salesmen, &why), why);
-    step(copy(gds_dict, kDictionary, dictionary, &why), why);
-    step(userStoresFrom(stores, &why), why);
-    const bool productsRead = fillFrom(*products, productRows, &why);
-    step(productsRead, why);
-    const bool sizesRead = copy(gds_size, kSizes, sizes, &why);
-    step(sizesRead, why);
-    step(fillFrom(*heads, headRows, &why), why);
-    step(fillFrom(*lines, lineRows, &why), why);
+    // Every cache's read in one round trip, each answer read straight into
+    // its cache as a retrieve reads.
+    QList<rt::Transaction::RowsReader> readers;
+    for (rt::DataStore* cache : caches)
+        readers << [cache](rt::RowSource& rows) { return cache->retrieveFrom(rows) >= 0; };
+    const bool ok = ShopDataService::readTogether(
+        {ShopDataService::salesmenQuery(), ShopDataService::dictionaryQuery(),
+         ShopDataService::userStoresQuery(gs_userid), productsQuery(*products), ShopDataService::productSizesQuery(),
+         columnsQuery(QStringLiteral("1")), columnsQuery(QStringLiteral("2"))},
+        readers, &first);
+    if (!ok)
+        for (rt::DataStore* cache : caches)
+            cache->reset();
+    else
+        everyStoreWhenNone();
     takeFormats();
-    if (productsRead || sizesRead)
-        emit ProductCaches::instance().renewed();
+    emit ProductCaches::instance().renewed();
     if (!ok && error)
         *error = first;
     return ok;

@@ -15,6 +15,7 @@ namespace rt {
 class FilterProgram;
 class Layout;
 class RowSet;
+class RowSource;
 class Transaction;
 
 // The headless data window: a layout, its rows in three buffers (primary,
@@ -97,6 +98,11 @@ public:
     // number of shown rows, or -1 without a layout.
     bool retrieveQuery(const QList<Value>& args, QString* sql, QList<Value>* params);
     int retrieveFrom(const RowSet& rows);
+    // The same read in place from an answer as it comes (Transaction::
+    // selectMany's readers), as fast as retrieve() reads: columns by name.
+    // The number of shown rows, or -1 without a layout; the caller checks
+    // the answer's status, and on a failure resets the store.
+    int retrieveFrom(RowSource& source);
     QString getSQLSelect() const;
     int setSQLSelect(const QString& sql);
     // The SELECT with values for its "?" placeholders (outside literals),
@@ -267,6 +273,10 @@ private:
     bool bindRetrieve(const QString& sql, const QList<Value>& args, QString* outSql, QList<Value>* params,
                       QString* error) const;
     void preview(const QString& sql, const QList<Value>& params) const;
+    // A source's rows read as retrieved rows (each source column, 1-based,
+    // into its store column, 0-based), then put in place of every row.
+    Rows readRows(RowSource& source, const std::vector<std::pair<int, int>>& at);
+    void takeRetrieved(Rows&& rows);
     std::vector<int> groupColumns(int level) const;
     void joinData(std::shared_ptr<Shared> data);
     // Tells every store showing these rows; held back while m_quiet.

@@ -423,25 +423,11 @@ void DataStore::preview(const QString& sql, const QList<Value>& params) const
         m_preview(sql, params);
 }
 
-int DataStore::retrieve(const QList<Value>& args)
+// A source's rows as retrieved rows: each source column (1-based) into its
+// store column (0-based), items into their cells directly where they can.
+Rows DataStore::readRows(RowSource& source, const std::vector<std::pair<int, int>>& at)
 {
-    m_lastError.clear();
-    if (!m_layout || !m_trans) {
-        m_lastError = m_layout ? QStringLiteral("no transaction object") : QStringLiteral("no layout");
-        return -1;
-    }
-    QString sql;
-    QList<Value> params;
-    if (!bindRetrieve(getSQLSelect(), args, &sql, &params, &m_lastError))
-        return -1;
-    preview(sql, params);
-    Cursor cursor = m_trans->query(sql, params);
-    if (!cursor.isValid()) {
-        m_lastError = m_trans->sqlErrText();
-        return -1;
-    }
     const int columns = columnCount();
-    const int read = std::min(columns, cursor.columnCount());
     Rows rows;
     // The rows' items and texts in one arena: this retrieve's rows go (the
     // next retrieve, a reset) without an allocation freed per item.
@@ -449,11 +435,11 @@ int DataStore::retrieve(const QList<Value>& args)
         RowArena* arena = RowArena::create();
         ~ArenaRef() { arena->release(); }
     } arena;
-    while (cursor.next()) {
+    while (source.next()) {
         DataRow row(*arena.arena, columns);
-        for (int c = 0; c < read; ++c) {
-            const ColumnType& t = m_types[c];
-            const RawItem raw = cursor.raw(c + 1);
+        for (const auto& [from, c] : at) {
+            const ColumnType& t = m_types[size_t(c)];
+            const RawItem raw = source.raw(from);
             // Items go into their cells directly, converted to the column's
             // kind where they are numbers or moments of another; the rest
             // through a Value.
@@ -509,15 +495,15 @@ int DataStore::retrieve(const QList<Value>& args)
                 break;
             default: break;
             }
-            putItem(row, c, cursor.value(c + 1), t);
+            putItem(row, c, source.value(from), t);
         }
         rows.push_back(std::move(row));
     }
-    if (m_trans->sqlCode() == -1) {
-        m_lastError = m_trans->sqlErrText();
-        return -1;
-    }
-    cursor.close();
+    return rows;
+}
+
+void DataStore::takeRetrieved(Rows&& rows)
+{
     DataBuffers& b = m_data->buffers;
     b.clear();
     b.primary = std::move(rows);
@@ -529,6 +515,48 @@ int DataStore::retrieve(const QList<Value>& args)
     --m_quiet;
     clampCurrentRow();
     changed(Change::Rows);
+}
+
+int DataStore::retrieveFrom(RowSource& source)
+{
+    if (!m_layout)
+        return -1;
+    std::vector<std::pair<int, int>> at;
+    for (int c = 1; c <= source.columnCount(); ++c)
+        if (const int to = columnNumber(source.columnName(c)); to > 0)
+            at.emplace_back(c, to - 1);
+    takeRetrieved(readRows(source, at));
+    return rowCount();
+}
+
+int DataStore::retrieve(const QList<Value>& args)
+{
+    m_lastError.clear();
+    if (!m_layout || !m_trans) {
+        m_lastError = m_layout ? QStringLiteral("no transaction object") : QStringLiteral("no layout");
+        return -1;
+    }
+    QString sql;
+    QList<Value> params;
+    if (!bindRetrieve(getSQLSelect(), args, &sql, &params, &m_lastError))
+        return -1;
+    preview(sql, params);
+    Cursor cursor = m_trans->query(sql, params);
+    if (!cursor.isValid()) {
+        m_lastError = m_trans->sqlErrText();
+        return -1;
+    }
+    const int read = std::min(columnCount(), cursor.columnCount());
+    std::vector<std::pair<int, int>> at;
+    for (int c = 0; c < read; ++c)
+        at.emplace_back(c + 1, c);
+    Rows rows = readRows(cursor, at);
+    if (m_trans->sqlCode() == -1) {
+        m_lastError = m_trans->sqlErrText();
+        return -1;
+    }
+    cursor.close();
+    takeRetrieved(std::move(rows));
     return rowCount();
 }
 

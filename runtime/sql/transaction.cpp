@@ -775,24 +775,112 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     return c;
 }
 
+namespace {
+
+// A statement's answer, already run, read in place by a reader.
+class StatementRows : public RowSource {
+public:
+    explicit StatementRows(Statement& st) : m_st(st) {}
+    int columnCount() const override { return m_st.columnCount(); }
+    QString columnName(int column) const override { return m_st.columnName(column - 1); }
+    bool next() override
+    {
+        if (m_done)
+            return false;
+        const Statement::Step s = m_st.step();
+        if (s == Statement::Step::Row) {
+            ++m_rows;
+            return true;
+        }
+        m_done = true;
+        m_failed = s == Statement::Step::Error;
+        return false;
+    }
+    Value value(int column) const override { return m_st.value(column - 1); }
+    RawItem raw(int column) const override { return m_st.raw(column - 1); }
+    // The rest of the answer, where the reader stopped early.
+    void finish()
+    {
+        while (next()) {}
+    }
+    bool failed() const { return m_failed; }
+    qint64 rows() const { return m_rows; }
+
+private:
+    Statement& m_st;
+    qint64 m_rows = 0;
+    bool m_done = false;
+    bool m_failed = false;
+};
+
+} // namespace
+
 int Transaction::selectMany(const QList<Query>& queries, QList<RowSet>& out)
 {
     out.clear();
+    QList<RowSet> rows;
+    const int rc = selectEach(queries, [&](qsizetype i, const Query& q, Statement* st) {
+        if (i == 0)
+            rows.clear();
+        RowSet one;
+        if (st ? d->readRows(*st, one) == -1 : selectOnce(q.sql, q.params, one) == -1)
+            return false;
+        rows.append(std::move(one));
+        return true;
+    });
+    if (rc == -1)
+        return -1;
+    out = std::move(rows);
+    return rc;
+}
+
+int Transaction::selectMany(const QList<Query>& queries, const QList<RowsReader>& readers)
+{
+    return selectEach(queries, [&](qsizetype i, const Query& q, Statement* st) {
+        const RowsReader& read = readers.at(i);
+        if (!st) {
+            Cursor c = queryOnce(q.sql, q.params);
+            if (!c.isValid())
+                return false;
+            const bool ok = read(c);
+            if (!ok || d->code == -1) {
+                if (d->code != -1)
+                    d->fail({0, QStringLiteral("The answer of \"%1\" was not taken").arg(q.sql)});
+                return false;
+            }
+            d->ok(c.m_rows);
+            return true;
+        }
+        StatementRows answer(*st);
+        const bool ok = read(answer);
+        answer.finish();
+        if (answer.failed()) {
+            d->fail(st->error());
+            return false;
+        }
+        st->reset();
+        if (!ok) {
+            d->fail({0, QStringLiteral("The answer of \"%1\" was not taken").arg(q.sql)});
+            return false;
+        }
+        d->ok(answer.rows());
+        return true;
+    });
+}
+
+int Transaction::selectEach(const QList<Query>& queries,
+                            const std::function<bool(qsizetype, const Query&, sqlengine::Statement*)>& take)
+{
     d->failedQuery = -1;
     if (queries.isEmpty())
         return d->ok(0);
-    QList<RowSet> rows;
     const int rc = d->again(queries.first().sql, [&] {
-        rows.clear();
         if (!d->server) {
-            for (qsizetype i = 0; i < queries.size(); ++i) {
-                RowSet one;
-                if (selectOnce(queries.at(i).sql, queries.at(i).params, one) == -1) {
+            for (qsizetype i = 0; i < queries.size(); ++i)
+                if (!take(i, queries.at(i), nullptr)) {
                     d->failedQuery = int(i);
                     return -1;
                 }
-                rows.append(std::move(one));
-            }
             return d->ok(0);
         }
         // Each prepared and bound, then all sent in one round trip. A text
@@ -821,22 +909,16 @@ int Transaction::selectMany(const QList<Query>& queries, QList<RowSet>& out)
             statements.push_back(std::move(st));
         }
         d->engine->runTogether(together);
-        for (size_t i = 0; i < statements.size(); ++i) {
-            RowSet one;
-            if (d->readRows(*statements[i], one) == -1) {
+        for (size_t i = 0; i < statements.size(); ++i)
+            if (!take(qsizetype(i), queries.at(qsizetype(i)), statements[i].get())) {
                 d->failedQuery = int(i);
                 // The others' answers are let go too.
                 for (size_t j = i + 1; j < statements.size(); ++j)
                     statements[j]->reset();
                 return -1;
             }
-            rows.append(std::move(one));
-        }
         return d->ok(0);
     });
-    if (rc == -1)
-        return -1;
-    out = std::move(rows);
     return rc;
 }
 
@@ -1352,6 +1434,12 @@ void Cursor::release(bool reuse)
 }
 
 int Cursor::columnCount() const { return m_statement ? m_statement->columnCount() : 0; }
+
+QString Cursor::columnName(int column) const
+{
+    return m_statement && column >= 1 && column <= m_statement->columnCount() ? m_statement->columnName(column - 1)
+                                                                              : QString();
+}
 
 QStringList Cursor::columnNames() const
 {

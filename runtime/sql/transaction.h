@@ -81,12 +81,26 @@ private:
     int m_columns = 0;
 };
 
+// An answer read row by row, each item whole (value) or in parts (raw: for
+// readers that store items in their own form, no rt::Value, QString or
+// QDateTime built; kind Other is read with value(); texts are valid until
+// next()). Columns count from 1.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual bool next() = 0;
+    virtual Value value(int column) const = 0;
+    virtual RawItem raw(int column) const = 0;
+};
+
 // A query read row by row. next() sets the transaction's status: 0 with a
 // row, 100 after the last one, -1 on an error. A cursor must not outlive its
 // transaction; a disconnect ends it (next() then fails).
 struct IdleStatements;
 
-class Cursor {
+class Cursor : public RowSource {
 public:
     Cursor();
     Cursor(Cursor&&) noexcept;
@@ -95,16 +109,14 @@ public:
 
     // False when the statement could not be prepared or bound.
     bool isValid() const { return m_statement != nullptr; }
-    int columnCount() const;
+    int columnCount() const override;
+    QString columnName(int column) const override;
     QStringList columnNames() const;
     QStringList declaredTypes() const;
-    bool next();
+    bool next() override;
     // The current row's value, 1-based.
-    Value value(int column) const;
-    // The same item in parts, for readers that store values in their own
-    // form (the data store's cells): no rt::Value, QString or QDateTime is
-    // built. Kind Other: read it with value(). Texts are valid until next().
-    RawItem raw(int column) const;
+    Value value(int column) const override;
+    RawItem raw(int column) const override;
     void close();
 
 private:
@@ -232,6 +244,13 @@ public:
         QList<Value> params;
     };
     int selectMany(const QList<Query>& queries, QList<RowSet>& out);
+    // The same with each answer handed to its reader as it is read, so that
+    // the rows go straight into the reader's own form; a reader may run
+    // again when the queries are sent again after a broken connection. A
+    // reader's false fails the call as a failing query does (its text the
+    // status's, where the reader set one).
+    using RowsReader = std::function<bool(RowSource&)>;
+    int selectMany(const QList<Query>& queries, const QList<RowsReader>& readers);
     int failedQuery() const;
 
     // A write inside a unit of work whose answer the caller does not wait
@@ -310,6 +329,10 @@ private:
                                     const QStringList* defaulted = nullptr);
     int selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row);
     int selectOnce(const QString& sql, const QList<Value>& params, RowSet& out);
+    // selectMany's road: each query's answer to take, with its statement
+    // already run on a server, or none where take runs the query itself.
+    int selectEach(const QList<Query>& queries,
+                   const std::function<bool(qsizetype, const Query&, sqlengine::Statement*)>& take);
     Cursor queryOnce(const QString& sql, const QList<Value>& params);
     int selectBlobOnce(const QString& sql, const QList<Value>& params, QByteArray& out);
     int updateBlobOnce(const QString& sql, const QByteArray& data, const QList<Value>& params);

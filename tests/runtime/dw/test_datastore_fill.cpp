@@ -1,5 +1,5 @@
-// Items read into a data store three ways, by retrieve, from a query's rows
-// and from another store's rows, all as the transaction reads them converted
+// Items read into a data store four ways, by retrieve, from a query's rows,
+// from another store's rows and in place from an answer read together, all as the transaction reads them converted
 // to the column's type. The program runs on the file database and, in the
 // second test pass, on the database server.
 
@@ -129,14 +129,21 @@ private Q_SLOTS:
         const rt::ColumnType t = rt::ColumnType::parse(type);
         const QString expected = seen(rt::toColumnType(rs.value(1, 1), t, false).value_or(Value()));
 
-        DataStore retrieved, fromRows, fromStore;
-        for (DataStore* ds : {&retrieved, &fromRows, &fromStore})
+        DataStore retrieved, fromRows, fromStore, inPlace;
+        for (DataStore* ds : {&retrieved, &fromRows, &fromStore, &inPlace})
             QCOMPARE(ds->create(layoutOf(type, column)), 1);
         retrieved.setTransObject(m_t);
         QCOMPARE(retrieved.retrieve(), 2);
         QCOMPARE(fromRows.appendRows(rs), 2);
         QCOMPARE(fromStore.appendRows(retrieved), 2);
-        for (DataStore* ds : {&retrieved, &fromRows, &fromStore}) {
+        int read = -1;
+        QCOMPARE(m_t.selectMany({{select, {}}}, QList<Transaction::RowsReader>{[&](rt::RowSource& rows) {
+                                     read = inPlace.retrieveFrom(rows);
+                                     return true;
+                                 }}),
+                 0);
+        QCOMPARE(read, 2);
+        for (DataStore* ds : {&retrieved, &fromRows, &fromStore, &inPlace}) {
             QCOMPARE(seen(ds->getItem(1, "v")), expected);
             QCOMPARE(seen(ds->getItem(2, "v")), QStringLiteral("<null>"));
             QCOMPARE(ds->getItemStatus(1, 0), RowStatus::NotModified);
@@ -144,6 +151,7 @@ private Q_SLOTS:
         // What a retrieve leaves null, the rows read elsewhere keep null too:
         // the mark column is the layout's own, not the set's.
         QVERIFY(retrieved.getItem(1, "mark").isNull());
+        QVERIFY(inPlace.getItem(1, "mark").isNull());
         QCOMPARE(fromRows.getItemString(1, "mark"), QStringLiteral("new"));
     }
 

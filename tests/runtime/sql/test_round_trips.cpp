@@ -170,6 +170,65 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("Code = 'Q'")), 0);
     }
 
+    // Reads together read in place: each answer to its reader, row by row,
+    // its items whole or in parts; a reader that stops early leaves the
+    // connection ready, and one that refuses its answer fails the call.
+    void selectManyReaders()
+    {
+        QStringList codes;
+        int counted = -1;
+        QString firstName;
+        const QList<Transaction::RowsReader> readers{
+            [&](rt::RowSource& rows) {
+                codes.clear();
+                firstName = rows.columnName(2);
+                while (rows.next()) {
+                    const rt::RawItem raw = rows.raw(2);
+                    codes << (raw.kind == rt::RawItem::Text ? QString::fromUtf8(raw.text, raw.size)
+                                                            : rows.value(2).toString());
+                }
+                return true;
+            },
+            [&](rt::RowSource& rows) { return rows.next(); }, // stops after its first row
+            [&](rt::RowSource& rows) {
+                counted = rows.next() ? int(rows.value(1).toLong()) : -1;
+                return true;
+            },
+        };
+        QCOMPARE(m_t.selectMany({{QStringLiteral("SELECT IID, Code FROM T_Thing ORDER BY IID"), {}},
+                                 {QStringLiteral("SELECT IID FROM T_Thing ORDER BY IID"), {}},
+                                 {QStringLiteral("SELECT count(*) FROM T_Thing WHERE IID > ?"), {Value(qint64(1))}}},
+                                readers),
+                 0);
+        QCOMPARE(codes, (QStringList{QStringLiteral("P01"), QStringLiteral("P02")}));
+        QCOMPARE(firstName.toLower(), QStringLiteral("code"));
+        QCOMPARE(counted, 1);
+        QCOMPARE(m_t.failedQuery(), -1);
+        QCOMPARE(count(), 2);
+
+        const QList<Transaction::RowsReader> refusing{
+            [](rt::RowSource&) { return true; },
+            [](rt::RowSource&) { return false; },
+            [&](rt::RowSource&) {
+                counted = -2;
+                return true;
+            },
+        };
+        counted = 0;
+        QCOMPARE(m_t.selectMany({{QStringLiteral("SELECT 1"), {}},
+                                 {QStringLiteral("SELECT IID FROM T_Thing"), {}},
+                                 {QStringLiteral("SELECT 2"), {}}},
+                                refusing),
+                 -1);
+        QCOMPARE(m_t.failedQuery(), 1);
+        QVERIFY(!m_t.sqlErrText().isEmpty());
+        QCOMPARE(counted, 0);
+        QCOMPARE(m_t.selectMany({{QStringLiteral("SELECT Nothing FROM T_Thing"), {}}}, readers.mid(0, 1)), -1);
+        QCOMPARE(m_t.failedQuery(), 0);
+        QVERIFY(m_t.sqlErrText().contains(QLatin1String("nothing"), Qt::CaseInsensitive));
+        QCOMPARE(count(), 2);
+    }
+
     // What each kind of call costs a server connection in round trips.
     void roundTripsOnServer()
     {
@@ -213,6 +272,22 @@ private Q_SLOTS:
                                        out)
                      == 0
                      && out.size() == 4 && out.at(3).value(1, 1).toString() == QLatin1String("P02");
+             },
+             1},
+            {"reads together, read in place",
+             [&] {
+                 int rows = 0;
+                 const Transaction::RowsReader read = [&](rt::RowSource& r) {
+                     while (r.next())
+                         ++rows;
+                     return true;
+                 };
+                 return m_t.selectMany({{kept, {Value(qint64(1))}},
+                                        {QStringLiteral("SELECT IID, Code FROM T_Thing"), {}},
+                                        {kept, {Value(qint64(2))}}},
+                                       QList<Transaction::RowsReader>{read, read, read})
+                     == 0
+                     && rows == 4;
              },
              1},
             {"a unit: its first read, then its writes with the commit",
