@@ -218,6 +218,12 @@ void DocumentEditor::tellTypedCode()
 
 void DocumentEditor::noteTypedCode(int row, const QString& dwo)
 {
+    // A name typed over leaves the line what it held.
+    if (dwo.compare(QStringLiteral("productname"), Qt::CaseInsensitive) == 0) {
+        if (const int i = typedCodeAt(row); i >= 0)
+            m_typedCodes[i].name = dw_det->getText();
+        return;
+    }
     if (m_inLineKeyEnter || lineScanMode() || dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) != 0)
         return;
     const QString held = heldCode(row);

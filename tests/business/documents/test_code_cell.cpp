@@ -335,6 +335,24 @@ private slots:
         QCOMPARE(rows("SELECT ProductID, ProductName FROM T_BillDetail"), QStringList{QStringLiteral("X8|手工件")});
     }
 
+    // A line whose code was typed over still holds its product once its
+    // name is typed over too.
+    void renamedLineStillRefused()
+    {
+        open(QStringLiteral("w_bill_edit"), QString());
+        if (QTest::currentTestFailed())
+            return;
+        holdProduct(1, QStringLiteral("P1"));
+        typeCode(1, QStringLiteral("P2"));
+        key(Qt::Key_Tab);
+        click(1, "productname");
+        type(QStringLiteral("改名"));
+        key(Qt::Key_Tab);
+        save();
+        QCOMPARE(said(), (QStringList{kTold, refusal(1)}));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDetail"), QStringList{"0"});
+    }
+
     // A code typed back over the text restores the line: nothing to refuse.
     void ownCodeTypedBack()
     {
