@@ -129,6 +129,8 @@ void w_bill_edit::ue_save()
             --i;
         }
     }
+    if (refusedLineCode(refuse))
+        return;
     // A note left without lines goes on to the content checks, which say
     // what is missing (the customer's name first), rather than nothing.
     fu_js();

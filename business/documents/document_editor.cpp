@@ -244,6 +244,7 @@ void DocumentEditor::markUnchanged()
     if (!m_changes)
         m_changes.emplace(this, QList<rt::DataWindow*>{dw_det});
     m_changes->mark();
+    m_typedCodes.clear();
 }
 
 void DocumentEditor::documentSaved()

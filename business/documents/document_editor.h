@@ -49,9 +49,11 @@ struct LineEntrySpec {
     using Cells = QList<QPair<QString, rt::Value>>; // column and the value written, in order
     Cells missed;                                   // written when the typed text finds no product
     // Written when the picker is closed without a choice; empty: the line
-    // stays as it was (a line that held a product gets its code back, a new
-    // line keeps the text typed).
+    // stays as it was, with the text typed.
     Cells cancelled;
+    // The save drops a line whose code is emptied: an emptied code over a
+    // product is no typed code to confirm.
+    bool emptyCodeDropped = false;
     // Stock rows of the store and product compared with "=" (a store name
     // that only begins another, or a code inside another, is not counted).
     bool exactStockRows = false;
@@ -351,8 +353,16 @@ public:
     // says so); in scan mode a code in the code column is a scanned product
     // (scanLine).
     virtual int lineItemChanged(int row, const QString& dwo);
-    // Whether the cell change is a code typed over a held product's, to be refused.
-    bool lineCodeTypedOver(int row, const QString& dwo) const;
+    // A cell change, before its text is taken: text typed into the code cell
+    // of a line that holds a product (its code before the edit is one of
+    // dw_product's) stays, the line keeps that product until Enter looks the
+    // text up, and the user is told once the cell is left. A name alone
+    // holds no product.
+    void noteTypedCode(int row, const QString& dwo);
+    // The save's check: the first line whose code is not that of the product
+    // it holds is named (by say, else in a message box) and its code cell
+    // takes the focus; true when refused.
+    bool refusedLineCode(const std::function<void(const QString&)>& say = {});
     // A code scanned into line row: the line of the same product, batch and
     // attributes is raised by one piece and the code cleared, else the line
     // takes one piece of the product, priced without batch, and a new line
@@ -539,6 +549,17 @@ private:
     EditorLook m_look;
     bool m_savedWhileOpen = false;
     bool m_inLineKeyEnter = false; // Enter takes the typed code to look it up
+    // Lines holding a product under a code typed over its own, known by the
+    // code typed and the line's name (rows move as lines come and go).
+    struct TypedCode {
+        QString held, name, typed;
+    };
+    QList<TypedCode> m_typedCodes;
+    bool m_tellTyped = false; // the cell being left holds such a code
+    int typedCodeAt(int row) const;
+    QString heldCode(int row) const;
+    void keepTypedCode(int row, const QString& held);
+    void tellTypedCode();
     std::optional<UnsavedChanges> m_changes;
     QSet<QString> m_badExpressions;                               // settings already named
     QHash<QWidget*, std::function<void(int, int)>> m_enterChains; // controls without an onKey

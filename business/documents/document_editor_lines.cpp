@@ -5,6 +5,7 @@
 #include "business/documents/document_editor.h"
 
 #include "business/masterdata/w_product_find.h"
+#include "client/f_lang.h"
 #include "common/open_by_name.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/events.h"
@@ -97,6 +98,7 @@ LineEntrySpec LineEntrySpec::stock()
     s.emptyStockPriceKeepsProducts = true;
     s.readAddedProducts = true;
     s.computeFilled = false;
+    s.emptyCodeDropped = true;
     return s;
 }
 
@@ -156,6 +158,7 @@ void DocumentEditor::wireLineEntry()
     dw_det->on(QStringLiteral("itemfocuschanged"), [this](int, const QString&) {
         // After the grid has loaded the cell into its editor.
         rt::postCall(dw_det, className(), QStringLiteral("itemfocuschanged"), [this] { dw_det->selectText(1, 100); });
+        tellTypedCode();
         return 0;
     });
 }
@@ -167,25 +170,102 @@ void DocumentEditor::setLineExit(QWidget* target)
     QObject::connect(leave, &QShortcut::activated, this, [this, target] {
         dw_det->acceptText();
         target->setFocus(Qt::TabFocusReason);
+        tellTypedCode();
     });
 }
 
-bool DocumentEditor::lineCodeTypedOver(int row, const QString& dwo) const
+int DocumentEditor::typedCodeAt(int row) const
 {
-    // A code typed over a line's product and left by Tab or a click looks
-    // nothing up: taken, it would be saved beside that product's name. The
-    // line keeps its product and its code; Enter looks the text up.
-    return !m_inLineKeyEnter && !lineScanMode() && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0
-        && !dw_det->getItemString(row, QStringLiteral("productname")).trimmed().isEmpty()
-        && dw_det->getText().trimmed() != dw_det->getItemString(row, QStringLiteral("productid")).trimmed();
+    if (row < 1 || row > dw_det->rowCount())
+        return -1;
+    const QString code = dw_det->getItemString(row, QStringLiteral("productid")).trimmed();
+    const QString name = dw_det->getItemString(row, QStringLiteral("productname"));
+    for (int i = 0; i < m_typedCodes.size(); ++i)
+        if (m_typedCodes.at(i).typed == code && m_typedCodes.at(i).name == name)
+            return i;
+    return -1;
+}
+
+QString DocumentEditor::heldCode(int row) const
+{
+    if (const int i = typedCodeAt(row); i >= 0)
+        return m_typedCodes.at(i).held;
+    const QString code = dw_det->getItemString(row, QStringLiteral("productid")).trimmed();
+    if (code.isEmpty())
+        return QString();
+    dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), code));
+    dw_product->filter();
+    return dw_product->rowCount() > 0 ? code : QString();
+}
+
+void DocumentEditor::keepTypedCode(int row, const QString& held)
+{
+    const QString typed = dw_det->getItemString(row, QStringLiteral("productid")).trimmed();
+    if (held.isEmpty() || typed == held)
+        return;
+    m_typedCodes.append({held, dw_det->getItemString(row, QStringLiteral("productname")), typed});
+}
+
+void DocumentEditor::tellTypedCode()
+{
+    if (!m_tellTyped)
+        return;
+    m_tellTyped = false;
+    // Once the grid has moved to the cell the user went to.
+    rt::postCall(this, className(), QStringLiteral("itemfocuschanged"),
+                 [] { inform(f_lang(QStringLiteral("请按回车键确认产品编号！"))); });
+}
+
+void DocumentEditor::noteTypedCode(int row, const QString& dwo)
+{
+    // A name typed over leaves the line what it held.
+    if (dwo.compare(QStringLiteral("productname"), Qt::CaseInsensitive) == 0) {
+        if (const int i = typedCodeAt(row); i >= 0)
+            m_typedCodes[i].name = dw_det->getText();
+        return;
+    }
+    if (m_inLineKeyEnter || lineScanMode() || dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) != 0)
+        return;
+    const QString held = heldCode(row);
+    if (held.isEmpty())
+        return;
+    if (const int i = typedCodeAt(row); i >= 0)
+        m_typedCodes.removeAt(i);
+    const QString typed = dw_det->getText().trimmed();
+    if (typed == held)
+        return;
+    m_typedCodes.append({held, dw_det->getItemString(row, QStringLiteral("productname")), typed});
+    if (typed.isEmpty() && m_spec.lines.emptyCodeDropped)
+        return;
+    // Told when the cell is left (Tab, a click), not when a save takes it.
+    m_tellTyped = true;
+    rt::postCall(this, className(), QStringLiteral("itemchanged"), [this] { m_tellTyped = false; });
+}
+
+bool DocumentEditor::refusedLineCode(const std::function<void(const QString&)>& say)
+{
+    m_tellTyped = false;
+    for (int r = 1; r <= dw_det->rowCount(); ++r) {
+        if (typedCodeAt(r) < 0)
+            continue;
+        const QString text = f_lang(QStringLiteral("第%1行：产品编号与产品不符，请按回车键确认产品编号！")).arg(r);
+        if (say)
+            say(text);
+        else
+            inform(text);
+        markLine(r);
+        dw_det->setColumn(QStringLiteral("productid"));
+        dw_det->setFocus();
+        return true;
+    }
+    return false;
 }
 
 int DocumentEditor::lineItemChanged(int row, const QString& dwo)
 {
     if (row < 1)
         return 0;
-    if (lineCodeTypedOver(row, dwo))
-        return 2;
+    noteTypedCode(row, dwo);
     dw_det->acceptText();
     if (lineScanMode() && dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) == 0) {
         scanLine(row);
@@ -313,11 +393,12 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
     const QString column = dw_det->getColumnName().toLower();
     const int baseRow = dw_det->getRow();
     const QString partner = linePartner().trimmed();
-    // The line's product before the text typed is taken: a cancelled pick
-    // gives it back its code.
-    const bool heldProduct =
-        baseRow > 0 && !dw_det->getItemString(baseRow, QStringLiteral("productname")).trimmed().isEmpty();
-    const Value codeBefore = heldProduct ? dw_det->getItem(baseRow, QStringLiteral("productid")) : Value();
+    // The line's product before the text typed is taken: a line left as it
+    // was (a cancelled pick) keeps it under the text typed, which its save
+    // refuses.
+    const QString held = column == QStringLiteral("productid") && baseRow > 0 ? heldCode(baseRow) : QString();
+    if (const int i = typedCodeAt(baseRow); i >= 0 && column == QStringLiteral("productid"))
+        m_typedCodes.removeAt(i);
     {
         const QScopedValueRollback<bool> entering(m_inLineKeyEnter, true);
         dw_det->acceptText();
@@ -386,17 +467,17 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
         }
         const std::optional<QList<PickedProduct>> picks = pickProducts(store, text);
         // A missing picker changes nothing; one closed without a choice
-        // changes what the editor's line entry says.
-        if (!picks)
-            return 1;
-        if (picks->isEmpty()) {
+        // changes what the editor's line entry says, and leaves the text typed.
+        if (!picks) {
             if (baseRow > 0)
+                keepTypedCode(baseRow, held);
+            return 1;
+        }
+        if (picks->isEmpty()) {
+            if (baseRow > 0) {
                 write(baseRow, ls.cancelled);
-            // A line that held a product keeps it and its code: the text typed
-            // beside that product's name would be saved as its code. A new
-            // line keeps the text.
-            if (heldProduct)
-                dw_det->postSetItem(baseRow, QStringLiteral("productid"), codeBefore);
+                keepTypedCode(baseRow, held);
+            }
             dw_det->setFocus();
             return 0;
         }

@@ -43,6 +43,7 @@ bizcore::LineEntrySpec w_bill_bj_edit::lineEntry()
     s.scanPricedAsTyped = true;
     // Stock rows of every store, of the chosen product only.
     s.exactStockRows = true;
+    s.emptyCodeDropped = true;
     return s;
 }
 
@@ -311,8 +312,7 @@ int w_bill_bj_edit::lineItemChanged(int row, const QString& dwo)
 {
     if (row < 1)
         return 0;
-    if (lineCodeTypedOver(row, dwo))
-        return 2;
+    noteTypedCode(row, dwo);
     dw_det->acceptText();
     const QString col = dwo.toLower();
     if (lineScanMode() && col == QLatin1String("productid")) {
@@ -398,7 +398,7 @@ void w_bill_bj_edit::ue_save()
             --i;
         }
     }
-    if (dw_det->rowCount() < 1)
+    if (dw_det->rowCount() < 1 || refusedLineCode())
         return;
     fu_js();
     if (ii_isnew == 1)

@@ -147,6 +147,8 @@ void w_bill_dd_edit::ue_save()
             --i;
         }
     }
+    if (refusedLineCode())
+        return;
 
     bizcore::orders::OrderHead h;
     readPartnerHead(*this, h);

@@ -70,7 +70,7 @@ void w_bill_in_edit::ue_save()
             --i;
         }
     }
-    if (dw_det->rowCount() < 1)
+    if (dw_det->rowCount() < 1 || refusedLineCode())
         return;
     if (returnsOnly)
         for (int i = 1; i <= dw_det->rowCount(); ++i) {

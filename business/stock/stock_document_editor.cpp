@@ -346,7 +346,7 @@ void StockDocumentEditor::ue_save()
         else
             ++r;
     }
-    if (dw_det->rowCount() == 0)
+    if (dw_det->rowCount() == 0 || refusedLineCode())
         return;
     const StoreOutcome out = saveStockDocument(m_kind, document());
     if (!out.ok) {

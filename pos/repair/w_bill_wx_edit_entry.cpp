@@ -223,6 +223,8 @@ void w_bill_wx_edit::pb_find_clicked()
 void w_bill_wx_edit::ue_save()
 {
     dw_det->acceptText();
+    if (refusedLineCode([this](const QString& t) { say(t); }))
+        return;
     // A stored order is saved in place, never stored a second time.
     if (ii_isnew == 0) {
         saveStored();

@@ -483,6 +483,8 @@ void w_bill_wx_wxgl::say(const QString& text) { rt::messageBox(gs_msgtitle, text
 void w_bill_wx_wxgl::ue_save()
 {
     dw_det->acceptText();
+    if (refusedLineCode([this](const QString& t) { say(t); }))
+        return;
     tidyRepairLines(dw_det->dataStore());
     ProcessedOrder o;
     o.iid = sle_iid->text();

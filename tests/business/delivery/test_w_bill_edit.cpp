@@ -724,9 +724,9 @@ private slots:
         QVERIFY(w->st_msg->text().startsWith(QStringLiteral("客户信息：示例五金店 累计应收金额：200.00")));
     }
 
-    // A picker closed without a choice changes nothing: a new line keeps
-    // the text typed, a line that held a product keeps it with its code,
-    // and the save stores that code beside that product's name.
+    // A picker closed without a choice changes nothing: the line keeps the
+    // text typed. A line that held a product keeps that product under it,
+    // and the save refuses the line until Enter confirms a code.
     void cancelledPicker_data()
     {
         QTest::addColumn<bool>("held");
@@ -745,19 +745,20 @@ private slots:
         enter();
         QApplication::processEvents();
         QVERIFY(script("w_product_find").parms.last().endsWith(QStringLiteral("角钢")));
-        QCOMPARE(w->dw_det->getItemString(1, "productid"), held ? QStringLiteral("P1") : QStringLiteral("角钢"));
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("角钢"));
         QCOMPARE(w->dw_det->getItemString(1, "productname"), name);
         if (!held)
             return;
         QCOMPARE(w->dw_det->getItemString(1, "price"), price);
         key(Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
-        QCOMPARE(rows("SELECT ProductID, ProductName FROM T_BillDetail"), QStringList{QStringLiteral("P1|") + name});
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 QStringList{QStringLiteral("第1行：产品编号与产品不符，请按回车键确认产品编号！")});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDetail"), QStringList{"0"});
     }
 
-    // A code typed over a line's product and left by Tab or a click is not
-    // taken: the line keeps its product and code, and the save stores them
-    // together. A new line keeps what was typed.
+    // A code typed over a line's product and left by Tab or a click stays,
+    // and the user is told to confirm it with Enter; the save refuses the
+    // line. A new line keeps what was typed without a word.
     void codeTypedOverAndLeft_data()
     {
         QTest::addColumn<bool>("held");
@@ -776,18 +777,23 @@ private slots:
             return;
         type(QStringLiteral("P2"));
         if (byClick) {
-            w->dw_det->setColumn(QStringLiteral("amount"));
+            const QRect amount = w->dw_det->cellRect(1, QStringLiteral("amount"));
+            QVERIFY(!amount.isEmpty());
+            QTest::mouseClick(w->dw_det->viewport(), Qt::LeftButton, {}, amount.center());
         } else {
             key(Qt::Key_Tab);
         }
         QApplication::processEvents();
-        QCOMPARE(w->dw_det->getItemString(1, "productid"), held ? QStringLiteral("P1") : QStringLiteral("P2"));
+        QCOMPARE(w->dw_det->getItemString(1, "productid"), QStringLiteral("P2"));
         QCOMPARE(w->dw_det->getItemString(1, "productname"), name);
-        if (!held)
+        if (!held) {
+            QCOMPARE(fx.dialogs->messages().texts(), QStringList());
             return;
+        }
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("请按回车键确认产品编号！")});
         key(Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
-        QCOMPARE(rows("SELECT ProductID, ProductName FROM T_BillDetail"), QStringList{QStringLiteral("P1|") + name});
+        QCOMPARE(fx.dialogs->messages().texts().size(), 2);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDetail"), QStringList{"0"});
     }
 
     // Keys alone: the customer and a line typed, Ctrl+S saves; the button
