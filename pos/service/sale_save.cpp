@@ -291,7 +291,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     const bool stamp = sale.receiptTemplate > 0;
     int storeAt = -1, clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
     // The addresses moved, the lines summed, and the read of their stock:
-    // row n is the n-th address's quantity, count of rows and lowest IID.
+    // row n is the n-th address's quantity, count of rows, lowest IID and
+    // that row's quantity.
     QList<const StockKey*> stockKeys;
     int stockRead = -1;
     rt::Transaction::Query stockQuery;
@@ -572,11 +573,11 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     // (the lowest IID, as adjustStock finds it, read under the shop's lock)
     // moved for all of them in one statement, whatever the count of lines,
     // guarded to change exactly those rows; an address without a row gets
-    // one from adjustStock.
-    // Where option 47 checks stock, a row a sale takes from is also guarded
-    // to hold no less than the address's other rows leave short, as read:
-    // a login outside the shop's lock (the office, a tool) that took stock
-    // meanwhile makes the save a refusal. Returns add and are never refused.
+    // one from adjustStock. Where option 47 checks stock, a row a sale takes
+    // from is also guarded to hold no less than the address's other rows
+    // leave short, as read: a login outside the shop's lock (the office, a
+    // tool) that took stock meanwhile makes the save a refusal. Returns add
+    // and are never refused.
     s.stock = [&](bizcore::SaveContext& c) {
         QList<const StockKey*> made;
         QStringList marks;
