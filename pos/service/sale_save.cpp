@@ -599,16 +599,15 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         if (!marks.isEmpty()) {
             params << keys;
             shop.bind(params);
-            // The moves by key: the row's key, its change, whether it is
-            // checked, the least it may hold after it.
-            if (!c.later(QStringLiteral("WITH k (IID, Change, Checked, Least) AS (VALUES %1) UPDATE T_Store SET "
-                                        "Amount = COALESCE(Amount, 0) + (SELECT k.Change FROM k WHERE k.IID = "
-                                        "T_Store.IID) WHERE IID IN (%2)%3 AND (SELECT k.Checked = 0 OR "
-                                        "COALESCE(T_Store.Amount, 0) + k.Change >= k.Least FROM k WHERE k.IID = "
-                                        "T_Store.IID)")
+            // VALUES names its columns column1 … on both engines: the row's
+            // key, its change, whether it is checked, the least it may hold
+            // after it.
+            if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM "
+                                        "(VALUES %1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND "
+                                        "(k.column3 = 0 OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
                              .arg(marks.join(QStringLiteral(", ")),
                                   QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                                  shop.andCond()),
+                                  shop.andCond(QStringLiteral("T_Store"))),
                          params, QStringLiteral("stock"), 0, int(marks.size()), kStockChanged))
                 return false;
         }
