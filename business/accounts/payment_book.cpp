@@ -184,7 +184,7 @@ StoreOutcome PaymentBook::save(const PaymentEntry& e)
     // The rules rebuild the partner's totals after every payment.
     s.partnerAlwaysRebuilt = true;
     s.steps.start = s.steps.number = s.steps.head = s.steps.partner = s.steps.commit = 3;
-    s.steps.recalc = 4;
+    s.steps.recalc = s.steps.log = 4;
     // The store writes the partner's code.
     s.prepareHead = [&](SaveContext& c) { return fill(e, c.head, false) || c.fail(QStringLiteral("head"), 3); };
     if (e.kind == PaymentEntry::Kind::Invoice)

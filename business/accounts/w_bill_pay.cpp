@@ -268,8 +268,8 @@ void w_bill_pay::ue_save()
     }
     const bizcore::StoreOutcome w = bizcore::PaymentBook::save(e);
     if (!w.ok) {
-        // f_log has shown the database's text; the form says which step.
-        say(w.step == QLatin1String("log") ? QStringLiteral("数据保存没有成功4！") : w.message);
+        // f_log has shown the database's text; the save's says which step.
+        say(w.message);
         return;
     }
     sle_billno->setText(w.billNo);

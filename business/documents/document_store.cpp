@@ -135,10 +135,13 @@ bool SaveContext::fail(const QString& step, int number)
     out.step = step;
     // A text too long for its column was refused before it was sent: the
     // refusal names the field, and nothing failed.
-    if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong)
+    // So was a write whose guard found the data changed, or a unit its lock
+    // refused: their own texts say why.
+    if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong || db().sqlDBCode() == rt::sqlengine::kCodeRefused)
         return refuse(db().sqlErrText());
-    const QString text = spec.failMessage ? spec.failMessage(*this, step, number) : spec.failText.arg(number);
-    return refuse(text + db().sqlErrText());
+    if (spec.failMessage)
+        return refuse(spec.failMessage(*this, step, number) + db().sqlErrText());
+    return refuse(spec.failText.arg(number) + DocumentStore::failureText());
 }
 
 bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number,
@@ -171,8 +174,8 @@ bool SaveContext::laterFailed(int id)
         if (id < s.first || id >= s.first + s.count)
             continue;
         const QString step = s.rows ? QStringLiteral("%1 %2").arg(s.name).arg(id - s.first + 1) : s.name;
-        // A guard not met is no fault of the database (engine code 0).
-        if (!s.refusal.isEmpty() && db().sqlDBCode() == 0) {
+        // A guard not met is no fault of the database.
+        if (!s.refusal.isEmpty() && db().sqlDBCode() == rt::sqlengine::kCodeRefused) {
             out.step = step;
             return refuse(s.refusal);
         }
@@ -221,9 +224,17 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     if (!ran || result.ok) {
         result.ok = false;
         result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
-        result.message = m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + db().sqlErrText();
+        result.message = m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
     }
     return result;
+}
+
+QString DocumentStore::failureText()
+{
+    // A unit that lost its connection stored nothing, whichever of its
+    // statements met the loss first.
+    return db().sqlDBCode() == rt::sqlengine::kCodeLost || db().unitLostConnection() ? rt::sqlengine::lostChangesText()
+                                                                                     : db().sqlErrText();
 }
 
 bool DocumentStore::saveOnce(SaveContext& c) const
@@ -620,8 +631,9 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         c.recalc.setLaterStep(c.laterStep(QStringLiteral("recalculation"), s.steps.recalc));
     if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
-        return c.refuse(s.recalcFailed ? s.recalcFailed(c, c.recalc)
-                                       : s.failText.arg(s.steps.recalc) + c.recalc.failure());
+        return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, c.recalc)
+                            : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + failureText()
+                                                        : s.failText.arg(s.steps.recalc) + c.recalc.failure());
     }
 
     // The log.
@@ -630,7 +642,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         : (d.isNew ? QStringLiteral("新增") : QStringLiteral("修改")) + s.name + QStringLiteral("：") + c.billNo;
     if (!log.isEmpty() && f_log(log) != 1) {
         c.out.step = QStringLiteral("log");
-        return c.refuse(QString()); // f_log has shown the database's text
+        // f_log has shown the database's text; a kind that numbers the step
+        // says it too.
+        if (s.steps.log <= 0)
+            return c.refuse(QString());
+        return c.refuse(s.failText.arg(s.steps.log) + (db().unitLostConnection() ? failureText() : QString()));
     }
     if (s.afterLog && !s.afterLog(c))
         return false;

@@ -271,6 +271,7 @@ struct DocumentStoreSpec {
     struct Steps {
         int start = 1, number = 1, stored = 1, deleteHead = 1, deleteLines = 2, read = 3, recalc = 4, head = 5,
             lines = 5, products = 6, partner = 7, commit = 5;
+        int log = 0; // 0: the log's failure has no text of the save's (f_log showed the database's)
     } steps;
     // A kind whose steps fail with texts of their own: the text for a step
     // ("head", "line 3", …) and its number; the database's text follows it.
@@ -345,6 +346,9 @@ public:
     static std::optional<qint64> storedStamp(const QString& headTable, const rt::Value& key,
                                              const QString& keyColumn = QStringLiteral("IID"));
     // The texts of a refused save over a document changed or removed since it was loaded.
+    // What follows a failed step's numbered text: the database's text, or
+    // for a unit that lost its server connection the engine's sentence for it.
+    static QString failureText();
     static QString changedText();
     static QString removedText();
 

@@ -19,7 +19,9 @@ bool ShopDataService::markSalePrinted(const QString& billNo, QString* error) con
     if (unit.commit())
         return true;
     if (error)
-        *error = t.failedStep() == kMark && t.sqlDBCode() == 0 ? QStringLiteral("单据不存在！") : t.sqlErrText();
+        *error = t.failedStep() == kMark && t.sqlDBCode() == rt::sqlengine::kCodeRefused
+            ? QStringLiteral("单据不存在！")
+            : t.sqlErrText();
     return false;
 }
 

@@ -29,6 +29,9 @@ Decimal dec(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
 const QString kWalkInId = QStringLiteral("0");
 const QString kShort = QStringLiteral("退货数量不能大于销售数量！");
 const QString kCardShort = QStringLiteral("会员卡余额不足！");
+// The stock write's guard: the rows are not as read. The save says which
+// product is short once the unit is rolled back.
+const QString kStockChanged = rt::Transaction::rowsRefusedText();
 
 // The sale's lines as the networked till's grid names them; what the grid
 // lacks is left out, what comes from the head is written by the store.
@@ -137,6 +140,25 @@ Decimal salePoints(rt::DataStore& lines)
     for (int r = 1; r <= lines.rowCount(); ++r)
         points += dec(lines.getItem(r, QStringLiteral("jf")));
     return points;
+}
+
+QString shortText(const StockKey& k, const Decimal& onHand)
+{
+    return QStringLiteral("【%1】当前库存为%2，不足本单销售数量！").arg(k.name, onHand.normalized().toString());
+}
+
+// The first address the sale takes more from than it holds now, read afresh
+// by the save's own read of them (row n: the n-th key's).
+std::optional<QString> shortStock(const rt::Transaction::Query& read, const QList<const StockKey*>& keys)
+{
+    rt::RowSet now;
+    if (read.sql.isEmpty() || db().select(read.sql, read.params, now) != 0)
+        return std::nullopt;
+    for (int i = 0; i < keys.size() && i < now.rowCount(); ++i)
+        if (const Decimal onHand = dec(now.value(i + 1, 2));
+            keys.at(i)->quantity.sign() > 0 && onHand < keys.at(i)->quantity)
+            return shortText(*keys.at(i), onHand);
+    return std::nullopt;
 }
 
 } // namespace
@@ -269,9 +291,11 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     const bool stamp = sale.receiptTemplate > 0;
     int storeAt = -1, clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
     // The addresses moved, the lines summed, and the read of their stock:
-    // row n is the n-th address's quantity, count of rows and lowest IID.
+    // row n is the n-th address's quantity, count of rows, lowest IID and
+    // that row's quantity.
     QList<const StockKey*> stockKeys;
     int stockRead = -1;
+    rt::Transaction::Query stockQuery;
     s.reads = [&](bizcore::SaveContext& c) {
         shop = c.shop;
         QList<bizcore::SaveRead> reads;
@@ -354,14 +378,19 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         if (!stockKeys.isEmpty()) {
             params << sale.ck;
             shop.bind(params);
-            stockRead = read(QStringLiteral("stock"),
-                           QStringLiteral("SELECT k.column1, SUM(s.Amount), COUNT(s.IID), MIN(s.IID) FROM (VALUES %1) "
-                                          "k LEFT JOIN T_Store s ON s.PID = k.column2 AND COALESCE(s.Ys, k.column6) = "
-                                          "k.column3 AND COALESCE(s.Size, k.column6) = k.column4 AND COALESCE(s.Ph, "
-                                          "k.column6) = k.column5 AND s.Ck = ?%2 GROUP BY k.column1 ORDER BY "
-                                          "k.column1")
-                               .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s"))),
-                           params);
+            // With what the lowest row holds: the least it may hold after
+            // the move is what the address's other rows leave short.
+            shop.bind(params);
+            stockQuery = {QStringLiteral("SELECT a.n, a.total, a.cnt, a.low, l.Amount FROM (SELECT k.column1 AS n, "
+                                         "SUM(s.Amount) AS total, COUNT(s.IID) AS cnt, MIN(s.IID) AS low FROM (VALUES "
+                                         "%1) k LEFT JOIN T_Store s ON s.PID = k.column2 AND COALESCE(s.Ys, k.column6) "
+                                         "= k.column3 AND COALESCE(s.Size, k.column6) = k.column4 AND COALESCE(s.Ph, "
+                                         "k.column6) = k.column5 AND s.Ck = ?%2 GROUP BY k.column1) a LEFT JOIN "
+                                         "T_Store l ON l.IID = a.low%3 ORDER BY a.n")
+                              .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s")),
+                                   shop.andCond(QStringLiteral("l"))),
+                          params};
+            stockRead = read(QStringLiteral("stock"), stockQuery.sql, stockQuery.params);
         }
         return reads;
     };
@@ -428,8 +457,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
             const StockKey* k = stockKeys.at(i);
             const Decimal onHand = dec(answers.at(stockRead).value(i + 1, 2));
             if (k->quantity.sign() > 0 && onHand < k->quantity)
-                return c.refuse(QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
-                                    .arg(k->name, onHand.normalized().toString()));
+                return c.refuse(shortText(*k, onHand));
         }
         return true;
     };
@@ -545,32 +573,42 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     // (the lowest IID, as adjustStock finds it, read under the shop's lock)
     // moved for all of them in one statement, whatever the count of lines,
     // guarded to change exactly those rows; an address without a row gets
-    // one from adjustStock.
+    // one from adjustStock. Where option 47 checks stock, a row a sale takes
+    // from is also guarded to hold no less than the address's other rows
+    // leave short, as read: a login outside the shop's lock (the office, a
+    // tool) that took stock meanwhile makes the save a refusal. Returns add
+    // and are never refused.
     s.stock = [&](bizcore::SaveContext& c) {
         QList<const StockKey*> made;
         QStringList marks;
         QList<Value> params, keys;
+        const bool checks = option47 && *option47 == QStringLiteral("否");
         for (int i = 0; i < stockKeys.size(); ++i) {
             const rt::RowSet& r = c.answers.at(stockRead);
             if (r.value(i + 1, 3).toLong() == 0) {
                 made << stockKeys.at(i);
                 continue;
             }
-            marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)))");
-            params << r.value(i + 1, 4) << Value(-stockKeys.at(i)->quantity);
+            const bool checked = checks && stockKeys.at(i)->quantity.sign() > 0;
+            marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)), CAST(? AS INTEGER), "
+                                    "CAST(? AS DECIMAL(18,6)))");
+            params << r.value(i + 1, 4) << Value(-stockKeys.at(i)->quantity) << Value(checked ? 1 : 0)
+                   << Value(dec(r.value(i + 1, 5)) - dec(r.value(i + 1, 2)));
             keys << r.value(i + 1, 4);
         }
         if (!marks.isEmpty()) {
             params << keys;
             shop.bind(params);
             // VALUES names its columns column1 … on both engines: the row's
-            // key, then its change.
-            if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + (SELECT k.column2 FROM "
-                                        "(VALUES %1) k WHERE k.column1 = T_Store.IID) WHERE IID IN (%2)%3")
+            // key, its change, whether it is checked, the least it may hold
+            // after it.
+            if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM "
+                                        "(VALUES %1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND "
+                                        "(k.column3 = 0 OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
                              .arg(marks.join(QStringLiteral(", ")),
                                   QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                                  shop.andCond()),
-                         params, QStringLiteral("stock"), 0, int(marks.size())))
+                                  shop.andCond(QStringLiteral("T_Store"))),
+                         params, QStringLiteral("stock"), 0, int(marks.size()), kStockChanged))
                 return false;
         }
         // An address without a row yet (rare): made.
@@ -606,6 +644,8 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return refuse(o.step, failedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
     if (!o.ok && !held.isEmpty())
         return refuse(o.step, held);
+    if (!o.ok && o.step == QLatin1String("stock") && o.message == kStockChanged)
+        return refuse(o.step, shortStock(stockQuery, stockKeys).value_or(kStockChanged));
     if (!o.ok)
         return refuse(o.step, o.message.isEmpty() ? saveFailedText(QString()) : o.message);
     out.ok = true;

@@ -65,7 +65,7 @@ int codeOfState(const char* state)
         return 1;
     const QByteArray s(state, 5);
     if (s == "23505")
-        return 2067; // unique
+        return kCodeValueTaken;
     if (s == "23502")
         return 1299; // not null
     if (s.startsWith("23"))
@@ -96,7 +96,7 @@ ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
     int code = state ? codeOfState(state) : (pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1);
     // A primary key's clash, as SQLite's extended code tells it from other unique ones.
     if (const char* constraint = pq().PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
-        code == 2067 && constraint && QByteArray(constraint).endsWith("_pkey"))
+        code == kCodeValueTaken && constraint && QByteArray(constraint).endsWith("_pkey"))
         code = kCodeKeyTaken;
     return {code, text};
 }
@@ -226,7 +226,7 @@ bool Connection::send(std::vector<Item>& items)
         if (results[i].r && !items[i].refused.isEmpty()) {
             const char* state = q.PQresultErrorField(results[i].r, PG_DIAG_SQLSTATE);
             if (state && std::strcmp(state, "22012") == 0)
-                e = {1, items[i].refused};
+                e = {kCodeRefused, items[i].refused};
         }
         errors[i] = e;
         if (!first && !items[i].quiet) {

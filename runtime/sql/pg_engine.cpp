@@ -986,7 +986,7 @@ public:
             // open to every login. No row: the division refuses the unit.
             Item lock = Connection::plain("SELECT 1 / count(*) FROM (SELECT 1 FROM t_shoplogin "
                                           "WHERE loginname = session_user FOR UPDATE) AS shop");
-            lock.refused = QStringLiteral("The login has no shop of this chain's database");
+            lock.refused = QStringLiteral("本数据库登录不是连锁数据库中任何门店的登录，数据没有保存！");
             queueUnit(std::move(lock));
         } else {
             // One writer at a time per database, as SQLite's write lock: keys

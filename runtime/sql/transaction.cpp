@@ -33,6 +33,10 @@ struct IdleStatements {
     std::unordered_map<QString, std::unique_ptr<Statement>> bySql;
 };
 
+namespace sqlengine {
+QString lostChangesText() { return QStringLiteral("与数据库服务器的连接已中断，尚未提交的修改没有保存"); }
+} // namespace sqlengine
+
 namespace {
 
 constexpr int kCachedStatements = 256;
@@ -285,7 +289,7 @@ struct Transaction::Private {
             return false;
         }
         if (wanted && server && unitDepth > 0 && unitBegun) {
-            fail({0, QStringLiteral("与数据库服务器的连接已中断，尚未提交的修改没有保存")});
+            fail({0, sqlengine::lostChangesText()});
             return false;
         }
         if (wanted && server)
@@ -940,9 +944,9 @@ QString rowsChecked(QString sql, int rows)
         .arg(rows);
 }
 
-QString rowsRefused(int rows) { return QStringLiteral("The statement did not change exactly %1 rows").arg(rows); }
-
 } // namespace
+
+QString Transaction::rowsRefusedText() { return QStringLiteral("数据已被其他用户修改，没有保存，请重试！"); }
 
 int Transaction::executeLater(const QString& sql, const QList<Value>& params, int step, int expectRows)
 {
@@ -957,7 +961,7 @@ int Transaction::executeLater(const QString& sql, const QList<Value>& params, in
                 st->reset();
                 return d->code;
             }
-            const bool queued = d->engine->queueWrite(*st, step, expectRows >= 0 ? rowsRefused(expectRows) : QString());
+            const bool queued = d->engine->queueWrite(*st, step, expectRows >= 0 ? rowsRefusedText() : QString());
             st->reset();
             if (!queued) {
                 d->laterStep = step;
@@ -975,7 +979,7 @@ int Transaction::executeLater(const QString& sql, const QList<Value>& params, in
     if (rc == -1)
         return -1;
     if (expectRows >= 0 && d->nRows != expectRows)
-        return d->fail({0, rowsRefused(expectRows)});
+        return d->fail({sqlengine::kCodeRefused, rowsRefusedText()});
     return rc;
 }
 
@@ -1255,7 +1259,7 @@ int Transaction::commit()
         d->lostPending = false;
         if (d->connected() && d->engine->inTransaction())
             d->engine->rollback();
-        return d->fail({sqlengine::kCodeLost, QStringLiteral("与数据库服务器的连接已中断，尚未提交的修改没有保存")});
+        return d->fail({sqlengine::kCodeLost, sqlengine::lostChangesText()});
     }
     if (!d->connected())
         return d->wanted ? d->ok() : d->failNotConnected();
@@ -1281,6 +1285,8 @@ int Transaction::rollback()
 }
 
 bool Transaction::inUnitOfWork() const { return d->unitDepth > 0; }
+
+bool Transaction::unitLostConnection() const { return d->unitDepth > 0 && d->unitLost; }
 
 bool Transaction::isChainDatabase() const { return d->connected() && d->chain; }
 
@@ -1632,6 +1638,7 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
     // reads of the action before them, when it holds a budget of its own):
     // a user waits as long as for one, however many there are.
     const LockBudget budget(t);
+    bool clashed = false;
     for (int attempt = 1;; ++attempt) {
         int code = 0;
         {
@@ -1646,10 +1653,15 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
             // first (one that wrote keys its counter had not given yet):
             // the shop's counters move past its highest keys, and the next
             // attempt takes free ones.
+            // A unique value that a session outside the lock (the office, a
+            // tool) wrote between this unit's read and its write: the next
+            // attempt reads again, once, past what the others wrote.
+            const bool clash = code == sqlengine::kCodeValueTaken && p.server && !clashed;
             const bool again = isBusyCode(code) || (code == sqlengine::kCodeLost && !p.unitWrote)
-                || (code == sqlengine::kCodeKeyTaken && p.server && p.chain);
-            if (!owner || attempt >= attempts || !again)
+                || (code == sqlengine::kCodeKeyTaken && p.server && p.chain) || clash;
+            if (!owner || (attempt >= attempts && !clash) || !again)
                 return false;
+            clashed = clashed || clash;
         }
         // The other client holds the lock for a while yet: give it way
         // before asking again, and a little more each time.

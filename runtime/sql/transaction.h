@@ -22,8 +22,16 @@ class Statement;
 constexpr int kCodeInterrupted = 9;   // the statement ran past its time-out and was stopped
 constexpr int kCodeLost = 10;         // the connection to the database broke
 constexpr int kCodeKeyTaken = 1555;   // a row holds the primary key already (SQLite's extended code)
+constexpr int kCodeValueTaken = 2067; // a row holds the value of another unique index already (SQLite's)
 constexpr int kCodeKeysUsedUp = 9001; // the shop's key counter of a chain's server has no keys left
 constexpr int kCodeTooLong = 9002;    // a text longer than its column takes, refused before it was sent
+// A write that changed other rows than it was given to (executeLater's
+// expectRows) or the unit's lock refused: the data is not as the unit read
+// it, or the login may not write. Its text is the caller's refusal.
+constexpr int kCodeRefused = 9003;
+
+// What a unit of work that lost its server connection says of its changes.
+QString lostChangesText();
 } // namespace sqlengine
 
 class Transaction;
@@ -258,12 +266,15 @@ public:
     // an answer (a select, selectMany, execute) or with the unit's commit,
     // in the same round trip and in order; the status is 0 until then. With
     // expectRows >= 0 the write must change exactly that many rows, else the
-    // unit fails (decided on the server before the commit). When it fails,
+    // unit fails (decided on the server before the commit) with the code
+    // kCodeRefused. When it fails,
     // the unit fails, nothing of it is stored, sqlErrText() says why and
     // failedStep() gives step (0: no queued write failed), so that the
     // caller names its own numbered step. A file runs it at once, with the
     // same outcome. Outside a unit of work it runs at once, as execute().
     int executeLater(const QString& sql, const QList<Value>& params, int step = 0, int expectRows = -1);
+    // The text of a guard's refusal that gives none of its own.
+    static QString rowsRefusedText();
     // The step of the write that failed the last unit of work; 0 for none.
     // Kept until the next unit begins.
     int failedStep() const;
@@ -291,6 +302,9 @@ public:
     int commit();
     int rollback();
     bool inUnitOfWork() const;
+    // Inside a unit of work: whether it lost its server connection (what
+    // failed since, a rollback included, may say otherwise).
+    bool unitLostConnection() const;
 
     // The first of count consecutive new keys of table's IID, taken inside
     // the saving unit of work: the largest + 1 in a file and a first-edition
@@ -391,7 +405,10 @@ public:
     // on a chain's server database, because another session of the shop
     // holds a key it was given (kCodeKeyTaken; the shop's counters move past
     // its highest keys first, so the next attempt takes free ones) is rolled
-    // back and run again, up to attempts times in all; work
+    // back and run again, up to attempts times in all; so, once, is a unit
+    // on a server that met a value of a unique index written meanwhile by a
+    // session outside the lock (kCodeValueTaken: a document's number, which
+    // the next attempt proposes afresh); work
     // must therefore be whole, with nothing kept from an attempt before. Only the owner of the outermost unit may
     // retry: inside a caller's unit, or with work left pending before it,
     // work runs once and a failure fails the caller's unit as any other.

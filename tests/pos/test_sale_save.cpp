@@ -46,6 +46,8 @@ private slots:
     void numbersWithinTheShop();
     void deleteTakesTheSaleBackWhole();
     void heldByAnotherSession();
+    void changedMeanwhileOutsideTheLock_data();
+    void changedMeanwhileOutsideTheLock();
     void returnIsTheSoldLinesSalesmans();
     void namedCustomersPointsTotal_data();
     void namedCustomersPointsTotal();
@@ -402,6 +404,86 @@ void TestSaleSave::heldByAnotherSession()
     QVERIFY2(!o.ok, qPrintable(o.billNo));
     QCOMPARE(o.message, QStringLiteral("其他客户端正在使用这些数据，请稍后重试！"));
     QCOMPARE(shopState(*t, QStringLiteral("1")), before);
+}
+
+// A login outside the shop's lock (the office, a tool) changes what the
+// save read, and commits once the save's write waits for its row: the
+// save's guard refuses with the save's own text and stores nothing; where
+// option 47 lets stock go below zero, or a return adds to it, the stock's
+// change refuses nothing; a number taken meanwhile is taken again, once.
+void TestSaleSave::changedMeanwhileOutsideTheLock_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("option47");
+    QTest::addColumn<QString>("change");  // the other login's, committed while the save waits
+    QTest::addColumn<QString>("message"); // "" for stored
+    QTest::newRow("card balance spent") << int(Kind::Member) << "是"
+                                        << "UPDATE T_Customer SET CardMoney = 29.99 WHERE RegID = '1'"
+                                        << "会员卡余额不足！";
+    QTest::newRow("line returned") << int(Kind::Return) << "是"
+                                   << "UPDATE T_BillDetail SET BackAmount = 2 WHERE IID = 101"
+                                   << "退货数量不能大于销售数量！";
+    QTest::newRow("stock taken") << int(Kind::Member) << "否"
+                                 << "UPDATE T_Store SET Amount = 0.5 WHERE RegID = '1' AND PID = 'P2'"
+                                 << "【裤子】当前库存为0.5，不足本单销售数量！";
+    QTest::newRow("stock taken, not checked") << int(Kind::Member) << "是"
+                                              << "UPDATE T_Store SET Amount = 0.5 WHERE RegID = '1' AND PID = 'P2'"
+                                              << "";
+    QTest::newRow("stock taken, returned to") << int(Kind::Return) << "否"
+                                              << "UPDATE T_Store SET Amount = -4 WHERE RegID = '1' AND PID = 'P1'"
+                                              << "";
+    QTest::newRow("number taken") << int(Kind::WalkIn) << "是"
+                                  << "INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, CustID, CustName, Ck, IsPos) "
+                                     "VALUES (9001, '1', '202612010002', '202612010002', '0', '零售', '门店', 1)"
+                                  << "";
+}
+
+void TestSaleSave::changedMeanwhileOutsideTheLock()
+{
+    if (!tarvo::test::onServer())
+        QSKIP("a write outside the lock between a save's read and its write (TARVO_TEST_PG)");
+    QFETCH(int, kind);
+    QFETCH(QString, option47);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '47'", {option47}));
+    QCOMPARE(db().commit(), 0);
+    // The script's own transaction: no unit of work, so none of its lock.
+    auto other = fx.other();
+    QCOMPARE(other->executeScript(QStringLiteral("BEGIN; ") + change), 0);
+    // What the shop holds once the change is in, as the other login sees it.
+    const QString changed = shopState(*other, QStringLiteral("1"));
+    std::atomic<bool> committed{false};
+    std::thread commits([&] {
+        auto t = fx.other();
+        t->setAutoCommit(true);
+        for (int i = 0; i < 2000
+             && rows(*t,
+                     "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                     "current_database() AND wait_event_type = 'Lock'")
+                 != u"1";
+             ++i)
+            QThread::msleep(5);
+        committed = other->commit() == 0;
+    });
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::Sale s = make(Kind(kind), lines);
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+    commits.join();
+    QVERIFY(committed);
+    auto t = fx.other();
+    if (!message.isEmpty()) {
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, message);
+        QCOMPARE(shopState(*t, QStringLiteral("1")), changed);
+        return;
+    }
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(o.billNo,
+             change.startsWith(QStringLiteral("INSERT")) ? QStringLiteral("202612010003")
+                                                         : QStringLiteral("202612010002"));
+    QCOMPARE(rows(*t, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {s.saveKey}),
+             QStringLiteral("1"));
 }
 
 // A return at another salesman's till: the return line is the sold line's

@@ -166,6 +166,46 @@ private slots:
         QCOMPARE(rows("SELECT PayMoney, AccMoney FROM T_Supplier"), QStringList{"600|350"});
     }
 
+    // The server's session ends as the receipt is written or the totals
+    // rebuilt: the save says which step with the engine's sentence for the
+    // lost connection, never nothing, and stores nothing.
+    void lostConnection_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        const QString lost = QStringLiteral("与数据库服务器的连接已中断，尚未提交的修改没有保存");
+        QTest::newRow("receipt") << "BEFORE INSERT"
+                                 << "T_BillOutPay" << QStringLiteral("数据保存没有成功3！") + lost;
+        QTest::newRow("totals") << "BEFORE UPDATE"
+                                << "T_Customer" << QStringLiteral("数据保存没有成功4！") + lost;
+        QTest::newRow("log") << "BEFORE INSERT"
+                             << "T_Sys_Log" << QStringLiteral("数据保存没有成功4！") + lost;
+    }
+    void lostConnection()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a server's session that ends (TARVO_TEST_PG)");
+        QFETCH(QString, when);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        QVERIFY(m_fx.setUp());
+        QVERIFY(stocktest::run("INSERT INTO T_Customer (IID, CustID, CustName) VALUES (1, 'C1', '张三')"));
+        QCOMPARE(rt::sqlca().executeScript(
+                     QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+                                    "RETURN NEW; END $$; CREATE TRIGGER end_session %1 ON %2 FOR EACH ROW "
+                                    "EXECUTE FUNCTION end_session();")
+                         .arg(when, table)),
+                 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const bizcore::StoreOutcome o =
+            PaymentBook::save(receipt("C1", Decimal(5), QDateTime(QDate(2026, 3, 15), QTime(9, 0))));
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, message);
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillOutPay"), QStringList{"0"});
+    }
+
     // Two clients recording receipts at once: keys and numbers stay unique
     // and the totals are what a full recalculation gives.
     void twoClientsRecordAtOnce()

@@ -7,7 +7,11 @@
 #include "tests/business/documents/document_fixture.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using bizcore::DocumentStore;
 using bizcore::DocumentStoreSpec;
@@ -381,6 +385,104 @@ private slots:
             QCOMPARE(everything(), before);
             QCOMPARE(more->getItemString(2, QStringLiteral("productid")), typed);
         }
+    }
+
+    // A login outside the lock (a tool, the owner) writes the number the
+    // save was given and commits while the save's head waits on it: a
+    // proposed number is proposed again, once, and the document stored
+    // under the next one; a typed one is refused as in use, never changed.
+    void numberTakenMeanwhile_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("proposed") << false;
+        QTest::newRow("typed") << true;
+    }
+    void numberTakenMeanwhile()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a write outside the lock between a save's read and its write (TARVO_TEST_PG)");
+        QFETCH(bool, typed);
+        const DocumentStoreSpec s = transferSpec();
+        const QString taken = bizcore::NumberService::propose(s.numbers, rt::now().date(), brix::shopScope()).billNo;
+        QVERIFY(!taken.isEmpty());
+        QCOMPARE(rt::sqlca().commit(), 0);
+        rt::Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(fx.dbPath())), 0);
+        // The script's own transaction: no unit of work, so none of its lock.
+        QCOMPARE(other.executeScript(
+                     QStringLiteral("BEGIN; INSERT INTO T_BillDb (IID, BillNO, ShowNO) VALUES (9001, '%1', '%1')")
+                         .arg(taken)),
+                 0);
+        std::atomic<bool> committed{false};
+        std::thread commits([&] {
+            rt::Transaction t;
+            t.connect(tarvo::test::databaseParm(fx.dbPath()));
+            for (int i = 0; i < 2000
+                 && stocktest::rows(t,
+                                    QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                   "current_database() AND wait_event_type = 'Lock'"))
+                     != QStringList{"1"};
+                 ++i)
+                QThread::msleep(5);
+            committed = other.commit() == 0;
+        });
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        StoredDocument d = document(*ls);
+        if (typed) {
+            d.numberTyped = true;
+            d.billNo = d.showNo = taken;
+        }
+        const StoreOutcome o = DocumentStore(s).save(d);
+        commits.join();
+        QVERIFY(committed);
+        if (typed) {
+            QVERIFY(!o.ok);
+            QCOMPARE(o.message, s.numberInUse);
+            QCOMPARE(rows("SELECT IID, BillNO FROM T_BillDb"), QStringList{QStringLiteral("9001|") + taken});
+            QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDbDetail"), QStringList{"0"});
+            return;
+        }
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QVERIFY2(o.billNo > taken, qPrintable(o.billNo));
+        QCOMPARE(rows("SELECT BillNO FROM T_BillDbDetail"), QStringList{o.billNo});
+    }
+
+    // The server's session ends at a step: the save keeps that step's
+    // numbered text, followed by the engine's sentence for the lost
+    // connection, and stores nothing; the next save connects again.
+    void lostAtEachStep_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("message");
+        const QString lost = QStringLiteral("与数据库服务器的连接已中断，尚未提交的修改没有保存");
+        QTest::newRow("head") << "BEFORE INSERT ON T_BillDb" << QStringLiteral("数据保存没有成功5！") + lost;
+        QTest::newRow("recalculation") << "BEFORE INSERT OR UPDATE ON T_Store"
+                                       << QStringLiteral("数据保存没有成功4！") + lost;
+    }
+    void lostAtEachStep()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a server's session that ends (TARVO_TEST_PG)");
+        QFETCH(QString, trigger);
+        QFETCH(QString, message);
+        const QStringList parts = trigger.split(QStringLiteral(" ON "));
+        QCOMPARE(rt::sqlca().executeScript(
+                     QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); "
+                                    "RETURN NEW; END $$; CREATE TRIGGER end_session %1 ON %2 FOR EACH ROW "
+                                    "EXECUTE FUNCTION end_session();")
+                         .arg(parts.at(0), parts.at(1))),
+                 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const QStringList before = everything();
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome o = DocumentStore(transferSpec()).save(document(*ls));
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, message);
+        QCOMPARE(everything(), before);
+        QCOMPARE(rt::sqlca().executeScript(QStringLiteral("DROP TRIGGER end_session ON %1").arg(parts.at(1))), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QVERIFY(DocumentStore(transferSpec()).save(document(*ls)).ok);
     }
 };
 

@@ -661,6 +661,31 @@ private slots:
         QCOMPARE(till.run("SHOW statement_timeout").first, QString("1min"));
     }
 
+    // A shop's session whose login the chain no longer names: its unit of
+    // work is refused by the lock, in the user's words, not the engine's.
+    void lockRefusesALoginWithoutItsShop()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        Transaction one;
+        QCOMPARE(one.connect(m_chain.shopParm("1")), 0);
+        QCOMPARE(one.loginShop().value_or("?"), QString("1"));
+        Transaction owner;
+        QCOMPARE(owner.connect(m_chain.ownerParm()), 0);
+        const QString login = m_chain.shopLogin("1");
+        QCOMPARE(owner.execute("UPDATE T_ShopLogin SET LoginName = 'nobody' WHERE RegID = '1'"), 0);
+        QCOMPARE(owner.commit(), 0);
+        const auto back = qScopeGuard([&] {
+            owner.execute("UPDATE T_ShopLogin SET LoginName = ? WHERE RegID = '1'", {rt::Value(login)});
+            owner.commit();
+        });
+        UnitOfWork unit(one);
+        QCOMPARE(one.execute("UPDATE T_Customer SET CustName = CustName WHERE RegID = '1'"), -1);
+        QCOMPARE(one.sqlDBCode(), rt::sqlengine::kCodeRefused);
+        QCOMPARE(one.sqlErrText(), QStringLiteral("本数据库登录不是连锁数据库中任何门店的登录，数据没有保存！"));
+        QVERIFY(!unit.commit());
+    }
+
     // The office keeps out a shop whose session holds a table locked with a
     // statement that runs on: the session ends, and with it the lock, so
     // that the other shop's save waiting for it goes through; the shop
