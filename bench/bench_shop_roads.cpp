@@ -2,34 +2,47 @@
 // as a shop has it across the internet: shop 1's client of the chain's demo
 // from its own start (its program folder's DbServer names the link), then
 // the login, the till from the desk, scans, a member's card, sales with
-// their receipts, a return. For each road, the first time in the session and again:
-// the round trips the link saw and the time taken. Not a Google Benchmark:
-// a road happens once a session.
+// their receipts, a return. Each walk runs in a fresh process of its own,
+// as a new user's first use meets it (no statement's types, no cache of the
+// session known yet), once with the demo's option 42 at 是 (the receipt
+// previewed, then printed from the preview) and once at 否 (printed at
+// once). For each road, the first time in the process and again: the round
+// trips the link saw and the time taken. Not a Google Benchmark: a road
+// happens once a session.
 //
 //   TARVO_BENCH_PG="host=… port=… user=…" [TARVO_BENCH_LINK_MS=10] bench_shop_roads
 //
 // TARVO_BENCH_LINK_MS: the time the link holds each direction (10: a round
 // trip of 20 ms; 0: none, the trips still counted). Goals (round trips after
 // the connection is made): start to the login window 3, the login to the
-// desk 6, the till 3, a scan of a product the till has read 1, the till's
-// 收款 to the payment window 1 (its options and the liveness of the
-// server), a sale from the payment window's 收款 to its receipt printed
-// and marked printed 3. Exits 1 when a road failed or missed its goal.
+// desk 6, the till 3, the first scan of a product with size barcodes 1, a
+// scan of a product the till has read 1, the till's 收款 to the payment
+// window 1 (its options and the liveness of the server), a sale from the
+// payment window's 收款 to its receipt printed and marked printed 3, the
+// first walk-in sale of the process too. Exits 1 when a road failed or
+// missed its goal.
 
 #include "bench/link_relay.h"
+#include "common/w_printview.h"
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/till/w_bill_pos.h"
 #include "pos/till/w_pos_th.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/pos/chain_client.h"
 #include "tests/support/modal_closer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <libpq-fe.h>
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,6 +55,7 @@ struct Road {
 };
 
 std::vector<Road> roads;
+QString preview; // "(42 是)" or "(42 否)", said in each line
 benchlink::LinkRelay relay;
 long long connectTrips = 0; // what making a connection costs at the link
 long long mark = 0;
@@ -56,7 +70,7 @@ void begin()
 void end(const QString& name, int goal, bool connects = false)
 {
     Road r;
-    r.name = name;
+    r.name = name + QLatin1Char(' ') + preview;
     r.goal = goal;
     r.trips = relay.roundTrips() - mark - (connects ? connectTrips : 0);
     r.ms = double(clock.nsecsElapsed()) / 1e6;
@@ -76,13 +90,38 @@ void scan(pos::w_bill_pos* w, const QString& code)
 // its goal 1), then 收款 (F5) in the payment window: the sale stored and its
 // receipt printed, the road the caller ends. False when the payment window
 // did not open.
-bool sell(pos::w_bill_pos* w, const QString& opening)
+// The receipt's preview, when option 42 shows one, printed from it as the
+// cashier prints it.
+void printPreviewWhenShown()
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries] {
+        auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget());
+        if (w && !qobject_cast<pos::w_pos_pay*>(w)) {
+            timer->deleteLater();
+            if (auto* p = qobject_cast<w_printview*>(w))
+                p->ue_print();
+            else
+                w->QWidget::close();
+            return;
+        }
+        if (++*tries > 2000)
+            timer->deleteLater();
+    });
+    timer->start();
+}
+
+bool sell(pos::w_bill_pos* w, const QString& opening, bool previewed)
 {
     bool paid = false;
     tarvo::test::inModal([&](QWidget* m) {
         if (qobject_cast<pos::w_pos_pay*>(m)) {
             paid = true;
             end(opening, 1);
+            if (previewed)
+                printPreviewWhenShown();
             begin();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         } else {
@@ -97,18 +136,15 @@ bool sell(pos::w_bill_pos* w, const QString& opening)
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+// A child's walk: from the client's start to the login window ("start"),
+// to the till and a size barcode's first scan ("size"), or the till's roads
+// with their sales and a return ("walk"). Prints its roads to the parent.
+int walk(const QString& what, bool previewed)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    preview = previewed ? QStringLiteral("(42 是)") : QStringLiteral("(42 否)");
     const QByteArray server = qgetenv("TARVO_BENCH_PG");
-    if (server.isEmpty()) {
-        std::fprintf(stderr, "TARVO_BENCH_PG is not set\n");
-        return 2;
-    }
-    // The chain's demo is made on the server directly; only the client's
-    // own connections go through the link.
-    qputenv("TARVO_TEST_PG", server);
     const QString host = QString::fromUtf8(server).section(QStringLiteral("host="), 1).section(u' ', 0, 0);
     const QString port = QString::fromUtf8(server).section(QStringLiteral("port="), 1).section(u' ', 0, 0);
     const int delay =
@@ -121,43 +157,47 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the libraries did not load\n");
         return 2;
     }
-    postest::ChainClient shop;
-    QString why;
-    if (!shop.setUp(&why)) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        return 2;
-    }
-    // The receipt printed at once, not shown first: the road ends with it
-    // marked printed.
-    rt::Transaction& owner = shop.demo->owner;
-    if (owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'")) < 0
-        || owner.commit() != 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(owner.sqlErrText()));
-        return 2;
-    }
-    const QString database = shop.demo->chain.database();
-    const QString login = shop.demo->chain.shopLogin(QStringLiteral("1"));
+    const QString database = qEnvironmentVariable("TARVO_ROADS_DB");
+    const QString login = qEnvironmentVariable("TARVO_ROADS_LOGIN");
+    const QString folder = qEnvironmentVariable("TARVO_ROADS_FOLDER");
+    QList<int> quits;
+    clienttest::resetSession(&quits);
+    clienttest::resetGlobals();
+    QDir::setCurrent(folder);
+    rt::FixedClock clockAt(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
+    tarvo::test::ScriptedDialogs dialogs;
+    QTemporaryDir out;
+    rt::PrintFileScope printed(out.filePath(QStringLiteral("receipt.pdf")));
     // Shop 1's program folder: its server is the link.
-    shop.demo->folder.writeFile(
-        "System.ini",
-        QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=1\r\nServer=localhost\r\n"
-                       "DbServer=127.0.0.1:%1/%2\r\nDbUser=%3\r\n")
-            .arg(relay.port())
-            .arg(database, login)
-            .toUtf8());
+    QFile ini(QDir(folder).filePath(QStringLiteral("System.ini")));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || ini.write(QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=1\r\n"
+                                    "Server=localhost\r\nDbServer=127.0.0.1:%1/%2\r\nDbUser=%3\r\n")
+                         .arg(relay.port())
+                         .arg(database, login)
+                         .toUtf8())
+            < 0) {
+        std::fprintf(stderr, "the program folder\n");
+        return 2;
+    }
+    ini.close();
     {
-        // What a connection costs at the link, to count the roads after it.
+        // What a connection costs at the link, to count the roads after it;
+        // its farewell passed before the first road begins.
         const long long before = relay.roundTrips();
         const QByteArray info =
             QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=%3").arg(relay.port()).arg(database, login).toUtf8();
         PGconn* c = PQconnectdb(info.constData());
         const bool up = PQstatus(c) == CONNECTION_OK;
+        const long long made = relay.roundTrips() - before;
         PQfinish(c);
         if (!up) {
             std::fprintf(stderr, "no connection through the link\n");
             return 2;
         }
-        connectTrips = relay.roundTrips() - before;
+        connectTrips = made;
+        QThread::msleep(static_cast<unsigned long>(2 * delay + 50));
+        std::printf("CONNECT\t%lld\n", connectTrips);
     }
 
     bool ok = true;
@@ -169,6 +209,10 @@ int main(int argc, char** argv)
             return;
         atLogin = true;
         end(QStringLiteral("start to the login window"), 3, true);
+        if (what == QLatin1String("start")) {
+            w->cb_cancel->triggerClicked();
+            return;
+        }
         w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(QStringLiteral("admin")));
         w->sle_pwd->setText(QStringLiteral("888888"));
         begin();
@@ -185,6 +229,15 @@ int main(int argc, char** argv)
     begin();
     rt::Session::instance().start(&client, QString());
     QApplication::processEvents();
+    auto report = [&] {
+        for (const Road& r : roads)
+            std::printf("ROAD\t%s\t%d\t%lld\t%.1f\n", qPrintable(r.name), r.goal, r.trips, r.ms);
+        std::fflush(stdout);
+    };
+    if (what == QLatin1String("start")) {
+        report();
+        return atLogin ? 0 : 1;
+    }
     auto* frame = clienttest::openWindow<w_frame>("w_frame");
     if (!atLogin || !frame) {
         std::fprintf(stderr, "the client did not reach its desk\n");
@@ -195,6 +248,8 @@ int main(int argc, char** argv)
 
     pos::w_bill_pos* till = nullptr;
     for (const char* when : {"", " again"}) {
+        if (what == QLatin1String("size") && till)
+            break;
         if (till)
             rt::close(till);
         QApplication::processEvents();
@@ -209,6 +264,25 @@ int main(int argc, char** argv)
     }
     if (till->ddlb_ywy->text().trimmed().isEmpty())
         till->ddlb_ywy->selectItem(2);
+    if (what == QLatin1String("size")) {
+        // A white M T-shirt's size barcode, the process's first scan.
+        begin();
+        scan(till, QStringLiteral("2000002010029"));
+        end(QStringLiteral("the first scan of a product with size barcodes"), 1);
+        if (till->dw_det->rowCount() != 1) {
+            std::fprintf(stderr, "the size barcode added no line\n");
+            ok = false;
+        }
+        begin();
+        scan(till, QStringLiteral("2000002010029"));
+        end(QStringLiteral("the same size barcode again"), 1);
+        report();
+        // Nothing kept of the scans for the next walk.
+        till->dw_det->reset();
+        rt::close(till);
+        QApplication::processEvents();
+        return ok ? 0 : 1;
+    }
     for (int sale = 1; sale <= 2; ++sale) {
         const QString nth = sale == 1 ? QString() : QStringLiteral(" (a later sale, a member's)");
         begin();
@@ -226,11 +300,13 @@ int main(int argc, char** argv)
             end(QStringLiteral("a member's card read"), -1);
         }
         begin();
-        const bool paid = sell(till, QStringLiteral("the till's 收款 to the payment window") + nth);
-        end(QStringLiteral("a sale, 收款 to its receipt printed") + nth, 3);
+        const bool paid = sell(till, QStringLiteral("the till's 收款 to the payment window") + nth, previewed);
+        end(sale == 1 ? QStringLiteral("the first walk-in sale, 收款 to its receipt printed")
+                      : QStringLiteral("a sale, 收款 to its receipt printed") + nth,
+            3);
         if (!paid || till->dw_det->rowCount() != 0) {
             std::fprintf(stderr, "the sale was not stored: %s\n",
-                         qPrintable(shop.dialogs->messages().texts().join(QStringLiteral(" / "))));
+                         qPrintable(dialogs.messages().texts().join(QStringLiteral(" / "))));
             ok = false;
         }
     }
@@ -239,8 +315,8 @@ int main(int argc, char** argv)
     // then paid back through the same checkout.
     {
         QList<rt::Value> last;
-        owner.selectInto(QStringLiteral("SELECT BillNO FROM T_Bill WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"), {},
-                         last);
+        rt::sqlca().selectInto(QStringLiteral("SELECT BillNO FROM T_Bill WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"),
+                               {}, last);
         bool found = false;
         begin();
         tarvo::test::inModal([&](QWidget* m) {
@@ -262,26 +338,111 @@ int main(int argc, char** argv)
         end(QStringLiteral("a sold line found and taken back"), -1);
         begin();
         const bool paid = found && till->dw_det->rowCount() == 1
-            && sell(till, QStringLiteral("the till's 收款 to the payment window (a return)"));
+            && sell(till, QStringLiteral("the till's 收款 to the payment window (a return)"), previewed);
         end(QStringLiteral("a return, 收款 to its receipt printed"), 3);
         if (!paid || till->dw_det->rowCount() != 0) {
             std::fprintf(stderr, "the return was not stored: %s\n",
-                         qPrintable(shop.dialogs->messages().texts().join(QStringLiteral(" / "))));
+                         qPrintable(dialogs.messages().texts().join(QStringLiteral(" / "))));
             ok = false;
         }
     }
+    report();
+    for (QObject* o : rt::Session::instance().openWindows())
+        if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
+            rt::close(w);
+    QApplication::processEvents();
+    return ok ? 0 : 1;
+}
 
-    std::printf("through a link of %d ms each way; a connection costs %lld round trips there, left out of the "
-                "roads that make one\n",
-                delay, connectTrips);
-    std::printf("%-58s %6s %6s %9s\n", "road", "trips", "goal", "ms");
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QByteArray server = qgetenv("TARVO_BENCH_PG");
+    if (server.isEmpty()) {
+        std::fprintf(stderr, "TARVO_BENCH_PG is not set\n");
+        return 2;
+    }
+    // The chain's demo is made on the server directly; only the client's
+    // own connections go through the link.
+    qputenv("TARVO_TEST_PG", server);
+    if (const QString child = qEnvironmentVariable("TARVO_ROADS_WALK"); !child.isEmpty())
+        return walk(child.section(u' ', 0, 0), child.section(u' ', 1) == QLatin1String("yes"));
+    const int delay =
+        qEnvironmentVariableIsSet("TARVO_BENCH_LINK_MS") ? qEnvironmentVariableIntValue("TARVO_BENCH_LINK_MS") : 10;
+    if (!postest::ChainClient::loadLibraries()) {
+        std::fprintf(stderr, "the libraries did not load\n");
+        return 2;
+    }
+    postest::ChainClient shop;
+    QString why;
+    if (!shop.setUp(&why)) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 2;
+    }
+    rt::Transaction& owner = shop.demo->owner;
+    bool ok = true;
+    QString connects;
+    // Each walk in a process of its own: nothing of an earlier one known.
+    for (const char* what : {"start", "size", "walk"}) {
+        for (const char* option : {"是", "否"}) {
+            if (owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '42'"),
+                              {rt::Value(QString::fromUtf8(option))})
+                    < 0
+                || owner.commit() != 0) {
+                std::fprintf(stderr, "%s\n", qPrintable(owner.sqlErrText()));
+                return 2;
+            }
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TARVO_ROADS_WALK"),
+                       QString::fromLatin1(what) + QLatin1Char(' ')
+                           + QLatin1String(option == std::string_view("是") ? "yes" : "no"));
+            env.insert(QStringLiteral("TARVO_ROADS_DB"), shop.demo->chain.database());
+            env.insert(QStringLiteral("TARVO_ROADS_LOGIN"), shop.demo->chain.shopLogin(QStringLiteral("1")));
+            env.insert(QStringLiteral("TARVO_ROADS_FOLDER"), shop.demo->folder.path());
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit) {
+                std::fprintf(stderr, "the walk \"%s\" did not end\n", what);
+                child.kill();
+                child.waitForFinished();
+                ok = false;
+                continue;
+            }
+            if (child.exitCode() != 0) {
+                std::fprintf(stderr, "the walk \"%s\" (42 %s) failed\n", what, option);
+                ok = false;
+            }
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> f = line.split('\t');
+                if (f.value(0) == "CONNECT") {
+                    connects = QString::fromUtf8(f.value(1));
+                } else if (f.value(0) == "ROAD" && f.size() == 5) {
+                    Road r;
+                    r.name = QString::fromUtf8(f.at(1));
+                    r.goal = f.at(2).toInt();
+                    r.trips = f.at(3).toLongLong();
+                    r.ms = f.at(4).toDouble();
+                    roads.push_back(r);
+                }
+            }
+        }
+    }
+
+    std::printf("through a link of %d ms each way; a connection costs %s round trips there, left out of the "
+                "roads that make one; each walk from a fresh process of its own\n",
+                delay, qPrintable(connects));
+    std::printf("%-70s %6s %6s %9s\n", "road", "trips", "goal", "ms");
     for (const Road& r : roads) {
         const bool met = r.goal < 0 || r.trips <= r.goal;
         ok = ok && met;
-        std::printf("%-58s %6lld %6s %9.1f%s\n", qPrintable(r.name), r.trips,
+        std::printf("%-70s %6lld %6s %9.1f%s\n", qPrintable(r.name), r.trips,
                     r.goal < 0 ? "-" : qPrintable(QString::number(r.goal)), r.ms, met ? "" : "  ! missed");
     }
     shop.tearDown();
-    relay.stop();
     return ok ? 0 : 1;
 }

@@ -148,5 +148,8 @@ std::unique_ptr<Engine> createPostgresEngine();
 // round trip (a prepare and its description count as theirs): what the
 // load bench counts per sale.
 qint64 postgresRoundTrips();
+// The parameter types this process has learnt of statements' texts, dropped:
+// as a new process starts (a test or a bench of a first use).
+void forgetPostgresTypes();
 
 } // namespace rt::sqlengine

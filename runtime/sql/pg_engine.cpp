@@ -1231,4 +1231,6 @@ private:
 
 std::unique_ptr<Engine> createPostgresEngine() { return std::make_unique<PgEngine>(); }
 
+void forgetPostgresTypes() { forgetTypes(); }
+
 } // namespace rt::sqlengine

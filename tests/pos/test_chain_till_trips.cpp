@@ -6,6 +6,7 @@
 // link across the internet costs every trip 20 to 60 ms; the figures are
 // the session's first of each and a later one.
 
+#include "common/w_printview.h"
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/till/w_bill_pos.h"
 #include "pos/till/w_pos_th.h"
@@ -92,7 +93,7 @@ class TestChainTillTrips : public QObject, postest::ChainClient {
     // from 收款 on, and the sale's save key; the till's F5 to the payment
     // window open (its stock check and the window's number widths) against
     // its goal of one.
-    qint64 checkout(pos::w_bill_pos* till, QString* key)
+    qint64 checkout(pos::w_bill_pos* till, QString* key, bool previewed = false)
     {
         qint64 n = -1;
         const qint64 start = trips();
@@ -103,6 +104,8 @@ class TestChainTillTrips : public QObject, postest::ChainClient {
             goal(QStringLiteral("the till's F5 to the payment window"), trips() - start, 1);
             *key = w->saveKey();
             w->cbx_print->setChecked(true);
+            if (previewed)
+                printFromPreview();
             const qint64 before = trips();
             QTest::keyClick(w, Qt::Key_F5);
             n = trips() - before;
@@ -110,6 +113,24 @@ class TestChainTillTrips : public QObject, postest::ChainClient {
         rt::PrintFileScope toFile(out.filePath(QStringLiteral("receipt.pdf")));
         press(till->sle_tm, Qt::Key_F5);
         return n;
+    }
+
+    // The receipt's preview, when it shows, printed from it.
+    static void printFromPreview()
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, tries] {
+            auto* w = qobject_cast<rt::Window*>(QApplication::activeModalWidget());
+            if (auto* p = qobject_cast<w_printview*>(w)) {
+                timer->deleteLater();
+                p->ue_print();
+            } else if (++*tries > 1000) {
+                timer->deleteLater();
+            }
+        });
+        timer->start();
     }
 
 private slots:
@@ -216,6 +237,38 @@ private slots:
         QCOMPARE(dialogs->messages().texts(), QStringList{"付款金额为负数（退款），您确定要保存吗？"});
         QCOMPARE(owner("SELECT BackAmount FROM T_BillDetail WHERE RegID = '1' AND IID = ?", {sold}),
                  QStringLiteral("1"));
+    }
+
+    // A first use costs what a later one does: from the state of a fresh
+    // process (no statement's parameter types known; the session's caches
+    // are the start's own), the first scan of a size barcode and the first
+    // walk-in sale, the receipt previewed and printed from the preview or
+    // printed at once.
+    void firstUse_data()
+    {
+        QTest::addColumn<bool>("previewed");
+        QTest::newRow("42 是: previewed") << true;
+        QTest::newRow("42 否: printed") << false;
+    }
+    void firstUse()
+    {
+        QFETCH(bool, previewed);
+        QVERIFY(demo->owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '42'"),
+                                    {rt::Value(previewed ? QStringLiteral("是") : QStringLiteral("否"))})
+                    >= 0
+                && demo->owner.commit() == 0);
+        rt::sqlengine::forgetPostgresTypes();
+        qint64 opening = 0;
+        pos::w_bill_pos* till = openTill(&opening);
+        QVERIFY(till);
+        goal(QStringLiteral("a size barcode's first scan"), scan(till, QStringLiteral("2000002010029")), 1);
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("size")), QStringLiteral("M"));
+        QString key;
+        goal(QStringLiteral("the first walk-in sale, 收款 to the receipt marked"), checkout(till, &key, previewed), 3);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(owner("SELECT IsPrint FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key}),
+                 QStringLiteral("已打印"));
     }
 };
 
