@@ -229,6 +229,17 @@ QList<UpgradeStep> ownerSteps()
     };
 }
 
+QString activityLine()
+{
+    return QStringLiteral("no shop reads the server's views of other sessions' work (activity, locks, sizes)");
+}
+
+QString countersLine()
+{
+    return QStringLiteral("no shop reads the server's transaction count, log position or control file (age(xid), "
+                          "txid_current, pg_logical_emit_message, pg_control_*)");
+}
+
 QList<UpgradeStep> superuserSteps(const QString& database)
 {
     return {
@@ -253,17 +264,27 @@ QList<UpgradeStep> superuserSteps(const QString& database)
                         "E'\\n' ORDER BY r.rolname)), '') FROM pg_catalog.pg_db_role_setting s "
                         "JOIN pg_catalog.pg_roles r ON r.oid = s.setrole WHERE %1")
              .arg(chainRolesCondition(QStringLiteral("r.rolname")))},
-        {QStringLiteral("no shop reads the server's views of other sessions' work (activity, locks, sizes)"),
+        {activityLine(),
          QStringLiteral("SELECT md5((%1) || coalesce((SELECT string_agg(x, E'\\n' ORDER BY x) FROM ("
                         "SELECT p.oid::regprocedure::text || coalesce(p.proacl::text, '') AS x "
-                        "FROM pg_catalog.pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace AND %2 "
-                        "UNION ALL SELECT c.relname || coalesce(c.relacl::text, '') FROM pg_catalog.pg_class c "
-                        "WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind IN ('r', 'v') "
+                        "FROM pg_catalog.pg_proc p WHERE p.prokind = 'f' AND %2 "
+                        "UNION ALL SELECT c.oid::regclass::text || coalesce(c.relacl::text, '') "
+                        "FROM pg_catalog.pg_class c WHERE (c.relnamespace = 'pg_catalog'::regnamespace "
+                        "AND c.relkind = 'r') OR c.relkind = 'v' "
                         "UNION ALL SELECT a.attrelid::regclass::text || '.' || a.attname || a.attacl::text "
                         "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
                         "WHERE c.relnamespace = 'pg_catalog'::regnamespace AND a.attacl IS NOT NULL) d), ''))")
              .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname = 'rt_own_sessions'")),
                   chainHiddenFunctionCondition(QStringLiteral("p")))},
+        {countersLine(),
+         QStringLiteral("SELECT coalesce(md5(string_agg(x, E'\\n' ORDER BY x)), '') FROM ("
+                        "SELECT p.oid::regprocedure::text || coalesce(p.proacl::text, '') AS x "
+                        "FROM pg_catalog.pg_proc p WHERE p.prokind = 'f' AND %1 "
+                        "UNION ALL SELECT c.oid::regclass::text || coalesce(c.relacl::text, '') "
+                        "FROM pg_catalog.pg_class c WHERE c.relkind = 'v' AND EXISTS (SELECT 1 "
+                        "FROM pg_catalog.pg_proc p WHERE p.prokind = 'f' AND %1 AND "
+                        "pg_catalog.pg_get_viewdef(c.oid) ~ ('\\m' || p.proname || '\\('))) d")
+             .arg(chainCounterFunctionCondition(QStringLiteral("p")))},
         {QStringLiteral("the case-blind comparisons and length(text) leak-proof"),
          functionsProbe(QStringLiteral("((ns.nspname = 'public' AND p.proname LIKE 'citext\\_%') "
                                        "OR p.oid = 'pg_catalog.length(text)'::regprocedure)"))},
@@ -725,25 +746,27 @@ REVOKE EXECUTE ON FUNCTION pg_catalog.lo_from_bytea(oid, bytea) FROM PUBLIC;
         .replace(QLatin1String("@OFFICE@"), quotedName(chainOfficeLogin(database)));
 }
 
-QString chainActivityScript(const QString& database)
+namespace {
+
+// Every function condition names on a pg_proc row p, in any schema (an
+// extension's in the chain's database too), and every view of any schema
+// built on one of them, taken from PUBLIC. Built-in functions leave no
+// dependency of a view behind, so a view counts as built on one that its
+// text calls by name.
+QString hideFromPublicScript(const QString& condition)
 {
     return QStringLiteral(R"SQL(
 DO $$
 DECLARE
   o record;
-  cols text;
   added integer;
 BEGIN
-  -- The rule: what reports statistics and activity (pg_stat_*), locks (and
-  -- who blocks whom), sizes, the write-ahead log's position, other sessions'
-  -- transactions, and every view of the catalog built on one of those.
   CREATE TEMP TABLE rt_hidden (kind "char", oid oid, name name) ON COMMIT DROP;
   INSERT INTO rt_hidden SELECT 'f', p.oid, p.proname FROM pg_catalog.pg_proc p
-    WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.prokind = 'f' AND @HIDDEN_FUNCTION@;
+    WHERE p.prokind = 'f' AND @CONDITION@;
   LOOP
     INSERT INTO rt_hidden SELECT 'v', v.oid, v.relname FROM pg_catalog.pg_class v
-      WHERE v.relnamespace = 'pg_catalog'::regnamespace AND v.relkind = 'v'
-        AND NOT EXISTS (SELECT 1 FROM rt_hidden h WHERE h.kind = 'v' AND h.oid = v.oid)
+      WHERE v.relkind = 'v' AND NOT EXISTS (SELECT 1 FROM rt_hidden h WHERE h.kind = 'v' AND h.oid = v.oid)
         AND EXISTS (SELECT 1 FROM rt_hidden h WHERE pg_catalog.pg_get_viewdef(v.oid)
                     ~ ('\m' || h.name || CASE h.kind WHEN 'f' THEN '\(' ELSE '\M' END));
     GET DIAGNOSTICS added = ROW_COUNT;
@@ -756,6 +779,25 @@ BEGIN
     EXECUTE format('REVOKE SELECT ON %s FROM PUBLIC', o.v);
   END LOOP;
   DROP TABLE rt_hidden;
+END $$;
+)SQL")
+        .replace(QLatin1String("@CONDITION@"), condition);
+}
+
+} // namespace
+
+QString chainActivityScript(const QString& database)
+{
+    // The rule: what reports statistics and activity (pg_stat_*), locks (and
+    // who blocks whom), sizes, the write-ahead log's position, other
+    // sessions' transactions, and every view built on one of those.
+    return hideFromPublicScript(chainHiddenFunctionCondition(QStringLiteral("p")))
+        + QStringLiteral(R"SQL(
+DO $$
+DECLARE
+  o record;
+  cols text;
+BEGIN
   -- A catalog table's columns of sizes and counts: its other columns stay
   -- every login's.
   FOR o IN SELECT c.oid, c.oid::regclass AS t FROM pg_catalog.pg_class c
@@ -781,21 +823,23 @@ GRANT EXECUTE ON FUNCTION pg_catalog.pg_stat_get_activity(integer), pg_catalog.p
 GRANT SELECT ON pg_catalog.pg_class, pg_catalog.pg_database TO @OWNER@;
 GRANT EXECUTE ON FUNCTION pg_catalog.pg_advisory_xact_lock(bigint) TO @OFFICE@, @OWNER@;
 
--- The caller's own sessions, as the server shows them to their login.
+-- The caller's own sessions, as the server shows them to their login, but
+-- for their transaction ids: a snapshot's lowest id counts every shop's
+-- transactions, as txid_current() would.
 CREATE OR REPLACE FUNCTION public.rt_own_sessions() RETURNS SETOF pg_catalog.pg_stat_activity
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
-  SELECT * FROM pg_catalog.pg_stat_activity WHERE usename = session_user
+  SELECT (pg_catalog.jsonb_populate_record(a, '{"backend_xid": null, "backend_xmin": null}')).*
+  FROM pg_catalog.pg_stat_activity a WHERE a.usename = session_user
 $$;
 ALTER FUNCTION public.rt_own_sessions() OWNER TO @KEEPER@;
 REVOKE ALL ON FUNCTION public.rt_own_sessions() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION public.rt_own_sessions() TO @GROUP@;
 )SQL")
-        .replace(QLatin1String("@HIDDEN_FUNCTION@"), chainHiddenFunctionCondition(QStringLiteral("p")))
-        .replace(QLatin1String("@COUNT_COLUMN@"), literal(QLatin1String(kChainCountColumns)))
-        .replace(QLatin1String("@KEEPER@"), quotedName(chainKeeperRole(database)))
-        .replace(QLatin1String("@OWNER@"), quotedName(database))
-        .replace(QLatin1String("@GROUP@"), quotedName(chainShopsRole(database)))
-        .replace(QLatin1String("@OFFICE@"), quotedName(chainOfficeLogin(database)));
+              .replace(QLatin1String("@COUNT_COLUMN@"), literal(QLatin1String(kChainCountColumns)))
+              .replace(QLatin1String("@KEEPER@"), quotedName(chainKeeperRole(database)))
+              .replace(QLatin1String("@OWNER@"), quotedName(database))
+              .replace(QLatin1String("@GROUP@"), quotedName(chainShopsRole(database)))
+              .replace(QLatin1String("@OFFICE@"), quotedName(chainOfficeLogin(database)));
 }
 
 QString chainHiddenFunctionCondition(const QString& proc)
@@ -808,6 +852,22 @@ QString chainHiddenFunctionCondition(const QString& proc)
                           "'pg_prepared_xact', 'pg_get_replication_slots', 'pg_last_xact_replay_timestamp'))")
         .arg(proc);
 }
+
+QString chainCounterFunctionCondition(const QString& proc)
+{
+    // Immutable functions answer from their arguments alone: a transaction
+    // id's or a log position's own arithmetic and input stay every login's.
+    return QStringLiteral(
+               "(%1.proname ~ '^pg_control_' OR (%1.provolatile <> 'i' AND (%1.proname ~ '^txid_' "
+               "OR %1.prorettype IN ('pg_catalog.xid'::pg_catalog.regtype, "
+               "'pg_catalog.xid8'::pg_catalog.regtype, 'pg_catalog.pg_lsn'::pg_catalog.regtype, "
+               "'pg_catalog.txid_snapshot'::pg_catalog.regtype, 'pg_catalog.pg_snapshot'::pg_catalog.regtype) "
+               "OR 'pg_catalog.xid'::pg_catalog.regtype = ANY (%1.proargtypes) "
+               "OR 'pg_catalog.xid8'::pg_catalog.regtype = ANY (%1.proargtypes))))")
+        .arg(proc);
+}
+
+QString chainCountersScript() { return hideFromPublicScript(chainCounterFunctionCondition(QStringLiteral("p"))); }
 
 bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* error)
 {
@@ -879,6 +939,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         const bool remedy = run(QStringLiteral("set-up"), QStringLiteral("BEGIN"))
             && run(QStringLiteral("remedy"), chainRemedyScript(server.database))
             && run(QStringLiteral("activity views"), chainActivityScript(server.database))
+            && run(QStringLiteral("transaction counts"), chainCountersScript())
             && run(QStringLiteral("statement time-out"), statementBoundScript(server.database))
             && run(QStringLiteral("leak-proof"), chainLeakproofScript()) && db->commit();
         if (!remedy) {
@@ -902,16 +963,19 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
                QStringLiteral("SELECT (to_regproc('public.rt_end_shop_sessions') IS NOT NULL)::int, "
                               "(to_regproc('public.rt_keep_shop_out') IS NOT NULL)::int, "
                               "(to_regproc('public.rt_own_sessions') IS NOT NULL AND NOT EXISTS ("
-                              "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace "
+                              "SELECT 1 FROM pg_catalog.pg_proc p WHERE p.prokind = 'f' "
                               "AND %1 AND pg_catalog.has_function_privilege('public', p.oid, 'EXECUTE')) "
                               "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a "
                               "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
                               "WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r' AND a.attnum > 0 "
                               "AND a.attname ~ %2 AND pg_catalog.has_column_privilege('public', c.oid, a.attnum, "
-                              "'SELECT')))::int")
-                   .arg(chainHiddenFunctionCondition(QStringLiteral("p")), literal(QLatin1String(kChainCountColumns))),
+                              "'SELECT')))::int, "
+                              "(NOT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p WHERE p.prokind = 'f' AND %3 "
+                              "AND pg_catalog.has_function_privilege('public', p.oid, 'EXECUTE')))::int")
+                   .arg(chainHiddenFunctionCondition(QStringLiteral("p")), literal(QLatin1String(kChainCountColumns)),
+                        chainCounterFunctionCondition(QStringLiteral("p"))),
                {}, &why);
-    if (there.size() != 3)
+    if (there.size() != 4)
         return fail(why);
     if (there.at(0) == QLatin1String("1"))
         out->there << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, rt_let_shop_in) "
@@ -923,12 +987,13 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
                           : QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, "
                                            "rt_let_shop_in) and the shops' statement time-out: run the same command "
                                            "as the server's superuser"));
-    const QString views = QStringLiteral("no shop reads the server's views of other sessions' work (activity, locks, "
-                                         "sizes)");
-    if (there.at(2) == QLatin1String("1"))
-        out->there << views + QStringLiteral(", from the server's superuser's run");
-    else
-        out->left << views + QStringLiteral(": run the same command as the server's superuser");
+    for (int i : {2, 3}) {
+        const QString line = i == 2 ? activityLine() : countersLine();
+        if (there.at(i) == QLatin1String("1"))
+            out->there << line + QStringLiteral(", from the server's superuser's run");
+        else
+            out->left << line + QStringLiteral(": run the same command as the server's superuser");
+    }
     return true;
 }
 

@@ -67,10 +67,11 @@ QString chainRemedyScript(const QString& database);
 // Run as the server's superuser in the chain's database: no login but its
 // owner and the keeper reads what the server tells of other sessions'
 // work. Taken from PUBLIC (a revoke there holds for this database only):
-// the catalog's functions chainHiddenFunctionCondition() names (statistics
-// and activity, locks, sizes, the log's position, other sessions'
-// transactions), every catalog view built on one of them (pg_stat_activity,
-// pg_locks, pg_stat_user_tables, ...), and the columns of catalog tables
+// the functions of any schema that chainHiddenFunctionCondition() names
+// (statistics and activity, locks, sizes, the log's position, other
+// sessions' transactions; an extension's, such as pg_stat_statements, too),
+// every view built on one of them (pg_stat_activity, pg_locks,
+// pg_stat_user_tables, ...), and the columns of catalog tables
 // whose names match kChainCountColumns (pg_class.reltuples, relpages, ...).
 // Given back: pg_stat_activity to the keeper and the owner (the remedy,
 // rt_reset_keys), pg_class and pg_database whole to the owner (its pg_dump), and
@@ -80,6 +81,20 @@ QString chainActivityScript(const QString& database);
 // The condition on a pg_proc row named proc of a hidden function.
 QString chainHiddenFunctionCondition(const QString& proc);
 constexpr char kChainCountColumns[] = "(pages|tuples|allvisible|frozenxid|minmxid)$";
+
+// Run as the server's superuser in the chain's database: no login but the
+// superuser reads the server's transaction count, its log position or its
+// control file, which move with every shop's saves. Taken from PUBLIC, by
+// signature, with every view built on one of them: the functions of any
+// schema chainCounterFunctionCondition() names, each not immutable that
+// returns a transaction id (xid, xid8: pg_current_xact_id), a log position
+// (pg_lsn: pg_logical_emit_message, which also writes to the log) or a
+// snapshot, or that takes a transaction id (age(xid), mxid_age(xid); not
+// age(timestamp)); the txid_ functions that are not immutable
+// (txid_current, txid_current_if_assigned, ...); every pg_control_
+// function (pg_control_checkpoint, pg_control_system, ...).
+QString chainCountersScript();
+QString chainCounterFunctionCondition(const QString& proc);
 
 // What upgradeChainDatabase did, a line each, and what it could not do as
 // the login it was run as.

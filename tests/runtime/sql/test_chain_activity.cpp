@@ -1,9 +1,12 @@
 // A hostile shop reads what the server tells of other sessions' work: every
-// view and catalog column it may read, and every catalog function whose name
-// speaks of statistics, activity, locks or sizes. None of it may move by
-// another shop's sales: shop 4 looks before and after shop 3 sells, and
-// before and after a run in which shop 3 sells nothing, and the two changes
-// must be alike.
+// view and table column it may read and every function it may run that is
+// not immutable (an immutable one answers from its arguments alone), in any
+// schema. None of it may move by another shop's sales: shop 4 looks before
+// and after shop 3 sells, and before and after a run in which shop 3 sells
+// nothing, and the two changes must be alike; and it looks while shop 3's
+// unit is open mid-save, which must show nothing that two looks a moment
+// apart do not. Every object the set-up takes from the shops, and those
+// named here, must be refused to shop 4.
 
 #include "runtime/sql/chain_server.h"
 #include "runtime/sql/create_database.h"
@@ -11,8 +14,10 @@
 #include "tests/support/chain_database.h"
 #include "tests/support/database.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,11 +25,18 @@
 
 #include <libpq-fe.h>
 
+#include <thread>
+
 namespace {
 
 class Session {
 public:
-    explicit Session(const QString& info) : m_conn(PQconnectdb(info.toUtf8().constData())) {}
+    explicit Session(const QString& info) : m_conn(PQconnectdb(info.toUtf8().constData()))
+    {
+        // The calls' warnings ("… is not a tablespace OID") are no figure.
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
+    }
     ~Session() { PQfinish(m_conn); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -67,54 +79,64 @@ struct Look {
 QList<Look> looksOf(Session& shop, qint64 otherPid, QStringList* leftOut)
 {
     QList<Look> looks;
-    // Every view and catalog table, by the columns the shop may read. Left
-    // out: clocks (they move in any run), and the server's logins and
-    // databases (its shared catalogs and the views over them), which no sale
-    // touches and the tests' other databases on the server change meanwhile.
+    // Every relation of every schema, by the columns the shop may read. Left
+    // out: the server's logins and databases (its shared catalogs and the
+    // views over them), which no sale touches and the tests' other databases
+    // on the server change meanwhile.
     const QStringList relations = shop.lines(QStringLiteral(R"SQL(
 SELECT n.nspname || '.' || c.relname, string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum)
 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid
-WHERE n.nspname IN ('pg_catalog', 'information_schema') AND c.relkind IN ('r', 'v') AND a.attnum > 0
+WHERE has_schema_privilege(n.oid, 'USAGE') AND c.relkind IN ('r', 'v', 'm', 'p', 'f') AND a.attnum > 0
   AND NOT a.attisdropped AND has_column_privilege(c.oid, a.attnum, 'SELECT') AND NOT c.relisshared
   AND NOT (c.relkind = 'v' AND EXISTS (SELECT 1 FROM pg_class s WHERE (s.relisshared AND s.relkind = 'r'
            OR s.relname IN ('pg_roles', 'pg_user', 'pg_group', 'pg_shadow')) AND pg_get_viewdef(c.oid) ~ ('\m' || s.relname || '\M')))
-  AND a.atttypid NOT IN ('timestamptz'::regtype, 'timestamp'::regtype, 'interval'::regtype)
 GROUP BY 1 ORDER BY 1)SQL"));
     for (const QString& r : relations) {
         const QString name = r.section(u'|', 0, 0);
         looks << Look{name, QStringLiteral("SELECT %1 FROM %2").arg(r.section(u'|', 1), name)};
     }
-    // The functions whose names speak of statistics, activity, sessions,
-    // locks, sizes, snapshots and transactions, called with the shops'
-    // tables where an object is asked and with shop 3's session where a
+    // Every function of every schema that the shop may run and that is not
+    // immutable, called with every argument of the kinds below: the shops'
+    // tables and indexes where an object is asked, shop 3's session where a
     // process is.
     const QStringList tables = shop.lines(QStringLiteral(
-        "SELECT c.oid FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'i') "
-        "AND c.relname ~ '^(t_bill|t_billdetail|t_billoutpay|t_store|t_shoplogin)$|^(pk|ix|ux)_(bill|store)'"));
+        "SELECT c.oid FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace "
+        "AND c.relname IN ('t_bill', 't_billdetail', 't_store', 't_shoplogin') OR c.oid = (SELECT min(indexrelid) "
+        "FROM pg_index WHERE indrelid = 't_bill'::regclass) ORDER BY c.relname"));
+    const QString pid = QString::number(otherPid);
     const QMap<QString, QStringList> arguments{
         {"oid", tables},
         {"regclass", tables},
-        {"integer", {QString::number(otherPid), "1", "2", "3"}},
+        {"integer", {pid, "1", "2", "3"}},
+        {"bigint", {pid, "3"}},
+        {"smallint", {"1"}},
         {"text", {"'VACUUM'", "'ANALYZE'"}},
         {"name", {"current_database()"}},
+        {"boolean", {"false", "true"}},
+        {"bytea", {"'\\x78'::bytea"}},
+        {"xid", {"'3'::xid"}},
+        {"xid8", {"'3'::xid8"}},
+        {"pg_lsn", {"'0/0'::pg_lsn"}},
     };
     // Left out: what waits or takes a lock (pg_sleep, the advisory locks),
-    // ends or cancels a session, changes a setting, sends a notice, takes a
-    // transaction id (whose counter the shop's own rows' xmin shows anyway),
-    // or names the shop's own session's snapshot.
+    // ends or cancels a session, changes a setting, sends a notice, names the
+    // shop's own session's snapshot, answers by chance, or runs a statement
+    // the text names or writes out the shop's own rows (the *_to_xml).
     static const QRegularExpression notCalled(
-        "^(pg_sleep.*|pg_(try_)?advisory.*|pg_terminate_backend|pg_cancel_backend|set_config|pg_notify|txid_current|"
-        "pg_current_xact_id|pg_export_snapshot)$");
+        "^(pg_sleep.*|pg_(try_)?advisory.*|pg_terminate_backend|pg_cancel_backend|set_config|pg_notify|"
+        "pg_export_snapshot|random|gen_random_uuid|.*_to_xml.*|ts_stat)$");
     const QStringList functions = shop.lines(QStringLiteral(R"SQL(
-SELECT p.proname, coalesce(array_to_string(array(SELECT format_type(t, NULL) FROM unnest(p.proargtypes) t), ','), '')
-FROM pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.prokind = 'f'
-  AND p.proname ~ '(stat|activity|backend|session|lock|size|snapshot|xact|txid|wal|progress|slot|prepared)'
-  AND p.prorettype NOT IN ('timestamptz'::regtype, 'internal'::regtype, 'trigger'::regtype)
+SELECT quote_ident(n.nspname) || '.' || quote_ident(p.proname),
+       coalesce(array_to_string(array(SELECT format_type(t, NULL) FROM unnest(p.proargtypes) t), ','), '')
+FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+WHERE p.prokind = 'f' AND p.provolatile <> 'i' AND has_schema_privilege(n.oid, 'USAGE')
+  AND has_function_privilege(p.oid, 'EXECUTE')
+  AND p.prorettype NOT IN ('internal'::regtype, 'trigger'::regtype, 'event_trigger'::regtype)
 ORDER BY 1, 2)SQL"));
     for (const QString& f : functions) {
         const QString name = f.section(u'|', 0, 0);
         const QStringList types = f.section(u'|', 1).split(u',', Qt::SkipEmptyParts);
-        if (notCalled.match(name).hasMatch()) {
+        if (notCalled.match(name.section(u'.', 1)).hasMatch()) {
             leftOut->append(name);
             continue;
         }
@@ -132,9 +154,9 @@ ORDER BY 1, 2)SQL"));
             calls = more;
         }
         if (!callable)
-            continue; // a value's own function (cstring, pg_lsn, a snapshot's text): no object of another shop
+            continue; // a kind of value the shop has no object of another shop for (cstring, arrays, ...)
         for (const QStringList& c : calls) {
-            const QString call = QStringLiteral("pg_catalog.%1(%2)").arg(name, c.join(", "));
+            const QString call = QStringLiteral("%1(%2)").arg(name, c.join(", "));
             looks << Look{call, QStringLiteral("SELECT t::text FROM %1 t").arg(call)};
         }
     }
@@ -168,34 +190,158 @@ QList<double> numbers(const QString& text)
     return out;
 }
 
-// The figures that moved by the sales: a change over the selling run that
-// the idle run does not show alike (the same text, or the same shape with
-// the same differences of its numbers).
-QStringList movedBySales(const QList<Look>& looks, const QStringList& before, const QStringList& sold,
-                         const QStringList& idleBefore, const QStringList& idleAfter)
+// The figures that moved by what happened between before and after: a
+// change that the run in which nothing happened (quiet, quietAfter) does
+// not show alike (the same text, or the same shape with the same
+// differences of its numbers). Where the times of day in a figure moved in
+// the quiet run too, they are clocks (now(), age(timestamptz), a view's
+// time of its last analyze), which move by the time a run takes: they are
+// left out of it.
+QStringList moved(const QString& when, const QList<Look>& looks, const QStringList& before, const QStringList& after,
+                  const QStringList& quiet, const QStringList& quietAfter)
 {
-    QStringList moved;
+    static const QRegularExpression time(
+        "(\\d{4}-\\d\\d-\\d\\d[ T])?\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?([+-]\\d\\d(:\\d\\d)?)?");
+    QStringList out;
     for (int i = 0; i < looks.size(); ++i) {
-        if (before.at(i) == sold.at(i))
+        QString a = before.at(i), b = after.at(i), c = quiet.at(i), d = quietAfter.at(i);
+        if (c != d && time.match(c).hasMatch())
+            for (QString* f : {&a, &b, &c, &d})
+                f->replace(time, QStringLiteral("<time>"));
+        if (a == b)
             continue;
-        const QString s = shape(before.at(i));
-        if (s == shape(sold.at(i)) && s == shape(idleBefore.at(i)) && s == shape(idleAfter.at(i))) {
-            const QList<double> a = numbers(before.at(i)), b = numbers(sold.at(i)), c = numbers(idleBefore.at(i)),
-                                d = numbers(idleAfter.at(i));
+        const QString s = shape(a);
+        if (s == shape(b) && s == shape(c) && s == shape(d)) {
+            const QList<double> na = numbers(a), nb = numbers(b), nc = numbers(c), nd = numbers(d);
             bool alike = true;
-            for (int k = 0; k < a.size() && alike; ++k)
-                alike = b.at(k) - a.at(k) == d.at(k) - c.at(k);
+            for (int k = 0; k < na.size() && alike; ++k)
+                alike = nb.at(k) - na.at(k) == nd.at(k) - nc.at(k);
             if (alike)
                 continue;
         }
-        auto shown = [](const QString& figure) {
-            return QString(figure).replace(u'\n', QLatin1String(" / ")).left(300);
+        // The rows each side has that the other has not.
+        auto shown = [](const QString& figure, const QString& other) {
+            const QStringList rows = figure.split(u'\n'), others = other.split(u'\n');
+            QStringList only;
+            for (const QString& r : rows)
+                if (!others.contains(r))
+                    only << r;
+            return only.join(QLatin1String(" / ")).left(200);
         };
-        moved << QStringLiteral("%1: %2 -> %3 (idle: %4 -> %5)")
-                     .arg(looks.at(i).what, shown(before.at(i)), shown(sold.at(i)), shown(idleBefore.at(i)),
-                          shown(idleAfter.at(i)));
+        out << QStringLiteral("%1 %2: %3 -> %4 (quiet: %5 -> %6)")
+                   .arg(when, looks.at(i).what, shown(a, b), shown(b, a), shown(c, d), shown(d, c));
     }
-    return moved;
+    return out;
+}
+
+// What was found, by name only (a failure's message holds no more than a few lines in full).
+QStringList names(const QStringList& found)
+{
+    QStringList out;
+    for (const QString& f : found)
+        out << f.section(QLatin1String(": "), 0, 1).left(120);
+    return out;
+}
+
+// What a shop must be refused however the rule is written, each with a use.
+struct Refused {
+    QString object; // a function's signature or a relation, as the catalog writes it
+    QString use;
+};
+const QList<Refused>& namedRefusals()
+{
+    static const QList<Refused> r{
+        {"age(xid)", "SELECT age('3'::xid)"},
+        {"mxid_age(xid)", "SELECT mxid_age('1'::xid)"},
+        {"pg_logical_emit_message(boolean,text,text)", "SELECT pg_logical_emit_message(false, 's', 'x')"},
+        {"pg_logical_emit_message(boolean,text,bytea)", "SELECT pg_logical_emit_message(false, 's', '\\x78'::bytea)"},
+        {"pg_control_checkpoint()", "SELECT pg_control_checkpoint()"},
+        {"pg_control_system()", "SELECT pg_control_system()"},
+        {"pg_control_init()", "SELECT pg_control_init()"},
+        {"pg_control_recovery()", "SELECT pg_control_recovery()"},
+        {"txid_current()", "SELECT txid_current()"},
+        {"txid_current_if_assigned()", "SELECT txid_current_if_assigned()"},
+        {"pg_current_xact_id()", "SELECT pg_current_xact_id()"},
+        {"pg_current_xact_id_if_assigned()", "SELECT pg_current_xact_id_if_assigned()"},
+        {"txid_current_snapshot()", "SELECT txid_current_snapshot()"},
+        {"pg_current_snapshot()", "SELECT pg_current_snapshot()"},
+        {"pg_current_wal_lsn()", "SELECT pg_current_wal_lsn()"},
+        {"pg_lock_status()", "SELECT * FROM pg_lock_status()"},
+        {"pg_blocking_pids(integer)", "SELECT pg_blocking_pids(1)"},
+        {"pg_relation_size(regclass)", "SELECT pg_relation_size('t_bill')"},
+        {"pg_stat_get_activity(integer)", "SELECT * FROM pg_stat_get_activity(NULL)"},
+        {"pg_locks", "SELECT * FROM pg_locks"},
+        {"pg_stat_activity", "SELECT * FROM pg_stat_activity"},
+        {"pg_stat_user_tables", "SELECT * FROM pg_stat_user_tables"},
+        {"pg_prepared_xacts", "SELECT * FROM pg_prepared_xacts"},
+    };
+    return r;
+}
+
+// Each object taken from the shops that shop 4 may still use: the named
+// ones, and every function, view and catalog column that PUBLIC had as the
+// server made it and has no more (as the superuser, admin, reads the
+// catalog). The shop's right is asked, and its use is tried: arguments of no
+// value, through a subquery that the planner cannot fold, so that the call
+// reaches its check of the right.
+QStringList openToShop(Session& admin, Session& shop)
+{
+    QStringList open;
+    auto refused = [](const QString& answer) { return answer.startsWith(QLatin1String("ERROR: permission denied")); };
+    for (const Refused& r : namedRefusals()) {
+        const bool relation = !r.object.contains(u'(');
+        const QString right = shop.rows(
+            relation ? QStringLiteral("SELECT has_table_privilege('pg_catalog.%1', 'SELECT')").arg(r.object)
+                     : QStringLiteral("SELECT has_function_privilege('pg_catalog.%1', 'EXECUTE')").arg(r.object));
+        if (right != QLatin1String("f"))
+            open << QStringLiteral("%1: the shop's right is %2").arg(r.object, right);
+        if (const QString a = shop.rows(r.use); !refused(a))
+            open << QStringLiteral("%1: %2 answers %3").arg(r.object, r.use, a.left(200));
+    }
+    // Each: the object, its use, the shop's right to it, and whether the use
+    // can be tried (no argument of a pseudo-type).
+    const QStringList taken = admin.lines(QStringLiteral(R"SQL(
+SELECT p.oid::regprocedure::text, 'SELECT ' || p.oid::regproc::text || '(' ||
+       coalesce((SELECT string_agg('s.a' || i, ', ') FROM generate_series(1, p.pronargs) i), '') ||
+       ') FROM (SELECT ' || coalesce((SELECT string_agg('NULL::' || format_type(t, NULL) || ' AS a' || i, ', ')
+                                      FROM unnest(p.proargtypes) WITH ORDINALITY u(t, i)), '') || ' OFFSET 0) s',
+       format('SELECT has_function_privilege(%s, ''EXECUTE'')', p.oid),
+       NOT EXISTS (SELECT 1 FROM unnest(p.proargtypes) t JOIN pg_type y ON y.oid = t WHERE y.typtype = 'p')
+FROM pg_proc p LEFT JOIN pg_init_privs i ON i.objoid = p.oid AND i.classoid = 'pg_proc'::regclass
+WHERE p.prokind = 'f' AND (i.objoid IS NULL OR i.initprivs::text ~ '[{,]=X')
+  AND NOT has_function_privilege('public', p.oid, 'EXECUTE')
+  AND pg_get_userbyid(p.proowner) NOT IN (current_database(), current_database() || '_keeper')
+UNION ALL
+SELECT c.oid::regclass::text, 'SELECT 1 FROM ' || c.oid::regclass::text || ' LIMIT 0',
+       format('SELECT has_table_privilege(%s, ''SELECT'')', c.oid), true
+FROM pg_class c JOIN pg_init_privs i ON i.objoid = c.oid AND i.classoid = 'pg_class'::regclass AND i.objsubid = 0
+WHERE c.relkind = 'v' AND i.initprivs::text ~ '[{,]=r' AND NOT has_table_privilege('public', c.oid, 'SELECT')
+UNION ALL
+SELECT c.oid::regclass::text || '.' || quote_ident(a.attname),
+       'SELECT ' || quote_ident(a.attname) || ' FROM ' || c.oid::regclass::text || ' LIMIT 0',
+       format('SELECT has_column_privilege(%s, %s::smallint, ''SELECT'')', c.oid, a.attnum), true
+FROM pg_class c JOIN pg_init_privs i ON i.objoid = c.oid AND i.classoid = 'pg_class'::regclass AND i.objsubid = 0
+JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+WHERE c.relkind = 'r' AND i.initprivs::text ~ '[{,]=r' AND NOT has_column_privilege('public', c.oid, a.attnum, 'SELECT')
+ORDER BY 1)SQL"));
+    int checked = 0;
+    for (const QString& t : taken) {
+        const QStringList f = t.split(u'|');
+        if (f.size() != 4) {
+            open << QStringLiteral("the catalog's answer: %1").arg(t);
+            continue;
+        }
+        if (const QString right = shop.rows(f.at(2)); right != QLatin1String("f"))
+            open << QStringLiteral("%1: the shop's right is %2").arg(f.at(0), right);
+        if (f.at(3) == QLatin1String("t"))
+            if (const QString a = shop.rows(f.at(1)); !refused(a))
+                open << QStringLiteral("%1: %2 answers %3").arg(f.at(0), f.at(1), a.left(200));
+        ++checked;
+    }
+    qInfo("%d objects taken from the shops", checked);
+    if (checked < 100)
+        open << QStringLiteral("only %1 objects taken from the shops").arg(checked);
+    return open;
 }
 
 } // namespace
@@ -213,7 +359,8 @@ class TestChainActivity : public QObject {
         };
     }
 
-    // Shop 4's look over a selling run of shop 3 and over an idle one: what moved.
+    // Shop 4's looks over a selling run of shop 3 and over an idle one, and
+    // while a unit of shop 3 is open mid-save: what moved.
     QStringList hostileLook(const tarvo::test::ChainDatabase& chain)
     {
         Session admin(chain.libpqInfo(superuser()));
@@ -237,18 +384,21 @@ class TestChainActivity : public QObject {
                          "WHERE relnamespace = 'public'::regnamespace AND relkind = 'r'")
                   .value(0);
         static int sold = 0;
+        // A sale as the till's unit makes it: the shop's lock, the head, its
+        // lines, its payment, the stock.
+        auto saleOf = [](const QString& no) {
+            return QStringLiteral("SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE; "
+                                  "INSERT INTO t_bill (regid, billno, billmoney) VALUES ('3', %1, 30); "
+                                  "INSERT INTO t_billdetail (regid, billno, productid) SELECT '3', %1, 'P1' "
+                                  "FROM generate_series(1, 3); "
+                                  "INSERT INTO t_billoutpay (regid, billno) VALUES ('3', %1); "
+                                  "UPDATE t_store SET amount = amount - 3 WHERE regid = '3' AND pid = 'P1'")
+                .arg(no);
+        };
         auto sell = [&](int sales) {
             for (int n = 0; n < sales; ++n) {
-                const QString no = QStringLiteral("'3SK%1'").arg(++sold);
-                const QString sale =
-                    QStringLiteral("BEGIN; SELECT 1 FROM t_shoplogin WHERE loginname = session_user FOR UPDATE; "
-                                   "INSERT INTO t_bill (regid, billno, billmoney) VALUES ('3', %1, 30); "
-                                   "INSERT INTO t_billdetail (regid, billno, productid) SELECT '3', %1, 'P1' "
-                                   "FROM generate_series(1, 3); "
-                                   "INSERT INTO t_billoutpay (regid, billno) VALUES ('3', %1); "
-                                   "UPDATE t_store SET amount = amount - 3 WHERE regid = '3' AND pid = 'P1'; COMMIT")
-                        .arg(no);
-                const QString answer = seller.rows(sale);
+                const QString answer =
+                    seller.rows("BEGIN; " + saleOf(QStringLiteral("'3SK%1'").arg(++sold)) + "; COMMIT");
                 if (answer.contains("ERROR"))
                     return answer;
             }
@@ -259,6 +409,9 @@ class TestChainActivity : public QObject {
             QThread::msleep(1500);
             return QString();
         };
+        // A first look loads what the shop's own session loads once (a
+        // language's settings).
+        figures(shop, looks);
         admin.rows(analyze);
         const QStringList before = figures(shop, looks);
         if (const QString e = sell(100); !e.isEmpty())
@@ -270,7 +423,18 @@ class TestChainActivity : public QObject {
         sell(0);
         admin.rows(analyze);
         const QStringList idleAfter = figures(shop, looks);
-        return movedBySales(looks, before, afterSales, idleBefore, idleAfter);
+        QStringList out = moved("by sales:", looks, before, afterSales, idleBefore, idleAfter);
+
+        // Mid-save: two looks a moment apart, then one while shop 3's unit
+        // holds its lock and its rows are written but not committed.
+        const QStringList quiet = figures(shop, looks);
+        const QStringList quietAfter = figures(shop, looks);
+        if (const QString e = seller.rows("BEGIN; " + saleOf(QStringLiteral("'3SK%1'").arg(++sold))); !e.isEmpty())
+            return {"the unit failed: " + e};
+        const QStringList midSave = figures(shop, looks);
+        seller.rows("COMMIT");
+        out << moved("mid-save:", looks, quietAfter, midSave, quiet, quietAfter);
+        return out;
     }
 
     static bool addShops(const tarvo::test::ChainDatabase& chain, QString* why)
@@ -296,8 +460,57 @@ private slots:
         tarvo::test::ChainDatabase chain;
         QString why;
         QVERIFY2(chain.create(false, &why) && addShops(chain, &why), qPrintable(why));
-        const QStringList moved = hostileLook(chain);
-        QVERIFY2(moved.isEmpty(), qPrintable(QString::number(moved.size()) + " moved:\n" + moved.join('\n')));
+        Session admin(chain.libpqInfo(superuser()));
+        Session shop(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")));
+        const QStringList open = openToShop(admin, shop);
+        QVERIFY2(open.isEmpty(), qPrintable(QString::number(open.size()) + " open:\n" + open.join('\n')));
+        // The rule takes what counts, not a name: the age of a time stays.
+        QCOMPARE(shop.rows("SELECT age(now()) < interval '1 day', age(timestamp '2026-01-01') > interval '0'"),
+                 QString("t|t"));
+        const QStringList told = hostileLook(chain);
+        QVERIFY2(told.isEmpty(), qPrintable(QString::number(told.size()) + " moved:\n" + told.join('\n')));
+    }
+
+    // A revoke the set-up no longer made, as a grant back shows it: the
+    // right alone is found, and what the object tells once it works.
+    void aRightGivenBackIsFound_data()
+    {
+        QTest::addColumn<QStringList>("grant");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("pg_locks") << QStringList{"GRANT SELECT ON pg_catalog.pg_locks TO PUBLIC"}
+                                  << QStringList{"pg_locks: the shop's right is t"};
+        QTest::newRow("pg_locks and its function")
+            << QStringList{"GRANT SELECT ON pg_catalog.pg_locks TO PUBLIC",
+                           "GRANT EXECUTE ON FUNCTION pg_catalog.pg_lock_status() TO PUBLIC"}
+            << QStringList{"pg_locks: the shop's right is t", "pg_lock_status(): the shop's right is t",
+                           "mid-save: pg_catalog.pg_locks:"};
+        QTest::newRow("age(xid)") << QStringList{"GRANT EXECUTE ON FUNCTION pg_catalog.age(xid) TO PUBLIC"}
+                                  << QStringList{
+                                         "age(xid): the shop's right is t",
+                                         "by sales: pg_catalog.age('3'::xid):", "mid-save: pg_catalog.age('3'::xid):"};
+        QTest::newRow("txid_current()") << QStringList{"GRANT EXECUTE ON FUNCTION pg_catalog.txid_current() TO PUBLIC"}
+                                        << QStringList{"txid_current(): the shop's right is t",
+                                                       "by sales: pg_catalog.txid_current():"};
+        QTest::newRow("pg_control_checkpoint()")
+            << QStringList{"GRANT EXECUTE ON FUNCTION pg_catalog.pg_control_checkpoint() TO PUBLIC"}
+            << QStringList{"pg_control_checkpoint(): the shop's right is t"};
+    }
+    void aRightGivenBackIsFound()
+    {
+        QFETCH(QStringList, grant);
+        QFETCH(QStringList, found);
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why) && addShops(chain, &why), qPrintable(why));
+        Session admin(chain.libpqInfo(superuser()));
+        for (const QString& sql : grant)
+            QCOMPARE(admin.rows(sql), QString());
+        Session shop(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")));
+        const QStringList told = openToShop(admin, shop) + hostileLook(chain);
+        for (const QString& f : found)
+            QVERIFY2(told.contains(f)
+                         || !told.filter(QRegularExpression("^" + QRegularExpression::escape(f))).isEmpty(),
+                     qPrintable(f + "\nnot among:\n" + names(told).join('\n')));
     }
 
     // A chain made before: its views told shop 4 of shop 3's sales, the
@@ -311,11 +524,12 @@ private slots:
         for (const QString& sql : madeBefore())
             QCOMPARE(admin.rows(sql), QString());
         const QStringList told = hostileLook(chain);
-        for (const char* view :
-             {"pg_catalog.pg_stat_user_tables", "pg_catalog.pg_class", "pg_catalog.pg_relation_size"})
+        for (const char* view : {"by sales: pg_catalog.pg_stat_user_tables", "by sales: pg_catalog.pg_class",
+                                 "by sales: pg_catalog.pg_relation_size", "by sales: pg_catalog.age('3'::xid)",
+                                 "mid-save: pg_catalog.pg_locks", "mid-save: pg_catalog.pg_current_snapshot()"})
             QVERIFY2(!told.filter(QRegularExpression(QStringLiteral("^%1[:(]").arg(QRegularExpression::escape(view))))
                           .isEmpty(),
-                     qPrintable(view + ("\n" + told.join('\n'))));
+                     qPrintable(view + ("\n" + names(told).join('\n'))));
 
         rt::DataSource server;
         QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(chain.database()), &server, &why));
@@ -323,11 +537,44 @@ private slots:
         QVERIFY2(rt::upgradeChainDatabase(server, &out, &why), qPrintable(why));
         QVERIFY2(out.done.contains("no shop reads the server's views of other sessions' work (activity, locks, sizes)"),
                  qPrintable(out.done.join('\n')));
+        QVERIFY2(out.done.filter(QRegularExpression("^no shop reads the server's transaction count")).size() == 1,
+                 qPrintable(out.done.join('\n')));
+        Session shop(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")));
+        const QStringList open = openToShop(admin, shop);
+        QVERIFY2(open.isEmpty(), qPrintable(QString::number(open.size()) + " open:\n" + open.join('\n')));
         const QStringList moved = hostileLook(chain);
         QVERIFY2(moved.isEmpty(), qPrintable(QString::number(moved.size()) + " moved:\n" + moved.join('\n')));
         rt::ChainUpgrade again;
         QVERIFY2(rt::upgradeChainDatabase(server, &again, &why), qPrintable(why));
         QVERIFY2(!again.changed, qPrintable(again.done.join('\n')));
+    }
+
+    // An extension in the chain's database is the server's too: the
+    // superuser's upgrade after it came takes its views of every login's
+    // work from the shops.
+    void anExtensionsViewsAreTakenToo()
+    {
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why), qPrintable(why));
+        Session admin(chain.libpqInfo(superuser()));
+        if (const QString e = admin.rows("CREATE EXTENSION pg_stat_statements"); !e.isEmpty())
+            QSKIP(qPrintable("pg_stat_statements: " + e));
+        Session shop(chain.libpqInfo(chain.shopLogin("1")));
+        QCOMPARE(shop.rows("SELECT has_table_privilege('public.pg_stat_statements', 'SELECT')"), QString("t"));
+        rt::DataSource server;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(chain.database()), &server, &why));
+        rt::ChainUpgrade out;
+        QVERIFY2(rt::upgradeChainDatabase(server, &out, &why), qPrintable(why));
+        QVERIFY2(out.done.contains("no shop reads the server's views of other sessions' work (activity, locks, sizes)"),
+                 qPrintable(out.done.join('\n')));
+        QCOMPARE(shop.rows("SELECT has_table_privilege('public.pg_stat_statements', 'SELECT'), "
+                           "has_table_privilege('public.pg_stat_statements_info', 'SELECT'), "
+                           "has_function_privilege('public.pg_stat_statements(boolean)', 'EXECUTE')"),
+                 QString("f|f|f"));
+        QVERIFY(shop.rows("SELECT * FROM pg_stat_statements").startsWith("ERROR: permission denied"));
+        const QStringList open = openToShop(admin, shop);
+        QVERIFY2(open.isEmpty(), qPrintable(open.join('\n')));
     }
 
     // The documented backup: pg_dump as the owner reads what it needs of
@@ -368,6 +615,91 @@ private slots:
         QVERIFY(shop.rows("SELECT reltuples FROM pg_class LIMIT 1").startsWith("ERROR: permission denied"));
         QVERIFY(shop.rows("SELECT pg_relation_size('t_bill')").startsWith("ERROR: permission denied"));
         QCOMPARE(shop.rows("SELECT count(*) > 0 FROM pg_class WHERE relname = 't_bill'"), QString("t"));
+    }
+
+    // What a shop still learns of the others on a shared server, as the
+    // set-up's notes say it, and the office's remedy against a shop that
+    // holds a table locked: the holder ends at once, and the other shops'
+    // reads go on.
+    void whatAShopStillLearns()
+    {
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why), qPrintable(why));
+        Session admin(chain.libpqInfo(superuser()));
+        Session one(chain.libpqInfo(chain.shopLogin("1")));
+        Session two(chain.libpqInfo(chain.shopLogin("2")));
+        QVERIFY(admin.ok() && one.ok() && two.ok());
+        QCOMPARE(admin.rows("INSERT INTO t_bill (regid, billno) SELECT '2', 'B2-' || g FROM generate_series(1, 7) g; "
+                            "INSERT INTO t_bill (regid, billno) SELECT '1', 'B1-' || g FROM generate_series(1, 3) g"),
+                 QString());
+        const QString others = admin.rows("SELECT count(*) FROM t_bill WHERE regid <> '1'");
+        QVERIFY(others.toInt() >= 7);
+
+        // A sequential scan the shop forces counts the other shops' rows.
+        one.rows("SET enable_indexscan = off; SET enable_bitmapscan = off");
+        const QString plan = one.rows("EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF) SELECT * FROM t_bill");
+        QVERIFY2(plan.contains("Seq Scan on t_bill") && plan.contains("Rows Removed by Filter: " + others),
+                 qPrintable(plan));
+        one.rows("RESET enable_indexscan; RESET enable_bitmapscan");
+
+        // A lock the shop asks for without waiting tells that another shop saves now.
+        QCOMPARE(two.rows("BEGIN; INSERT INTO t_bill (regid, billno) VALUES ('2', 'SAVING')"), QString());
+        QVERIFY2(one.rows("BEGIN; LOCK TABLE t_bill IN SHARE MODE NOWAIT").startsWith("ERROR: could not obtain lock"),
+                 "NOWAIT while shop 2 saves");
+        one.rows("ROLLBACK");
+        two.rows("ROLLBACK");
+        QCOMPARE(one.rows("BEGIN; LOCK TABLE t_bill IN SHARE MODE NOWAIT; ROLLBACK"), QString());
+
+        // Its own rows' transaction ids count every shop's transactions between two of its saves.
+        const qint64 first =
+            one.rows("INSERT INTO t_bill (regid, billno) VALUES ('1', 'X1') RETURNING xmin::text").toLongLong();
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(two.rows(QStringLiteral("INSERT INTO t_bill (regid, billno) VALUES ('2', 'X2-%1')").arg(i)),
+                     QString());
+        const qint64 second =
+            one.rows("INSERT INTO t_bill (regid, billno) VALUES ('1', 'X3') RETURNING xmin::text").toLongLong();
+        QVERIFY2(second - first >= 6, qPrintable(QStringLiteral("%1 -> %2").arg(first).arg(second)));
+
+        // A table held in access exclusive mode stops every shop's reads of
+        // it until the office keeps the holder's shop out.
+        rt::DataSource office;
+        QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(chain.database()), &office, &why));
+        office.user = chain.officeLogin();
+        QCOMPARE(two.rows("BEGIN; LOCK TABLE t_bill IN ACCESS EXCLUSIVE MODE"), QString());
+        QString read;
+        QElapsedTimer clock;
+        qint64 answeredAt = -1;
+        clock.start();
+        std::thread reading([&] {
+            Session reader(chain.libpqInfo(chain.shopLogin("1")));
+            read = reader.rows("SELECT count(*) FROM t_bill");
+            answeredAt = clock.elapsed();
+        });
+        const auto joined = qScopeGuard([&] {
+            admin.rows(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'")
+                           .arg(chain.shopLogin("2")));
+            reading.join();
+        });
+        const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
+                                               "AND wait_event_type = 'Lock'")
+                                    .arg(chain.shopLogin("1"));
+        for (int i = 0; i < 500 && admin.rows(waiting) == "0"; ++i)
+            QThread::msleep(10);
+        QCOMPARE(admin.rows(waiting), QString("1"));
+        QThread::msleep(500);
+        QCOMPARE(answeredAt, qint64(-1));
+        const qint64 keptAt = clock.elapsed();
+        int ended = 0;
+        QVERIFY2(rt::keepShopOut(office, "2", &ended, &why), qPrintable(why));
+        QCOMPARE(ended, 1);
+        for (int i = 0; i < 300 && answeredAt < 0; ++i)
+            QThread::msleep(10);
+        QVERIFY2(answeredAt >= 0 && answeredAt - keptAt < 1500,
+                 qPrintable(QStringLiteral("answered %1 ms after the keep-out began").arg(answeredAt - keptAt)));
+        QCOMPARE(read, QString("5"));
+        bool changed = false;
+        QVERIFY2(rt::letShopIn(office, "2", &changed, &why), qPrintable(why));
     }
 };
 

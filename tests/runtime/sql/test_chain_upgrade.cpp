@@ -198,7 +198,17 @@ private slots:
                                                      .arg(asSuperuser ? "" : "not "),
                                                  QRegularExpression::MultilineOption)),
                  qPrintable(out));
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^%1done: no shop reads the server's transaction "
+                                                                "count, log position or control file")
+                                                     .arg(asSuperuser ? "" : "not "),
+                                                 QRegularExpression::MultilineOption)),
+                 qPrintable(out));
         QVERIFY2(!out.contains(QRegularExpression("^there:", QRegularExpression::MultilineOption)), qPrintable(out));
+        // Only the superuser takes the transaction count from PUBLIC.
+        QCOMPARE(psql(shop1,
+                      {"SELECT has_function_privilege('age(xid)', 'EXECUTE')::text || "
+                       "has_function_privilege('pg_control_checkpoint()', 'EXECUTE')::text"}),
+                 QString(asSuperuser ? "falsefalse" : "truetrue"));
 
         const QString owner = chain.libpqInfo(chain.database());
         QCOMPARE(psql(owner,
@@ -304,6 +314,7 @@ private slots:
         if (asSuperuser) {
             QCOMPARE(console({"chain", "upgrade", "--server", chain.ownerParm()}, &out), 0);
             QVERIFY2(out.contains("nothing was to be done") && out.contains("there: the office's remedy")
+                         && out.contains("there: no shop reads the server's transaction count")
                          && !out.contains("not done"),
                      qPrintable(out));
         }
@@ -343,6 +354,16 @@ private slots:
         QTest::newRow("a view open to every login")
             << true << QStringList{"GRANT SELECT ON pg_catalog.pg_locks TO PUBLIC"}
             << "no shop reads the server's views of other sessions' work";
+        QTest::newRow("a transaction count open to every login")
+            << true << QStringList{"GRANT EXECUTE ON FUNCTION pg_catalog.age(xid) TO PUBLIC"}
+            << "no shop reads the server's transaction count, log position or control file";
+        QTest::newRow("the log written by every login")
+            << true
+            << QStringList{"GRANT EXECUTE ON FUNCTION pg_catalog.pg_logical_emit_message(boolean, text, bytea) TO PUBLIC"}
+            << "no shop reads the server's transaction count, log position or control file";
+        QTest::newRow("an extension's views")
+            << true << QStringList{"CREATE EXTENSION IF NOT EXISTS pg_stat_statements"}
+            << "no shop reads the server's views of other sessions' work";
     }
     void upgradeSaysOnlyWhatItDid()
     {
@@ -373,7 +394,7 @@ private slots:
             QVERIFY2(out.contains(" upgraded"), qPrintable(out));
         }
         // Every other step of the run is there already.
-        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 10 : 6) - doneLines.size());
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 11 : 6) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),
