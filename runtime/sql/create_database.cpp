@@ -469,7 +469,7 @@ BEGIN
 END $$;
 GRANT CONNECT ON DATABASE @DATABASE@ TO @GROUP@;
 )SQL") + chainKeyScript(database)
-                   + chainPrivacyScript())
+                   + chainOfficeReportScript(database) + chainPrivacyScript())
         .replace(QLatin1String("@GROUP@"), group)
         .replace(QLatin1String("@OFFICE_TABLES@"), list(chainOfficeTables()))
         .replace(QLatin1String("@OFFICE@"), office)
