@@ -118,6 +118,15 @@ END $$;
         .replace(QLatin1String("@CEILING@"), QString::number(kChainKeyCeiling));
 }
 
+// Each shop of a chain made before its shops had names: the name its stores
+// carry ("3店").
+QString shopNamesScript()
+{
+    return QStringLiteral("UPDATE public.t_shoplogin SET shopname = regid || %1 "
+                          "WHERE regid <> '' AND coalesce(shopname, '') = ''")
+        .arg(literal(chainShopName(QString())));
+}
+
 // Each login of the chain's shops and office: a statement runs a bounded time.
 QString statementBoundScript(const QString& database)
 {
@@ -233,6 +242,9 @@ QList<UpgradeStep> ownerSteps()
                  return c.join(QStringLiteral(", "));
              }()),
          true},
+        {QStringLiteral("each shop's name (T_ShopLogin.ShopName)"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(l.regid || ':' || coalesce(to_jsonb(l) ->> 'shopname', ''), "
+                        "',' ORDER BY l.regid)), '') FROM public.t_shoplogin l")},
     };
 }
 
@@ -905,6 +917,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("key functions"), chainKeyScript(server.database))
         && run(QStringLiteral("counters"), sequencesToCountersScript())
         && run(QStringLiteral("columns"), columnAdditionScript())
+        && run(QStringLiteral("shops' names"), shopNamesScript())
         && run(QStringLiteral("office's reports"), chainOfficeReportScript(server.database))
         && run(QStringLiteral("indexes and statistics"), chainPrivacyScript()) && db->commit();
     if (!keys) {

@@ -111,6 +111,8 @@ END $$)SQL",
     EXECUTE format('DROP POLICY %I ON %s', p.polname, p.t);
   END LOOP; END $$)SQL",
         "DROP FUNCTION rt_report_shops()",
+        // The shops without names.
+        "ALTER TABLE t_shoplogin DROP COLUMN shopname",
         // What the planner gathered of every shop's rows, an index's
         // expression among them.
         "INSERT INTO t_bill (iid, regid, billno) SELECT g, '1', '2026' || g FROM generate_series(1, 50) g",
@@ -196,10 +198,11 @@ private slots:
         QVERIFY2(out.contains("done: the columns added since: t_bill.editstamp, t_bill_bj.editstamp, "
                               "t_bill_dd.editstamp, t_bill_style.editstamp, t_bill_wx.editstamp, t_billdb.editstamp, "
                               "t_billin.editstamp, "
-                              "t_billpd.editstamp, t_billsy.editstamp\n"),
+                              "t_billpd.editstamp, t_billsy.editstamp, t_shoplogin.shopname\n"),
                  qPrintable(out));
         QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
         QVERIFY2(out.contains("done: the office's reports read the shops' rows"), qPrintable(out));
+        QVERIFY2(out.contains("done: each shop's name"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^%1done: no shop reads the server's views of other "
                                                                 "sessions' work")
@@ -234,6 +237,8 @@ private slots:
         QVERIFY(asMadeNow.contains("t_customer.birthday"));
         QCOMPARE(psql(owner, {noStatistics}), asMadeNow);
         QCOMPARE(psql(asSuper, {gathered}), QString());
+        QCOMPARE(psql(owner, {"SELECT string_agg(regid || '=' || shopname, ',' ORDER BY regid) FROM t_shoplogin"}),
+                 QString("=,1=1店,2=2店"));
         // The office's reports see the shops' rows; a shop still sees its own only.
         QCOMPARE(psql(chain.libpqInfo(chain.officeLogin()),
                       {"BEGIN", "SET LOCAL rt.report_shop = '1'", "SELECT count(*) FROM t_bill"}),
@@ -354,6 +359,8 @@ private slots:
         QTest::newRow("the office's report policy of a table")
             << false << QStringList{"DROP POLICY rt_office_reports ON t_bill"}
             << "the office's reports read the shops' rows";
+        QTest::newRow("a shop without a name")
+            << false << QStringList{"UPDATE t_shoplogin SET shopname = '' WHERE regid = '2'"} << "each shop's name";
         QTest::newRow("one shop's time-out")
             << true << QStringList{"ALTER ROLE %shop1 RESET statement_timeout"} << "each shop's statement time-out";
         QTest::newRow("a view open to every login")
@@ -389,7 +396,7 @@ private slots:
             QVERIFY2(out.contains(" upgraded"), qPrintable(out));
         }
         // Every other step of the run is there already.
-        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 11 : 7) - doneLines.size());
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 12 : 8) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),
