@@ -1168,6 +1168,8 @@ int Transaction::rollback()
 
 bool Transaction::inUnitOfWork() const { return d->unitDepth > 0; }
 
+bool Transaction::transactionOpen() const { return d->connected() && d->engine->inTransaction(); }
+
 bool Transaction::isChainDatabase() const { return d->connected() && d->chain; }
 
 std::optional<QString> Transaction::loginShop() const { return d->connected() ? d->engine->loginShop() : std::nullopt; }
