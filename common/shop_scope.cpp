@@ -3,6 +3,7 @@
 #include "client/globals.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/insert_values.h"
+#include "runtime/sql/chain_server.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
@@ -34,8 +35,9 @@ QList<Word> topLevelWords(const QString& sql)
             ++depth;
         } else if (c == u')') {
             --depth;
-        } else if ((c.isLetterOrNumber() || c == u'_') && (i == 0 || !(sql.at(i - 1).isLetterOrNumber()
-                                                                       || sql.at(i - 1) == u'_' || sql.at(i - 1) == u'.'))) {
+        } else if ((c.isLetterOrNumber() || c == u'_')
+                   && (i == 0
+                       || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_' || sql.at(i - 1) == u'.'))) {
             qsizetype j = i;
             while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'.'))
                 ++j;
@@ -159,6 +161,31 @@ ShopScope shopScope(qint32 key, rt::Transaction& t)
     s.active = chainDatabase(t);
     s.regId = regIdText(key);
     return s;
+}
+
+ReportRead::ReportRead(qint32 shop, rt::Transaction& t) : m_t(t)
+{
+    if (shop == 0 || !serverDatabase(t) || !t.isChainDatabase() || t.loginShop() != QString() || t.transactionOpen())
+        return;
+    if (t.executeScript(QStringLiteral("BEGIN READ ONLY")) != 0)
+        return;
+    // Bound, and local to this transaction: it ends with the read.
+    QList<rt::Value> row;
+    if (t.selectInto(QStringLiteral("SELECT set_config(?, ?, true)"),
+                     {rt::Value(QString::fromLatin1(rt::kChainReportShopSetting)),
+                      rt::Value(shop == kEveryShop ? QStringLiteral("*") : regIdText(shop))},
+                     row)
+        != 0) {
+        t.rollback();
+        return;
+    }
+    m_active = true;
+}
+
+ReportRead::~ReportRead()
+{
+    if (m_active && m_t.transactionOpen())
+        m_t.rollback();
 }
 
 } // namespace brix

@@ -68,6 +68,27 @@ struct ShopScope {
     bool confine(rt::DataStore& ds) const;
 };
 
+// A report read of the chain's office: while it lives, the statements on t
+// see the rows of one shop (its key) or of every shop (kEveryShop) besides
+// the chain's (0: the chain's alone, as without it), in a read-only transaction of their own that sets the
+// server's report setting (SET LOCAL), and so nothing else on t does. For
+// any other session (a shop's login, a file, the first edition), or where a
+// transaction is open already, it does nothing: they read what they read.
+constexpr qint32 kEveryShop = -1;
+class ReportRead {
+public:
+    explicit ReportRead(qint32 shop, rt::Transaction& t = rt::sqlca());
+    ~ReportRead();
+    ReportRead(const ReportRead&) = delete;
+    ReportRead& operator=(const ReportRead&) = delete;
+    // Whether the office's reads see the shop's rows.
+    bool active() const { return m_active; }
+
+private:
+    rt::Transaction& m_t;
+    bool m_active = false;
+};
+
 // The session's shop on t's database.
 ShopScope shopScope(rt::Transaction& t = rt::sqlca());
 // A given shop on t's database.

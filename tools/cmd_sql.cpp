@@ -107,7 +107,7 @@ int cmdSql(const QStringList& args)
 const char kNewDbUsage[] =
     "newdb <program-folder> [--chain] [--demo] [--source <project dir>] | --server CONNECT [--chain] [--demo] "
     "[--source <project dir>] | --server CONNECT --from FILE [--source <project dir>] | --server CONNECT --shop CODE "
-    "[<shop's program folder>] [--source <project dir>]";
+    "[--name NAME] [<shop's program folder>] [--source <project dir>]";
 
 QString defaultSource() { return tarvo::dw::sourceFolder(); }
 
@@ -293,7 +293,7 @@ bool chainDemoSales(const QList<std::pair<QString, QString>>& shops, QString* er
 // The till's settings for a new shop's program folder: the chain demo's,
 // whose receipt template is the chain's, titled with the shop's name, with
 // no address or telephone (the shop writes its own). A file there stays.
-bool layShopTillSettings(const QString& folder, const QString& dbDir, const QString& shop, QString* target,
+bool layShopTillSettings(const QString& folder, const QString& dbDir, const QString& name, QString* target,
                          QString* error)
 {
     *target = QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("PosSet.txt")));
@@ -308,7 +308,7 @@ bool layShopTillSettings(const QString& folder, const QString& dbDir, const QStr
     for (QString& line : lines) {
         const QString key = line.section(QLatin1Char('\t'), 0, 0);
         if (key == QLatin1String("Title"))
-            line = key + QLatin1Char('\t') + rt::chainShopName(shop);
+            line = key + QLatin1Char('\t') + name;
         else if (key == QLatin1String("Rem1") || key == QLatin1String("Rem2"))
             line = key + QLatin1Char('\t');
     }
@@ -322,9 +322,10 @@ bool layShopTillSettings(const QString& folder, const QString& dbDir, const QStr
 }
 
 // A new shop of a chain's database on the server: its own login, printed
-// once, its stores, and the till's settings for its program folder (by
-// default a folder named after its login in the current one).
-int newChainShop(const QString& connect, const QString& shop, QString folder, const QString& dbDir)
+// once, its name (by default its stores' "3店"), its stores, and the till's
+// settings for its program folder (by default a folder named after its login
+// in the current one).
+int newChainShop(const QString& connect, const QString& shop, QString name, QString folder, const QString& dbDir)
 {
     QString error;
     rt::DataSource target;
@@ -333,12 +334,15 @@ int newChainShop(const QString& connect, const QString& shop, QString folder, co
     // "05" is the shop 5: its login and rows are named so.
     const QString code = rt::shopCodeOf(shop);
     const rt::ServerLogin login{rt::chainShopLogin(target.database, code), rt::generatePassword()};
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = rt::chainShopName(code);
     if (!QFileInfo::exists(QDir(dbDir).filePath(QStringLiteral("chain/demo/PosSet.txt")))) {
         tarvo::dw::err(QStringLiteral("no db/chain/demo/PosSet.txt below %1 (give the project folder with --source)")
                            .arg(QDir::cleanPath(QDir(dbDir).filePath(QStringLiteral("..")))));
         return 1;
     }
-    if (!rt::addChainShop(target, code, login, &error) || !rt::addChainShopStores(target, code, &error)) {
+    if (!rt::addChainShop(target, code, login, &error, name) || !rt::addChainShopStores(target, code, &error)) {
         tarvo::dw::err(rt::maskPasswords(error));
         return 1;
     }
@@ -347,7 +351,7 @@ int newChainShop(const QString& connect, const QString& shop, QString folder, co
     if (folder.isEmpty())
         folder = login.user;
     QString settings;
-    if (!layShopTillSettings(folder, dbDir, code, &settings, &error)) {
+    if (!layShopTillSettings(folder, dbDir, name, &settings, &error)) {
         tarvo::dw::err(error);
         return 1;
     }
@@ -470,7 +474,7 @@ bool layHeldSales(const QString& folder, const QString& dbDir, QString* error)
 
 int cmdNewDb(const QStringList& args)
 {
-    QString folder, server, copyFrom, shop, source = defaultSource();
+    QString folder, server, copyFrom, shop, shopName, source = defaultSource();
     bool demo = false, chain = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -484,6 +488,8 @@ int cmdNewDb(const QStringList& args)
             server = args.at(++i);
         } else if (a == QLatin1String("--shop") && i + 1 < args.size()) {
             shop = args.at(++i);
+        } else if (a == QLatin1String("--name") && i + 1 < args.size()) {
+            shopName = args.at(++i);
         } else if (a == QLatin1String("--from") && i + 1 < args.size()) {
             copyFrom = args.at(++i);
         } else if (folder.isEmpty() && !a.startsWith(QLatin1String("--"))) {
@@ -499,7 +505,11 @@ int cmdNewDb(const QStringList& args)
             tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
             return 2;
         }
-        return newChainShop(connectionOf(server), shop, folder, dbDir);
+        return newChainShop(connectionOf(server), shop, shopName, folder, dbDir);
+    }
+    if (!shopName.isEmpty()) {
+        tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));
+        return 2;
     }
     if (folder.isEmpty() == server.isEmpty() || (!copyFrom.isEmpty() && (server.isEmpty() || demo || chain))) {
         tarvo::dw::err(QStringLiteral("usage: %1").arg(QLatin1String(kNewDbUsage)));

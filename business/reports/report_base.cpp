@@ -3,13 +3,16 @@
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
 #include "common/f_print.h"
+#include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/dw/pagination.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 
 namespace bizcore::report {
@@ -64,7 +67,40 @@ QString PeriodLine::text() const
         line += QStringLiteral(" 客户：") + customer;
     if (!product.isEmpty())
         line += QStringLiteral(" 商品：") + product;
+    if (!shop.isEmpty())
+        line += QStringLiteral(" 门店：") + shop;
     return line;
+}
+
+QList<ShopChoice> officeShops(rt::Transaction& t)
+{
+    if (!brix::serverDatabase(t) || !t.isChainDatabase() || t.loginShop() != QString())
+        return {};
+    // Codes are whole numbers: in their order, 2 before 10.
+    rt::RowSet rows;
+    if (t.select(QStringLiteral("SELECT RegID, ShopName FROM T_ShopLogin WHERE RegID <> '' "
+                                "ORDER BY length(RegID), RegID"),
+                 {}, rows)
+        != 0)
+        return {};
+    QList<ShopChoice> out{{brix::kEveryShop, QStringLiteral("全部门店")}};
+    for (int r = 1; r <= rows.rowCount(); ++r) {
+        const QString code = rows.value(r, 1).toString();
+        const QString name = rows.value(r, 2).toString().trimmed();
+        out.append({code.toInt(), name.isEmpty() ? code : code + u' ' + name});
+    }
+    return out;
+}
+
+bool fillShopChoice(rt::DropDownListBox& box, const QList<ShopChoice>& shops)
+{
+    box.reset();
+    for (const ShopChoice& s : shops)
+        box.addItem(s.label);
+    if (shops.isEmpty())
+        return false;
+    box.selectItem(1);
+    return true;
 }
 
 QString layoutText(rt::DataStore& ds, const QString& object, bool* has)

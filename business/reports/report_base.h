@@ -11,6 +11,9 @@ namespace rt {
 class DataStore;
 class DataWindow;
 class DatePicker;
+class DropDownListBox;
+class Transaction;
+Transaction& sqlca();
 } // namespace rt
 
 // What every report window shares, whatever window it is built on: the
@@ -44,8 +47,22 @@ struct PeriodLine {
     QDate start, end;
     QString separator = QStringLiteral(" 至 ");
     QString customer, product; // the shown names of the partners filtered by
-    QString text() const;      // "日期：2026-01-01 至 2026-01-31 客户：… 商品：…"
+    QString shop;              // the chain's office's choice of shops: "全部门店", "3 东门店"
+    QString text() const;      // "日期：2026-01-01 至 2026-01-31 客户：… 商品：… 门店：…"
 };
+
+// The shops a report of the chain's office reads (brix::ReportRead): every
+// shop, "全部门店" (brix::kEveryShop), then each shop by its code and name,
+// in the order of their codes. Empty for any other session: a shop's login,
+// a file, the first edition.
+struct ShopChoice {
+    qint32 key;
+    QString label; // "全部门店", "3 东门店"
+};
+QList<ShopChoice> officeShops(rt::Transaction& t = rt::sqlca());
+// Fills a box with them, 全部门店 first and chosen; false (the box left
+// empty) when there are none.
+bool fillShopChoice(rt::DropDownListBox& box, const QList<ShopChoice>& shops);
 
 // The text of a layout text object; has (when given) says whether the
 // layout holds the object at all.

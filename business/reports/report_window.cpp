@@ -3,11 +3,13 @@
 #include "business/menus/item_table_menu.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
@@ -56,6 +58,8 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
         {Edit, "sle_cust", "", 1792 + s.boxShift, 224, 617, 104, 40, SelectOnFocus},
         {Text, "st_prod", "商品:", 2441, 240, s.labelWidth, 76, 0, AlignCenter},
         {Edit, "sle_prod", "", 2688 + s.boxShift, 224, 663, 104, 50, SelectOnFocus},
+        {Text, "st_shop", "门店:", 3380, 240, 150, 76, 0, AlignCenter},
+        {DropDown, "ddlb_shop", "", 3540, 224, 420, 104, 55},
         {Grid, "dw_rpt", layout.constData(), 23, 348, 3739, 1544, 30},
         {Line, "ln_1", "", -18, 196, 3767, 8},
         {Edit, "sle_cust_id", "", 1815, 36, 517, 112, 0, Hidden},
@@ -72,6 +76,8 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
         .bind("sle_cust", sle_cust)
         .bind("st_prod", st_prod)
         .bind("sle_prod", sle_prod)
+        .bind("st_shop", st_shop)
+        .bind("ddlb_shop", ddlb_shop)
         .bind("dw_rpt", dw_rpt)
         .bind("ln_1", ln_1)
         .bind("sle_cust_id", sle_cust_id)
@@ -118,6 +124,8 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
     sle_cust->setVisible(s.customerShown);
     st_prod->setVisible(s.productShown);
     sle_prod->setVisible(s.productShown);
+    st_shop->setVisible(false);
+    ddlb_shop->setVisible(false);
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -140,6 +148,16 @@ void ReportWindow::open()
         dw->retrieve();
     }
     dw_rpt->setTransObject(rt::sqlca());
+    if (m_spec.shopsRead) {
+        m_shops = report::officeShops();
+        const bool shown = report::fillShopChoice(*ddlb_shop, m_shops);
+        st_shop->setVisible(shown);
+        ddlb_shop->setVisible(shown);
+        if (m_spec.translateFrame)
+            st_shop->setText(f_lang(st_shop->text()));
+        // Another choice shows its shops' report at once.
+        ddlb_shop->onSelectionChanged = [this](int) { ue_refresh(); };
+    }
     translateTexts();
     ue_refresh();
 }
@@ -189,7 +207,15 @@ QString ReportWindow::periodLine() const
         line.customer = custSearch->takenName();
     if (m_spec.productFilter)
         line.product = prodSearch->takenName();
+    if (!m_shops.isEmpty())
+        line.shop = ddlb_shop->text();
     return line.text();
+}
+
+qint32 ReportWindow::chosenShop() const
+{
+    const int at = ddlb_shop->selectedIndex();
+    return m_shops.isEmpty() || at < 1 ? 0 : m_shops.at(at - 1).key;
 }
 
 void ReportWindow::ue_refresh()
@@ -197,8 +223,11 @@ void ReportWindow::ue_refresh()
     dw_rpt->setFocus();
     // A failed retrieve has shown the database's error; no rows of an
     // earlier period stay under the new period line.
-    if (dw_rpt->retrieve(arguments()) < 0)
-        dw_rpt->reset();
+    {
+        const brix::ReportRead read(chosenShop());
+        if (dw_rpt->retrieve(arguments()) < 0)
+            dw_rpt->reset();
+    }
     rt::DataStore& ds = dw_rpt->dataStore();
     report::setLayoutText(ds, QStringLiteral("t_title2"), periodLine());
     if (m_spec.namesUser)

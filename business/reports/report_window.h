@@ -13,6 +13,7 @@ class QFrame;
 
 namespace rt {
 class DataWindow;
+class DropDownListBox;
 class Menu;
 class SingleLineEdit;
 class StaticText;
@@ -53,6 +54,10 @@ struct ReportSpec {
     bool captionSorts = true;
     // The refresh names the user in t_user where the layout holds it.
     bool namesUser = true;
+    // Its statement matches the shop in every correlation of two shops'
+    // tables: the chain's office chooses the shops it reads (门店, 全部门店
+    // first), and the period line names them.
+    bool shopsRead = false;
 };
 
 // The report window (w_rpt_base): a period, a customer and a product box over
@@ -92,6 +97,12 @@ public:
     rt::SingleLineEdit *sle_cust = nullptr, *sle_prod = nullptr;
     rt::SingleLineEdit *sle_cust_id = nullptr, *sle_prod_id = nullptr;
     rt::DataWindow *dw_rpt = nullptr, *dw_cust = nullptr, *dw_product = nullptr;
+    // The chain's office's choice of shops, shown for it only.
+    rt::StaticText* st_shop = nullptr;
+    rt::DropDownListBox* ddlb_shop = nullptr;
+    // The shop key chosen (brix::kEveryShop for 全部门店); 0 where no choice
+    // is shown.
+    qint32 chosenShop() const;
     QFrame* ln_1 = nullptr;
     std::unique_ptr<PartnerSearch> custSearch, prodSearch;
 
@@ -103,6 +114,7 @@ private:
     void clicked(int row, const QString& dwo);
 
     ReportSpec m_spec;
+    QList<report::ShopChoice> m_shops;
 };
 
 } // namespace bizcore

@@ -177,7 +177,8 @@ void w_rpt_dzd_hkdz::cb_refresh_clicked()
         const rt::Value day = receipt ? dw_sk.getItem(i, QStringLiteral("ndate")) : rt::Value();
         sheet.setItem(r, QStringLiteral("ndate"), day.isNull() ? QString() : day.toDateTime().toString(u"yyyy-MM-dd"));
         // The sheet's text cells hold 20 characters; a longer name is cut.
-        sheet.setItem(r, QStringLiteral("fkr"), receipt ? text(dw_sk.getItem(i, QStringLiteral("linkman"))).left(20) : QString());
+        sheet.setItem(r, QStringLiteral("fkr"),
+                      receipt ? text(dw_sk.getItem(i, QStringLiteral("linkman"))).left(20) : QString());
         sheet.setItem(r, QStringLiteral("fkfs"),
                       receipt ? text(dw_sk.getItem(i, QStringLiteral("paytypename"))).left(20) : QString());
         sheet.setItem(r, QStringLiteral("fkje"),

@@ -15,6 +15,7 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("商品销售季报");
         s.layout = QStringLiteral("dw_rpt_jb");
+        s.shopsRead = true;
         s.translated = {QStringLiteral("t_title"),     QStringLiteral("c_month_t"), QStringLiteral("amount_t"),
                         QStringLiteral("billmoney_t"), QStringLiteral("inmoney_t"), QStringLiteral("t_unit"),
                         QStringLiteral("lr_t")};

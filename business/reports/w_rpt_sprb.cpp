@@ -15,6 +15,7 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("商品分类日报");
         s.layout = QStringLiteral("dw_rpt_sprb");
+        s.shopsRead = true;
         s.translated = {QStringLiteral("t_title"),  QStringLiteral("productname_t"), QStringLiteral("billdate_t"),
                         QStringLiteral("amount_t"), QStringLiteral("billmoney_t"),   QStringLiteral("inmoney_t"),
                         QStringLiteral("t_unit"),   QStringLiteral("lr_t")};

@@ -11,6 +11,7 @@
 #include "common/dwtoexcel.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
@@ -54,15 +55,22 @@ QString formatOf(const char* column)
 
 } // namespace
 
-void bizcore::fillStoreChoice(rt::DropDownListBox& choice)
+void bizcore::fillStoreChoice(rt::DropDownListBox& choice, qint32 shop)
 {
     rt::DataStore stores;
     stores.setDataObject(QStringLiteral("dw_dict_list"));
     stores.setTransObject(rt::sqlca());
-    stores.retrieve(rt::Value(QStringLiteral("0006")));
+    {
+        const brix::ReportRead read(shop);
+        stores.retrieve(rt::Value(QStringLiteral("0006")));
+    }
+    choice.reset();
     choice.addItem(QStringLiteral("全部"));
-    for (int r = 1; r <= stores.rowCount(); ++r)
-        choice.addItem(stores.getItemString(r, QStringLiteral("name")));
+    for (int r = 1; r <= stores.rowCount(); ++r) {
+        const QString name = stores.getItemString(r, QStringLiteral("name"));
+        if (choice.findItem(name) < 1)
+            choice.addItem(name);
+    }
     choice.selectItem(1);
 }
 
@@ -163,6 +171,8 @@ w_store::w_store()
         {Text, "st_4", "保质期小于：", 3170, 236, 400, 72},
         {Edit, "sle_bzq", "", 3570, 220, 300, 92, 50},
         {PictureButton, "pb_find", "Preview!", 3910, 216, 110, 96, 20},
+        {Text, "st_shop", "门店：", 4060, 236, 200, 72},
+        {DropDown, "ddlb_shop", "", 4260, 220, 560, 92, 90},
         {Edit, "sle_pid", "", 0, 220, 10, 92, 0, Hidden},
         {Grid, "dw_type2", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
         {Grid, "dw_type", "bizcore::dw_dict", 0, 0, 0, 0, 0, Hidden | NoFocus},
@@ -183,6 +193,8 @@ w_store::w_store()
         .bind("st_4", st_4)
         .bind("sle_bzq", sle_bzq)
         .bind("pb_find", pb_find)
+        .bind("st_shop", st_shop)
+        .bind("ddlb_shop", ddlb_shop)
         .bind("sle_pid", sle_pid)
         .bind("dw_type2", dw_type2)
         .bind("dw_type", dw_type)
@@ -209,6 +221,8 @@ w_store::w_store()
     st_3->onDoubleClicked = [this] { st_recount_doubleclicked(); };
     st_4->onDoubleClicked = [this] { st_recount_doubleclicked(); };
     st_2->onDoubleClicked = [this] { st_2_doubleclicked(); };
+    st_shop->setVisible(false);
+    ddlb_shop->setVisible(false);
     frame::hideToolbarStrip(*this);
 }
 
@@ -223,7 +237,20 @@ void w_store::open()
     rt::Transaction& t = rt::sqlca();
     dw_product->setTransObject(t);
     dw_product->retrieve();
-    bizcore::fillStoreChoice(*ddplb_ck);
+    m_title = title();
+    m_shops = bizcore::report::officeShops(t);
+    if (bizcore::report::fillShopChoice(*ddlb_shop, m_shops)) {
+        st_shop->setText(f_lang(st_shop->text()));
+        st_shop->setVisible(true);
+        ddlb_shop->setVisible(true);
+        // Every shop's stock stays apart: each row names its shop.
+        dw_bill->modify(QStringLiteral("regid.visible=1 regid_t.visible=1"));
+        ddlb_shop->onSelectionChanged = [this](int) {
+            bizcore::fillStoreChoice(*ddplb_ck, chosenShop());
+            ue_refresh();
+        };
+    }
+    bizcore::fillStoreChoice(*ddplb_ck, chosenShop());
     // Formats from the column settings, without a document kind.
     const QString amount = formatOf("Amount");
     const QString price = formatOf("Price");
@@ -241,6 +268,12 @@ void w_store::open()
 }
 
 void w_store::activate() { gv_window = this; }
+
+qint32 w_store::chosenShop() const
+{
+    const int at = ddlb_shop->selectedIndex();
+    return m_shops.isEmpty() || at < 1 ? 0 : m_shops.at(at - 1).key;
+}
 
 void w_store::resize(int, int, int)
 {
@@ -304,9 +337,14 @@ void w_store::ue_refresh()
     }
     dw_bill->setTransObject(rt::sqlca());
     // Prices the user may not see never reach the grid, its print or export.
-    dw_bill->retrieve(rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid),
-                      rt::Value(f_getright(rt::Value(QStringLiteral("100103"))) == 1 ? 1 : 0),
-                      rt::Value(f_getright(rt::Value(QStringLiteral("100104"))) == 1 ? 1 : 0));
+    const rt::Value cost(f_getright(rt::Value(QStringLiteral("100103"))) == 1 ? 1 : 0);
+    const rt::Value price(f_getright(rt::Value(QStringLiteral("100104"))) == 1 ? 1 : 0);
+    {
+        const brix::ReportRead read(chosenShop());
+        dw_bill->retrieve(rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid), cost, price);
+    }
+    if (!m_shops.isEmpty())
+        setTitle(m_title + QStringLiteral(" - ") + ddlb_shop->text());
     dw_bill->setFilter(limitsFilter(sle_num->text(), sle_bzq->text()));
     dw_bill->filter();
     if (row >= 1 && row <= dw_bill->rowCount())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/reports/report_base.h"
 #include "frame/list_nav.h"
 #include "runtime/ui/window.h"
 
@@ -29,7 +30,9 @@ namespace bizcore {
 // w_product_find (", " + text: the store part empty) for several; none
 // found or none picked empties name and pid and gives name the focus. True
 // when a product was chosen (name shows its name, pid holds its code).
-void fillStoreChoice(rt::DropDownListBox& choice);
+// shop: the chain's office's choice of shops whose stores it lists
+// (brix::ReportRead), each name once; 0 the session's own.
+void fillStoreChoice(rt::DropDownListBox& choice, qint32 shop = 0);
 QString chosenStore(const rt::DropDownListBox& choice);
 QString productSearchExpression(const QString& text, bool matchSize);
 bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid, bool matchSize);
@@ -90,8 +93,16 @@ public:
     rt::PictureButton* pb_find = nullptr;
     rt::TreeView* tv_1 = nullptr;
     rt::DataWindow *dw_bill = nullptr, *dw_type = nullptr, *dw_type2 = nullptr, *dw_product = nullptr;
+    // The chain's office's choice of shops (全部门店 first), shown for it only.
+    rt::StaticText* st_shop = nullptr;
+    rt::DropDownListBox* ddlb_shop = nullptr;
+    // The shop key chosen (brix::kEveryShop for 全部门店); 0 where no choice
+    // is shown.
+    qint32 chosenShop() const;
 
 private:
+    QList<bizcore::report::ShopChoice> m_shops;
+    QString m_title; // the window's title without the shops
     std::unique_ptr<bizcore::CategoryTree> m_tree;
     QString m_select;  // the layout's statement
     QString m_current; // the statement the grid holds

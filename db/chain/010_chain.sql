@@ -44,12 +44,13 @@ CREATE TABLE T_AccountBook (
 CREATE INDEX ix_accountbook_acc ON T_AccountBook (RegID, AccNo, NDate);
 CREATE INDEX ix_accountbook_billno ON T_AccountBook (RegID, BillNO);
 
--- The shops of the chain and the database login of each. The unit of work
--- of a shop's login locks its shop's row. The row '' is the chain's office;
--- it marks the database as a chain's.
+-- The shops of the chain, the database login and the name of each. The unit
+-- of work of a shop's login locks its shop's row. The row '' is the chain's
+-- office; it marks the database as a chain's.
 CREATE TABLE T_ShopLogin (
   RegID     VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '' PRIMARY KEY,
-  LoginName VARCHAR(63) NOT NULL DEFAULT ''
+  LoginName VARCHAR(63) NOT NULL DEFAULT '',
+  ShopName  VARCHAR(50) DEFAULT ''
 );
 INSERT INTO T_ShopLogin (RegID, LoginName) VALUES ('', '');
 

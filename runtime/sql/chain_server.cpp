@@ -118,6 +118,15 @@ END $$;
         .replace(QLatin1String("@CEILING@"), QString::number(kChainKeyCeiling));
 }
 
+// Each shop of a chain made before its shops had names: the name its stores
+// carry ("3店").
+QString shopNamesScript()
+{
+    return QStringLiteral("UPDATE public.t_shoplogin SET shopname = regid || %1 "
+                          "WHERE regid <> '' AND coalesce(shopname, '') = ''")
+        .arg(literal(chainShopName(QString())));
+}
+
 // Each login of the chain's shops and office: a statement runs a bounded time.
 QString statementBoundScript(const QString& database)
 {
@@ -215,6 +224,13 @@ QList<UpgradeStep> ownerSteps()
              "JOIN pg_catalog.pg_class t ON t.oid = coalesce(x.indrelid, r.oid) "
              "WHERE p.schemaname = 'public' AND %1) d")
              .arg(chainShopTableCondition(QStringLiteral("t")))},
+        {QStringLiteral("the office's reports read the shops' rows (rt_report_shops, rt_office_reports)"),
+         QStringLiteral("SELECT md5((%1) || coalesce((SELECT string_agg(c.relname || ' ' || p.polname || ' ' || "
+                        "p.polcmd::text || ' ' || coalesce(pg_catalog.pg_get_expr(p.polqual, p.polrelid), '') || ' ' "
+                        "|| p.polroles::text, E'\\n' ORDER BY c.relname, p.polname) FROM pg_catalog.pg_policy p "
+                        "JOIN pg_catalog.pg_class c ON c.oid = p.polrelid "
+                        "WHERE p.polname IN ('rt_office_reports', 'rt_office_logins')), ''))")
+             .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname = 'rt_report_shops'")))},
         {QStringLiteral("the columns added since"),
          QStringLiteral("SELECT coalesce(string_agg(table_name || '.' || column_name, ',' ORDER BY table_name, "
                         "column_name), '') FROM information_schema.columns WHERE table_schema = 'public' "
@@ -226,6 +242,9 @@ QList<UpgradeStep> ownerSteps()
                  return c.join(QStringLiteral(", "));
              }()),
          true},
+        {QStringLiteral("each shop's name (T_ShopLogin.ShopName)"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(l.regid || ':' || coalesce(to_jsonb(l) ->> 'shopname', ''), "
+                        "',' ORDER BY l.regid)), '') FROM public.t_shoplogin l")},
     };
 }
 
@@ -634,6 +653,47 @@ QString chainShopTableCondition(const QString& table)
         .arg(table);
 }
 
+QString chainOfficeReportScript(const QString& database)
+{
+    return QStringLiteral(R"SQL(
+-- The shops whose rows a report read of the office sees: none for any other
+-- login, and none until the read sets @SETTING@.
+CREATE OR REPLACE FUNCTION public.rt_report_shops() RETURNS public._citext
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+  SELECT CASE WHEN (SELECT public.rt_shop()) = '' THEN
+           CASE WHEN s.v = '*' THEN ARRAY(SELECT l.regid FROM public.t_shoplogin l WHERE l.regid <> ''
+                                          ORDER BY l.regid)
+                WHEN s.v <> '' THEN ARRAY(SELECT CAST(s.v AS public.citext)) END END
+  FROM (SELECT coalesce(current_setting('@SETTING@', true), '') AS v) s
+$$;
+REVOKE ALL ON FUNCTION public.rt_report_shops() FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION public.rt_report_shops() TO @OFFICE@;
+
+-- Read only, and to the office alone: the statements of a shop meet no second
+-- policy, and those of the office keep an indexed condition on RegID.
+DO $$
+DECLARE
+  t record;
+BEGIN
+  FOR t IN SELECT c.oid::regclass AS tab FROM pg_catalog.pg_class c
+           JOIN pg_catalog.pg_policy p ON p.polrelid = c.oid AND p.polname = 'rt_shop_rows'
+           WHERE c.relnamespace = 'public'::regnamespace
+             AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_policy o WHERE o.polrelid = c.oid
+                             AND o.polname = 'rt_office_reports')
+  LOOP
+    EXECUTE format('CREATE POLICY rt_office_reports ON %s FOR SELECT TO @OFFICE@ '
+                   'USING (regid = ANY (CAST((SELECT public.rt_report_shops()) AS public._citext)))', t.tab);
+  END LOOP;
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_policy WHERE polrelid = 'public.t_shoplogin'::regclass
+                 AND polname = 'rt_office_logins') THEN
+    CREATE POLICY rt_office_logins ON public.t_shoplogin FOR SELECT TO @OFFICE@ USING (true);
+  END IF;
+END $$;
+)SQL")
+        .replace(QLatin1String("@SETTING@"), QLatin1String(kChainReportShopSetting))
+        .replace(QLatin1String("@OFFICE@"), quotedName(chainOfficeLogin(database)));
+}
+
 QString chainRemedyScript(const QString& database)
 {
     return QStringLiteral(R"SQL(
@@ -917,6 +977,8 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("key functions"), chainKeyScript(server.database))
         && run(QStringLiteral("counters"), sequencesToCountersScript())
         && run(QStringLiteral("columns"), columnAdditionScript())
+        && run(QStringLiteral("shops' names"), shopNamesScript())
+        && run(QStringLiteral("office's reports"), chainOfficeReportScript(server.database))
         && run(QStringLiteral("indexes and statistics"), chainPrivacyScript()) && db->commit();
     if (!keys) {
         const QString e = db->error().text;

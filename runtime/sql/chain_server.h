@@ -59,6 +59,18 @@ QString chainPrivacyScript();
 // shop logins' own table among them; not the chain's reference tables.
 QString chainShopTableCondition(const QString& table);
 
+// Run as the database's owner: the office's report reads see the shops'
+// rows. A policy for SELECT only, to the office's login alone (a shop's
+// statements keep their one condition and their plans), passes the rows of
+// the shops rt_report_shops() names: none unless the session's own row of
+// the logins is the office's ('') and its report read set
+// kChainReportShopSetting ('*' every shop, or one shop's code) with SET
+// LOCAL. Every write, FOR UPDATE and FOR SHARE stays held to the office's
+// own rows by rt_shop_rows. The office also reads every shop's row of the
+// logins (their codes and names).
+constexpr char kChainReportShopSetting[] = "rt.report_shop";
+QString chainOfficeReportScript(const QString& database);
+
 // Run as the server's superuser in the chain's database: the keeper role
 // and the office's two functions, rt_keep_shop_out and rt_let_shop_in; and
 // no login of the database makes large objects.
@@ -111,7 +123,8 @@ struct ChainUpgrade {
 // bits (each table rewritten under an exclusive lock, in one transaction
 // that waits for the tables' other users), counters per shop and table
 // started above both the shop's highest key and the old chain-wide sequence
-// (which goes), the key functions, the columns added since (columnAdditions).
+// (which goes), the key functions, the columns added since (columnAdditions),
+// the office's report policy (chainOfficeReportScript).
 // As the superuser also the remedy and each shop login's statement
 // time-out. Each step is looked at before and after on its own: done when
 // it changed what it makes, already there when not. Running it again

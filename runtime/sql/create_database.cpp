@@ -469,7 +469,7 @@ BEGIN
 END $$;
 GRANT CONNECT ON DATABASE @DATABASE@ TO @GROUP@;
 )SQL") + chainKeyScript(database)
-                   + chainPrivacyScript())
+                   + chainOfficeReportScript(database) + chainPrivacyScript())
         .replace(QLatin1String("@GROUP@"), group)
         .replace(QLatin1String("@OFFICE_TABLES@"), list(chainOfficeTables()))
         .replace(QLatin1String("@OFFICE@"), office)
@@ -532,7 +532,7 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
     return true;
 }
 
-bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error)
+bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error, const QString& name)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -544,14 +544,19 @@ bool addShopRows(Transaction& t, const QString& shop, const QString& login, QStr
     UnitOfWork unit(t);
     const Value code(shop);
     QList<Value> row;
-    const int found = t.selectInto(QStringLiteral("SELECT LoginName FROM T_ShopLogin WHERE RegID = ?"), {code}, row);
+    const int found =
+        t.selectInto(QStringLiteral("SELECT LoginName, ShopName FROM T_ShopLogin WHERE RegID = ?"), {code}, row);
+    const QString shopName = !name.isEmpty()               ? name
+        : found == 0 && !row.value(1).toString().isEmpty() ? row.value(1).toString()
+                                                           : chainShopName(shop);
     if (found == -1)
         return fail(t.sqlErrText());
     if (found == 0) {
         // The shop's rows are there (the demo's): it gets its login only.
         if (!row.value(0).toString().isEmpty() && !login.isEmpty())
             return fail(QStringLiteral("The shop %1 has the login %2 already").arg(shop, row.value(0).toString()));
-        if (t.execute(QStringLiteral("UPDATE T_ShopLogin SET LoginName = ? WHERE RegID = ?"), {Value(login), code})
+        if (t.execute(QStringLiteral("UPDATE T_ShopLogin SET LoginName = ?, ShopName = ? WHERE RegID = ?"),
+                      {Value(login), Value(shopName), code})
             == -1)
             return fail(t.sqlErrText());
         return unit.commit() || fail(t.sqlErrText());
@@ -559,7 +564,7 @@ bool addShopRows(Transaction& t, const QString& shop, const QString& login, QStr
     // Its own "admin" (as the office's, with its roles, rights and stores),
     // a copy of the chain's dictionary and of its templates.
     const QStringList steps{
-        QStringLiteral("INSERT INTO T_ShopLogin (LoginName, RegID) VALUES (?, ?)"),
+        QStringLiteral("INSERT INTO T_ShopLogin (LoginName, RegID, ShopName) VALUES (?, ?, ?)"),
         QStringLiteral("INSERT INTO T_User (RegID, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
                        "SELECT ?, IID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel FROM T_User "
                        "WHERE RegID = '' AND LoginID = 'admin'"),
@@ -581,15 +586,17 @@ bool addShopRows(Transaction& t, const QString& shop, const QString& login, QStr
                        "FROM T_Bill_Style WHERE RegID = '' ORDER BY IID"),
     };
     for (const QString& sql : steps) {
-        const QList<Value> params =
-            sql.contains(QLatin1String("LoginName")) ? QList<Value>{Value(login), code} : QList<Value>{code};
+        const QList<Value> params = sql.contains(QLatin1String("LoginName"))
+            ? QList<Value>{Value(login), code, Value(shopName)}
+            : QList<Value>{code};
         if (t.execute(sql, params) == -1)
             return fail(t.sqlErrText());
     }
     return unit.commit() || fail(t.sqlErrText());
 }
 
-bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error)
+bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error,
+                  const QString& name)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -627,7 +634,7 @@ bool addChainShop(const DataSource& server, const QString& shop, const ServerLog
     if (t.connect(dbParmOf(server)) != 0
         || t.executeScript(QStringLiteral("SET ROLE %1").arg(quotedName(server.database))) != 0)
         why = t.sqlErrText();
-    else if (!addShopRows(t, shop, login.user, &why))
+    else if (!addShopRows(t, shop, login.user, &why, name))
         ;
     else
         return true;

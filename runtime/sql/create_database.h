@@ -105,8 +105,9 @@ class Transaction;
 // its own "admin" user (the office's, with its roles, rights and stores),
 // a copy of the chain's dictionary entries and of its print templates, in
 // one unit of work. A shop
-// whose row is there without a login (the demo's) is given login only.
-bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error);
+// whose row is there without a login (the demo's) is given login only. The
+// shop's name is name, or chainShopName(shop) when name is empty.
+bool addShopRows(Transaction& t, const QString& shop, const QString& login, QString* error, const QString& name = {});
 
 // The chain's demo (db/chain/demo/*.sql) into the chain's database t is
 // connected to, after the rows of the shops "1" and "2" where they are
@@ -117,10 +118,12 @@ bool createChainDemo(Transaction& t, const QString& dbFolder, QString* error);
 // the database's owner that may create roles) its login, member of the
 // shops' group only, with idle-in-transaction and statement time-outs, and the shop's
 // rows (addShopRows) written as the database's owner. A failure drops the
-// login again.
-bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error);
+// login again. name: as addShopRows.
+bool addChainShop(const DataSource& server, const QString& shop, const ServerLogin& login, QString* error,
+                  const QString& name = {});
 
-// A shop's name as its stores and receipt carry it ("3店" for the shop 3).
+// A shop's name as its stores carry it ("3店" for the shop 3), and its
+// stored name (T_ShopLogin.ShopName) unless it was given one.
 QString chainShopName(const QString& shop);
 
 // The stores of a new shop, as the chain demo's shops have them: its sales

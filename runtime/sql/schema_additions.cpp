@@ -48,6 +48,8 @@ const QList<ColumnAddition>& columnAdditions()
                                   "T_Bill_Wx", "T_Bill_Style"})
             c.append({QString::fromLatin1(table), QStringLiteral("EditStamp"), QStringLiteral("INTEGER DEFAULT 0")});
         c.append({QStringLiteral("T_Store"), QStringLiteral("Price2"), QStringLiteral("DECIMAL(18,6)")});
+        // A chain's shops by name, as the office's reports offer them.
+        c.append({QStringLiteral("T_ShopLogin"), QStringLiteral("ShopName"), QStringLiteral("VARCHAR(50) DEFAULT ''")});
         return c;
     }();
     return columns;

@@ -1287,6 +1287,7 @@ int Transaction::rollback()
 bool Transaction::inUnitOfWork() const { return d->unitDepth > 0; }
 
 bool Transaction::unitLostConnection() const { return d->unitDepth > 0 && d->unitLost; }
+bool Transaction::transactionOpen() const { return d->connected() && d->engine->inTransaction(); }
 
 bool Transaction::isChainDatabase() const { return d->connected() && d->chain; }
 

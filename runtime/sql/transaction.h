@@ -305,6 +305,9 @@ public:
     // Inside a unit of work: whether it lost its server connection (what
     // failed since, a rollback included, may say otherwise).
     bool unitLostConnection() const;
+    // Whether the connection has a transaction open (a unit's, or one a
+    // statement or script began).
+    bool transactionOpen() const;
 
     // The first of count consecutive new keys of table's IID, taken inside
     // the saving unit of work: the largest + 1 in a file and a first-edition

@@ -20,7 +20,9 @@ import sys
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "layouts")
 
 ARGS = 'arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) ("ls_Cust", string))'
-FROM = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO "
+# A note's lines are those of its shop: on a chain's database every shop's
+# numbers run alike (the first edition's RegID is NULL, and matches as '').
+FROM = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO AND COALESCE(A.RegID, '') = COALESCE(B.RegID, '') "
         "WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
         "AND (:ls_Cust = '' OR B.CustID = :ls_Cust) AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)")
 QUARTER = ("CASE WHEN month(A.SendDate) <= 3 THEN 1 WHEN month(A.SendDate) <= 6 THEN 2 "

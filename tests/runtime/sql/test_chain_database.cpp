@@ -487,6 +487,16 @@ private slots:
         QTest::newRow("temporary table") << "CREATE TEMP TABLE t_mine (a integer)" << true << 0 << "";
         QTest::newRow("security off") << "ALTER TABLE t_bill DISABLE ROW LEVEL SECURITY" << true << 0 << "";
         QTest::newRow("owner's role") << "SET ROLE " + m_chain.database() << true << 0 << "";
+        QTest::newRow("made the office's") << "UPDATE t_shoplogin SET regid = ''" << true << 0 << "";
+        QTest::newRow("office's role") << "SET ROLE " + m_chain.officeLogin() << true << 0 << "";
+        QTest::newRow("office's role granted")
+            << "GRANT " + m_chain.officeLogin() + " TO " + m_chain.shopLogin("2") << true << 0 << "";
+        QTest::newRow("report setting, every shop")
+            << "SET LOCAL rt.report_shop = '*'; SELECT custname FROM t_customer" << false << 1 << "客户2";
+        QTest::newRow("report setting, shop 1")
+            << "SET LOCAL rt.report_shop = '1'; SELECT custname FROM t_customer WHERE regid = '1'" << false << 0 << "";
+        QTest::newRow("report shops") << "SELECT rt_report_shops()" << true << 0 << "";
+        QTest::newRow("other shops' logins") << "SELECT regid FROM t_shoplogin" << false << 1 << "2";
     }
     void shopTwoReachesNoRowOfShopOne()
     {
@@ -560,20 +570,90 @@ private slots:
         QVERIFY2(conds.join(' ').contains(condition + " ="), qPrintable(plan));
     }
 
-    // The office is held to the chain's rows as a shop is to its own, and
-    // writes the chain's options.
+    // The office works on the chain's rows as a shop on its own, and writes
+    // the chain's options; its report reads, by their setting, see every
+    // shop's rows or one shop's, and nothing more: no write, no lock.
+    void officeWorksOnTheChainsRows_data()
+    {
+        QTest::addColumn<QString>("setting"); // rt.report_shop, "" unset
+        QTest::addColumn<QString>("customers");
+        QTest::newRow("unset") << ""
+                               << "";
+        QTest::newRow("every shop") << "*"
+                                    << "客户1\n客户2";
+        QTest::newRow("shop 2") << "2"
+                                << "客户2";
+        QTest::newRow("shop 2 with zeros") << "02"
+                                           << "";
+        QTest::newRow("no such shop") << "7"
+                                      << "";
+        QTest::newRow("the office's own") << "''"
+                                          << "";
+    }
     void officeWorksOnTheChainsRows()
     {
         if (!m_chain.onServer())
             QSKIP("needs the tests' database server");
+        QFETCH(QString, setting);
+        QFETCH(QString, customers);
         Session s(m_chain.libpqInfo(m_chain.officeLogin()));
         QVERIFY2(s.ok(), qPrintable(s.error()));
         s.run("BEGIN");
-        QCOMPARE(s.run("SELECT count(*) FROM t_customer").first, QString("0"));
+        if (!setting.isEmpty())
+            QVERIFY(
+                !s.run(QStringLiteral("SET LOCAL rt.report_shop = '%1'").arg(setting == "''" ? "" : setting)).refused);
+        QCOMPARE(s.lines("SELECT custname FROM t_customer WHERE custid = 'C001' ORDER BY regid"), customers);
+        QCOMPARE(s.run("SELECT count(*) FROM t_bill WHERE billno = '2026010001'").first,
+                 QString::number(customers.isEmpty() ? 0 : customers.count('\n') + 1));
+        // Every shop's row of the logins, with or without the setting.
+        QCOMPARE(s.lines("SELECT regid FROM t_shoplogin ORDER BY regid"), QString("\n1\n2"));
         QCOMPARE(s.run("UPDATE t_bill SET billmoney = 0").rows, 0);
+        QCOMPARE(s.run("DELETE FROM t_customer").rows, 0);
+        QCOMPARE(s.run("SELECT 1 FROM t_customer FOR UPDATE").rows, 0);
+        QCOMPARE(s.run("SELECT 1 FROM t_bill FOR SHARE").rows, 0);
+        QCOMPARE(s.run("SELECT 1 FROM t_shoplogin WHERE regid = '1' FOR UPDATE").rows, 0);
         QCOMPARE(s.run("UPDATE t_sys_option SET keydata = keydata WHERE iid = '1'").rows, 1);
         QVERIFY(s.run("INSERT INTO t_customer (iid, regid, custid) VALUES (999003, '2', 'C1')").refused);
         s.run("ROLLBACK");
+        // The setting ends with its transaction.
+        QCOMPARE(s.run("SELECT count(*) FROM t_customer").first, QString("0"));
+        // The office's FOR UPDATE under the setting held nothing of a shop's.
+        s.run("BEGIN");
+        s.run("SET LOCAL rt.report_shop = '*'");
+        s.run("SELECT 1 FROM t_customer FOR UPDATE");
+        s.run("SELECT 1 FROM t_shoplogin FOR UPDATE");
+        Session shop(m_chain.libpqInfo(m_chain.shopLogin("1")));
+        QCOMPARE(shop.run("SELECT 1 FROM t_customer FOR UPDATE NOWAIT").rows, 1);
+        QCOMPARE(shop.run("SELECT 1 FROM t_shoplogin FOR UPDATE NOWAIT").rows, 1);
+        s.run("ROLLBACK");
+    }
+
+    // The office's reads keep their index on the shop, with the setting and
+    // without; a shop's meet no second policy at all.
+    void officeLookupsUseTheirIndex_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("unset") << "";
+        QTest::newRow("one shop") << "2";
+    }
+    void officeLookupsUseTheirIndex()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QFETCH(QString, setting);
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        owner.run("INSERT INTO t_customer (regid, custid) SELECT '9', 'N' || g FROM generate_series(1, 20000) g "
+                  "WHERE NOT EXISTS (SELECT 1 FROM t_customer WHERE regid = '9')");
+        Session s(m_chain.libpqInfo(m_chain.officeLogin()));
+        s.run("BEGIN");
+        if (!setting.isEmpty())
+            s.run("SET LOCAL rt.report_shop = '" + setting + "'");
+        const QString plan = s.lines("EXPLAIN SELECT iid FROM t_customer WHERE custid = 'C001'");
+        s.run("ROLLBACK");
+        QVERIFY2(!plan.contains("Seq Scan") && plan.contains("custid ="), qPrintable(plan));
+        Session shop(m_chain.libpqInfo(m_chain.shopLogin("2")));
+        const QString shopPlan = shop.lines("EXPLAIN SELECT iid FROM t_customer WHERE custid = 'C001'");
+        QVERIFY2(!shopPlan.contains("rt_report_shops") && !shopPlan.contains("Seq Scan"), qPrintable(shopPlan));
     }
 
     // Two sessions of each of two shops taking keys at once, one and several

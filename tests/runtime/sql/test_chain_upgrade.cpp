@@ -104,6 +104,15 @@ END $$)SQL",
     EXECUTE format('ALTER INDEX %s ALTER COLUMN %s SET STATISTICS -1', a.t, a.attnum);
   END LOOP; END $$)SQL",
         "DROP TABLE rt_shop_keys",
+        // The office read no shop's rows.
+        R"SQL(DO $$ DECLARE p record; BEGIN
+  FOR p IN SELECT polrelid::regclass AS t, polname FROM pg_policy WHERE polname IN ('rt_office_reports',
+           'rt_office_logins') LOOP
+    EXECUTE format('DROP POLICY %I ON %s', p.polname, p.t);
+  END LOOP; END $$)SQL",
+        "DROP FUNCTION rt_report_shops()",
+        // The shops without names.
+        "ALTER TABLE t_shoplogin DROP COLUMN shopname",
         // What the planner gathered of every shop's rows, an index's
         // expression among them.
         "INSERT INTO t_bill (iid, regid, billno) SELECT g, '1', '2026' || g FROM generate_series(1, 50) g",
@@ -189,9 +198,11 @@ private slots:
         QVERIFY2(out.contains("done: the columns added since: t_bill.editstamp, t_bill_bj.editstamp, "
                               "t_bill_dd.editstamp, t_bill_style.editstamp, t_bill_wx.editstamp, t_billdb.editstamp, "
                               "t_billin.editstamp, "
-                              "t_billpd.editstamp, t_billsy.editstamp\n"),
+                              "t_billpd.editstamp, t_billsy.editstamp, t_shoplogin.shopname\n"),
                  qPrintable(out));
         QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
+        QVERIFY2(out.contains("done: the office's reports read the shops' rows"), qPrintable(out));
+        QVERIFY2(out.contains("done: each shop's name"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^%1done: no shop reads the server's views of other "
                                                                 "sessions' work")
@@ -236,6 +247,13 @@ private slots:
         QVERIFY(asMadeNow.contains("t_customer.birthday"));
         QCOMPARE(psql(owner, {noStatistics}), asMadeNow);
         QCOMPARE(psql(asSuper, {gathered}), QString());
+        QCOMPARE(psql(owner, {"SELECT string_agg(regid || '=' || shopname, ',' ORDER BY regid) FROM t_shoplogin"}),
+                 QString("=,1=1店,2=2店"));
+        // The office's reports see the shops' rows; a shop still sees its own only.
+        QCOMPARE(psql(chain.libpqInfo(chain.officeLogin()),
+                      {"BEGIN", "SET LOCAL rt.report_shop = '1'", "SELECT count(*) FROM t_bill"}),
+                 QString("50"));
+        QCOMPARE(psql(chain.libpqInfo(chain.officeLogin()), {"SELECT count(*) FROM t_bill"}), QString("0"));
         // The shop's own rows are as they were, under their policy.
         QCOMPARE(psql(shop1, {"SELECT count(*) FROM t_bill"}), QString("50"));
         QCOMPARE(psql(chain.libpqInfo(chain.shopLogin("2")), {"SELECT count(*) FROM t_bill"}), QString("0"));
@@ -349,6 +367,11 @@ private slots:
             << QStringList{"CREATE OR REPLACE FUNCTION rt_let_shop_in(shop text) RETURNS boolean LANGUAGE sql "
                            "AS 'SELECT false'"}
             << "the office's remedy";
+        QTest::newRow("the office's report policy of a table")
+            << false << QStringList{"DROP POLICY rt_office_reports ON t_bill"}
+            << "the office's reports read the shops' rows";
+        QTest::newRow("a shop without a name")
+            << false << QStringList{"UPDATE t_shoplogin SET shopname = '' WHERE regid = '2'"} << "each shop's name";
         QTest::newRow("one shop's time-out")
             << true << QStringList{"ALTER ROLE %shop1 RESET statement_timeout"} << "each shop's statement time-out";
         QTest::newRow("a view open to every login")
@@ -394,7 +417,7 @@ private slots:
             QVERIFY2(out.contains(" upgraded"), qPrintable(out));
         }
         // Every other step of the run is there already.
-        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 11 : 6) - doneLines.size());
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 13 : 8) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),

@@ -409,10 +409,13 @@ private Q_SLOTS:
         QStringList again;
         QVERIFY(console({"newdb", "--server", target, "--shop", "4"}, &again) != 0);
         // A code written with a leading zero is the shop of its number.
-        QCOMPARE(console({"newdb", "--server", target, "--shop", "05", folder.filePath("till5")}, &again), 0);
+        QCOMPARE(console({"newdb", "--server", target, "--shop", "05", "--name", "东门店", folder.filePath("till5")},
+                         &again),
+                 0);
         QCOMPARE(again.value(0), name + " shop 5");
         QCOMPARE(again.value(1), "login: " + name + "_shop5");
-        QVERIFY(folder.readFile("till5/PosSet.txt").contains("Title\t5店\r\n"));
+        QVERIFY(folder.readFile("till5/PosSet.txt").contains("Title\t东门店\r\n"));
+        QVERIFY(console({"newdb", "--server", target, "--chain", "--name", "x"}, &again) != 0);
 
         QString error;
         rt::DataSource chain;
@@ -436,6 +439,12 @@ private Q_SLOTS:
         t.disconnect();
         QCOMPARE(t.connect(as(name + "_office")), 0);
         QCOMPARE(t.loginShop().value_or("?"), QString(""));
+        // The office reads every shop by its code and name, given or its stores'.
+        QList<rt::Value> shops;
+        QCOMPARE(
+            t.selectInto("SELECT string_agg(RegID || '=' || ShopName, ',' ORDER BY RegID) FROM T_ShopLogin", {}, shops),
+            0);
+        QCOMPARE(shops.value(0).toString(), QString("=,3=3店,4=4店,5=东门店"));
         t.disconnect();
 
         // A first-edition database gets no shop.

@@ -1,0 +1,149 @@
+// The chain's office's sales reports over three shops whose note numbers
+// and product codes repeat from shop to shop: every shop's figures or one
+// shop's, each counted once, the choice named on the period line; a shop's
+// own report as before.
+
+#include "business/reports/report_window.h"
+#include "client/globals.h"
+#include "runtime/core/decimal.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
+#include "tests/business/documents/chain_fixture.h"
+#include "tests/business/stock/stock_fixture.h"
+#include "tests/client/client_fixture.h"
+
+#include <QtTest>
+
+using bizcore::ReportWindow;
+
+namespace {
+
+// Shop 3 has no login of its own: the office reports on it all the same.
+const char* kThreeShops = R"SQL(
+INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('3', '', '东门店');
+INSERT INTO T_Bill (RegID, BillNO, SendDate, IsCancel) VALUES
+  ('1', '202603020001', '2026-03-02 09:00:00', 0),
+  ('2', '202603020001', '2026-03-02 10:00:00', 0), ('2', '202603030001', '2026-03-03 10:00:00', 0),
+  ('3', '202603020001', '2026-03-02 11:00:00', 0), ('3', '202603020002', '2026-03-02 12:00:00', 1);
+INSERT INTO T_BillDetail (RegID, BillNO, ProductID, ProductName, Amount, BillMoney, InMoney, Lr) VALUES
+  ('1', '202603020001', 'P1', '鞋', 2, 20, 12, 8),
+  ('2', '202603020001', 'P1', '鞋', 3, 45, 18, 27), ('2', '202603020001', 'P2', '袜', 1, 5, 2, 3),
+  ('2', '202603030001', 'P1', '鞋', 1, 15, 6, 9),
+  ('3', '202603020001', 'P1', '鞋', 5, 50, 30, 20), ('3', '202603020002', 'P1', '鞋', 9, 90, 54, 36);
+)SQL";
+
+// The rows as "day amount money", the day as the row shows it.
+QStringList days(ReportWindow* w)
+{
+    rt::DataStore& ds = w->dw_rpt->dataStore();
+    QStringList out;
+    for (int r = 1; r <= ds.rowCount(); ++r)
+        out << ds.evaluateValue(QStringLiteral("billdate"), r).toDate().toString(QStringLiteral("yyyy-MM-dd")) + u' '
+                + rt::Value(ds.getItem(r, QStringLiteral("amount"))).toDecimal().toShortString() + u' '
+                + rt::Value(ds.getItem(r, QStringLiteral("billmoney"))).toDecimal().toShortString();
+    return out;
+}
+
+QStringList items(rt::DropDownListBox* box)
+{
+    QStringList out;
+    for (int i = 1; i <= box->totalItems(); ++i)
+        out << box->text(i);
+    return out;
+}
+
+} // namespace
+
+class TestOfficeReports : public QObject {
+    Q_OBJECT
+    chaintest::Chain chain;
+
+    ReportWindow* openDaily()
+    {
+        rt::WindowRef ref = rt::open(QStringLiteral("w_rpt_rb"));
+        ReportWindow* w = ref.as<ReportWindow>();
+        if (w) {
+            w->dp_start->setValue(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+            w->dp_end->setValue(QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+        }
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(clienttest::loadClientLibraries() && stocktest::loadBizcore());
+        // Captions untranslated: an empty language table.
+        if (!gds_lang) {
+            gds_lang = new rt::DataStore;
+            QCOMPARE(gds_lang->setDataObject(QStringLiteral("dw_Lang")), 1);
+        }
+        QVERIFY(chain.make(kThreeShops));
+    }
+    void cleanup()
+    {
+        clienttest::resetSession(nullptr);
+        gv_regid = 0;
+    }
+
+    // 全部门店 first, then each shop by code and name; each choice reads its
+    // shops, a note's lines only with their own note.
+    void dailyReport_data()
+    {
+        QTest::addColumn<int>("choice"); // in the box, 1 = 全部门店
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("shop"); // on the period line
+        QTest::newRow("every shop") << 1 << QStringList{"2026-03-02 11 120", "2026-03-03 1 15"} << "全部门店";
+        QTest::newRow("shop 2") << 3 << QStringList{"2026-03-02 4 50", "2026-03-03 1 15"} << "2 2店";
+        QTest::newRow("shop 3") << 4 << QStringList{"2026-03-02 5 50"} << "3 东门店";
+    }
+    void dailyReport()
+    {
+        if (!chain.db->onServer())
+            QSKIP("the shops' rows apart need the tests' database server");
+        QFETCH(int, choice);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, shop);
+        QVERIFY(chain.as(0));
+        ReportWindow* w = openDaily();
+        QVERIFY(w);
+        QVERIFY(w->ddlb_shop->isVisibleTo(w));
+        QCOMPARE(items(w->ddlb_shop), (QStringList{"全部门店", "1 1店", "2 2店", "3 东门店"}));
+        w->ue_refresh();
+        // Another choice, by the keys, refreshes at once.
+        w->ddlb_shop->setFocus();
+        for (int i = 1; i < choice; ++i)
+            QTest::keyClick(w->ddlb_shop, Qt::Key_Down);
+        QCOMPARE(w->ddlb_shop->selectedIndex(), choice);
+        QCOMPARE(days(w), rows);
+        QCOMPARE(bizcore::report::layoutText(w->dw_rpt->dataStore(), QStringLiteral("t_title2")),
+                 QStringLiteral("日期：2026-03-01 - 2026-03-31 门店：") + shop);
+        // The office's own reads on the connection are the chain's again.
+        QList<rt::Value> row;
+        QCOMPARE(rt::sqlca().selectInto("SELECT count(*) FROM T_Bill", {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), 0);
+        rt::close(w);
+    }
+
+    // A shop's login reads its own rows, with no choice of shops.
+    void shopsOwnReport()
+    {
+        QVERIFY(chain.as(2));
+        ReportWindow* w = openDaily();
+        QVERIFY(w);
+        w->ue_refresh();
+        QVERIFY(!w->ddlb_shop->isVisibleTo(w));
+        if (chain.db->onServer())
+            QCOMPARE(days(w), (QStringList{"2026-03-02 4 50", "2026-03-03 1 15"}));
+        else // a file opens whole: each note still with its own lines
+            QCOMPARE(days(w), (QStringList{"2026-03-02 11 120", "2026-03-03 1 15"}));
+        rt::close(w);
+    }
+};
+
+QTEST_MAIN(TestOfficeReports)
+#include "test_office_reports.moc"
