@@ -176,8 +176,15 @@ QString databaseUser()
 
 QString passwordKey(const QString& host, const QString& port, const QString& database)
 {
-    return loginsKey()
-        + QStringLiteral("\\%1:%2/%3").arg(host, port.isEmpty() ? QStringLiteral("5432") : port, database);
+    // A pair names each of its servers, in the order the setting lists them.
+    const QStringList hosts = host.split(QLatin1Char(','));
+    const QStringList ports = port.split(QLatin1Char(','));
+    QStringList servers;
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+        const QString p = ports.size() == 1 ? ports.first() : ports.value(i);
+        servers << hosts.at(i) + QLatin1Char(':') + (p.isEmpty() ? QStringLiteral("5432") : p);
+    }
+    return loginsKey() + QLatin1Char('\\') + servers.join(QLatin1Char(',')) + QLatin1Char('/') + database;
 }
 
 void rememberLogin(const QString& host, const QString& port, const QString& database, const QString& user,
@@ -201,21 +208,28 @@ bool parseDatabaseServer(const QString& text, QString* host, QString* port, QStr
     const int slash = text.lastIndexOf(QLatin1Char('/'));
     if (slash <= 0 || slash == text.size() - 1)
         return false;
-    QString h = text.left(slash);
-    QString p = QStringLiteral("5432");
-    const int colon = h.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        bool ok = false;
-        h.mid(colon + 1).toUShort(&ok);
-        if (ok) {
-            p = h.mid(colon + 1);
-            h = h.left(colon);
+    QStringList hosts, ports;
+    for (const QString& server : text.left(slash).split(QLatin1Char(','))) {
+        QString h = server.trimmed();
+        QString p = QStringLiteral("5432");
+        const int colon = h.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            bool ok = false;
+            h.mid(colon + 1).toUShort(&ok);
+            if (ok) {
+                p = h.mid(colon + 1);
+                h = h.left(colon);
+            }
         }
+        if (h.isEmpty())
+            return false;
+        hosts << h;
+        ports << p;
     }
-    *host = h;
-    *port = p;
+    *host = hosts.join(QLatin1Char(','));
+    *port = ports.join(QLatin1Char(','));
     *database = text.mid(slash + 1);
-    return !h.isEmpty();
+    return true;
 }
 
 void writeDataSource(const QString& dbPath)

@@ -34,13 +34,16 @@ QString logLine(const QDateTime& moment);
 // Replaces "c:\TarvoLog.txt" with the line of now.
 void writeLog();
 // Registers the data source for the current user with the database path.
-// With the [Server] setting "DbServer" ("host[:port]/database") the data
-// source names that database server instead of the file, with the login, the
-// TLS settings "DbSslMode" and "DbSslRootCert" and the statement time-out
+// With the [Server] setting "DbServer" ("host[:port]/database", a pair
+// "a:port,b:port/database") the data source names that database server
+// instead of the file, with the login, the TLS settings "DbSslMode" and "DbSslRootCert" and the statement time-out
 // "DbTimeout" (seconds, 60 when not set).
 void writeDataSource(const QString& dbPath);
 QString databaseServer();
-// "host[:port]/database" in parts (port 5432 when left out); false when malformed.
+// "host[:port]/database" in parts (port 5432 when left out); false when
+// malformed. A pair (or more) kept by a failover manager lists its servers,
+// "a:5432,b:5432/database": host and port are then libpq's lists, "a,b" and
+// "5432,5432", each server's port given.
 bool parseDatabaseServer(const QString& text, QString* host, QString* port, QString* database);
 // The registry key under which this user's login of a server's database is
 // kept: gs_key + "\\Logins\\" + the database (gs_key itself for none).
@@ -51,7 +54,9 @@ QString loginKey(const QString& database);
 QString databaseUser();
 // The registry key under which this user's passwords of a server's
 // database are kept, one value per login: gs_key + "\\Logins\\" +
-// "host:port/database" (port 5432 when left out).
+// "host:port/database" (port 5432 when left out); for a pair every server
+// in the order given, "a:5432,b:5432/database" (one port given is each
+// host's, as libpq takes it).
 QString passwordKey(const QString& host, const QString& port, const QString& database);
 // The database password: for a server's database the setting "DbPwd" of
 // [Server] as an administrator typed it once (it is then kept protected for

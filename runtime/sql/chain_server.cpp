@@ -3,6 +3,7 @@
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
 #include "runtime/sql/engine.h"
+#include "runtime/sql/pg_nodes.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/schema_additions.h"
 
@@ -1084,6 +1085,44 @@ bool callWithShop(const DataSource& server, const QString& sql, const QString& s
 
 } // namespace
 
+namespace {
+
+// The commit waits until the standby of a pair has applied it, so that a
+// session there that begins after it is refused too; one server, or a pair
+// without its standby, does not wait.
+const QString kApplied = QStringLiteral("set_config('synchronous_commit', 'remote_apply', true)");
+
+// Each server of a pair on a connection of its own, the standby's too (a
+// shop's session there holds it as much as one on the primary); one server
+// alone. A node out of reach is left out: it holds no session the office
+// could end. False with *error when none answers.
+bool openEveryNode(const DataSource& server, std::vector<std::unique_ptr<sqlengine::Engine>>* nodes, QString* error)
+{
+    if (!server.host.contains(QLatin1Char(','))) {
+        std::unique_ptr<sqlengine::Engine> db = openServer(server, error);
+        if (db)
+            nodes->push_back(std::move(db));
+        return !nodes->empty();
+    }
+    QStringList unreached;
+    for (const QString& node : sqlengine::pg::nodesOf(server.host, server.port)) {
+        DataSource one = server;
+        const qsizetype colon = node.lastIndexOf(QLatin1Char(':'));
+        one.host = node.left(colon);
+        one.port = node.mid(colon + 1);
+        QString why;
+        if (std::unique_ptr<sqlengine::Engine> db = openServer(one, &why))
+            nodes->push_back(std::move(db));
+        else
+            unreached << node + QStringLiteral(": ") + why;
+    }
+    if (nodes->empty())
+        *error = unreached.join(QLatin1Char('\n'));
+    return !nodes->empty();
+}
+
+} // namespace
+
 bool keepShopOut(const DataSource& server, const QString& shop, int* ended, QString* error)
 {
     *ended = 0;
@@ -1096,31 +1135,38 @@ bool keepShopOut(const DataSource& server, const QString& shop, int* ended, QStr
         return false;
     // Committed before any session ends: a connection made before the
     // commit would pass its check and stay.
-    if (oneRow(*db, QStringLiteral("SELECT rt_keep_shop_out(?)"), {Value(shop)}, error).isEmpty())
+    if (oneRow(*db, QStringLiteral("SELECT rt_keep_shop_out(?), %1").arg(kApplied), {Value(shop)}, error).isEmpty())
+        return false;
+    db.reset();
+    std::vector<std::unique_ptr<sqlengine::Engine>> nodes;
+    if (!openEveryNode(server, &nodes, error))
         return false;
     // A session that passed its check just before the commit shows a moment
-    // later: the shop is out once two looks half a second apart find none.
-    QSet<qint64> pids;
+    // later: the shop is out once two looks half a second apart find none
+    // on any server.
+    QSet<QString> pids;
     int quiet = 0;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        std::unique_ptr<sqlengine::Statement> st = db->prepare(QStringLiteral("SELECT rt_end_shop_sessions(?)"));
-        if (!st || !st->bind({Value(shop)})) {
-            *error = st ? st->error().text : db->error().text;
-            return false;
-        }
         int found = 0;
-        sqlengine::Statement::Step step;
-        while ((step = st->step()) == sqlengine::Statement::Step::Row) {
-            pids.insert(st->value(0).toLong());
-            ++found;
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            std::unique_ptr<sqlengine::Statement> st =
+                nodes[n]->prepare(QStringLiteral("SELECT rt_end_shop_sessions(?)"));
+            if (!st || !st->bind({Value(shop)})) {
+                *error = st ? st->error().text : nodes[n]->error().text;
+                return false;
+            }
+            sqlengine::Statement::Step step;
+            while ((step = st->step()) == sqlengine::Statement::Step::Row) {
+                pids.insert(QString::number(n) + QLatin1Char(':') + QString::number(st->value(0).toLong()));
+                ++found;
+            }
+            if (step == sqlengine::Statement::Step::Error) {
+                *error = st->error().text;
+                return false;
+            }
         }
-        if (step == sqlengine::Statement::Step::Error) {
-            *error = st->error().text;
-            return false;
-        }
-        st.reset();
         *ended = int(pids.size());
         quiet = found == 0 ? quiet + 1 : 0;
         if (quiet == 2)
@@ -1140,7 +1186,7 @@ bool keepShopOut(const DataSource& server, const QString& shop, int* ended, QStr
 bool letShopIn(const DataSource& server, const QString& shop, bool* changed, QString* error)
 {
     QString answer;
-    if (!callWithShop(server, QStringLiteral("SELECT rt_let_shop_in(?)"), shop, &answer, error))
+    if (!callWithShop(server, QStringLiteral("SELECT rt_let_shop_in(?), %1").arg(kApplied), shop, &answer, error))
         return false;
     *changed = answer == QLatin1String("true") || answer == QLatin1String("1");
     return true;

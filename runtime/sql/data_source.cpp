@@ -422,10 +422,23 @@ QString serverConnectionInfo(const DataSource& s)
     // A server that stops answering fails the statement instead of hanging
     // it: a dead peer is found by the keepalives, unacknowledged data by
     // tcp_user_timeout, a long statement by the server's own time-out (and
-    // a backend that cannot even keep that by the engine's deadline).
-    parts << QStringLiteral("connect_timeout=10 keepalives=1 keepalives_idle=30 keepalives_interval=10 "
-                            "keepalives_count=3 tcp_user_timeout=30000")
-          << QStringLiteral("options='-c statement_timeout=%1s'").arg(std::max(0, s.statementTimeout))
+    // a backend that cannot even keep that by the engine's deadline). One
+    // server has nowhere else to go, and rides out a longer blip; a pair's
+    // till finds a lost node sooner, while its standby is being promoted,
+    // and wastes less on it at each connect (libpq waits connect_timeout a
+    // host). Only the primary takes a session of a pair.
+    const bool pair = s.host.contains(QLatin1Char(','));
+    const ServerTimeouts& t = pair ? kPairTimeouts : kServerTimeouts;
+    parts << QStringLiteral("connect_timeout=%1 keepalives=1 keepalives_idle=%2 keepalives_interval=%3 "
+                            "keepalives_count=%4 tcp_user_timeout=%5")
+                 .arg(t.connectSeconds)
+                 .arg(t.keepalivesIdleSeconds)
+                 .arg(t.keepalivesIntervalSeconds)
+                 .arg(t.keepalivesCount)
+                 .arg(t.tcpUserTimeoutMs);
+    if (pair)
+        parts << QStringLiteral("target_session_attrs=read-write");
+    parts << QStringLiteral("options='-c statement_timeout=%1s'").arg(std::max(0, s.statementTimeout))
           << QStringLiteral("application_name='tarvo'");
     return parts.join(QLatin1Char(' '));
 }

@@ -11,8 +11,8 @@ namespace rt {
 struct DataSource {
     bool server = false;
     QString path; // the file
-    QString host; // a name, an address or a socket folder
-    QString port;
+    QString host; // a name, an address or a socket folder; a pair's "a,b"
+    QString port; // a pair's "p,q"
     QString database;
     QString user;
     QString password;
@@ -61,7 +61,23 @@ bool resolveDatabasePath(const QString& dbParm, QString* path, QString* error);
 // protected; it is opened with the reader set below.
 bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error);
 
-// The libpq connection string of a server source.
+// How long a connection waits on a server that stops answering: per host
+// while connecting, for a dead peer while waiting (keepalives), for sent
+// data the server never acknowledged.
+struct ServerTimeouts {
+    int connectSeconds;
+    int keepalivesIdleSeconds;
+    int keepalivesIntervalSeconds;
+    int keepalivesCount;
+    int tcpUserTimeoutMs;
+};
+inline constexpr ServerTimeouts kServerTimeouts{10, 30, 10, 3, 30000};
+inline constexpr ServerTimeouts kPairTimeouts{4, 5, 2, 3, 8000};
+
+// The libpq connection string of a server source. A host of several
+// servers, "a,b" (the port "p,q"), is a pair kept by a failover manager:
+// its session is the primary's (target_session_attrs=read-write), with the
+// pair's time-outs.
 QString serverConnectionInfo(const DataSource& source);
 
 // Opens a protected registry value (the password of a server source). The

@@ -1,6 +1,7 @@
 #include "runtime/sql/pg_connection.h"
 
 #include "runtime/sql/chain_server.h"
+#include "runtime/sql/pg_nodes.h"
 
 #include <QLibrary>
 #include <QVarLengthArray>
@@ -365,8 +366,15 @@ bool Connection::flush(qint64 deadline)
     return true;
 }
 
+// Given up, never cancelled: a commit cancelled while it waits for a
+// synchronous standby answers "COMMIT" with a warning alone, for a
+// transaction that a failover then rewinds away. Its answer is lost, and a
+// save's retry finds it by its key or stores it once. The node goes last in
+// its pair's order: it may take connections and commit nothing.
 void Connection::timedOut()
 {
+    if (!nodes.isEmpty())
+        nodeTimedOut(nodes, node);
     drop({kCodeInterrupted,
           QStringLiteral("数据库服务器没有答复：%1 秒内没有回音，连接已断开").arg((deadlineMs + 999) / 1000)});
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
@@ -28,6 +29,9 @@ namespace rt::sqlengine::pg {
     X(PQcmdStatus)                                                                                                     \
     X(PQcmdTuples)                                                                                                     \
     X(PQconnectdb)                                                                                                     \
+    X(PQconnectdbParams)                                                                                               \
+    X(PQconninfoFree)                                                                                                  \
+    X(PQconninfoParse)                                                                                                 \
     X(PQconsumeInput)                                                                                                  \
     X(PQdb)                                                                                                            \
     X(PQencryptPasswordConn)                                                                                           \
@@ -151,6 +155,10 @@ struct Connection {
     // The server and database, which the parameter types kept by statement
     // text belong to.
     QByteArray where;
+    // A pair's nodes, "host:port" each, and the one connected to (nothing
+    // for one server).
+    QStringList nodes;
+    QString node;
     // Round trips waited on, and how many of them were the set-up's.
     qint64 trips = 0;
     qint64 setUpTrips = 0;

@@ -10,6 +10,7 @@
 #include "runtime/sql/engine.h"
 #include "runtime/sql/moment_text.h"
 #include "runtime/sql/pg_connection.h"
+#include "runtime/sql/pg_nodes.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/sqlite_support.h"
 
@@ -859,6 +860,54 @@ int lineAt(const QString& text, int offset)
 
 void quietNotices(void*, const char*) {}
 
+// A connection to what target names. A pair's host list (several hosts)
+// goes in the order its nodes' memory gives, its nodes in *nodes.
+PGconn* connectTo(const QString& target, QStringList* nodes)
+{
+    const LibPq& q = pq();
+    const QByteArray text = target.toUtf8();
+    char* bad = nullptr;
+    PQconninfoOption* options = q.PQconninfoParse(text.constData(), &bad);
+    if (bad)
+        q.PQfreemem(bad);
+    QByteArray host, port;
+    for (const PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (o->val && std::strcmp(o->keyword, "host") == 0)
+            host = o->val;
+        else if (o->val && std::strcmp(o->keyword, "port") == 0)
+            port = o->val;
+    }
+    if (!host.contains(',')) {
+        if (options)
+            q.PQconninfoFree(options);
+        // libpq says what it could not read.
+        return q.PQconnectdb(text.constData());
+    }
+    *nodes = nodesOf(QString::fromUtf8(host), QString::fromUtf8(port));
+    QStringList hosts, ports;
+    for (const QString& n : orderedNodes(*nodes)) {
+        const qsizetype colon = n.lastIndexOf(QLatin1Char(':'));
+        hosts << n.left(colon);
+        ports << n.mid(colon + 1);
+    }
+    host = hosts.join(QLatin1Char(',')).toUtf8();
+    port = ports.join(QLatin1Char(',')).toUtf8();
+    std::vector<const char*> keys, values;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        keys.push_back(o->keyword);
+        values.push_back(std::strcmp(o->keyword, "host") == 0       ? host.constData()
+                             : std::strcmp(o->keyword, "port") == 0 ? port.constData()
+                                                                    : o->val);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = q.PQconnectdbParams(keys.data(), values.data(), 0);
+    q.PQconninfoFree(options);
+    return conn;
+}
+
 // How long the session's set-up may take, and how much longer than the
 // server's own statement time-out the engine waits for an answer.
 constexpr int kSetUpDeadlineMs = 15000;
@@ -876,7 +925,8 @@ public:
             m_error = {10, pq().error};
             return false;
         }
-        PGconn* conn = pq().PQconnectdb(target.toUtf8().constData());
+        QStringList nodes;
+        PGconn* conn = connectTo(target, &nodes);
         if (!conn || pq().PQstatus(conn) != CONNECTION_OK) {
             // libpq's text names host and user, never the password.
             m_error = {10, QString::fromUtf8(conn ? pq().PQerrorMessage(conn) : "out of memory").trimmed()};
@@ -890,6 +940,11 @@ public:
         pq().PQsetnonblocking(conn, 1);
         m_c->conn = conn;
         m_c->where = QByteArray(pq().PQhost(conn)) + ':' + pq().PQport(conn) + '/' + pq().PQdb(conn);
+        if (!nodes.isEmpty()) {
+            m_c->nodes = nodes;
+            m_c->node = QString::fromUtf8(QByteArray(pq().PQhost(conn)) + ':' + pq().PQport(conn));
+            nodeAnswered(nodes, m_c->node);
+        }
         m_lockWait = kLockWaitMs;
         m_c->deadlineMs = kSetUpDeadlineMs;
         if (!setUp()) {

@@ -550,6 +550,15 @@ private Q_SLOTS:
         QTest::newRow("socket folder") << "/run/postgresql:5432/shop" << QStringList{"/run/postgresql", "5432", "shop"};
         QTest::newRow("no database") << "shop-server" << QStringList{};
         QTest::newRow("empty database") << "shop-server/" << QStringList{};
+        QTest::newRow("pair") << "a:5432,b:5433/chain" << QStringList{"a,b", "5432,5433", "chain"};
+        QTest::newRow("pair, ports left out")
+            << "node-a, node-b:6432/chain" << QStringList{"node-a,node-b", "5432,6432", "chain"};
+        QTest::newRow("three") << "10.0.0.1,10.0.0.2,10.0.0.3/chain"
+                               << QStringList{"10.0.0.1,10.0.0.2,10.0.0.3", "5432,5432,5432", "chain"};
+        QTest::newRow("pair of sockets") << "/run/a:5432,/run/b:5433/chain"
+                                         << QStringList{"/run/a,/run/b", "5432,5433", "chain"};
+        QTest::newRow("a server left empty") << "a:5432,/chain" << QStringList{};
+        QTest::newRow("a port alone") << "a:5432,:5433/chain" << QStringList{};
     }
     void databaseServerSetting()
     {
@@ -559,6 +568,66 @@ private Q_SLOTS:
         const bool ok = startup::parseDatabaseServer(text, &host, &port, &database);
         const QStringList got = ok ? QStringList{host, port, database} : QStringList{};
         QCOMPARE(got, parts);
+    }
+
+    // The kept password's key names the server, or each of a pair's in the
+    // order given: the console, which keeps it from the connect string's
+    // Server and Port, and the client, from DbServer, meet at one key.
+    void passwordKeyOfAServerOrAPair_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("one server") << "srv"
+                                    << "5433"
+                                    << "srv:5433/chain";
+        QTest::newRow("port left out") << "srv"
+                                       << ""
+                                       << "srv:5432/chain";
+        QTest::newRow("pair") << "a,b"
+                              << "5432,5433"
+                              << "a:5432,b:5433/chain";
+        QTest::newRow("one port for both") << "a,b"
+                                           << "6432"
+                                           << "a:6432,b:6432/chain";
+        QTest::newRow("no port") << "a,b"
+                                 << ""
+                                 << "a:5432,b:5432/chain";
+    }
+    void passwordKeyOfAServerOrAPair()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, key);
+        QCOMPARE(startup::passwordKey(host, port, "chain"), gs_key + "\\Logins\\" + key);
+    }
+
+    // A pair's DbServer: the data source names both, the connection the
+    // primary of the two, and the password typed once is kept under the
+    // pair's key.
+    void pairDataSource()
+    {
+        tarvo::test::ProgramFolder folder(iniWith("0")
+                                          + "DbServer=node-a:5432, node-b:5433/chain\r\nDbUser=chain_shop3\r\n"
+                                            "DbPwd=s3cret\r\nDbTimeout=20\r\n");
+        clienttest::resetGlobals();
+        startup::writeDataSource(QString());
+        rt::setSecretReader([](const QString& stored) { return rt::unprotectText(stored); });
+        rt::DataSource s;
+        QString why;
+        QVERIFY2(rt::resolveDataSource(rt::dbParmOf("DSN=" + startup::kDataSource), &s, &why), qPrintable(why));
+        QCOMPARE(s.host, QStringLiteral("node-a,node-b"));
+        QCOMPARE(s.port, QStringLiteral("5432,5433"));
+        QCOMPARE(s.database, QStringLiteral("chain"));
+        QCOMPARE(s.password, QStringLiteral("s3cret"));
+        const QString info = rt::serverConnectionInfo(s);
+        for (const char* part :
+             {"host='node-a,node-b'", "port='5432,5433'", "target_session_attrs=read-write", "statement_timeout=20s"})
+            QVERIFY2(info.contains(QLatin1String(part)), qPrintable(rt::maskPasswords(info)));
+        QString kept;
+        QVERIFY(
+            rt::Registry::user().getString(gs_key + "\\Logins\\node-a:5432,node-b:5433/chain", "chain_shop3", kept));
+        QCOMPARE(rt::unprotectText(kept), QStringLiteral("s3cret"));
     }
 
     void refusedConnectionEndsAtOnce()

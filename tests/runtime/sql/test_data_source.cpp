@@ -156,6 +156,20 @@ private Q_SLOTS:
         QTest::newRow("no time-out") << ";Timeout=0" << QStringList{"statement_timeout=0s"};
         QTest::newRow("unknown mode") << ";SslMode=always" << QStringList{};
         QTest::newRow("bad time-out") << ";Timeout=soon" << QStringList{};
+        // One server is the session's whatever it is; of a pair, only the
+        // primary, found sooner when it goes silent.
+        QTest::newRow("one server") << ""
+                                    << QStringList{"host='h'", "connect_timeout=10 ", "tcp_user_timeout=30000",
+                                                   "keepalives_idle=30 ", "!target_session_attrs"};
+        QTest::newRow("pair") << ";Server=a,b;Port=5432,5433"
+                              << QStringList{"host='a,b'",
+                                             "port='5432,5433'",
+                                             "target_session_attrs=read-write",
+                                             "connect_timeout=4 ",
+                                             "tcp_user_timeout=8000",
+                                             "keepalives_idle=5 ",
+                                             "keepalives_interval=2 ",
+                                             "keepalives_count=3"};
     }
     void serverSettings()
     {
@@ -173,7 +187,8 @@ private Q_SLOTS:
         }
         const QString info = rt::serverConnectionInfo(s);
         for (const QString& part : inInfo)
-            QVERIFY2(info.contains(part), qPrintable(rt::maskPasswords(info)));
+            QVERIFY2(part.startsWith('!') ? !info.contains(part.mid(1)) : info.contains(part),
+                     qPrintable(part + ": " + rt::maskPasswords(info)));
         QVERIFY(!rt::maskPasswords(info).contains("s3cret"));
     }
 };

@@ -3,6 +3,7 @@
 // and clients reach it through TLS. Each test starts a server of its own.
 
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/pg_nodes.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/support/pg_server.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QThread>
 #include <QtTest>
 
@@ -461,6 +463,107 @@ private Q_SLOTS:
         QCOMPARE(rc, -1);
         const QString text = t.sqlErrText();
         QVERIFY2(text.startsWith(said) && text.size() > said.size() + 2 && text.contains(detail), qPrintable(text));
+    }
+
+    // A commit that waits for a synchronous standby that never answers is
+    // given up at the engine's deadline, never cancelled: a cancelled one
+    // answers "COMMIT" (with a warning alone) for a transaction no standby
+    // holds. The unit is not said stored; the standby let go, the commit
+    // completes, and the row is there once, for a save's retry to find by
+    // its key.
+    void commitWaitingForTheStandbyIsNeverCancelled()
+    {
+        auto setting = [this](const QString& sql) {
+            QString why;
+            QVERIFY2(m_server.admin(sql, &why), qPrintable(why));
+            QVERIFY2(m_server.admin(QStringLiteral("SELECT pg_reload_conf()"), &why), qPrintable(why));
+        };
+        setting("ALTER SYSTEM SET synchronous_commit = on");
+        setting("ALTER SYSTEM SET synchronous_standby_names = 'nobody'");
+        struct Reset {
+            const tarvo::test::TestServer& server;
+            ~Reset()
+            {
+                server.admin(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
+                server.admin(QStringLiteral("ALTER SYSTEM RESET synchronous_commit"));
+                server.admin(QStringLiteral("SELECT pg_reload_conf()"));
+            }
+        } reset{m_server};
+        const int timeout = 1;
+        Transaction t;
+        QCOMPARE(t.connect(parm(timeout)), 0);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            UnitOfWork unit(t);
+            QCOMPARE(t.execute("INSERT INTO t (code, qty) VALUES ('waited', 1)"), 0);
+            QVERIFY(!unit.commit());
+        }
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= timeout * 1000 + 2000 && took < timeout * 1000 + 10000, qPrintable(QString::number(took)));
+        QVERIFY2(t.sqlErrText().contains(QStringLiteral("没有答复")), qPrintable(t.sqlErrText()));
+
+        setting("ALTER SYSTEM RESET synchronous_standby_names");
+        Transaction other;
+        QCOMPARE(other.connect(parm()), 0);
+        QString count;
+        for (int i = 0; i < 500 && (count = scalar(other, "SELECT count(*) FROM t WHERE code = 'waited'")) != "1"; ++i)
+            QThread::msleep(10);
+        QCOMPARE(count, QStringLiteral("1"));
+        QCOMPARE(other.execute("DELETE FROM t WHERE code = 'waited'"), 0);
+        QCOMPARE(other.commit(), 0);
+    }
+
+    // A pair whose first node takes the call and never answers: the first
+    // connect waits that node's connect_timeout and goes on to the other;
+    // the connections after it try the node that answered first, at once.
+    void pairTriesTheNodeThatAnsweredFirst()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        rt::DataSource s = m_server.superuser(QStringLiteral("faults"));
+        s.host = QStringLiteral("127.0.0.1,") + s.host;
+        s.port = QString::number(silent.serverPort()) + QLatin1Char(',') + (s.port.isEmpty() ? "5432" : s.port);
+        QElapsedTimer clock;
+        clock.start();
+        Transaction t;
+        QCOMPARE(t.connect(rt::dbParmOf(s)), 0);
+        const qint64 first = clock.elapsed();
+        QVERIFY2(first >= rt::kPairTimeouts.connectSeconds * 1000 - 500, qPrintable(QString::number(first)));
+        QCOMPARE(scalar(t, "SELECT count(*) FROM t"), QStringLiteral("3"));
+        for (int i = 0; i < 2; ++i) {
+            clock.restart();
+            Transaction again;
+            QCOMPARE(again.connect(rt::dbParmOf(s)), 0);
+            QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(scalar(again, "SELECT count(*) FROM t"), QStringLiteral("3"));
+        }
+    }
+
+    // A node whose backend leaves an answer past the deadline (one that
+    // takes connections and commits nothing would) goes last: the next
+    // connection tries the other first. Here both name one server, its
+    // socket folder spelt two ways.
+    void nodeThatTimedOutGoesLast()
+    {
+        rt::DataSource s = m_server.superuser(QStringLiteral("faults"));
+        const QString port = s.port.isEmpty() ? QStringLiteral("5432") : s.port;
+        const QStringList nodes{s.host + ":" + port, s.host + "/.:" + port};
+        s.host = s.host + "," + s.host + "/.";
+        s.port = port;
+        s.statementTimeout = 1;
+        Transaction t;
+        QCOMPARE(t.connect(rt::dbParmOf(s)), 0);
+        QCOMPARE(rt::sqlengine::pg::orderedNodes(nodes), nodes);
+        const pid_t backend = pid_t(scalar(t, "SELECT pg_backend_pid()").toLongLong());
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        QCOMPARE(scalar(t, "SELECT count(*) FROM t").left(1), QStringLiteral("<"));
+        ::kill(backend, SIGCONT);
+        QCOMPARE(rt::sqlengine::pg::orderedNodes(nodes), (QStringList{nodes.at(1), nodes.at(0)}));
+        // The other answers, and stays first.
+        QCOMPARE(scalar(t, "SELECT count(*) FROM t"), QStringLiteral("3"));
+        QCOMPARE(rt::sqlengine::pg::orderedNodes(nodes), (QStringList{nodes.at(1), nodes.at(0)}));
     }
 
     // A connection left idle past its wait for an answer: the next

@@ -1,0 +1,41 @@
+#pragma once
+
+// The servers of a pair kept by a failover manager, in the order a connect
+// tries them. Private to runtime/sql/.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace rt::sqlengine::pg {
+
+// The nodes of libpq's host and port lists, "host:port" each: a port list
+// of one value is every host's, an empty one 5432.
+QStringList nodesOf(const QString& hosts, const QString& ports);
+
+// What the connections of one host list learnt of its nodes. The node that
+// answered last goes first, where the primary most likely still is; a node
+// that left an answer past its deadline goes last, so that a node taking
+// connections but unable to commit (its standby gone, no manager to say
+// so) is left on the retry while another takes writes.
+class NodeMemory {
+public:
+    // The nodes in the order to try them.
+    QStringList order(const QStringList& nodes) const;
+    void answered(const QString& node);
+    void timedOut(const QString& node);
+
+private:
+    std::optional<QString> m_answered;
+    QSet<QString> m_timedOut;
+};
+
+// The memory of every connection of the process to the host list nodes,
+// each call under one lock.
+QStringList orderedNodes(const QStringList& nodes);
+void nodeAnswered(const QStringList& nodes, const QString& node);
+void nodeTimedOut(const QStringList& nodes, const QString& node);
+
+} // namespace rt::sqlengine::pg

@@ -1,0 +1,358 @@
+// Tills of two shops selling on a chain kept on two servers by
+// pg_auto_failover, a formation the test makes: the primary lost as a
+// machine is, the tills go on on the new primary; the old node rejoins as
+// standby; a failover back leaves the old primary taking connections but
+// unable to commit, and the tills' retries leave it; every sale a till was
+// told was stored is there once. The office's keep-out ends a shop's
+// session on the standby, and the chain's database keeps no statement
+// statistics. Skipped where pg_auto_failover is not installed.
+
+#include "runtime/sql/chain_server.h"
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
+#include "tests/pos/sale_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/database.h"
+#include "tests/support/pg_formation.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace postest;
+using rt::Decimal;
+
+namespace {
+
+const QString kStore[] = {QStringLiteral("一店门市"), QStringLiteral("二店门市")};
+const QString kChain = QStringLiteral("chain");
+// The tills' statement time-out: a commit that waits for a standby that
+// is gone is given up 2 s after it.
+const int kTillTimeout = 3;
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// A till of the shop selling until the stop file is there, each sale under
+// a key of its own, saved again after a failure until it is stored (a
+// cashier pressing save once more): "stored <key> <ms>" for each.
+int sellUntil(const QString& parm, int shop, const QString& tag, const QString& stop)
+{
+    if (!tmpltest::loadLibraries() || rt::sqlca().connect(parm) != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(rt::sqlca().sqlErrText()));
+        return 10;
+    }
+    gv_regid = shop;
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("收银员");
+    gv_year = QDate::currentDate().year();
+    gv_month = QDate::currentDate().month();
+    for (int n = 1; !QFile::exists(stop); ++n) {
+        const QString key = QStringLiteral("%1-%2").arg(tag).arg(n);
+        QElapsedTimer trying;
+        trying.start();
+        for (;;) {
+            auto lines = tillLines({{"1003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}}});
+            pos::Sale s = sale(*lines, Decimal(59), Decimal(59));
+            s.saveKey = key;
+            s.ck = kStore[shop - 1];
+            s.now = QDateTime::currentDateTime();
+            const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+            if (o.ok) {
+                std::printf("stored %s %lld\n", qPrintable(key), nowMs());
+                std::fflush(stdout);
+                break;
+            }
+            std::fprintf(stderr, "%lld %s: %s\n", nowMs(), qPrintable(key), qPrintable(o.message.simplified()));
+            if (trying.elapsed() > 120000)
+                return 3;
+            QThread::msleep(200);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestSaleFailover : public QObject {
+    Q_OBJECT
+
+    tarvo::test::Formation m_formation;
+    QList<QProcess*> m_tills;
+    QHash<QString, qint64> m_stored;              // key: the moment its till was told
+    QList<std::pair<qint64, QString>> m_failures; // what a till's save said, when
+    QString m_stop;
+
+    // The tills list b first: the node that cannot commit at the end is the
+    // one they would try first by the list alone.
+    QString parmAs(const QString& login, int timeout = rt::DataSource::kDefaultStatementTimeout,
+                   const QStringList& order = {QStringLiteral("a"), QStringLiteral("b")}) const
+    {
+        rt::DataSource s = m_formation.pair(kChain, login, order);
+        s.statementTimeout = timeout;
+        return rt::dbParmOf(s);
+    }
+
+    // What the tills said so far.
+    void readTills()
+    {
+        for (QProcess* p : std::as_const(m_tills)) {
+            while (p->canReadLine()) {
+                const QStringList f = QString::fromUtf8(p->readLine()).simplified().split(u' ');
+                if (f.size() == 3 && f.at(0) == u"stored")
+                    m_stored.insert(f.at(1), f.at(2).toLongLong());
+            }
+            p->setReadChannel(QProcess::StandardError);
+            while (p->canReadLine()) {
+                const QString line = QString::fromUtf8(p->readLine()).trimmed();
+                m_failures.append({line.section(u' ', 0, 0).toLongLong(), line.section(u' ', 1)});
+            }
+            p->setReadChannel(QProcess::StandardOutput);
+        }
+    }
+    // The sales each till was told it stored since the moment.
+    QList<int> storedSince(qint64 moment)
+    {
+        readTills();
+        QList<int> counts(m_tills.size(), 0);
+        for (auto i = m_stored.cbegin(); i != m_stored.cend(); ++i)
+            if (i.value() > moment)
+                ++counts[i.key().section(u'-', 0, 0).mid(4).toInt() - 1];
+        return counts;
+    }
+    // Waits until every till stored `sales` more since the moment; the
+    // worst till's seconds to its first, -1 when one did not.
+    double waitForSales(qint64 moment, int sales, int seconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < seconds * 1000) {
+            for (QProcess* p : std::as_const(m_tills))
+                p->waitForReadyRead(100);
+            const QList<int> counts = storedSince(moment);
+            if (std::all_of(counts.begin(), counts.end(), [&](int c) { return c >= sales; })) {
+                qint64 worst = 0;
+                for (int t = 0; t < m_tills.size(); ++t) {
+                    qint64 first = 0;
+                    for (auto i = m_stored.cbegin(); i != m_stored.cend(); ++i)
+                        if (i.value() > moment && i.key().startsWith(QStringLiteral("till%1-").arg(t + 1))
+                            && (first == 0 || i.value() < first))
+                            first = i.value();
+                    worst = std::max(worst, first - moment);
+                }
+                return double(worst) / 1000;
+            }
+        }
+        return -1;
+    }
+    QString scalar(const QString& parm, const QString& sql)
+    {
+        rt::Transaction t;
+        QList<rt::Value> row;
+        if (t.connect(parm) != 0 || t.selectInto(sql, {}, row) != 0)
+            return QStringLiteral("<%1>").arg(t.sqlErrText());
+        return row.value(0).toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("the database server pass only (TARVO_TEST_PG)");
+        if (const QString why = tarvo::test::Formation::missing(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QString why;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY2(m_formation.start(&why), qPrintable(why));
+        qInfo().noquote()
+            << QStringLiteral("formation up in %1 s: %2").arg(clock.elapsed() / 1000.0).arg(m_formation.states());
+        // The chain on the pair, as `newdb --chain` and `--shop` make it.
+        const rt::DataSource admin = m_formation.pair(kChain, QStringLiteral("postgres"));
+        const QString db = QString::fromUtf8(TARVO_SOURCE_DIR) + QStringLiteral("/db");
+        const rt::ServerLogin owner{kChain, rt::generatePassword()};
+        QVERIFY2(rt::createServerDatabase(admin, rt::databaseScripts(db, false, true), &why, &owner, true),
+                 qPrintable(why));
+        QVERIFY2(rt::secureChainDatabase(admin, owner, {rt::chainOfficeLogin(kChain), rt::generatePassword()}, &why),
+                 qPrintable(why));
+        for (const QString& shop : {QStringLiteral("1"), QStringLiteral("2")})
+            QVERIFY2(rt::addChainShop(admin, shop, {rt::chainShopLogin(kChain, shop), rt::generatePassword()}, &why),
+                     qPrintable(why));
+        rt::Transaction t;
+        QCOMPARE(t.connect(parmAs(kChain)), 0);
+        QVERIFY2(rt::createChainDemo(t, db, &why), qPrintable(why));
+        QCOMPARE(t.execute("UPDATE T_Store SET Amount = 100000 WHERE Ck IN (?, ?)", {kStore[0], kStore[1]}), 0);
+        QCOMPARE(t.commit(), 0);
+        m_stop = m_formation.folder() + QStringLiteral("/stop-tills");
+        for (int shop = 1; shop <= 2; ++shop)
+            m_tills << tarvo::test::startChild(this, QStringLiteral("TARVO_FAILOVER"),
+                                               {QStringLiteral("sell"),
+                                                parmAs(rt::chainShopLogin(kChain, QString::number(shop)), kTillTimeout,
+                                                       {QStringLiteral("b"), QStringLiteral("a")}),
+                                                {QString::number(shop), QStringLiteral("till%1").arg(shop), m_stop}});
+        QVERIFY2(waitForSales(0, 3, 60) >= 0, "the tills did not sell");
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_stop.isEmpty())
+            QFile(m_stop).open(QIODevice::WriteOnly);
+        for (QProcess* p : std::as_const(m_tills))
+            if (!p->waitForFinished(30000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+    }
+
+    // pg_autoctl makes pg_stat_statements in its own database and preloads
+    // it; the chain's database has none.
+    void chainDatabaseKeepsNoStatementStatistics()
+    {
+        const QString ask = QStringLiteral("SELECT count(*) FROM pg_extension WHERE extname = 'pg_stat_statements'");
+        QCOMPARE(scalar(rt::dbParmOf(m_formation.pair(QStringLiteral("postgres"), QStringLiteral("postgres"))), ask),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar(parmAs(QStringLiteral("postgres")), ask), QStringLiteral("0"));
+    }
+
+    void salesGoOnWhenThePrimaryIsLost()
+    {
+        QCOMPARE(m_formation.nodeIn({QStringLiteral("primary")}), QStringLiteral("a"));
+        QString why;
+        QVERIFY2(m_formation.kill(QStringLiteral("a"), &why), qPrintable(why));
+        // Nothing of the old primary is left to tell a till "stored".
+        const qint64 lost = nowMs();
+        const double worst = waitForSales(lost, 3, 120);
+        QVERIFY2(worst >= 0, qPrintable(m_formation.states()));
+        qInfo().noquote() << QStringLiteral("primary lost: the worst till sold again after %1 s").arg(worst);
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("primary"), QStringLiteral("wait_primary")},
+                                     10, &why),
+                 qPrintable(why));
+    }
+
+    void oldNodeRejoinsAsStandby()
+    {
+        QString why;
+        QVERIFY2(m_formation.run(QStringLiteral("a"), &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        QVERIFY(waitForSales(nowMs(), 2, 60) >= 0);
+    }
+
+    // The failover back with the primary's keeper gone: its server stays
+    // read-write with its standby named, and a commit there waits for
+    // ever. The tills' commits there pass their deadline, the node goes
+    // last, and their retries store on the new primary.
+    void nodeThatCannotCommitIsLeft()
+    {
+        QString why;
+        QVERIFY2(m_formation.endKeeper(QStringLiteral("b"), &why), qPrintable(why));
+        QVERIFY2(m_formation.failover(&why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary"), QStringLiteral("wait_primary")},
+                                     60, &why),
+                 qPrintable(why));
+        // From here b commits nothing: its standby is a primary of its own.
+        const qint64 promoted = nowMs();
+        const double worst = waitForSales(promoted, 3, 120);
+        QVERIFY2(worst >= 0, qPrintable(m_formation.states()));
+        qInfo().noquote() << QStringLiteral("failover back: the worst till sold again after %1 s").arg(worst);
+        readTills();
+        QStringList waited;
+        for (const auto& [at, said] : std::as_const(m_failures))
+            if (at > promoted - 10000 && said.contains(QStringLiteral("没有答复")))
+                waited << said;
+        QVERIFY2(!waited.isEmpty(), "no till's commit waited on the node that cannot commit");
+        // It was there all along, taking connections as a primary.
+        QCOMPARE(scalar(rt::dbParmOf(m_formation.one(QStringLiteral("b"), kChain, QStringLiteral("postgres"))),
+                        QStringLiteral("SELECT pg_is_in_recovery()")),
+                 QStringLiteral("0"));
+        // As a machine it goes, and comes back as the standby.
+        QVERIFY2(m_formation.kill(QStringLiteral("b"), &why), qPrintable(why));
+        QVERIFY2(m_formation.run(QStringLiteral("b"), &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+    }
+
+    // Every sale a till was told was stored is on the primary once; none
+    // is there twice.
+    void everyToldSaleStoredOnce()
+    {
+        QVERIFY(QFile(m_stop).open(QIODevice::WriteOnly));
+        for (QProcess* p : std::as_const(m_tills)) {
+            QVERIFY(p->waitForFinished(150000));
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     p->readAllStandardError().right(2000).constData());
+        }
+        readTills();
+        rt::Transaction owner;
+        QCOMPARE(owner.connect(parmAs(kChain)), 0);
+        rt::RowSet rows;
+        QCOMPARE(
+            owner.select("SELECT SaveKey, COUNT(*) FROM T_Bill WHERE SaveKey LIKE 'till%' GROUP BY SaveKey", {}, rows),
+            0);
+        QHash<QString, int> there;
+        for (int r = 1; r <= rows.rowCount(); ++r)
+            there.insert(rows.value(r, 1).toString(), int(rows.value(r, 2).toLong()));
+        QStringList missing, twice;
+        for (auto i = m_stored.cbegin(); i != m_stored.cend(); ++i)
+            if (!there.contains(i.key()))
+                missing << i.key();
+        for (auto i = there.cbegin(); i != there.cend(); ++i)
+            if (i.value() > 1)
+                twice << i.key();
+        qInfo().noquote() << QStringLiteral("%1 sales told stored, %2 there").arg(m_stored.size()).arg(there.size());
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("told stored, not there: ") + missing.join(u' ')));
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("stored twice: ") + twice.join(u' ')));
+        QVERIFY(m_stored.size() > 10);
+    }
+
+    // A shop's session on the standby ends with the office's keep-out as
+    // one on the primary does, and the shop gets in again after let-in.
+    void keepOutReachesTheStandby()
+    {
+        const QString shop = rt::chainShopLogin(kChain, QStringLiteral("2"));
+        rt::Transaction standby;
+        QCOMPARE(standby.connect(rt::dbParmOf(m_formation.one(QStringLiteral("b"), kChain, shop))), 0);
+        QCOMPARE(scalar(rt::dbParmOf(m_formation.one(QStringLiteral("b"), kChain, shop)),
+                        QStringLiteral("SELECT pg_is_in_recovery()")),
+                 QStringLiteral("1"));
+        QList<rt::Value> row;
+        QCOMPARE(standby.selectInto("SELECT pg_backend_pid()", {}, row), 0);
+        const QString pid = row.value(0).toString();
+        const QString there = rt::dbParmOf(m_formation.one(QStringLiteral("b"), kChain, QStringLiteral("postgres")));
+        const QString ask = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid);
+        QCOMPARE(scalar(there, ask), QStringLiteral("1"));
+        int ended = 0;
+        QString why;
+        QVERIFY2(
+            rt::keepShopOut(m_formation.pair(kChain, rt::chainOfficeLogin(kChain)), QStringLiteral("2"), &ended, &why),
+            qPrintable(why));
+        QVERIFY2(ended >= 1, qPrintable(QString::number(ended)));
+        QCOMPARE(scalar(there, ask), QStringLiteral("0"));
+        QVERIFY2(
+            scalar(rt::dbParmOf(m_formation.one(QStringLiteral("b"), kChain, shop)), "SELECT 1").contains("CONNECT"),
+            "the standby let the kept-out shop in");
+        bool changed = false;
+        QVERIFY2(
+            rt::letShopIn(m_formation.pair(kChain, rt::chainOfficeLogin(kChain)), QStringLiteral("2"), &changed, &why),
+            qPrintable(why));
+        QVERIFY(changed);
+        QCOMPARE(scalar(rt::dbParmOf(m_formation.one(QStringLiteral("b"), kChain, shop)), "SELECT 1"),
+                 QStringLiteral("1"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (const std::optional<tarvo::test::ChildCall> c = tarvo::test::childCall(QStringLiteral("TARVO_FAILOVER"))) {
+        QCoreApplication app(argc, argv);
+        return sellUntil(c->db, c->args.value(0).toInt(), c->args.value(1), c->args.value(2));
+    }
+    QApplication app(argc, argv);
+    TestSaleFailover test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_sale_failover.moc"

@@ -1,0 +1,86 @@
+// The order in which a connection tries a pair's servers.
+
+#include "runtime/sql/pg_nodes.h"
+
+#include <QtTest>
+
+using rt::sqlengine::pg::NodeMemory;
+
+class TestPgNodes : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nodesOfHostAndPortLists_data()
+    {
+        QTest::addColumn<QString>("hosts");
+        QTest::addColumn<QString>("ports");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::newRow("each its port") << "a,b"
+                                       << "5432,5433" << QStringList{"a:5432", "b:5433"};
+        QTest::newRow("one port for all") << "a,b"
+                                          << "6432" << QStringList{"a:6432", "b:6432"};
+        QTest::newRow("none") << "a,b"
+                              << "" << QStringList{"a:5432", "b:5432"};
+        QTest::newRow("sockets") << "/run/a,/run/b"
+                                 << "5432,5433" << QStringList{"/run/a:5432", "/run/b:5433"};
+    }
+    void nodesOfHostAndPortLists()
+    {
+        QFETCH(QString, hosts);
+        QFETCH(QString, ports);
+        QFETCH(QStringList, nodes);
+        QCOMPARE(rt::sqlengine::pg::nodesOf(hosts, ports), nodes);
+    }
+
+    // Each row: what the connections met, one event a word ("a" answered,
+    // "a!" left an answer past its deadline), then the order of the next
+    // connect.
+    void orderFollowsWhatAnswered_data()
+    {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("order");
+        const QStringList given{"a", "b", "c"};
+        QTest::newRow("nothing known: as given") << QStringList{} << given;
+        QTest::newRow("the primary answered") << QStringList{"a"} << given;
+        QTest::newRow("the other answered last") << QStringList{"a", "b"} << QStringList{"b", "a", "c"};
+        QTest::newRow("the last of three answered") << QStringList{"c"} << QStringList{"c", "a", "b"};
+        QTest::newRow("the primary timed out") << QStringList{"a", "a!"} << QStringList{"b", "c", "a"};
+        QTest::newRow("two timed out, in the given order") << QStringList{"b!", "a!"} << QStringList{"c", "a", "b"};
+        QTest::newRow("all timed out") << QStringList{"a!", "b!", "c!"} << given;
+        // A node that cannot commit keeps taking connections: it answers the
+        // connect, and is left again by the next commit's deadline.
+        QTest::newRow("timed out, then answered") << QStringList{"a!", "a"} << given;
+        QTest::newRow("answered, other timed out") << QStringList{"b", "a!"} << QStringList{"b", "c", "a"};
+        QTest::newRow("timed out node not answering again")
+            << QStringList{"a", "a!", "b", "b!"} << QStringList{"c", "a", "b"};
+    }
+    void orderFollowsWhatAnswered()
+    {
+        QFETCH(QStringList, events);
+        QFETCH(QStringList, order);
+        NodeMemory memory;
+        for (const QString& e : events) {
+            if (e.endsWith('!'))
+                memory.timedOut(e.chopped(1));
+            else
+                memory.answered(e);
+        }
+        QCOMPARE(memory.order({"a", "b", "c"}), order);
+    }
+
+    // One memory a host list, shared by every connection of the process.
+    void memoryIsTheHostLists()
+    {
+        using namespace rt::sqlengine::pg;
+        const QStringList pair{"p:1", "q:1"};
+        const QStringList other{"q:1", "p:1"};
+        nodeTimedOut(pair, "p:1");
+        QCOMPARE(orderedNodes(pair), (QStringList{"q:1", "p:1"}));
+        QCOMPARE(orderedNodes(other), other);
+        nodeAnswered(pair, "p:1");
+        QCOMPARE(orderedNodes(pair), pair);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPgNodes)
+#include "test_pg_nodes.moc"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "runtime/sql/data_source.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/types.h>
+
+namespace tarvo::test {
+
+// A pg_auto_failover formation on this machine for a test: a monitor and
+// two PostgreSQL 15 nodes ("a", "b") on ports of 127.0.0.1, each run by its
+// keeper (pg_autoctl run, as the postgres user, in a session of its own) in
+// a folder of the test's, trusting every login on 127.0.0.1 (tests only).
+// The monitor's health checks and the keepers' partition time-out are
+// short, so that a lost primary is replaced in a few seconds. Stopped and
+// removed with the object.
+class Formation {
+public:
+    Formation() = default;
+    ~Formation();
+    Formation(const Formation&) = delete;
+    Formation& operator=(const Formation&) = delete;
+
+    // Why a formation cannot be made here ("" when it can): the packages,
+    // root (to run as postgres), the postgres user.
+    static QString missing();
+
+    // The monitor and both nodes, "a" the primary once "b" is its
+    // synchronous standby. False with *why.
+    bool start(QString* why);
+
+    // The node's keeper started again (a node whose processes are gone).
+    bool run(const QString& node, QString* why);
+    // The node lost as a machine is: every process of its keeper's session
+    // killed (kill -KILL of the process group), and none of them left.
+    bool kill(const QString& node, QString* why);
+    // Only the node's keeper and its node-active service ended: its server
+    // stays up as it was, a primary with its synchronous standby named,
+    // that nobody demotes.
+    bool endKeeper(const QString& node, QString* why);
+    // The monitor's failover of the group, as `pg_autoctl perform failover`.
+    bool failover(QString* why);
+
+    // "node:reported/assigned ..." of both nodes, by the monitor.
+    QString states() const;
+    // The node whose reported and assigned states are both one of states.
+    QString nodeIn(const QStringList& states) const;
+    // Waits up to seconds for nodeIn(states) to be node ("" any).
+    bool waitFor(const QString& node, const QStringList& states, int seconds, QString* why) const;
+
+    QString port(const QString& node) const;
+    // A login's source on both nodes, "127.0.0.1,127.0.0.1" in the order
+    // given.
+    rt::DataSource pair(const QString& database, const QString& user,
+                        const QStringList& order = {QStringLiteral("a"), QStringLiteral("b")}) const;
+    // The same on one node alone.
+    rt::DataSource one(const QString& node, const QString& database, const QString& user) const;
+    QString folder() const { return m_dir.path(); }
+
+private:
+    bool autoctl(const QStringList& args, QString* why, QString* out = nullptr) const;
+    bool monitorSql(const QString& sql, QString* why) const;
+    QString m_ports[3];            // monitor, a, b
+    pid_t m_groups[3] = {0, 0, 0}; // each one's keeper's process group
+    QTemporaryDir m_dir;
+};
+
+} // namespace tarvo::test
