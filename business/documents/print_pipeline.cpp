@@ -11,8 +11,12 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/pagination.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/dwpreview.h"
 
 #include <optional>
 
@@ -223,6 +227,34 @@ int PrintPipeline::fillLines(rt::DataStore& grid, FillerRule rule, int rows, int
     return add;
 }
 
+int PrintPipeline::dropFillersStartingAPage(rt::DataStore& grid, int fillers)
+{
+    const rt::Layout* layout = grid.layout();
+    if (!layout || fillers <= 0)
+        return 0;
+    const int lines = grid.rowCount() - fillers;
+    // A page shows its head from its first line, a page of the summary alone
+    // from the last line before it: a filler line there leaves the head
+    // blank on the page that carries the totals and the signatures.
+    auto headsFromAFiller = [&] {
+        rt::DataStoreRenderSource source(grid);
+        rt::Renderer renderer(source);
+        renderer.setGeometry(rt::printGeometry(*layout));
+        renderer.paginate();
+        for (const rt::Page& page : renderer.pagination().pages())
+            for (const rt::PageBand& band : page.bands)
+                if (band.kind == rt::PageBand::Header && band.row > lines)
+                    return true;
+        return false;
+    };
+    int dropped = 0;
+    while (dropped < fillers && headsFromAFiller()) {
+        grid.rowsDiscard(grid.rowCount(), grid.rowCount(), rt::Buffer::Primary);
+        ++dropped;
+    }
+    return dropped;
+}
+
 bool PrintPipeline::loadBuiltIn(const PrintRequest& rq, rt::DataStore& grid, QString* message)
 {
     auto fail = [&](const QString& text) {
@@ -340,6 +372,10 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         std::optional<TemplatePageOnly> pageOnly;
         if (rq.layoutSideMargins)
             pageOnly.emplace();
+        if (out.fillers > 0) {
+            setJobPage(rt::Value(rq.paper), grid);
+            out.fillers -= dropFillersStartingAPage(grid, out.fillers);
+        }
         if (preview)
             f_printview(rt::Value(rq.paper), grid);
         else
