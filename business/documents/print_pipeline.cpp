@@ -227,19 +227,27 @@ int PrintPipeline::fillLines(rt::DataStore& grid, FillerRule rule, int rows, int
     return add;
 }
 
-int PrintPipeline::dropFillersStartingAPage(rt::DataStore& grid, int fillers)
+int PrintPipeline::dropFillersStartingAPage(rt::DataStore& grid, int fillers, const QString& paper)
 {
-    const rt::Layout* layout = grid.layout();
-    if (!layout || fillers <= 0)
+    const int rows = grid.rowCount();
+    if (!grid.layout() || fillers <= 0 || fillers > rows)
         return 0;
-    const int lines = grid.rowCount() - fillers;
+    const int lines = rows - fillers;
+    // Laid out on a copy on the job's page: a preview keeps the caller's
+    // grid as it was set up.
+    rt::DataStore job;
+    if (job.create(grid.describe(QStringLiteral("rizazarori.syntax"))) != 1 || !job.layout())
+        return 0;
+    job.setTransObject(rt::sqlca());
+    grid.rowsCopy(1, rows, rt::Buffer::Primary, job, 0, rt::Buffer::Primary);
+    setJobPage(rt::Value(paper), job);
     // A page shows its head from its first line, a page of the summary alone
     // from the last line before it: a filler line there leaves the head
     // blank on the page that carries the totals and the signatures.
     auto headsFromAFiller = [&] {
-        rt::DataStoreRenderSource source(grid);
+        rt::DataStoreRenderSource source(job);
         rt::Renderer renderer(source);
-        renderer.setGeometry(rt::printGeometry(*layout));
+        renderer.setGeometry(rt::printGeometry(*job.layout()));
         renderer.paginate();
         for (const rt::Page& page : renderer.pagination().pages())
             for (const rt::PageBand& band : page.bands)
@@ -249,6 +257,7 @@ int PrintPipeline::dropFillersStartingAPage(rt::DataStore& grid, int fillers)
     };
     int dropped = 0;
     while (dropped < fillers && headsFromAFiller()) {
+        job.rowsDiscard(job.rowCount(), job.rowCount(), rt::Buffer::Primary);
         grid.rowsDiscard(grid.rowCount(), grid.rowCount(), rt::Buffer::Primary);
         ++dropped;
     }
@@ -372,10 +381,7 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         std::optional<TemplatePageOnly> pageOnly;
         if (rq.layoutSideMargins)
             pageOnly.emplace();
-        if (out.fillers > 0) {
-            setJobPage(rt::Value(rq.paper), grid);
-            out.fillers -= dropFillersStartingAPage(grid, out.fillers);
-        }
+        out.fillers -= dropFillersStartingAPage(grid, out.fillers, rq.paper);
         if (preview)
             f_printview(rt::Value(rq.paper), grid);
         else
