@@ -329,22 +329,29 @@ PrintResult printDataStore(const rt::DataStore& store)
 
 namespace {
 
+// The page of the job; the template's geometry when it gave the page.
+std::optional<TemplateGeometry> putJobPage(const rt::Value& paper, rt::DataStore& dw_print, bool withTemplate)
+{
+    const rt::Value code = lookupPaperCode(paper);
+    DataStorePrintGrid grid(dw_print);
+    if (withTemplate && gv_styleid > 0) {
+        const TemplateGeometry geometry = TemplateGeometry::read(gv_styleid);
+        if (applyTemplateGeometry(grid, geometry, false)) {
+            growRollPage(grid, dw_print);
+            return geometry;
+        }
+    }
+    grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), code);
+    return std::nullopt;
+}
+
 int printOnNamedPaper(const rt::Value& ps_paper, rt::DataStore& dw_print, bool withTemplate)
 {
     const rt::Value paper = printPaperName(ps_paper);
     gs_paper = paper.isNull() ? QString() : paper.toString();
-    const rt::Value code = lookupPaperCode(paper);
-    DataStorePrintGrid grid(dw_print);
-    bool custom = false;
-    TemplateGeometry geometry;
-    if (withTemplate && gv_styleid > 0) {
-        geometry = TemplateGeometry::read(gv_styleid);
-        custom = applyTemplateGeometry(grid, geometry, false);
-    }
-    if (custom)
-        growRollPage(grid, dw_print);
-    if (!custom)
-        grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), code);
+    const std::optional<TemplateGeometry> page = putJobPage(paper, dw_print, withTemplate);
+    const bool custom = page.has_value();
+    const TemplateGeometry geometry = page.value_or(TemplateGeometry());
     PrintResult result;
     if (custom && geometry.hasShift()) {
         // The template's shift moves the objects of this job's own copy, so
@@ -372,6 +379,11 @@ int printOnNamedPaper(const rt::Value& ps_paper, rt::DataStore& dw_print, bool w
 } // namespace
 
 int f_print(const rt::Value& ps_paper, rt::DataStore& dw_print) { return printOnNamedPaper(ps_paper, dw_print, true); }
+
+void setJobPage(const rt::Value& ps_paper, rt::DataStore& dw_print)
+{
+    putJobPage(printPaperName(ps_paper), dw_print, true);
+}
 
 int f_printds(const rt::Value& ps_paper, rt::DataStore& dw_print)
 {

@@ -162,6 +162,9 @@ bool hasOwnPrinter(uo_printgrid& grid);
 // printed. The grid's print properties stay set; the template's object
 // shift moves a copy printed for this job only.
 int f_print(const rt::Value& ps_paper, rt::DataStore& dw_print);
+// Sets the page f_print and f_printview lay the grid on into its print
+// properties, as they do: for a caller that lays the document out first.
+void setJobPage(const rt::Value& ps_paper, rt::DataStore& dw_print);
 
 // Prints a grid or datastore on the paper named ps_paper, without template.
 // 1 printed, -1 failed.

@@ -5,6 +5,8 @@
 #include "runtime/app/message.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/error.h"
+#include "runtime/dw/pagination.h"
+#include "runtime/platform/printers/papers.h"
 #include "runtime/ui/controltable.h"
 
 #include <cmath>
@@ -179,13 +181,13 @@ void w_pagesetup::buildMarginsPage()
         {Picture, "p_vl", "", 896, 92, 9, 532, 0, Hidden | Disabled, 0, nullptr, 400, -1, 0},
         {Check, "cbx_2", "垂直居中(&V)", 500, 720, 400, 72, 0, Hidden},
         {Check, "cbx_1", "水平居中(&Z)", 60, 720, 400, 72, 0, Hidden},
-        {Spin, "em_right", "###.#", 330, 492, 250, 84, 4},
+        {Spin, "em_right", "##0.#", 330, 492, 250, 84, 4},
         {Text, "st_5", "右边距(&R)", 60, 500, 260, 72},
-        {Spin, "em_left", "###.#", 330, 362, 250, 84, 3},
+        {Spin, "em_left", "##0.#", 330, 362, 250, 84, 3},
         {Text, "st_4", "左边距(&L)", 60, 370, 260, 72},
-        {Spin, "em_bottom", "###.#", 330, 232, 250, 84, 2},
+        {Spin, "em_bottom", "##0.#", 330, 232, 250, 84, 2},
         {Text, "st_3", "下边距(&B)", 60, 240, 260, 72},
-        {Spin, "em_top", "###.#", 330, 102, 250, 84, 1},
+        {Spin, "em_top", "##0.#", 330, 102, 250, 84, 1},
         {Text, "st_2", "上边距(&T)", 60, 110, 260, 72},
     };
     rt::ControlSet(this, tabpage_2, rows)
@@ -214,6 +216,8 @@ void w_pagesetup::buildMarginsPage()
         l->setFrameShape(QFrame::Box);
     standIn(p_paper_center, QColor(200, 200, 200));
     standIn(p_paper_location, Qt::white);
+    // A zero before the point: "0.5" and "0" read as margins, where ".5"
+    // and an empty field did not.
     const rt::Decimal tenth = *rt::Decimal::parse(u"0.1");
     for (rt::MaskedSpinEdit* e : {em_top, em_bottom, em_left, em_right})
         setRange(e, QStringLiteral("0.1~100"), tenth);
@@ -277,9 +281,10 @@ void w_pagesetup::keepSettings()
 {
     m_kept.clear();
     for (const char* path :
-         {"rizazarori.print.paper.size", "rizazarori.print.orientation", "rizazarori.print.paper.source",
-          "rizazarori.print.quality", "rizazarori.zoom", "rizazarori.print.margin.left",
-          "rizazarori.print.margin.right", "rizazarori.print.margin.top", "rizazarori.print.margin.bottom"}) {
+         {"rizazarori.print.paper.size", "rizazarori.print.custompage.width", "rizazarori.print.custompage.length",
+          "rizazarori.print.orientation", "rizazarori.print.paper.source", "rizazarori.print.quality",
+          "rizazarori.zoom", "rizazarori.print.margin.left", "rizazarori.print.margin.right",
+          "rizazarori.print.margin.top", "rizazarori.print.margin.bottom"}) {
         const QString p = QString::fromLatin1(path);
         const QString value = idw_rizazaroritoprint->describe(p).trimmed();
         bool ok = false;
@@ -327,6 +332,28 @@ void w_pagesetup::wf_getpapers()
 
     const QString t = idw_rizazaroritoprint->describe(QStringLiteral("RizaZarori.Print.Paper.Size"));
     ii_papersize = toInt16(t);
+    // A page of its own size (a template's) is the printer's paper of that
+    // size, wide or tall; the custom code alone would name whichever paper
+    // without a number of its own the printer lists last.
+    const QSize own = ownPageMm();
+    if (ii_papersize == rt::CustomPaperCode) {
+        if (own.isEmpty())
+            return;
+        em_paperwidth->setValue(rt::Value(own.width()));
+        em_paperheight->setValue(rt::Value(own.height()));
+        int turned = -1;
+        for (int i = 0; i < ddlb_papernames->count() && i < il_paperswidth.size() && i < il_paperslength.size(); ++i) {
+            const QSize size(il_paperswidth[i], il_paperslength[i]);
+            if (size == own) {
+                ddlb_papernames->setCurrentIndex(i);
+                return;
+            }
+            if (turned < 0 && size == own.transposed())
+                turned = i;
+        }
+        ddlb_papernames->setCurrentIndex(turned);
+        return;
+    }
     // Every match is taken: with a code listed twice the later one stays.
     for (int i = 0; i < ii_paperslist.size(); ++i) {
         if (ii_paperslist[i] != ii_papersize)
@@ -356,16 +383,28 @@ void w_pagesetup::wf_getprintquality()
             ddlb_printquality->setCurrentIndex(i);
 }
 
+QSize w_pagesetup::ownPageMm()
+{
+    const int w = toInt16(idw_rizazaroritoprint->describe(QStringLiteral("RizaZarori.Print.CustomPage.Width")));
+    const int h = toInt16(idw_rizazaroritoprint->describe(QStringLiteral("RizaZarori.Print.CustomPage.Length")));
+    return w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
+
 void w_pagesetup::wf_getorientation()
 {
     const int v = toInt16(idw_rizazaroritoprint->describe(QStringLiteral("RizaZarori.Print.Orientation")));
-    if (v == 1) {
-        rb_landscape->setChecked(true);
-        rb_portrait->setChecked(false);
-    } else if (v == 2) {
-        rb_portrait->setChecked(true);
-        rb_landscape->setChecked(false);
+    bool landscape = v == 1;
+    if (v != 1 && v != 2) {
+        // The printer's default lays the page as its size is given: the
+        // radio shows which way that is.
+        const int code = toInt16(idw_rizazaroritoprint->describe(QStringLiteral("RizaZarori.Print.Paper.Size")));
+        QSizeF mm = rt::paperSizeMillimetres(code);
+        if (code == rt::CustomPaperCode && !ownPageMm().isEmpty())
+            mm = ownPageMm();
+        landscape = mm.width() > mm.height();
     }
+    rb_landscape->setChecked(landscape);
+    rb_portrait->setChecked(!landscape);
 }
 
 void w_pagesetup::wf_getpaperbins()
@@ -450,6 +489,21 @@ void w_pagesetup::wf_setmarginbottom()
 
 void w_pagesetup::wf_setpapersize()
 {
+    // A paper the layout has no number for (one without a number of its
+    // own, a named form) is written as a page of its size: by its code the
+    // preview and the job would lay the document on A4, or keep the old page.
+    const int i = ddlb_papernames->currentIndex();
+    const bool listed = i >= 0 && i < il_paperswidth.size() && i < il_paperslength.size();
+    if (listed && (ii_papersize == rt::CustomPaperCode || rt::pageSizeForPaperCode(ii_papersize) == QPageSize::Custom)
+        && il_paperswidth[i] > 0 && il_paperslength[i] > 0) {
+        idw_rizazaroritoprint->setObjectProperty(QStringLiteral("rizazarori.print.custompage.width"),
+                                                 rt::Value(int(il_paperswidth[i])));
+        idw_rizazaroritoprint->setObjectProperty(QStringLiteral("rizazarori.print.custompage.length"),
+                                                 rt::Value(int(il_paperslength[i])));
+        idw_rizazaroritoprint->setObjectProperty(QStringLiteral("rizazarori.print.paper.size"),
+                                                 rt::Value(rt::CustomPaperCode));
+        return;
+    }
     idw_rizazaroritoprint->setObjectProperty(QStringLiteral("rizazarori.print.paper.size"),
                                              rt::Value(int(ii_papersize)));
 }

@@ -146,6 +146,8 @@ private:
     void buildSourcePage();
     void setMargin(rt::MaskedSpinEdit* field, const QString& prefix, rt::Axis axis);
     void showMarginLine(QLabel* line);
+    // The grid's custom page in millimetres; empty when it gives none.
+    QSize ownPageMm();
 
     QList<QPair<QString, QString>> m_kept; // property path, value at opening
     bool m_confirmed = false;

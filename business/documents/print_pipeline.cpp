@@ -11,8 +11,12 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/pagination.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/dwpreview.h"
 
 #include <optional>
 
@@ -223,6 +227,43 @@ int PrintPipeline::fillLines(rt::DataStore& grid, FillerRule rule, int rows, int
     return add;
 }
 
+int PrintPipeline::dropFillersStartingAPage(rt::DataStore& grid, int fillers, const QString& paper)
+{
+    const int rows = grid.rowCount();
+    if (!grid.layout() || fillers <= 0 || fillers > rows)
+        return 0;
+    const int lines = rows - fillers;
+    // Laid out on a copy on the job's page: a preview keeps the caller's
+    // grid as it was set up.
+    rt::DataStore job;
+    if (job.create(grid.describe(QStringLiteral("rizazarori.syntax"))) != 1 || !job.layout())
+        return 0;
+    job.setTransObject(rt::sqlca());
+    grid.rowsCopy(1, rows, rt::Buffer::Primary, job, 0, rt::Buffer::Primary);
+    setJobPage(rt::Value(paper), job);
+    // A page shows its head from its first line, a page of the summary alone
+    // from the last line before it: a filler line there leaves the head
+    // blank on the page that carries the totals and the signatures.
+    auto headsFromAFiller = [&] {
+        rt::DataStoreRenderSource source(job);
+        rt::Renderer renderer(source);
+        renderer.setGeometry(rt::printGeometry(*job.layout()));
+        renderer.paginate();
+        for (const rt::Page& page : renderer.pagination().pages())
+            for (const rt::PageBand& band : page.bands)
+                if (band.kind == rt::PageBand::Header && band.row > lines)
+                    return true;
+        return false;
+    };
+    int dropped = 0;
+    while (dropped < fillers && headsFromAFiller()) {
+        job.rowsDiscard(job.rowCount(), job.rowCount(), rt::Buffer::Primary);
+        grid.rowsDiscard(grid.rowCount(), grid.rowCount(), rt::Buffer::Primary);
+        ++dropped;
+    }
+    return dropped;
+}
+
 bool PrintPipeline::loadBuiltIn(const PrintRequest& rq, rt::DataStore& grid, QString* message)
 {
     auto fail = [&](const QString& text) {
@@ -340,6 +381,7 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         std::optional<TemplatePageOnly> pageOnly;
         if (rq.layoutSideMargins)
             pageOnly.emplace();
+        out.fillers -= dropFillersStartingAPage(grid, out.fillers, rq.paper);
         if (preview)
             f_printview(rt::Value(rq.paper), grid);
         else

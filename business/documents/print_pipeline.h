@@ -184,6 +184,12 @@ public:
     static int fillLines(rt::DataStore& grid, FillerRule rule, int rows, int isShowSort, const QString& sortColumn,
                          const QString& lineKey);
 
+    // Takes back the last of the grid's filler lines (its last rows) while
+    // one of them would give a printed page its head: a page that starts
+    // with a filler line, or holds the summary after one, laid out on the
+    // page f_print gives the job on paper. The filler lines taken back.
+    static int dropFillersStartingAPage(rt::DataStore& grid, int fillers, const QString& paper);
+
     // How messages name a template: “ReportDw”(IID), or the IID alone.
     static QString templateLabel(int iid);
 

@@ -534,7 +534,7 @@ bool TemplateStore::setGeometry(int iid, const TemplateGeometryTexts& g)
     return write(row, true, true) && unit.commit();
 }
 
-bool TemplateStore::replaceLayout(const QString& where, const QString& key, const QString& layoutText)
+bool TemplateStore::replaceLayout(const QString& where, const rt::Value& key, const QString& layoutText)
 {
     rt::SyntaxError err;
     if (!rt::Layout::parse(layoutText, &err)) {
@@ -544,9 +544,9 @@ bool TemplateStore::replaceLayout(const QString& where, const QString& key, cons
     rt::UnitOfWork unit(m_t);
     // The layout goes in as its bytes, through the transaction's blob update.
     const int rc = m_t.updateBlob(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE ") + where + mine(),
-                                  encode(layoutText), bound({rt::Value(key)}));
+                                  encode(layoutText), bound({key}));
     if (rc != 0) {
-        m_error = rc == 100 ? QString() : m_t.sqlErrText();
+        m_error = rc == 100 ? NoSuchTemplateText : m_t.sqlErrText();
         return false;
     }
     return unit.commit();
@@ -554,12 +554,25 @@ bool TemplateStore::replaceLayout(const QString& where, const QString& key, cons
 
 bool TemplateStore::replaceLayoutByName(const QString& reportDw, const QString& layoutText)
 {
-    return replaceLayout(QStringLiteral("ReportDw = ?"), reportDw, layoutText);
+    return replaceLayout(QStringLiteral("ReportDw = ?"), rt::Value(reportDw), layoutText);
 }
 
 bool TemplateStore::replaceLayoutByStyle(const QString& styleName, const QString& layoutText)
 {
-    return replaceLayout(QStringLiteral("StyleName = ?"), styleName, layoutText);
+    return replaceLayout(QStringLiteral("StyleName = ?"), rt::Value(styleName), layoutText);
+}
+
+bool TemplateStore::replaceLayoutById(int iid, const QString& layoutText)
+{
+    return replaceLayout(QStringLiteral("IID = ?"), rt::Value(iid), layoutText);
+}
+
+QString layoutOfFileText(const QString& text)
+{
+    if (!text.startsWith(LayoutFileMarker))
+        return text;
+    const qsizetype end = text.indexOf(u'\n');
+    return end < 0 ? QString() : text.mid(end + 1);
 }
 
 } // namespace bizcore

@@ -77,6 +77,16 @@ struct StoredLayout {
     bool ok() const { return status == Status::Found; }
 };
 
+// Why a write that names a template found none.
+inline const QString NoSuchTemplateText = QStringLiteral("没有找到要写入的模板。");
+
+// A layout file written by the designer's export starts with this marker,
+// the file's name and CR LF before the layout text.
+inline const QString LayoutFileMarker = QStringLiteral("TARVO-LAYOUT 1 ");
+// The layout text of such a file's text (its first line dropped); any other
+// text as it is.
+QString layoutOfFileText(const QString& text);
+
 class TemplateStore {
 public:
     explicit TemplateStore(rt::Transaction& t);
@@ -166,6 +176,7 @@ public:
     // A text that does not parse is refused (false, nothing written).
     bool replaceLayoutByName(const QString& reportDw, const QString& text);
     bool replaceLayoutByStyle(const QString& styleName, const QString& text);
+    bool replaceLayoutById(int iid, const QString& text);
 
     // The error text of the last failed operation.
     QString lastError() const { return m_error; }
@@ -180,7 +191,7 @@ private:
     bool write(const QString& sql, const QList<rt::Value>& params, bool mustHit);
     // An insert (update false) or an update of row; mustHit: an update that hits no row fails.
     bool write(rt::RowWriter& row, bool update, bool mustHit);
-    bool replaceLayout(const QString& where, const QString& key, const QString& text);
+    bool replaceLayout(const QString& where, const rt::Value& key, const QString& text);
 
     rt::Transaction& m_t;
     mutable QString m_error;

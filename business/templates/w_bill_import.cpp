@@ -38,12 +38,17 @@ w_bill_import::w_bill_import()
 
 void w_bill_import::open()
 {
-    const rt::Value parm = rt::message().stringParm;
-    is_stylename = parm.isNull() ? QString() : parm.toString();
     // A text that does not parse is shown all the same, so that it can be
     // mended here.
-    const bizcore::StoredLayout layout = bizcore::TemplateStore().layoutByStyle(is_stylename);
-    mle_syntax->setText(layout.text);
+    bizcore::TemplateStore store;
+    if (const ByKey* key = rt::message().object<ByKey>()) {
+        ii_iid = key->iid;
+        mle_syntax->setText(store.layoutById(ii_iid).text);
+        return;
+    }
+    const rt::Value parm = rt::message().stringParm;
+    is_stylename = parm.isNull() ? QString() : parm.toString();
+    mle_syntax->setText(store.layoutByStyle(is_stylename).text);
 }
 
 void w_bill_import::cb_copy_clicked() { QGuiApplication::clipboard()->setText(mle_syntax->text()); }
@@ -53,8 +58,13 @@ void w_bill_import::cb_ok_clicked()
     const QString text = mle_syntax->text();
     if (text.isEmpty())
         return;
+    // A file the designer exported comes back pasted whole, its first line
+    // naming the file.
+    const QString layout = bizcore::layoutOfFileText(text);
     bizcore::TemplateStore store;
-    if (!store.replaceLayoutByStyle(is_stylename, text)) {
+    const bool stored =
+        ii_iid > 0 ? store.replaceLayoutById(ii_iid, layout) : store.replaceLayoutByStyle(is_stylename, layout);
+    if (!stored) {
         rt::messageBox(gs_msgtitle, QStringLiteral("模板导入没有成功！") + store.lastError(), rt::Icon::Exclamation);
         return;
     }

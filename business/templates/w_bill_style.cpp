@@ -1,6 +1,7 @@
 #include "business/templates/w_bill_style.h"
 
 #include "business/templates/template_store.h"
+#include "business/templates/w_bill_import.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
@@ -124,8 +125,15 @@ void w_bill_style::dw_style_doubleclicked(int)
     if (row <= 0)
         return;
     const rt::Value style = dw_style->getItem(row, QStringLiteral("stylename"));
-    brix::openByNameOrSay(QStringLiteral("w_bill_import"),
-                          style.isNull() ? style : rt::Value(style.toString().trimmed()));
+    const QString name = style.isNull() ? QString() : style.toString().trimmed();
+    if (!name.isEmpty()) {
+        brix::openByNameOrSay(QStringLiteral("w_bill_import"), rt::Value(name));
+        return;
+    }
+    // Without a style name (the delivery notes' templates) the row is its key.
+    if (brix::windowClassOrSay(QStringLiteral("w_bill_import")))
+        rt::openWithObject(QStringLiteral("w_bill_import"),
+                           w_bill_import::ByKey{int(dw_style->getItem(row, QStringLiteral("iid")).toLong())});
 }
 
 void w_bill_style::close()

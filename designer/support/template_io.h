@@ -3,6 +3,7 @@
 // The designer's traffic with the template store: loading a template into
 // the document, saving it, saving it under a new name and exporting it.
 
+#include "business/templates/template_store.h"
 #include "designer/model/document.h"
 
 #include <QByteArray>
@@ -34,7 +35,7 @@ inline const QString SavedText = QStringLiteral("保存报表成功！");
 inline const QString SaveFailedText = QStringLiteral("保存报表时，数据库返回错误信息：");
 inline const QString NameTakenText = QStringLiteral("另存为报表名称重复！");
 inline const QString ExportFailedText = QStringLiteral("另存为文件没有成功：");
-inline const QString ExportMarker = QStringLiteral("TARVO-LAYOUT 1 ");
+inline const QString ExportMarker = bizcore::LayoutFileMarker; // what the import drops again
 // What a template made by the designer starts as: bands, no columns.
 extern const QString BlankLayoutText;
 

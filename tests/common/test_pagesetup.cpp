@@ -46,6 +46,8 @@ public:
     }
 };
 
+QSize pageSize(const rt::PageGeometry& g) { return QSizeF(g.width, g.height).toSize(); }
+
 int prop(const rt::DataStore& ds, const char* path) { return ds.describe(QString::fromLatin1(path)).toInt(); }
 
 } // namespace
@@ -75,6 +77,7 @@ private slots:
     void paperOfTheGrid();
     void choosingAPaper();
     void twoPapersOfOneName();
+    void paperWithoutANumberIsItsSize();
     void printQuality_data();
     void printQuality();
     void printQualityIsApplied();
@@ -214,12 +217,12 @@ void TestPageSetup::marginsRoundTrip()
     QCOMPARE(prop(store, "rizazarori.print.margin.right"), w_pagesetup::marginUnits(right, Axis::X));
     if (left == u"2.5")
         QCOMPARE(prop(store, "rizazarori.print.margin.left"), rt::pixelsToUnits(95, Axis::X));
-    // Reopened, the fields show what was typed (in the mask's form: ".5").
+    // Reopened, the fields show what was typed, "0.5" with its zero.
     auto again = dialogFor(grid);
-    QCOMPARE(again->em_top->value().toDouble(), top.toDouble());
-    QCOMPARE(again->em_bottom->value().toDouble(), bottom.toDouble());
-    QCOMPARE(again->em_left->value().toDouble(), left.toDouble());
-    QCOMPARE(again->em_right->value().toDouble(), right.toDouble());
+    QCOMPARE(again->em_top->text(), top);
+    QCOMPARE(again->em_bottom->text(), bottom);
+    QCOMPARE(again->em_left->text(), left);
+    QCOMPARE(again->em_right->text(), right);
     QVERIFY(m_dialogs->messages().shown().isEmpty());
 }
 
@@ -318,6 +321,34 @@ void TestPageSetup::choosingAPaper()
     d->ddlb_papernames->setCurrentIndex(0);
     d->ddlb_papernames_selectionchanged();
     QCOMPARE(d->ii_papersize, int16_t(2));
+}
+
+// A form of the printer (送货单) has no number the layout knows: applied, it
+// is a page of its size, and Cancel puts the page before it back.
+void TestPageSetup::paperWithoutANumberIsItsSize()
+{
+    m_printer->papers = {{9, QStringLiteral("A4"), QSize(2100, 2970)},
+                         {258, QStringLiteral("送货单"), QSize(2410, 1400)}};
+    rt::DataStore store;
+    QCOMPARE(store.create(layout(QStringLiteral("print.paper.size=9"))), 1);
+    DataStorePrintGrid grid(store);
+    QSize applied;
+    QTimer::singleShot(0, [&] {
+        w_pagesetup* d = openDialog();
+        QVERIFY(d);
+        QCOMPARE(d->ddlb_papernames->currentText(), QStringLiteral("A4"));
+        d->ddlb_papernames->setCurrentIndex(1);
+        d->ddlb_papernames_selectionchanged();
+        d->rb_landscape->setChecked(true); // as the form lies
+        d->cb_apply->triggerClicked();
+        QCOMPARE(prop(store, "rizazarori.print.paper.size"), 256);
+        applied = pageSize(rt::printGeometry(*store.layout()));
+        d->cb_cancel->triggerClicked();
+    });
+    rt::openWithObject(QStringLiteral("w_pagesetup"), static_cast<uo_printgrid*>(&grid));
+    QCOMPARE(applied, pageSize(rt::PageGeometry::fromMillimetres(241, 140)));
+    QCOMPARE(prop(store, "rizazarori.print.paper.size"), 9);
+    QCOMPARE(pageSize(rt::printGeometry(*store.layout())), pageSize(rt::PageGeometry::fromMillimetres(210, 297)));
 }
 
 void TestPageSetup::twoPapersOfOneName()
@@ -565,15 +596,18 @@ void TestPageSetup::bestScale()
     QVERIFY(d->rb_portrait->isChecked());
 }
 
-
 void TestPageSetup::marginLineOverThePage_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("line");
-    QTest::newRow("top") << "em_top" << "p_ht";
-    QTest::newRow("bottom") << "em_bottom" << "p_hb";
-    QTest::newRow("left") << "em_left" << "p_vl";
-    QTest::newRow("right") << "em_right" << "p_vr";
+    QTest::newRow("top") << "em_top"
+                         << "p_ht";
+    QTest::newRow("bottom") << "em_bottom"
+                            << "p_hb";
+    QTest::newRow("left") << "em_left"
+                          << "p_vl";
+    QTest::newRow("right") << "em_right"
+                           << "p_vr";
 }
 
 // The margin being typed is marked by its line, drawn over the page.

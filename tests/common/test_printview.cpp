@@ -138,6 +138,7 @@ private slots:
     void sheetsAsPrinted();
     void exportWritesTheRows();
     void pageSetupOpensOnPress();
+    void pageSetupOnTheTemplatesPage();
     void screenshot();
     void barRulesShow();
 
@@ -599,6 +600,72 @@ void TestPrintView::pageSetupOpensOnPress()
     });
     QVERIFY(opened);
     QCOMPARE(source.describe(QStringLiteral("rizazarori.print.orientation")).toInt(), 0);
+}
+
+// On a note's 24.1 x 14 cm page the dialog shows that page: its paper (the
+// printer's form of that size, not a paper without a number of its own),
+// lying wide, with the margins it prints on; what is applied shows in the
+// preview as it will print.
+void TestPrintView::pageSetupOnTheTemplatesPage()
+{
+    FakePrinterSystem::Printer* office = m_fake.find(QStringLiteral("Office"));
+    QVERIFY(office);
+    const QList<rt::PrinterPaper> papers = office->papers;
+    auto restore = qScopeGuard([&] { office->papers = papers; });
+    // A paper without a number of its own is offered under the custom page's.
+    office->papers = {{1, QStringLiteral("Letter"), QSize(2159, 2794)},
+                      {9, QStringLiteral("A4"), QSize(2100, 2970)},
+                      {258, QStringLiteral("送货单"), QSize(2410, 1400)},
+                      {256, QStringLiteral("SRA4"), QSize(2250, 3200)}};
+    QCOMPARE(
+        rt::sqlca().execute(QStringLiteral("INSERT INTO T_Bill_Style (IID, StyleName, ReportDw, BillWidth, BillHeight, "
+                                           "BillTop, BillLeft, MoveTop, MoveLeft) VALUES (951, 'p', 'd_p951', "
+                                           "'24.1', '14', '0.5', '0.5', '0', '0')")),
+        0);
+    auto removeRow =
+        qScopeGuard([] { rt::sqlca().execute(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = 951")); });
+    gv_styleid = 951;
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    fill(source, 5);
+    // The page the preview lays out, in millimetres.
+    auto pageMm = [](w_printview* w) {
+        const rt::PageGeometry g = rt::printGeometry(*w->dw_print->store().layout());
+        return QSize(qRound(rt::unitsToPixelsF(g.width, Axis::X) / rt::ScreenDpi * 25.4),
+                     qRound(rt::unitsToPixelsF(g.height, Axis::Y) / rt::ScreenDpi * 25.4));
+    };
+    QStringList seen;
+    QList<QSize> pages;
+    previewWith(source, Value(QStringLiteral("送货单")), [&](w_printview* w) {
+        pages << pageMm(w);
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<w_pagesetup*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen << d->ddlb_papernames->currentText() << d->em_paperwidth->text() << d->em_paperheight->text()
+                 << (d->rb_landscape->isChecked() ? QStringLiteral("横向") : QStringLiteral("纵向"));
+            for (rt::MaskedSpinEdit* e : {d->em_top, d->em_bottom, d->em_left, d->em_right})
+                seen << e->text();
+            // Applied as it stands, the page stays the page.
+            QTest::mouseClick(d->rb_landscape, Qt::LeftButton);
+            QTest::mouseClick(d->cb_apply, Qt::LeftButton);
+            pages << pageMm(w);
+            QTest::mouseClick(d->rb_portrait, Qt::LeftButton);
+            QTest::mouseClick(d->cb_apply, Qt::LeftButton);
+            pages << pageMm(w);
+            // A paper without a number of its own prints on its own size.
+            d->ddlb_papernames->setCurrentIndex(3);
+            d->ddlb_papernames_selectionchanged();
+            QTest::mouseClick(d->cb_ok, Qt::LeftButton);
+        });
+        w->uo_setup->lbuttondown(1, 10, 10);
+        w->uo_setup->lbuttonup(0, 10, 10);
+        pages << pageMm(w);
+        // The page on screen lies as the page does.
+        QVERIFY(w->dw_print->pageImage().height() > w->dw_print->pageImage().width());
+    });
+    QCOMPARE(seen, (QStringList{"送货单", "241", "140", "横向", "0.5", "0", "0.5", "0"}));
+    QCOMPARE(pages, (QList<QSize>{{241, 140}, {241, 140}, {140, 241}, {225, 320}}));
 }
 
 // The button bar is set off by a light rule above and left of it and a dark

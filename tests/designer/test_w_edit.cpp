@@ -5,6 +5,8 @@
 
 #include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
+#include "business/templates/w_bill_import.h"
+#include "business/templates/w_bill_style.h"
 #include "business/templates/w_djsj.h"
 #include "designer/surface/uo_report.h"
 #include "designer/window/m_dwdyn_pop.h"
@@ -21,6 +23,7 @@
 #include "runtime/ui/menu.h"
 #include "tests/business/templates/templates_fixture.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -476,6 +479,81 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir.filePath("t.srd")));
         fx.dialogs->messages().answer(2);
         rt::close(w);
+    }
+
+    // A delivery-note template (no style name) exported by 另存为文件 comes
+    // back through 模板选择's Ctrl+double-click and 格式导入, pasted whole;
+    // a refused import says why.
+    void exportedTemplateImportsBack()
+    {
+        w_edit* w = openDesigner(QStringLiteral("送货单"));
+        QVERIFY(w);
+        QTemporaryDir dir;
+        fx.dialogs->answerFileSave(dir.filePath("送货单.srd"));
+        w->menu->click(QStringLiteral("m_saveasfile"));
+        QFile f(dir.filePath("送货单.srd"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const QString file = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        const QString exported = storedText(QStringLiteral("送货单"));
+        QVERIFY(file.endsWith(exported));
+        // The template changes after the export.
+        w->uo_1->doc.move({"t_title"}, 0, 40, designer::titles::GroupMove);
+        w->menu->click(QStringLiteral("m_save"));
+        const QString changed = storedText(QStringLiteral("送货单"));
+        QVERIFY(changed != exported);
+        rt::close(w);
+        fx.dialogs->messages().clear();
+
+        QString shownText;
+        QStringList results;
+        tmpltest::whenModal([&] {
+            auto* picker = qobject_cast<w_bill_style*>(rt::Session::instance().findOpenWindow("w_bill_style"));
+            QVERIFY(picker);
+            picker->show();
+            int row = 0;
+            for (int r = 1; r <= picker->dw_style->rowCount(); ++r)
+                if (picker->dw_style->getItemString(r, QStringLiteral("reportdw")) == u"送货单")
+                    row = r;
+            QVERIFY(row > 0);
+            tmpltest::whenModal([&] {
+                auto* d = qobject_cast<w_bill_import*>(rt::Session::instance().findOpenWindow("w_bill_import"));
+                QVERIFY(d);
+                shownText = d->mle_syntax->text();
+                auto ok = [&] {
+                    QTest::mouseClick(d->cb_ok, Qt::LeftButton);
+                    results << fx.shown().value(0);
+                    fx.dialogs->messages().clear();
+                };
+                auto paste = [&](const QString& text) {
+                    QGuiApplication::clipboard()->setText(text);
+                    d->mle_syntax->setFocus();
+                    QTest::keyClick(d->mle_syntax, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(d->mle_syntax, Qt::Key_V, Qt::ControlModifier);
+                };
+                paste(QStringLiteral("release 1; table("));
+                ok();
+                paste(file);
+                ok();
+                QVERIFY(tmpltest::run("UPDATE T_Bill_Style SET IID = 901 WHERE IID = 1"));
+                ok();
+                rt::close(d);
+            });
+            const QRect cell = picker->dw_style->cellRect(row, QStringLiteral("reportdw"));
+            QTest::mouseDClick(picker->dw_style->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+            QCoreApplication::processEvents();
+            rt::close(picker);
+        });
+        rt::openWithParm(QStringLiteral("w_bill_style"), Value(QStringLiteral("1")));
+        // The edit holds lines, not their CR LF.
+        auto lines = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
+        QCOMPARE(shownText, lines(changed));
+        QCOMPARE(results.size(), 3);
+        QVERIFY2(results.at(0).startsWith(QStringLiteral("模板导入没有成功！line 1")), qPrintable(results.at(0)));
+        QCOMPARE(results.at(1), QStringLiteral("模板导入成功！"));
+        QCOMPARE(results.at(2), QStringLiteral("模板导入没有成功！没有找到要写入的模板。"));
+        QCOMPARE(tmpltest::value("SELECT COUNT(*) FROM T_Bill_Style WHERE IID = 1"), QStringLiteral("0"));
+        QCOMPARE(bizcore::TemplateStore().layoutById(901).text, lines(exported));
     }
 
     // 取数 shows the rows; objects cannot be added then; 新增 appends a row;

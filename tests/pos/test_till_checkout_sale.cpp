@@ -370,8 +370,9 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
     QCOMPARE(fx.till->dw_det->rowCount(), 0);
 
     // Printed again from the re-print window onto the "PDF" queue: the job
-    // named by the sale on one page of the template's 58 x 200 mm, the sale
-    // marked printed, the two lines and three blank ones.
+    // named by the sale on the template's 58 x 200 mm pages, the sale
+    // marked printed, the two lines without the three blank ones to Row 5:
+    // the block goes on the second page, whose head would show a blank line.
     QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'"));
     QCOMPARE(db().commit(), 0);
     if (!tarvo::test::havePdfQueue())
@@ -379,10 +380,10 @@ void TestTillCheckoutSale::aSaleThroughEveryDialogByKeys()
     tarvo::test::PdfQueueWatch watch;
     int printedRows = 0;
     reprint(billNo, &printedRows);
-    QCOMPARE(printedRows, 5);
+    QCOMPARE(printedRows, 2);
     const QList<tarvo::test::QueuedPdf> made = watch.newFiles(1, billNo);
     QVERIFY2(!made.isEmpty(), qPrintable(tarvo::test::pdfQueueFolder()));
-    // Five rows and the whole payment and member block do not fit one page
+    // The rows and the whole payment and member block do not fit one page
     // of 200 mm: the block, grown to its lines, prints on the second.
     QVERIFY2(made.first().pages == 2 && made.first().isPageMm(58, 200), qPrintable(made.first().pageText()));
     QCOMPARE(one("SELECT IsPrint FROM T_Bill WHERE RegID = '1' AND BillNO = ?", {billNo}), QStringLiteral("已打印"));

@@ -272,6 +272,46 @@ private slots:
         QCOMPARE(w->dw_print->dataStore().rowCount(), 12); // no page filled past the first
     }
 
+    // Long notes on the shipped template (15 lines on its page, Row 8):
+    // filler lines that would start a page of their own, or push the totals
+    // onto one, are left out, so every page, the one with the totals and
+    // signatures too, names the customer and the note; filler lines that stay
+    // on the last lines' page are still added.
+    void everyPageNamesTheNote_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("printed"); // with the filler lines kept
+        QTest::newRow("60: 4 filler lines alone on page 5") << 60 << 60;
+        QTest::newRow("59: 1 would fill page 4, the totals go on") << 59 << 59;
+        QTest::newRow("50: 6 fit on page 4 with the totals") << 50 << 56;
+    }
+    void everyPageNamesTheNote()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, printed);
+        seed(1, lines);
+        QVERIFY(run("UPDATE T_Bill SET Address = '一号路', Tel = '0001'"));
+        w_bill_list* w = list(1);
+        QVERIFY(w);
+        const QString no = w->dw_bill->getItemString(1, "billno");
+        {
+            rt::PrintFileScope toFile(out.filePath("long.pdf"));
+            w->ue_print();
+        }
+        QCOMPARE(isPrint(1), QStringLiteral("1"));
+        QStringList pages = tarvo::test::pdfText(out.filePath("long.pdf")).split(u'\f');
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        QCOMPARE(pages.size(), lines > 50 ? 5 : 4);
+        for (int p = 0; p < pages.size(); ++p) {
+            QVERIFY2(pages.at(p).contains(no) && pages.at(p).contains(QStringLiteral("一号路"))
+                         && pages.at(p).contains(QStringLiteral("0001")),
+                     qPrintable(QStringLiteral("page %1:\n").arg(p + 1) + pages.at(p)));
+        }
+        QVERIFY(pages.last().contains(QStringLiteral("元整")));
+        QCOMPARE(w->dw_print->dataStore().rowCount(), printed);
+    }
+
     // On the machine's PDF queue: the current note, then a batch of three,
     // each its own job titled with its number, on the form's paper as laid
     // out: one landscape page of 241 × 140 mm.

@@ -178,8 +178,10 @@ private slots:
     }
 
     // The page on the shipped template: the company as title, the
-    // supplier's own number, ten lines numbered and filled to two pages of
-    // eight, the purchase formats, 制单人员 left blank to sign.
+    // supplier's own number, ten lines numbered and filled with the blank
+    // lines that fit the page with the totals (a sixth, on the way to Row
+    // 8's second page, would carry the totals onto a page whose head names
+    // no supplier), the purchase formats, 制单人员 left blank to sign.
     void printsThePage()
     {
         const QString user = gs_username;
@@ -198,9 +200,9 @@ private slots:
         QVERIFY(w->lastPrint.printed());
         QCOMPARE(w->lastPrint.templateId, 2);
         QCOMPARE(w->lastPrint.lines, 10);
-        QCOMPARE(w->lastPrint.fillers, 6);
+        QCOMPARE(w->lastPrint.fillers, 5);
         rt::DataStore& grid = w->dw_print->dataStore();
-        QCOMPARE(grid.rowCount(), 16);
+        QCOMPARE(grid.rowCount(), 15);
         for (int r = 1; r <= 10; ++r)
             QCOMPARE(grid.getItem(r, "sortid").toLong(), qint64(r));
         QCOMPARE(grid.getItem(11, "sortid").toLong(), qint64(0));
@@ -280,8 +282,8 @@ private slots:
 
     // The console prints a purchase on the machine's PDF queue without a
     // window, in traditional characters with --big, and marks it: a job
-    // titled with its number, two landscape pages of 241 × 140 mm as the
-    // template lays them out.
+    // titled with its number, one landscape page of 241 × 140 mm as the
+    // template lays it out.
     void consoleToTheCupsQueue()
     {
         if (!tarvo::test::havePdfQueue())
@@ -300,14 +302,14 @@ private slots:
         const QString said = QString::fromUtf8(console.readAllStandardOutput() + console.readAllStandardError());
         QVERIFY2(console.exitCode() == 0, qPrintable(said));
         QVERIFY2(said.startsWith(QStringLiteral("Printed")) && said.contains(QStringLiteral("lines 10"))
-                     && said.contains(QStringLiteral("filler lines 6"))
+                     && said.contains(QStringLiteral("filler lines 5"))
                      && said.contains(QStringLiteral("marked printed")),
                  qPrintable(said));
         QCOMPARE(rt::sqlca().connect(db), 0);
         QCOMPARE(isPrint(), QStringLiteral("1"));
         const QList<tarvo::test::QueuedPdf> queued = watch.newFiles(1, billNo);
         QVERIFY2(queued.size() == 1, qPrintable(billNo + u' ' + tarvo::test::pdfQueueFolder()));
-        QCOMPARE(queued.first().pages, 2);
+        QCOMPARE(queued.first().pages, 1);
         QVERIFY2(queued.first().isPageMm(241, 140), qPrintable(queued.first().pageText()));
         const QString made = queued.first().path;
         if (!qEnvironmentVariableIsEmpty("TARVO_KEEP_OUTPUT"))
