@@ -38,13 +38,14 @@ constexpr int kMaxSerialDigits = 18;
 // sizes are known; read backwards for a length the period has none of, it
 // walks the whole period. Its range is therefore a range on the serial
 // index's columns, which no other index serves, the length written in. The
-// bounds are cast to text: a blank head then asks the server no type, and a
+// bounds are cast to the number's own type (a text that compares without
+// regard to case): a blank head then asks the server no type, and a
 // process's first number costs no round trip of its own.
 QString serialSql(const NumberRule& rule, int length, const QString& upperOp, const brix::ShopScope& shop)
 {
     if (rt::sqlca().onServer())
-        return QStringLiteral("SELECT %1 FROM %2 WHERE (length(%1), %1) >= (%3, CAST(? AS TEXT)) AND (length(%1), %1) "
-                              "%4 (%3, CAST(? AS TEXT))%5 ORDER BY length(%1) DESC, %1 DESC LIMIT 1")
+        return QStringLiteral("SELECT %1 FROM %2 WHERE (length(%1), %1) >= (%3, CAST(? AS CITEXT)) AND (length(%1), "
+                              "%1) %4 (%3, CAST(? AS CITEXT))%5 ORDER BY length(%1) DESC, %1 DESC LIMIT 1")
             .arg(rule.column, rule.table, QString::number(length), upperOp, shop.andCond());
     return QStringLiteral("SELECT %1 FROM %2 WHERE length(%1) = %3 AND %1 >= ? AND %1 %4 ?%5 ORDER BY %1 DESC LIMIT 1")
         .arg(rule.column, rule.table, length > 0 ? QString::number(length) : QStringLiteral("?"), upperOp,

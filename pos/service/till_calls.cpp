@@ -107,14 +107,14 @@ Rows ShopDataService::lineStock(const QString& store, const QString& productId, 
     QList<Value> params{store.trimmed(), productId, kNone, colour, kNone, size};
     QString ph;
     if (!batch.isEmpty() || !anyBatch) {
-        ph = QStringLiteral(" AND COALESCE(Ph, CAST(? AS TEXT)) = CAST(? AS TEXT)");
+        ph = QStringLiteral(" AND COALESCE(Ph, CAST(? AS CITEXT)) = CAST(? AS CITEXT)");
         params << kNone << batch;
     }
-    // The colour, size and batch cast to text: the missing one is a blank,
+    // The colour, size and batch cast to the columns' type: the missing one is a blank,
     // which then asks the server no type at a process's first scan.
     return shopRead(QStringLiteral("SELECT Amount, InPrice, Price FROM T_Store WHERE Ck = ? AND PID = ? AND "
-                                   "COALESCE(Ys, CAST(? AS TEXT)) = CAST(? AS TEXT) AND COALESCE(Size, CAST(? AS "
-                                   "TEXT)) = CAST(? AS TEXT)")
+                                   "COALESCE(Ys, CAST(? AS CITEXT)) = CAST(? AS CITEXT) AND COALESCE(Size, CAST(? AS "
+                                   "CITEXT)) = CAST(? AS CITEXT)")
                         + ph + QStringLiteral("%1 ORDER BY IID"),
                     params);
 }
