@@ -6,24 +6,51 @@
 #include <QApplication>
 #include <QEvent>
 #include <QThread>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace rt {
 
 namespace {
 
-bool g_waiting = false;
-bool g_inside = false;
+// The road's waits, summed, past which the cursor shows; then the windows
+// repaint this often while a wait lasts.
+constexpr int kShowAfterMs = 300;
+constexpr int kLookEveryMs = 50;
 
-class InputDrop : public QObject {
+// One road: from the event that started work on the server until the
+// event loop takes the next. Its end is a posted event, delivered once the
+// work returned to the loop (or a modal loop inside it ran).
+struct Road {
+    bool open = false;
+    // Its waits that ended, in milliseconds.
+    int waited = 0;
+    // The wait going on now, if any.
+    bool inWait = false;
+    bool shows = false;
+    // The keys that came while it showed, in their order: the focused field
+    // takes them once the road ends, so that a scanner's code arrives
+    // whole, and no script runs under a statement that still waits.
+    std::vector<std::unique_ptr<QEvent>> keys;
+};
+
+Road g_road;
+bool g_looking = false;
+
+class RoadInput : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod: g_road.keys.emplace_back(event->clone()); return true;
+        // Overridden, so that the key comes as a key press and is kept, not
+        // run now as a shortcut.
+        case QEvent::ShortcutOverride: event->accept(); return true;
         case QEvent::Shortcut:
-        case QEvent::InputMethod:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -44,53 +71,108 @@ public:
     }
 };
 
-InputDrop* g_drop = nullptr;
+RoadInput* g_input = nullptr;
 
-// Painting, with the input dropped by the filter: timers, sockets and what
-// the scripts posted wait, as the script that started the statement has
-// not returned. (The toolkit's own queued calls still run.)
-void paintOnly()
+const QEvent::Type kRoadEnd = QEvent::Type(QEvent::registerEventType());
+
+// Painting, with the input kept or dropped by the filter: timers, sockets
+// and what the scripts posted wait, as the script that started the
+// statement has not returned. (The toolkit's own queued calls still run.)
+void look()
 {
-    if (g_inside)
+    if (g_looking)
         return;
-    g_inside = true;
+    g_looking = true;
+    holdPosted(true);
+    qApp->installEventFilter(g_input);
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-    g_inside = false;
+    qApp->removeEventFilter(g_input);
+    holdPosted(false);
+    g_looking = false;
 }
 
-void serverWait(bool waiting)
+void giveKeys()
+{
+    std::vector<std::unique_ptr<QEvent>> keys;
+    keys.swap(g_road.keys);
+    for (const auto& e : keys) {
+        QObject* to = QGuiApplication::focusObject();
+        if (!to)
+            to = QApplication::focusWidget();
+        if (to)
+            QCoreApplication::sendEvent(to, e.get());
+    }
+}
+
+void endRoad()
+{
+    const bool showed = g_road.shows;
+    g_road.open = false;
+    g_road.waited = 0;
+    if (!showed)
+        return;
+    // What came in since the last look, in its order before what comes next.
+    look();
+    g_road.shows = false;
+    QGuiApplication::restoreOverrideCursor();
+    giveKeys();
+}
+
+class RoadEnd : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kRoadEnd)
+            return QObject::event(e);
+        // Delivered by a look inside the road's own wait: it goes on.
+        if (g_road.inWait || g_looking)
+            QCoreApplication::postEvent(this, new QEvent(kRoadEnd));
+        else
+            endRoad();
+        return true;
+    }
+};
+
+RoadEnd* g_end = nullptr;
+
+int serverWait(bool waiting, int waitedMs)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     // The engine is also used off the interface's thread (the console, tests).
     if (!app || QThread::currentThread() != app->thread())
-        return;
-    if (waiting) {
-        if (!g_waiting) {
-            g_waiting = true;
-            holdPosted(true);
-            app->installEventFilter(g_drop);
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-        paintOnly();
-        return;
+        return -1;
+    if (!waiting) {
+        g_road.inWait = false;
+        g_road.waited = int(std::min<qint64>(qint64(g_road.waited) + waitedMs, INT_MAX));
+        // What came in since the last look is kept or dropped too.
+        if (g_road.shows)
+            look();
+        return -1;
     }
-    if (!g_waiting)
-        return;
-    // What came in since the last look is dropped too.
-    paintOnly();
-    QGuiApplication::restoreOverrideCursor();
-    app->removeEventFilter(g_drop);
-    holdPosted(false);
-    g_waiting = false;
+    g_road.inWait = true;
+    if (!g_road.open) {
+        g_road.open = true;
+        QCoreApplication::postEvent(g_end, new QEvent(kRoadEnd));
+    }
+    const qint64 road = qint64(g_road.waited) + waitedMs;
+    if (!g_road.shows && road < kShowAfterMs)
+        return int(kShowAfterMs - road);
+    if (!g_road.shows) {
+        g_road.shows = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    look();
+    return kLookEveryMs;
 }
 
 } // namespace
 
 void watchServerWaits()
 {
-    if (g_drop || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (g_input || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    g_drop = new InputDrop;
+    g_input = new RoadInput;
+    g_end = new RoadEnd;
     setServerWaitSignal(&serverWait);
 }
 

@@ -1,0 +1,172 @@
+// The wait cursor over a road, told by the database layer of its waits: the
+// test stands in for the layer, calling the interface's hook as a statement
+// waits, with the waits' lengths it chose.
+
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/serverwait.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+bool waitCursor()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// One statement's wait of ms as the engine waits it: the hook told as it
+// begins, each time it asked to hear again within the wait, and as it ends.
+// between: run as the wait is half way.
+void wait(int ms, const std::function<void()>& between = {})
+{
+    const rt::ServerWaitSignal tell = rt::serverWaitSignal();
+    int at = 0;
+    bool ran = false;
+    for (int next = tell(true, 0); next >= 0 && at + next <= ms;) {
+        at += std::max(next, 1);
+        next = tell(true, at);
+        if (between && !ran && at >= ms / 2) {
+            ran = true;
+            between();
+        }
+    }
+    if (between && !ran)
+        between();
+    tell(false, ms);
+}
+
+// The event loop takes the next event: the road ends.
+void idle() { QApplication::processEvents(); }
+
+} // namespace
+
+class TestServerWait : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        rt::watchServerWaits();
+        QVERIFY(rt::serverWaitSignal());
+    }
+    void cleanup()
+    {
+        idle();
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The waits of one road summed, however many; "|" is the event loop
+    // taking the next event.
+    void cursorOverTheRoad_data()
+    {
+        QTest::addColumn<QString>("waits");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("one short wait") << "250" << false;
+        QTest::newRow("one long wait") << "350" << true;
+        QTest::newRow("two short waits past it") << "200 150" << true;
+        QTest::newRow("seven of 50 ms") << "50 50 50 50 50 50 50" << true;
+        QTest::newRow("six of 50 ms") << "50 50 50 50 50 40" << false;
+        QTest::newRow("the loop took an event between") << "200 | 150" << false;
+        QTest::newRow("past it after the loop took one") << "200 | 150 200" << true;
+    }
+    void cursorOverTheRoad()
+    {
+        QFETCH(QString, waits);
+        QFETCH(bool, shows);
+        bool shown = false;
+        for (const QString& w : waits.split(u' ')) {
+            if (w == QLatin1String("|")) {
+                idle();
+                QVERIFY(!waitCursor());
+                continue;
+            }
+            wait(w.toInt(), [&] { shown = waitCursor(); });
+        }
+        // Shown from inside the wait that passed it to the road's end, the
+        // work between its waits included.
+        QCOMPARE(shown, shows);
+        QCOMPARE(waitCursor(), shows);
+        idle();
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Under the cursor the windows repaint, a scanner's code typed into
+    // the focused field arrives whole once the road ends, and nothing of it
+    // runs meanwhile (its Return would start work under a statement that
+    // still waits); a click on a button is dropped.
+    void keysKeptClicksDropped()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        auto* button = new QPushButton(QStringLiteral("收款"));
+        layout->addWidget(field);
+        layout->addWidget(button);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QStringList heard;
+        connect(button, &QPushButton::clicked, [&] { heard << QStringLiteral("clicked"); });
+        connect(field, &QLineEdit::returnPressed, [&] { heard << QStringLiteral("return ") + field->text(); });
+        int painted = 0;
+        struct Paints : QObject {
+            int* n;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint && waitCursor())
+                    ++*n;
+                return false;
+            }
+        } paints;
+        paints.n = &painted;
+        qApp->installEventFilter(&paints);
+
+        const QString code = QStringLiteral("6901234567892");
+        const QPoint at = button->rect().center();
+        auto post = [&](const QString& keys) {
+            for (const QChar c : keys) {
+                QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c)));
+                QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c)));
+            }
+        };
+        wait(200);
+        wait(400, [&] {
+            // The user clicks 收款 again as the scanner types.
+            QCoreApplication::postEvent(button,
+                                        new QMouseEvent(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
+                                                        Qt::LeftButton, Qt::LeftButton, {}));
+            QCoreApplication::postEvent(
+                button,
+                new QMouseEvent(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, {}, {}));
+            post(code.left(6));
+            window.update();
+        });
+        // The rest of the code came as the wait ended; the next wait of
+        // the road takes it in too.
+        post(code.mid(6));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}));
+        wait(100);
+        QVERIFY(waitCursor());
+        QVERIFY(painted > 0);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(heard, QStringList());
+        qApp->removeEventFilter(&paints);
+
+        idle();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(heard, QStringList{QStringLiteral("return ") + code});
+        QCOMPARE(field->text(), code);
+        // Once the road ended the button answers again.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(heard.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestServerWait)
+#include "test_serverwait.moc"
