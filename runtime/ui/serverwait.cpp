@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -78,30 +80,65 @@ const QEvent::Type kRoadEnd = QEvent::Type(QEvent::registerEventType());
 // Painting, with the input kept or dropped by the filter: timers, sockets
 // and what the scripts posted wait, as the script that started the
 // statement has not returned. (The toolkit's own queued calls still run.)
+// Keys that wait for a field to take them: the window that had the focus
+// closed as the road ended and the next is not active yet. Meanwhile the
+// filter goes on keeping the keys that come after them.
+bool g_keysWait = false;
+int g_focusTries = 0;
+
 void look()
 {
     if (g_looking)
         return;
     g_looking = true;
     holdPosted(true);
-    qApp->installEventFilter(g_input);
+    if (!g_keysWait)
+        qApp->installEventFilter(g_input);
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-    qApp->removeEventFilter(g_input);
+    if (!g_keysWait)
+        qApp->removeEventFilter(g_input);
     holdPosted(false);
     g_looking = false;
 }
 
+// None while the focus is still in a window that went.
+QObject* focused()
+{
+    QObject* o = QGuiApplication::focusObject();
+    if (!o)
+        o = QApplication::focusWidget();
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isVisible())
+        return nullptr;
+    if (auto* w = qobject_cast<QWindow*>(o); w && !w->isVisible())
+        return nullptr;
+    return o;
+}
+
 void giveKeys()
 {
+    if (g_road.keys.empty())
+        return;
+    if (!focused() && ++g_focusTries <= 50) {
+        if (!g_keysWait) {
+            g_keysWait = true;
+            qApp->installEventFilter(g_input);
+        }
+        QTimer::singleShot(10, g_input, [] {
+            if (!g_road.shows)
+                giveKeys();
+        });
+        return;
+    }
+    if (g_keysWait) {
+        g_keysWait = false;
+        qApp->removeEventFilter(g_input);
+    }
+    g_focusTries = 0;
     std::vector<std::unique_ptr<QEvent>> keys;
     keys.swap(g_road.keys);
-    for (const auto& e : keys) {
-        QObject* to = QGuiApplication::focusObject();
-        if (!to)
-            to = QApplication::focusWidget();
-        if (to)
+    for (const auto& e : keys)
+        if (QObject* to = focused())
             QCoreApplication::sendEvent(to, e.get());
-    }
 }
 
 void endRoad()

@@ -166,6 +166,31 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(heard.size(), 2);
     }
+
+    // The window that had the focus closed as the road ended (a sale's
+    // payment window): the keys go to the field focused next.
+    void keysGoToTheNextFocus()
+    {
+        QLineEdit below;
+        below.show();
+        QVERIFY(QTest::qWaitForWindowActive(&below));
+        QLineEdit top;
+        top.show();
+        QVERIFY(QTest::qWaitForWindowActive(&top));
+        wait(400, [&] {
+            for (const QChar c : QStringLiteral("V0003")) {
+                QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c)));
+                QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c)));
+            }
+        });
+        top.hide();
+        idle();
+        QCOMPARE(below.text(), QString());
+        // The window manager activates the window below.
+        below.activateWindow();
+        QTRY_COMPARE(below.text(), QStringLiteral("V0003"));
+        QCOMPARE(top.text(), QString());
+    }
 };
 
 QTEST_MAIN(TestServerWait)

@@ -1,0 +1,167 @@
+// A sale at the chain demo's shop 1 across a slow link (a relay that holds
+// each direction 80 ms in front of the server): no statement of 收款 waits
+// long, but the road does, so the wait cursor shows over it; a second 收款
+// clicked meanwhile stores nothing more, and the next product's code,
+// scanned meanwhile, reaches the till whole once the sale is done.
+
+#include "bench/link_relay.h"
+#include "pos/checkout/w_pos_pay.h"
+#include "pos/till/w_bill_pos.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
+#include "tests/pos/chain_client.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/support/modal_closer.h"
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+using tarvo::test::inModal;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+bool waitCursor()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+} // namespace
+
+class TestChainTillWait : public QObject, postest::ChainClient {
+    Q_OBJECT
+    std::unique_ptr<delivo> app;
+    w_frame* frame = nullptr;
+    benchlink::LinkRelay relay;
+    QTemporaryDir out;
+
+private slots:
+    void initTestCase() { QVERIFY(loadLibraries()); }
+    void init()
+    {
+        QString why;
+        QVERIFY2(setUp(&why), qPrintable(why));
+        if (!demo->chain.onServer())
+            QSKIP("a link to a server");
+        // Receipts printed, not previewed.
+        QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'") >= 0
+                && demo->owner.commit() == 0);
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString port = pg.section(QStringLiteral("port="), 1).section(u' ', 0, 0);
+        QVERIFY(relay.start(pg.section(QStringLiteral("host="), 1).section(u' ', 0, 0).toStdString(),
+                            port.isEmpty() ? 5432 : port.toInt(), 80));
+        QVERIFY(demo->folder.writeFile(
+            "System.ini",
+            QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=1\r\nServer=localhost\r\n"
+                           "DbServer=127.0.0.1:%1/%2\r\nDbUser=%3\r\n")
+                .arg(relay.port())
+                .arg(demo->chain.database(), demo->chain.shopLogin(QStringLiteral("1")))
+                .toUtf8()));
+        app = std::make_unique<delivo>();
+        frame = start(*app);
+        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+    }
+    void cleanup()
+    {
+        tearDown();
+        frame = nullptr;
+        app.reset();
+        relay.stop();
+    }
+
+    void saleUnderTheWaitCursor()
+    {
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        settle();
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        if (till->ddlb_ywy->text().trimmed().isEmpty() && till->ddlb_ywy->totalItems() > 1)
+            till->ddlb_ywy->selectItem(2);
+        settle();
+        const QString code = QStringLiteral("2000001000038");
+        // The next customer's member card.
+        const QString card = QStringLiteral("V0003");
+        till->sle_tm->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_tm, code);
+        QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        settle();
+        QCOMPARE(till->dw_det->rowCount(), 1);
+
+        // Painted under the wait cursor: the sale's road has waited long.
+        struct PaintWatch : QObject {
+            std::atomic<bool> painted{false};
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint && waitCursor())
+                    painted = true;
+                return false;
+            }
+        } watch;
+        QString key;
+        qint64 stored = -1;
+        inModal([&](QWidget* m) {
+            auto* w = qobject_cast<pos::w_pos_pay*>(m);
+            QVERIFY(w);
+            key = w->saveKey();
+            w->cbx_print->setChecked(true);
+            qApp->installEventFilter(&watch);
+            // The cashier clicks 收款 again and the scanner reads the next
+            // product as the window repaints under the cursor.
+            QWidget* ok = w->cb_ok;
+            const QPointF at = QPointF(ok->rect().center());
+            const QPointF global = QPointF(ok->mapToGlobal(ok->rect().center()));
+            QList<std::pair<QObject*, QEvent*>> input = {
+                {ok, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {})},
+                {ok, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {})},
+            };
+            for (const QChar c : card) {
+                input.append({w, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c))});
+                input.append({w, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c))});
+            }
+            input.append({w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"))});
+            input.append({w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}, QStringLiteral("\r"))});
+            std::thread user([&] {
+                for (int i = 0; i < 500 && !watch.painted; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (watch.painted)
+                    for (const auto& [to, e] : input)
+                        QCoreApplication::postEvent(to, e);
+            });
+            w->update();
+            QTest::keyClick(w, Qt::Key_F5);
+            user.join();
+            if (!watch.painted)
+                for (const auto& [to, e] : input)
+                    delete e;
+            qApp->removeEventFilter(&watch);
+        });
+        rt::PrintFileScope toFile(out.filePath(QStringLiteral("receipt.pdf")));
+        QTest::keyClick(till->sle_tm, Qt::Key_F5);
+        QTest::qWait(200);
+        settle();
+        QVERIFY(watch.painted);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        stored = postest::rows(demo->owner, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key})
+                     .toLongLong();
+        QCOMPARE(stored, 1);
+        // The card scanned meanwhile, read by the till for the next sale
+        // into the field it gives the focus after a sale.
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(till->st_card->text(), card);
+        QCOMPARE(QApplication::focusWidget(), till->sle_tm);
+    }
+};
+
+QTEST_MAIN(TestChainTillWait)
+#include "test_chain_till_wait.moc"
