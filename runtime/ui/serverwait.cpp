@@ -3,6 +3,7 @@
 #include "runtime/app/posthold.h"
 #include "runtime/sql/transaction.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QThread>
@@ -17,14 +18,14 @@ namespace rt {
 
 namespace {
 
-// The road's waits, summed, past which the cursor shows; then the windows
-// repaint this often while a wait lasts.
+// The road's waits, summed, past which the cursor shows. A single wait
+// past a second lets the windows repaint, then this often.
 constexpr int kShowAfterMs = 300;
+constexpr int kLookAfterMs = 1000;
 constexpr int kLookEveryMs = 50;
 
 // One road: from the event that started work on the server until the
-// event loop takes the next. Its end is a posted event, delivered once the
-// work returned to the loop (or a modal loop inside it ran).
+// event loop is idle again (a modal loop inside it that waits ends it too).
 struct Road {
     bool open = false;
     // Its waits that ended, in milliseconds.
@@ -76,26 +77,30 @@ public:
 RoadInput* g_input = nullptr;
 
 const QEvent::Type kRoadEnd = QEvent::Type(QEvent::registerEventType());
+bool g_endPosted = false;
+// The filter is on from the loop's idle to the road's end.
+bool g_catching = false;
 
-// Painting, with the input kept or dropped by the filter: timers, sockets
-// and what the scripts posted wait, as the script that started the
-// statement has not returned. (The toolkit's own queued calls still run.)
 // Keys that wait for a field to take them: the window that had the focus
 // closed as the road ended and the next is not active yet. Meanwhile the
 // filter goes on keeping the keys that come after them.
 bool g_keysWait = false;
 int g_focusTries = 0;
 
+// Painting and the input taken, kept or dropped by the filter: timers, sockets
+// and what the scripts posted wait, as the script that started the
+// statement has not returned. (The toolkit's own queued calls still run.)
 void look()
 {
     if (g_looking)
         return;
     g_looking = true;
     holdPosted(true);
-    if (!g_keysWait)
+    const bool own = !g_keysWait && !g_catching;
+    if (own)
         qApp->installEventFilter(g_input);
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-    if (!g_keysWait)
+    if (own)
         qApp->removeEventFilter(g_input);
     holdPosted(false);
     g_looking = false;
@@ -146,11 +151,12 @@ void endRoad()
     const bool showed = g_road.shows;
     g_road.open = false;
     g_road.waited = 0;
+    g_road.shows = false;
     if (!showed)
         return;
-    // What came in since the last look, in its order before what comes next.
+    // What came in during the road, its keys kept in their order before
+    // what comes next, its clicks dropped.
     look();
-    g_road.shows = false;
     QGuiApplication::restoreOverrideCursor();
     giveKeys();
 }
@@ -161,12 +167,30 @@ public:
     {
         if (e->type() != kRoadEnd)
             return QObject::event(e);
-        // Delivered by a look inside the road's own wait: it goes on.
-        if (g_road.inWait || g_looking)
-            QCoreApplication::postEvent(this, new QEvent(kRoadEnd));
-        else
+        g_endPosted = false;
+        if (g_catching) {
+            g_catching = false;
+            if (!g_keysWait)
+                qApp->removeEventFilter(g_input);
+        }
+        // A road begun since, by a timer, goes on.
+        if (!g_road.inWait && !g_looking)
             endRoad();
         return true;
+    }
+
+    // The event loop found nothing to do: the road ends at the loop's next
+    // turn, what comes in meanwhile kept or dropped as during it.
+    void idle()
+    {
+        if (!g_road.open || g_endPosted || g_road.inWait || g_looking)
+            return;
+        g_endPosted = true;
+        if (g_road.shows && !g_keysWait) {
+            g_catching = true;
+            qApp->installEventFilter(g_input);
+        }
+        QCoreApplication::postEvent(this, new QEvent(kRoadEnd));
     }
 };
 
@@ -182,24 +206,26 @@ int serverWait(bool waiting, int waitedMs)
         g_road.inWait = false;
         g_road.waited = int(std::min<qint64>(qint64(g_road.waited) + waitedMs, INT_MAX));
         // What came in since the last look is kept or dropped too.
-        if (g_road.shows)
+        if (waitedMs >= kLookAfterMs)
             look();
         return -1;
     }
     g_road.inWait = true;
-    if (!g_road.open) {
-        g_road.open = true;
-        QCoreApplication::postEvent(g_end, new QEvent(kRoadEnd));
-    }
+    g_road.open = true;
     const qint64 road = qint64(g_road.waited) + waitedMs;
-    if (!g_road.shows && road < kShowAfterMs)
-        return int(kShowAfterMs - road);
-    if (!g_road.shows) {
+    if (!g_road.shows && road >= kShowAfterMs) {
         g_road.shows = true;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    look();
-    return kLookEveryMs;
+    // Only a wait this long services the windows: what it runs (the
+    // toolkit's queued calls among them) runs under a statement that has
+    // not returned.
+    if (waitedMs >= kLookAfterMs) {
+        look();
+        return kLookEveryMs;
+    }
+    const qint64 toLook = kLookAfterMs - waitedMs;
+    return int(g_road.shows ? toLook : std::min<qint64>(toLook, kShowAfterMs - road));
 }
 
 } // namespace
@@ -210,6 +236,8 @@ void watchServerWaits()
         return;
     g_input = new RoadInput;
     g_end = new RoadEnd;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread()))
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, g_end, [] { g_end->idle(); });
     setServerWaitSignal(&serverWait);
 }
 

@@ -1,8 +1,8 @@
 // A sale at the chain demo's shop 1 across a slow link (a relay that holds
 // each direction 80 ms in front of the server): no statement of 收款 waits
 // long, but the road does, so the wait cursor shows over it; a second 收款
-// clicked meanwhile stores nothing more, and the next product's code,
-// scanned meanwhile, reaches the till whole once the sale is done.
+// clicked meanwhile stores nothing more, and the next customer's member
+// card, scanned meanwhile, reaches the till whole once the sale is done.
 
 #include "bench/link_relay.h"
 #include "pos/checkout/w_pos_pay.h"
@@ -15,9 +15,10 @@
 #include "tests/pos/pos_fixture.h"
 #include "tests/support/modal_closer.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
-#include <atomic>
 #include <thread>
 
 using tarvo::test::inModal;
@@ -98,26 +99,16 @@ private slots:
         settle();
         QCOMPARE(till->dw_det->rowCount(), 1);
 
-        // Painted under the wait cursor: the sale's road has waited long.
-        struct PaintWatch : QObject {
-            std::atomic<bool> painted{false};
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint && waitCursor())
-                    painted = true;
-                return false;
-            }
-        } watch;
         QString key;
+        bool shown = false;
         qint64 stored = -1;
         inModal([&](QWidget* m) {
             auto* w = qobject_cast<pos::w_pos_pay*>(m);
             QVERIFY(w);
             key = w->saveKey();
             w->cbx_print->setChecked(true);
-            qApp->installEventFilter(&watch);
             // The cashier clicks 收款 again and the scanner reads the next
-            // product as the window repaints under the cursor.
+            // customer's card as the sale goes to the server.
             QWidget* ok = w->cb_ok;
             const QPointF at = QPointF(ok->rect().center());
             const QPointF global = QPointF(ok->mapToGlobal(ok->rect().center()));
@@ -125,32 +116,35 @@ private slots:
                 {ok, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {})},
                 {ok, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {})},
             };
+            // The keys go to the till, the window that stays: posted to the
+            // payment window they would be delivered as it closes.
             for (const QChar c : card) {
-                input.append({w, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c))});
-                input.append({w, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c))});
+                input.append({till, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c))});
+                input.append({till, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c))});
             }
-            input.append({w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"))});
-            input.append({w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}, QStringLiteral("\r"))});
+            input.append({till, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"))});
+            input.append({till, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}, QStringLiteral("\r"))});
+            const long long before = relay.roundTrips();
             std::thread user([&] {
-                for (int i = 0; i < 500 && !watch.painted; ++i)
+                for (int i = 0; i < 500 && relay.roundTrips() < before + 2; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (watch.painted)
-                    for (const auto& [to, e] : input)
-                        QCoreApplication::postEvent(to, e);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                for (const auto& [to, e] : input)
+                    QCoreApplication::postEvent(to, e);
             });
-            w->update();
             QTest::keyClick(w, Qt::Key_F5);
             user.join();
-            if (!watch.painted)
-                for (const auto& [to, e] : input)
-                    delete e;
-            qApp->removeEventFilter(&watch);
+            // Each trip of the sale waits about 160 ms, its road past 0.3 s.
+            shown = waitCursor();
         });
         rt::PrintFileScope toFile(out.filePath(QStringLiteral("receipt.pdf")));
         QTest::keyClick(till->sle_tm, Qt::Key_F5);
-        QTest::qWait(200);
+        // The event loop idle: the road ends.
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
         settle();
-        QVERIFY(watch.painted);
+        QVERIFY(shown);
         QVERIFY(!QGuiApplication::overrideCursor());
         stored = postest::rows(demo->owner, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key})
                      .toLongLong();

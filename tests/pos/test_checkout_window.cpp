@@ -789,8 +789,12 @@ void TestCheckoutWindow::longWaitShowsItAndDropsInput()
         QTest::keyClick(w, Qt::Key_F5);
         user.join();
         ::kill(backend, SIGCONT);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        {
+            // The event loop idle: the road ends.
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         qApp->removeEventFilter(&watch);
         said = fx.dialogs->messages().texts().join(u'|');
         open = still && still->isVisible();

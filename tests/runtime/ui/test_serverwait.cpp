@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -40,8 +41,13 @@ void wait(int ms, const std::function<void()>& between = {})
     tell(false, ms);
 }
 
-// The event loop takes the next event: the road ends.
-void idle() { QApplication::processEvents(); }
+// The event loop is idle: the road ends.
+void idle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 } // namespace
 
@@ -61,7 +67,7 @@ private slots:
     }
 
     // The waits of one road summed, however many; "|" is the event loop
-    // taking the next event.
+    // idle between them.
     void cursorOverTheRoad_data()
     {
         QTest::addColumn<QString>("waits");
@@ -95,10 +101,10 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
-    // Under the cursor the windows repaint, a scanner's code typed into
-    // the focused field arrives whole once the road ends, and nothing of it
-    // runs meanwhile (its Return would start work under a statement that
-    // still waits); a click on a button is dropped.
+    // Under the cursor a scanner's code typed into the focused field
+    // arrives whole once the road ends, and nothing of it runs meanwhile
+    // (its Return would start work under a statement that still waits); a
+    // click on a button is dropped.
     void keysKeptClicksDropped()
     {
         QWidget window;
@@ -151,11 +157,22 @@ private slots:
         post(code.mid(6));
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}));
+        // A queued call made before the road's last wait.
+        QTimer::singleShot(0, &window, [&] { heard << QStringLiteral("queued"); });
         wait(100);
         QVERIFY(waitCursor());
-        QVERIFY(painted > 0);
+        // Short waits service nothing: no call runs under a statement that
+        // has not returned.
+        QCOMPARE(painted, 0);
         QCOMPARE(field->text(), QString());
         QCOMPARE(heard, QStringList());
+        // One wait past a second repaints the window, the input still
+        // kept or dropped.
+        wait(1200, [&] { window.update(); });
+        QVERIFY(painted > 0);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(heard, QStringList{QStringLiteral("queued")});
+        heard.clear();
         qApp->removeEventFilter(&paints);
 
         idle();
@@ -177,7 +194,8 @@ private slots:
         QLineEdit top;
         top.show();
         QVERIFY(QTest::qWaitForWindowActive(&top));
-        wait(400, [&] {
+        // Taken while the window was there, by a wait past a second.
+        wait(1200, [&] {
             for (const QChar c : QStringLiteral("V0003")) {
                 QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c)));
                 QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c)));
