@@ -33,7 +33,7 @@ struct Road {
     // The wait going on now, if any.
     bool inWait = false;
     bool shows = false;
-    // The keys that came while it showed, in their order: the focused field
+    // The keys a wait's looks took, in their order: the focused field
     // takes them once the road ends, so that a scanner's code arrives
     // whole, and no script runs under a statement that still waits.
     std::vector<std::unique_ptr<QEvent>> keys;
@@ -78,8 +78,6 @@ RoadInput* g_input = nullptr;
 
 const QEvent::Type kRoadEnd = QEvent::Type(QEvent::registerEventType());
 bool g_endPosted = false;
-// The filter is on from the loop's idle to the road's end.
-bool g_catching = false;
 
 // Keys that wait for a field to take them: the window that had the focus
 // closed as the road ended and the next is not active yet. Meanwhile the
@@ -96,7 +94,7 @@ void look()
         return;
     g_looking = true;
     holdPosted(true);
-    const bool own = !g_keysWait && !g_catching;
+    const bool own = !g_keysWait;
     if (own)
         qApp->installEventFilter(g_input);
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
@@ -154,9 +152,6 @@ void endRoad()
     g_road.shows = false;
     if (!showed)
         return;
-    // What came in during the road, its keys kept in their order before
-    // what comes next, its clicks dropped.
-    look();
     QGuiApplication::restoreOverrideCursor();
     giveKeys();
 }
@@ -168,28 +163,18 @@ public:
         if (e->type() != kRoadEnd)
             return QObject::event(e);
         g_endPosted = false;
-        if (g_catching) {
-            g_catching = false;
-            if (!g_keysWait)
-                qApp->removeEventFilter(g_input);
-        }
         // A road begun since, by a timer, goes on.
         if (!g_road.inWait && !g_looking)
             endRoad();
         return true;
     }
 
-    // The event loop found nothing to do: the road ends at the loop's next
-    // turn, what comes in meanwhile kept or dropped as during it.
+    // The event loop found nothing to do: the road ends at its next turn.
     void idle()
     {
         if (!g_road.open || g_endPosted || g_road.inWait || g_looking)
             return;
         g_endPosted = true;
-        if (g_road.shows && !g_keysWait) {
-            g_catching = true;
-            qApp->installEventFilter(g_input);
-        }
         QCoreApplication::postEvent(this, new QEvent(kRoadEnd));
     }
 };

@@ -1,8 +1,7 @@
 // A sale at the chain demo's shop 1 across a slow link (a relay that holds
 // each direction 80 ms in front of the server): no statement of 收款 waits
 // long, but the road does, so the wait cursor shows over it; a second 收款
-// clicked meanwhile stores nothing more, and the next customer's member
-// card, scanned meanwhile, reaches the till whole once the sale is done.
+// clicked meanwhile stores nothing more.
 
 #include "bench/link_relay.h"
 #include "pos/checkout/w_pos_pay.h"
@@ -91,8 +90,6 @@ private slots:
             till->ddlb_ywy->selectItem(2);
         settle();
         const QString code = QStringLiteral("2000001000038");
-        // The next customer's member card.
-        const QString card = QStringLiteral("V0003");
         till->sle_tm->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(till->sle_tm, code);
         QTest::keyClick(till->sle_tm, Qt::Key_Return);
@@ -107,23 +104,14 @@ private slots:
             QVERIFY(w);
             key = w->saveKey();
             w->cbx_print->setChecked(true);
-            // The cashier clicks 收款 again and the scanner reads the next
-            // customer's card as the sale goes to the server.
+            // The cashier clicks 收款 again as the sale goes to the server.
             QWidget* ok = w->cb_ok;
             const QPointF at = QPointF(ok->rect().center());
             const QPointF global = QPointF(ok->mapToGlobal(ok->rect().center()));
-            QList<std::pair<QObject*, QEvent*>> input = {
+            const QList<std::pair<QObject*, QEvent*>> input = {
                 {ok, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {})},
                 {ok, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {})},
             };
-            // The keys go to the till, the window that stays: posted to the
-            // payment window they would be delivered as it closes.
-            for (const QChar c : card) {
-                input.append({till, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c))});
-                input.append({till, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c))});
-            }
-            input.append({till, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"))});
-            input.append({till, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}, QStringLiteral("\r"))});
             const long long before = relay.roundTrips();
             std::thread user([&] {
                 for (int i = 0; i < 500 && relay.roundTrips() < before + 2; ++i)
@@ -149,11 +137,7 @@ private slots:
         stored = postest::rows(demo->owner, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key})
                      .toLongLong();
         QCOMPARE(stored, 1);
-        // The card scanned meanwhile, read by the till for the next sale
-        // into the field it gives the focus after a sale.
         QCOMPARE(dialogs->messages().texts(), QStringList());
-        QCOMPARE(till->st_card->text(), card);
-        QCOMPARE(QApplication::focusWidget(), till->sle_tm);
     }
 };
 

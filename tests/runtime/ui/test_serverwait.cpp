@@ -152,8 +152,7 @@ private slots:
             post(code.left(6));
             window.update();
         });
-        // The rest of the code came as the wait ended; the next wait of
-        // the road takes it in too.
+        // The rest of the code came between the road's waits.
         post(code.mid(6));
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}));
@@ -166,8 +165,8 @@ private slots:
         QCOMPARE(painted, 0);
         QCOMPARE(field->text(), QString());
         QCOMPARE(heard, QStringList());
-        // One wait past a second repaints the window, the input still
-        // kept or dropped.
+        // One wait past a second repaints the window and takes the input
+        // in: its keys kept, its click dropped.
         wait(1200, [&] { window.update(); });
         QVERIFY(painted > 0);
         QCOMPARE(field->text(), QString());
