@@ -194,21 +194,23 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
     ~Connection();
 
-    // A wait the interface is told of once it lasted about a second: then
-    // every 50 ms, and when it ends.
+    // A wait the interface is told of: as it begins, whenever it asks to
+    // hear again, and as it ends, with how long it has lasted.
     struct LongWait {
         ServerWaitSignal tell = serverWaitSignal();
-        qint64 next = tell ? steadyNs() + 1000000000 : 0;
-        bool told = false;
+        qint64 start = tell ? steadyNs() : 0;
+        qint64 next = tell ? due(tell(true, 0)) : 0;
 
         LongWait() = default;
         LongWait(const LongWait&) = delete;
         LongWait& operator=(const LongWait&) = delete;
         ~LongWait()
         {
-            if (told)
-                tell(false);
+            if (tell)
+                tell(false, waited());
         }
+        int waited() const { return int(std::min<qint64>((steadyNs() - start) / 1000000, INT_MAX)); }
+        qint64 due(int ms) const { return ms < 0 ? 0 : steadyNs() + qint64(ms) * 1000000; }
         // Milliseconds to the next signal; -1 for none.
         int msToNext() const
         {
@@ -218,9 +220,7 @@ struct Connection {
         {
             if (next == 0 || steadyNs() < next)
                 return;
-            told = true;
-            tell(true);
-            next = steadyNs() + 50000000;
+            next = due(tell(true, waited()));
         }
     };
 

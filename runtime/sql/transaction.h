@@ -369,11 +369,13 @@ private:
 // deadlock or serialization conflict): the work may succeed when run again.
 inline bool isBusyCode(int dbCode) { return (dbCode & 0xff) == 5; }
 
-// What the interface does while a statement waits on the database server
-// for long: called with true about a second into the wait and every 50 ms
-// after, on the thread that waits, then once with false when the answer
-// came or the wait was given up. None until the interface sets one.
-using ServerWaitSignal = void (*)(bool waiting);
+// What the interface does while a statement waits on the database server,
+// on the thread that waits: called as each wait begins, again once the
+// milliseconds it answered have passed, and once with waiting false when the
+// answer came or the wait was given up; each time with the milliseconds the
+// wait has lasted. It answers when to be called again (-1: not before the
+// wait ends). None until the interface sets one.
+using ServerWaitSignal = int (*)(bool waiting, int waitedMs);
 void setServerWaitSignal(ServerWaitSignal signal);
 ServerWaitSignal serverWaitSignal();
 

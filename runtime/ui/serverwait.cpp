@@ -3,27 +3,57 @@
 #include "runtime/app/posthold.h"
 #include "runtime/sql/transaction.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+#include <vector>
 
 namespace rt {
 
 namespace {
 
-bool g_waiting = false;
-bool g_inside = false;
+// The road's waits, summed, past which the cursor shows. A single wait
+// past a second lets the windows repaint, then this often.
+constexpr int kShowAfterMs = 300;
+constexpr int kLookAfterMs = 1000;
+constexpr int kLookEveryMs = 50;
 
-class InputDrop : public QObject {
+// One road: from the event that started work on the server until the
+// event loop is idle again (a modal loop inside it that waits ends it too).
+struct Road {
+    bool open = false;
+    // Its waits that ended, in milliseconds.
+    int waited = 0;
+    // The wait going on now, if any.
+    bool inWait = false;
+    bool shows = false;
+    // The keys a wait's looks took, in their order: the focused field
+    // takes them once the road ends, so that a scanner's code arrives
+    // whole, and no script runs under a statement that still waits.
+    std::vector<std::unique_ptr<QEvent>> keys;
+};
+
+Road g_road;
+bool g_looking = false;
+
+class RoadInput : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod: g_road.keys.emplace_back(event->clone()); return true;
+        // Overridden, so that the key comes as a key press and is kept, not
+        // run now as a shortcut.
+        case QEvent::ShortcutOverride: event->accept(); return true;
         case QEvent::Shortcut:
-        case QEvent::InputMethod:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -44,53 +74,155 @@ public:
     }
 };
 
-InputDrop* g_drop = nullptr;
+RoadInput* g_input = nullptr;
 
-// Painting, with the input dropped by the filter: timers, sockets and what
-// the scripts posted wait, as the script that started the statement has
-// not returned. (The toolkit's own queued calls still run.)
-void paintOnly()
+const QEvent::Type kRoadEnd = QEvent::Type(QEvent::registerEventType());
+bool g_endPosted = false;
+
+// Keys that wait for a field to take them: the window that had the focus
+// closed as the road ended and the next is not active yet. Meanwhile the
+// filter goes on keeping the keys that come after them.
+bool g_keysWait = false;
+int g_focusTries = 0;
+
+// Painting and the input taken, kept or dropped by the filter: timers, sockets
+// and what the scripts posted wait, as the script that started the
+// statement has not returned. (The toolkit's own queued calls still run.)
+void look()
 {
-    if (g_inside)
+    if (g_looking)
         return;
-    g_inside = true;
+    g_looking = true;
+    holdPosted(true);
+    const bool own = !g_keysWait;
+    if (own)
+        qApp->installEventFilter(g_input);
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-    g_inside = false;
+    if (own)
+        qApp->removeEventFilter(g_input);
+    holdPosted(false);
+    g_looking = false;
 }
 
-void serverWait(bool waiting)
+// None while the focus is still in a window that went.
+QObject* focused()
+{
+    QObject* o = QGuiApplication::focusObject();
+    if (!o)
+        o = QApplication::focusWidget();
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isVisible())
+        return nullptr;
+    if (auto* w = qobject_cast<QWindow*>(o); w && !w->isVisible())
+        return nullptr;
+    return o;
+}
+
+void giveKeys()
+{
+    if (g_road.keys.empty())
+        return;
+    if (!focused() && ++g_focusTries <= 50) {
+        if (!g_keysWait) {
+            g_keysWait = true;
+            qApp->installEventFilter(g_input);
+        }
+        QTimer::singleShot(10, g_input, [] {
+            if (!g_road.shows)
+                giveKeys();
+        });
+        return;
+    }
+    if (g_keysWait) {
+        g_keysWait = false;
+        qApp->removeEventFilter(g_input);
+    }
+    g_focusTries = 0;
+    std::vector<std::unique_ptr<QEvent>> keys;
+    keys.swap(g_road.keys);
+    for (const auto& e : keys)
+        if (QObject* to = focused())
+            QCoreApplication::sendEvent(to, e.get());
+}
+
+void endRoad()
+{
+    const bool showed = g_road.shows;
+    g_road.open = false;
+    g_road.waited = 0;
+    g_road.shows = false;
+    if (!showed)
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    giveKeys();
+}
+
+class RoadEnd : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kRoadEnd)
+            return QObject::event(e);
+        g_endPosted = false;
+        // A road begun since, by a timer, goes on.
+        if (!g_road.inWait && !g_looking)
+            endRoad();
+        return true;
+    }
+
+    // The event loop found nothing to do: the road ends at its next turn.
+    void idle()
+    {
+        if (!g_road.open || g_endPosted || g_road.inWait || g_looking)
+            return;
+        g_endPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kRoadEnd));
+    }
+};
+
+RoadEnd* g_end = nullptr;
+
+int serverWait(bool waiting, int waitedMs)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     // The engine is also used off the interface's thread (the console, tests).
     if (!app || QThread::currentThread() != app->thread())
-        return;
-    if (waiting) {
-        if (!g_waiting) {
-            g_waiting = true;
-            holdPosted(true);
-            app->installEventFilter(g_drop);
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-        paintOnly();
-        return;
+        return -1;
+    if (!waiting) {
+        g_road.inWait = false;
+        g_road.waited = int(std::min<qint64>(qint64(g_road.waited) + waitedMs, INT_MAX));
+        // What came in since the last look is kept or dropped too.
+        if (waitedMs >= kLookAfterMs)
+            look();
+        return -1;
     }
-    if (!g_waiting)
-        return;
-    // What came in since the last look is dropped too.
-    paintOnly();
-    QGuiApplication::restoreOverrideCursor();
-    app->removeEventFilter(g_drop);
-    holdPosted(false);
-    g_waiting = false;
+    g_road.inWait = true;
+    g_road.open = true;
+    const qint64 road = qint64(g_road.waited) + waitedMs;
+    if (!g_road.shows && road >= kShowAfterMs) {
+        g_road.shows = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    // Only a wait this long services the windows: what it runs (the
+    // toolkit's queued calls among them) runs under a statement that has
+    // not returned.
+    if (waitedMs >= kLookAfterMs) {
+        look();
+        return kLookEveryMs;
+    }
+    const qint64 toLook = kLookAfterMs - waitedMs;
+    return int(g_road.shows ? toLook : std::min<qint64>(toLook, kShowAfterMs - road));
 }
 
 } // namespace
 
 void watchServerWaits()
 {
-    if (g_drop || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (g_input || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    g_drop = new InputDrop;
+    g_input = new RoadInput;
+    g_end = new RoadEnd;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread()))
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, g_end, [] { g_end->idle(); });
     setServerWaitSignal(&serverWait);
 }
 

@@ -729,9 +729,9 @@ void TestCheckoutWindow::frozenServerOneDeadline()
 }
 
 // F5 against a frozen backend: while the save waits, the window repaints
-// under the wait cursor, and a key and a click made meanwhile (Esc, 取消)
-// are dropped, not kept to close the window once the wait ends; the wait
-// ends saying the server did not answer. Once it answers, F5 stores the sale.
+// under the wait cursor, and a click made meanwhile (取消) is dropped, not
+// kept to close the window once the wait ends; the wait ends saying the
+// server did not answer. Once it answers, F5 stores the sale.
 void TestCheckoutWindow::longWaitShowsItAndDropsInput()
 {
     if (!tarvo::test::onServer())
@@ -771,14 +771,12 @@ void TestCheckoutWindow::longWaitShowsItAndDropsInput()
         const QPointF at = QPointF(cancel->rect().center());
         const QPointF global = QPointF(cancel->mapToGlobal(cancel->rect().center()));
         const QList<std::pair<QObject*, QEvent*>> input = {
-            {w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)},
-            {w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier)},
             {cancel,
              new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)},
             {cancel,
              new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier)},
         };
-        // The user presses Esc and clicks 取消 as the window repaints, or
+        // The user clicks 取消 as the window repaints, or
         // well into the wait when it never does.
         std::thread user([&] {
             for (int i = 0; i < 200 && !watch.painted; ++i)
@@ -791,8 +789,12 @@ void TestCheckoutWindow::longWaitShowsItAndDropsInput()
         QTest::keyClick(w, Qt::Key_F5);
         user.join();
         ::kill(backend, SIGCONT);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
+        {
+            // The event loop idle: the road ends.
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         qApp->removeEventFilter(&watch);
         said = fx.dialogs->messages().texts().join(u'|');
         open = still && still->isVisible();

@@ -1,0 +1,145 @@
+// A sale at the chain demo's shop 1 across a slow link (a relay that holds
+// each direction 80 ms in front of the server): no statement of 收款 waits
+// long, but the road does, so the wait cursor shows over it; a second 收款
+// clicked meanwhile stores nothing more.
+
+#include "bench/link_relay.h"
+#include "pos/checkout/w_pos_pay.h"
+#include "pos/till/w_bill_pos.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
+#include "tests/pos/chain_client.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/support/modal_closer.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <thread>
+
+using tarvo::test::inModal;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+bool waitCursor()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+} // namespace
+
+class TestChainTillWait : public QObject, postest::ChainClient {
+    Q_OBJECT
+    std::unique_ptr<delivo> app;
+    w_frame* frame = nullptr;
+    benchlink::LinkRelay relay;
+    QTemporaryDir out;
+
+private slots:
+    void initTestCase() { QVERIFY(loadLibraries()); }
+    void init()
+    {
+        QString why;
+        QVERIFY2(setUp(&why), qPrintable(why));
+        if (!demo->chain.onServer())
+            QSKIP("a link to a server");
+        // Receipts printed, not previewed.
+        QVERIFY(demo->owner.execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '42'") >= 0
+                && demo->owner.commit() == 0);
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString port = pg.section(QStringLiteral("port="), 1).section(u' ', 0, 0);
+        QVERIFY(relay.start(pg.section(QStringLiteral("host="), 1).section(u' ', 0, 0).toStdString(),
+                            port.isEmpty() ? 5432 : port.toInt(), 80));
+        QVERIFY(demo->folder.writeFile(
+            "System.ini",
+            QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=1\r\nServer=localhost\r\n"
+                           "DbServer=127.0.0.1:%1/%2\r\nDbUser=%3\r\n")
+                .arg(relay.port())
+                .arg(demo->chain.database(), demo->chain.shopLogin(QStringLiteral("1")))
+                .toUtf8()));
+        app = std::make_unique<delivo>();
+        frame = start(*app);
+        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+    }
+    void cleanup()
+    {
+        tearDown();
+        frame = nullptr;
+        app.reset();
+        relay.stop();
+    }
+
+    void saleUnderTheWaitCursor()
+    {
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        settle();
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        if (till->ddlb_ywy->text().trimmed().isEmpty() && till->ddlb_ywy->totalItems() > 1)
+            till->ddlb_ywy->selectItem(2);
+        settle();
+        const QString code = QStringLiteral("2000001000038");
+        till->sle_tm->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_tm, code);
+        QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        settle();
+        QCOMPARE(till->dw_det->rowCount(), 1);
+
+        QString key;
+        bool shown = false;
+        qint64 stored = -1;
+        inModal([&](QWidget* m) {
+            auto* w = qobject_cast<pos::w_pos_pay*>(m);
+            QVERIFY(w);
+            key = w->saveKey();
+            w->cbx_print->setChecked(true);
+            // The cashier clicks 收款 again as the sale goes to the server.
+            QWidget* ok = w->cb_ok;
+            const QPointF at = QPointF(ok->rect().center());
+            const QPointF global = QPointF(ok->mapToGlobal(ok->rect().center()));
+            const QList<std::pair<QObject*, QEvent*>> input = {
+                {ok, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {})},
+                {ok, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {})},
+            };
+            const long long before = relay.roundTrips();
+            std::thread user([&] {
+                for (int i = 0; i < 500 && relay.roundTrips() < before + 2; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                for (const auto& [to, e] : input)
+                    QCoreApplication::postEvent(to, e);
+            });
+            QTest::keyClick(w, Qt::Key_F5);
+            user.join();
+            // Each trip of the sale waits about 160 ms, its road past 0.3 s.
+            shown = waitCursor();
+        });
+        rt::PrintFileScope toFile(out.filePath(QStringLiteral("receipt.pdf")));
+        QTest::keyClick(till->sle_tm, Qt::Key_F5);
+        // The event loop idle: the road ends.
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+        settle();
+        QVERIFY(shown);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        stored = postest::rows(demo->owner, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND SaveKey = ?", {key})
+                     .toLongLong();
+        QCOMPARE(stored, 1);
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestChainTillWait)
+#include "test_chain_till_wait.moc"

@@ -1,0 +1,214 @@
+// The wait cursor over a road, told by the database layer of its waits: the
+// test stands in for the layer, calling the interface's hook as a statement
+// waits, with the waits' lengths it chose.
+
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/serverwait.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+bool waitCursor()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// One statement's wait of ms as the engine waits it: the hook told as it
+// begins, each time it asked to hear again within the wait, and as it ends.
+// between: run as the wait is half way.
+void wait(int ms, const std::function<void()>& between = {})
+{
+    const rt::ServerWaitSignal tell = rt::serverWaitSignal();
+    int at = 0;
+    bool ran = false;
+    for (int next = tell(true, 0); next >= 0 && at + next <= ms;) {
+        at += std::max(next, 1);
+        next = tell(true, at);
+        if (between && !ran && at >= ms / 2) {
+            ran = true;
+            between();
+        }
+    }
+    if (between && !ran)
+        between();
+    tell(false, ms);
+}
+
+// The event loop is idle: the road ends.
+void idle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+class TestServerWait : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        rt::watchServerWaits();
+        QVERIFY(rt::serverWaitSignal());
+    }
+    void cleanup()
+    {
+        idle();
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The waits of one road summed, however many; "|" is the event loop
+    // idle between them.
+    void cursorOverTheRoad_data()
+    {
+        QTest::addColumn<QString>("waits");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("one short wait") << "250" << false;
+        QTest::newRow("one long wait") << "350" << true;
+        QTest::newRow("two short waits past it") << "200 150" << true;
+        QTest::newRow("seven of 50 ms") << "50 50 50 50 50 50 50" << true;
+        QTest::newRow("six of 50 ms") << "50 50 50 50 50 40" << false;
+        QTest::newRow("the loop took an event between") << "200 | 150" << false;
+        QTest::newRow("past it after the loop took one") << "200 | 150 200" << true;
+    }
+    void cursorOverTheRoad()
+    {
+        QFETCH(QString, waits);
+        QFETCH(bool, shows);
+        bool shown = false;
+        for (const QString& w : waits.split(u' ')) {
+            if (w == QLatin1String("|")) {
+                idle();
+                QVERIFY(!waitCursor());
+                continue;
+            }
+            wait(w.toInt(), [&] { shown = waitCursor(); });
+        }
+        // Shown from inside the wait that passed it to the road's end, the
+        // work between its waits included.
+        QCOMPARE(shown, shows);
+        QCOMPARE(waitCursor(), shows);
+        idle();
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Under the cursor a scanner's code typed into the focused field
+    // arrives whole once the road ends, and nothing of it runs meanwhile
+    // (its Return would start work under a statement that still waits); a
+    // click on a button is dropped.
+    void keysKeptClicksDropped()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        auto* button = new QPushButton(QStringLiteral("收款"));
+        layout->addWidget(field);
+        layout->addWidget(button);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QStringList heard;
+        connect(button, &QPushButton::clicked, [&] { heard << QStringLiteral("clicked"); });
+        connect(field, &QLineEdit::returnPressed, [&] { heard << QStringLiteral("return ") + field->text(); });
+        int painted = 0;
+        struct Paints : QObject {
+            int* n;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint && waitCursor())
+                    ++*n;
+                return false;
+            }
+        } paints;
+        paints.n = &painted;
+        qApp->installEventFilter(&paints);
+
+        const QString code = QStringLiteral("6901234567892");
+        const QPoint at = button->rect().center();
+        auto post = [&](const QString& keys) {
+            for (const QChar c : keys) {
+                QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c)));
+                QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c)));
+            }
+        };
+        wait(200);
+        wait(400, [&] {
+            // The user clicks 收款 again as the scanner types.
+            QCoreApplication::postEvent(button,
+                                        new QMouseEvent(QEvent::MouseButtonPress, at, button->mapToGlobal(at),
+                                                        Qt::LeftButton, Qt::LeftButton, {}));
+            QCoreApplication::postEvent(
+                button,
+                new QMouseEvent(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, {}, {}));
+            post(code.left(6));
+            window.update();
+        });
+        // The rest of the code came between the road's waits.
+        post(code.mid(6));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}));
+        // A queued call made before the road's last wait.
+        QTimer::singleShot(0, &window, [&] { heard << QStringLiteral("queued"); });
+        wait(100);
+        QVERIFY(waitCursor());
+        // Short waits service nothing: no call runs under a statement that
+        // has not returned.
+        QCOMPARE(painted, 0);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(heard, QStringList());
+        // One wait past a second repaints the window and takes the input
+        // in: its keys kept, its click dropped.
+        wait(1200, [&] { window.update(); });
+        QVERIFY(painted > 0);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(heard, QStringList{QStringLiteral("queued")});
+        heard.clear();
+        qApp->removeEventFilter(&paints);
+
+        idle();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(heard, QStringList{QStringLiteral("return ") + code});
+        QCOMPARE(field->text(), code);
+        // Once the road ended the button answers again.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(heard.size(), 2);
+    }
+
+    // The window that had the focus closed as the road ended (a sale's
+    // payment window): the keys go to the field focused next.
+    void keysGoToTheNextFocus()
+    {
+        QLineEdit below;
+        below.show();
+        QVERIFY(QTest::qWaitForWindowActive(&below));
+        QLineEdit top;
+        top.show();
+        QVERIFY(QTest::qWaitForWindowActive(&top));
+        // Taken while the window was there, by a wait past a second.
+        wait(1200, [&] {
+            for (const QChar c : QStringLiteral("V0003")) {
+                QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c)));
+                QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c)));
+            }
+        });
+        top.hide();
+        idle();
+        QCOMPARE(below.text(), QString());
+        // The window manager activates the window below.
+        below.activateWindow();
+        QTRY_COMPARE(below.text(), QStringLiteral("V0003"));
+        QCOMPARE(top.text(), QString());
+    }
+};
+
+QTEST_MAIN(TestServerWait)
+#include "test_serverwait.moc"
