@@ -215,14 +215,16 @@ bool rememberLogin(const rt::DataSource& at, const rt::ServerLogin& login)
 
 // What the console says of the server's other databases that every login
 // may connect to (PostgreSQL grants PUBLIC CONNECT on a database by
-// default): "" when there are none.
+// default): "" when there are none. By its key, not its name: a database
+// dropped while the list is read is left out, where its name would fail the
+// whole question.
 QString openToPublic(const rt::DataSource& server)
 {
     rt::Transaction t;
     rt::RowSet rows;
     if (t.connect(rt::dbParmOf(server)) != 0
         || t.select(QStringLiteral("SELECT datname FROM pg_database WHERE datname <> ? AND datallowconn "
-                                   "AND has_database_privilege('public', datname, 'CONNECT') ORDER BY datname"),
+                                   "AND has_database_privilege('public', oid, 'CONNECT') ORDER BY datname"),
                     {rt::Value(server.database)}, rows)
             != 0)
         return QStringLiteral("Which other databases of the server every login may connect to could not be asked: %1")

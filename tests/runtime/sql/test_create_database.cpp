@@ -391,8 +391,11 @@ private Q_SLOTS:
         const QString password = shop.value(2).mid(10);
         QCOMPARE(password.size(), 24);
         // The tests' server leaves its own databases open to every login, as a new server does.
-        QVERIFY2(shop.join('\n').contains("Every login may connect to these other databases of the server: postgres"),
-                 qPrintable(shop.join('\n')));
+        // Other tests' databases may be there too.
+        const QString open = shop.join('\n');
+        QVERIFY2(open.contains(QRegularExpression("Every login may connect to these other databases of the server: "
+                                                  "([^\\n]*, )?postgres[,.]")),
+                 qPrintable(open));
         QString kept;
         QVERIFY(rt::Registry::user().getString(keptPasswords(name), name + "_shop4", kept));
         QCOMPARE(rt::unprotectText(kept), password);
