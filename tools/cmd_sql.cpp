@@ -215,18 +215,24 @@ bool rememberLogin(const rt::DataSource& at, const rt::ServerLogin& login)
 
 // What the console says of the server's other databases that every login
 // may connect to (PostgreSQL grants PUBLIC CONNECT on a database by
-// default): "" when there are none. By its key, not its name: a database
-// dropped while the list is read is left out, where its name would fail the
-// whole question.
+// default): "" when there are none.
 QString openToPublic(const rt::DataSource& server)
 {
     rt::Transaction t;
     rt::RowSet rows;
-    if (t.connect(rt::dbParmOf(server)) != 0
-        || t.select(QStringLiteral("SELECT datname FROM pg_database WHERE datname <> ? AND datallowconn "
-                                   "AND has_database_privilege('public', oid, 'CONNECT') ORDER BY datname"),
-                    {rt::Value(server.database)}, rows)
-            != 0)
+    bool asked = t.connect(rt::dbParmOf(server)) == 0;
+    // A database another client drops while the list is read fails the
+    // question by its name: asked again, it is gone from the list.
+    for (int attempt = 0; asked && attempt < 3; ++attempt) {
+        asked = t.select(QStringLiteral("SELECT datname FROM pg_database WHERE datname <> ? AND datallowconn "
+                                        "AND has_database_privilege('public', datname, 'CONNECT') ORDER BY datname"),
+                         {rt::Value(server.database)}, rows)
+            == 0;
+        if (asked)
+            break;
+        asked = t.sqlErrText().contains(QLatin1String("does not exist"));
+    }
+    if (rows.columnCount() == 0)
         return QStringLiteral("Which other databases of the server every login may connect to could not be asked: %1")
             .arg(rt::maskPasswords(t.sqlErrText()));
     QStringList names;
