@@ -148,6 +148,16 @@ std::unique_ptr<Engine> createPostgresEngine();
 // round trip (a prepare and its description count as theirs): what the
 // load bench counts per sale.
 qint64 postgresRoundTrips();
+// A unit of work that held a server's write lock (its shop's row, or the
+// database's): the round trips it waited on from the one that took the lock
+// to the one that ended it, which every other writer of its shop waits
+// through, and its first statement after the lock (what it was).
+struct LockedUnit {
+    qint64 trips = 0;
+    QString first;
+};
+// The units this process has ended since the last call, oldest first.
+std::vector<LockedUnit> takeLockedUnits();
 // The parameter types this process has learnt of statements' texts, dropped:
 // as a new process starts (a test or a bench of a first use).
 void forgetPostgresTypes();

@@ -4,6 +4,7 @@
 #include "runtime/sql/pg_nodes.h"
 
 #include <QLibrary>
+#include <QMutex>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -25,6 +26,17 @@ std::atomic<qint64> g_roundTrips{0};
 } // namespace
 
 qint64 postgresRoundTrips() { return g_roundTrips.load(std::memory_order_relaxed); }
+
+namespace {
+QMutex g_lockedMutex;
+std::vector<LockedUnit> g_locked;
+} // namespace
+
+std::vector<LockedUnit> takeLockedUnits()
+{
+    QMutexLocker hold(&g_lockedMutex);
+    return std::exchange(g_locked, {});
+}
 
 namespace pg {
 
@@ -157,8 +169,29 @@ bool Connection::trip(std::vector<Item>&& own)
     queued = std::move(later);
     for (Item& i : own)
         items.push_back(std::move(i));
+    if (beginPending) {
+        locking = true;
+        lockTrips = 0;
+    }
     beginPending = false;
-    return send(items);
+    const bool ok = send(items);
+    if (locking && (!conn || pq().PQtransactionStatus(conn) == PQTRANS_IDLE))
+        lockEnded();
+    return ok;
+}
+
+void Connection::lockEnded()
+{
+    {
+        QMutexLocker hold(&g_lockedMutex);
+        // Nobody may ever take them: the oldest go.
+        if (g_locked.size() >= 10000)
+            g_locked.erase(g_locked.begin(), g_locked.begin() + 5000);
+        g_locked.push_back({lockTrips, QString::fromUtf8(lockFirst)});
+    }
+    locking = false;
+    lockTrips = 0;
+    lockFirst.clear();
 }
 
 void Connection::dropUnsent()
@@ -254,6 +287,8 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
     const LibPq& q = pq();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     ++trips;
+    if (locking)
+        ++lockTrips;
     // Each statement may take the server's time-out, counted from the answer
     // before it: a server that answers nothing is given up on within one
     // deadline, however many statements the trip carries.
@@ -455,6 +490,8 @@ void Connection::drop(const ErrorInfo& why)
     conn = nullptr;
     queued.clear();
     beginPending = false;
+    if (locking)
+        lockEnded();
     lost = true;
     lostError = why;
 }

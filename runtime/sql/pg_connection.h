@@ -167,6 +167,12 @@ struct Connection {
     std::vector<Item> queued;
     // The transaction's BEGIN is queued, not yet sent.
     bool beginPending = false;
+    // A unit of work holds the write lock since the trip that took it: the
+    // trips it has waited on since, and its first statement (its name).
+    bool locking = false;
+    qint64 lockTrips = 0;
+    QByteArray lockFirst;
+    void lockEnded();
     // The step of the queued write whose failure failed the last trip.
     int failedStep = 0;
     // What failed the open transaction: every later statement of it fails

@@ -332,6 +332,8 @@ public:
     void items(std::vector<Item>& out, bool queue = false, int step = 0, const QString& refused = QString())
     {
         fillNow();
+        if ((m_c->locking || m_c->beginPending) && m_c->lockFirst.isEmpty())
+            m_c->lockFirst = m_text.left(120);
         if (m_named && !m_named->parsed && !m_named->parseQueued) {
             Item p;
             p.send = [named = m_named, text = m_text, types = m_typesKnown ? m_paramTypes : QVector<Oid>()](PGconn* c) {

@@ -2,6 +2,7 @@
 // round trips each costs. The program runs on the file database and, in the
 // second test pass, on the database server.
 
+#include "runtime/sql/engine.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
@@ -345,6 +346,40 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("Code = 'W'")), 5);
         QCOMPARE(count(QStringLiteral("Code = 'L'")), 1);
         QCOMPARE(count(QStringLiteral("IID = 300 AND Code = '' AND Amount IS NULL")), 1);
+    }
+
+    // The trips a unit waits on while it holds the write lock, as the engine
+    // tells them: from the trip that takes the lock to its commit or rollback.
+    void lockedUnitTrips()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file has no round trips");
+        const QString kept = QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ? /* kept */");
+        rt::sqlengine::takeLockedUnits();
+        {
+            UnitOfWork unit(m_t);
+            QVERIFY(m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0);
+            QCOMPARE(m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Amount = 1 WHERE IID = 2"), {}, 1, 1), 0);
+            QVERIFY(unit.commit());
+        }
+        {
+            UnitOfWork unit(m_t);
+            QVERIFY(m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0);
+            QVERIFY(m_t.selectInto(kept, {Value(qint64(2))}, m_row) == 0);
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Amount = 2 WHERE IID = 2")), 0);
+            // Given up: its rollback is a trip the lock is held through too.
+        }
+        {
+            UnitOfWork unit(m_t);
+            QVERIFY(unit.commit()); // nothing sent: no lock taken
+        }
+        QVERIFY(m_t.selectInto(kept, {Value(qint64(1))}, m_row) == 0); // outside a unit
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QCOMPARE(units.size(), size_t(2));
+        QCOMPARE(units[0].trips, 2);
+        QVERIFY2(units[0].first.startsWith(QLatin1String("SELECT Code FROM T_Thing")), qPrintable(units[0].first));
+        QCOMPARE(units[1].trips, 4);
+        QVERIFY(rt::sqlengine::takeLockedUnits().empty());
     }
 
     // A blank for a number is no value on a server (a file keeps it as it
