@@ -164,7 +164,11 @@ int walk(const QString& what, bool previewed)
     clienttest::resetSession(&quits);
     clienttest::resetGlobals();
     QDir::setCurrent(folder);
-    rt::FixedClock clockAt(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
+    // Each walk a minute after the one before, as users sign in at times of
+    // their own: the same second would give the login's log the key the
+    // last walk's took, and the walk would pay for finding another.
+    rt::FixedClock clockAt(
+        QDateTime(QDate(2026, 3, 2), QTime(17, 30).addSecs(60 * qEnvironmentVariableIntValue("TARVO_ROADS_MINUTE"))));
     tarvo::test::ScriptedDialogs dialogs;
     QTemporaryDir out;
     rt::PrintFileScope printed(out.filePath(QStringLiteral("receipt.pdf")));
@@ -386,6 +390,7 @@ int main(int argc, char** argv)
     bool ok = true;
     QString connects;
     // Each walk in a process of its own: nothing of an earlier one known.
+    int minute = 0;
     for (const char* what : {"start", "size", "walk"}) {
         for (const char* option : {"是", "否"}) {
             if (owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '42'"),
@@ -400,6 +405,7 @@ int main(int argc, char** argv)
             env.insert(QStringLiteral("TARVO_ROADS_WALK"),
                        QString::fromLatin1(what) + QLatin1Char(' ')
                            + QLatin1String(option == std::string_view("是") ? "yes" : "no"));
+            env.insert(QStringLiteral("TARVO_ROADS_MINUTE"), QString::number(minute++));
             env.insert(QStringLiteral("TARVO_ROADS_DB"), shop.demo->chain.database());
             env.insert(QStringLiteral("TARVO_ROADS_LOGIN"), shop.demo->chain.shopLogin(QStringLiteral("1")));
             env.insert(QStringLiteral("TARVO_ROADS_FOLDER"), shop.demo->folder.path());
