@@ -19,8 +19,8 @@
 // scan of a product the till has read 1, the till's 收款 to the payment
 // window 1 (its options and the liveness of the server), a sale from the
 // payment window's 收款 to its receipt printed and marked printed 3, the
-// first walk-in sale of the process too. Exits 1 when a road failed or
-// missed its goal.
+// first walk-in sale of the process too, each desk window a shop uses 3 to
+// open. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
 #include "common/w_printview.h"
@@ -132,6 +132,91 @@ bool sell(pos::w_bill_pos* w, const QString& opening, bool previewed)
     QTest::keyClick(w->sle_tm, Qt::Key_F5);
     QApplication::processEvents();
     return paid;
+}
+
+// The windows a shop's users open from the desk and the till's menu, each
+// from the click to the window shown and idle: its goal 3. A window the
+// event shows modal is measured as it shows, then closed.
+bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
+{
+    struct Opening {
+        const char* name;
+        const char* group; // the desk's group, or null: the till's menu event
+        const char* target;
+    };
+    const Opening openings[] = {
+        {"库存查询", nullptr, "ue_kccx"},           {"商品资料", nullptr, "ue_spxxgl"},
+        {"会员办理", nullptr, "ue_hybl"},           {"维修管理 from the till", nullptr, "ue_wxgl"},
+        {"收银交班", nullptr, "ue_syjb"},           {"结账记录查询", nullptr, "ue_jzcx"},
+        {"小票重打", nullptr, "ue_xpcd"},           {"日常收入", nullptr, "ue_rcsr"},
+        {"日常支出", nullptr, "ue_rczc"},           {"销售单据查询", nullptr, "ue_yymxcx"},
+        {"销售日报查询", nullptr, "ue_xslrcx"},     {"销售明细查询", nullptr, "ue_xsmxcx"},
+        {"退货管理", nullptr, "ue_thgl"},           {"换货管理", nullptr, "ue_hhgl"},
+        {"员工工资管理", nullptr, "ue_gzgl"},       {"维修登记", "门店管理", "w_bill_wx_edit"},
+        {"维修管理", "门店管理", "w_bill_wx_list"},
+    };
+    bool ok = true;
+    for (const Opening& o : openings) {
+        const QString name = QString::fromUtf8(o.name) + QStringLiteral(" open");
+        QList<QObject*> before = rt::Session::instance().openWindows();
+        bool ended = false;
+        // Watches for a modal window while the event runs; gone with the
+        // iteration, so that it never sees the next window's.
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || ended)
+                return;
+            ended = true;
+            watch.stop();
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            end(name, 3);
+            // What the window opened over itself goes with it.
+            while (QWidget* top = QApplication::activeModalWidget()) {
+                if (auto* w = qobject_cast<rt::Window*>(top))
+                    rt::close(w);
+                else
+                    top->close();
+                QApplication::processEvents();
+                if (top == m)
+                    break;
+            }
+        });
+        watch.start();
+        begin();
+        bool fired = true;
+        if (o.group)
+            fired = postest::ChainClient::clickDesk(frame, QString::fromUtf8(o.group), QString::fromUtf8(o.target));
+        else if (till->isLive())
+            till->triggerEvent(QString::fromUtf8(o.target));
+        else
+            fired = false;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        if (!fired) {
+            std::fprintf(stderr, "%s: not on the desk, or the till is gone\n", o.name);
+            ok = false;
+            continue;
+        }
+        if (!ended) {
+            QObject* opened = nullptr;
+            for (QObject* w : rt::Session::instance().openWindows())
+                if (!before.contains(w))
+                    opened = w;
+            end(name, 3);
+            if (!opened) {
+                std::fprintf(stderr, "%s: no window opened\n", o.name);
+                ok = false;
+            } else if (auto* w = qobject_cast<rt::Window*>(opened); w && w->isLive()) {
+                rt::close(w);
+            }
+        }
+        watch.stop();
+        QApplication::processEvents();
+    }
+    return ok;
 }
 
 } // namespace
@@ -252,7 +337,7 @@ int walk(const QString& what, bool previewed)
 
     pos::w_bill_pos* till = nullptr;
     for (const char* when : {"", " again"}) {
-        if (what == QLatin1String("size") && till)
+        if (what != QLatin1String("walk") && till)
             break;
         if (till)
             rt::close(till);
@@ -268,6 +353,15 @@ int walk(const QString& what, bool previewed)
     }
     if (till->ddlb_ywy->text().trimmed().isEmpty())
         till->ddlb_ywy->selectItem(2);
+    if (what == QLatin1String("desk")) {
+        ok = openDeskWindows(frame, till);
+        report();
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
+                rt::close(w);
+        QApplication::processEvents();
+        return ok ? 0 : 1;
+    }
     if (what == QLatin1String("size")) {
         // A white M T-shirt's size barcode, the process's first scan.
         begin();
@@ -391,7 +485,7 @@ int main(int argc, char** argv)
     QString connects;
     // Each walk in a process of its own: nothing of an earlier one known.
     int minute = 0;
-    for (const char* what : {"start", "size", "walk"}) {
+    for (const char* what : {"start", "size", "walk", "desk"}) {
         for (const char* option : {"是", "否"}) {
             if (owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '42'"),
                               {rt::Value(QString::fromUtf8(option))})
