@@ -821,15 +821,26 @@ DO $$
 DECLARE
   o record;
   added integer;
+  fcalls text;
+  vnames text;
+  vids oid ARRAY;
+  vrels name ARRAY;
+  vdefs text ARRAY;
 BEGIN
   CREATE TEMP TABLE rt_hidden (kind "char", oid oid, name name) ON COMMIT DROP;
   INSERT INTO rt_hidden SELECT 'f', p.oid, p.proname FROM pg_catalog.pg_proc p
     WHERE p.prokind = 'f' AND @CONDITION@;
+  -- The text of each view once, and one pattern of every name hidden so far:
+  -- a view against each name apart took seconds.
+  SELECT array_agg(v.oid), array_agg(v.relname), array_agg(pg_catalog.pg_get_viewdef(v.oid))
+    INTO vids, vrels, vdefs FROM pg_catalog.pg_class v WHERE v.relkind = 'v';
   LOOP
-    INSERT INTO rt_hidden SELECT 'v', v.oid, v.relname FROM pg_catalog.pg_class v
-      WHERE v.relkind = 'v' AND NOT EXISTS (SELECT 1 FROM rt_hidden h WHERE h.kind = 'v' AND h.oid = v.oid)
-        AND EXISTS (SELECT 1 FROM rt_hidden h WHERE pg_catalog.pg_get_viewdef(v.oid)
-                    ~ ('\m' || h.name || CASE h.kind WHEN 'f' THEN '\(' ELSE '\M' END));
+    SELECT '\m(' || string_agg(DISTINCT regexp_replace(h.name, '(\W)', '\\\1', 'g'), '|') FILTER (WHERE h.kind = 'f') || ')\(',
+           '\m(' || string_agg(DISTINCT regexp_replace(h.name, '(\W)', '\\\1', 'g'), '|') FILTER (WHERE h.kind = 'v') || ')\M'
+      INTO fcalls, vnames FROM rt_hidden h;
+    INSERT INTO rt_hidden SELECT 'v', u.oid, u.relname FROM unnest(vids, vrels, vdefs) AS u (oid, relname, def)
+      WHERE NOT EXISTS (SELECT 1 FROM rt_hidden h WHERE h.kind = 'v' AND h.oid = u.oid)
+        AND (u.def ~ fcalls OR u.def ~ vnames);
     GET DIAGNOSTICS added = ROW_COUNT;
     EXIT WHEN added = 0;
   END LOOP;

@@ -373,6 +373,9 @@ class TestChainActivity : public QObject {
   FOR t IN SELECT oid::regclass AS n FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relkind = 'r' LOOP
     EXECUTE format('ALTER TABLE %s SET (autovacuum_enabled = false)', t.n);
   END LOOP; END $$)SQL");
+        // Nor an analysis of the catalogues the chain's making changed, due a
+        // little later: it would move what every login reads of them.
+        admin.rows("ANALYZE");
         admin.rows("INSERT INTO t_store (regid, ck, pid, amount) VALUES ('3', '3店门市', 'P1', 1000)");
         const qint64 pid = seller.rows("SELECT pg_backend_pid()").toLongLong();
         QStringList leftOut;
@@ -426,14 +429,30 @@ class TestChainActivity : public QObject {
         QStringList out = moved("by sales:", looks, before, afterSales, idleBefore, idleAfter);
 
         // Mid-save: two looks a moment apart, then one while shop 3's unit
-        // holds its lock and its rows are written but not committed.
-        const QStringList quiet = figures(shop, looks);
-        const QStringList quietAfter = figures(shop, looks);
+        // holds its lock and its rows are written but not committed. Without
+        // the looks that take a transaction id themselves (a right given
+        // back): each would move every count between the two quiet looks.
+        QList<Look> still;
+        const QString xmax = QStringLiteral("SELECT pg_snapshot_xmax(pg_current_snapshot())");
+        for (const Look& l : looks) {
+            const QString before = admin.rows(xmax);
+            shop.rows(l.sql);
+            if (admin.rows(xmax) == before)
+                still << l;
+        }
+        // Before each second look another login's transaction ends, as on
+        // any server some always do: a snapshot lists the units still open
+        // only below the last that ended.
+        const QString another = QStringLiteral("SELECT 1 FROM pg_current_xact_id()");
+        const QStringList quiet = figures(shop, still);
+        admin.rows(another);
+        const QStringList quietAfter = figures(shop, still);
         if (const QString e = seller.rows("BEGIN; " + saleOf(QStringLiteral("'3SK%1'").arg(++sold))); !e.isEmpty())
             return {"the unit failed: " + e};
-        const QStringList midSave = figures(shop, looks);
+        admin.rows(another);
+        const QStringList midSave = figures(shop, still);
         seller.rows("COMMIT");
-        out << moved("mid-save:", looks, quietAfter, midSave, quiet, quietAfter);
+        out << moved("mid-save:", still, quietAfter, midSave, quiet, quietAfter);
         return out;
     }
 
