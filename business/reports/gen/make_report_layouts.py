@@ -23,7 +23,8 @@ OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file_
 ARGS = 'arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) ("ls_Cust", string))'
 # A note's lines are those of its shop: on a chain's database every shop's
 # numbers run alike (the first edition's RegID is NULL, and matches as '').
-NOTE_LINES = "FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO AND COALESCE(A.RegID, '') = COALESCE(B.RegID, '')"
+NOTE_LINES = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO "
+              "AND COALESCE(A.RegID, '') = COALESCE(B.RegID, '')")
 COUNTED = ("WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
            "AND (:ls_Cust = '' OR B.CustID = :ls_Cust) AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)")
 FROM = NOTE_LINES + " " + COUNTED
@@ -32,7 +33,7 @@ FROM = NOTE_LINES + " " + COUNTED
 # shown as its code and name in a column of their own. They are read on a
 # chain's database only, which has T_ShopLogin.
 SHOP_JOIN = "LEFT JOIN T_ShopLogin S ON S.RegID = A.RegID"
-SHOP_LABEL = ("CASE WHEN COALESCE(S.ShopName, '') = '' THEN A.RegID ELSE A.RegID || ' ' || S.ShopName END")
+SHOP_LABEL = "CASE WHEN COALESCE(S.ShopName, '') = '' THEN A.RegID ELSE A.RegID || ' ' || S.ShopName END"
 SHOP_GROUP = ["A.RegID", "S.ShopName"]
 SHOP_ORDER = ["length(A.RegID)", "A.RegID"]  # codes as numbers: 2 before 10
 SHOP_WIDTH = 400
@@ -321,11 +322,12 @@ def shipping_layout(shops):
     cols = [("orderno", "城市", 18, 677, "0", 1), ("linkman", "收货人", 699, 649, "0", 3),
             ("tel", "收货人电话", 1353, 914, "0", 2), ("qkmoney", "代收货款", 2272, 567, "1", 4),
             ("rem1", "常用物流", 2843, 805, "0", 5)]
+    cols = [(obj, cap, x + shift, w, align, cid) for obj, cap, x, w, align, cid in cols]
     if shops:
-        cols = [("shop", "门店", 18 - shift, SHOP_WIDTH, "0", 6)] + cols
+        cols.insert(0, ("shop", "门店", 18, SHOP_WIDTH, "0", 6))
     for obj, cap, x, w, align, cid in cols:
-        out.append(text(obj + "_t", "header", x + shift, 308, w, 80, cap, border="2"))
-        out.append(column(obj, cid, x + shift, w, "[general]", align))
+        out.append(text(obj + "_t", "header", x, 308, w, 80, cap, border="2"))
+        out.append(column(obj, cid, x, w, "[general]", align))
     write("dw_rpt_fhqd_shops" if shops else "dw_rpt_fhqd", out)
 
 
