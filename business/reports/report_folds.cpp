@@ -54,15 +54,24 @@ void foldDayTable(const rt::DataStore& lines, rt::DataStore& out)
     const int cUnit = lines.columnNumber(QStringLiteral("unit"));
     const int cAmount = lines.columnNumber(QStringLiteral("amount"));
     const int cMoney = lines.columnNumber(QStringLiteral("billmoney"));
+    const int cShop = lines.columnNumber(QStringLiteral("regid"));
     struct Product {
         std::array<Decimal, 31> days{};
         Decimal quantity, money;
     };
     QHash<QString, int> rowOf;
+    // A code is its shop's product, named by its first line there; shops'
+    // products of one code are one row where they have that name too.
+    QHash<QString, QString> nameIn; // shop and code -> its name
     std::vector<Product> products;
     for (int l = 1; l <= count; ++l) {
         const QString id = lines.getItemString(l, cId);
-        const QString key = id.toLower();
+        const QString shop = cShop >= 1 ? lines.getItemString(l, cShop) : QString();
+        const QString code = id.toLower();
+        auto named = nameIn.find(shop + u'\n' + code);
+        if (named == nameIn.end())
+            named = nameIn.insert(shop + u'\n' + code, lines.getItemString(l, cName));
+        const QString key = code + u'\n' + *named;
         auto it = rowOf.find(key);
         if (it == rowOf.end()) {
             const int r = out.insertRow(0);

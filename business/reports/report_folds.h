@@ -17,8 +17,10 @@ bool sharesADayColumn(const QDate& start, const QDate& end);
 // The lines of dw_rpt_spxs_data (in date order) folded into the rows of
 // dw_rpt_spxs: one row per product code (found by a hash, codes without
 // regard to case), named by its first line, its quantity of each day in the
-// day's column, the total quantity and amount and the average price. No
-// lines: one row of zeros.
+// day's column, the total quantity and amount and the average price. Lines
+// of several shops (their regid): a code is each shop's own product, one row
+// with another shop's of that code only where its first line names it alike.
+// No lines: one row of zeros.
 void foldDayTable(const rt::DataStore& lines, rt::DataStore& table);
 
 // The deliveries (dw_rpt_crhzb_data) and purchases (dw_rpt_sprk_data) of a

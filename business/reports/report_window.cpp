@@ -165,7 +165,10 @@ void ReportWindow::open()
 void ReportWindow::translateTexts()
 {
     rt::DataStore& ds = dw_rpt->dataStore();
-    for (const QString& object : m_spec.translated) {
+    QStringList objects = m_spec.translated;
+    if (m_spec.rowsByShop && m_spec.translateFrame)
+        objects << QStringLiteral("shop_t");
+    for (const QString& object : std::as_const(objects)) {
         bool has = false;
         const QString text = report::layoutText(ds, object, &has);
         if (has)
@@ -218,9 +221,21 @@ qint32 ReportWindow::chosenShop() const
     return m_shops.isEmpty() || at < 1 ? 0 : m_shops.at(at - 1).key;
 }
 
+void ReportWindow::takeLayoutFor(qint32 shop)
+{
+    const QString wanted =
+        m_spec.rowsByShop && shop == brix::kEveryShop ? m_spec.layout + QStringLiteral("_shops") : m_spec.layout;
+    if (dw_rpt->dataObject().compare(wanted, Qt::CaseInsensitive) == 0)
+        return;
+    dw_rpt->setDataObject(wanted);
+    dw_rpt->setTransObject(rt::sqlca());
+    translateTexts();
+}
+
 void ReportWindow::ue_refresh()
 {
     dw_rpt->setFocus();
+    takeLayoutFor(chosenShop());
     // A failed retrieve has shown the database's error; no rows of an
     // earlier period stay under the new period line.
     {

@@ -58,6 +58,10 @@ struct ReportSpec {
     // tables: the chain's office chooses the shops it reads (门店, 全部门店
     // first), and the period line names them.
     bool shopsRead = false;
+    // Its rows are of partners or salesmen, each shop's own: 全部门店 reads
+    // the layout + "_shops", whose rows go by shop, named in its first
+    // column, so that two shops' namesakes are two rows.
+    bool rowsByShop = false;
 };
 
 // The report window (w_rpt_base): a period, a customer and a product box over
@@ -107,11 +111,13 @@ public:
     std::unique_ptr<PartnerSearch> custSearch, prodSearch;
 
 protected:
-    // The translation of the listed layout texts, once.
+    // The translation of the listed layout texts, once a layout.
     virtual void translateTexts();
 
 private:
     void clicked(int row, const QString& dwo);
+    // The layout the chosen shops are read with.
+    void takeLayoutFor(qint32 shop);
 
     ReportSpec m_spec;
     QList<report::ShopChoice> m_shops;

@@ -15,6 +15,9 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("销售报表(送货车号)");
         s.layout = QStringLiteral("dw_rpt_car");
+        // A car's number is the vehicle's, whichever shop sent it: one row
+        // across the chain.
+        s.shopsRead = true;
         s.labelWidth = 229;
         s.boxShift = 9;
         s.dateLabelX = 23;

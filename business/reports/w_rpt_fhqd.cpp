@@ -15,6 +15,8 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("发货清单");
         s.layout = QStringLiteral("dw_rpt_fhqd");
+        s.shopsRead = true;
+        s.rowsByShop = true;
         s.translated = {QStringLiteral("t_title")};
         return s;
     }

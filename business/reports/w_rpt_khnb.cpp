@@ -15,6 +15,8 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("客户分类年报");
         s.layout = QStringLiteral("dw_rpt_khnb");
+        s.shopsRead = true;
+        s.rowsByShop = true;
         s.translated = {QStringLiteral("t_title"),  QStringLiteral("custname_t"),  QStringLiteral("c_month_t"),
                         QStringLiteral("amount_t"), QStringLiteral("billmoney_t"), QStringLiteral("inmoney_t"),
                         QStringLiteral("t_unit"),   QStringLiteral("lr_t")};

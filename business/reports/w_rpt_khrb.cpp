@@ -15,6 +15,8 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("客户分类日报");
         s.layout = QStringLiteral("dw_rpt_khrb");
+        s.shopsRead = true;
+        s.rowsByShop = true;
         s.translated = {QStringLiteral("t_title"),  QStringLiteral("custname_t"),  QStringLiteral("billdate_t"),
                         QStringLiteral("amount_t"), QStringLiteral("billmoney_t"), QStringLiteral("inmoney_t"),
                         QStringLiteral("t_unit"),   QStringLiteral("lr_t")};

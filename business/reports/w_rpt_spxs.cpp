@@ -2,6 +2,7 @@
 #include "business/reports/report_window.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
@@ -25,6 +26,7 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("商品销售明细表");
         s.layout = QStringLiteral("dw_rpt_spxs");
+        s.shopsRead = true;
         // The layout's texts stand as written: only the frame is translated.
         return s;
     }
@@ -42,7 +44,12 @@ public:
         dw_rpt->setRedraw(false);
         dw_rpt->reset();
         dw_data.setTransObject(rt::sqlca());
-        if (dw_data.retrieve(arguments()) >= 0)
+        int read = 0;
+        {
+            const brix::ReportRead shops(chosenShop());
+            read = dw_data.retrieve(arguments());
+        }
+        if (read >= 0)
             report::foldDayTable(dw_data, dw_rpt->dataStore());
         else
             rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + dw_data.lastError(),

@@ -15,6 +15,8 @@ public:
         ReportSpec s;
         s.title = QStringLiteral("销售报表(业务员)");
         s.layout = QStringLiteral("dw_rpt_ywy");
+        s.shopsRead = true;
+        s.rowsByShop = true;
         s.translated = {QStringLiteral("t_title"),     QStringLiteral("salesmanname_t"), QStringLiteral("amount_t"),
                         QStringLiteral("billmoney_t"), QStringLiteral("inmoney_t"),      QStringLiteral("t_unit"),
                         QStringLiteral("lr_t")};

@@ -7,7 +7,8 @@ code and one chosen product code, compared exactly ("" for all). Periods
 are the year, quarter, month and day of SendDate, the date the period is
 selected by; a day is one row whatever the times of its notes. Customer and
 product reports group by the name written on the note or line, so that
-namesakes share a row. Run from the project folder:
+namesakes share a row (a shop's: the chain's office reads the customers'
+and salesmen's by shop). Run from the project folder:
 
     python3 business/reports/gen/make_report_layouts.py [folder]
 
@@ -22,9 +23,20 @@ OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file_
 ARGS = 'arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) ("ls_Cust", string))'
 # A note's lines are those of its shop: on a chain's database every shop's
 # numbers run alike (the first edition's RegID is NULL, and matches as '').
-FROM = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO AND COALESCE(A.RegID, '') = COALESCE(B.RegID, '') "
-        "WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
-        "AND (:ls_Cust = '' OR B.CustID = :ls_Cust) AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)")
+NOTE_LINES = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO "
+              "AND COALESCE(A.RegID, '') = COALESCE(B.RegID, '')")
+COUNTED = ("WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
+           "AND (:ls_Cust = '' OR B.CustID = :ls_Cust) AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)")
+FROM = NOTE_LINES + " " + COUNTED
+# The layouts the chain's office reads for 全部门店 (name + "_shops") keep
+# each shop's partners and salesmen apart: the rows go by the shop first,
+# shown as its code and name in a column of their own. They are read on a
+# chain's database only, which has T_ShopLogin.
+SHOP_JOIN = "LEFT JOIN T_ShopLogin S ON S.RegID = A.RegID"
+SHOP_LABEL = "CASE WHEN COALESCE(S.ShopName, '') = '' THEN A.RegID ELSE A.RegID || ' ' || S.ShopName END"
+SHOP_GROUP = ["A.RegID", "S.ShopName"]
+SHOP_ORDER = ["length(A.RegID)", "A.RegID"]  # codes as numbers: 2 before 10
+SHOP_WIDTH = 400
 QUARTER = ("CASE WHEN month(A.SendDate) <= 3 THEN 1 WHEN month(A.SendDate) <= 6 THEN 2 "
            "WHEN month(A.SendDate) <= 9 THEN 3 ELSE 4 END")
 KEYS = {
@@ -74,10 +86,31 @@ def compute(name, band, x, y, w, h, expr, fmt, align, border="2", back=CLEAR):
             % (name, band, align, q(expr), q(fmt), border, TEXT_COLOUR, x, y, h, w, FONT, back))
 
 
-def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166, weight=False):
+def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166, weight=False, shops=False):
     """keys: (select expression, result name, layout type) in GROUP BY order;
     cols: (object, caption, x, width, cell, totals) left to right, cell being
-    ("column", format, align) or ("compute", expression, format, align)."""
+    ("column", format, align) or ("compute", expression, format, align).
+    shops: also the layout name + "_shops", its rows by shop first."""
+    if shops:
+        shop_sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x, weight)
+    sales_layout(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x, weight)
+
+
+def shop_sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x, weight):
+    """The report by shop: the shop's column first, "合计" under it, the
+    other columns moved right by its width."""
+    shift = SHOP_WIDTH + 5
+    x0 = cols[0][2]
+    moved = [("shop", "门店", x0, SHOP_WIDTH, ("column", "[general]", "0"), ("text", "s_shop", "合计"))]
+    for i, (obj, caption, x, w, cell, total) in enumerate(cols):
+        if i == 0 and total[0] == "text":
+            total = ("text", total[1], "")
+        moved.append((obj, caption, x + shift, w, cell, total))
+    sales_layout(name + "_shops", title, [(SHOP_LABEL, "Shop", "char(255)")] + keys, moved, title_x + shift // 2,
+                 unit_x + shift, date_x, user_x, page_x, weight, shops=True)
+
+
+def sales_layout(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x, weight, shops=False):
     table = []
     selects = []
     for expr, alias, typ in keys:
@@ -91,8 +124,14 @@ def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166,
              ("billmoney", "decimal(2)", "SUM(COALESCE(B.BillMoney, 0)) AS BillMoney"),
              ("lr", "decimal(2)", "SUM(COALESCE(B.Lr, 0)) AS Lr")]
     group = [k[0] for k in keys]
+    order = group
+    source = FROM
+    if shops:
+        group = SHOP_GROUP + group[1:]
+        order = SHOP_ORDER + order[1:]
+        source = NOTE_LINES + " " + SHOP_JOIN + " " + COUNTED
     sql = "SELECT %s, %s %s GROUP BY %s ORDER BY %s" % (
-        ", ".join(selects), ", ".join(s[2] for s in sums), FROM, ", ".join(group), ", ".join(group))
+        ", ".join(selects), ", ".join(s[2] for s in sums), source, ", ".join(group), ", ".join(order))
     names = [t[0] for t in table] + [s[0] for s in sums]
     types = [t[1] for t in table] + [s[1] for s in sums]
     out = ['release 1;',
@@ -103,7 +142,8 @@ def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166,
     for n, t in zip(names, types):
         tcols.append('column=(type=%s name=%s dbname="%s")' % (t, n, n))
     out.append('table(' + "\n ".join(tcols) + '\n retrieve="%s" %s)' % (q(sql), ARGS))
-    out.append(text("t_title", "header", title_x, 20, 1143 if name in ("dw_rpt_car", "dw_rpt_ywy") else 795, 132, title,
+    wide = name.startswith(("dw_rpt_car", "dw_rpt_ywy"))
+    out.append(text("t_title", "header", title_x, 20, 1143 if wide else 795, 132, title,
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
     out.append(text("t_unit", "header", unit_x, 212, 311, 72, "单位：元", align="0"))
@@ -196,7 +236,8 @@ def salesman_report():
     keys = [("COALESCE(A.SalesmanName, '')", "SalesmanName", "char(255)")]
     cols = [("salesmanname", "业务员", 23, 498, ("column", "[general]", "0"), ("text", "s_salesmanname", "合计"))] \
         + numbers(526)
-    sales("dw_rpt_ywy", "销售报表(业务员)", keys, cols, 1033, 2368, 2126, 2360)
+    # Each shop's salesmen are its own: for 全部门店 a name is one row a shop.
+    sales("dw_rpt_ywy", "销售报表(业务员)", keys, cols, 1033, 2368, 2126, 2360, shops=True)
 
 
 def name_reports():
@@ -235,17 +276,32 @@ def name_reports():
         else:
             cols += numbers(start)
         title_x, unit_x, date_x, user_x, page_x = place
-        sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x, weight=bool(widths))
+        # Customers are each shop's own, products of one name one row across
+        # the chain: only the customers' reports have rows by shop.
+        sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x, weight=bool(widths),
+              shops=nameobj == "custname")
 
 
 def shipping_list():
     # The notes themselves; a chosen customer is the note's, a chosen product
-    # one of its lines.
-    sql = ("SELECT A.OrderNO, A.Tel, A.LinkMan, A.QkMoney, A.Rem1 FROM T_Bill A "
+    # one of its lines (of the note's own shop).
+    for shops in (False, True):
+        shipping_layout(shops)
+
+
+def shipping_layout(shops):
+    """The shipping list; for 全部门店 (shops) the shop's column first and
+    the notes by shop."""
+    shop = ", %s AS Shop" % SHOP_LABEL if shops else ""
+    join = " " + SHOP_JOIN if shops else ""
+    order = ", ".join(SHOP_ORDER) + ", " if shops else ""
+    sql = ("SELECT A.OrderNO, A.Tel, A.LinkMan, A.QkMoney, A.Rem1%s FROM T_Bill A%s "
            "WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
            "AND (:ls_Cust = '' OR A.CustID = :ls_Cust) "
            "AND (:ls_Prod = '' OR EXISTS (SELECT 1 FROM T_BillDetail B WHERE B.BillNO = A.BillNO "
-           "AND B.ProductID = :ls_Prod)) ORDER BY A.SendDate, A.BillNO")
+           "AND COALESCE(B.RegID, '') = COALESCE(A.RegID, '') "
+           "AND B.ProductID = :ls_Prod)) ORDER BY %sA.SendDate, A.BillNO" % (shop, join, order))
+    shift = SHOP_WIDTH + 5 if shops else 0
     out = ['release 1;',
            'rizazarori(units=0 processing=0 color=1073741824)',
            'header(height=392 color="536870912")', 'detail(height=80 color="536870912")',
@@ -255,20 +311,24 @@ def shipping_list():
            ' column=(type=char(255) name=linkman dbname="LinkMan")\n'
            ' column=(type=decimal(2) name=qkmoney dbname="QkMoney")\n'
            ' column=(type=char(255) name=rem1 dbname="Rem1")\n'
+           + (' column=(type=char(255) name=shop dbname="Shop")\n' if shops else '') +
            ' retrieve="%s" %s)' % (q(sql), ARGS)]
-    out.append(text("t_title", "header", 1143, 36, 795, 132, "发货清单",
+    out.append(text("t_title", "header", 1143 + shift // 2, 36, 795, 132, "发货清单",
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 1371, 72, "日期：", align="0", visible=False))
-    out.append(text("t_2", "header", 2153, 212, 439, 72, "发货人电话："))
-    out.append(compute("compute_1", "header", 2601, 212, 1006, 72, "f_getkey('手机号码')", "[GENERAL]", "0",
+    out.append(text("t_2", "header", 2153 + shift, 212, 439, 72, "发货人电话："))
+    out.append(compute("compute_1", "header", 2601 + shift, 212, 1006, 72, "f_getkey('手机号码')", "[GENERAL]", "0",
                        border="0"))
     cols = [("orderno", "城市", 18, 677, "0", 1), ("linkman", "收货人", 699, 649, "0", 3),
             ("tel", "收货人电话", 1353, 914, "0", 2), ("qkmoney", "代收货款", 2272, 567, "1", 4),
             ("rem1", "常用物流", 2843, 805, "0", 5)]
+    cols = [(obj, cap, x + shift, w, align, cid) for obj, cap, x, w, align, cid in cols]
+    if shops:
+        cols.insert(0, ("shop", "门店", 18, SHOP_WIDTH, "0", 6))
     for obj, cap, x, w, align, cid in cols:
         out.append(text(obj + "_t", "header", x, 308, w, 80, cap, border="2"))
         out.append(column(obj, cid, x, w, "[general]", align))
-    write("dw_rpt_fhqd", out)
+    write("dw_rpt_fhqd_shops" if shops else "dw_rpt_fhqd", out)
 
 
 def day_table():
@@ -323,16 +383,17 @@ def day_table():
     write("dw_rpt_spxs", out)
     # The lines the table is folded from: one per product, name, day, in date
     # order, so the first line met gives the product's name.
+    # The shop of each line: a code is its shop's product (see foldDayTable).
     sql = ("SELECT year(A.SendDate) AS NYear, month(A.SendDate) AS NMonth, day(A.SendDate) AS NDay, "
            "COALESCE(B.ProductID, '') AS ProductID, B.ProductName, B.GG, B.Unit, "
-           "SUM(B.Amount) AS Amount, SUM(COALESCE(B.BillMoney, 0)) AS BillMoney " + FROM
+           "SUM(B.Amount) AS Amount, SUM(COALESCE(B.BillMoney, 0)) AS BillMoney, COALESCE(A.RegID, '') AS RegID " + FROM
            + " AND B.Amount <> 0 GROUP BY year(A.SendDate), month(A.SendDate), day(A.SendDate), "
-           "COALESCE(B.ProductID, ''), B.ProductName, B.GG, B.Unit "
+           "COALESCE(B.ProductID, ''), B.ProductName, B.GG, B.Unit, COALESCE(A.RegID, '') "
            "ORDER BY year(A.SendDate), month(A.SendDate), day(A.SendDate), COALESCE(B.ProductID, ''), B.ProductName, "
-           "B.GG, B.Unit")
+           "B.GG, B.Unit, COALESCE(A.RegID, '')")
     cols = [("nyear", "long"), ("nmonth", "long"), ("nday", "long"), ("productid", "char(255)"),
             ("productname", "char(255)"), ("gg", "char(255)"), ("unit", "char(255)"), ("amount", "decimal(6)"),
-            ("billmoney", "decimal(2)")]
+            ("billmoney", "decimal(2)"), ("regid", "char(255)")]
     data(name="dw_rpt_spxs_data", cols=cols, sql=sql, args=ARGS)
 
 

@@ -13,6 +13,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 #include "tests/business/documents/chain_fixture.h"
+#include "tests/business/reports/office_fixture.h"
 #include "tests/business/stock/stock_fixture.h"
 #include "tests/client/client_fixture.h"
 
@@ -21,20 +22,6 @@
 using bizcore::ReportWindow;
 
 namespace {
-
-// Shop 3 has no login of its own: the office reports on it all the same.
-const char* kThreeShops = R"SQL(
-INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('3', '', '东门店');
-INSERT INTO T_Bill (RegID, BillNO, SendDate, IsCancel) VALUES
-  ('1', '202603020001', '2026-03-02 09:00:00', 0),
-  ('2', '202603020001', '2026-03-02 10:00:00', 0), ('2', '202603030001', '2026-03-03 10:00:00', 0),
-  ('3', '202603020001', '2026-03-02 11:00:00', 0), ('3', '202603020002', '2026-03-02 12:00:00', 1);
-INSERT INTO T_BillDetail (RegID, BillNO, ProductID, ProductName, Amount, BillMoney, InMoney, Lr) VALUES
-  ('1', '202603020001', 'P1', '鞋', 2, 20, 12, 8),
-  ('2', '202603020001', 'P1', '鞋', 3, 45, 18, 27), ('2', '202603020001', 'P2', '袜', 1, 5, 2, 3),
-  ('2', '202603030001', 'P1', '鞋', 1, 15, 6, 9),
-  ('3', '202603020001', 'P1', '鞋', 5, 50, 30, 20), ('3', '202603020002', 'P1', '鞋', 9, 90, 54, 36);
-)SQL";
 
 // The rows as "day amount money", the day as the row shows it.
 QStringList days(ReportWindow* w)
@@ -45,14 +32,6 @@ QStringList days(ReportWindow* w)
         out << ds.evaluateValue(QStringLiteral("billdate"), r).toDate().toString(QStringLiteral("yyyy-MM-dd")) + u' '
                 + rt::Value(ds.getItem(r, QStringLiteral("amount"))).toDecimal().toShortString() + u' '
                 + rt::Value(ds.getItem(r, QStringLiteral("billmoney"))).toDecimal().toShortString();
-    return out;
-}
-
-QStringList items(rt::DropDownListBox* box)
-{
-    QStringList out;
-    for (int i = 1; i <= box->totalItems(); ++i)
-        out << box->text(i);
     return out;
 }
 
@@ -82,7 +61,7 @@ private Q_SLOTS:
             gds_lang = new rt::DataStore;
             QCOMPARE(gds_lang->setDataObject(QStringLiteral("dw_Lang")), 1);
         }
-        QVERIFY(chain.make(kThreeShops));
+        QVERIFY(chain.make(officetest::kThreeShops));
     }
     void cleanup()
     {
@@ -112,12 +91,10 @@ private Q_SLOTS:
         ReportWindow* w = openDaily();
         QVERIFY(w);
         QVERIFY(w->ddlb_shop->isVisibleTo(w));
-        QCOMPARE(items(w->ddlb_shop), (QStringList{"全部门店", "1 1店", "2 2店", "3 东门店"}));
+        QCOMPARE(officetest::items(w->ddlb_shop), officetest::kChoices);
         w->ue_refresh();
         // Another choice, by the keys, refreshes at once.
-        w->ddlb_shop->setFocus();
-        for (int i = 1; i < choice; ++i)
-            QTest::keyClick(w->ddlb_shop, Qt::Key_Down);
+        officetest::choose(w->ddlb_shop, choice);
         QCOMPARE(w->ddlb_shop->selectedIndex(), choice);
         QCOMPARE(days(w), rows);
         QCOMPARE(bizcore::report::layoutText(w->dw_rpt->dataStore(), QStringLiteral("t_title2")),
