@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
 using bizcore::ReportWindow;
