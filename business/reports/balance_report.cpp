@@ -23,6 +23,8 @@ ReportSpec BalanceReport::specOf(Side side)
     s.partners = customers ? ReportSpec::Partners::Customers : ReportSpec::Partners::Suppliers;
     s.refreshOnTake = false;
     s.translateFrame = false;
+    // One row per partner of a shop, each with its shop: never a sum by code.
+    s.shopsRead = true;
     return s;
 }
 
@@ -44,6 +46,13 @@ QList<rt::Value> BalanceReport::arguments() const
 {
     const QString typed = sle_cust->text();
     return {rt::Value(typed.isEmpty() ? QStringLiteral("") : typed)};
+}
+
+void BalanceReport::ue_refresh()
+{
+    // On a chain the suppliers' rows name their shop.
+    report::matchShops(dw_rpt->dataStore());
+    ReportWindow::ue_refresh();
 }
 
 } // namespace bizcore

@@ -16,6 +16,7 @@ public:
     explicit BalanceReport(Side side);
 
     QList<rt::Value> arguments() const override;
+    void ue_refresh() override;
 
 private:
     static ReportSpec specOf(Side side);

@@ -15,6 +15,8 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 
+#include <QRegularExpression>
+
 namespace bizcore::report {
 
 QDate firstOfWorkingMonth()
@@ -101,6 +103,24 @@ bool fillShopChoice(rt::DropDownListBox& box, const QList<ShopChoice>& shops)
         return false;
     box.selectItem(1);
     return true;
+}
+
+void matchShops(rt::DataStore& ds, rt::Transaction& t)
+{
+    if (!brix::chainDatabase(t))
+        return;
+    // A join that matches the shop already (the COALESCE form too) stays.
+    static const QRegularExpression join(
+        QStringLiteral(R"(\bON\s+(\w+)\.BillNO\s*=\s*(\w+)\.BillNO\b(?!\s+AND\s+(?:COALESCE\(\s*)?\1\.RegID\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(QStringLiteral(R"('' AS RegID\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString sql = ds.getSQLSelect();
+    QString matched = sql;
+    matched.replace(join, QStringLiteral("ON \\1.BillNO = \\2.BillNO AND \\1.RegID = \\2.RegID"));
+    matched.replace(column, QStringLiteral("RegID"));
+    if (matched != sql)
+        ds.setSQLSelect(matched, ds.selectParams());
 }
 
 QString layoutText(rt::DataStore& ds, const QString& object, bool* has)

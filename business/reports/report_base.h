@@ -64,6 +64,14 @@ QList<ShopChoice> officeShops(rt::Transaction& t = rt::sqlca());
 // empty) when there are none.
 bool fillShopChoice(rt::DropDownListBox& box, const QList<ShopChoice>& shops);
 
+// A report statement's shop match on a chain's database, for the tables the
+// first edition keeps without a RegID (T_BillIn, T_Supplier), which no
+// statement can name there: a document joined to its lines by the number
+// alone ("ON A.BillNO = B.BillNO", of a layout or a template designed from
+// one) also matches their shop, and the first edition's shop column
+// ("'' AS RegID") reads the row's. Elsewhere the statement stays as written.
+void matchShops(rt::DataStore& ds, rt::Transaction& t = rt::sqlca());
+
 // The text of a layout text object; has (when given) says whether the
 // layout holds the object at all.
 QString layoutText(rt::DataStore& ds, const QString& object, bool* has = nullptr);

@@ -157,6 +157,7 @@ void ReportWindow::open()
             st_shop->setText(f_lang(st_shop->text()));
         // Another choice shows its shops' report at once.
         ddlb_shop->onSelectionChanged = [this](int) { ue_refresh(); };
+        showShopColumn();
     }
     translateTexts();
     ue_refresh();
@@ -200,6 +201,8 @@ QList<rt::Value> ReportWindow::arguments() const
 
 QString ReportWindow::periodLine() const
 {
+    if (!m_spec.periodShown)
+        return m_shops.isEmpty() ? QString() : QStringLiteral("门店：") + chosenShopName();
     report::PeriodLine line;
     line.start = periodStart().date();
     line.end = periodEnd().date();
@@ -210,9 +213,20 @@ QString ReportWindow::periodLine() const
         line.customer = custSearch->takenName();
     if (m_spec.productFilter)
         line.product = prodSearch->takenName();
-    if (!m_shops.isEmpty())
-        line.shop = ddlb_shop->text();
+    line.shop = chosenShopName();
     return line.text();
+}
+
+QString ReportWindow::chosenShopName() const { return m_shops.isEmpty() ? QString() : ddlb_shop->text(); }
+
+void ReportWindow::showShopColumn()
+{
+    rt::DataStore& ds = dw_rpt->dataStore();
+    if (m_shops.isEmpty() || ds.columnNumber(QStringLiteral("regid")) < 1)
+        return;
+    ds.modify(QStringLiteral("regid.visible=1"));
+    if (ds.describe(QStringLiteral("regid_t.type")) == QLatin1String("text"))
+        ds.modify(QStringLiteral("regid_t.visible=1"));
 }
 
 qint32 ReportWindow::chosenShop() const

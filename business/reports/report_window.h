@@ -56,7 +56,8 @@ struct ReportSpec {
     bool namesUser = true;
     // Its statement matches the shop in every correlation of two shops'
     // tables: the chain's office chooses the shops it reads (门店, 全部门店
-    // first), and the period line names them.
+    // first), and the period line names them (a report without a period:
+    // the line names the shops alone). A layout's shop column (regid) shows.
     bool shopsRead = false;
     // Its rows are of partners or salesmen, each shop's own: 全部门店 reads
     // the layout + "_shops", whose rows go by shop, named in its first
@@ -107,6 +108,12 @@ public:
     // The shop key chosen (brix::kEveryShop for 全部门店); 0 where no choice
     // is shown.
     qint32 chosenShop() const;
+    // The choice as the title line names it ("全部门店", "3 东门店"); ""
+    // where no choice is shown.
+    QString chosenShopName() const;
+    // Shows the layout's shop column (regid, under regid_t) where the choice
+    // is shown, so that the office's rows of every shop name theirs.
+    void showShopColumn();
     QFrame* ln_1 = nullptr;
     std::unique_ptr<PartnerSearch> custSearch, prodSearch;
 

@@ -10,6 +10,7 @@
 #include "common/f_print.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/layouttext.h"
@@ -55,6 +56,9 @@ ReportSpec StatementReport::specOf(Side side)
     s.partners = customers ? ReportSpec::Partners::Customers : ReportSpec::Partners::Suppliers;
     // A taken customer refreshes; a taken supplier does not.
     s.refreshOnTake = customers;
+    // Every line with its own note, and with its shop: a list, never a sum
+    // by code.
+    s.shopsRead = true;
     return s;
 }
 
@@ -169,6 +173,8 @@ QString StatementReport::titleLine() const
     // The product filtered by, by the name it was taken with.
     if (!productKey().isEmpty())
         line += QStringLiteral(" 商品：") + prodSearch->takenName();
+    if (const QString shop = chosenShopName(); !shop.isEmpty())
+        line += QStringLiteral(" 门店：") + shop;
     return line;
 }
 
@@ -275,8 +281,15 @@ void StatementReport::ue_refresh()
         dw_rpt->reset();
         return;
     }
+    showShopColumn();
     dw_rpt->setTransObject(rt::sqlca());
-    if (dw_rpt->retrieve(arguments()) < 0) {
+    report::matchShops(dw_rpt->dataStore());
+    int read = 0;
+    {
+        const brix::ReportRead shops(chosenShop());
+        read = dw_rpt->retrieve(arguments());
+    }
+    if (read < 0) {
         dw_rpt->reset();
         return;
     }

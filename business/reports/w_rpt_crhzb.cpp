@@ -1,6 +1,7 @@
 #include "business/reports/report_folds.h"
 #include "business/reports/report_window.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
@@ -43,6 +44,8 @@ public:
                         QStringLiteral("outamount_t"), QStringLiteral("outmoney_t")};
         s.customerShown = false;
         s.customerFilter = false;
+        // Sums by product over the chosen shops, a line with its own note.
+        s.shopsRead = true;
         return s;
     }
 
@@ -54,15 +57,23 @@ public:
         const QList<rt::Value> all = arguments();
         const QList<rt::Value> args{all.at(0), all.at(1), all.at(2)};
         bool ok = true;
-        for (rt::DataStore* ds : {&dw_data, &dw_in, &dw_prod}) {
-            ds->setTransObject(rt::sqlca());
-            if (ok && (ds == &dw_prod ? ds->retrieve() : ds->retrieve(args)) < 0) {
-                ok = false;
-                rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + ds->lastError(),
-                               rt::Icon::Exclamation);
+        QString failed;
+        {
+            // The three sides in one read of the chosen shops.
+            const brix::ReportRead read(chosenShop());
+            for (rt::DataStore* ds : {&dw_data, &dw_in, &dw_prod}) {
+                ds->setTransObject(rt::sqlca());
+                report::matchShops(*ds);
+                if ((ds == &dw_prod ? ds->retrieve() : ds->retrieve(args)) < 0) {
+                    ok = false;
+                    failed = ds->lastError();
+                    break;
+                }
             }
         }
-        if (ok)
+        if (!ok)
+            rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + failed, rt::Icon::Exclamation);
+        else
             report::mergeInOut(dw_data, dw_in, dw_prod, dw_rpt->dataStore());
         dw_rpt->setRedraw(true);
         rt::DataStore& ds = dw_rpt->dataStore();

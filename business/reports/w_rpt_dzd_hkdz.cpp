@@ -6,6 +6,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/f_print.h"
+#include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
@@ -13,6 +14,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/stockpictures.h"
@@ -40,6 +42,8 @@ w_rpt_dzd_hkdz::w_rpt_dzd_hkdz()
         {Edit, "sle_cust", "", 265, 52, 800, 100, 10, SelectOnFocus},
         {PictureButton, "pb_1", "Preview!", 1075, 56, 110, 96, 20},
         {Edit, "sle_cust_id", "", 1200, 52, 400, 100, 0, Hidden},
+        {Text, "st_shop", "门店：", 1620, 64, 200, 76, 0, AlignRight},
+        {DropDown, "ddlb_shop", "", 1830, 52, 560, 100, 25},
         {Button, "cb_refresh", "刷新(&R)", 2430, 48, 370, 108, 30},
         {Button, "cb_print", "打印(&P)", 2830, 48, 370, 108, 40},
         {Button, "cb_close", "关闭(&C)", 3230, 48, 370, 108, 50},
@@ -52,6 +56,8 @@ w_rpt_dzd_hkdz::w_rpt_dzd_hkdz()
         .bind("sle_cust", sle_cust)
         .bind("pb_1", pb_1)
         .bind("sle_cust_id", sle_cust_id)
+        .bind("st_shop", st_shop)
+        .bind("ddlb_shop", ddlb_shop)
         .bind("cb_refresh", cb_refresh)
         .bind("cb_print", cb_print)
         .bind("cb_close", cb_close)
@@ -68,6 +74,8 @@ w_rpt_dzd_hkdz::w_rpt_dzd_hkdz()
     cb_refresh->onClicked = [this] { cb_refresh_clicked(); };
     cb_print->onClicked = [this] { cb_print_clicked(); };
     cb_close->onClicked = [this] { rt::close(this); };
+    st_shop->setVisible(false);
+    ddlb_shop->setVisible(false);
 }
 
 w_rpt_dzd_hkdz::~w_rpt_dzd_hkdz() = default;
@@ -75,9 +83,42 @@ w_rpt_dzd_hkdz::~w_rpt_dzd_hkdz() = default;
 void w_rpt_dzd_hkdz::open()
 {
     setTitle(f_lang(title()));
-    dw_cust->setTransObject(rt::sqlca());
-    dw_cust->retrieve();
+    m_shops = report::officeShops();
+    if (!m_shops.isEmpty())
+        m_shops.removeFirst(); // 全部门店: one sheet is one shop's customer
+    if (report::fillShopChoice(*ddlb_shop, m_shops)) {
+        st_shop->setText(f_lang(st_shop->text()));
+        st_shop->setVisible(true);
+        ddlb_shop->setVisible(true);
+        // Another shop's customers: the one taken was the other shop's.
+        ddlb_shop->onSelectionChanged = [this](int) {
+            loadCustomers();
+            forget();
+        };
+    }
+    loadCustomers();
     report::setLayoutText(dw_dz->dataStore(), QStringLiteral("t_title"), gv_reguser);
+}
+
+qint32 w_rpt_dzd_hkdz::chosenShop() const
+{
+    const int at = ddlb_shop->selectedIndex();
+    return m_shops.isEmpty() || at < 1 ? 0 : m_shops.at(at - 1).key;
+}
+
+void w_rpt_dzd_hkdz::loadCustomers()
+{
+    dw_cust->setTransObject(rt::sqlca());
+    const brix::ReportRead read(chosenShop());
+    dw_cust->retrieve();
+}
+
+QString w_rpt_dzd_hkdz::customerLine() const
+{
+    QString line = kCust + sle_cust->text();
+    if (!m_shops.isEmpty())
+        line += QStringLiteral("  门店：") + ddlb_shop->text();
+    return line;
 }
 
 QDateTime w_rpt_dzd_hkdz::sheetEnd() { return QDateTime(rt::now().date(), QTime(23, 59, 59)); }
@@ -143,24 +184,34 @@ void w_rpt_dzd_hkdz::forget()
 {
     custSearch->clear();
     dw_dz->reset();
-    report::setLayoutText(dw_dz->dataStore(), QStringLiteral("t_cust"), kCust);
+    report::setLayoutText(dw_dz->dataStore(), QStringLiteral("t_cust"), customerLine());
 }
 
 void w_rpt_dzd_hkdz::cb_refresh_clicked()
 {
     const rt::Value code(sle_cust_id->text());
     rt::DataStore& sheet = dw_dz->dataStore();
-    report::setLayoutText(sheet, QStringLiteral("t_cust"), kCust + sle_cust->text());
+    report::setLayoutText(sheet, QStringLiteral("t_cust"), customerLine());
     dw_dz->setRedraw(false);
     dw_dz->reset();
     const rt::Value end(sheetEnd());
-    for (rt::DataStore* ds : {&dw_fh, &dw_sk}) {
-        ds->setTransObject(rt::sqlca());
-        if (ds->retrieve(code, end) < 0) {
-            dw_dz->setRedraw(true);
-            rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + ds->lastError(), rt::Icon::Exclamation);
-            return;
+    QString failed;
+    bool ok = true;
+    {
+        const brix::ReportRead read(chosenShop());
+        for (rt::DataStore* ds : {&dw_fh, &dw_sk}) {
+            ds->setTransObject(rt::sqlca());
+            if (ds->retrieve(code, end) < 0) {
+                ok = false;
+                failed = ds->lastError();
+                break;
+            }
         }
+    }
+    if (!ok) {
+        dw_dz->setRedraw(true);
+        rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + failed, rt::Icon::Exclamation);
+        return;
     }
     auto number = [](const rt::Value& v) { return v.isNull() ? qint64(0) : v.toLong(); };
     auto money = [](const rt::Value& v) { return v.isNull() ? rt::Value(rt::Decimal(0)) : rt::Value(v.toDecimal()); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/reports/report_base.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/ui/window.h"
 
@@ -11,6 +12,7 @@ class QGroupBox;
 namespace rt {
 class CommandButton;
 class DataWindow;
+class DropDownListBox;
 class PictureButton;
 class SingleLineEdit;
 class StaticText;
@@ -61,6 +63,12 @@ public:
     QGroupBox* gb_1 = nullptr;
     rt::DataWindow *dw_dz = nullptr, *dw_cust = nullptr;
     rt::DataStore dw_fh, dw_sk;
+    // The chain's office chooses the shop whose customer it is (each shop,
+    // no 全部门店: a code names one customer in one shop); shown for it only.
+    rt::StaticText* st_shop = nullptr;
+    rt::DropDownListBox* ddlb_shop = nullptr;
+    // The shop key chosen; 0 where no choice is shown.
+    qint32 chosenShop() const;
     // The customer search of the box and the picker button.
     std::unique_ptr<PartnerSearch> custSearch;
 
@@ -68,6 +76,12 @@ private:
     // Both boxes and the sheet emptied.
     void forget();
     void take(int row);
+    // The customers the box searches: the chosen shop's for the office.
+    void loadCustomers();
+    // "客户：name", and the shop for the office.
+    QString customerLine() const;
+
+    QList<report::ShopChoice> m_shops;
 };
 
 } // namespace bizcore

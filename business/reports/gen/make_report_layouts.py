@@ -428,13 +428,20 @@ def balance_reports():
             names.append("paymoney")
             types.append("decimal(2)")
             dbcols.append("PayMoney")
+        # The partner's shop: a chain's office lists every shop's partners
+        # apart (two shops' C001 are two customers), the column shown for it
+        # alone; the first edition's NULL reads as ''. Its suppliers have no
+        # RegID: '' there, the row's on a chain (report::matchShops).
+        names.append("regid")
+        types.append("char(50)")
+        dbcols.append("COALESCE(RegID, '') AS RegID" if table == "T_Customer" else "'' AS RegID")
         # A customer's opening receivable is owed as much as what the notes
         # left; suppliers have none.
         balance = "AccMoney"
         if table == "T_Customer":
             balance = "COALESCE(AccMoney, 0) + COALESCE(Yszk, 0)"
             dbcols[names.index("accmoney")] = balance + " AS AccMoney"
-        order = "CustName, CustID" if table == "T_Customer" else "SuppName, SuppID"
+        order = "COALESCE(RegID, ''), CustName, CustID" if table == "T_Customer" else "RegID, SuppName, SuppID"
         sql = "SELECT %s FROM %s WHERE %s <> 0 AND %s LIKE :%s || '%%' ORDER BY %s" % (
             ", ".join(dbcols), table, balance, key, arg, order)
         out = ['release 1;',
@@ -447,6 +454,8 @@ def balance_reports():
         out.append(text("t_title", "header", title_x, 24, 795, 132, title,
                         font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
         out.append(text("t_unit", "header", unit_x, 212, 311, 72, "单位：元", align="0"))
+        # Names the chain's office's choice of shops; empty for any other.
+        out.append(text("t_title2", "header", 27, 212, 1800, 72, "", align="0"))
         cells = [(part, heads[0], "[general]", "0", ("text", "s_" + part, "合计")),
                  ("address", "地址", "[general]", "0", ("text", "t_1", "")),
                  ("linkman", "联系人", "[general]", "0", ("text", "t_2", "")),
@@ -461,6 +470,10 @@ def balance_reports():
                 out.append(text(total[1], "summary", x, 0, w, 76, total[2], border="2"))
             else:
                 out.append(compute("s_" + n, "summary", x, 0, w, 76, "sum(%s for all)" % n, fmt, "1"))
+        x, w = widths[-1]
+        x += w + 5
+        out.append(text("regid_t", "header", x, 308, 200, 80, "门店", border="2", visible=False))
+        out.append(column("regid", names.index("regid") + 1, x, 200, "[general]", "0")[:-1] + ' visible="0")')
         out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",
                            "[GENERAL]", "0", border="0", back=WHITE))
         out.append(compute("c_page", "footer", 1166, 8, 859, 68,
@@ -510,12 +523,16 @@ def in_out_summary():
     preparer(out, 2126)
     write("dw_rpt_crhzb", out)
     # Deliveries: every product ever on a delivery line, with its figures of
-    # the period (voided notes and lines of quantity 0 count nothing).
+    # the period (voided notes and lines of quantity 0 count nothing). A
+    # line's note, and a purchase's lines, are those of its own shop: every
+    # shop's numbers run alike (the first edition's purchases have no RegID:
+    # report::matchShops adds the match on a chain).
     counted = ("A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "
                "AND B.Amount <> 0")
     sql = ("SELECT B.ProductID, SUM(CASE WHEN %s THEN B.Amount ELSE 0 END) AS Amount, "
            "SUM(CASE WHEN %s THEN COALESCE(B.BillMoney, 0) ELSE 0 END) AS BillMoney "
-           "FROM T_BillDetail B LEFT JOIN T_Bill A ON A.BillNO = B.BillNO "
+           "FROM T_BillDetail B LEFT JOIN T_Bill A ON A.BillNO = B.BillNO AND COALESCE(A.RegID, '') = "
+           "COALESCE(B.RegID, '') "
            "WHERE B.ProductID IS NOT NULL AND B.ProductID <> '' AND (:ls_Prod = '' OR B.ProductID = :ls_Prod) "
            "GROUP BY B.ProductID ORDER BY B.ProductID" % (counted, counted))
     three = 'arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string))'

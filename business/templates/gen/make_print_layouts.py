@@ -689,9 +689,12 @@ def statement(supplier):
         ("producttype", "char(255)", "B.ProductType")]
     # The paid state: the delivery note's, and the purchase's too, so that
     # the supplier statement's choice takes effect.
+    # The line's shop: a chain's office lists every shop's lines, each with
+    # its shop (shown for it alone).
+    cols.append(("regid", "char(50)", "B.RegID"))
     cols += [("inbillno", "char(255)", "A.InBillNO"), ("issk", "char(255)", "A.IsSk")] if supplier else [
         ("issk", "char(255)", "A.IsSk")]
-    assert len(cols) == (43 if supplier else 42)
+    assert len(cols) == (44 if supplier else 43)
     where = (" WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)"
              " AND COALESCE(B.%s, '') LIKE :ls_Cust || '%%'" % part)
     if not supplier:
@@ -699,7 +702,13 @@ def statement(supplier):
     where += " ORDER BY A.BillDate, A.BillNO, B.IID"
     t = table(cols, args='arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) '
                          '("ls_Cust", string))',
-              where=where, source="%s A JOIN %s B ON A.BillNO = B.BillNO" % (head, line))
+              where=where,
+              # A note's lines are those of its own shop: every shop's
+              # numbers run alike (the first edition's NULL matches as ''; its
+              # purchases have no RegID: report::matchShops adds the match on
+              # a chain).
+              source="%s A JOIN %s B ON A.BillNO = B.BillNO%s"
+                     % (head, line, "" if supplier else " AND COALESCE(A.RegID, '') = COALESCE(B.RegID, '')"))
     t = [l.replace('name=billstatus dbname="A.BillStatus"',
                    'name=billstatus dbname="A.BillStatus" values="已打印\t1/未打印\t0/"') for l in t]
     p = Page(cols)
@@ -718,6 +727,9 @@ def statement(supplier):
         p.text(cap, "header", x, 236, w, 68, h, 2, 'font.face="宋体" font.height="-10" font.weight="700"')
         xs[name] = (x, w)
         x += w
+    p.text("regid_t", "header", W, 236, 200, 68, "门店", 2, 'font.face="宋体" font.height="-10" font.weight="700"',
+           ' visible="0"')
+    xs["regid"] = (W, 200)
     p.line("l_head", "header", 0, 308, W, 308)
     fmts = {"billdate": "yyyy-mm-dd", "billmoney": "###,###,##0.00;-###,###,##0.00; ",
             "amount": "########0.00;-########0.00; ", "price": "########0.00;-########0.00; "}
@@ -731,6 +743,9 @@ def statement(supplier):
         else:
             p.column(name, "detail", x + 4, 4, w - 8, 64, 1 if name in ("amount", "price", "billmoney") else 0,
                      fmts.get(name))
+    x, w = xs["regid"]
+    p.column("regid", "detail", x + 4, 4, w - 8, 64)
+    p.objs[-1] = p.objs[-1][:-1] + ' visible="0")'
     p.text("s_billdate", "summary", 0, 8, 300, 64, "合计", 0, 'font.face="宋体" font.height="-10" font.weight="700"')
     ax, aw = xs["amount"]
     p.compute("s_amount", "summary", ax + 4, 8, aw - 8, 64, "sum(amount for all)", 1,
