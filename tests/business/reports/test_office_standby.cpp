@@ -3,10 +3,12 @@
 // windows read on the standby, without it on the primary; a report the
 // standby cancels by a recovery conflict runs again on the primary and shows
 // its rows, no error; a standby stopped, or gone silent, leaves the reports
-// to the primary within the connect time-out. Skipped where pg_auto_failover
-// is not installed.
+// to the primary within the connect time-out. The store query reads there
+// too, but for what follows its own write. Skipped where pg_auto_failover is
+// not installed.
 
 #include "business/reports/report_window.h"
+#include "business/stock/w_store.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
@@ -45,6 +47,7 @@ INSERT INTO T_Bill (RegID, BillNO, SendDate, IsCancel) VALUES
   ('1', '202603020001', '2026-03-02 09:00:00', 0),
   ('2', '202603020001', '2026-03-02 10:00:00', 0), ('2', '202603030001', '2026-03-03 10:00:00', 0),
   ('3', '202603020001', '2026-03-02 11:00:00', 0), ('3', '202603020002', '2026-03-02 12:00:00', 1);
+INSERT INTO T_Store (RegID, Ck, PID, PName, Ph, Amount) VALUES ('1', '1店门市', 'P1', '鞋', '', 5), ('2', '2店门市', 'P1', '鞋', '', 7);
 INSERT INTO T_BillDetail (RegID, BillNO, ProductID, ProductName, Amount, BillMoney, InMoney, Lr) VALUES
   ('1', '202603020001', 'P1', '鞋', 2, 20, 12, 8),
   ('2', '202603020001', 'P1', '鞋', 3, 45, 18, 27), ('2', '202603020001', 'P2', '袜', 1, 5, 2, 3),
@@ -262,6 +265,50 @@ private Q_SLOTS:
         w->ue_refresh();
         QCOMPARE(reads.where, QStringList{"standby report"});
         QCOMPARE(days(w), kEveryShopsDays);
+        rt::close(w);
+    }
+
+    // 库存查询 reads on the standby; right after a stock row of the
+    // office's is cleared, on the primary, which has it gone already.
+    void storeQueryAfterItsOwnWrite()
+    {
+        tarvo::test::ScriptedDialogs dialogs;
+        setting(true);
+        rt::Transaction owner;
+        QCOMPARE(owner.connect(rt::dbParmOf(m_formation.pair(kChain, kChain))), 0);
+        QCOMPARE(owner.execute("INSERT INTO T_Store (RegID, Ck, PID, PName, Ph, Amount) "
+                               "VALUES ('', '产品库', 'P9', '帽', '', 0)"),
+                 0);
+        QCOMPARE(owner.commit(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(scalar(m_formation.one("b", kChain, QStringLiteral("postgres")),
+                                         "SELECT count(*) FROM T_Store WHERE PID = 'P9'"),
+                                  "1", 30000);
+        auto* w = rt::open(QStringLiteral("w_store")).as<w_store>();
+        QVERIFY(w);
+        Reads reads;
+        watch(w->dw_bill, reads);
+        auto pids = [&] {
+            QStringList out;
+            for (int r = 1; r <= w->dw_bill->rowCount(); ++r)
+                out << w->dw_bill->getItemString(r, QStringLiteral("pid"));
+            out.sort();
+            return out;
+        };
+        w->ue_refresh();
+        QCOMPARE(reads.where, QStringList{"standby report"});
+        QCOMPARE(pids(), (QStringList{"P1", "P1", "P9"}));
+        int row = 1;
+        while (row <= w->dw_bill->rowCount() && w->dw_bill->getItemString(row, QStringLiteral("pid")) != u"P9")
+            ++row;
+        w->dw_bill->setRow(row);
+        reads.where.clear();
+        w->ue_del();
+        QCOMPARE(reads.where, QStringList{"primary sqlca"});
+        QCOMPARE(pids(), (QStringList{"P1", "P1"}));
+        QVERIFY2(dialogs.messages().shown().isEmpty(), qPrintable(dialogs.messages().texts().join(u'\n')));
+        reads.where.clear();
+        w->ue_refresh();
+        QCOMPARE(reads.where, QStringList{"standby report"});
         rt::close(w);
     }
 
