@@ -136,6 +136,8 @@ void writeLog()
 
 QString databaseServer() { return ini(QStringLiteral("DbServer"), QString()).trimmed(); }
 
+bool reportsOnStandby() { return ini(QStringLiteral("DbReportsOnStandby"), QString()).trimmed() == u"1"; }
+
 QString loginKey(const QString& database)
 {
     return database.isEmpty() ? gs_key : gs_key + QStringLiteral("\\Logins\\") + database;

@@ -40,6 +40,9 @@ void writeLog();
 // "DbTimeout" (seconds, 60 when not set).
 void writeDataSource(const QString& dbPath);
 QString databaseServer();
+// The [Server] setting "DbReportsOnStandby" ("1"): the office of a chain
+// on a pair reads its reports on the standby (brix::reportTransaction).
+bool reportsOnStandby();
 // "host[:port]/database" in parts (port 5432 when left out); false when
 // malformed. A pair (or more) kept by a failover manager lists its servers,
 // "a:5432,b:5432/database": host and port are then libpq's lists, "a,b" and

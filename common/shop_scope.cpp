@@ -1,11 +1,17 @@
 #include "common/shop_scope.h"
 
 #include "client/globals.h"
+#include "client/startup.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/insert_values.h"
 #include "runtime/sql/chain_server.h"
+#include "runtime/sql/data_source.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/datawindow.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 namespace brix {
 
@@ -171,7 +177,7 @@ ReportRead::ReportRead(qint32 shop, rt::Transaction& t) : m_t(t)
         return;
     // Bound, and local to this transaction: it ends with the read.
     QList<rt::Value> row;
-    if (t.selectInto(QStringLiteral("SELECT set_config(?, ?, true)"),
+    if (t.selectInto(QStringLiteral("SELECT set_config(?, ?, true), pg_is_in_recovery()"),
                      {rt::Value(QString::fromLatin1(rt::kChainReportShopSetting)),
                       rt::Value(shop == kEveryShop ? QStringLiteral("*") : regIdText(shop))},
                      row)
@@ -180,12 +186,145 @@ ReportRead::ReportRead(qint32 shop, rt::Transaction& t) : m_t(t)
         return;
     }
     m_active = true;
+    m_standby = row.value(1).toBool();
 }
 
 ReportRead::~ReportRead()
 {
     if (m_active && m_t.transactionOpen())
         m_t.rollback();
+}
+
+namespace {
+
+constexpr int kStandbyRetryMs = 60000;
+
+struct ReportConnection {
+    rt::Transaction t;
+    QString parm;            // sqlca's, which it was made from
+    QDeadlineTimer retry{0}; // no standby is looked for before
+};
+
+ReportConnection& reportConnection()
+{
+    // As sqlca: disconnected when the application object ends.
+    static ReportConnection* c = [] {
+        auto* made = new ReportConnection;
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { reportConnection().t.disconnect(); });
+        return made;
+    }();
+    return *c;
+}
+
+// No standby to read on: the primary's own connection for a while.
+rt::Transaction& noStandby(ReportConnection& c)
+{
+    if (c.t.isConnected())
+        c.t.disconnect();
+    c.retry.setRemainingTime(kStandbyRetryMs);
+    return rt::sqlca();
+}
+
+bool officeOnChain(rt::Transaction& t)
+{
+    const std::optional<QString> shop = t.loginShop();
+    return serverDatabase(t) && t.isChainDatabase() && shop && shop->isEmpty();
+}
+
+// What a standby's read failed by that the primary would not: a recovery
+// conflict (40001, a deadlock, a lock wait) or the standby cut off.
+bool standbyFailure(int dbCode) { return rt::isBusyCode(dbCode) || dbCode == rt::sqlengine::kCodeLost; }
+
+} // namespace
+
+rt::Transaction& reportTransaction()
+{
+    rt::Transaction& primary = rt::sqlca();
+    ReportConnection& c = reportConnection();
+    if (!startup::reportsOnStandby() || !officeOnChain(primary)) {
+        if (c.t.isConnected())
+            c.t.disconnect();
+        return primary;
+    }
+    if (c.parm != primary.dbParm()) {
+        if (c.t.isConnected())
+            c.t.disconnect();
+        c.parm = primary.dbParm();
+        c.retry.setRemainingTime(0);
+    }
+    // One that broke is made again.
+    if (c.t.isConnected() && c.t.nativeHandle())
+        return c.t;
+    if (!c.retry.hasExpired())
+        return primary;
+    rt::DataSource source;
+    if (!rt::resolveDataSource(c.parm, &source, nullptr) || !source.server || !source.host.contains(u','))
+        return noStandby(c);
+    source.preferStandby = true;
+    QList<rt::Value> row;
+    if (c.t.connect(rt::dbParmOf(source)) != 0 || !officeOnChain(c.t)
+        || c.t.selectInto(QStringLiteral("SELECT pg_is_in_recovery()"), {}, row) != 0 || !row.value(0).toBool())
+        return noStandby(c);
+    return c.t;
+}
+
+bool readReport(qint32 shop, const std::function<bool(rt::Transaction&)>& read, bool fresh)
+{
+    rt::Transaction& primary = rt::sqlca();
+    // A connection found broken as the read begins is made again, once.
+    for (int attempt = 0; attempt < 2 && !fresh && shop != 0; ++attempt) {
+        rt::Transaction& standby = reportTransaction();
+        if (&standby == &primary)
+            break;
+        bool broken = false;
+        {
+            const ReportRead on(shop, standby);
+            if (on.active() && on.onStandby()) {
+                // Whole within the read's own transaction: a connection
+                // made again meanwhile read without the shops' setting.
+                const bool done = read(standby);
+                if (standby.transactionOpen() && (done || !standbyFailure(standby.sqlDBCode())))
+                    return done;
+                break;
+            }
+            broken = !on.active() && !standby.nativeHandle();
+        }
+        // Begun on the primary (its standby gone since), or refused.
+        if (!broken) {
+            noStandby(reportConnection());
+            break;
+        }
+    }
+    const ReportRead on(shop, primary);
+    return read(primary);
+}
+
+int retrieveReport(rt::DataWindow& dw, qint32 shop, const QList<rt::Value>& args, bool fresh)
+{
+    rt::Transaction* const kept = dw.dataStore().transObject();
+    int rows = -1;
+    readReport(
+        shop,
+        [&](rt::Transaction& t) {
+            dw.setTransObject(t);
+            if (&t == &rt::sqlca())
+                return (rows = dw.retrieve(args)) >= 0;
+            // The window's own answer to an error stays for what the
+            // primary would fail by as well.
+            const rt::DataWindow::Handler own = dw.eventHandler(QStringLiteral("dberror"));
+            dw.setEvent(QStringLiteral("dberror"), [&](const QList<rt::Value>& a) -> rt::Value {
+                if (standbyFailure(int(a.value(0).toLong())))
+                    return rt::Value(1);
+                return own ? own(a) : rt::Value();
+            });
+            rows = dw.retrieve(args);
+            dw.setEvent(QStringLiteral("dberror"), own);
+            return rows >= 0;
+        },
+        fresh);
+    dw.setTransObject(kept ? *kept : rt::sqlca());
+    return rows;
 }
 
 } // namespace brix

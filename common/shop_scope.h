@@ -6,8 +6,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace rt {
 class DataStore;
+class DataWindow;
 class RowWriter;
 class Transaction;
 Transaction& sqlca();
@@ -83,11 +86,36 @@ public:
     ReportRead& operator=(const ReportRead&) = delete;
     // Whether the office's reads see the shop's rows.
     bool active() const { return m_active; }
+    // Whether they read on a standby (a server in recovery).
+    bool onStandby() const { return m_standby; }
 
 private:
     rt::Transaction& m_t;
     bool m_active = false;
+    bool m_standby = false;
 };
+
+// The connection the office's report reads go through (readReport). Where
+// the folder asks for it ("DbReportsOnStandby") and the office works on a
+// chain's pair, one of its own on the standby (prefer-standby), so that a
+// year's report over every shop leaves the primary to the tills; sqlca
+// otherwise, and while no standby answers (asked again a minute later at
+// the earliest: a report does not wait each time for one that is gone).
+rt::Transaction& reportTransaction();
+
+// A report read of shop (ReportRead) on the report connection: read runs
+// the report's statements on the transaction it is given and answers
+// false when they failed (its status says why). Cancelled by the standby
+// (a recovery conflict: a change of the primary's that could not wait for
+// the read) or cut off with it, the read runs once more on the primary;
+// so it runs there too where the standby cannot begin it. fresh: the read
+// follows this session's own write, which a standby may not show yet: on
+// the primary. read's answer.
+bool readReport(qint32 shop, const std::function<bool(rt::Transaction&)>& read, bool fresh = false);
+// A data window's retrieve (args) as such a read: the failure that runs
+// it again on the primary shows nothing. Its rows, or -1 where the data
+// window has said why; its transaction afterwards the one it had.
+int retrieveReport(rt::DataWindow& dw, qint32 shop, const QList<rt::Value>& args, bool fresh = false);
 
 // The session's shop on t's database.
 ShopScope shopScope(rt::Transaction& t = rt::sqlca());

@@ -252,11 +252,8 @@ void ReportWindow::ue_refresh()
     takeLayoutFor(chosenShop());
     // A failed retrieve has shown the database's error; no rows of an
     // earlier period stay under the new period line.
-    {
-        const brix::ReportRead read(chosenShop());
-        if (dw_rpt->retrieve(arguments()) < 0)
-            dw_rpt->reset();
-    }
+    if (brix::retrieveReport(*dw_rpt, chosenShop(), arguments()) < 0)
+        dw_rpt->reset();
     rt::DataStore& ds = dw_rpt->dataStore();
     report::setLayoutText(ds, QStringLiteral("t_title2"), periodLine());
     if (m_spec.namesUser)

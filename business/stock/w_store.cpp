@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -339,10 +340,9 @@ void w_store::ue_refresh()
     // Prices the user may not see never reach the grid, its print or export.
     const rt::Value cost(f_getright(rt::Value(QStringLiteral("100103"))) == 1 ? 1 : 0);
     const rt::Value price(f_getright(rt::Value(QStringLiteral("100104"))) == 1 ? 1 : 0);
-    {
-        const brix::ReportRead read(chosenShop());
-        dw_bill->retrieve(rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid), cost, price);
-    }
+    brix::retrieveReport(*dw_bill, chosenShop(),
+                         {rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid), cost, price},
+                         std::exchange(m_wrote, false));
     if (!m_shops.isEmpty())
         setTitle(m_title + QStringLiteral(" - ") + ddlb_shop->text());
     dw_bill->setFilter(limitsFilter(sle_num->text(), sle_bzq->text()));
@@ -374,6 +374,7 @@ void w_store::ue_price()
     if (row < 1 || row > dw_bill->rowCount())
         return;
     rt::openWithParm(QStringLiteral("w_chg_price"), rt::Value(dw_bill->getItemString(row, QStringLiteral("iid"))));
+    m_wrote = true;
     ue_refresh();
 }
 
@@ -395,6 +396,7 @@ void w_store::ue_del()
         t.execute(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND COALESCE(Amount, 0) = 0"),
                   {rt::Value(dw_bill->getItemString(row, QStringLiteral("iid")))});
         if (t.sqlCode() == 0 && unit.commit()) {
+            m_wrote = true;
             ue_refresh();
             return;
         }
@@ -408,6 +410,7 @@ int w_store::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }
 void w_store::ue_new()
 {
     brix::openByNameOrSay(QStringLiteral("w_bill_in_edit"), rt::Value(QStringLiteral("0")));
+    m_wrote = true;
     ue_refresh();
 }
 

@@ -106,4 +106,7 @@ private:
     std::unique_ptr<bizcore::CategoryTree> m_tree;
     QString m_select;  // the layout's statement
     QString m_current; // the statement the grid holds
+    // What the window just wrote is read on the primary, which holds it
+    // already (brix::retrieveReport).
+    bool m_wrote = false;
 };

@@ -210,6 +210,8 @@ QString dbParmOf(const DataSource& s)
     add("SslRootCert", s.sslRootCert);
     if (s.statementTimeout != DataSource::kDefaultStatementTimeout)
         add("Timeout", QString::number(s.statementTimeout));
+    if (s.preferStandby)
+        add("PreferStandby", QStringLiteral("1"));
     return dbParmOf(parts.join(QLatin1Char(';')));
 }
 
@@ -369,6 +371,8 @@ bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error)
                 if (!ok || src.statementTimeout < 0)
                     return fail(QStringLiteral("Timeout \"%1\" is no number of seconds").arg(timeout));
             }
+            src.preferStandby =
+                item(QStringLiteral("preferstandby"), QStringLiteral("PreferStandby")).trimmed() == QLatin1String("1");
             if (out)
                 *out = src;
             return true;
@@ -426,7 +430,9 @@ QString serverConnectionInfo(const DataSource& s)
     // server has nowhere else to go, and rides out a longer blip; a pair's
     // till finds a lost node sooner, while its standby is being promoted,
     // and wastes less on it at each connect (libpq waits connect_timeout a
-    // host). Only the primary takes a session of a pair.
+    // host). Only the primary takes a session of a pair, but for reads that
+    // may lag it: libpq then tries each host for a standby first, and takes
+    // the primary when none answers as one.
     const bool pair = s.host.contains(QLatin1Char(','));
     const ServerTimeouts& t = pair ? kPairTimeouts : kServerTimeouts;
     parts << QStringLiteral("connect_timeout=%1 keepalives=1 keepalives_idle=%2 keepalives_interval=%3 "
@@ -437,7 +443,8 @@ QString serverConnectionInfo(const DataSource& s)
                  .arg(t.keepalivesCount)
                  .arg(t.tcpUserTimeoutMs);
     if (pair)
-        parts << QStringLiteral("target_session_attrs=read-write");
+        parts << (s.preferStandby ? QStringLiteral("target_session_attrs=prefer-standby")
+                                  : QStringLiteral("target_session_attrs=read-write"));
     parts << QStringLiteral("options='-c statement_timeout=%1s'").arg(std::max(0, s.statementTimeout))
           << QStringLiteral("application_name='tarvo'");
     return parts.join(QLatin1Char(' '));

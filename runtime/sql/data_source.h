@@ -24,6 +24,10 @@ struct DataSource {
     // for no limit. A server that stops answering altogether costs the
     // connection a little after it.
     int statementTimeout = kDefaultStatementTimeout;
+    // A pair's session on its standby where one answers, else on the
+    // primary (target_session_attrs=prefer-standby): for reads that may lag
+    // the primary. Its key "PreferStandby=1".
+    bool preferStandby = false;
 
     static constexpr int kDefaultStatementTimeout = 60;
 };
@@ -56,7 +60,7 @@ bool resolveDatabasePath(const QString& dbParm, QString* path, QString* error);
 
 // The file or the server a dbParm names. A server comes from a data source's
 // keys (Driver "PostgreSQL", Server, Port, Database, UID, PWD, SslMode,
-// SslRootCert, Timeout in seconds) or from the connect string's own, which
+// SslRootCert, Timeout in seconds, PreferStandby) or from the connect string's own, which
 // take precedence. A PWD kept in the registry is
 // protected; it is opened with the reader set below.
 bool resolveDataSource(const QString& dbParm, DataSource* out, QString* error);
@@ -76,8 +80,8 @@ inline constexpr ServerTimeouts kPairTimeouts{4, 5, 2, 3, 8000};
 
 // The libpq connection string of a server source. A host of several
 // servers, "a,b" (the port "p,q"), is a pair kept by a failover manager:
-// its session is the primary's (target_session_attrs=read-write), with the
-// pair's time-outs.
+// its session is the primary's (target_session_attrs=read-write), or with
+// preferStandby the standby's while one is up, with the pair's time-outs.
 QString serverConnectionInfo(const DataSource& source);
 
 // Opens a protected registry value (the password of a server source). The

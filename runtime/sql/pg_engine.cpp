@@ -863,7 +863,10 @@ int lineAt(const QString& text, int offset)
 void quietNotices(void*, const char*) {}
 
 // A connection to what target names. A pair's host list (several hosts)
-// goes in the order its nodes' memory gives, its nodes in *nodes.
+// goes in the order its nodes' memory gives, its nodes in *nodes. Only a
+// session of the primary's (read-write) adds to that memory: a standby's
+// that answered or timed out says nothing of where the primary is, and
+// its own order, the primary first, finds a silent standby once a pass.
 PGconn* connectTo(const QString& target, QStringList* nodes)
 {
     const LibPq& q = pq();
@@ -872,12 +875,14 @@ PGconn* connectTo(const QString& target, QStringList* nodes)
     PQconninfoOption* options = q.PQconninfoParse(text.constData(), &bad);
     if (bad)
         q.PQfreemem(bad);
-    QByteArray host, port;
+    QByteArray host, port, attrs;
     for (const PQconninfoOption* o = options; o && o->keyword; ++o) {
         if (o->val && std::strcmp(o->keyword, "host") == 0)
             host = o->val;
         else if (o->val && std::strcmp(o->keyword, "port") == 0)
             port = o->val;
+        else if (o->val && std::strcmp(o->keyword, "target_session_attrs") == 0)
+            attrs = o->val;
     }
     if (!host.contains(',')) {
         if (options)
@@ -885,9 +890,11 @@ PGconn* connectTo(const QString& target, QStringList* nodes)
         // libpq says what it could not read.
         return q.PQconnectdb(text.constData());
     }
-    *nodes = nodesOf(QString::fromUtf8(host), QString::fromUtf8(port));
+    const QStringList all = nodesOf(QString::fromUtf8(host), QString::fromUtf8(port));
+    if (attrs == "read-write")
+        *nodes = all;
     QStringList hosts, ports;
-    for (const QString& n : orderedNodes(*nodes)) {
+    for (const QString& n : orderedNodes(all)) {
         const qsizetype colon = n.lastIndexOf(QLatin1Char(':'));
         hosts << n.left(colon);
         ports << n.mid(colon + 1);

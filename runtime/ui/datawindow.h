@@ -201,6 +201,9 @@ public:
     // earlier one. Typed arguments are converted by position.
     void setEvent(const QString& name, Handler handler);
     template <class F> void on(const QString& name, F f) { setEvent(name, adaptCall(std::move(f))); }
+    // The handler set for an event (null for none), to be put back after
+    // one of a caller's own.
+    Handler eventHandler(const QString& name) const { return m_handlers.value(name.toLower()); }
     // Runs an event now (from code: dw_det.ue_keyenter); null when nobody
     // handles it.
     Value triggerEvent(const QString& name, const QList<Value>& args = {});

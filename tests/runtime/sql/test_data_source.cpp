@@ -170,6 +170,13 @@ private Q_SLOTS:
                                              "keepalives_idle=5 ",
                                              "keepalives_interval=2 ",
                                              "keepalives_count=3"};
+        // The office's report reads: the standby while one answers, with
+        // the pair's time-outs; one server has no standby to prefer.
+        QTest::newRow("pair's standby") << ";Server=a,b;Port=5432,5433;PreferStandby=1"
+                                        << QStringList{"host='a,b'", "target_session_attrs=prefer-standby",
+                                                       "connect_timeout=4 ", "!read-write"};
+        QTest::newRow("one server, standby asked")
+            << ";PreferStandby=1" << QStringList{"connect_timeout=10 ", "!target_session_attrs"};
     }
     void serverSettings()
     {
@@ -190,6 +197,10 @@ private Q_SLOTS:
             QVERIFY2(part.startsWith('!') ? !info.contains(part.mid(1)) : info.contains(part),
                      qPrintable(part + ": " + rt::maskPasswords(info)));
         QVERIFY(!rt::maskPasswords(info).contains("s3cret"));
+        // Written out by its own keys, the source reads back the same.
+        rt::DataSource again;
+        QVERIFY(rt::resolveDataSource(rt::dbParmOf(s), &again, &why));
+        QCOMPARE(rt::serverConnectionInfo(again), info);
     }
 };
 
