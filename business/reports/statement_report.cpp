@@ -284,11 +284,7 @@ void StatementReport::ue_refresh()
     showShopColumn();
     dw_rpt->setTransObject(rt::sqlca());
     report::matchShops(dw_rpt->dataStore());
-    int read = 0;
-    {
-        const brix::ReportRead shops(chosenShop());
-        read = dw_rpt->retrieve(arguments());
-    }
+    const int read = brix::retrieveReport(*dw_rpt, chosenShop(), arguments());
     if (read < 0) {
         dw_rpt->reset();
         return;

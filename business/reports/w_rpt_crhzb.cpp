@@ -56,21 +56,21 @@ public:
         dw_rpt->reset();
         const QList<rt::Value> all = arguments();
         const QList<rt::Value> args{all.at(0), all.at(1), all.at(2)};
-        bool ok = true;
         QString failed;
-        {
-            // The three sides in one read of the chosen shops.
-            const brix::ReportRead read(chosenShop());
+        // The three sides in one read of the chosen shops.
+        const bool ok = brix::readReport(chosenShop(), [&](rt::Transaction& t) {
             for (rt::DataStore* ds : {&dw_data, &dw_in, &dw_prod}) {
-                ds->setTransObject(rt::sqlca());
+                ds->setTransObject(t);
                 report::matchShops(*ds);
                 if ((ds == &dw_prod ? ds->retrieve() : ds->retrieve(args)) < 0) {
-                    ok = false;
                     failed = ds->lastError();
-                    break;
+                    return false;
                 }
             }
-        }
+            return true;
+        });
+        for (rt::DataStore* ds : {&dw_data, &dw_in, &dw_prod})
+            ds->setTransObject(rt::sqlca());
         if (!ok)
             rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + failed, rt::Icon::Exclamation);
         else

@@ -43,12 +43,13 @@ public:
         }
         dw_rpt->setRedraw(false);
         dw_rpt->reset();
-        dw_data.setTransObject(rt::sqlca());
         int read = 0;
-        {
-            const brix::ReportRead shops(chosenShop());
+        brix::readReport(chosenShop(), [&](rt::Transaction& t) {
+            dw_data.setTransObject(t);
             read = dw_data.retrieve(arguments());
-        }
+            return read >= 0;
+        });
+        dw_data.setTransObject(rt::sqlca());
         if (read >= 0)
             report::foldDayTable(dw_data, dw_rpt->dataStore());
         else
