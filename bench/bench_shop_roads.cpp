@@ -27,6 +27,7 @@
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/till/w_bill_pos.h"
 #include "pos/till/w_pos_th.h"
+#include "runtime/sql/engine.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/pos/chain_client.h"
 #include "tests/support/modal_closer.h"
@@ -63,6 +64,7 @@ QElapsedTimer clock;
 
 void begin()
 {
+    rt::sqlengine::takeLockedUnits();
     mark = relay.roundTrips();
     clock.restart();
 }
@@ -75,6 +77,18 @@ void end(const QString& name, int goal, bool connects = false)
     r.trips = relay.roundTrips() - mark - (connects ? connectTrips : 0);
     r.ms = double(clock.nsecsElapsed()) / 1e6;
     roads.push_back(r);
+    // The road's longest unit of work holding the shop's lock: every other
+    // till of the shop waits through its trips.
+    long long held = -1;
+    for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
+        held = std::max(held, static_cast<long long>(u.trips));
+    if (held >= 0) {
+        Road l;
+        l.name = name + QStringLiteral(", its longest unit inside the shop's lock ") + preview;
+        l.goal = 3;
+        l.trips = held;
+        roads.push_back(l);
+    }
 }
 
 // A code typed into the till's entry and Enter.
