@@ -10,6 +10,9 @@ namespace {
 constexpr int kSlots = 20;
 // The T_Menu group of the chain's shop modules (till, repair list, intake).
 constexpr qint64 kNetworkedGroup = 80;
+// The group of the shops' lists the chain's office reads (payments,
+// handovers, repair statistics), each by the 门店 it chooses.
+constexpr qint64 kOfficeListsGroup = 81;
 constexpr const char* kFirstEditionTill = "w_pos";
 
 QString itemText(rt::DataWindow* dw, int row, const QString& column)
@@ -48,13 +51,17 @@ void w_frame::keepEdition(rt::DataWindow* list)
     else if (gv_systype == QLatin1String("2"))
         flag = QStringLiteral("systype2");
     // The networked group and its modules are no edition's: they show for a
-    // shop of a chain's database, whose till and repair desk they open.
+    // shop of a chain's database, whose till and repair desk they open; the
+    // shops' lists show for the chain's office.
     const bool chain = rt::sqlca().isChainDatabase();
     const bool shop = gv_regid != 0 && chain;
+    const bool office = gv_regid == 0 && chain;
+    auto inGroup = [&](int row, qint64 group) {
+        return list->getItem(row, QStringLiteral("iid")).toLong() == group
+            || list->getItem(row, QStringLiteral("parentid")).toLong() == group;
+    };
     auto networked = [&](int row) {
-        return shop
-            && (list->getItem(row, QStringLiteral("iid")).toLong() == kNetworkedGroup
-                || list->getItem(row, QStringLiteral("parentid")).toLong() == kNetworkedGroup);
+        return (shop && inGroup(row, kNetworkedGroup)) || (office && inGroup(row, kOfficeListsGroup));
     };
     // A chain's shop sells at the chain's till, and its office sells nothing:
     // the first edition's till would find none of its goods.
@@ -132,7 +139,8 @@ void w_frame::dw_desk_clicked(int, int, int, const QString& dwo)
     if (dwo.size() < 3)
         return;
     const QString tag = dw_desk->describe(dwo + QStringLiteral(".tag"));
-    if (!tag.startsWith(QLatin1String("w_")))
+    // A window's class, or one of a library named as "pos::w_…".
+    if (!tag.startsWith(QLatin1String("w_")) && !tag.contains(QLatin1String("::w_")))
         return;
 
     if (rt::Window* previous = gv_window.get(); previous && previous != this) {

@@ -5,7 +5,8 @@
 -- w_bill_in_list appears twice: captioned 采购管理 it lists purchases, under
 -- any other caption purchase returns.
 -- The networked-edition modules (group 80) are shown in no edition: the desk
--- shows them to a shop of a chain's database.
+-- shows them to a shop of a chain's database. Group 81, the shops' lists, the
+-- desk shows to the chain's office alone.
 -- ImageName names a picture of the program's image folder (program/image).
 
 INSERT INTO T_Menu (IID, parentid, MenuName, MenuName2, MenuName3, ImageName, WindowName, sortid, SysType1, SysType2, SysType3) VALUES
@@ -15,6 +16,7 @@ INSERT INTO T_Menu (IID, parentid, MenuName, MenuName2, MenuName3, ImageName, Wi
   (40, 0, '统计报表', '统计报表', '统计报表', 'g40.png', NULL, 4, 1, 1, 1),
   (50, 0, '基础资料', '基础资料', '基础资料', 'g50.png', NULL, 5, 1, 1, 1),
   (80, 0, '门店管理', '门店管理', '门店管理', 'g80.png', NULL, 8, 0, 0, 0),
+  (81, 0, '门店查询', '门店查询', '门店查询', 'g80.png', NULL, 8, 0, 0, 0),
   (99, 0, '系统管理', '系统管理', '系统管理', 'g99.png', NULL, 9, 1, 1, 1),
   (1001, 10, '送货单开单', '销售开单', '收据开单', 'm1001.png', 'w_bill_edit', 1, 1, 1, 1),
   (1002, 10, '送货单管理', '销售单管理', '收据', 'm1002.png', 'w_bill_list', 2, 1, 1, 1),
@@ -63,6 +65,9 @@ INSERT INTO T_Menu (IID, parentid, MenuName, MenuName2, MenuName3, ImageName, Wi
   (8001, 80, 'POS收银管理', 'POS收银管理', 'POS收银管理', 'm8001.png', 'w_bill_pos', 1, 0, 0, 0),
   (8002, 80, '维修管理', '维修管理', '维修管理', 'm8002.png', 'w_bill_wx_list', 2, 0, 0, 0),
   (8003, 80, '维修登记', '维修登记', '维修登记', 'm8003.png', 'w_bill_wx_edit', 3, 0, 0, 0),
+  (8101, 81, '销售单据查询', '销售单据查询', '销售单据查询', 'm4001.png', 'pos::w_pos_paylist', 1, 0, 0, 0),
+  (8102, 81, '结账记录查询', '结账记录查询', '结账记录查询', 'm4017.png', 'pos::w_pos_accend_rpt', 2, 0, 0, 0),
+  (8103, 81, '维修统计', '维修统计', '维修统计', 'm8002.png', 'pos::w_bill_wx_tj', 3, 0, 0, 0),
   (9901, 99, '用户管理', '用户管理', '用户管理', 'm9901.png', 'w_user', 1, 1, 1, 1),
   (9902, 99, '角色管理', '角色管理', '角色管理', 'm9902.png', 'w_role', 2, 1, 1, 1),
   (9903, 99, '系统参数', '系统参数', '系统参数', 'm9903.png', 'w_option', 3, 1, 1, 1),

@@ -6,6 +6,7 @@
 #include "pos/cash/cash_parts.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/layouttext.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
@@ -54,6 +55,8 @@ const rt::ControlRow kAccendRpt[] = {
     {Text, "st_2", "-", 805, 96, 82, 80, 0, AlignCenter, 12, "Tahoma"},
     {Text, "st_4", "收银员：", 1513, 100, 293, 84},
     {DropDown, "ddlb_ywy", "", 1783, 92, 562, 100, 30},
+    {Text, "st_shop", "门店：", 2400, 100, 260, 84, 0, Hidden},
+    {DropDown, "ddlb_shop", "", 2670, 92, 800, 100, 35, Hidden},
     {Text, "st_refresh", "查询", 3913, 104, 288, 80, 0, LinkLook, 0, nullptr, 400, kBlue},
     {Text, "st_print", "报表打印", 4219, 104, 361, 80, 0, LinkLook, 0, nullptr, 400, kBlue},
     {Text, "st_export", "导出报表", 4617, 104, 361, 80, 0, LinkLook, 0, nullptr, 400, kBlue},
@@ -156,6 +159,8 @@ w_pos_accend_rpt::w_pos_accend_rpt()
         .bind("st_2", st_2)
         .bind("st_4", st_4)
         .bind("ddlb_ywy", ddlb_ywy)
+        .bind("st_shop", st_shop)
+        .bind("ddlb_shop", ddlb_shop)
         .bind("st_refresh", st_refresh)
         .bind("st_print", st_print)
         .bind("st_export", st_export)
@@ -175,12 +180,27 @@ w_pos_accend_rpt::w_pos_accend_rpt()
 void w_pos_accend_rpt::open()
 {
     dw_det->dataStore().modify(QStringLiteral("rem.visible=1 rem_t.visible=1"));
+    if (m_shops.offer(*st_shop, *ddlb_shop))
+        ddlb_shop->onSelectionChanged = [this](int) { ddlb_shop_selectionchanged(); };
+    fillCashiers();
+}
+
+void w_pos_accend_rpt::ddlb_shop_selectionchanged()
+{
+    fillCashiers();
+    dw_det->reset();
+    ue_refresh();
+}
+
+void w_pos_accend_rpt::fillCashiers()
+{
+    m_shops.showShopColumn(dw_main->dataStore());
     ddlb_ywy->reset();
     // The one who may see every cashier's handovers is known by login id.
     if (gs_userid == QLatin1String("admin")) {
         ddlb_ywy->addItem(QString());
         ddlb_ywy->addItem(QStringLiteral("admin"));
-        const Rows names = ShopDataService().cashiers();
+        const Rows names = ShopDataService(m_shops.chosen()).cashiers();
         if (!names.ok)
             cash::tell(ShopDataService::readFailedText(names.error));
         for (int i = 1; i <= names.count(); ++i) {
@@ -206,7 +226,7 @@ void w_pos_accend_rpt::resize(int sizeType, int newWidth, int newHeight)
 void w_pos_accend_rpt::ue_refresh()
 {
     cash::load(dw_main->dataStore(),
-               ShopDataService().handovers(periodStart(), periodEnd(), ddlb_ywy->text().trimmed()));
+               ShopDataService(m_shops.chosen()).handovers(periodStart(), periodEnd(), ddlb_ywy->text().trimmed()));
     dw_main->setFocus(Qt::OtherFocusReason);
 }
 
@@ -222,10 +242,15 @@ void w_pos_accend_rpt::chooseHandover(int row)
         + figure("cash") + QStringLiteral(" 中途入款：") + figure("inmoney") + QStringLiteral(" 中途出款：")
         + figure("outmoney") + QStringLiteral(" 本期缴款：") + figure("submitmoney") + QStringLiteral(" 余额：")
         + figure("balance");
-    cash::load(dw_det->dataStore(), ShopDataService().handoverTakings(at));
+    // The takings are the handover's own shop's: every shop closes at its own moments.
+    const qint32 shop = m_shops.rowShop(h, row);
+    cash::load(dw_det->dataStore(), ShopDataService(shop).handoverTakings(at));
     bizcore::report::setLayoutText(dw_det->dataStore(), QStringLiteral("t_date"),
                                    at.date().toString(QStringLiteral("yyyy-MM-dd")));
     bizcore::report::setLayoutText(dw_det->dataStore(), QStringLiteral("t_rem"), summary);
+    if (m_shops.offered())
+        dw_det->dataStore().modify(QStringLiteral("t_shop.visible=1 t_shop.text=")
+                                   + rt::quoteLiteral(QStringLiteral("店名：") + m_shops.labelOf(shop)));
 }
 
 void w_pos_accend_rpt::st_print_clicked()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/till/till_report.h"
+#include "pos/service/office_shops.h"
 
 #include <QDate>
 
@@ -51,7 +52,9 @@ public:
 };
 
 // The shop's handovers of a period, of one cashier or all, and the takings
-// the chosen one closed, to print or export.
+// the chosen one closed, to print or export. The chain's office chooses
+// 全部门店 (every shop's handovers, each with its shop) or a shop; a
+// handover's takings are its own shop's, and their print names that shop.
 class w_pos_accend_rpt : public bizcore::TillReport {
     Q_OBJECT
     RT_USER_EVENTS(w_pos_accend_rpt, bizcore::TillReport)
@@ -67,11 +70,17 @@ public:
     void chooseHandover(int row);
     void st_print_clicked();
     void st_export_clicked();
+    // The cashiers of the shops chosen, their handovers at once.
+    void ddlb_shop_selectionchanged();
 
     rt::StaticText *st_1 = nullptr, *st_2 = nullptr, *st_4 = nullptr, *st_refresh = nullptr, *st_print = nullptr,
-                   *st_export = nullptr;
-    rt::DropDownListBox* ddlb_ywy = nullptr;
+                   *st_export = nullptr, *st_shop = nullptr;
+    rt::DropDownListBox *ddlb_ywy = nullptr, *ddlb_shop = nullptr;
     rt::DataWindow* dw_det = nullptr;
+
+private:
+    void fillCashiers();
+    OfficeShops m_shops;
 };
 
 } // namespace pos

@@ -3,6 +3,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -32,6 +33,8 @@ const rt::ControlRow kControls[] = {
     {Button, "cb_print", "打印", 4448, 92, 357, 116, 30},
     {Button, "cb_close", "关闭", 4818, 92, 357, 116, 50},
     {Grid, "dw_rpt", "dw_bill_wx_tj", 32, 280, 5189, 1860, 50},
+    {Text, "st_shop", "门店：", 78, 284, 219, 76, 0, Hidden},
+    {DropDown, "ddlb_shop", "", 288, 268, 800, 100, 45, Hidden},
 };
 
 } // namespace
@@ -63,7 +66,9 @@ w_bill_wx_tj::w_bill_wx_tj()
         .bind("cb_ok", cb_ok)
         .bind("cb_print", cb_print)
         .bind("cb_close", cb_close)
-        .bind("dw_rpt", dw_rpt);
+        .bind("dw_rpt", dw_rpt)
+        .bind("st_shop", st_shop)
+        .bind("ddlb_shop", ddlb_shop);
     for (rt::DatePicker* dp : {dp_start, dp_end}) {
         dp->setMinimumDate(QDate(1800, 1, 1));
         dp->setMaximumDate(QDate(2999, 12, 31));
@@ -88,19 +93,36 @@ void w_bill_wx_tj::open()
         t->setText(f_lang(t->text()));
     for (rt::CommandButton* b : {cb_ok, cb_print, cb_close})
         b->setText(f_lang(b->text()));
+    if (m_shops.offer(*st_shop, *ddlb_shop)) {
+        // The office's choice of shops is a row of its own under the filters.
+        st_shop->setAttribute(Qt::WA_TranslucentBackground);
+        rt::setGeometryUnits(gb_1, 18, 0, 5198, 384);
+        rt::setGeometryUnits(dw_rpt, 32, 408, 5189, 1732);
+        m_select = dw_rpt->dataStore().getSQLSelect();
+        ddlb_shop->onSelectionChanged = [this](int) { ue_refresh(); };
+    }
 }
 
 void w_bill_wx_tj::ue_refresh()
 {
+    rt::DataStore& ds = dw_rpt->dataStore();
     // The shop's condition is bound into the layout's statement once; the
-    // filters are arguments and keep their case.
-    if (!m_confined)
-        m_confined = brix::shopScope().confine(dw_rpt->dataStore());
+    // filters are arguments and keep their case. The office's choice binds
+    // its shop's anew, and every shop's lines none: the report read holds
+    // them to the chain's.
+    if (m_shops.offered()) {
+        const qint32 shop = m_shops.chosen();
+        m_confined = ds.setSQLSelect(m_select) == 1 && (shop == brix::kEveryShop || brix::shopScope(shop).confine(ds));
+        m_shops.showShopColumn(ds);
+    } else if (!m_confined) {
+        m_confined = brix::shopScope().confine(ds);
+    }
     if (!m_confined) {
         dw_rpt->reset();
         return;
     }
     dw_rpt->setTransObject(rt::sqlca());
+    const brix::ReportRead read(m_shops.chosen());
     dw_rpt->retrieve(rt::Value(periodStart()), rt::Value(periodEnd()), prefix(sle_kdy->text()),
                      prefix(sle_wxy->text()), prefix(sle_xm->text()));
 }
@@ -112,7 +134,8 @@ void w_bill_wx_tj::cb_print_clicked()
     bizcore::report::PeriodLine period;
     period.start = bizcore::report::pickerDate(dp_start);
     period.end = bizcore::report::pickerDate(dp_end);
-    bizcore::report::printList(dw_rpt->dataStore(), title(), period.text() + QStringLiteral("  店名：") + gv_reguser,
+    const QString shop = m_shops.offered() ? m_shops.printedName() : QStringLiteral("店名：") + gv_reguser;
+    bizcore::report::printList(dw_rpt->dataStore(), title(), period.text() + QStringLiteral("  ") + shop,
                                QStringLiteral("P"), false);
 }
 

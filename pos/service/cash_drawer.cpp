@@ -281,9 +281,9 @@ Rows ShopDataService::oldestOpenMovement(const QString& cashier, int flag) const
 
 Rows ShopDataService::cashiers() const
 {
-    return shopRows(QStringLiteral("SELECT UserName FROM T_User WHERE LENGTH(COALESCE(UserName, ?)) > 0%1 "
-                                   "ORDER BY COALESCE(SortID, 0), IID"),
-                    {QString()});
+    return chosenRead(QStringLiteral("SELECT UserName FROM T_User WHERE LENGTH(COALESCE(UserName, ?)) > 0%1 "
+                                     "ORDER BY COALESCE(SortID, 0), IID"),
+                      {QString()});
 }
 
 Rows ShopDataService::cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const

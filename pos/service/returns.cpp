@@ -80,10 +80,10 @@ bool retrieveInto(rt::DataStore& grid, const Statement& st, QString* error)
     return true;
 }
 
-Statement paymentStatement(const PaymentFilter& f)
+Statement paymentStatement(const PaymentFilter& f, const brix::ShopScope& shop)
 {
     QString sql = QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, "
-                                 "Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay "
+                                 "Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName, RegID FROM T_BillOutPay "
                                  "WHERE BillDate >= ? AND BillDate <= ? AND PayFlag = 0");
     QList<Value> params{f.from, f.to};
     auto equal = [&](const char* column, const QString& value) {
@@ -108,9 +108,10 @@ Statement paymentStatement(const PaymentFilter& f)
         sql += QStringLiteral(" AND COALESCE(Ck, ?) = ?");
         params << QStringLiteral("") << (f.store.isEmpty() ? QStringLiteral("") : f.store);
     }
-    const brix::ShopScope shop = brix::shopScope();
     shop.bind(params);
-    return {sql + shop.andCond() + QStringLiteral(" ORDER BY BillDate, IID"), params};
+    // Every shop's payments stay apart, each with its shop: their numbers
+    // repeat from shop to shop.
+    return {sql + shop.andCond() + QStringLiteral(" ORDER BY BillDate, RegID, IID"), params};
 }
 
 Statement trailStatement(const QString& typed, bool purchasePrices)
@@ -152,7 +153,9 @@ Statement trailStatement(const QString& typed, bool purchasePrices)
 
 bool ShopDataService::payments(const PaymentFilter& f, rt::DataStore& grid, QString* error) const
 {
-    return retrieveInto(grid, paymentStatement(f), error);
+    const brix::ShopScope shop = chosenScope();
+    const brix::ReportRead office(m_shop);
+    return retrieveInto(grid, paymentStatement(f, shop), error);
 }
 
 Rows ShopDataService::soldLines(const QString& text) const
@@ -268,9 +271,10 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
 
 Rows ShopDataService::paymentLines(const QString& billNo) const
 {
-    return shopRead(QStringLiteral("SELECT ProductID, ProductName, ProductType, GG, Ph, Ys, Size, Price, Zk, ZkMoney, "
-                                   "Amount, BillMoney, Rem FROM T_BillDetail WHERE BillNO = ?%1 ORDER BY SortID, IID"),
-                    {billNo});
+    return chosenRead(
+        QStringLiteral("SELECT ProductID, ProductName, ProductType, GG, Ph, Ys, Size, Price, Zk, ZkMoney, "
+                       "Amount, BillMoney, Rem FROM T_BillDetail WHERE BillNO = ?%1 ORDER BY SortID, IID"),
+        {billNo});
 }
 
 Rows ShopDataService::dayReport(const QString& cashier, const QDateTime& from, const QDateTime& to) const

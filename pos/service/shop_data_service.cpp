@@ -274,18 +274,36 @@ Rows ShopDataService::handovers(const QDateTime& from, const QDateTime& to, cons
         who = QStringLiteral(" AND UserName = ?");
         params << cashier;
     }
-    return read(QStringLiteral("SELECT IID, UserID, UserName, NDate, Zh, PreMoney, InMoney, OutMoney, Cash, "
-                               "TotalMoney, SubmitMoney, Balance FROM T_UserAccount WHERE NDate >= ? AND NDate <= ?")
-                    + who + QStringLiteral("%1 ORDER BY NDate DESC, IID DESC"),
-                params);
+    // Every shop's handovers stay apart, each with its shop: their numbers
+    // and cashiers' names repeat from shop to shop.
+    return chosenRead(QStringLiteral("SELECT IID, RegID, UserID, UserName, NDate, Zh, PreMoney, InMoney, OutMoney, "
+                                     "Cash, TotalMoney, SubmitMoney, Balance FROM T_UserAccount "
+                                     "WHERE NDate >= ? AND NDate <= ?")
+                          + who + QStringLiteral("%1 ORDER BY NDate DESC, RegID, IID DESC"),
+                      params);
 }
 
 Rows ShopDataService::handoverTakings(const QDateTime& closedAt) const
 {
-    return read(QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs, "
-                               "Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName FROM T_BillOutPay "
-                               "WHERE EndDayTime = ?%1 ORDER BY BillDate, IID"),
-                {closedAt});
+    return chosenRead(QStringLiteral("SELECT BillNO, BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, "
+                                     "Qtzffs, Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName, RegID "
+                                     "FROM T_BillOutPay WHERE EndDayTime = ?%1 ORDER BY BillDate, IID"),
+                      {closedAt});
+}
+
+brix::ShopScope ShopDataService::chosenScope() const
+{
+    if (m_shop == brix::kEveryShop)
+        return {};
+    return m_shop == 0 ? brix::shopScope() : brix::shopScope(m_shop);
+}
+
+Rows ShopDataService::chosenRead(const QString& sql, QList<Value> params) const
+{
+    const brix::ShopScope shop = chosenScope();
+    const brix::ReportRead office(m_shop);
+    shop.bind(params);
+    return answer(sql.arg(shop.andCond()), params);
 }
 
 namespace {
@@ -299,13 +317,11 @@ rt::Transaction::Query inShop(const QString& sql, QList<Value> params)
 
 Rows answer(const rt::Transaction::Query& q) { return answer(q.sql, q.params); }
 
+const char* const kSalesmen = "SELECT IID, Ck, Code, Name, Spell, Tel FROM T_SaleMan WHERE 1 = 1%1 ORDER BY Code";
+
 } // namespace
 
-rt::Transaction::Query ShopDataService::salesmenQuery()
-{
-    return inShop(QStringLiteral("SELECT IID, Ck, Code, Name, Spell, Tel FROM T_SaleMan WHERE 1 = 1%1 ORDER BY Code"),
-                  {});
-}
+rt::Transaction::Query ShopDataService::salesmenQuery() { return inShop(QString::fromLatin1(kSalesmen), {}); }
 
 rt::Transaction::Query ShopDataService::dictionaryQuery()
 {
@@ -325,7 +341,7 @@ rt::Transaction::Query ShopDataService::productSizesQuery()
                   {});
 }
 
-Rows ShopDataService::salesmen() const { return answer(salesmenQuery()); }
+Rows ShopDataService::salesmen() const { return chosenRead(QString::fromLatin1(kSalesmen), {}); }
 
 Rows ShopDataService::dictionary() const { return answer(dictionaryQuery()); }
 

@@ -14,6 +14,9 @@
 namespace rt {
 class DataStore;
 }
+namespace brix {
+struct ShopScope;
+}
 
 // The shop's data as the networked till and the repair desk reach it: typed
 // calls on rt::sqlca(), every value bound, every row within the session's
@@ -206,6 +209,12 @@ struct PaymentFilter {
 class ShopDataService {
 public:
     ShopDataService() = default;
+    // The lists the chain's office reads of its shops (the payments, their
+    // lines, the handovers and their takings, the cashiers and salesmen):
+    // those of the shop of that key, or of every shop (brix::kEveryShop),
+    // each read inside the office's report read (brix::ReportRead). 0 is the
+    // session's own shop, as the default; every other call stays with it.
+    explicit ShopDataService(qint32 shop) : m_shop(shop) {}
     // The caption a shop's window shows for a column, "" for none; the
     // refusal of a text longer than its column names the field by it
     // (rt::RowWriter::setCaptionOf, set when the library loads).
@@ -413,7 +422,7 @@ public:
     // out), each chosen name matched exactly.
     // Straight into a grid whose columns stand in the rows' order: BillNO,
     // BillDate, Zje, Ml, Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzffs,
-    // Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName.
+    // Qtzfje, SalesmanName, RcdMan, Rem, CustID, CustName, RegID.
     bool payments(const PaymentFilter& f, rt::DataStore& grid, QString* error = nullptr) const;
     // A sale's lines as the payment list shows them.
     Rows paymentLines(const QString& billNo) const;
@@ -486,6 +495,15 @@ public:
     Rows repairOrder(const QString& iid) const;
     // Its lines by the order's number, in SortID order, every column.
     Rows repairOrderLines(const QString& billNo) const;
+
+private:
+    // What a read of the shops chosen adds: the shop's condition, none for
+    // every shop (the office's report read holds its rows to the chain's).
+    brix::ShopScope chosenScope() const;
+    // A read of the shops chosen: sql's %1 takes their condition (none for
+    // every shop), bound after params.
+    Rows chosenRead(const QString& sql, QList<rt::Value> params) const;
+    qint32 m_shop = 0;
 };
 
 // A read within the shop: sql carries the shop's condition where %1 stands

@@ -1,5 +1,6 @@
 #include "pos/till/w_pos_paylist.h"
 
+#include "business/stock/w_store.h"
 #include "business/till/dialog_parts.h"
 #include "client/globals.h"
 #include "frame/list_nav.h"
@@ -39,6 +40,8 @@ const rt::ControlRow kControls[] = {
     {DropDown, "ddlb_ywy", "", 1250, 128, 460, 92, 60},
     {Text, "st_5", "结账时间：", 1760, 140, 420, 72},
     {DropDown, "ddlb_jzsj", "", 2190, 128, 700, 92, 70},
+    {Text, "st_shop", "门店：", 2950, 140, 260, 72, 0, Hidden},
+    {DropDown, "ddlb_shop", "", 3220, 128, 700, 92, 75, Hidden},
     {Grid, "dw_main", "pos::dw_pos_paylist", 14, 248, 5408, 1368, 80},
     {Grid, "dw_det", "dw_pos_paylist_det", 14, 1648, 5408, 288, 90, NoHScroll},
     {Grid, "dw_print", "pos::dw_pos_paylist_print", 0, 0, 0, 0, 0, Hidden},
@@ -54,6 +57,18 @@ void nameList(rt::DropDownListBox& list, const rt::DataStore* names)
         const int name = names->columnNumber(QStringLiteral("name"));
         for (int r = 1; name > 0 && r <= names->rowCount(); ++r)
             list.addItem(names->getItemString(r, name));
+    }
+    list.selectItem(1);
+}
+
+// The same of the salesmen read; a name several shops give, once.
+void nameList(rt::DropDownListBox& list, const Rows& names)
+{
+    nameList(list, nullptr);
+    for (int r = 1; r <= names.count(); ++r) {
+        const QString name = names.value(r, QStringLiteral("Name")).toString();
+        if (list.findItem(name) < 1)
+            list.addItem(name);
     }
     list.selectItem(1);
 }
@@ -87,6 +102,8 @@ w_pos_paylist::w_pos_paylist()
         .bind("ddlb_ywy", ddlb_ywy)
         .bind("st_5", st_5)
         .bind("ddlb_jzsj", ddlb_jzsj)
+        .bind("st_shop", st_shop)
+        .bind("ddlb_shop", ddlb_shop)
         .bind("dw_main", dw_main)
         .bind("dw_det", dw_det)
         .bind("dw_print", dw_print);
@@ -115,6 +132,11 @@ void w_pos_paylist::open()
         m += QStringLiteral(" ph.visible=1 ph_t.visible=1");
     dw_det->modify(m);
     st_ck->setText(gv_ckname);
+    if (m_shops.offer(*st_shop, *ddlb_shop)) {
+        ddlb_shop->onSelectionChanged = [this](int) { ddlb_shop_selectionchanged(); };
+        offerShopChoices();
+        return;
+    }
     ddlb_ck->reset();
     const int ck = gds_userck ? gds_userck->columnNumber(QStringLiteral("ck")) : 0;
     for (int r = 1; ck > 0 && r <= gds_userck->rowCount(); ++r)
@@ -123,6 +145,25 @@ void w_pos_paylist::open()
         ddlb_ck->selectItem(1);
     nameList(*ddlb_xsy, gds_ywy);
     nameList(*ddlb_ywy, gds_ywy);
+}
+
+void w_pos_paylist::ddlb_shop_selectionchanged()
+{
+    offerShopChoices();
+    ue_refresh();
+}
+
+void w_pos_paylist::offerShopChoices()
+{
+    // The office's own stores and salesmen are no shop's.
+    bizcore::fillStoreChoice(*ddlb_ck, m_shops.chosen());
+    const Rows names = ShopDataService(m_shops.chosen()).salesmen();
+    nameList(*ddlb_xsy, names);
+    nameList(*ddlb_ywy, names);
+    ddlb_ywy_selectionchanged();
+    dw_det->reset();
+    for (rt::DataWindow* dw : {dw_main, dw_print})
+        m_shops.showShopColumn(dw->dataStore());
 }
 
 void w_pos_paylist::ue_refresh()
@@ -135,7 +176,7 @@ void w_pos_paylist::ue_refresh()
     f.salesman = ddlb_xsy->text();
     f.closing = ddlb_jzsj->text().trimmed();
     f.store = ddlb_ck->text();
-    const ShopDataService service;
+    const ShopDataService service(m_shops.chosen());
     QString why;
     if (!service.payments(f, dw_main->dataStore(), &why) || !service.payments(f, dw_print->dataStore(), &why)) {
         dw_main->reset();
@@ -152,6 +193,8 @@ void w_pos_paylist::ue_refresh()
     else if (!f.closing.isEmpty())
         dw_print->modify(QStringLiteral("t_date.text=") + rt::quoteLiteral(f.closing));
     dw_print->modify(QStringLiteral("t_syy.text=") + rt::quoteLiteral(f.cashier.trimmed()));
+    if (m_shops.offered())
+        dw_print->modify(QStringLiteral("t_shop.visible=1 t_shop.text=") + rt::quoteLiteral(m_shops.printedName()));
     dw_main->setFocus(Qt::OtherFocusReason);
 }
 
@@ -162,7 +205,7 @@ void w_pos_paylist::ddlb_ywy_selectionchanged()
     for (const char* fixed : {"", "未结账", "已结账"})
         ddlb_jzsj->addItem(QString::fromUtf8(fixed));
     if (!cashier.isEmpty()) {
-        const Rows closings = ShopDataService().handovers(periodStart(), periodEnd(), cashier);
+        const Rows closings = ShopDataService(m_shops.chosen()).handovers(periodStart(), periodEnd(), cashier);
         for (int r = 1; r <= closings.count(); ++r) {
             const QDateTime at = closings.value(r, QStringLiteral("NDate")).toDateTime();
             if (at.isValid())
@@ -181,7 +224,9 @@ void w_pos_paylist::dw_main_clicked(int row, const QString& dwo)
     if (row <= 0)
         return;
     frame::highlightOnly(*dw_main, row);
-    copyRows(ShopDataService().paymentLines(dw_main->getItemString(row, QStringLiteral("billno"))),
+    // A payment's lines are its own shop's: every shop's numbers run alike.
+    copyRows(ShopDataService(m_shops.rowShop(dw_main->dataStore(), row))
+                 .paymentLines(dw_main->getItemString(row, QStringLiteral("billno"))),
              dw_det->dataStore());
 }
 

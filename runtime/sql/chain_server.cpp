@@ -128,6 +128,33 @@ QString shopNamesScript()
         .arg(literal(chainShopName(QString())));
 }
 
+// The office's desk group of the shops' lists (payments, handovers, repair
+// statistics) for a chain made before it: its menu rows, run rights and
+// captions as the seed writes them (db/seed/050_menu.sql, 060_rights.sql,
+// 09r_lang_office_lists.sql), each only where it is missing.
+const char kOfficeListsRows[] = R"SQL(
+INSERT INTO public.t_menu (iid, parentid, menuname, menuname2, menuname3, imagename, windowname, sortid, systype1,
+  systype2, systype3)
+SELECT v.* FROM (VALUES
+  (81, 0, '门店查询', '门店查询', '门店查询', 'g80.png', NULL, 8, 0, 0, 0),
+  (8101, 81, '销售单据查询', '销售单据查询', '销售单据查询', 'm4001.png', 'pos::w_pos_paylist', 1, 0, 0, 0),
+  (8102, 81, '结账记录查询', '结账记录查询', '结账记录查询', 'm4017.png', 'pos::w_pos_accend_rpt', 2, 0, 0, 0),
+  (8103, 81, '维修统计', '维修统计', '维修统计', 'm8002.png', 'pos::w_bill_wx_tj', 3, 0, 0, 0))
+  AS v(iid, parentid, menuname, menuname2, menuname3, imagename, windowname, sortid, systype1, systype2, systype3)
+WHERE NOT EXISTS (SELECT 1 FROM public.t_menu m WHERE m.regid = '' AND m.iid = v.iid);
+INSERT INTO public.t_sys_right (menuiid, sysname, rightid, rightname)
+SELECT v.* FROM (VALUES (8101, '销售单据查询', '810101', '运行'), (8102, '结账记录查询', '810201', '运行'),
+  (8103, '维修统计', '810301', '运行')) AS v(menuiid, sysname, rightid, rightname)
+WHERE NOT EXISTS (SELECT 1 FROM public.t_sys_right r WHERE r.regid = '' AND r.rightid = v.rightid);
+INSERT INTO public.t_sys_lang (iid, cn, ft, en)
+SELECT v.* FROM (VALUES (69880, '门店查询', '門店查詢', 'Shop Lists'),
+  (69881, '销售单据查询', '銷售單據查詢', 'Sales Records'), (69882, '结账记录查询', '結賬記錄查詢', 'Handover Records'),
+  (69883, '门店：', '門店：', 'Shop:')) AS v(iid, cn, ft, en)
+WHERE NOT EXISTS (SELECT 1 FROM public.t_sys_lang l WHERE l.regid = '' AND (l.iid = v.iid OR l.cn = v.cn));
+)SQL";
+
+QString officeListsScript() { return QString::fromUtf8(kOfficeListsRows); }
+
 // Each login of the chain's shops and office: a statement runs a bounded time.
 QString statementBoundScript(const QString& database)
 {
@@ -243,6 +270,14 @@ QList<UpgradeStep> ownerSteps()
                  return c.join(QStringLiteral(", "));
              }()),
          true},
+        {QStringLiteral("the office's desk group of the shops' lists (T_Menu 81)"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(x, ',' ORDER BY x)), '') FROM ("
+                        "SELECT 'm' || iid || ' ' || coalesce(windowname, '') AS x FROM public.t_menu "
+                        "WHERE regid = '' AND iid IN (81, 8101, 8102, 8103) "
+                        "UNION ALL SELECT 'r' || rightid FROM public.t_sys_right "
+                        "WHERE regid = '' AND rightid IN ('810101', '810201', '810301') "
+                        "UNION ALL SELECT 'l' || cn FROM public.t_sys_lang "
+                        "WHERE regid = '' AND cn IN ('门店查询', '销售单据查询', '结账记录查询', '门店：')) d")},
         {QStringLiteral("each shop's name (T_ShopLogin.ShopName)"),
          QStringLiteral("SELECT coalesce(md5(string_agg(l.regid || ':' || coalesce(to_jsonb(l) ->> 'shopname', ''), "
                         "',' ORDER BY l.regid)), '') FROM public.t_shoplogin l")},
@@ -990,6 +1025,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("counters"), sequencesToCountersScript())
         && run(QStringLiteral("columns"), columnAdditionScript())
         && run(QStringLiteral("shops' names"), shopNamesScript())
+        && run(QStringLiteral("office's desk"), officeListsScript())
         && run(QStringLiteral("office's reports"), chainOfficeReportScript(server.database))
         && run(QStringLiteral("indexes and statistics"), chainPrivacyScript()) && db->commit();
     if (!keys) {

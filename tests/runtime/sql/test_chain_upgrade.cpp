@@ -85,6 +85,10 @@ BEGIN
   PERFORM set_config('rt.last_insert_id', k::text, false);
   RETURN NEW;
 END $$)SQL",
+        // The office's desk before its group of the shops' lists.
+        "DELETE FROM t_menu WHERE iid IN (81, 8101, 8102, 8103)",
+        "DELETE FROM t_sys_right WHERE rightid IN ('810101', '810201', '810301')",
+        "DELETE FROM t_sys_lang WHERE iid BETWEEN 69880 AND 69883",
         "DROP FUNCTION rt_pass_keys()",
         "DROP FUNCTION rt_reset_keys(text)",
         "DROP FUNCTION rt_row_key(text, text)",
@@ -203,6 +207,7 @@ private slots:
         QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
         QVERIFY2(out.contains("done: the office's reports read the shops' rows"), qPrintable(out));
         QVERIFY2(out.contains("done: each shop's name"), qPrintable(out));
+        QVERIFY2(out.contains("done: the office's desk group of the shops' lists"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^%1done: no shop reads the server's views of other "
                                                                 "sessions' work")
@@ -249,6 +254,16 @@ private slots:
         QCOMPARE(psql(asSuper, {gathered}), QString());
         QCOMPARE(psql(owner, {"SELECT string_agg(regid || '=' || shopname, ',' ORDER BY regid) FROM t_shoplogin"}),
                  QString("=,1=1店,2=2店"));
+        // The office's desk group as a chain made now has it.
+        QCOMPARE(psql(owner,
+                      {"SELECT string_agg(concat_ws('|', m.iid, m.parentid, m.menuname, m.imagename, m.windowname, "
+                       "m.sortid, m.systype1, r.rightid, l.en), ',' ORDER BY m.iid) FROM t_menu m "
+                       "LEFT JOIN t_sys_right r ON r.menuiid = m.iid LEFT JOIN t_sys_lang l ON l.cn = m.menuname "
+                       "WHERE m.iid = 81 OR m.parentid = 81"}),
+                 QString("81|0|门店查询|g80.png|8|0|Shop Lists,"
+                         "8101|81|销售单据查询|m4001.png|pos::w_pos_paylist|1|0|810101|Sales Records,"
+                         "8102|81|结账记录查询|m4017.png|pos::w_pos_accend_rpt|2|0|810201|Handover Records,"
+                         "8103|81|维修统计|m8002.png|pos::w_bill_wx_tj|3|0|810301|Repair statistics"));
         // The office's reports see the shops' rows; a shop still sees its own only.
         QCOMPARE(psql(chain.libpqInfo(chain.officeLogin()),
                       {"BEGIN", "SET LOCAL rt.report_shop = '1'", "SELECT count(*) FROM t_bill"}),
@@ -370,6 +385,9 @@ private slots:
         QTest::newRow("the office's report policy of a table")
             << false << QStringList{"DROP POLICY rt_office_reports ON t_bill"}
             << "the office's reports read the shops' rows";
+        QTest::newRow("the office's desk without the shops' lists")
+            << false << QStringList{"DELETE FROM t_menu WHERE iid IN (81, 8101, 8102, 8103)"}
+            << "the office's desk group of the shops' lists";
         QTest::newRow("a shop without a name")
             << false << QStringList{"UPDATE t_shoplogin SET shopname = '' WHERE regid = '2'"} << "each shop's name";
         QTest::newRow("one shop's time-out")
@@ -417,7 +435,7 @@ private slots:
             QVERIFY2(out.contains(" upgraded"), qPrintable(out));
         }
         // Every other step of the run is there already.
-        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 13 : 8) - doneLines.size());
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 14 : 9) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),
