@@ -68,16 +68,17 @@ struct Statement {
 
 // Fills a grid whose columns stand in the statement's order straight from
 // the engine's rows.
-bool retrieveInto(rt::DataStore& grid, const Statement& st, QString* error)
+bool retrieveInto(rt::DataStore& grid, const Statement& st, QString* error, rt::Transaction& t = db())
 {
-    grid.setTransObject(db());
-    if (grid.setSQLSelect(st.sql, st.params) != 1 || grid.retrieve() < 0) {
+    grid.setTransObject(t);
+    const bool ok = grid.setSQLSelect(st.sql, st.params) == 1 && grid.retrieve() >= 0;
+    if (!ok) {
         if (error)
-            *error = db().sqlErrText();
+            *error = t.sqlErrText();
         grid.reset();
-        return false;
     }
-    return true;
+    grid.setTransObject(db());
+    return ok;
 }
 
 Statement paymentStatement(const PaymentFilter& f, const brix::ShopScope& shop)
@@ -154,8 +155,9 @@ Statement trailStatement(const QString& typed, bool purchasePrices)
 bool ShopDataService::payments(const PaymentFilter& f, rt::DataStore& grid, QString* error) const
 {
     const brix::ShopScope shop = chosenScope();
-    const brix::ReportRead office(m_shop);
-    return retrieveInto(grid, paymentStatement(f, shop), error);
+    // On the office's report connection: the standby's where there is one.
+    return brix::readReport(
+        m_shop, [&](rt::Transaction& t) { return retrieveInto(grid, paymentStatement(f, shop), error, t); });
 }
 
 Rows ShopDataService::soldLines(const QString& text) const

@@ -21,19 +21,19 @@ rt::Transaction& db() { return rt::sqlca(); }
 
 const QString kAllStores = QStringLiteral("全部");
 
-QString reason()
+QString reason(rt::Transaction& t = db())
 {
-    const QString why = db().sqlErrText();
+    const QString why = t.sqlErrText();
     return why.isEmpty() ? ShopDataService::readFailedText(QString()) : why;
 }
 
 // The rows of a statement whose values are all bound.
-Rows answer(const QString& sql, const QList<Value>& params)
+Rows answer(const QString& sql, const QList<Value>& params, rt::Transaction& t = db())
 {
     Rows r;
-    r.ok = db().select(sql, params, r.rows) == 0;
+    r.ok = t.select(sql, params, r.rows) == 0;
     if (!r.ok) {
-        r.error = reason();
+        r.error = reason(t);
         r.rows.clear();
     }
     return r;
@@ -301,9 +301,14 @@ brix::ShopScope ShopDataService::chosenScope() const
 Rows ShopDataService::chosenRead(const QString& sql, QList<Value> params) const
 {
     const brix::ShopScope shop = chosenScope();
-    const brix::ReportRead office(m_shop);
     shop.bind(params);
-    return answer(sql.arg(shop.andCond()), params);
+    Rows r;
+    // On the office's report connection: the standby's where there is one.
+    brix::readReport(m_shop, [&](rt::Transaction& t) {
+        r = answer(sql.arg(shop.andCond()), params, t);
+        return r.ok;
+    });
+    return r;
 }
 
 namespace {
