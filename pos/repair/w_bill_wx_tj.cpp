@@ -122,9 +122,10 @@ void w_bill_wx_tj::ue_refresh()
         return;
     }
     dw_rpt->setTransObject(rt::sqlca());
-    const brix::ReportRead read(m_shops.chosen());
-    dw_rpt->retrieve(rt::Value(periodStart()), rt::Value(periodEnd()), prefix(sle_kdy->text()),
-                     prefix(sle_wxy->text()), prefix(sle_xm->text()));
+    // On the office's report connection: the standby's where there is one.
+    brix::retrieveReport(*dw_rpt, m_shops.chosen(),
+                         {rt::Value(periodStart()), rt::Value(periodEnd()), prefix(sle_kdy->text()),
+                          prefix(sle_wxy->text()), prefix(sle_xm->text())});
 }
 
 void w_bill_wx_tj::cb_print_clicked()
