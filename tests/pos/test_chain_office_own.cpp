@@ -1,11 +1,12 @@
 // The chain's office from its client's own start, on a chain whose shops
 // hold rows of the office's codes (their copies of admin with passwords of
-// their own, customers, options and stock): its sign-in, password change,
-// customer picker, options and 库存查询's 整理 read and write the office's
+// their own, customers, products, options and stock): its sign-in, password
+// change, pickers, options and 库存查询's 整理 read and write the office's
 // rows alone, before a report read over every shop and right after it.
 
 #include "business/delivery/w_bill_edit.h"
 #include "business/masterdata/w_cust_select.h"
+#include "business/masterdata/w_product_find.h"
 #include "business/reports/report_window.h"
 #include "business/stock/w_store.h"
 #include "client/application.h"
@@ -36,6 +37,9 @@ const char* kShopsRows = R"SQL(
 INSERT INTO T_Customer (RegID, CustID, CustName, Spell) VALUES
   ('', 'K9', '总部客户', 'zb'), ('1', 'K9', '一店客户', 'yd'), ('2', 'K9', '二店客户', 'ed'),
   ('1', 'K8', '一店独有客户', 'ydd');
+INSERT INTO T_Product (RegID, ProductID, ProductName, Spell) VALUES
+  ('', 'ZP1', '总部鞋', 'zbx'), ('1', 'ZP1', '一店鞋', 'ydx'), ('2', 'ZP1', '二店鞋', 'edx'), ('', 'ZP3', '总部帽', 'zbm'),
+  ('1', 'ZP2', '一店袜', 'ydw');
 INSERT INTO T_Store (RegID, Ck, PID, PName, Ph, Amount) VALUES
   ('', '总部仓', 'ZP1', '鞋', '', 99), ('1', '总部仓', 'ZP1', '鞋', '', 98), ('2', '总部仓', 'ZP1', '鞋', '', 97),
   ('1', '一店仓', 'ZP2', '袜', '', 5);
@@ -246,6 +250,27 @@ private Q_SLOTS:
         office.sort();
         QCOMPARE(picked, office);
         QVERIFY(picked.contains(QStringLiteral("K9 总部客户")));
+        // A line's find picture: the office's products, ZP1 its own.
+        picked.clear();
+        clienttest::whenModal([&picked] {
+            auto* p = clienttest::openWindow<w_product_find>(QStringLiteral("w_product_find"));
+            if (!p)
+                return;
+            for (int r = 1; r <= p->dw_product->rowCount(); ++r)
+                picked << p->dw_product->getItemString(r, QStringLiteral("productid")) + u' '
+                        + p->dw_product->getItemString(r, QStringLiteral("productname"));
+            rt::close(p);
+        });
+        const QRect find = editor->dw_det->objectRect(QStringLiteral("c_find"), 1);
+        QVERIFY(!find.isEmpty());
+        QTest::mouseClick(editor->dw_det->viewport(), Qt::LeftButton, {}, find.center());
+        settle();
+        office = rows("SELECT ProductID || ' ' || ProductName FROM T_Product WHERE RegID = ''");
+        picked.sort();
+        office.sort();
+        QCOMPARE(picked, office);
+        QVERIFY(picked.contains(QStringLiteral("ZP1 总部鞋")));
+        QVERIFY(picked.contains(QStringLiteral("ZP3 总部帽")));
         rt::close(editor);
 
         // 系统参数: the office's company name shown, and stored as the office's.
