@@ -45,8 +45,8 @@ inline QHash<QString, QString>& passwords()
     return p;
 }
 
-// The server's database as a shop's login ("1", "2", ...) or as its owner,
-// with the password makeChain gave it.
+// The server's database as a shop's login ("1", "2", ...), as its owner or
+// as its office, with the password makeChain (or makeDemoChain) gave it.
 inline rt::DataSource asShop(rt::DataSource s, int shop)
 {
     s.user = rt::chainShopLogin(s.database, QString::number(shop));
@@ -56,6 +56,12 @@ inline rt::DataSource asShop(rt::DataSource s, int shop)
 inline rt::DataSource asOwner(rt::DataSource s)
 {
     s.user = s.database;
+    s.password = passwords().value(s.user);
+    return s;
+}
+inline rt::DataSource asOffice(rt::DataSource s)
+{
+    s.user = rt::chainOfficeLogin(s.database);
     s.password = passwords().value(s.user);
     return s;
 }
@@ -96,6 +102,55 @@ inline bool makeChain(const rt::DataSource& s, int shops, int products, QString*
     if (!ok)
         *why = t.sqlErrText();
     return ok;
+}
+
+// The chain's demo as `tarvo-dw newdb --server … --chain --demo` makes it
+// (shops 1 and 2 with the demo's rows, their demo sales made by the till's
+// own save as each shop's login), then shops 3..shops as `newdb --shop N`
+// adds them: each its login, its name ("3店") and its stores. The demo's
+// sales come from the pos library (tarvo_console_chain_demo_sales): a bench
+// that makes this chain links it. False with *why.
+extern "C" int tarvo_console_chain_demo_sales(const char* connect, const char* shop, char* error, int size);
+inline bool makeDemoChain(const rt::DataSource& s, int shops, QString* why)
+{
+    const rt::ServerLogin owner{s.database, rt::generatePassword()};
+    const rt::ServerLogin office{rt::chainOfficeLogin(s.database), rt::generatePassword()};
+    passwords().insert(owner.user, owner.password);
+    passwords().insert(office.user, office.password);
+    if (!rt::createServerDatabase(s, rt::databaseScripts(benchdb::sourceDb(), false, true), why, &owner, true)
+        || !rt::secureChainDatabase(s, owner, office, why))
+        return false;
+    auto addShop = [&](int shop, const QString& name) {
+        const QString code = QString::number(shop);
+        const rt::ServerLogin login{rt::chainShopLogin(s.database, code), rt::generatePassword()};
+        passwords().insert(login.user, login.password);
+        return rt::addChainShop(s, code, login, why, name);
+    };
+    if (!addShop(1, QString()) || !addShop(2, QString()))
+        return false;
+    {
+        rt::Transaction t;
+        if (t.connect(parm(asOwner(s))) != 0) {
+            *why = t.sqlErrText();
+            return false;
+        }
+        if (!rt::createChainDemo(t, benchdb::sourceDb(), why))
+            return false;
+    }
+    for (int shop : {1, 2}) {
+        char error[2048] = {0};
+        const QByteArray code = QByteArray::number(shop);
+        if (!tarvo_console_chain_demo_sales(parm(asShop(s, shop)).toUtf8().constData(), code.constData(), error,
+                                            int(sizeof error))) {
+            *why = QStringLiteral("the demo sales of shop %1: %2").arg(shop).arg(QString::fromUtf8(error));
+            return false;
+        }
+    }
+    for (int shop = 3; shop <= shops; ++shop)
+        if (!addShop(shop, rt::chainShopName(QString::number(shop)))
+            || !rt::addChainShopStores(s, QString::number(shop), why))
+            return false;
+    return true;
 }
 
 // The chain's database and its logins dropped.

@@ -1,0 +1,502 @@
+// The chain's office's reports over its shops, on a chain made as `tarvo-dw
+// newdb --server … --chain --demo` and `--shop N` make it, shops 3 to 40
+// added, then filled by the superuser on the server (INSERT … SELECT) to
+// 20,000 till sales a shop over 2026: their lines (two a sale on average),
+// payments, 2,000 members and 200 products a shop, product and member codes
+// and sale numbers the same from shop to shop.
+//
+// - Each of the office's sales reports by period for 2026 over 全部门店,
+//   refreshed through its report window's own code (the office's login, the
+//   window's refresh: its report read and its retrieve), warm: the median
+//   of 5 after one; the 商品销售日报's figures checked against the chain's
+//   lines as the superuser counts them, and its statement's plan printed as
+//   the server ran it for the office.
+// - A shop's sale: sales of two lines saved by the till's save
+//   (pos::ShopDataService) as shop 1's login, each unit timed from its
+//   BEGIN to its COMMIT's answer (the save's call: it opens and ends its
+//   unit): 100 while four processes of the office each refresh one of its
+//   four slowest reports above without pause, against 100 alone before them
+//   and 100 after (the median of the 200; 20 first ones of the session
+//   untimed).
+//
+//   TARVO_BENCH_PG="host=… port=… user=…" [TARVO_BENCH_SHOPS=40] [TARVO_BENCH_SALES=20000]
+//     bench_office_reports
+//
+// Goals: the 商品销售日报 at most 3 s ("goal rb_ms"), the sale's median
+// beside the reports at most 1.2 times its median alone ("goal sale_x").
+// Exits 1 when a figure is wrong or a goal missed.
+
+#include "business/reports/report_base.h"
+#include "business/reports/report_window.h"
+#include "client/globals.h"
+#include "common/shop_scope.h"
+#include "pos/service/shop_data_service.h"
+#include "runtime/app/libraries.h"
+#include "runtime/core/decimal.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/sql/create_database.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
+
+#include "bench/bench_chain.h"
+#include "bench/bench_db.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <poll.h>
+
+namespace {
+
+constexpr double kReportGoalMs = 3000;
+constexpr double kSaleGoal = 1.2;
+constexpr int kSales = 100;
+constexpr int kLoaders = 4;
+
+// The office's sales reports by period that read the shops, by window.
+const QStringList kReports{"w_rpt_rb",   "w_rpt_yb",   "w_rpt_jb",   "w_rpt_nb",
+                           "w_rpt_sprb", "w_rpt_spyb", "w_rpt_spjb", "w_rpt_spnb"};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool loadLibraries()
+{
+    for (const char* name : {"delivo", "frame", "brix_public", "bizcore", "pos"}) {
+        const rt::LibraryLoad load =
+            rt::loadLibrary(QString::fromLatin1(name), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        if (!load.loaded) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(load.error));
+            return false;
+        }
+    }
+    // Captions as the layouts hold them: an empty language table.
+    gds_lang = new rt::DataStore;
+    gds_lang->setDataObject(QStringLiteral("dw_Lang"));
+    gs_userid = QStringLiteral("admin");
+    gs_username = QStringLiteral("admin");
+    gv_lang = QStringLiteral("1");
+    return true;
+}
+
+// The rows of the chain: the shops' products, stock, members, and the
+// year's sales with their lines and payments, all the superuser's
+// statements on the server. Sale g of a shop falls on day (g - 1) % 365 of
+// 2026, the day's sales numbered from 0101 on (the demo's own of its day
+// keep theirs); every fifth a member's; 1 to 3 lines of 1 or 2 pieces.
+// Keys above the demo's; the shops' key counters start again above them.
+QString fillScript(int shops, int sales)
+{
+    return QStringLiteral(R"SQL(
+SET statement_timeout = 0;
+SET session_replication_role = replica;
+CREATE TEMP TABLE bench_shop AS
+  SELECT n, CAST(n AS text) AS reg,
+         (SELECT d.Name FROM T_Sys_Dict d WHERE d.RegID = CAST(n AS text) AND d.DictType = '0006'
+          ORDER BY d.Code LIMIT 1) AS ck
+  FROM generate_series(1, %1) n;
+CREATE TEMP TABLE bench_price AS
+  SELECT i, CAST(2000 + i AS text) AS pid, '商品' || i AS pname, CAST(10 + i % 50 AS numeric) + 0.5 AS price,
+         round((CAST(10 + i % 50 AS numeric) + 0.5) * 0.6, 2) AS cost
+  FROM generate_series(1, 200) i;
+INSERT INTO T_Product (IID, RegID, ProductID, ProductName, Spell, GG, Unit, TypeCode, ProductType, InPrice, Price, Price2)
+  SELECT 1000000 + p.i, b.reg, p.pid, p.pname, 'sp' || p.i, '', '件', '04', '服饰鞋包', p.cost, p.price, p.price
+  FROM bench_shop b, bench_price p;
+INSERT INTO T_Store (IID, RegID, Ck, PID, PName, GG, Ys, Size, Ph, Unit, ProductType, TypeCode, InPrice, Price, Amount)
+  SELECT 1000000 + p.i, b.reg, b.ck, p.pid, p.pname, '', '', '', '', '件', '服饰鞋包', '04', p.cost, p.price, 100000
+  FROM bench_shop b, bench_price p;
+INSERT INTO T_Customer (IID, RegID, CustID, CustName, Spell, Tel, CustLevel, Zk, Jf, CardMoney, SellNum, SellMoney,
+                        PayMoney, ZkMoney, AccMoney, FpMoney)
+  SELECT 1000000 + m, b.reg, 'V' || (10000 + m), '会员' || m, 'hy' || m, '139' || lpad(CAST(m AS text), 8, '0'),
+         '普通会员', 1, 0, 100, 0, 0, 0, 0, 0, 0
+  FROM bench_shop b, generate_series(1, 2000) m;
+CREATE TEMP TABLE bench_sale AS
+  SELECT b.reg, b.ck, g, 1000000 + g AS iid,
+         date '2026-01-01' + (g - 1) % 365 AS day,
+         to_char(date '2026-01-01' + (g - 1) % 365, 'YYYYMMDD') || lpad(CAST(100 + (g - 1) / 365 + 1 AS text), 4, '0')
+           AS no,
+         CASE WHEN g % 5 = 0 THEN 'V' || (10000 + (g * 7 + b.n) % 2000 + 1) ELSE '0' END AS cust,
+         CASE WHEN g % 5 = 0 THEN '会员' || ((g * 7 + b.n) % 2000 + 1) ELSE '零售' END AS custname
+  FROM bench_shop b, generate_series(1, %2) g;
+CREATE TEMP TABLE bench_line AS
+  SELECT s.reg, s.ck, s.g, s.no, s.day, s.cust, s.custname, k, p.pid, p.pname, p.price, p.cost,
+         CAST(1 + (s.g + k) % 2 AS numeric) AS amount
+  FROM bench_sale s, generate_series(0, 2) k, bench_price p
+  WHERE k <= s.g % 3 AND p.i = (s.g * 13 + k * 71 + CAST(s.reg AS integer) * 7) % 200 + 1;
+INSERT INTO T_BillDetail (IID, RegID, BillNO, Ck, NDate, CustID, CustName, SortID, ProductID, ProductName,
+                          ProductType, TypeCode, GG, Unit, Ys, Size, Ph, Amount, Price, StorePrice, InPrice, InMoney,
+                          BillMoney, Lr, Zk, ZkMoney, BackAmount, IsCancel, Jf, Tcfs, Tcbl, TcMoney)
+  SELECT (1000000 + l.g) * 4 + l.k, l.reg, l.no, l.ck, l.day, l.cust, l.custname, l.k + 1, l.pid, l.pname,
+         '服饰鞋包', '04', '', '件', '', '', '', l.amount, l.price, l.price, l.cost, l.amount * l.cost,
+         l.amount * l.price, l.amount * (l.price - l.cost), 1, 0, 0, 0, 0, 0, 0, 0
+  FROM bench_line l;
+CREATE TEMP TABLE bench_total AS
+  SELECT reg, g, sum(amount) AS pieces, sum(amount * price) AS money FROM bench_line GROUP BY reg, g;
+INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, Ck, Jd, NYear, NMonth, NDate, SendDate, BillDate, CustID, CustName,
+                    CarID, RcdMan, BillNum, BillMoney, YfMoney, PayMoney, ZkMoney, Zk, Jf, JfHj, HykYe, QkMoney,
+                    YsMoney, PreArrears, SumArrears, IsSk, IsCheck, IsPrint, BillStatus, IsPos, IsCancel, EditStamp,
+                    SaveKey)
+  SELECT s.iid, s.reg, s.no, s.no, s.ck, (extract(month FROM s.day) - 1) / 3 + 1, 2026, extract(month FROM s.day),
+         s.day, s.day, s.day + time '09:00' + ((s.g - 1) / 365) * interval '10 minutes', s.cust, s.custname, '0',
+         'admin', t.pieces, t.money, t.money, t.money, 0, 0, 0, 0, 0, 0, 0, 0, 0, '未收款', '未审核', '已打印',
+         '未发货', 1, 0, 0, md5(s.reg || '-' || s.g)
+  FROM bench_sale s JOIN bench_total t ON t.reg = s.reg AND t.g = s.g;
+INSERT INTO T_BillOutPay (IID, RegID, BillNO, PayBillNO, Ck, Jd, NYear, NMonth, NDate, BillDate, PayBillDate, CustID,
+                          CustName, RcdMan, PayMoney, Zje, Yfje, Xj, PayXj, Ml, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf,
+                          Qtzfje, InvMoney, PayFlag, IsEndDay)
+  SELECT s.iid, s.reg, s.no, s.no, s.ck, 0, 0, 0, s.day, s.day + time '09:00' + ((s.g - 1) / 365) * interval '10 minutes',
+         to_char(s.day, 'YYYY-MM-DD'), s.cust, s.custname, 'admin', t.money, t.money, t.money, t.money, t.money, 0, 0,
+         0, 0, 0, 0, 0, 0, 0, 0, 0
+  FROM bench_sale s JOIN bench_total t ON t.reg = s.reg AND t.g = s.g;
+DELETE FROM rt_shop_keys WHERE tablename IN ('t_product', 't_store', 't_customer', 't_bill', 't_billdetail',
+                                             't_billoutpay');
+RESET session_replication_role;
+)SQL")
+        .arg(shops)
+        .arg(sales);
+}
+
+// One refresh of a report window of the office for 2026 over its choice
+// (全部门店 as it opens), in ms; -1 when it failed.
+double refresh(bizcore::ReportWindow* w)
+{
+    QElapsedTimer t;
+    t.start();
+    w->ue_refresh();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return w->dw_rpt->rowCount() > 0 ? ms : -1;
+}
+
+bizcore::ReportWindow* openReport(const QString& name)
+{
+    auto* w = rt::open(name).as<bizcore::ReportWindow>();
+    if (!w)
+        return nullptr;
+    w->dp_start->setValue(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    w->dp_end->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    return w;
+}
+
+// A child of the run: the office's login refreshing one report without
+// pause until its standard input closes; "ready" after its first refresh,
+// then the count and median of the rest.
+int loadReport(const QString& name, const QString& database)
+{
+    if (!loadLibraries())
+        return 2;
+    rt::DataSource s = benchchain::asOffice(benchchain::server(database));
+    s.password = qEnvironmentVariable("TARVO_BENCH_LOGIN_PASSWORD");
+    gv_regid = 0;
+    if (rt::sqlca().connect(benchchain::parm(s)) != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(rt::sqlca().sqlErrText()));
+        return 2;
+    }
+    bizcore::ReportWindow* w = openReport(name);
+    if (!w || refresh(w) < 0)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::vector<double> ms;
+    for (;;) {
+        pollfd in{0, POLLIN, 0};
+        if (::poll(&in, 1, 0) > 0)
+            break;
+        const double one = refresh(w);
+        if (one < 0)
+            return 1;
+        ms.push_back(one);
+    }
+    std::printf("%zu refreshes, median %.1f ms\n", ms.size(), median(ms));
+    rt::close(w);
+    return 0;
+}
+
+// n sales of two lines by the till's save as shop 1's login, each one's ms.
+std::vector<double> sell(const QString& store, int n, bool* ok)
+{
+    rt::DataStore lines;
+    lines.setDataObject(QStringLiteral("dw_pos_det"));
+    auto decimal = [](double v) { return *rt::Decimal::parse(QString::number(v, 'f', 2)); };
+    for (const auto& [pid, price] : {std::pair{"2001", 11.5}, std::pair{"2002", 12.5}}) {
+        const int r = lines.insertRow(0);
+        lines.setItem(r, "productid", QString::fromLatin1(pid));
+        lines.setItem(r, "productname", QStringLiteral("商品%1").arg(QString::fromLatin1(pid).toInt() - 2000));
+        lines.setItem(r, "amount", decimal(1));
+        lines.setItem(r, "price", decimal(price));
+        lines.setItem(r, "storeprice", decimal(price));
+        lines.setItem(r, "inprice", decimal(price * 0.6));
+        lines.setItem(r, "billmoney", decimal(price));
+    }
+    const pos::ShopDataService service;
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i) {
+        pos::Sale sale;
+        sale.saveKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        sale.ck = store;
+        sale.zje = sale.pay.zje = sale.pay.yfje = sale.pay.payxj = decimal(24);
+        sale.lines = &lines;
+        sale.now = QDateTime::currentDateTime();
+        QElapsedTimer one;
+        one.start();
+        const pos::SaleOutcome o = service.saveSale(sale);
+        ms.push_back(double(one.nsecsElapsed()) / 1e6);
+        if (!o.ok) {
+            std::fprintf(stderr, "the sale: %s %s\n", qPrintable(o.step), qPrintable(o.message));
+            *ok = false;
+            return ms;
+        }
+    }
+    return ms;
+}
+
+// The report's pieces and money, summed over its rows.
+std::pair<rt::Decimal, rt::Decimal> totals(bizcore::ReportWindow* w)
+{
+    rt::DataStore& ds = w->dw_rpt->dataStore();
+    rt::Decimal pieces, money;
+    for (int r = 1; r <= ds.rowCount(); ++r) {
+        pieces += rt::Value(ds.getItem(r, QStringLiteral("amount"))).toDecimal();
+        money += rt::Value(ds.getItem(r, QStringLiteral("billmoney"))).toDecimal();
+    }
+    return {pieces, money};
+}
+
+int measure(const rt::DataSource& s);
+
+int run(int shops, int sales)
+{
+    const QString database = QStringLiteral("bench_office_%1").arg(QCoreApplication::applicationPid());
+    const rt::DataSource s = benchchain::server(database);
+    QTemporaryDir folder;
+    gs_path = folder.path();
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    if (!benchchain::makeDemoChain(s, shops, &why)) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        benchchain::dropChain(s);
+        return 2;
+    }
+    const double madeSeconds = double(clock.elapsed()) / 1000.0;
+    rt::Transaction admin;
+    if (admin.connect(benchchain::parm(s)) != 0 || admin.executeScript(fillScript(shops, sales)) != 0
+        || admin.commit() != 0) {
+        std::fprintf(stderr, "the fill: %s\n", qPrintable(admin.sqlErrText()));
+        benchchain::dropChain(s);
+        return 2;
+    }
+    // Vacuumed and counted as the server's own runs leave a table: the
+    // shops' columns keep no value statistics all the same.
+    admin.executeScript(QStringLiteral("VACUUM ANALYZE"));
+    // The fill's pages written out now, not by a checkpoint in the middle of
+    // the sales.
+    admin.executeScript(QStringLiteral("CHECKPOINT"));
+    rt::RowSet counts;
+    admin.select(QStringLiteral("SELECT (SELECT count(*) FROM T_Bill), (SELECT count(*) FROM T_BillDetail), "
+                                "(SELECT count(*) FROM T_BillOutPay), (SELECT count(*) FROM T_Customer), "
+                                "(SELECT count(*) FROM T_Product)"),
+                 {}, counts);
+    std::printf("%d shops x %d sales: made in %.1f s, filled in %.1f s; %s T_Bill, %s T_BillDetail, %s "
+                "T_BillOutPay, %s T_Customer, %s T_Product rows\n",
+                shops, sales, madeSeconds, double(clock.elapsed()) / 1000.0 - madeSeconds,
+                qPrintable(counts.value(1, 1).toString()), qPrintable(counts.value(1, 2).toString()),
+                qPrintable(counts.value(1, 3).toString()), qPrintable(counts.value(1, 4).toString()),
+                qPrintable(counts.value(1, 5).toString()));
+    std::fflush(stdout);
+    const int status = measure(s);
+    benchchain::dropChain(s);
+    return status;
+}
+
+// The office's reports and shop 1's sales on the filled chain.
+int measure(const rt::DataSource& s)
+{
+    const QString database = s.database;
+    rt::Transaction admin;
+    admin.connect(benchchain::parm(s));
+    // What the chain sold in 2026, every shop's lines with their own sale,
+    // and the server's memory for pages and for a sort or hash.
+    QList<rt::Value> sold, memory;
+    admin.selectInto(QStringLiteral("SELECT current_setting('shared_buffers'), current_setting('work_mem'), "
+                                    "current_setting('max_parallel_workers_per_gather')"),
+                     {}, memory);
+    admin.selectInto(QStringLiteral("SELECT sum(d.Amount), sum(d.BillMoney) FROM T_Bill a JOIN T_BillDetail d ON "
+                                    "d.RegID = a.RegID AND d.BillNO = a.BillNO WHERE a.SendDate >= '2026-01-01' AND "
+                                    "a.SendDate < '2027-01-01' AND COALESCE(a.IsCancel, 0) = 0"),
+                     {}, sold);
+    admin.commit();
+    std::printf("the server: shared_buffers %s, work_mem %s, max_parallel_workers_per_gather %s\n",
+                qPrintable(memory.value(0).toString()), qPrintable(memory.value(1).toString()),
+                qPrintable(memory.value(2).toString()));
+
+    int status = 0;
+    // The office's sign-in: its own login, no shop key.
+    gv_regid = 0;
+    if (rt::sqlca().connect(benchchain::parm(benchchain::asOffice(s))) != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(rt::sqlca().sqlErrText()));
+        return 2;
+    }
+    std::printf("the office's reports for 2026-01-01 to 2026-12-31 over 全部门店, ms (median of 5 after one)\n");
+    std::vector<std::pair<double, QString>> slowest;
+    double rbMs = 0;
+    for (const QString& name : kReports) {
+        bizcore::ReportWindow* w = openReport(name);
+        std::vector<double> ms;
+        bool ok = w && refresh(w) >= 0;
+        for (int i = 0; ok && i < 5; ++i) {
+            const double one = refresh(w);
+            ok = one >= 0;
+            ms.push_back(one);
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s: no rows\n", qPrintable(name));
+            status = 1;
+            if (w)
+                rt::close(w);
+            continue;
+        }
+        const double m = median(ms);
+        slowest.push_back({m, name});
+        QString note;
+        if (name == QLatin1String("w_rpt_rb")) {
+            rbMs = m;
+            const auto [pieces, money] = totals(w);
+            const bool right = pieces == sold.value(0).toDecimal() && money == sold.value(1).toDecimal();
+            if (!right)
+                status = 1;
+            note = QStringLiteral(", %1 rows, %2 pieces, %3 (the chain's lines: %4, %5)%6")
+                       .arg(w->dw_rpt->rowCount())
+                       .arg(pieces.toShortString(), money.toString(), sold.value(0).toDecimal().toShortString(),
+                            sold.value(1).toDecimal().toString(), right ? QString() : QStringLiteral(" WRONG"));
+        }
+        std::printf("report %-10s %-8s %9.1f%s\n", qPrintable(name), qPrintable(w->title()), m, qPrintable(note));
+        std::fflush(stdout);
+        if (name == QLatin1String("w_rpt_rb")) {
+            // The statement as the server ran it for the office's report read.
+            QString sql;
+            QList<rt::Value> params;
+            rt::RowSet plan;
+            const brix::ReportRead read(brix::kEveryShop);
+            if (w->dw_rpt->dataStore().retrieveQuery(w->arguments(), &sql, &params)
+                && rt::sqlca().select(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + sql, params, plan) == 0) {
+                std::printf("the plan of the 商品销售日报's statement, as the office ran it:\n");
+                for (int r = 1; r <= plan.rowCount(); ++r)
+                    std::printf("  %s\n", qPrintable(plan.value(r, 1).toString()));
+            } else {
+                std::printf("no plan: %s\n", qPrintable(rt::sqlca().sqlErrText()));
+            }
+            std::fflush(stdout);
+        }
+        rt::close(w);
+    }
+    std::sort(slowest.rbegin(), slowest.rend());
+    rt::sqlca().disconnect();
+
+    // Shop 1's till: its sales floor, the till's save.
+    gv_regid = 1;
+    gs_username = QStringLiteral("admin");
+    QList<rt::Value> store;
+    bool sold1 = rt::sqlca().connect(benchchain::parm(benchchain::asShop(s, 1))) == 0
+        && rt::sqlca().selectInto(QStringLiteral("SELECT Name FROM T_Sys_Dict WHERE RegID = '1' AND DictType = "
+                                                 "'0006' ORDER BY Code LIMIT 1"),
+                                  {}, store)
+            == 0;
+    if (!sold1)
+        std::fprintf(stderr, "shop 1: %s\n", qPrintable(rt::sqlca().sqlErrText()));
+    // The session's first saves (its statements' first preparing) apart,
+    // then the sales alone.
+    if (sold1)
+        sell(store.value(0).toString(), 20, &sold1);
+    std::vector<double> alone = sold1 ? sell(store.value(0).toString(), kSales, &sold1) : std::vector<double>{};
+    // Four of the office's reports, each refreshed without pause by a
+    // process of its own, all looping before the sales begin.
+    std::vector<std::unique_ptr<QProcess>> loaders;
+    QStringList loading;
+    for (int i = 0; i < kLoaders && i < int(slowest.size()); ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVO_BENCH_LOGIN_PASSWORD"),
+                   benchchain::passwords().value(rt::chainOfficeLogin(database)));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--report"), slowest.at(i).second, database});
+        loading << slowest.at(i).second;
+        loaders.push_back(std::move(p));
+    }
+    bool loaded = int(loaders.size()) == kLoaders;
+    for (auto& p : loaders) {
+        while (loaded && !p->canReadLine())
+            loaded = p->waitForReadyRead(600000);
+        loaded = loaded && p->readLine().trimmed() == "ready";
+    }
+    const std::vector<double> beside =
+        sold1 && loaded ? sell(store.value(0).toString(), kSales, &sold1) : std::vector<double>{};
+    QStringList runs;
+    for (qsizetype i = 0; i < qsizetype(loaders.size()); ++i) {
+        QProcess* p = loaders.at(size_t(i)).get();
+        p->closeWriteChannel();
+        p->waitForFinished(-1);
+        loaded = loaded && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        runs << loading.value(i) + u' ' + QString::fromUtf8(p->readAllStandardOutput().trimmed());
+    }
+    // Alone again once the reports are done: a drift of the server
+    // meanwhile (its own work, a neighbour) shows as two medians apart.
+    const std::vector<double> again = sold1 ? sell(store.value(0).toString(), kSales, &sold1) : std::vector<double>{};
+    rt::sqlca().disconnect();
+    if (!sold1 || !loaded) {
+        std::fprintf(stderr, "the sales or the reports beside them failed\n");
+        status = 1;
+    }
+    const double before = median(alone), after = median(again), b = median(beside);
+    alone.insert(alone.end(), again.begin(), again.end());
+    const double a = median(alone);
+    std::printf("shop 1's sale (the till's save, BEGIN to COMMIT), the median: alone %.2f ms (%d before the "
+                "reports %.2f, %d after %.2f), beside the office's %d slowest reports (%d) %.2f ms (%s)\n",
+                a, kSales, before, kSales, after, kLoaders, kSales, b, qPrintable(runs.join(QStringLiteral("; "))));
+    const double x = a > 0 ? b / a : 0;
+    const bool met = rbMs > 0 && rbMs <= kReportGoalMs && x > 0 && x <= kSaleGoal;
+    std::printf("goal rb_ms=%.1f (<=%.0f) sale_x=%.2f (<=%.1f)%s\n", rbMs, kReportGoalMs, x, kSaleGoal,
+                met ? "" : "  MISSED");
+    return status != 0 ? status : met ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--report"))
+        return loadReport(args.value(1), args.value(2));
+    if (qEnvironmentVariableIsEmpty("TARVO_BENCH_PG")) {
+        std::fprintf(stderr, "TARVO_BENCH_PG is not set\n");
+        return 2;
+    }
+    if (!loadLibraries())
+        return 2;
+    const int shops = std::max(
+        2, qEnvironmentVariableIsSet("TARVO_BENCH_SHOPS") ? qEnvironmentVariableIntValue("TARVO_BENCH_SHOPS") : 40);
+    const int sales = std::max(
+        100,
+        qEnvironmentVariableIsSet("TARVO_BENCH_SALES") ? qEnvironmentVariableIntValue("TARVO_BENCH_SALES") : 20000);
+    return run(shops, sales);
+}
