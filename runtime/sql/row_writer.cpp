@@ -585,6 +585,8 @@ int RowWriter::update()
             sql += QStringLiteral(" AND ");
         sql += m_where[i].first + QStringLiteral(" = ?");
     }
+    if (m_laterStep > 0)
+        return m_t.executeLater(sql, values, m_laterStep, m_laterRows);
     return m_t.execute(sql, values);
 }
 
