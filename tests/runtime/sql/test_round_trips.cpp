@@ -153,7 +153,8 @@ private Q_SLOTS:
             UnitOfWork unit(m_t);
             rt::RowWriter w(m_t, QStringLiteral("T_Thing"));
             w.setLater(7, 1);
-            w.set(QStringLiteral("Code"), QStringLiteral("Q")).where(QStringLiteral("IID"), iid);
+            // A blank text at the statement's first use: no trip to ask its type.
+            w.set(QStringLiteral("Code"), QString()).where(QStringLiteral("IID"), iid);
             QCOMPARE(w.update(), m_t.onServer() || stored ? 0 : -1);
             committed = unit.commit();
         }
@@ -164,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(m_t.failedStep(), stored ? 0 : 7);
         if (!stored)
             QCOMPARE(m_t.sqlDBCode(), rt::sqlengine::kCodeRefused);
-        QCOMPARE(count(QStringLiteral("Code = 'Q'")), stored ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("Code = ''")), stored ? 1 : 0);
     }
 
     // Reads together, each answered in order; the first failure names its
