@@ -2,7 +2,7 @@
 // the shop's lock, every other till of the shop waiting with it: from the
 // login and the desk of the chain demo's shop 1, the repair editor's new
 // order (维修登记 保存), the processing window's save, the customer editor
-// (客户资料 新增 确定), the member editor from the till (会员办理 修改 确定)
+// (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too)
 // and a delivery note (送货单开单 Ctrl+S); each unit the save ran at most 3
 // trips inside the lock, and the figures stored as the save meant them.
 
@@ -13,7 +13,6 @@
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_wxgl.h"
-#include "pos/till/w_bill_pos.h"
 #include "runtime/sql/engine.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -200,7 +199,7 @@ private slots:
         QCOMPARE(stock(QStringLiteral("1003")).toDouble(), before.toDouble() - 1);
     }
 
-    // 客户资料 新增 确定, and the member editor of the till (会员办理) 修改 确定.
+    // 客户资料 新增 确定, then a member's 修改 确定.
     void customerEditors()
     {
         QVERIFY(clickDesk(frame, QStringLiteral("基础资料"), QStringLiteral("w_cust")));
@@ -226,39 +225,25 @@ private slots:
         QVERIFY(saved);
         QCOMPARE(owner("SELECT CustName, Spell FROM T_Customer WHERE RegID = '1' AND CustID = ?", {code}),
                  QStringLiteral("锁内会员|SNHY"));
-        rt::close(list);
-        settle();
-
-        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
-        QVERIFY(till);
-        settle();
+        // A member, as 会员办理 opens the same list and editor: 修改 确定.
+        int row = 0;
+        for (int r = 1; r <= list->dw_list->rowCount() && !row; ++r)
+            if (list->dw_list->getItemString(r, QStringLiteral("custid")).trimmed() == u"V0003")
+                row = r;
+        QVERIFY(row > 0);
+        list->dw_list->setRow(row);
         saved = false;
         clienttest::whenModal([&] {
-            auto* members = clienttest::openWindow<w_cust>("w_cust");
-            QVERIFY(members);
-            int row = 0;
-            for (int r = 1; r <= members->dw_list->rowCount() && !row; ++r)
-                if (members->dw_list->getItemString(r, QStringLiteral("custid")).trimmed() == u"V0003")
-                    row = r;
-            QVERIFY(row > 0);
-            members->dw_list->setRow(row);
-            clienttest::whenModal([&] {
-                auto* e = clienttest::openWindow<w_cust_edit>("w_cust_edit");
-                QVERIFY(e);
-                e->sle_address->setText(QStringLiteral("锁内地址"));
-                rt::sqlengine::takeLockedUnits();
-                QTest::mouseClick(e->cb_ok, Qt::LeftButton);
-                saved = lockedWithin(QStringLiteral("会员办理 修改 确定"));
-                if (e->isLive())
-                    rt::close(e);
-            });
-            members->menu->click(QStringLiteral("m_修改"));
-            settle();
-            if (members->isLive())
-                rt::close(members);
+            auto* e = clienttest::openWindow<w_cust_edit>("w_cust_edit");
+            QVERIFY(e);
+            e->sle_address->setText(QStringLiteral("锁内地址"));
+            rt::sqlengine::takeLockedUnits();
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            saved = lockedWithin(QStringLiteral("会员 修改 确定"));
+            if (e->isLive())
+                rt::close(e);
         });
-        till->menu->click(QStringLiteral("m_会员办理"));
+        list->menu->click(QStringLiteral("m_修改"));
         settle();
         QCOMPARE(dialogs->messages().texts(), QStringList());
         QVERIFY(saved);
