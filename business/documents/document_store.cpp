@@ -77,7 +77,8 @@ rt::Transaction::Query partnerCountQuery(const DocumentStoreSpec& s, const brix:
                                          const QString& partnerId)
 {
     const QString codeColumn = s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
-    return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
+    // The code's type said: a blank one asks the server nothing.
+    return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = CAST(? AS CITEXT)%3")
                 .arg(partnerTable(s.partner), codeColumn, shop.andCond()),
             shop.bound({partnerId})};
 }
@@ -116,6 +117,25 @@ qint64 SaveContext::newKey(const QString& table)
 {
     const qint64 taken = takenKeys.take(table);
     return taken > 0 ? taken : NumberService::nextKey(table);
+}
+
+QString SaveContext::clockCode(const QString& table, const QString& column, const QString& tail)
+{
+    QSet<QString>& made = m_made[table.toLower()];
+    QString code;
+    if (const auto it = clockAnswers.constFind(table.toLower()); it != clockAnswers.cend())
+        code = NumberService::clockCodeFrom(*it, doc.now, tail, made);
+    // Not read, or that hour full: asked second by second.
+    if (code.isEmpty())
+        code = NumberService::clockCode(table, column, doc.now, tail, shop);
+    if (!code.isEmpty())
+        made.insert(code.toLower());
+    return code;
+}
+
+bool SaveContext::madeCode(const QString& table, const QString& code) const
+{
+    return m_made.value(table.toLower()).contains(code.toLower());
 }
 
 bool SaveContext::refuse(const QString& message, bool translate, const QString& focus, int markRow)
@@ -250,10 +270,12 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // editor read at loading, and every save raises it.
     // Reading the head's columns may wait on another session's lock: that
     // failure is the save's, or the unit goes on aborted.
-    const rt::TableColumns* headTableColumns = db().tableColumns(s.headTable);
-    if (!headTableColumns && db().sqlCode() == -1)
+    // A new document of two trips reads them with its other reads.
+    const bool together = s.together && d.isNew && !keyed && !d.numberTyped && !s.numbers.typed;
+    const rt::TableColumns* headTableColumns = together ? nullptr : db().tableColumns(s.headTable);
+    if (!together && !headTableColumns && db().sqlCode() == -1)
         return c.fail(QStringLiteral("stored"), s.steps.stored);
-    const bool stamped = headTableColumns && headTableColumns->find(kStamp);
+    bool stamped = headTableColumns && headTableColumns->find(kStamp);
     const bool checked = stamped && d.stamp.has_value();
     if (!d.isNew && keyed) {
         c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped, checked && db().onServer());
@@ -272,11 +294,14 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // Together: the kind's reads, the number's, the keys and the partner in
     // one round trip, before anything is written.
     const bool withLines = !s.lineTable.isEmpty();
-    const bool together =
-        s.together && d.isNew && !keyed && !c.stored && !s.textKeys && !d.numberTyped && !s.numbers.typed;
-    QList<std::pair<QString, int>> keyWants{{s.headTable, 1}};
-    if (withLines)
-        keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
+    // Text keys are made here; the hooks' tables take theirs with the head's.
+    QList<std::pair<QString, int>> keyWants;
+    if (!s.textKeys) {
+        keyWants.append({s.headTable, 1});
+        if (withLines)
+            keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
+    }
+    const int alsoAt = int(keyWants.size());
     for (const QString& table : s.alsoKeys)
         keyWants.append({table, 1});
     QList<rt::RowSet> storeAnswers;
@@ -289,7 +314,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         for (const rt::Transaction::Query& q : NumberService::proposalReads(s.numbers, d.date, c.shop))
             reads.append({QStringLiteral("number"), q, s.steps.number});
         numberEnd = int(reads.size());
-        if (rt::Transaction::Query q; db().nextKeysQuery(keyWants, q)) {
+        if (rt::Transaction::Query q; !keyWants.isEmpty() && db().nextKeysQuery(keyWants, q)) {
             keysAt = int(reads.size());
             reads.append({QStringLiteral("head"), q, s.steps.head});
         }
@@ -307,11 +332,29 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                 reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner});
             }
         }
+        // The hour of the clock's codes the save may make: the kind's, and
+        // the products' where a line has no code.
+        QList<std::pair<QString, QString>> clocks = s.clockCodes;
+        const int productColumn = c.lines.columnNumber(s.lineProductColumn);
+        for (int r = 1; s.generateCodes && r <= c.lineCount; ++r)
+            if ((productColumn > 0 ? c.lines.getItemString(r, productColumn) : QString()).trimmed().isEmpty()) {
+                clocks.append({QStringLiteral("T_Product"), QStringLiteral("ProductID")});
+                break;
+            }
+        const int clocksAt = int(reads.size());
+        for (const auto& [table, column] : clocks) {
+            const bool product = table.compare(QLatin1String("T_Product"), Qt::CaseInsensitive) == 0;
+            reads.append({product ? QStringLiteral("products") : QStringLiteral("partner"),
+                          NumberService::clockCodeRead(table, column, d.now, c.shop),
+                          product ? s.steps.products : s.steps.partner});
+        }
         // The columns of the tables it writes rows of, the first save on
         // the connection.
+        QStringList written{s.headTable, s.lineTable};
+        if (s.newPartner && s.partner != PartnerSide::None)
+            written << partnerTable(s.partner);
         const int columnsAt = int(reads.size());
-        const QList<std::pair<QString, rt::Transaction::Query>> columns =
-            db().columnReads(QStringList{s.headTable, s.lineTable} + s.alsoKeys);
+        const QList<std::pair<QString, rt::Transaction::Query>> columns = db().columnReads(written + s.alsoKeys);
         for (const auto& [table, q] : columns)
             reads.append({QStringLiteral("head"), q, s.steps.head});
         QList<rt::Transaction::Query> queries;
@@ -324,8 +367,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         }
         for (int i = 0; i < columns.size(); ++i)
             db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
+        stamped = hasStamp(s.headTable);
         if (planAt >= 0)
             c.recalc.planCustomer(plan, answers.at(planAt));
+        for (int i = 0; i < clocks.size(); ++i)
+            c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
         c.answers = answers.mid(0, kindReads);
         storeAnswers = answers;
     }
@@ -334,10 +380,9 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // checked. A kind whose numbers are always typed (invoices) takes the
     // document's as it stands: such numbers come from paper and may repeat.
     if (d.isNew && !d.numberTyped && !s.numbers.typed) {
-        const ProposedNumber p =
-            together ? NumberService::proposeFrom(s.numbers, d.date, c.shop,
-                                                  storeAnswers.mid(numberAt, numberEnd - numberAt))
-                     : NumberService::propose(s.numbers, d.date, c.shop);
+        const ProposedNumber p = together
+            ? NumberService::proposeFrom(s.numbers, d.date, c.shop, storeAnswers.mid(numberAt, numberEnd - numberAt))
+            : NumberService::propose(s.numbers, d.date, c.shop);
         if (!p.ok)
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
@@ -380,8 +425,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                        .trimmed()
                        .isEmpty()) {
                 const QString tail = r < 100 ? QString::number(r).rightJustified(2, u'0') : QString::number(r);
-                const QString code = NumberService::clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"),
-                                                              d.now, tail, c.shop);
+                const QString code = c.clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"), tail);
                 if (code.isEmpty())
                     return c.fail(QStringLiteral("products"), s.steps.products);
                 c.generated.append({r, c.lines.getItem(r, s.lineProductColumn)});
@@ -442,8 +486,15 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             if (withLines)
                 lineKey = keys.at(1);
             for (int i = 0; i < s.alsoKeys.size(); ++i)
-                c.takenKeys.insert(s.alsoKeys.at(i), keys.at(i + (withLines ? 2 : 1)));
+                c.takenKeys.insert(s.alsoKeys.at(i), keys.at(alsoAt + i));
         }
+    }
+    // A new document of text keys: the hooks' keys read with the others.
+    if (s.textKeys && keysAt >= 0) {
+        const rt::RowSet& row = storeAnswers.at(keysAt);
+        for (int i = 0; row.rowCount() == 1 && i < s.alsoKeys.size(); ++i)
+            if (const Value v = row.value(1, alsoAt + i + 1); !v.isNull() && v.toLong() > 0)
+                c.takenKeys.insert(s.alsoKeys.at(i), v.toLong());
     }
     if (!s.textKeys && c.iid <= 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
@@ -595,7 +646,10 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         const QString codeColumn =
             s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
         QList<Value> r;
-        if (partnerAt >= 0 && partnerAsked == c.partnerId && storeAnswers.at(partnerAt).rowCount() == 1) {
+        // A code the save made is no row's.
+        if (c.madeCode(table, c.partnerId)) {
+            r = {Value(qint64(0))};
+        } else if (partnerAt >= 0 && partnerAsked == c.partnerId && storeAnswers.at(partnerAt).rowCount() == 1) {
             r = storeAnswers.at(partnerAt).row(1);
         } else {
             const rt::Transaction::Query q = partnerCountQuery(s, c.shop, c.partnerId);
@@ -604,10 +658,12 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         }
         partnerKnown = r.value(0).toLong() > 0;
         if (!partnerKnown && s.newPartner) {
-            const qint64 key = NumberService::nextKey(table);
+            const qint64 key = c.newKey(table);
             if (key <= 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             rt::RowWriter partner(db(), table);
+            if (together)
+                partner.setLater(c.laterStep(QStringLiteral("partner"), s.steps.partner));
             partner.set(QStringLiteral("IID"), key).set(codeColumn, c.partnerId);
             c.shop.write(partner);
             s.newPartner(c, partner);

@@ -228,23 +228,42 @@ void RepairStore::writeServiceProfit(rt::RowWriter& line, const rt::Decimal& bil
         line.set("InMoney", Value(rt::Decimal(0)));
 }
 
+rt::Transaction::Query RepairStore::heldProductsRead(QStringList codes, const brix::ShopScope& shop)
+{
+    codes.removeDuplicates();
+    // No code: a read that finds none.
+    if (codes.isEmpty())
+        codes << QString();
+    QList<Value> params;
+    for (const QString& code : std::as_const(codes))
+        params << code;
+    // Each code's type said: a blank one (a line the save names) asks the
+    // server nothing.
+    return {QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2")
+                .arg(QStringList(codes.size(), QStringLiteral("CAST(? AS CITEXT)")).join(QStringLiteral(", ")),
+                     shop.andCond()),
+            shop.bound(params)};
+}
+
+QSet<QString> RepairStore::heldFrom(const rt::RowSet& answer)
+{
+    QSet<QString> held;
+    for (int r = 1; r <= answer.rowCount(); ++r)
+        held.insert(answer.value(r, 1).toString().trimmed().toLower());
+    return held;
+}
+
 bool RepairStore::heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held)
 {
     held.clear();
     codes.removeDuplicates();
     if (codes.isEmpty())
         return true;
-    QList<Value> params;
-    for (const QString& code : std::as_const(codes))
-        params << code;
+    const rt::Transaction::Query q = heldProductsRead(codes, shop);
     rt::RowSet known;
-    if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2")
-                        .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", ")), shop.andCond()),
-                    shop.bound(params), known)
-        != 0)
+    if (db().select(q.sql, q.params, known) != 0)
         return false;
-    for (int r = 1; r <= known.rowCount(); ++r)
-        held.insert(known.value(r, 1).toString().trimmed().toLower());
+    held = heldFrom(known);
     return true;
 }
 
@@ -264,20 +283,31 @@ bizcore::PaymentWritten RepairStore::writePayment(const RepairPaymentAt& where, 
     e.amount = payment.amount;
     e.recordedBy = where.recordedBy;
     e.billNo = paymentKey(where.showNo);
+    e.iid = where.iid;
+    e.partnerRow = where.customer;
+    e.laterStep = where.laterStep;
     bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
     if (!w.ok)
         return w;
     // The till's columns of the row say how it was received.
     const RepairPaymentRow pay = repairReceiptRow(payment.payTypeName, payment.amount);
     const brix::ShopScope shop = brix::shopScope();
-    if (db().execute(QStringLiteral("UPDATE T_BillOutPay SET Ck = ?, Zje = ?, Ml = 0, Yfje = ?, Xj = ?, PayXj = ?, "
-                                    "Zl = 0, Yhk = ?, Hyk = 0, Yhq = 0, Qtzffs = ?, Qtzfje = ?, PayFlag = 0 "
-                                    "WHERE IID = ?")
-                         + shop.andCond(),
-                     shop.bound({where.ck, Value(payment.amount), Value(payment.amount), Value(pay.xj),
-                                 Value(pay.payXj), Value(pay.yhk), pay.qtzffs, Value(pay.qtzfje), Value(w.iid)}))
-            != 0
-        || db().sqlNRows() != 1) {
+    // Its texts' type said: a blank one asks the server nothing.
+    const QString sql = QStringLiteral("UPDATE T_BillOutPay SET Ck = CAST(? AS TEXT), Zje = ?, Ml = 0, Yfje = ?, Xj = ?, "
+                                       "PayXj = ?, Zl = 0, Yhk = ?, Hyk = 0, Yhq = 0, Qtzffs = CAST(? AS TEXT), "
+                                       "Qtzfje = ?, PayFlag = 0 WHERE IID = ?")
+        + shop.andCond();
+    const QList<Value> params =
+        shop.bound({where.ck, Value(payment.amount), Value(payment.amount), Value(pay.xj), Value(pay.payXj),
+                    Value(pay.yhk), pay.qtzffs, Value(pay.qtzfje), Value(w.iid)});
+    if (where.laterStep > 0) {
+        if (db().executeLater(sql, params, where.laterStep + 1, 1) == -1) {
+            w.ok = false;
+            w.error = db().sqlErrText();
+        }
+        return w;
+    }
+    if (db().execute(sql, params) != 0 || db().sqlNRows() != 1) {
         w.ok = false;
         w.error = db().sqlErrText();
     }

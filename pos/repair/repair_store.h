@@ -36,6 +36,12 @@ struct RepairPaymentAt {
     QString custId, showNo, ck, recordedBy;
     QDateTime at, billDate; // NDate, BillDate
     int year = 0, month = 0;
+    // Within a save of two trips: the row's key taken with the order's, the
+    // customer's name, address and telephone where the same save adds it,
+    // and the row queued with the commit as steps laterStep and the next.
+    qint64 iid = 0;
+    std::optional<QStringList> customer;
+    int laterStep = 0;
 };
 
 // One device booked in, as the intake form read it (texts trimmed where the
@@ -61,6 +67,9 @@ public:
     // their lines move stock; a service or a code the save made is none.
     // False when the read fails.
     static bool heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held);
+    // The same as a read to send with a save's others, and its answer.
+    static rt::Transaction::Query heldProductsRead(QStringList codes, const brix::ShopScope& shop);
+    static QSet<QString> heldFrom(const rt::RowSet& answer);
     // A line of no product the shop holds (a service, labour) has no cost:
     // InPrice 0 (and InMoney 0 where the line stores it), the profit its
     // whole amount, whichever window wrote it.
