@@ -257,13 +257,70 @@ QString DocumentStore::failureText()
                                                                                      : db().sqlErrText();
 }
 
-bool DocumentStore::saveOnce(SaveContext& c) const
-{
-    const DocumentStoreSpec& s = m_spec;
-    const StoredDocument& d = c.doc;
-    const bool keyed = s.textKeys ? !d.key.isEmpty() : d.iid > 0;
-    const Value storedKey = s.textKeys ? Value(d.key) : Value(d.iid);
+namespace {
 
+// One attempt of a save, as named steps over what they share: its reads
+// (with the lock, in one trip where the kind saves together), its
+// decisions, then its writes (queued with the commit where together).
+class SaveSteps {
+public:
+    SaveSteps(const DocumentStoreSpec& spec, SaveContext& context)
+        : s(spec), c(context), d(context.doc), keyed(s.textKeys ? !d.key.isEmpty() : d.iid > 0),
+          storedKey(s.textKeys ? Value(d.key) : Value(d.iid)), withLines(!s.lineTable.isEmpty()),
+          head(db(), s.headTable)
+    {
+    }
+
+    // The stored copy, its stamp checked, and the kind's check of it.
+    bool storedCopy();
+    // Every read of a save of two trips in the one that takes the lock.
+    bool readTogether();
+    // The number proposed, or the typed one checked.
+    bool decideNumber();
+    // The kind's checks of head and lines as a whole.
+    bool checkDocument();
+    // Each line's own checks, its generated code and required columns.
+    bool checkEachLine();
+    // The stored copy removed.
+    bool removeStored();
+    // The keys and the head.
+    bool writeHead();
+    // The lines, and products the master data lacks.
+    bool writeLines();
+    // A partner the master data lacks.
+    bool writePartner();
+    // The kind's rows beside the document, and its own stock moves.
+    bool kindWrites();
+    // The stock and partner totals rebuilt.
+    bool rebuild();
+    // The log, and what follows it.
+    bool writeLog();
+    // The outcome.
+    bool done();
+
+private:
+    const DocumentStoreSpec& s;
+    SaveContext& c;
+    const StoredDocument& d;
+    const bool keyed;
+    const Value storedKey;
+    const bool withLines;
+    bool together = false;
+    bool stamped = false;
+    // The keys the save takes, its hooks' from alsoAt on.
+    QList<std::pair<QString, int>> keyWants;
+    int alsoAt = 0;
+    // The answers of the reads together, and where each part begins.
+    QList<rt::RowSet> storeAnswers;
+    int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
+    QString partnerAsked;
+    qint64 lineKey = 0;
+    rt::RowWriter head;
+    bool partnerKnown = false;
+};
+
+bool SaveSteps::storedCopy()
+{
     // The stored copy, by the key the editor holds. It must still be the
     // one the editor loaded: its change stamp, read inside this unit (on a
     // server with the head row locked until the commit), is the one the
@@ -271,11 +328,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // Reading the head's columns may wait on another session's lock: that
     // failure is the save's, or the unit goes on aborted.
     // A new document of two trips reads them with its other reads.
-    const bool together = s.together && d.isNew && !keyed && !d.numberTyped && !s.numbers.typed;
+    together = s.together && d.isNew && !keyed && !d.numberTyped && !s.numbers.typed;
     const rt::TableColumns* headTableColumns = together ? nullptr : db().tableColumns(s.headTable);
     if (!together && !headTableColumns && db().sqlCode() == -1)
         return c.fail(QStringLiteral("stored"), s.steps.stored);
-    bool stamped = headTableColumns && headTableColumns->find(kStamp);
+    stamped = headTableColumns && headTableColumns->find(kStamp);
     const bool checked = stamped && d.stamp.has_value();
     if (!d.isNew && keyed) {
         c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped, checked && db().onServer());
@@ -290,23 +347,22 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
     if (c.stored && s.checkStored && !s.checkStored(c))
         return false;
+    return true;
+}
 
+bool SaveSteps::readTogether()
+{
     // Together: the kind's reads, the number's, the keys and the partner in
     // one round trip, before anything is written.
-    const bool withLines = !s.lineTable.isEmpty();
     // Text keys are made here; the hooks' tables take theirs with the head's.
-    QList<std::pair<QString, int>> keyWants;
     if (!s.textKeys) {
         keyWants.append({s.headTable, 1});
         if (withLines)
             keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
     }
-    const int alsoAt = int(keyWants.size());
+    alsoAt = int(keyWants.size());
     for (const QString& table : s.alsoKeys)
         keyWants.append({table, 1});
-    QList<rt::RowSet> storeAnswers;
-    int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
-    QString partnerAsked;
     if (together) {
         QList<SaveRead> reads = s.reads ? s.reads(c) : QList<SaveRead>();
         const int kindReads = int(reads.size());
@@ -375,7 +431,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         c.answers = answers.mid(0, kindReads);
         storeAnswers = answers;
     }
+    return true;
+}
 
+bool SaveSteps::decideNumber()
+{
     // The number: proposed afresh under the write lock, or the typed one
     // checked. A kind whose numbers are always typed (invoices) takes the
     // document's as it stands: such numbers come from paper and may repeat.
@@ -394,6 +454,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         c.out.step = QStringLiteral("number");
         return c.refuse(s.numberInUse, true);
     }
+    return true;
+}
+
+bool SaveSteps::checkDocument()
+{
     if (s.checkHead && !s.checkHead(c))
         return false;
     if (withLines && c.lineCount == 0) {
@@ -402,7 +467,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
     if (s.checkLines && !s.checkLines(c))
         return false;
+    return true;
+}
 
+bool SaveSteps::checkEachLine()
+{
     // Product codes for lines without one, and the required columns.
     if (s.generateCodes || s.requiredColumns || s.checkLine) {
         struct Required {
@@ -444,10 +513,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             }
         }
     }
+    return true;
+}
 
-    if (s.prepareHead && !s.prepareHead(c))
-        return false;
-
+bool SaveSteps::removeStored()
+{
     // The stored copy goes, its stock and partner noted first.
     if (c.stored) {
         if (s.rebuilds)
@@ -462,9 +532,12 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             if (removeRows(c.shop, table, column, storedKey) == -1)
                 return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
     }
+    return true;
+}
 
+bool SaveSteps::writeHead()
+{
     // The head.
-    qint64 lineKey = 0;
     if (s.textKeys)
         c.key = c.stored || (!d.isNew && keyed) ? d.key : DocumentStore::newTextKey();
     else if (c.stored || (!d.isNew && keyed))
@@ -498,7 +571,6 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
     if (!s.textKeys && c.iid <= 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
-    rt::RowWriter head(db(), s.headTable);
     head.set(s.keyColumn, s.textKeys ? Value(c.key) : Value(c.iid)).set(s.numberColumn, c.billNo);
     c.shop.write(head);
     if (!s.shownColumn.isEmpty())
@@ -519,7 +591,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         return c.fail(QStringLiteral("head"), s.steps.head);
     if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
         return c.fail(QStringLiteral("head"), s.steps.head);
+    return true;
+}
 
+bool SaveSteps::writeLines()
+{
     // The lines, with the products the master data does not know yet: the
     // grid's columns found once by number, with what a write does to a value.
     struct GridColumn {
@@ -638,9 +714,14 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // The lines' journal rows after the head's, in the lines' order.
     if (!journalled.isEmpty() && f_upload_rows(s.lineTable.toLower(), journalled) != 1)
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
+    return true;
+}
+
+bool SaveSteps::writePartner()
+{
     // A partner the master data does not know yet is added when the kind
     // says how; a code that stays unknown (a walk-in) has no totals.
-    bool partnerKnown = s.partnerAlwaysRebuilt;
+    partnerKnown = s.partnerAlwaysRebuilt;
     if (s.partner != PartnerSide::None && !s.partnerAlwaysRebuilt) {
         const QString table = partnerTable(s.partner);
         const QString codeColumn =
@@ -672,12 +753,20 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             partnerKnown = true;
         }
     }
+    return true;
+}
 
+bool SaveSteps::kindWrites()
+{
     if (s.afterLines && !s.afterLines(c))
         return false;
     if (s.stock && !s.stock(c))
         return false;
+    return true;
+}
 
+bool SaveSteps::rebuild()
+{
     // Stock and totals of everything old and new, the previous partner included.
     if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Customer)
         c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
@@ -688,10 +777,14 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, c.recalc)
-                            : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + failureText()
+                            : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + DocumentStore::failureText()
                                                         : s.failText.arg(s.steps.recalc) + c.recalc.failure());
     }
+    return true;
+}
 
+bool SaveSteps::writeLog()
+{
     // The log.
     const QString log = s.logText
         ? s.logText(c)
@@ -702,11 +795,16 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         // says it too.
         if (s.steps.log <= 0)
             return c.refuse(QString());
-        return c.refuse(s.failText.arg(s.steps.log) + (db().unitLostConnection() ? failureText() : QString()));
+        return c.refuse(s.failText.arg(s.steps.log)
+                        + (db().unitLostConnection() ? DocumentStore::failureText() : QString()));
     }
     if (s.afterLog && !s.afterLog(c))
         return false;
+    return true;
+}
 
+bool SaveSteps::done()
+{
     c.out.ok = true;
     c.out.iid = c.iid;
     c.out.key = c.key;
@@ -714,6 +812,17 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     c.out.showNo = c.showNo;
     c.out.partnerId = c.partnerId;
     return true;
+}
+
+} // namespace
+
+bool DocumentStore::saveOnce(SaveContext& c) const
+{
+    SaveSteps save(m_spec, c);
+    return save.storedCopy() && save.readTogether() && save.decideNumber() && save.checkDocument()
+        && save.checkEachLine() && (!m_spec.prepareHead || m_spec.prepareHead(c)) && save.removeStored()
+        && save.writeHead() && save.writeLines() && save.writePartner() && save.kindWrites() && save.rebuild()
+        && save.writeLog() && save.done();
 }
 
 void writeLineProduct(SaveContext& c, int row, rt::RowWriter& product)
