@@ -33,11 +33,11 @@ bool hasStamp(const QString& table)
     return cols && cols->find(kStamp);
 }
 
-// The stored head's columns by key, in small letters; false when there is none.
-bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out,
-                bool stamped = false, bool locked = false)
+// The read of the stored head by key, and the columns it names.
+rt::Transaction::Query storedRead(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key,
+                                  bool stamped, bool locked, QStringList& cols)
 {
-    QStringList cols{s.numberColumn};
+    cols = {s.numberColumn};
     if (stamped)
         cols << kStamp;
     if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
@@ -45,15 +45,28 @@ bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const V
     for (const QString& c : s.storedColumns + s.keptColumns)
         if (!cols.contains(c, Qt::CaseInsensitive))
             cols << c;
-    QList<Value> row;
-    const int rc = db().selectInto(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4%5")
-                                       .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond(),
-                                            locked ? QStringLiteral(" FOR UPDATE") : QString()),
-                                   shop.bound({key}), row);
-    if (rc != 0)
-        return false;
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4%5")
+                .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond(),
+                     locked ? QStringLiteral(" FOR UPDATE") : QString()),
+            shop.bound({key})};
+}
+
+void keepStored(const QStringList& cols, const QList<Value>& row, QHash<QString, Value>& out)
+{
     for (int i = 0; i < cols.size(); ++i)
         out.insert(cols[i].toLower(), row.value(i));
+}
+
+// The stored head's columns by key, in small letters; false when there is none.
+bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out,
+                bool stamped = false, bool locked = false)
+{
+    QStringList cols;
+    const rt::Transaction::Query q = storedRead(s, shop, key, stamped, locked, cols);
+    QList<Value> row;
+    if (db().selectInto(q.sql, q.params, row) != 0)
+        return false;
+    keepStored(cols, row, out);
     return true;
 }
 
@@ -164,8 +177,8 @@ bool SaveContext::fail(const QString& step, int number)
     return refuse(spec.failText.arg(number) + DocumentStore::failureText());
 }
 
-bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number,
-                        int expectRows, const QString& refusal)
+bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number, int expectRows,
+                        const QString& refusal)
 {
     const int id = laterStep(step, number, 1, false, refusal);
     // On a file it ran: 100 is a write that changed nothing, no failure.
@@ -275,6 +288,9 @@ public:
     bool storedCopy();
     // Every read of a save of two trips in the one that takes the lock.
     bool readTogether();
+    // The stored copy as read together, the kind's reads that need it, and
+    // the kind's check of it.
+    bool checkStoredCopy();
     // The number proposed, or the typed one checked.
     bool decideNumber();
     // The kind's checks of head and lines as a whole.
@@ -315,6 +331,8 @@ private:
     int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
     QString partnerAsked;
     qint64 lineKey = 0;
+    int storedAt = -1;
+    QStringList storedColumns;
     rt::RowWriter head;
     bool partnerKnown = false;
 };
@@ -328,13 +346,15 @@ bool SaveSteps::storedCopy()
     // Reading the head's columns may wait on another session's lock: that
     // failure is the save's, or the unit goes on aborted.
     // A new document of two trips reads them with its other reads.
-    together = s.together && d.isNew && !keyed && !d.numberTyped && !s.numbers.typed;
-    const rt::TableColumns* headTableColumns = together ? nullptr : db().tableColumns(s.headTable);
-    if (!together && !headTableColumns && db().sqlCode() == -1)
+    // A stored copy read together is read with the others.
+    together = s.together && !d.numberTyped && !s.numbers.typed && (d.isNew ? !keyed : keyed);
+    const bool fresh = together && d.isNew;
+    const rt::TableColumns* headTableColumns = fresh ? nullptr : db().tableColumns(s.headTable);
+    if (!fresh && !headTableColumns && db().sqlCode() == -1)
         return c.fail(QStringLiteral("stored"), s.steps.stored);
     stamped = headTableColumns && headTableColumns->find(kStamp);
     const bool checked = stamped && d.stamp.has_value();
-    if (!d.isNew && keyed) {
+    if (!d.isNew && keyed && !together) {
         c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped, checked && db().onServer());
         if (!c.stored && db().sqlCode() == -1)
             return c.fail(QStringLiteral("stored"), s.steps.stored);
@@ -345,8 +365,6 @@ bool SaveSteps::storedCopy()
         if (c.stored)
             c.storedBillNo = text(c.storedValue(s.numberColumn));
     }
-    if (c.stored && s.checkStored && !s.checkStored(c))
-        return false;
     return true;
 }
 
@@ -355,7 +373,7 @@ bool SaveSteps::readTogether()
     // Together: the kind's reads, the number's, the keys and the partner in
     // one round trip, before anything is written.
     // Text keys are made here; the hooks' tables take theirs with the head's.
-    if (!s.textKeys) {
+    if (!s.textKeys && d.isNew) {
         keyWants.append({s.headTable, 1});
         if (withLines)
             keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
@@ -366,8 +384,16 @@ bool SaveSteps::readTogether()
     if (together) {
         QList<SaveRead> reads = s.reads ? s.reads(c) : QList<SaveRead>();
         const int kindReads = int(reads.size());
+        if (!d.isNew) {
+            storedAt = int(reads.size());
+            reads.append(
+                {QStringLiteral("stored"),
+                 storedRead(s, c.shop, storedKey, stamped, stamped && d.stamp && db().onServer(), storedColumns),
+                 s.steps.stored});
+        }
         numberAt = kindReads;
-        for (const rt::Transaction::Query& q : NumberService::proposalReads(s.numbers, d.date, c.shop))
+        for (const rt::Transaction::Query& q :
+             d.isNew ? NumberService::proposalReads(s.numbers, d.date, c.shop) : QList<rt::Transaction::Query>())
             reads.append({QStringLiteral("number"), q, s.steps.number});
         numberEnd = int(reads.size());
         if (rt::Transaction::Query q; !keyWants.isEmpty() && db().nextKeysQuery(keyWants, q)) {
@@ -423,7 +449,8 @@ bool SaveSteps::readTogether()
         }
         for (int i = 0; i < columns.size(); ++i)
             db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
-        stamped = hasStamp(s.headTable);
+        if (d.isNew)
+            stamped = hasStamp(s.headTable);
         if (planAt >= 0)
             c.recalc.planCustomer(plan, answers.at(planAt));
         for (int i = 0; i < clocks.size(); ++i)
@@ -432,6 +459,32 @@ bool SaveSteps::readTogether()
         storeAnswers = answers;
     }
     return true;
+}
+
+bool SaveSteps::checkStoredCopy()
+{
+    if (together && storedAt >= 0) {
+        const rt::RowSet& row = storeAnswers.at(storedAt);
+        c.stored = row.rowCount() == 1;
+        if (c.stored)
+            keepStored(storedColumns, row.row(1), c.storedRow);
+        if (stamped && d.stamp && (!c.stored || c.storedValue(kStamp).toLong() != *d.stamp)) {
+            c.out.step = QStringLiteral("stamp");
+            return c.refuse(c.stored ? DocumentStore::changedText() : DocumentStore::removedText(), true);
+        }
+        if (c.stored)
+            c.storedBillNo = text(c.storedValue(s.numberColumn));
+        // What needs the stored copy, in a trip of its own.
+        const QList<SaveRead> reads = c.stored && s.storedReads ? s.storedReads(c) : QList<SaveRead>();
+        QList<rt::Transaction::Query> queries;
+        for (const SaveRead& r : reads)
+            queries << r.query;
+        if (!queries.isEmpty() && db().selectMany(queries, c.storedAnswers) == -1) {
+            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
+            return c.fail(failed.step, failed.number);
+        }
+    }
+    return !c.stored || !s.checkStored || s.checkStored(c);
 }
 
 bool SaveSteps::decideNumber()
@@ -524,13 +577,20 @@ bool SaveSteps::removeStored()
             c.recalc.addStored(s.kind, c.storedBillNo, !s.stock);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
-        if (removeRows(c.shop, s.headTable, s.keyColumn, storedKey) == -1)
-            return c.fail(QStringLiteral("delete"), s.steps.deleteHead);
-        if (withLines && removeRows(c.shop, s.lineTable, s.numberColumn, c.storedBillNo) == -1)
-            return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
+        // Together, with the commit.
+        auto remove = [&](const QString& table, const QString& column, const Value& value, int number) {
+            if (!together)
+                return removeRows(c.shop, table, column, value) != -1 || c.fail(QStringLiteral("delete"), number);
+            return c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, c.shop.andCond()),
+                           c.shop.bound({value}), QStringLiteral("delete"), number);
+        };
+        if (!remove(s.headTable, s.keyColumn, storedKey, s.steps.deleteHead))
+            return false;
+        if (withLines && !remove(s.lineTable, s.numberColumn, c.storedBillNo, s.steps.deleteLines))
+            return false;
         for (const auto& [table, column] : s.linkedByKey)
-            if (removeRows(c.shop, table, column, storedKey) == -1)
-                return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
+            if (!remove(table, column, storedKey, s.steps.deleteLines))
+                return false;
     }
     return true;
 }
@@ -819,10 +879,10 @@ bool SaveSteps::done()
 bool DocumentStore::saveOnce(SaveContext& c) const
 {
     SaveSteps save(m_spec, c);
-    return save.storedCopy() && save.readTogether() && save.decideNumber() && save.checkDocument()
-        && save.checkEachLine() && (!m_spec.prepareHead || m_spec.prepareHead(c)) && save.removeStored()
-        && save.writeHead() && save.writeLines() && save.writePartner() && save.kindWrites() && save.rebuild()
-        && save.writeLog() && save.done();
+    return save.storedCopy() && save.readTogether() && save.checkStoredCopy() && save.decideNumber()
+        && save.checkDocument() && save.checkEachLine() && (!m_spec.prepareHead || m_spec.prepareHead(c))
+        && save.removeStored() && save.writeHead() && save.writeLines() && save.writePartner() && save.kindWrites()
+        && save.rebuild() && save.writeLog() && save.done();
 }
 
 void writeLineProduct(SaveContext& c, int row, rt::RowWriter& product)

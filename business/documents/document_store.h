@@ -155,6 +155,8 @@ struct SaveContext {
 
     // The answers of the kind's reads (DocumentStoreSpec::reads), in their order.
     QList<rt::RowSet> answers;
+    // …and of those that need the stored copy (DocumentStoreSpec::storedReads).
+    QList<rt::RowSet> storedAnswers;
     // A write sent with the commit (rt::Transaction::executeLater; on a file
     // at once). Its failure fails the save as fail(step, number) does; a
     // write that must change expectRows rows and does not is refused with
@@ -240,9 +242,14 @@ struct DocumentStoreSpec {
     // partner is known, the clock's codes and the kind's (reads, answered
     // into SaveContext::answers before checkHead), and head, lines, a new
     // partner and the hooks' writes (SaveContext::later) sent with the
-    // commit. A stored copy and a typed number are saved as without it.
+    // commit. A typed number is saved as without it. A stored copy is
+    // read with the others, then the kind's reads that need it (storedReads,
+    // answered into SaveContext::storedAnswers before checkStored) in a
+    // trip of their own where it has any; its rows are removed with the
+    // commit.
     bool together = false;
     std::function<QList<SaveRead>(SaveContext&)> reads;
+    std::function<QList<SaveRead>(SaveContext&)> storedReads;
     // Together, with a customer the kind knows has totals (a member): their
     // kept figures read in the first round trip too, so that the totals go
     // with the commit (RecalcSet::planCustomer). Not for a walk-in's code,
