@@ -59,29 +59,6 @@ Decimal hiddenCost(const rt::RowSet& stored, const QHash<QStringList, Decimal>& 
     return costs.value(key, Decimal(0));
 }
 
-// The costs of the addresses (product, colour, size, batch) in a store,
-// read at once: the stock row's, else the product's.
-rt::Transaction::Query costsRead(const QString& store, const QList<QStringList>& keys, const brix::ShopScope& shop)
-{
-    QStringList marks;
-    QList<Value> params;
-    shop.bind(params);
-    shop.bind(params);
-    for (const QStringList& k : keys) {
-        marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT), "
-                                "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
-        params << Value(qint64(marks.size())) << store << k.at(0) << k.at(1) << k.at(2) << k.at(3) << QString();
-    }
-    return {QStringLiteral("SELECT k.column1, (SELECT s.InPrice FROM T_Store s WHERE s.Ck = k.column2 AND s.PID = "
-                           "k.column3 AND COALESCE(s.Ys, k.column7) = k.column4 AND COALESCE(s.Size, k.column7) = "
-                           "k.column5 AND COALESCE(s.Ph, k.column7) = k.column6%1 ORDER BY s.IID LIMIT 1), (SELECT "
-                           "p.InPrice FROM T_Product p WHERE p.ProductID = k.column3%2 ORDER BY p.IID LIMIT 1) FROM "
-                           "(VALUES %3) k ORDER BY k.column1")
-                .arg(shop.andCond(QStringLiteral("s")), shop.andCond(QStringLiteral("p")),
-                     marks.join(QStringLiteral(", "))),
-            params};
-}
-
 } // namespace
 
 bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore& lines)
@@ -259,7 +236,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         }
         if (!costed.isEmpty()) {
             costsAt = int(reads.size());
-            reads.append({QStringLiteral("lines"), costsRead(ck, costed, c.shop), s.steps.lines});
+            reads.append({QStringLiteral("lines"), RepairStore::costsRead(ck, costed, c.shop), s.steps.lines});
         }
         storedPlan = bizcore::RecalcSet::customerPlanRead(c.storedValue(QStringLiteral("CustID")));
         if (!storedPlan.sql.isEmpty()) {
@@ -317,14 +294,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         for (int r = 1; r <= c.lineCount; ++r)
             if (const QStringList key = addressOf(r); !costed.contains(key))
                 costed << key;
-        const rt::RowSet& answer = c.storedAnswers.at(costsAt);
-        for (int i = 0; i < costed.size() && i < answer.rowCount(); ++i) {
-            const Value store = answer.value(i + 1, 2), product = answer.value(i + 1, 3);
-            costs.insert(costed.at(i),
-                         !store.isNull()         ? store.toDecimal()
-                             : !product.isNull() ? product.toDecimal()
-                                                 : Decimal(0));
-        }
+        costs = RepairStore::costsFrom(costed, c.storedAnswers.at(costsAt));
         return true;
     };
     s.fillLine = [&](SaveContext& c, int row, rt::RowWriter& line) {

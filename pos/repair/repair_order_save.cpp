@@ -76,9 +76,14 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     // The parts leave the order's store, one change per stock address.
     StockMoves stock;
     QStringList codes;
+    QList<QStringList> costed; // the lines' addresses, for a cost the user may not see
     for (int r = 1; r <= lines.rowCount(); ++r) {
         auto cell = [&](const char* col) { return lines.getItemString(r, QString::fromLatin1(col)); };
         codes << cell("productid").trimmed();
+        const QStringList address{cell("productid").trimmed(), cell("ys").trimmed(), cell("size").trimmed(),
+                                  cell("ph").trimmed()};
+        if (in.costHidden && !costed.contains(address))
+            costed << address;
         stock.add({in.ck,
                    cell("productid").trimmed(),
                    cell("ys"),
@@ -111,7 +116,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
                                                 : QStringLiteral("数据保存失败！");
     };
     const bizcore::detail::CustomerPlan plan = bizcore::RecalcSet::customerPlanRead(custId);
-    int heldAt = -1, stockAt = -1, planAt = -1;
+    int heldAt = -1, stockAt = -1, planAt = -1, costsAt = -1;
     s.reads = [&](SaveContext&) {
         QList<bizcore::SaveRead> reads;
         heldAt = int(reads.size());
@@ -120,6 +125,10 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             stockAt = int(reads.size());
             reads.append({QStringLiteral("stock"), *q, 0});
         }
+        if (!costed.isEmpty()) {
+            costsAt = int(reads.size());
+            reads.append({QStringLiteral("lines"), RepairStore::costsRead(in.ck, costed, shop), 0});
+        }
         if (pay.write && !custId.isEmpty() && !plan.sql.isEmpty()) {
             planAt = int(reads.size());
             reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0});
@@ -127,6 +136,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         return reads;
     };
     QSet<QString> held; // the lines' products the shop holds (lower case)
+    QHash<QStringList, Decimal> costs;
     s.checkHead = [&](SaveContext& c) {
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
@@ -136,6 +146,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
     };
     s.checkLines = [&](SaveContext& c) {
+        if (costsAt >= 0 && c.answers.size() > costsAt)
+            costs = RepairStore::costsFrom(costed, c.answers.at(costsAt));
         if (c.answers.size() > heldAt)
             held = RepairStore::heldFrom(c.answers.at(heldAt));
         else if (!RepairStore::heldProducts(codes, c.shop, held))
@@ -166,8 +178,9 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             RepairStore::writeServiceProfit(line, c.lines.getItemDecimal(row, QStringLiteral("billmoney")), false);
         else if (in.costHidden) {
             auto cell = [&](const char* col) { return c.lines.getItemString(row, QString::fromLatin1(col)).trimmed(); };
+            const QStringList address{cell("productid"), cell("ys"), cell("size"), cell("ph")};
             const Decimal cost =
-                RepairStore::stockCost(in.ck, {cell("productid"), cell("ys"), cell("size"), cell("ph")}, c.shop);
+                costsAt >= 0 ? costs.value(address, Decimal(0)) : RepairStore::stockCost(in.ck, address, c.shop);
             const Decimal inMoney = (c.lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
             line.set("InPrice", Value(cost));
             line.set("Lr", Value(c.lines.getItemDecimal(row, QStringLiteral("billmoney")) - inMoney));

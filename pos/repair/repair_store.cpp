@@ -221,6 +221,38 @@ rt::Decimal RepairStore::stockCost(const QString& store, const QStringList& key,
     return rt::Decimal(0);
 }
 
+rt::Transaction::Query RepairStore::costsRead(const QString& store, const QList<QStringList>& keys, const brix::ShopScope& shop)
+{
+    QStringList marks;
+    QList<Value> params;
+    shop.bind(params);
+    shop.bind(params);
+    for (const QStringList& k : keys) {
+        marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT), "
+                                "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
+        params << Value(qint64(marks.size())) << store << k.at(0) << k.at(1) << k.at(2) << k.at(3) << QString();
+    }
+    return {QStringLiteral("SELECT k.column1, (SELECT s.InPrice FROM T_Store s WHERE s.Ck = k.column2 AND s.PID = "
+                           "k.column3 AND COALESCE(s.Ys, k.column7) = k.column4 AND COALESCE(s.Size, k.column7) = "
+                           "k.column5 AND COALESCE(s.Ph, k.column7) = k.column6%1 ORDER BY s.IID LIMIT 1), (SELECT "
+                           "p.InPrice FROM T_Product p WHERE p.ProductID = k.column3%2 ORDER BY p.IID LIMIT 1) FROM "
+                           "(VALUES %3) k ORDER BY k.column1")
+                .arg(shop.andCond(QStringLiteral("s")), shop.andCond(QStringLiteral("p")),
+                     marks.join(QStringLiteral(", "))),
+            params};
+}
+
+QHash<QStringList, rt::Decimal> RepairStore::costsFrom(const QList<QStringList>& keys, const rt::RowSet& answer)
+{
+    QHash<QStringList, rt::Decimal> costs;
+    for (int i = 0; i < keys.size() && i < answer.rowCount(); ++i) {
+        const Value store = answer.value(i + 1, 2), product = answer.value(i + 1, 3);
+        costs.insert(keys.at(i), !store.isNull() ? store.toDecimal()
+                                                 : (!product.isNull() ? product.toDecimal() : rt::Decimal(0)));
+    }
+    return costs;
+}
+
 void RepairStore::writeServiceProfit(rt::RowWriter& line, const rt::Decimal& billMoney, bool withInMoney)
 {
     line.set("InPrice", Value(rt::Decimal(0))).set("Lr", Value(billMoney));

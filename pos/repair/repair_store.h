@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,12 @@ public:
     // A part's cost for a user who may not see it: the store's stock row of
     // that address, else the product's; 0 when neither holds one.
     static rt::Decimal stockCost(const QString& store, const QStringList& key, const brix::ShopScope& shop);
+    // The same for the addresses (product, colour, size, batch) of every
+    // line at once: a read to send with a save's others, and its answer by
+    // address.
+    static rt::Transaction::Query costsRead(const QString& store, const QList<QStringList>& keys,
+                                            const brix::ShopScope& shop);
+    static QHash<QStringList, rt::Decimal> costsFrom(const QList<QStringList>& keys, const rt::RowSet& answer);
     static void writeServiceProfit(rt::RowWriter& line, const rt::Decimal& billMoney, bool withInMoney);
     // One payment row of an order inside the caller's unit: the receipt
     // under the order's shown number with the amount in its way's till
