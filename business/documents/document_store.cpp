@@ -811,6 +811,7 @@ bool SaveSteps::writePartner()
             if (partner.insert() != 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             partnerKnown = true;
+            c.partnerAdded = true;
         }
     }
     return true;

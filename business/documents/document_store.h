@@ -126,6 +126,7 @@ struct SaveContext {
     qint64 iid = 0;
     QString key;       // with textKeys
     QString partnerId; // the document's, a generated code once checkHead made one
+    bool partnerAdded = false; // the save adds it to the master data (newPartner)
 
     // The head as the editor owns it; the store adds key, numbers and kept columns.
     rt::RowWriter head;

@@ -1,7 +1,8 @@
 // The round trips each desk save of a chain's shop waits on while it holds
 // the shop's lock, every other till of the shop waiting with it: from the
 // login and the desk of the chain demo's shop 1, the repair editor's new
-// order (维修登记 保存), the processing window's save, the customer editor
+// order (维修登记 保存), a device booked in (维修管理 新增), the processing
+// window's save, the customer editor
 // (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too)
 // and a delivery note (送货单开单 Ctrl+S); each unit the save ran at most 3
 // trips inside the lock, and the figures stored as the save meant them.
@@ -12,8 +13,10 @@
 #include "business/menus/m_cust.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_list.h"
+#include "pos/repair/w_bill_wx_reg.h"
 #include "pos/repair/w_bill_wx_wxgl.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/app/events.h"
 #include "runtime/sql/engine.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -163,6 +166,37 @@ private slots:
         QCOMPARE(owner(totals, {code}), stored);
     }
 
+    // 维修管理 新增: a device booked in for a customer named alone, who
+    // gets a code of the clock.
+    void intakeSave()
+    {
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
+        auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
+        QVERIFY(list);
+        bool saved = false;
+        clienttest::whenModal([&] {
+            settle();
+            auto* reg = clienttest::openWindow<pos::w_bill_wx_reg>("w_bill_wx_reg");
+            QVERIFY(reg);
+            typeInto(reg->sle_custname, QStringLiteral("锁内送修"));
+            rt::sqlengine::takeLockedUnits();
+            reg->cb_ok->click();
+            settle();
+            saved = lockedWithin(QStringLiteral("维修管理 新增 保存"));
+            if (reg->isLive())
+                rt::close(reg);
+        });
+        rt::triggerEvent(list, QStringLiteral("ue_new"));
+        settle();
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QVERIFY(saved);
+        const QString head = owner("SELECT h.CustID, c.CustName, h.BillMoney FROM T_Bill_Wx h JOIN T_Customer c ON "
+                                   "c.RegID = h.RegID AND c.CustID = h.CustID WHERE h.RegID = '1' AND h.CustName = "
+                                   "'锁内送修'");
+        QCOMPARE(head.section(u'|', 1), QStringLiteral("锁内送修|0"));
+        QCOMPARE(head.section(u'|', 0, 0).size(), 14); // a code of the clock
+    }
+
     // The processing window's save of a stored order, a part added: the
     // order's lines and the part's stock.
     void processingSave()
@@ -279,7 +313,6 @@ private slots:
         auto* w = clienttest::openWindow<w_bill_edit>("w_bill_edit");
         QVERIFY(w);
         settle();
-        const QString before = stock(QStringLiteral("1003"));
         const QString owed = owner("SELECT COALESCE(SellMoney, 0) FROM T_Customer WHERE RegID = '1' AND CustID = "
                                    "'V0002'");
         w->sle_cust->setText(QStringLiteral("V0002"));
@@ -303,7 +336,10 @@ private slots:
         const bool within = lockedWithin(QStringLiteral("送货单开单 保存"));
         QEXPECT_FAIL("", "a delivery note's save is not yet planned into few trips", Continue);
         QVERIFY(within);
-        QCOMPARE(stock(QStringLiteral("1003")).toDouble(), before.toDouble() - 2);
+        QCOMPARE(owner("SELECT d.ProductID, d.Amount, d.Price FROM T_BillDetail d JOIN T_Bill b ON b.RegID = d.RegID "
+                       "AND b.BillNO = d.BillNO WHERE b.RegID = '1' AND b.CustID = 'V0002' AND b.IsPos = 0 ORDER BY "
+                       "b.IID DESC LIMIT 1"),
+                 QStringLiteral("1003|2|7"));
         QCOMPARE(
             owner("SELECT COALESCE(SellMoney, 0) FROM T_Customer WHERE RegID = '1' AND CustID = 'V0002'").toDouble(),
             owed.toDouble() + 14);
