@@ -76,7 +76,10 @@ bool fill(const PaymentEntry& e, rt::RowWriter& w, bool withCode = true)
     // A supplier payment records no address or telephone: with its
     // supplier's name given it reads nothing.
     QList<Value> partner;
-    if (receipt || !e.partnerName) {
+    if (e.partnerRow) {
+        for (const QString& v : *e.partnerRow)
+            partner << v;
+    } else if (receipt || !e.partnerName) {
         const QString master = receipt
             ? QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?")
             : QStringLiteral("SELECT SuppName, Address, Tel FROM T_Supplier WHERE SuppID = ?");
@@ -128,9 +131,10 @@ PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
     };
     const bool invoice = e.kind == PaymentEntry::Kind::Invoice;
     if (invoice || (e.kind == PaymentEntry::Kind::Receipt && !e.billNo.isEmpty())) {
-        w.iid = NumberService::nextKey(r.table);
+        w.iid = e.iid > 0 ? e.iid : NumberService::nextKey(r.table);
         w.billNo = e.billNo;
         rt::RowWriter row(t, r.table);
+        row.setLater(e.laterStep);
         row.set("IID", w.iid).set("BillNO", w.billNo);
         if (w.iid < 1 || !fill(e, row) || row.insert() != 0 || (invoice && !raiseInvoiced(e)))
             return fail();

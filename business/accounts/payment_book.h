@@ -51,6 +51,14 @@ struct PaymentEntry {
     // The partner's name as the window read it when it opened; none: read
     // from the master row at saving.
     std::optional<QString> partnerName;
+    // Within a save of few trips: a key taken with the save's others (0:
+    // the table's next), the partner's name, address and telephone as the
+    // caller holds them (a partner the same save adds: none read), and the
+    // row queued with the commit as that step (0: waited for). A receipt
+    // for a document only.
+    qint64 iid = 0;
+    std::optional<QStringList> partnerRow;
+    int laterStep = 0;
 };
 
 struct PaymentWritten {

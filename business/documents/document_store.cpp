@@ -33,11 +33,11 @@ bool hasStamp(const QString& table)
     return cols && cols->find(kStamp);
 }
 
-// The stored head's columns by key, in small letters; false when there is none.
-bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out,
-                bool stamped = false, bool locked = false)
+// The read of the stored head by key, and the columns it names.
+rt::Transaction::Query storedRead(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key,
+                                  bool stamped, bool locked, QStringList& cols)
 {
-    QStringList cols{s.numberColumn};
+    cols = {s.numberColumn};
     if (stamped)
         cols << kStamp;
     if (s.partner != PartnerSide::None && !s.partnerColumn.isEmpty())
@@ -45,15 +45,28 @@ bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const V
     for (const QString& c : s.storedColumns + s.keptColumns)
         if (!cols.contains(c, Qt::CaseInsensitive))
             cols << c;
-    QList<Value> row;
-    const int rc = db().selectInto(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4%5")
-                                       .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond(),
-                                            locked ? QStringLiteral(" FOR UPDATE") : QString()),
-                                   shop.bound({key}), row);
-    if (rc != 0)
-        return false;
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4%5")
+                .arg(cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn, shop.andCond(),
+                     locked ? QStringLiteral(" FOR UPDATE") : QString()),
+            shop.bound({key})};
+}
+
+void keepStored(const QStringList& cols, const QList<Value>& row, QHash<QString, Value>& out)
+{
     for (int i = 0; i < cols.size(); ++i)
         out.insert(cols[i].toLower(), row.value(i));
+}
+
+// The stored head's columns by key, in small letters; false when there is none.
+bool readStored(const DocumentStoreSpec& s, const brix::ShopScope& shop, const Value& key, QHash<QString, Value>& out,
+                bool stamped = false, bool locked = false)
+{
+    QStringList cols;
+    const rt::Transaction::Query q = storedRead(s, shop, key, stamped, locked, cols);
+    QList<Value> row;
+    if (db().selectInto(q.sql, q.params, row) != 0)
+        return false;
+    keepStored(cols, row, out);
     return true;
 }
 
@@ -77,7 +90,8 @@ rt::Transaction::Query partnerCountQuery(const DocumentStoreSpec& s, const brix:
                                          const QString& partnerId)
 {
     const QString codeColumn = s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
-    return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
+    // The code's type said: a blank one asks the server nothing.
+    return {QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = CAST(? AS CITEXT)%3")
                 .arg(partnerTable(s.partner), codeColumn, shop.andCond()),
             shop.bound({partnerId})};
 }
@@ -118,6 +132,25 @@ qint64 SaveContext::newKey(const QString& table)
     return taken > 0 ? taken : NumberService::nextKey(table);
 }
 
+QString SaveContext::clockCode(const QString& table, const QString& column, const QString& tail)
+{
+    QSet<QString>& made = m_made[table.toLower()];
+    QString code;
+    if (const auto it = clockAnswers.constFind(table.toLower()); it != clockAnswers.cend())
+        code = NumberService::clockCodeFrom(*it, doc.now, tail, made);
+    // Not read, or that hour full: asked second by second.
+    if (code.isEmpty())
+        code = NumberService::clockCode(table, column, doc.now, tail, shop);
+    if (!code.isEmpty())
+        made.insert(code.toLower());
+    return code;
+}
+
+bool SaveContext::madeCode(const QString& table, const QString& code) const
+{
+    return m_made.value(table.toLower()).contains(code.toLower());
+}
+
 bool SaveContext::refuse(const QString& message, bool translate, const QString& focus, int markRow)
 {
     out.ok = false;
@@ -144,8 +177,8 @@ bool SaveContext::fail(const QString& step, int number)
     return refuse(spec.failText.arg(number) + DocumentStore::failureText());
 }
 
-bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number,
-                        int expectRows, const QString& refusal)
+bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number, int expectRows,
+                        const QString& refusal)
 {
     const int id = laterStep(step, number, 1, false, refusal);
     // On a file it ran: 100 is a write that changed nothing, no failure.
@@ -237,25 +270,91 @@ QString DocumentStore::failureText()
                                                                                      : db().sqlErrText();
 }
 
-bool DocumentStore::saveOnce(SaveContext& c) const
-{
-    const DocumentStoreSpec& s = m_spec;
-    const StoredDocument& d = c.doc;
-    const bool keyed = s.textKeys ? !d.key.isEmpty() : d.iid > 0;
-    const Value storedKey = s.textKeys ? Value(d.key) : Value(d.iid);
+namespace {
 
+// One attempt of a save, as named steps over what they share: its reads
+// (with the lock, in one trip where the kind saves together), its
+// decisions, then its writes (queued with the commit where together).
+class SaveSteps {
+public:
+    SaveSteps(const DocumentStoreSpec& spec, SaveContext& context)
+        : s(spec), c(context), d(context.doc), keyed(s.textKeys ? !d.key.isEmpty() : d.iid > 0),
+          storedKey(s.textKeys ? Value(d.key) : Value(d.iid)), withLines(!s.lineTable.isEmpty()),
+          head(db(), s.headTable)
+    {
+    }
+
+    // The stored copy, its stamp checked, and the kind's check of it.
+    bool storedCopy();
+    // Every read of a save of two trips in the one that takes the lock.
+    bool readTogether();
+    // The stored copy as read together, the kind's reads that need it, and
+    // the kind's check of it.
+    bool checkStoredCopy();
+    // The number proposed, or the typed one checked.
+    bool decideNumber();
+    // The kind's checks of head and lines as a whole.
+    bool checkDocument();
+    // Each line's own checks, its generated code and required columns.
+    bool checkEachLine();
+    // The stored copy removed.
+    bool removeStored();
+    // The keys and the head.
+    bool writeHead();
+    // The lines, and products the master data lacks.
+    bool writeLines();
+    // A partner the master data lacks.
+    bool writePartner();
+    // The kind's rows beside the document, and its own stock moves.
+    bool kindWrites();
+    // The stock and partner totals rebuilt.
+    bool rebuild();
+    // The log, and what follows it.
+    bool writeLog();
+    // The outcome.
+    bool done();
+
+private:
+    const DocumentStoreSpec& s;
+    SaveContext& c;
+    const StoredDocument& d;
+    const bool keyed;
+    const Value storedKey;
+    const bool withLines;
+    bool together = false;
+    bool stamped = false;
+    // The keys the save takes, its hooks' from alsoAt on.
+    QList<std::pair<QString, int>> keyWants;
+    int alsoAt = 0;
+    // The answers of the reads together, and where each part begins.
+    QList<rt::RowSet> storeAnswers;
+    int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
+    QString partnerAsked;
+    qint64 lineKey = 0;
+    int storedAt = -1;
+    QStringList storedColumns;
+    rt::RowWriter head;
+    bool partnerKnown = false;
+};
+
+bool SaveSteps::storedCopy()
+{
     // The stored copy, by the key the editor holds. It must still be the
     // one the editor loaded: its change stamp, read inside this unit (on a
     // server with the head row locked until the commit), is the one the
     // editor read at loading, and every save raises it.
     // Reading the head's columns may wait on another session's lock: that
     // failure is the save's, or the unit goes on aborted.
-    const rt::TableColumns* headTableColumns = db().tableColumns(s.headTable);
-    if (!headTableColumns && db().sqlCode() == -1)
+    // A new document of two trips reads them with its other reads.
+    // A stored copy read together is read with the others.
+    together = s.together && !d.numberTyped && !s.numbers.typed && (d.isNew ? !keyed : keyed);
+    const bool fresh = together && d.isNew;
+    const rt::TableColumns* headTableColumns = fresh ? nullptr : db().tableColumns(s.headTable);
+    if (!fresh && !headTableColumns && db().sqlCode() == -1)
         return c.fail(QStringLiteral("stored"), s.steps.stored);
-    const bool stamped = headTableColumns && headTableColumns->find(kStamp);
+    stamped = headTableColumns && headTableColumns->find(kStamp);
     const bool checked = stamped && d.stamp.has_value();
-    if (!d.isNew && keyed) {
+    if (!d.isNew && keyed && !together) {
         c.stored = readStored(s, c.shop, storedKey, c.storedRow, stamped, checked && db().onServer());
         if (!c.stored && db().sqlCode() == -1)
             return c.fail(QStringLiteral("stored"), s.steps.stored);
@@ -266,30 +365,38 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         if (c.stored)
             c.storedBillNo = text(c.storedValue(s.numberColumn));
     }
-    if (c.stored && s.checkStored && !s.checkStored(c))
-        return false;
+    return true;
+}
 
+bool SaveSteps::readTogether()
+{
     // Together: the kind's reads, the number's, the keys and the partner in
     // one round trip, before anything is written.
-    const bool withLines = !s.lineTable.isEmpty();
-    const bool together =
-        s.together && d.isNew && !keyed && !c.stored && !s.textKeys && !d.numberTyped && !s.numbers.typed;
-    QList<std::pair<QString, int>> keyWants{{s.headTable, 1}};
-    if (withLines)
-        keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
+    // Text keys are made here; the hooks' tables take theirs with the head's.
+    if (!s.textKeys && d.isNew) {
+        keyWants.append({s.headTable, 1});
+        if (withLines)
+            keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
+    }
+    alsoAt = int(keyWants.size());
     for (const QString& table : s.alsoKeys)
         keyWants.append({table, 1});
-    QList<rt::RowSet> storeAnswers;
-    int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
-    QString partnerAsked;
     if (together) {
         QList<SaveRead> reads = s.reads ? s.reads(c) : QList<SaveRead>();
         const int kindReads = int(reads.size());
+        if (!d.isNew) {
+            storedAt = int(reads.size());
+            reads.append(
+                {QStringLiteral("stored"),
+                 storedRead(s, c.shop, storedKey, stamped, stamped && d.stamp && db().onServer(), storedColumns),
+                 s.steps.stored});
+        }
         numberAt = kindReads;
-        for (const rt::Transaction::Query& q : NumberService::proposalReads(s.numbers, d.date, c.shop))
+        for (const rt::Transaction::Query& q :
+             d.isNew ? NumberService::proposalReads(s.numbers, d.date, c.shop) : QList<rt::Transaction::Query>())
             reads.append({QStringLiteral("number"), q, s.steps.number});
         numberEnd = int(reads.size());
-        if (rt::Transaction::Query q; db().nextKeysQuery(keyWants, q)) {
+        if (rt::Transaction::Query q; !keyWants.isEmpty() && db().nextKeysQuery(keyWants, q)) {
             keysAt = int(reads.size());
             reads.append({QStringLiteral("head"), q, s.steps.head});
         }
@@ -307,11 +414,29 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                 reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner});
             }
         }
+        // The hour of the clock's codes the save may make: the kind's, and
+        // the products' where a line has no code.
+        QList<std::pair<QString, QString>> clocks = s.clockCodes;
+        const int productColumn = c.lines.columnNumber(s.lineProductColumn);
+        for (int r = 1; s.generateCodes && r <= c.lineCount; ++r)
+            if ((productColumn > 0 ? c.lines.getItemString(r, productColumn) : QString()).trimmed().isEmpty()) {
+                clocks.append({QStringLiteral("T_Product"), QStringLiteral("ProductID")});
+                break;
+            }
+        const int clocksAt = int(reads.size());
+        for (const auto& [table, column] : clocks) {
+            const bool product = table.compare(QLatin1String("T_Product"), Qt::CaseInsensitive) == 0;
+            reads.append({product ? QStringLiteral("products") : QStringLiteral("partner"),
+                          NumberService::clockCodeRead(table, column, d.now, c.shop),
+                          product ? s.steps.products : s.steps.partner});
+        }
         // The columns of the tables it writes rows of, the first save on
         // the connection.
+        QStringList written{s.headTable, s.lineTable};
+        if (s.newPartner && s.partner != PartnerSide::None)
+            written << partnerTable(s.partner);
         const int columnsAt = int(reads.size());
-        const QList<std::pair<QString, rt::Transaction::Query>> columns =
-            db().columnReads(QStringList{s.headTable, s.lineTable} + s.alsoKeys);
+        const QList<std::pair<QString, rt::Transaction::Query>> columns = db().columnReads(written + s.alsoKeys);
         for (const auto& [table, q] : columns)
             reads.append({QStringLiteral("head"), q, s.steps.head});
         QList<rt::Transaction::Query> queries;
@@ -324,20 +449,53 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         }
         for (int i = 0; i < columns.size(); ++i)
             db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
+        if (d.isNew)
+            stamped = hasStamp(s.headTable);
         if (planAt >= 0)
             c.recalc.planCustomer(plan, answers.at(planAt));
+        for (int i = 0; i < clocks.size(); ++i)
+            c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
         c.answers = answers.mid(0, kindReads);
         storeAnswers = answers;
     }
+    return true;
+}
 
+bool SaveSteps::checkStoredCopy()
+{
+    if (together && storedAt >= 0) {
+        const rt::RowSet& row = storeAnswers.at(storedAt);
+        c.stored = row.rowCount() == 1;
+        if (c.stored)
+            keepStored(storedColumns, row.row(1), c.storedRow);
+        if (stamped && d.stamp && (!c.stored || c.storedValue(kStamp).toLong() != *d.stamp)) {
+            c.out.step = QStringLiteral("stamp");
+            return c.refuse(c.stored ? DocumentStore::changedText() : DocumentStore::removedText(), true);
+        }
+        if (c.stored)
+            c.storedBillNo = text(c.storedValue(s.numberColumn));
+        // What needs the stored copy, in a trip of its own.
+        const QList<SaveRead> reads = c.stored && s.storedReads ? s.storedReads(c) : QList<SaveRead>();
+        QList<rt::Transaction::Query> queries;
+        for (const SaveRead& r : reads)
+            queries << r.query;
+        if (!queries.isEmpty() && db().selectMany(queries, c.storedAnswers) == -1) {
+            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
+            return c.fail(failed.step, failed.number);
+        }
+    }
+    return !c.stored || !s.checkStored || s.checkStored(c);
+}
+
+bool SaveSteps::decideNumber()
+{
     // The number: proposed afresh under the write lock, or the typed one
     // checked. A kind whose numbers are always typed (invoices) takes the
     // document's as it stands: such numbers come from paper and may repeat.
     if (d.isNew && !d.numberTyped && !s.numbers.typed) {
-        const ProposedNumber p =
-            together ? NumberService::proposeFrom(s.numbers, d.date, c.shop,
-                                                  storeAnswers.mid(numberAt, numberEnd - numberAt))
-                     : NumberService::propose(s.numbers, d.date, c.shop);
+        const ProposedNumber p = together
+            ? NumberService::proposeFrom(s.numbers, d.date, c.shop, storeAnswers.mid(numberAt, numberEnd - numberAt))
+            : NumberService::propose(s.numbers, d.date, c.shop);
         if (!p.ok)
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
@@ -349,6 +507,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         c.out.step = QStringLiteral("number");
         return c.refuse(s.numberInUse, true);
     }
+    return true;
+}
+
+bool SaveSteps::checkDocument()
+{
     if (s.checkHead && !s.checkHead(c))
         return false;
     if (withLines && c.lineCount == 0) {
@@ -357,7 +520,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     }
     if (s.checkLines && !s.checkLines(c))
         return false;
+    return true;
+}
 
+bool SaveSteps::checkEachLine()
+{
     // Product codes for lines without one, and the required columns.
     if (s.generateCodes || s.requiredColumns || s.checkLine) {
         struct Required {
@@ -380,8 +547,7 @@ bool DocumentStore::saveOnce(SaveContext& c) const
                        .trimmed()
                        .isEmpty()) {
                 const QString tail = r < 100 ? QString::number(r).rightJustified(2, u'0') : QString::number(r);
-                const QString code = NumberService::clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"),
-                                                              d.now, tail, c.shop);
+                const QString code = c.clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"), tail);
                 if (code.isEmpty())
                     return c.fail(QStringLiteral("products"), s.steps.products);
                 c.generated.append({r, c.lines.getItem(r, s.lineProductColumn)});
@@ -400,27 +566,38 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             }
         }
     }
+    return true;
+}
 
-    if (s.prepareHead && !s.prepareHead(c))
-        return false;
-
+bool SaveSteps::removeStored()
+{
     // The stored copy goes, its stock and partner noted first.
     if (c.stored) {
         if (s.rebuilds)
             c.recalc.addStored(s.kind, c.storedBillNo, !s.stock);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
-        if (removeRows(c.shop, s.headTable, s.keyColumn, storedKey) == -1)
-            return c.fail(QStringLiteral("delete"), s.steps.deleteHead);
-        if (withLines && removeRows(c.shop, s.lineTable, s.numberColumn, c.storedBillNo) == -1)
-            return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
+        // Together, with the commit.
+        auto remove = [&](const QString& table, const QString& column, const Value& value, int number) {
+            if (!together)
+                return removeRows(c.shop, table, column, value) != -1 || c.fail(QStringLiteral("delete"), number);
+            return c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, c.shop.andCond()),
+                           c.shop.bound({value}), QStringLiteral("delete"), number);
+        };
+        if (!remove(s.headTable, s.keyColumn, storedKey, s.steps.deleteHead))
+            return false;
+        if (withLines && !remove(s.lineTable, s.numberColumn, c.storedBillNo, s.steps.deleteLines))
+            return false;
         for (const auto& [table, column] : s.linkedByKey)
-            if (removeRows(c.shop, table, column, storedKey) == -1)
-                return c.fail(QStringLiteral("delete"), s.steps.deleteLines);
+            if (!remove(table, column, storedKey, s.steps.deleteLines))
+                return false;
     }
+    return true;
+}
 
+bool SaveSteps::writeHead()
+{
     // The head.
-    qint64 lineKey = 0;
     if (s.textKeys)
         c.key = c.stored || (!d.isNew && keyed) ? d.key : DocumentStore::newTextKey();
     else if (c.stored || (!d.isNew && keyed))
@@ -442,12 +619,18 @@ bool DocumentStore::saveOnce(SaveContext& c) const
             if (withLines)
                 lineKey = keys.at(1);
             for (int i = 0; i < s.alsoKeys.size(); ++i)
-                c.takenKeys.insert(s.alsoKeys.at(i), keys.at(i + (withLines ? 2 : 1)));
+                c.takenKeys.insert(s.alsoKeys.at(i), keys.at(alsoAt + i));
         }
+    }
+    // A new document of text keys: the hooks' keys read with the others.
+    if (s.textKeys && keysAt >= 0) {
+        const rt::RowSet& row = storeAnswers.at(keysAt);
+        for (int i = 0; row.rowCount() == 1 && i < s.alsoKeys.size(); ++i)
+            if (const Value v = row.value(1, alsoAt + i + 1); !v.isNull() && v.toLong() > 0)
+                c.takenKeys.insert(s.alsoKeys.at(i), v.toLong());
     }
     if (!s.textKeys && c.iid <= 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
-    rt::RowWriter head(db(), s.headTable);
     head.set(s.keyColumn, s.textKeys ? Value(c.key) : Value(c.iid)).set(s.numberColumn, c.billNo);
     c.shop.write(head);
     if (!s.shownColumn.isEmpty())
@@ -468,7 +651,11 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         return c.fail(QStringLiteral("head"), s.steps.head);
     if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
         return c.fail(QStringLiteral("head"), s.steps.head);
+    return true;
+}
 
+bool SaveSteps::writeLines()
+{
     // The lines, with the products the master data does not know yet: the
     // grid's columns found once by number, with what a write does to a value.
     struct GridColumn {
@@ -587,15 +774,23 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     // The lines' journal rows after the head's, in the lines' order.
     if (!journalled.isEmpty() && f_upload_rows(s.lineTable.toLower(), journalled) != 1)
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
+    return true;
+}
+
+bool SaveSteps::writePartner()
+{
     // A partner the master data does not know yet is added when the kind
     // says how; a code that stays unknown (a walk-in) has no totals.
-    bool partnerKnown = s.partnerAlwaysRebuilt;
+    partnerKnown = s.partnerAlwaysRebuilt;
     if (s.partner != PartnerSide::None && !s.partnerAlwaysRebuilt) {
         const QString table = partnerTable(s.partner);
         const QString codeColumn =
             s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
         QList<Value> r;
-        if (partnerAt >= 0 && partnerAsked == c.partnerId && storeAnswers.at(partnerAt).rowCount() == 1) {
+        // A code the save made is no row's.
+        if (c.madeCode(table, c.partnerId)) {
+            r = {Value(qint64(0))};
+        } else if (partnerAt >= 0 && partnerAsked == c.partnerId && storeAnswers.at(partnerAt).rowCount() == 1) {
             r = storeAnswers.at(partnerAt).row(1);
         } else {
             const rt::Transaction::Query q = partnerCountQuery(s, c.shop, c.partnerId);
@@ -604,24 +799,35 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         }
         partnerKnown = r.value(0).toLong() > 0;
         if (!partnerKnown && s.newPartner) {
-            const qint64 key = NumberService::nextKey(table);
+            const qint64 key = c.newKey(table);
             if (key <= 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             rt::RowWriter partner(db(), table);
+            if (together)
+                partner.setLater(c.laterStep(QStringLiteral("partner"), s.steps.partner));
             partner.set(QStringLiteral("IID"), key).set(codeColumn, c.partnerId);
             c.shop.write(partner);
             s.newPartner(c, partner);
             if (partner.insert() != 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             partnerKnown = true;
+            c.partnerAdded = true;
         }
     }
+    return true;
+}
 
+bool SaveSteps::kindWrites()
+{
     if (s.afterLines && !s.afterLines(c))
         return false;
     if (s.stock && !s.stock(c))
         return false;
+    return true;
+}
 
+bool SaveSteps::rebuild()
+{
     // Stock and totals of everything old and new, the previous partner included.
     if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Customer)
         c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
@@ -632,10 +838,14 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, c.recalc)
-                            : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + failureText()
+                            : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + DocumentStore::failureText()
                                                         : s.failText.arg(s.steps.recalc) + c.recalc.failure());
     }
+    return true;
+}
 
+bool SaveSteps::writeLog()
+{
     // The log.
     const QString log = s.logText
         ? s.logText(c)
@@ -646,11 +856,16 @@ bool DocumentStore::saveOnce(SaveContext& c) const
         // says it too.
         if (s.steps.log <= 0)
             return c.refuse(QString());
-        return c.refuse(s.failText.arg(s.steps.log) + (db().unitLostConnection() ? failureText() : QString()));
+        return c.refuse(s.failText.arg(s.steps.log)
+                        + (db().unitLostConnection() ? DocumentStore::failureText() : QString()));
     }
     if (s.afterLog && !s.afterLog(c))
         return false;
+    return true;
+}
 
+bool SaveSteps::done()
+{
     c.out.ok = true;
     c.out.iid = c.iid;
     c.out.key = c.key;
@@ -658,6 +873,17 @@ bool DocumentStore::saveOnce(SaveContext& c) const
     c.out.showNo = c.showNo;
     c.out.partnerId = c.partnerId;
     return true;
+}
+
+} // namespace
+
+bool DocumentStore::saveOnce(SaveContext& c) const
+{
+    SaveSteps save(m_spec, c);
+    return save.storedCopy() && save.readTogether() && save.checkStoredCopy() && save.decideNumber()
+        && save.checkDocument() && save.checkEachLine() && (!m_spec.prepareHead || m_spec.prepareHead(c))
+        && save.removeStored() && save.writeHead() && save.writeLines() && save.writePartner() && save.kindWrites()
+        && save.rebuild() && save.writeLog() && save.done();
 }
 
 void writeLineProduct(SaveContext& c, int row, rt::RowWriter& product)

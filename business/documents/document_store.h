@@ -126,6 +126,7 @@ struct SaveContext {
     qint64 iid = 0;
     QString key;       // with textKeys
     QString partnerId; // the document's, a generated code once checkHead made one
+    bool partnerAdded = false; // the save adds it to the master data (newPartner)
 
     // The head as the editor owns it; the store adds key, numbers and kept columns.
     rt::RowWriter head;
@@ -139,6 +140,15 @@ struct SaveContext {
     qint64 newKey(const QString& table);
     QHash<QString, qint64> takenKeys;
 
+    // A code of table.column made from the clock at the document's time
+    // (NumberService::clockCode): from the hour read with the save's first
+    // reads where the kind names the column (DocumentStoreSpec::clockCodes),
+    // none handed out twice; "" when the read failed.
+    QString clockCode(const QString& table, const QString& column, const QString& tail = {});
+    // Whether this save made that code: no row of the table holds it.
+    bool madeCode(const QString& table, const QString& code) const;
+    QHash<QString, rt::RowSet> clockAnswers; // by table, in small letters
+
     // Refusals and failures for hooks; both return false.
     bool refuse(const QString& message, bool translate = false, const QString& focus = {}, int markRow = 0);
     // "数据保存没有成功N！" (DocumentStoreSpec::failText) + the database's text.
@@ -146,6 +156,8 @@ struct SaveContext {
 
     // The answers of the kind's reads (DocumentStoreSpec::reads), in their order.
     QList<rt::RowSet> answers;
+    // …and of those that need the stored copy (DocumentStoreSpec::storedReads).
+    QList<rt::RowSet> storedAnswers;
     // A write sent with the commit (rt::Transaction::executeLater; on a file
     // at once). Its failure fails the save as fail(step, number) does; a
     // write that must change expectRows rows and does not is refused with
@@ -171,6 +183,7 @@ private:
     };
     QList<LaterStep> m_steps;
     int m_nextStep = 1;
+    QHash<QString, QSet<QString>> m_made; // by table, codes in small letters
 };
 
 struct DeleteContext {
@@ -220,15 +233,24 @@ struct DocumentStoreSpec {
     // taken with the head's and lines' keys, on a chain's server in one
     // statement.
     QStringList alsoKeys;
+    // Columns (table, column) whose codes a hook makes from the clock
+    // (SaveContext::clockCode); product codes the line check makes go
+    // without naming.
+    QList<std::pair<QString, QString>> clockCodes;
 
     // A new document saved in two round trips on a server: every read of the
     // save together (selectMany), the number's, the keys, whether the
-    // partner is known and the kind's (reads, answered into
-    // SaveContext::answers before checkHead), and head, lines and the hooks'
-    // writes (SaveContext::later) sent with the commit. A stored copy, a
-    // typed number and text keys are saved as without it.
+    // partner is known, the clock's codes and the kind's (reads, answered
+    // into SaveContext::answers before checkHead), and head, lines, a new
+    // partner and the hooks' writes (SaveContext::later) sent with the
+    // commit. A typed number is saved as without it. A stored copy is
+    // read with the others, then the kind's reads that need it (storedReads,
+    // answered into SaveContext::storedAnswers before checkStored) in a
+    // trip of their own where it has any; its rows are removed with the
+    // commit.
     bool together = false;
     std::function<QList<SaveRead>(SaveContext&)> reads;
+    std::function<QList<SaveRead>(SaveContext&)> storedReads;
     // Together, with a customer the kind knows has totals (a member): their
     // kept figures read in the first round trip too, so that the totals go
     // with the commit (RecalcSet::planCustomer). Not for a walk-in's code,

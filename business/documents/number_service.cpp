@@ -604,6 +604,29 @@ QString NumberService::clockCode(const QString& table, const QString& column, co
     return {};
 }
 
+rt::Transaction::Query NumberService::clockCodeRead(const QString& table, const QString& column, const QDateTime& at,
+                                                    const brix::ShopScope& shop)
+{
+    const QString form = QStringLiteral("yyyyMMddhhmmss");
+    return {QStringLiteral("SELECT %2 FROM %1 WHERE %2 >= ? AND %2 < ?%3").arg(table, column, shop.andCond()),
+            shop.bound({at.toString(form), at.addSecs(3600).toString(form)})};
+}
+
+QString NumberService::clockCodeFrom(const rt::RowSet& answer, const QDateTime& at, const QString& tail,
+                                     const QSet<QString>& taken)
+{
+    QSet<QString> held = taken;
+    for (int r = 1; r <= answer.rowCount(); ++r)
+        if (const Value v = answer.value(r, 1); !v.isNull())
+            held.insert(v.toString().trimmed().toLower());
+    QDateTime moment = at;
+    for (int i = 0; i < 3600; ++i, moment = moment.addSecs(1))
+        if (const QString code = moment.toString(QStringLiteral("yyyyMMddhhmmss")) + tail;
+            !held.contains(code.toLower()))
+            return code;
+    return {};
+}
+
 namespace {
 
 // Proposals seek by length and number: an older database gains the indexes

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -167,6 +168,16 @@ public:
     // second while table.column already holds it. "" when the query failed.
     static QString clockCode(const QString& table, const QString& column, const QDateTime& at,
                              const QString& tail = {}, const brix::ShopScope& shop = brix::shopScope());
+    // The codes table.column holds in the hour of seconds from `at`, any
+    // tail: a read to send with a save's others, so that clockCodeFrom
+    // makes codes from its answer without a trip each.
+    static rt::Transaction::Query clockCodeRead(const QString& table, const QString& column, const QDateTime& at,
+                                                const brix::ShopScope& shop = brix::shopScope());
+    // The first code of that hour from `at` ("yyyyMMddhhmmss" + tail) that
+    // neither the answer nor taken holds (small letters); "" when the hour
+    // has none free.
+    static QString clockCodeFrom(const rt::RowSet& answer, const QDateTime& at, const QString& tail,
+                                 const QSet<QString>& taken = {});
 };
 
 } // namespace bizcore

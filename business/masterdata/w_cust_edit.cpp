@@ -264,13 +264,28 @@ void w_cust_edit::cb_ok_clicked()
     if (spell.isEmpty())
         return fail(QStringLiteral("助记码不能为空！"));
     rt::Transaction& t = rt::sqlca();
+    const bool isNew = ii_iid == 0;
     rt::UnitOfWork unit(t);
-    QList<rt::Value> used;
     const brix::ShopScope shop = brix::shopScope(t);
-    t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ? AND IID <> ?") + shop.andCond(),
-                 shop.bound({rt::Value(code), rt::Value(ii_iid)}), used);
-    if (used.isEmpty() || used.first().toLong() > 0)
+    // The trip that takes the shop's lock carries every read of the save
+    // (whether the code is taken, a new row's key, the columns the writer
+    // checks); the row goes with the commit.
+    QList<rt::Transaction::Query> reads{
+        {QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ? AND IID <> ?") + shop.andCond(),
+         shop.bound({rt::Value(code), rt::Value(ii_iid)})}};
+    rt::Transaction::Query keyRead;
+    const bool keyed = isNew && t.nextKeysQuery({{QStringLiteral("T_Customer"), 1}}, keyRead);
+    if (keyed)
+        reads << keyRead;
+    const QList<std::pair<QString, rt::Transaction::Query>> columnReads = t.columnReads({QStringLiteral("T_Customer")});
+    for (const auto& [table, q] : columnReads)
+        reads << q;
+    QList<rt::RowSet> answers;
+    const bool read = t.selectMany(reads, answers) == 0;
+    if (!read || answers.first().rowCount() != 1 || answers.first().value(1, 1).toLong() > 0)
         return fail(QStringLiteral("客户编码已被使用，请选择其他编码！"));
+    for (qsizetype i = 0; i < columnReads.size(); ++i)
+        t.keepColumns(columnReads.at(i).first, answers.at(reads.size() - columnReads.size() + i));
     QList<rt::Value> values = {rt::Value(code),
                                rt::Value(name),
                                rt::Value(spell),
@@ -298,11 +313,12 @@ void w_cust_edit::cb_ok_clicked()
                        "Rem14, Rem15, Rem16, Rem17, Rem18, Rem19, Rem20")
             .split(QStringLiteral(", "));
     rt::RowWriter row(t, QStringLiteral("T_Customer"));
+    // An update must find its row: one gone meanwhile saves nothing.
+    row.setLater(1, isNew ? -1 : 1);
     for (int i = 0; i < columns.size(); ++i)
         row.set(columns[i], values.value(i));
-    const bool isNew = ii_iid == 0;
     if (isNew) {
-        const qint64 iid = brix::nextKey(t, QStringLiteral("T_Customer"));
+        const qint64 iid = keyed ? answers.at(1).value(1, 1).toLong() : brix::nextKey(t, QStringLiteral("T_Customer"));
         row.set(QStringLiteral("IID"), rt::Value(iid));
         // A shop's new member holds what the editor shows: no points, an
         // empty card (the chain's card balance is CardMoney).
@@ -318,7 +334,8 @@ void w_cust_edit::cb_ok_clicked()
         row.update();
     }
     if (t.sqlCode() != 0 || !unit.commit()) {
-        const QString error = t.sqlErrText();
+        // A row gone meanwhile has no text of the database's.
+        const QString error = t.sqlDBCode() == rt::sqlengine::kCodeRefused ? QString() : t.sqlErrText();
         t.rollback();
         return fail(QStringLiteral("数据保存没有成功！") + (isNew ? u'1' : u'2') + error);
     }

@@ -4,6 +4,7 @@
 #include "business/stock/recalcset.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/service/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -47,14 +48,15 @@ StoreOutcome refused(const QString& message, const QString& focus = QStringLiter
 }
 
 // A line's cost where the user may not see it: the stored line's of the
-// same address, else the stock row's, else the product's.
-Decimal hiddenCost(const rt::RowSet& stored, const QString& store, const QStringList& key)
+// same address, else the stock row's, else the product's (costs: as read
+// for every line at once, by address).
+Decimal hiddenCost(const rt::RowSet& stored, const QHash<QStringList, Decimal>& costs, const QStringList& key)
 {
     for (int r = 1; r <= stored.rowCount(); ++r)
         if (text(stored.value(r, 2)).trimmed() == key.at(0) && text(stored.value(r, 3)).trimmed() == key.at(1)
             && text(stored.value(r, 4)).trimmed() == key.at(2) && text(stored.value(r, 5)).trimmed() == key.at(3))
             return stored.value(r, 7).toDecimal();
-    return RepairStore::stockCost(store, key, brix::shopScope());
+    return costs.value(key, Decimal(0));
 }
 
 } // namespace
@@ -132,8 +134,26 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     for (int r = 1; r <= lines.rowCount(); ++r)
         total += lines.getItemDecimal(r, QStringLiteral("billmoney"));
 
+    const QString custId = in.custId.trimmed();
+    // The lines' addresses as saved: product, colour, size, batch.
+    auto addressOf = [&](int r) {
+        return QStringList{lines.getItemString(r, QStringLiteral("productid")).trimmed(),
+                           lines.getItemString(r, QStringLiteral("ys")).trimmed(),
+                           lines.getItemString(r, QStringLiteral("size")).trimmed(),
+                           lines.getItemString(r, QStringLiteral("ph")).trimmed()};
+    };
+
+    // Its rules, each a step of the store's save of three trips: with the
+    // lock the stored copy, its lines and whether a new number is taken;
+    // then what they decide (the products held, the stock rows, the costs,
+    // the customers' kept totals); then every write with the commit.
     bizcore::DocumentStoreSpec s = RepairStore::spec();
     s.generateCodes = true;
+    s.together = true;
+    if (custId.isEmpty()) {
+        s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
+        s.alsoKeys << QStringLiteral("T_Customer");
+    }
     s.keptColumns = kKept;
     if (in.editor) {
         for (const char* c : {"Ck", "PayType", "PayTypeName", "SendDate", "Rem10", "Rem13"})
@@ -149,37 +169,100 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
     s.emptyMessage.clear();
 
+    enum { kNumber, kStoredLines };
+    s.reads = [&](SaveContext& c) {
+        return QList<bizcore::SaveRead>{
+            {QStringLiteral("number"),
+             {QStringLiteral("SELECT COUNT(*) FROM T_Bill_Wx WHERE BillNO = ? AND IID <> ?") + c.shop.andCond(),
+              c.shop.bound({c.billNo, c.doc.key})},
+             s.steps.number},
+            {QStringLiteral("stored"),
+             {QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount, InPrice FROM T_BillWxDetail WHERE BillNO = "
+                             "(SELECT BillNO FROM T_Bill_Wx WHERE IID = ?%1)%1")
+                  .arg(c.shop.andCond()),
+              [&] {
+                  QList<Value> p{c.doc.key};
+                  c.shop.bind(p);
+                  c.shop.bind(p);
+                  return p;
+              }()},
+             s.steps.stored}};
+    };
     rt::RowSet stored; // Ck, ProductID, Ys, Size, Ph, Amount, InPrice of the lines stored at the save
+    // The stored lines' parts go back where they left, the saved ones leave
+    // the order's store: one change per address, nothing for a net 0.
+    StockMoves stock;
+    QStringList codes;
+    const bizcore::detail::CustomerPlan newPlan = bizcore::RecalcSet::customerPlanRead(custId);
+    bizcore::detail::CustomerPlan storedPlan;
+    int heldAt = -1, stockAt = -1, costsAt = -1, storedPlanAt = -1, newPlanAt = -1;
+    s.storedReads = [&](SaveContext& c) {
+        stored = c.answers.at(kStoredLines);
+        const QString ck = storeOf(c);
+        for (int r = 1; r <= stored.rowCount(); ++r)
+            if (const QString product = text(stored.value(r, 2)).trimmed(); movesStock(product)) {
+                stock.add({text(stored.value(r, 1)),
+                           product,
+                           text(stored.value(r, 3)).trimmed(),
+                           text(stored.value(r, 4)).trimmed(),
+                           text(stored.value(r, 5)).trimmed(),
+                           stored.value(r, 6).toDecimal(),
+                           {},
+                           {}});
+                codes << product;
+            }
+        QList<QStringList> costed;
+        for (int r = 1; r <= c.lineCount; ++r) {
+            const QStringList key = addressOf(r);
+            codes << key.at(0);
+            if (movesStock(key.at(0)))
+                stock.add({ck,
+                           key.at(0),
+                           key.at(1),
+                           key.at(2),
+                           key.at(3),
+                           Decimal() - lines.getItemDecimal(r, QStringLiteral("amount")),
+                           {},
+                           {}});
+            if (in.costHidden && !costed.contains(key))
+                costed << key;
+        }
+        QList<bizcore::SaveRead> reads;
+        heldAt = int(reads.size());
+        reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, c.shop), s.steps.lines});
+        if (const std::optional<rt::Transaction::Query> q = stock.read(c.shop)) {
+            stockAt = int(reads.size());
+            reads.append({QStringLiteral("stock"), *q, s.steps.lines});
+        }
+        if (!costed.isEmpty()) {
+            costsAt = int(reads.size());
+            reads.append({QStringLiteral("lines"), RepairStore::costsRead(ck, costed, c.shop), s.steps.lines});
+        }
+        storedPlan = bizcore::RecalcSet::customerPlanRead(c.storedValue(QStringLiteral("CustID")));
+        if (!storedPlan.sql.isEmpty()) {
+            storedPlanAt = int(reads.size());
+            reads.append({QStringLiteral("stored"), {storedPlan.sql, storedPlan.params}, s.steps.stored});
+        }
+        if (!custId.isEmpty() && custId.compare(text(c.storedValue(QStringLiteral("CustID"))), Qt::CaseInsensitive)
+            && !newPlan.sql.isEmpty()) {
+            newPlanAt = int(reads.size());
+            reads.append({QStringLiteral("stored"), {newPlan.sql, newPlan.params}, s.steps.stored});
+        }
+        return reads;
+    };
     s.checkStored = [&](SaveContext& c) {
         if (c.storedValue(QStringLiteral("IsCheck")).toString() == QStringLiteral("已审核"))
             return c.refuse(QStringLiteral("该单据已经审核，请反审核后再进行修改！"), true);
-        // The stock moves back from the lines stored now.
-        if (db().select(QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount, InPrice FROM T_BillWxDetail "
-                                       "WHERE BillNO = ?")
-                            + c.shop.andCond(),
-                        c.shop.bound({c.storedBillNo}), stored)
-            == -1)
-            return c.fail(QStringLiteral("stored"), s.steps.stored);
         return true;
     };
     s.checkHead = [&](SaveContext& c) {
         if (!c.stored)
             return c.refuse(QStringLiteral("该单据已经不存在，不能保存！"), true);
         // A new number is the order's own once no other order holds it.
-        if (c.billNo != c.storedBillNo) {
-            QList<Value> n;
-            if (db().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill_Wx WHERE BillNO = ? AND IID <> ?")
-                                    + c.shop.andCond(),
-                                c.shop.bound({c.billNo, c.doc.key}), n)
-                    != 0
-                || n.isEmpty())
-                return c.fail(QStringLiteral("number"), s.steps.number);
-            if (n.first().toLong() > 0)
-                return c.refuse(s.numberInUse, true);
-        }
+        if (c.billNo != c.storedBillNo && c.answers.at(kNumber).value(1, 1).toLong() > 0)
+            return c.refuse(s.numberInUse, true);
         if (c.partnerId.isEmpty())
-            c.partnerId = bizcore::NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
-                                                            in.now, {}, c.shop);
+            c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
         return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
     };
     s.prepareHead = [&](SaveContext& c) {
@@ -199,12 +282,20 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         }
         return true;
     };
-    QSet<QString> held; // the lines' products the shop holds (lower case)
+    QSet<QString> held; // the products the shop holds (lower case)
+    QHash<QStringList, Decimal> costs;
     s.checkLines = [&](SaveContext& c) {
-        QStringList codes;
+        if (heldAt >= 0 && heldAt < c.storedAnswers.size())
+            held = RepairStore::heldFrom(c.storedAnswers.at(heldAt));
+        if (costsAt < 0)
+            return true;
+        const QString ck = storeOf(c);
+        QList<QStringList> costed;
         for (int r = 1; r <= c.lineCount; ++r)
-            codes << c.lines.getItemString(r, QStringLiteral("productid")).trimmed();
-        return RepairStore::heldProducts(codes, c.shop, held) || c.fail(QStringLiteral("lines"), s.steps.lines);
+            if (const QStringList key = addressOf(r); !costed.contains(key))
+                costed << key;
+        costs = RepairStore::costsFrom(costed, c.storedAnswers.at(costsAt));
+        return true;
     };
     s.fillLine = [&](SaveContext& c, int row, rt::RowWriter& line) {
         line.set("CustID", c.partnerId).set("SalesmanID", in.salesman).set("RcdMan", in.linkMan);
@@ -213,75 +304,43 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
             return true;
         }
         if (in.costHidden) {
-            const QStringList key{lines.getItemString(row, QStringLiteral("productid")).trimmed(),
-                                  lines.getItemString(row, QStringLiteral("ys")).trimmed(),
-                                  lines.getItemString(row, QStringLiteral("size")).trimmed(),
-                                  lines.getItemString(row, QStringLiteral("ph")).trimmed()};
-            const Decimal cost = hiddenCost(stored, storeOf(c), key);
+            const Decimal cost = hiddenCost(stored, costs, addressOf(row));
             const Decimal inMoney = (lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
             line.set("InPrice", Value(cost)).set("InMoney", Value(inMoney));
             line.set("Lr", Value(lines.getItemDecimal(row, QStringLiteral("billmoney")) - inMoney));
         }
         return true;
     };
-    // The stored lines' parts go back where they left, the saved ones leave
-    // the order's store: one change per address, nothing for a net 0.
+    // A line of no product on file (a service, a code the save made) is no stock.
     s.stock = [&](SaveContext& c) {
-        const QString ck = storeOf(c);
-        QMap<StockKey, Decimal> change;
-        for (int r = 1; r <= stored.rowCount(); ++r) {
-            const QString product = text(stored.value(r, 2)).trimmed();
-            if (movesStock(product))
-                change[{text(stored.value(r, 1)), product, text(stored.value(r, 3)).trimmed(),
-                        text(stored.value(r, 4)).trimmed(), text(stored.value(r, 5)).trimmed()}] +=
-                    stored.value(r, 6).toDecimal();
-        }
-        for (int r = 1; r <= c.lineCount; ++r) {
-            const QString product = c.lines.getItemString(r, QStringLiteral("productid")).trimmed();
-            if (movesStock(product))
-                change[{ck, product, c.lines.getItemString(r, QStringLiteral("ys")).trimmed(),
-                        c.lines.getItemString(r, QStringLiteral("size")).trimmed(),
-                        c.lines.getItemString(r, QStringLiteral("ph")).trimmed()}] -=
-                    c.lines.getItemDecimal(r, QStringLiteral("amount"));
-        }
-        // A line of no product on file (a service, a code the save made)
-        // is no stock.
-        QStringList codes;
-        for (auto it = change.cbegin(); it != change.cend(); ++it)
-            codes << it.key().at(1);
-        QSet<QString> products;
-        if (!RepairStore::heldProducts(codes, c.shop, products))
-            return c.fail(QStringLiteral("stock"), s.steps.lines);
-        const ShopDataService service;
-        for (auto it = change.cbegin(); it != change.cend(); ++it) {
-            if (it.value().isZero() || !products.contains(it.key().at(1).toLower()))
-                continue;
-            StockChange sc;
-            sc.store = it.key().at(0);
-            sc.productId = it.key().at(1);
-            sc.colour = it.key().at(2);
-            sc.size = it.key().at(3);
-            sc.batch = it.key().at(4);
-            sc.quantity = it.value();
-            QString error;
-            if (!service.adjustStock(sc, &error))
-                return c.refuse(QStringLiteral("调整库存失败！") + error);
-        }
-        return true;
+        return stockAt < 0
+            || stock.write(c, c.storedAnswers.at(stockAt), QStringLiteral("stock"), QStringLiteral("调整库存失败！"),
+                           &held);
     };
     s.afterLines = [&](SaveContext& c) {
         // The payments are the order's under its shown number.
         const QString before = RepairStore::paymentKey(text(c.storedValue(QStringLiteral("ShowNO"))));
         const QString after = RepairStore::paymentKey(c.showNo);
         if (before != after
-            && db().execute(QStringLiteral("UPDATE T_BillOutPay SET BillNO = ? WHERE BillNO = ?") + c.shop.andCond(),
-                            c.shop.bound({after, before}))
-                == -1)
-            return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
+            && !c.later(QStringLiteral("UPDATE T_BillOutPay SET BillNO = CAST(? AS TEXT) WHERE BillNO = CAST(? AS "
+                                       "TEXT)")
+                            + c.shop.andCond(),
+                        c.shop.bound({after, before}), QStringLiteral("payment")))
+            return false;
+        // Both customers' totals from the order's date, planned from their
+        // kept ones where they hold, written with the commit.
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
-        totals.addCustomer(c.storedValue(QStringLiteral("CustID")));
-        totals.addCustomer(Value(c.partnerId));
+        const Value date = c.storedValue(QStringLiteral("NDate"));
+        totals.addCustomer(c.storedValue(QStringLiteral("CustID")), date);
+        totals.addCustomer(Value(c.partnerId), date);
+        if (storedPlanAt >= 0)
+            totals.planCustomer(storedPlan, c.storedAnswers.at(storedPlanAt));
+        if (newPlanAt >= 0)
+            totals.planCustomer(newPlan, c.storedAnswers.at(newPlanAt));
+        else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
+            totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
+        totals.setLaterStep(c.laterStep(QStringLiteral("recalculation"), s.steps.recalc));
         if (!totals.run())
             return c.refuse(QStringLiteral("数据保存失败！") + totals.failure());
         return true;

@@ -5,6 +5,7 @@
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/service/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/sql/transaction.h"
@@ -70,26 +71,86 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         total += lines.getItemDecimal(r, QStringLiteral("billmoney"));
     const RepairPaymentRow pay = repairPaymentRow(in.payWay, total);
 
+    const brix::ShopScope shop = brix::shopScope();
+    const QString custId = in.custId.trimmed();
+    // The parts leave the order's store, one change per stock address.
+    StockMoves stock;
+    QStringList codes;
+    QList<QStringList> costed; // the lines' addresses, for a cost the user may not see
+    for (int r = 1; r <= lines.rowCount(); ++r) {
+        auto cell = [&](const char* col) { return lines.getItemString(r, QString::fromLatin1(col)); };
+        codes << cell("productid").trimmed();
+        const QStringList address{cell("productid").trimmed(), cell("ys").trimmed(), cell("size").trimmed(),
+                                  cell("ph").trimmed()};
+        if (in.costHidden && !costed.contains(address))
+            costed << address;
+        stock.add({in.ck,
+                   cell("productid").trimmed(),
+                   cell("ys"),
+                   cell("size"),
+                   cell("ph"),
+                   Decimal() - lines.getItemDecimal(r, QStringLiteral("amount")),
+                   {},
+                   {}});
+    }
+
+    // Its rules, each a step of the store's save of two trips: the reads
+    // with the lock (the number, the products the shop holds, the stock
+    // rows, the customer's kept totals, the clock's hour for a new code,
+    // the keys), then every write with the commit.
     bizcore::DocumentStoreSpec s = RepairStore::spec();
     s.numbers = editorNumberRule();
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
     s.generateCodes = true;
     s.requiredColumns = true;
+    s.together = true;
+    if (custId.isEmpty()) {
+        s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
+        s.alsoKeys << QStringLiteral("T_Customer");
+    }
+    if (pay.write)
+        s.alsoKeys << QStringLiteral("T_BillOutPay");
+    // A payment's step fails with its own text.
+    s.failMessage = [](const SaveContext&, const QString& step, int) {
+        return step == QLatin1String("payment") ? QStringLiteral("支付数据保存没有成功！")
+                                                : QStringLiteral("数据保存失败！");
+    };
+    const bizcore::detail::CustomerPlan plan = bizcore::RecalcSet::customerPlanRead(custId);
+    int heldAt = -1, stockAt = -1, planAt = -1, costsAt = -1;
+    s.reads = [&](SaveContext&) {
+        QList<bizcore::SaveRead> reads;
+        heldAt = int(reads.size());
+        reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, shop), 0});
+        if (const std::optional<rt::Transaction::Query> q = stock.read(shop)) {
+            stockAt = int(reads.size());
+            reads.append({QStringLiteral("stock"), *q, 0});
+        }
+        if (!costed.isEmpty()) {
+            costsAt = int(reads.size());
+            reads.append({QStringLiteral("lines"), RepairStore::costsRead(in.ck, costed, shop), 0});
+        }
+        if (pay.write && !custId.isEmpty() && !plan.sql.isEmpty()) {
+            planAt = int(reads.size());
+            reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0});
+        }
+        return reads;
+    };
     QSet<QString> held; // the lines' products the shop holds (lower case)
+    QHash<QStringList, Decimal> costs;
     s.checkHead = [&](SaveContext& c) {
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         // A customer named without a code is one of its own, not one shared row.
         if (c.partnerId.isEmpty())
-            c.partnerId = bizcore::NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
-                                                            in.now, {}, c.shop);
+            c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
         return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
     };
     s.checkLines = [&](SaveContext& c) {
-        QStringList codes;
-        for (int r = 1; r <= c.lineCount; ++r)
-            codes << c.lines.getItemString(r, QStringLiteral("productid")).trimmed();
-        if (!RepairStore::heldProducts(codes, c.shop, held))
+        if (costsAt >= 0 && c.answers.size() > costsAt)
+            costs = RepairStore::costsFrom(costed, c.answers.at(costsAt));
+        if (c.answers.size() > heldAt)
+            held = RepairStore::heldFrom(c.answers.at(heldAt));
+        else if (!RepairStore::heldProducts(codes, c.shop, held))
             return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
         return true;
     };
@@ -117,8 +178,9 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             RepairStore::writeServiceProfit(line, c.lines.getItemDecimal(row, QStringLiteral("billmoney")), false);
         else if (in.costHidden) {
             auto cell = [&](const char* col) { return c.lines.getItemString(row, QString::fromLatin1(col)).trimmed(); };
+            const QStringList address{cell("productid"), cell("ys"), cell("size"), cell("ph")};
             const Decimal cost =
-                RepairStore::stockCost(in.ck, {cell("productid"), cell("ys"), cell("size"), cell("ph")}, c.shop);
+                costsAt >= 0 ? costs.value(address, Decimal(0)) : RepairStore::stockCost(in.ck, address, c.shop);
             const Decimal inMoney = (c.lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
             line.set("InPrice", Value(cost));
             line.set("Lr", Value(c.lines.getItemDecimal(row, QStringLiteral("billmoney")) - inMoney));
@@ -126,33 +188,11 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             line.set("Lr", Value(Decimal(0)));
         return true;
     };
-    // The parts leave the order's store, one change per stock address.
     s.stock = [&](SaveContext& c) {
-        QMap<QStringList, Decimal> out;
-        for (int r = 1; r <= lines.rowCount(); ++r) {
-            const QStringList key{lines.getItemString(r, QStringLiteral("productid")).trimmed(),
-                                  lines.getItemString(r, QStringLiteral("ys")),
-                                  lines.getItemString(r, QStringLiteral("size")),
-                                  lines.getItemString(r, QStringLiteral("ph"))};
-            out[key] += lines.getItemDecimal(r, QStringLiteral("amount"));
-        }
-        const ShopDataService service;
-        for (auto it = out.cbegin(); it != out.cend(); ++it) {
-            // A service or a code of no product on file is no stock.
-            if (it.value().isZero() || !held.contains(it.key().at(0).toLower()))
-                continue;
-            StockChange change;
-            change.store = in.ck;
-            change.productId = it.key().at(0);
-            change.colour = it.key().at(1);
-            change.size = it.key().at(2);
-            change.batch = it.key().at(3);
-            change.quantity = Decimal() - it.value();
-            QString error;
-            if (!service.adjustStock(change, &error))
-                return c.refuse(QStringLiteral("调整库存失败！") + error);
-        }
-        return true;
+        if (stockAt < 0)
+            return true;
+        // A service or a code of no product on file is no stock.
+        return stock.write(c, c.answers.at(stockAt), QStringLiteral("stock"), QStringLiteral("调整库存失败！"), &held);
     };
     s.afterLines = [&](SaveContext& c) {
         if (!pay.write)
@@ -166,8 +206,20 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         where.billDate = in.now;
         where.year = in.date.year();
         where.month = in.date.month();
+        where.iid = c.newKey(QStringLiteral("T_BillOutPay"));
+        // A customer this save adds is as its head names it.
+        if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
+            where.customer = QStringList{in.custName, in.address, in.tel};
+        where.laterStep = c.laterStep(QStringLiteral("payment"), 0, 2);
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
+        // Its totals planned from the kept ones read with the lock, written
+        // with the commit; a code no row carried yet has none kept.
+        if (planAt >= 0)
+            totals.planCustomer(plan, c.answers.at(planAt));
+        else if (where.customer)
+            totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
+        totals.setLaterStep(c.laterStep(QStringLiteral("payment"), 0));
         const bizcore::PaymentWritten w =
             RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, totals);
         if (!w.ok)
@@ -183,7 +235,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     doc.numberTyped = in.numberTyped;
     doc.billNo = in.billNo;
     doc.showNo = in.showNo;
-    doc.partnerId = in.custId.trimmed();
+    doc.partnerId = custId;
     doc.partnerName = in.custName;
     doc.lines = &lines;
     doc.columns = in.columns;

@@ -123,7 +123,29 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         refused.step = QStringLiteral("check");
         return refused;
     }
+    // Its rules, each a step of the store's save of two trips: the number,
+    // the customer and its kept totals, the keys and the clock's hour for a
+    // new code read with the lock; every write with the commit.
+    const QString custId = in.custId.trimmed().isEmpty() ? in.tel : in.custId.trimmed();
     bizcore::DocumentStoreSpec s = spec();
+    s.together = true;
+    if (in.custId.trimmed().isEmpty()) {
+        s.alsoKeys << QStringLiteral("T_Customer");
+        if (custId.isEmpty())
+            s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
+    }
+    if (in.payment)
+        s.alsoKeys << QStringLiteral("T_BillOutPay");
+    const bizcore::detail::CustomerPlan plan = bizcore::RecalcSet::customerPlanRead(custId);
+    int planAt = -1;
+    s.reads = [&](SaveContext&) {
+        QList<bizcore::SaveRead> reads;
+        if (in.payment && !custId.isEmpty() && !plan.sql.isEmpty()) {
+            planAt = 0;
+            reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0});
+        }
+        return reads;
+    };
     // The desk keeps a new customer's search code in small letters.
     s.newPartner = [](SaveContext& c, rt::RowWriter& customer) {
         bizcore::writeHeadCustomer(c, customer);
@@ -133,10 +155,7 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         if (c.partnerId.isEmpty())
-            c.partnerId = in.tel;
-        if (c.partnerId.isEmpty())
-            c.partnerId = bizcore::NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
-                                                             in.now, {}, c.shop);
+            c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
         return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
     };
     s.prepareHead = [&](SaveContext& c) {
@@ -171,8 +190,20 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         where.at = in.now;
         where.year = in.sendDate.year();
         where.month = in.sendDate.month();
+        where.iid = c.newKey(QStringLiteral("T_BillOutPay"));
+        // A customer this save adds is as its head names it.
+        if (c.partnerAdded)
+            where.customer = QStringList{in.custName, in.address, in.tel};
+        where.laterStep = c.laterStep(QStringLiteral("payment"), 0, 2);
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
+        // Its totals planned from the kept ones read with the lock, written
+        // with the commit; a code the save made has none kept.
+        if (planAt >= 0)
+            totals.planCustomer(plan, c.answers.at(planAt));
+        else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
+            totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
+        totals.setLaterStep(c.laterStep(QStringLiteral("payment"), 0));
         const bizcore::PaymentWritten w = writePayment(where, *in.payment, totals);
         if (!w.ok || !totals.run())
             return c.refuse(QStringLiteral("数据保存失败！") + (w.ok ? totals.failure() : w.error));
@@ -195,7 +226,7 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
     bizcore::StoredDocument doc;
     doc.date = in.sendDate;
     doc.now = in.now;
-    doc.partnerId = in.custId.trimmed();
+    doc.partnerId = custId;
     doc.partnerName = in.custName;
     doc.lines = &lines;
     return bizcore::DocumentStore(s).save(doc);
@@ -221,11 +252,69 @@ rt::Decimal RepairStore::stockCost(const QString& store, const QStringList& key,
     return rt::Decimal(0);
 }
 
+rt::Transaction::Query RepairStore::costsRead(const QString& store, const QList<QStringList>& keys,
+                                              const brix::ShopScope& shop)
+{
+    QStringList marks;
+    QList<Value> params;
+    shop.bind(params);
+    shop.bind(params);
+    for (const QStringList& k : keys) {
+        marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT), "
+                                "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
+        params << Value(qint64(marks.size())) << store << k.at(0) << k.at(1) << k.at(2) << k.at(3) << QString();
+    }
+    return {QStringLiteral("SELECT k.column1, (SELECT s.InPrice FROM T_Store s WHERE s.Ck = k.column2 AND s.PID = "
+                           "k.column3 AND COALESCE(s.Ys, k.column7) = k.column4 AND COALESCE(s.Size, k.column7) = "
+                           "k.column5 AND COALESCE(s.Ph, k.column7) = k.column6%1 ORDER BY s.IID LIMIT 1), (SELECT "
+                           "p.InPrice FROM T_Product p WHERE p.ProductID = k.column3%2 ORDER BY p.IID LIMIT 1) FROM "
+                           "(VALUES %3) k ORDER BY k.column1")
+                .arg(shop.andCond(QStringLiteral("s")), shop.andCond(QStringLiteral("p")),
+                     marks.join(QStringLiteral(", "))),
+            params};
+}
+
+QHash<QStringList, rt::Decimal> RepairStore::costsFrom(const QList<QStringList>& keys, const rt::RowSet& answer)
+{
+    QHash<QStringList, rt::Decimal> costs;
+    for (int i = 0; i < keys.size() && i < answer.rowCount(); ++i) {
+        const Value store = answer.value(i + 1, 2), product = answer.value(i + 1, 3);
+        costs.insert(keys.at(i),
+                     !store.isNull() ? store.toDecimal() : (!product.isNull() ? product.toDecimal() : rt::Decimal(0)));
+    }
+    return costs;
+}
+
 void RepairStore::writeServiceProfit(rt::RowWriter& line, const rt::Decimal& billMoney, bool withInMoney)
 {
     line.set("InPrice", Value(rt::Decimal(0))).set("Lr", Value(billMoney));
     if (withInMoney)
         line.set("InMoney", Value(rt::Decimal(0)));
+}
+
+rt::Transaction::Query RepairStore::heldProductsRead(QStringList codes, const brix::ShopScope& shop)
+{
+    codes.removeDuplicates();
+    // No code: a read that finds none.
+    if (codes.isEmpty())
+        codes << QString();
+    QList<Value> params;
+    for (const QString& code : std::as_const(codes))
+        params << code;
+    // Each code's type said: a blank one (a line the save names) asks the
+    // server nothing.
+    return {QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2")
+                .arg(QStringList(codes.size(), QStringLiteral("CAST(? AS CITEXT)")).join(QStringLiteral(", ")),
+                     shop.andCond()),
+            shop.bound(params)};
+}
+
+QSet<QString> RepairStore::heldFrom(const rt::RowSet& answer)
+{
+    QSet<QString> held;
+    for (int r = 1; r <= answer.rowCount(); ++r)
+        held.insert(answer.value(r, 1).toString().trimmed().toLower());
+    return held;
 }
 
 bool RepairStore::heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held)
@@ -234,17 +323,11 @@ bool RepairStore::heldProducts(QStringList codes, const brix::ShopScope& shop, Q
     codes.removeDuplicates();
     if (codes.isEmpty())
         return true;
-    QList<Value> params;
-    for (const QString& code : std::as_const(codes))
-        params << code;
+    const rt::Transaction::Query q = heldProductsRead(codes, shop);
     rt::RowSet known;
-    if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2")
-                        .arg(QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", ")), shop.andCond()),
-                    shop.bound(params), known)
-        != 0)
+    if (db().select(q.sql, q.params, known) != 0)
         return false;
-    for (int r = 1; r <= known.rowCount(); ++r)
-        held.insert(known.value(r, 1).toString().trimmed().toLower());
+    held = heldFrom(known);
     return true;
 }
 
@@ -264,20 +347,32 @@ bizcore::PaymentWritten RepairStore::writePayment(const RepairPaymentAt& where, 
     e.amount = payment.amount;
     e.recordedBy = where.recordedBy;
     e.billNo = paymentKey(where.showNo);
+    e.iid = where.iid;
+    e.partnerRow = where.customer;
+    e.laterStep = where.laterStep;
     bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
     if (!w.ok)
         return w;
     // The till's columns of the row say how it was received.
     const RepairPaymentRow pay = repairReceiptRow(payment.payTypeName, payment.amount);
     const brix::ShopScope shop = brix::shopScope();
-    if (db().execute(QStringLiteral("UPDATE T_BillOutPay SET Ck = ?, Zje = ?, Ml = 0, Yfje = ?, Xj = ?, PayXj = ?, "
-                                    "Zl = 0, Yhk = ?, Hyk = 0, Yhq = 0, Qtzffs = ?, Qtzfje = ?, PayFlag = 0 "
-                                    "WHERE IID = ?")
-                         + shop.andCond(),
-                     shop.bound({where.ck, Value(payment.amount), Value(payment.amount), Value(pay.xj),
-                                 Value(pay.payXj), Value(pay.yhk), pay.qtzffs, Value(pay.qtzfje), Value(w.iid)}))
-            != 0
-        || db().sqlNRows() != 1) {
+    // Its texts' type said: a blank one asks the server nothing.
+    const QString sql =
+        QStringLiteral("UPDATE T_BillOutPay SET Ck = CAST(? AS TEXT), Zje = ?, Ml = 0, Yfje = ?, Xj = ?, "
+                       "PayXj = ?, Zl = 0, Yhk = ?, Hyk = 0, Yhq = 0, Qtzffs = CAST(? AS TEXT), "
+                       "Qtzfje = ?, PayFlag = 0 WHERE IID = ?")
+        + shop.andCond();
+    const QList<Value> params =
+        shop.bound({where.ck, Value(payment.amount), Value(payment.amount), Value(pay.xj), Value(pay.payXj),
+                    Value(pay.yhk), pay.qtzffs, Value(pay.qtzfje), Value(w.iid)});
+    if (where.laterStep > 0) {
+        if (db().executeLater(sql, params, where.laterStep + 1, 1) == -1) {
+            w.ok = false;
+            w.error = db().sqlErrText();
+        }
+        return w;
+    }
+    if (db().execute(sql, params) != 0 || db().sqlNRows() != 1) {
         w.ok = false;
         w.error = db().sqlErrText();
     }

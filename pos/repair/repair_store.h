@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,12 @@ struct RepairPaymentAt {
     QString custId, showNo, ck, recordedBy;
     QDateTime at, billDate; // NDate, BillDate
     int year = 0, month = 0;
+    // Within a save of two trips: the row's key taken with the order's, the
+    // customer's name, address and telephone where the same save adds it,
+    // and the row queued with the commit as steps laterStep and the next.
+    qint64 iid = 0;
+    std::optional<QStringList> customer;
+    int laterStep = 0;
 };
 
 // One device booked in, as the intake form read it (texts trimmed where the
@@ -61,12 +68,21 @@ public:
     // their lines move stock; a service or a code the save made is none.
     // False when the read fails.
     static bool heldProducts(QStringList codes, const brix::ShopScope& shop, QSet<QString>& held);
+    // The same as a read to send with a save's others, and its answer.
+    static rt::Transaction::Query heldProductsRead(QStringList codes, const brix::ShopScope& shop);
+    static QSet<QString> heldFrom(const rt::RowSet& answer);
     // A line of no product the shop holds (a service, labour) has no cost:
     // InPrice 0 (and InMoney 0 where the line stores it), the profit its
     // whole amount, whichever window wrote it.
     // A part's cost for a user who may not see it: the store's stock row of
     // that address, else the product's; 0 when neither holds one.
     static rt::Decimal stockCost(const QString& store, const QStringList& key, const brix::ShopScope& shop);
+    // The same for the addresses (product, colour, size, batch) of every
+    // line at once: a read to send with a save's others, and its answer by
+    // address.
+    static rt::Transaction::Query costsRead(const QString& store, const QList<QStringList>& keys,
+                                            const brix::ShopScope& shop);
+    static QHash<QStringList, rt::Decimal> costsFrom(const QList<QStringList>& keys, const rt::RowSet& answer);
     static void writeServiceProfit(rt::RowWriter& line, const rt::Decimal& billMoney, bool withInMoney);
     // One payment row of an order inside the caller's unit: the receipt
     // under the order's shown number with the amount in its way's till

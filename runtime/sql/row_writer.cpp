@@ -574,10 +574,13 @@ int RowWriter::update()
     if (prepare(values) != 0)
         return -1;
     QString sql = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ");
+    // A text's mark says its type, as an insert's does: a blank needs no
+    // trip of its own to learn it.
+    const TableColumns* columns = m_t.tableColumns(m_table);
     for (int i = 0; i < m_set.size(); ++i) {
         if (i)
             sql += QStringLiteral(", ");
-        sql += m_set[i].first + QStringLiteral(" = ?");
+        sql += m_set[i].first + QStringLiteral(" = ") + markOf(columns ? columns->find(m_set[i].first) : nullptr);
     }
     sql += QStringLiteral(" WHERE ");
     for (int i = 0; i < m_where.size(); ++i) {
@@ -585,6 +588,8 @@ int RowWriter::update()
             sql += QStringLiteral(" AND ");
         sql += m_where[i].first + QStringLiteral(" = ?");
     }
+    if (m_laterStep > 0)
+        return m_t.executeLater(sql, values, m_laterStep, m_laterRows);
     return m_t.execute(sql, values);
 }
 

@@ -85,7 +85,13 @@ public:
     // instead of waited for: an insert()'s with step, a
     // flushed statement's with step + the rows added before its first, so
     // that the step of a failed statement names its first row. 0: waited for.
-    void setLater(int step) { m_laterStep = step; }
+    // An update() is queued too, with step, changing exactly expectRows rows
+    // where expectRows >= 0 (Transaction::executeLater's guard).
+    void setLater(int step, int expectRows = -1)
+    {
+        m_laterStep = step;
+        m_laterRows = expectRows;
+    }
     // Counted from 1 over the rows added to this writer; 0 before a failure.
     int failedRow() const { return m_failedRow; }
 
@@ -146,6 +152,7 @@ private:
     int m_writtenRows = 0; // added rows written (or lost to a failure) before m_pending
     int m_failedRow = 0;
     int m_laterStep = 0;
+    int m_laterRows = -1;
     int run(const QString& sql, const QList<Value>& values, int rowsBefore);
 };
 

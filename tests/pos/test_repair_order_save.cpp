@@ -182,6 +182,26 @@ private slots:
         QCOMPARE(orderState(QStringLiteral("2")), shop2);
     }
 
+    // A user who may not see costs gets each part's from its stock row,
+    // else from the product: read for every line at once.
+    void hiddenCostFromStockElseProduct()
+    {
+        QVERIFY(run(db(), "UPDATE T_Store SET InPrice = 7 WHERE RegID = '1' AND Ck = '门店' AND PID = 'P1'")
+                && run(db(), "UPDATE T_Store SET InPrice = NULL WHERE RegID = '1' AND Ck = '门店' AND PID = 'P2'")
+                && db().commit() == 0);
+        rt::DataStore lines;
+        fillLines(lines);
+        pos::RepairOrder o = order(lines, QStringLiteral("现金"));
+        o.costHidden = true;
+        const StoreOutcome out = pos::saveRepairOrder(o);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(rows(db(),
+                      "SELECT ProductID, InPrice, Lr FROM T_BillWxDetail WHERE RegID = '1' AND BillNO = ? "
+                      "ORDER BY SortID",
+                      {out.billNo}),
+                 QStringLiteral("P1|7|6\nP1|7|3\nP2|12|12"));
+    }
+
     // A service line (a code of no product on file) moves no stock, neither
     // when the order is saved nor when it is deleted; the parts do.
     void serviceLineMovesNoStock()

@@ -133,6 +133,41 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("Code = 'P01b'")), 1);
     }
 
+    // A row writer's update queued with its guard: sent with the commit, and
+    // a row gone meanwhile fails the unit with the guard's code and step.
+    void rowWriterUpdateLater_data()
+    {
+        QTest::addColumn<qint64>("iid");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("the row there") << qint64(2) << true;
+        QTest::newRow("the row gone") << qint64(99) << false;
+    }
+    void rowWriterUpdateLater()
+    {
+        QFETCH(qint64, iid);
+        QFETCH(bool, stored);
+        QVERIFY(m_t.tableColumns(QStringLiteral("T_Thing")));
+        const qint64 before = m_t.roundTrips();
+        bool committed = false;
+        {
+            UnitOfWork unit(m_t);
+            rt::RowWriter w(m_t, QStringLiteral("T_Thing"));
+            w.setLater(7, 1);
+            // A blank text at the statement's first use: no trip to ask its type.
+            w.set(QStringLiteral("Code"), QString()).where(QStringLiteral("IID"), iid);
+            QCOMPARE(w.update(), m_t.onServer() || stored ? 0 : -1);
+            committed = unit.commit();
+        }
+        QCOMPARE(committed, stored);
+        // The commit's trip alone (a refused unit's rollback takes one more).
+        if (m_t.onServer() && stored)
+            QCOMPARE(m_t.roundTrips() - before, 1);
+        QCOMPARE(m_t.failedStep(), stored ? 0 : 7);
+        if (!stored)
+            QCOMPARE(m_t.sqlDBCode(), rt::sqlengine::kCodeRefused);
+        QCOMPARE(count(QStringLiteral("Code = ''")), stored ? 1 : 0);
+    }
+
     // Reads together, each answered in order; the first failure names its
     // query and fails the unit it is part of.
     void selectMany()

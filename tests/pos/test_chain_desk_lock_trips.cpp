@@ -1,0 +1,351 @@
+// The round trips each desk save of a chain's shop waits on while it holds
+// the shop's lock, every other till of the shop waiting with it: from the
+// login and the desk of the chain demo's shop 1, the repair editor's new
+// order (维修登记 保存), a device booked in (维修管理 新增), the processing
+// window's save, the customer editor
+// (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too)
+// and a delivery note (送货单开单 Ctrl+S); each unit the save ran at most 3
+// trips inside the lock, and the figures stored as the save meant them.
+
+#include "business/delivery/w_bill_edit.h"
+#include "business/masterdata/w_cust.h"
+#include "business/masterdata/w_cust_edit.h"
+#include "business/menus/m_cust.h"
+#include "pos/repair/w_bill_wx_edit.h"
+#include "pos/repair/w_bill_wx_list.h"
+#include "pos/repair/w_bill_wx_reg.h"
+#include "pos/repair/w_bill_wx_wxgl.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/app/events.h"
+#include "runtime/sql/engine.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/menu.h"
+#include "tests/pos/chain_client.h"
+#include "tests/pos/pos_fixture.h"
+
+#include <QKeyEvent>
+#include <QtTest>
+
+using postest::ChainClient;
+using rt::Value;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Typed as a user types it, key by key.
+void typeInto(QWidget* w, const QString& text)
+{
+    w->setFocus(Qt::OtherFocusReason);
+    settle();
+    for (const QChar c : text) {
+        QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &down);
+    }
+}
+
+} // namespace
+
+class TestChainDeskLockTrips : public QObject, ChainClient {
+    Q_OBJECT
+    std::unique_ptr<delivo> app;
+    w_frame* frame = nullptr;
+    QStringList table;
+
+    QString owner(const QString& sql, const QList<Value>& params = {})
+    {
+        return postest::rows(demo->owner, sql, params);
+    }
+    // The units the save ran, each within 3 trips inside the lock; false
+    // when it ran none.
+    bool lockedWithin(const QString& road)
+    {
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        bool ok = !units.empty();
+        for (const rt::sqlengine::LockedUnit& u : units) {
+            table << QStringLiteral("%1\t%2\t%3").arg(road).arg(u.trips).arg(u.first.left(80));
+            if (u.trips > 3) {
+                qWarning().noquote() << road << u.trips << "round trips inside the lock, the first" << u.first;
+                ok = false;
+            }
+        }
+        if (units.empty())
+            qWarning().noquote() << road << "took no lock";
+        return ok;
+    }
+    QString stock(const QString& product)
+    {
+        return owner("SELECT COALESCE(SUM(Amount), 0) FROM T_Store WHERE RegID = '1' AND PID = ?", {product});
+    }
+    // The line's product code typed into the cell and entered, as a user
+    // fills a line.
+    static void typeCode(rt::DataWindow* grid, int row, const QString& code)
+    {
+        const QRect cell = grid->objectRect(QStringLiteral("productid"), row);
+        QVERIFY(!cell.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        settle();
+        QTest::keyClicks(QApplication::focusWidget(), code);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(loadLibraries()); }
+    void init()
+    {
+        QString why;
+        QVERIFY2(setUp(&why), qPrintable(why));
+        if (!demo->chain.onServer())
+            QSKIP("the lock's round trips are a server's");
+        app = std::make_unique<delivo>();
+        frame = start(*app);
+        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+        rt::sqlengine::takeLockedUnits();
+    }
+    void cleanup()
+    {
+        tearDown();
+        frame = nullptr;
+        app.reset();
+    }
+    void cleanupTestCase()
+    {
+        if (!table.isEmpty())
+            qInfo().noquote() << "\nround trips inside the lock\n" + table.join(u'\n');
+    }
+
+    // 维修登记: a new order for a customer typed by name alone, one part
+    // from the store; the order, its customer and the part's stock.
+    void repairEditorSave()
+    {
+        const QString orders = owner("SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'");
+        bool saved = false;
+        QString ck;
+        clienttest::whenModal([&] {
+            settle();
+            auto* w = clienttest::openWindow<pos::w_bill_wx_edit>(QStringLiteral("w_bill_wx_edit"));
+            QVERIFY(w);
+            settle();
+            typeInto(w->sle_custname, QStringLiteral("锁内顾客"));
+            typeCode(w->dw_det, 1, QStringLiteral("1003"));
+            QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("1003"));
+            ck = w->ddlb_ck->text().trimmed();
+            rt::sqlengine::takeLockedUnits();
+            w->cb_1->click();
+            settle();
+            saved = lockedWithin(QStringLiteral("维修登记 保存"));
+            if (w->isLive()) {
+                w->markUnchanged();
+                rt::close(w);
+            }
+        });
+        const QString before = stock(QStringLiteral("1003"));
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_edit")));
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QVERIFY(saved);
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QString::number(orders.toInt() + 1));
+        const QString head = owner("SELECT h.CustID, c.CustName, d.ProductID, d.Amount FROM T_Bill_Wx h JOIN "
+                                   "T_Customer c ON c.RegID = h.RegID AND c.CustID = h.CustID JOIN T_BillWxDetail d "
+                                   "ON d.RegID = h.RegID AND d.BillNO = h.BillNO WHERE h.RegID = '1' AND h.CustName = "
+                                   "'锁内顾客'");
+        QCOMPARE(head.section(u'|', 1), QStringLiteral("锁内顾客|1003|1"));
+        QCOMPARE(head.section(u'|', 0, 0).size(), 14); // a code of the clock
+        QVERIFY(!ck.isEmpty());
+        QCOMPARE(stock(QStringLiteral("1003")).toDouble(), before.toDouble() - 1);
+        const QString totals = "SELECT SellNum, SellMoney, PayMoney, AccMoney FROM T_Customer WHERE RegID = '1' AND "
+                               "CustID = ?";
+        const QString code = head.section(u'|', 0, 0);
+        const QString stored = owner(totals, {code});
+        QVERIFY(rt::callGlobalFunction(QStringLiteral("f_custacc"), {code}).toBool());
+        QCOMPARE(owner(totals, {code}), stored);
+    }
+
+    // 维修管理 新增: a device booked in for a customer named alone, who
+    // gets a code of the clock.
+    void intakeSave()
+    {
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
+        auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
+        QVERIFY(list);
+        bool saved = false;
+        clienttest::whenModal([&] {
+            settle();
+            auto* reg = clienttest::openWindow<pos::w_bill_wx_reg>("w_bill_wx_reg");
+            QVERIFY(reg);
+            typeInto(reg->sle_custname, QStringLiteral("锁内送修"));
+            rt::sqlengine::takeLockedUnits();
+            reg->cb_ok->click();
+            settle();
+            saved = lockedWithin(QStringLiteral("维修管理 新增 保存"));
+            if (reg->isLive())
+                rt::close(reg);
+        });
+        rt::triggerEvent(list, QStringLiteral("ue_new"));
+        settle();
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QVERIFY(saved);
+        const QString head = owner("SELECT h.CustID, c.CustName, h.BillMoney FROM T_Bill_Wx h JOIN T_Customer c ON "
+                                   "c.RegID = h.RegID AND c.CustID = h.CustID WHERE h.RegID = '1' AND h.CustName = "
+                                   "'锁内送修'");
+        QCOMPARE(head.section(u'|', 1), QStringLiteral("锁内送修|0"));
+        QCOMPARE(head.section(u'|', 0, 0).size(), 14); // a code of the clock
+    }
+
+    // The processing window's save of a stored order, a part added: the
+    // order's lines and the part's stock.
+    void processingSave()
+    {
+        // The demo was made under the machine's clock, months after the
+        // fixed one: the customers' figures it kept at those later month
+        // starts are none a shop holds on the day of its orders.
+        QVERIFY(postest::run(demo->owner, "DELETE FROM T_PartnerKept WHERE KeptDate > ?",
+                             {Value(QDateTime(QDate(2026, 3, 2), QTime(17, 30)))})
+                && demo->owner.commit() == 0);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
+        auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
+        QVERIFY(list && list->dw_bill->rowCount() > 0);
+        list->dw_bill->setRow(1);
+        const QString iid = list->dw_bill->getItemString(1, QStringLiteral("iid"));
+        const QString before = stock(QStringLiteral("1003"));
+        const QString lines = owner("SELECT COUNT(*) FROM T_BillWxDetail d JOIN T_Bill_Wx h ON h.RegID = d.RegID AND "
+                                    "h.BillNO = d.BillNO WHERE h.RegID = '1' AND h.IID = ? AND d.ProductID = '1003'",
+                                    {iid});
+        bool saved = false;
+        clienttest::whenModal([&] {
+            settle();
+            auto* p = clienttest::openWindow<pos::w_bill_wx_wxgl>("w_bill_wx_wxgl");
+            QVERIFY(p);
+            p->cb_ins->click();
+            settle();
+            typeCode(p->dw_det, p->dw_det->rowCount(), QStringLiteral("1003"));
+            p->sle_rem->setText(QStringLiteral("锁内处理"));
+            rt::sqlengine::takeLockedUnits();
+            p->cb_1->click();
+            settle();
+            saved = lockedWithin(QStringLiteral("维修处理 保存"));
+            if (p->isLive()) {
+                p->markUnchanged();
+                rt::close(p);
+            }
+        });
+        list->ue_edit();
+        settle();
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QVERIFY(saved);
+        QCOMPARE(owner("SELECT Rem FROM T_Bill_Wx WHERE RegID = '1' AND IID = ?", {iid}), QStringLiteral("锁内处理"));
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_BillWxDetail d JOIN T_Bill_Wx h ON h.RegID = d.RegID AND h.BillNO = "
+                       "d.BillNO WHERE h.RegID = '1' AND h.IID = ? AND d.ProductID = '1003'",
+                       {iid}),
+                 QString::number(lines.toInt() + 1));
+        QCOMPARE(stock(QStringLiteral("1003")).toDouble(), before.toDouble() - 1);
+        // The customer's totals written with the commit are what a rebuild
+        // from nothing writes.
+        const QString customer = owner("SELECT CustID FROM T_Bill_Wx WHERE RegID = '1' AND IID = ?", {iid});
+        const QString totals = "SELECT SellNum, SellMoney, PayMoney, AccMoney FROM T_Customer WHERE RegID = '1' AND "
+                               "CustID = ?";
+        const QString stored = owner(totals, {customer});
+        QVERIFY(rt::callGlobalFunction(QStringLiteral("f_custacc"), {customer}).toBool());
+        QCOMPARE(owner(totals, {customer}), stored);
+    }
+
+    // 客户资料 新增 确定, then a member's 修改 确定.
+    void customerEditors()
+    {
+        QVERIFY(clickDesk(frame, QStringLiteral("基础资料"), QStringLiteral("w_cust")));
+        auto* list = clienttest::openWindow<w_cust>("w_cust");
+        QVERIFY(list);
+        QString code;
+        bool saved = false;
+        clienttest::whenModal([&] {
+            auto* e = clienttest::openWindow<w_cust_edit>("w_cust_edit");
+            QVERIFY(e);
+            code = e->sle_code->text();
+            e->sle_name->setText(QStringLiteral("锁内会员"));
+            e->sle_pym->setText(QStringLiteral("SNHY"));
+            rt::sqlengine::takeLockedUnits();
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            saved = lockedWithin(QStringLiteral("客户资料 新增 确定"));
+            if (e->isLive())
+                rt::close(e);
+        });
+        list->menu->click(QStringLiteral("m_新增"));
+        settle();
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QVERIFY(saved);
+        QCOMPARE(owner("SELECT CustName, Spell FROM T_Customer WHERE RegID = '1' AND CustID = ?", {code}),
+                 QStringLiteral("锁内会员|SNHY"));
+        // A member, as 会员办理 opens the same list and editor: 修改 确定.
+        int row = 0;
+        for (int r = 1; r <= list->dw_list->rowCount() && !row; ++r)
+            if (list->dw_list->getItemString(r, QStringLiteral("custid")).trimmed() == u"V0003")
+                row = r;
+        QVERIFY(row > 0);
+        list->dw_list->setRow(row);
+        saved = false;
+        clienttest::whenModal([&] {
+            auto* e = clienttest::openWindow<w_cust_edit>("w_cust_edit");
+            QVERIFY(e);
+            e->sle_address->setText(QStringLiteral("锁内地址"));
+            rt::sqlengine::takeLockedUnits();
+            QTest::mouseClick(e->cb_ok, Qt::LeftButton);
+            saved = lockedWithin(QStringLiteral("会员 修改 确定"));
+            if (e->isLive())
+                rt::close(e);
+        });
+        list->menu->click(QStringLiteral("m_修改"));
+        settle();
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QVERIFY(saved);
+        QCOMPARE(owner("SELECT Address FROM T_Customer WHERE RegID = '1' AND CustID = 'V0003'"),
+                 QStringLiteral("锁内地址"));
+    }
+
+    // 送货单开单: a new note of one line for a customer of the shop, Ctrl+S.
+    void deliveryNoteSave()
+    {
+        QVERIFY(clickDesk(frame, QStringLiteral("销售管理"), QStringLiteral("w_bill_edit")));
+        auto* w = clienttest::openWindow<w_bill_edit>("w_bill_edit");
+        QVERIFY(w);
+        settle();
+        const QString owed = owner("SELECT COALESCE(SellMoney, 0) FROM T_Customer WHERE RegID = '1' AND CustID = "
+                                   "'V0002'");
+        w->sle_cust->setText(QStringLiteral("V0002"));
+        w->sle_custname->setText(owner("SELECT CustName FROM T_Customer WHERE RegID = '1' AND CustID = 'V0002'"));
+        typeCode(w->dw_det, 1, QStringLiteral("1003"));
+        QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("productid")), QStringLiteral("1003"));
+        w->dw_det->setItem(1, "price", Value(rt::Decimal(7)));
+        w->dw_det->setFocus();
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("amount"));
+        settle();
+        w->dw_det->setText(QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        rt::sqlengine::takeLockedUnits();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        settle();
+        QCOMPARE(dialogs->messages().texts(), QStringList());
+        // Not yet: its stock is recounted, its journal and log rows keyed,
+        // each in trips of their own.
+        const bool within = lockedWithin(QStringLiteral("送货单开单 保存"));
+        QEXPECT_FAIL("", "a delivery note's save is not yet planned into few trips", Continue);
+        QVERIFY(within);
+        QCOMPARE(owner("SELECT d.ProductID, d.Amount, d.Price FROM T_BillDetail d JOIN T_Bill b ON b.RegID = d.RegID "
+                       "AND b.BillNO = d.BillNO WHERE b.RegID = '1' AND b.CustID = 'V0002' AND b.IsPos = 0 ORDER BY "
+                       "b.IID DESC LIMIT 1"),
+                 QStringLiteral("1003|2|7"));
+        QCOMPARE(
+            owner("SELECT COALESCE(SellMoney, 0) FROM T_Customer WHERE RegID = '1' AND CustID = 'V0002'").toDouble(),
+            owed.toDouble() + 14);
+        w->markUnchanged();
+    }
+};
+
+QTEST_MAIN(TestChainDeskLockTrips)
+#include "test_chain_desk_lock_trips.moc"
