@@ -18,15 +18,45 @@ rt::Transaction::Query inShop(const ShopScope& shop, const QString& sql, QList<r
     return {sql.arg(shop.andCond(alias)), params};
 }
 
-rt::Transaction::Query clockRead(const ShopScope& shop, const QString& table, const QString& column,
-                                 const QDateTime& at)
+} // namespace
+
+QList<rt::Transaction::Query> clockCodeReads(const ShopScope& shop, const ClockColumns& columns, const QDateTime& at)
 {
-    return inShop(
-        shop, QStringLiteral("SELECT %2 FROM %3 WHERE %2 >= ? AND %2 <= ?%1").arg(QStringLiteral("%1"), column, table),
-        {at.toString(kClockForm), at.addSecs(3599).toString(kClockForm)});
+    QList<rt::Transaction::Query> reads;
+    for (const auto& [table, column] : columns)
+        reads << inShop(
+            shop,
+            QStringLiteral("SELECT %2 FROM %3 WHERE %2 >= ? AND %2 <= ?%1").arg(QStringLiteral("%1"), column, table),
+            {at.toString(kClockForm), at.addSecs(3599).toString(kClockForm)});
+    return reads;
 }
 
-} // namespace
+std::optional<QString> freeClockCode(const QDateTime& at, const QList<rt::RowSet>& answers, const QSet<QString>& taken)
+{
+    QSet<QString> held = taken;
+    for (const rt::RowSet& rows : answers)
+        for (int r = 1; r <= rows.rowCount(); ++r)
+            held.insert(rows.value(r, 1).isNull() ? QString() : rows.value(r, 1).toString().trimmed());
+    for (QDateTime s = at; s <= at.addSecs(3599); s = s.addSecs(1))
+        if (const QString code = s.toString(kClockForm); !held.contains(code))
+            return code;
+    return std::nullopt;
+}
+
+QString laterClockCode(rt::Transaction& t, const ShopScope& shop, const ClockColumns& columns, const QDateTime& at,
+                       const QSet<QString>& taken)
+{
+    // A day of seconds is more than any burst of saves can take.
+    for (int hour = 1; hour < 24; ++hour) {
+        const QDateTime from = at.addSecs(3600 * hour);
+        QList<rt::RowSet> answers;
+        if (t.selectMany(clockCodeReads(shop, columns, from), answers) != 0)
+            return {};
+        if (const std::optional<QString> free = freeClockCode(from, answers, taken))
+            return *free;
+    }
+    return {};
+}
 
 ShopUnit::ShopUnit(rt::Transaction& t) : ShopUnit(t, shopScope(t)) {}
 
@@ -86,9 +116,18 @@ void ShopUnit::writes(const QStringList& tables) { m_wantColumns += tables; }
 
 int ShopUnit::clockCodes(const QString& table, const QString& column, const QDateTime& at)
 {
-    const int index = read(clockRead(m_shop, table, column, at));
-    m_windows.insert(index, {table, column, at});
-    return index;
+    return clockCodes(ClockColumns{{table, column}}, at);
+}
+
+int ShopUnit::clockCodes(const ClockColumns& columns, const QDateTime& at)
+{
+    int first = -1;
+    for (const rt::Transaction::Query& q : clockCodeReads(m_shop, columns, at)) {
+        const int index = read(q);
+        first = first < 0 ? index : first;
+    }
+    m_windows.insert(first, {columns, at});
+    return first;
 }
 
 bool ShopUnit::send()
@@ -156,25 +195,11 @@ QString ShopUnit::clockCode(int at)
     const auto w = m_windows.constFind(at);
     if (w == m_windows.cend())
         return {};
-    rt::RowSet rows = answer(at);
-    // A day of seconds is more than any burst of saves can take.
-    for (int hour = 0; hour < 24; ++hour) {
-        const QDateTime from = w->at.addSecs(3600 * hour);
-        if (hour > 0) {
-            const rt::Transaction::Query q = clockRead(m_shop, w->table, w->column, from);
-            if (m_t.select(q.sql, q.params, rows) != 0)
-                return {};
-        }
-        QSet<QString> taken = m_given;
-        for (int r = 1; r <= rows.rowCount(); ++r)
-            taken.insert(rows.value(r, 1).isNull() ? QString() : rows.value(r, 1).toString().trimmed());
-        for (QDateTime s = from; s <= from.addSecs(3599); s = s.addSecs(1))
-            if (const QString code = s.toString(kClockForm); !taken.contains(code)) {
-                m_given.insert(code);
-                return code;
-            }
-    }
-    return {};
+    const std::optional<QString> free = freeClockCode(w->at, m_answers.mid(at, w->columns.size()), m_given);
+    const QString code = free ? *free : laterClockCode(m_t, m_shop, w->columns, w->at, m_given);
+    if (!code.isEmpty())
+        m_given.insert(code);
+    return code;
 }
 
 bool ShopUnit::refuse(const QString& text)
@@ -218,13 +243,12 @@ void ShopUnit::settle(int failedStep)
         return;
     if (failedStep >= 1 && failedStep <= m_steps.size()) {
         const Step& s = m_steps.at(failedStep - 1);
+        m_failureNumber = s.number;
         // A guard not met is no fault of the database: the data changed.
         if (s.guarded && m_t.sqlDBCode() == rt::sqlengine::kCodeRefused)
             m_refusal = s.refusal.isEmpty() ? rt::Transaction::rowsRefusedText() : s.refusal;
-        else {
+        else
             m_failure = s.failing;
-            m_failureNumber = s.number;
-        }
         return;
     }
     m_failure = m_failing;

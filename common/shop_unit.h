@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace rt {
 class RowWriter;
@@ -31,6 +33,19 @@ class RowWriter;
 //   if (!unit.run([&](brix::ShopUnit& u) { ...; return true; }))
 //       message = unit.refused() ? unit.refusal() : unit.failure() + why;
 namespace brix {
+
+// Codes made from the clock ("yyyyMMddhhmmss"), which a unit reads a window
+// of at once: the codes of the hour of seconds from at that each table's
+// column (table, column) holds in the shop, one read each.
+using ClockColumns = QList<std::pair<QString, QString>>;
+QList<rt::Transaction::Query> clockCodeReads(const ShopScope& shop, const ClockColumns& columns, const QDateTime& at);
+// The first second of that hour that none of the answers holds, nor taken.
+std::optional<QString> freeClockCode(const QDateTime& at, const QList<rt::RowSet>& answers,
+                                     const QSet<QString>& taken = {});
+// The first free second from the hour after the one read (all its seconds
+// taken), an hour a round trip; "" when a read fails.
+QString laterClockCode(rt::Transaction& t, const ShopScope& shop, const ClockColumns& columns, const QDateTime& at,
+                       const QSet<QString>& taken = {});
 
 class ShopUnit {
 public:
@@ -59,6 +74,7 @@ public:
     // The codes ("yyyyMMddhhmmss") table.column holds in the shop in the
     // hour of seconds from at: the index for clockCode().
     int clockCodes(const QString& table, const QString& column, const QDateTime& at);
+    int clockCodes(const ClockColumns& columns, const QDateTime& at);
     // Sends what was asked since the last send. False when a read failed:
     // the status says why.
     bool send();
@@ -112,7 +128,7 @@ private:
     QList<std::pair<QString, int>> m_wantKeys;
     QStringList m_wantColumns;
     struct Window {
-        QString table, column;
+        ClockColumns columns;
         QDateTime at;
     };
     QHash<int, Window> m_windows;

@@ -419,17 +419,13 @@ Rows ShopDataService::options(const QStringList& ids) const
     return answer(sql, params);
 }
 
-namespace {
-
-void accountRow(rt::RowWriter& w, const AccountPosting& p)
+void ShopDataService::accountRow(rt::RowWriter& w, const AccountPosting& p)
 {
     w.set("NDate", p.ndate).set("StoreName", p.storeName).set("AccNo", p.accNo);
     w.set("DataType", p.dataType).set("DataFrom", p.dataFrom).set("BillNO", p.billNo).set("CustID", p.custId);
     w.set("CustName", p.custName).set("PayType", p.payType).set("AccMoney", p.accMoney).set("Rem", p.rem);
     w.set("RcdMan", p.rcdMan);
 }
-
-} // namespace
 
 bool ShopDataService::postAccount(const AccountPosting& p, QString* error) const
 {

@@ -13,7 +13,8 @@
 
 namespace rt {
 class DataStore;
-}
+class RowWriter;
+} // namespace rt
 namespace brix {
 class ShopUnit;
 }
@@ -294,6 +295,8 @@ public:
     bool postAccount(const AccountPosting& p, QString* error = nullptr) const;
     // The same with a unit's commit, under a key of T_AccountBook it took.
     static bool postAccountLater(brix::ShopUnit& u, const AccountPosting& p);
+    // The posting's columns, its key and shop apart.
+    static void accountRow(rt::RowWriter& w, const AccountPosting& p);
     // Moves the stock of one address by its quantity: of several rows the
     // one with the smallest key, a new row when there is none. Joins the
     // caller's unit of work, else runs in one of its own.
