@@ -67,15 +67,6 @@ MemberAccount::Lookup lookupBy(rt::Transaction& t, const brix::ShopScope& shop, 
     return out;
 }
 
-MemberAccount::Result failed(rt::Transaction& t, int step)
-{
-    MemberAccount::Result r;
-    r.outcome = MemberAccount::Outcome::Failed;
-    r.step = step;
-    r.error = t.sqlErrText();
-    return r;
-}
-
 // The member's amount (a null counts as 0) read with the unit's lock, and
 // the key of its history row: the index of the read.
 int readAmount(brix::ShopUnit& u, const QString& column, const QString& custId, const QString& history)
@@ -226,41 +217,50 @@ const QStringList& MemberAccount::cardTables(bool chain)
 MemberAccount::Result MemberAccount::changeCard(rt::Transaction& t, const QString& oldId, const QString& newId,
                                                 qint32 shopKey)
 {
-    rt::UnitOfWork unit(t);
     const brix::ShopScope shop = brix::shopScope(shopKey, t);
+    const QStringList& tables = cardTables(shop.active);
+    const bool kept = t.hasAddedTable(bizcore::detail::keptPartnerTable);
     Result r;
-    // Counted inside the unit, so no other client takes the number between
-    // the count and the move; a failed count blocks the change.
-    QList<rt::Value> row;
-    if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                     shop.bound({newId}), row)
-        != 0)
-        return failed(t, 0);
-    if (row.first().toLong() > 0) {
-        r.outcome = Outcome::Refused;
+    brix::ShopUnit unit(t, shop);
+    const bool done = unit.run(
+        [&](brix::ShopUnit& u) {
+            r = Result();
+            // Counted inside the unit, so no other client takes the number
+            // between the count and the move; a failed count blocks the change.
+            u.failing(QString(), 0);
+            const int taken = u.read(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ?%1"), {newId});
+            if (!u.send())
+                return false;
+            if (u.first(taken).value(0).toLong() > 0) {
+                r.outcome = Outcome::Refused;
+                return false;
+            }
+            // A history table without rows of the member is no failure; the
+            // member row itself must move.
+            for (int i = 0; i < tables.size(); ++i) {
+                u.failing(QString(), i + 1);
+                if (!u.later(QStringLiteral("UPDATE ") + tables.at(i)
+                                 + QStringLiteral(" SET CustID = ? WHERE CustID = ?%1"),
+                             {newId, oldId}, i == 0 ? 1 : -1))
+                    return false;
+            }
+            // The totals kept by month belong to the codes as they were:
+            // both customers' go, and their next rebuild counts from nothing.
+            u.failing(QString(), int(tables.size()));
+            return !kept
+                || u.later(QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN ('C', 'B') AND (Code = ? OR Code "
+                                          "= ?)%1"),
+                           {oldId, newId});
+        },
+        1);
+    if (r.outcome == Outcome::Refused)
+        return r;
+    if (!done) {
+        r.outcome = Outcome::Failed;
+        r.step = unit.failureNumber();
+        r.error = unit.refused() ? unit.refusal() : t.sqlErrText();
         return r;
     }
-    const QStringList& tables = cardTables(shop.active);
-    for (int i = 0; i < tables.size(); ++i) {
-        const int rc =
-            t.execute(QStringLiteral("UPDATE ") + tables.at(i) + QStringLiteral(" SET CustID = ? WHERE CustID = ?")
-                          + shop.andCond(),
-                      shop.bound({newId, oldId}));
-        // A history table without rows of the member is no failure; the
-        // member row itself must move.
-        if (rc < 0 || (i == 0 && t.sqlNRows() != 1))
-            return failed(t, i + 1);
-    }
-    // The totals kept by month belong to the codes as they were: both
-    // customers' go, and their next rebuild counts from nothing.
-    if (t.hasAddedTable(bizcore::detail::keptPartnerTable)
-        && t.execute(QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN ('C', 'B') AND (Code = ? OR Code = ?)")
-                         + shop.andCond(),
-                     shop.bound({oldId, newId}))
-            < 0)
-        return failed(t, tables.size());
-    if (!unit.commit())
-        return failed(t, tables.size());
     r.outcome = Outcome::Done;
     return r;
 }

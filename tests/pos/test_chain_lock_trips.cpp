@@ -3,10 +3,11 @@
 // through them), walked from the chain demo's shop 1 as its staff work: the
 // desk's till, then a sale, a return, a member's top-up and points, cash in
 // and out, a daily income and expense, the month's salaries, a serial's
-// exchange and the handover, each by the button or key that saves it. Every
-// unit ends within 3 trips of the one that took the lock, and stores what
-// it should.
+// exchange, the handover and a card change, each by the button or key that
+// saves it. Every unit ends within 3 trips of the one that took the lock,
+// and stores what it should.
 
+#include "business/till/w_pos_hk.h"
 #include "business/till/w_pos_hycz.h"
 #include "business/till/w_pos_hyjf.h"
 #include "pos/cash/daily_book.h"
@@ -353,6 +354,22 @@ private slots:
         QCOMPARE(owner("SELECT COUNT(*) FROM T_Recharge WHERE RegID = '1' AND RcdMan = 'admin' AND "
                        "COALESCE(IsEndDay, 0) = 0"),
                  QStringLiteral("0"));
+
+        // 会员换卡: the member's rows and history move to the new number.
+        till->sle_card->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(till->sle_card, QStringLiteral("V0003"));
+        press(till->sle_card, Qt::Key_Return);
+        const QString history = owner("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND CustID = 'V0003'");
+        inDialog<::w_pos_hk>(till, QStringLiteral("m_会员换卡"), [](::w_pos_hk* w) {
+            QTest::keyClicks(w->em_kh, QStringLiteral("90003"));
+            w->cb_ok->triggerClicked();
+        });
+        units(QStringLiteral("会员换卡 确定"));
+        QVERIFY(cleared().size() <= 1);
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_Customer WHERE RegID = '1' AND CustID IN ('V0003', '90003') "
+                       "GROUP BY CustID"),
+                 QStringLiteral("1"));
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND CustID = '90003'"), history);
     }
 };
 
