@@ -4,9 +4,12 @@
 #include "business/stock/kept_balances.h"
 #include "common/keys.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
+
+#include <functional>
 
 namespace bizcore {
 
@@ -64,47 +67,58 @@ MemberAccount::Lookup lookupBy(rt::Transaction& t, const brix::ShopScope& shop, 
     return out;
 }
 
-MemberAccount::Result failed(rt::Transaction& t, int step)
+// The member's amount (a null counts as 0) read with the unit's lock, and
+// the key of its history row: the index of the read.
+int readAmount(brix::ShopUnit& u, const QString& column, const QString& custId, const QString& history)
+{
+    const int at = u.read(
+        QStringLiteral("SELECT COALESCE(%2, 0) FROM T_Customer WHERE CustID = ?%1").arg(QStringLiteral("%1"), column),
+        {custId});
+    u.keys(history);
+    u.writes({history});
+    return at;
+}
+
+// A change of a member's amount in one unit: step 1 the member's row
+// changed by the statement (guarded to change it alone; %1 the shop's
+// condition), step 2 its history row under the key the unit took. decide
+// gives the statement's values from the amount read, or refuses.
+MemberAccount::Result changeAmount(rt::Transaction& t, const brix::ShopScope& shop, const QString& column,
+                                   const QString& custId, rt::RowWriter& record,
+                                   const std::function<bool(MemberAccount::Result&)>& decide, const QString& sql,
+                                   const std::function<QList<rt::Value>()>& params)
 {
     MemberAccount::Result r;
-    r.outcome = MemberAccount::Outcome::Failed;
-    r.step = step;
-    r.error = t.sqlErrText();
-    return r;
-}
-
-// The next key of a history table, read inside the unit.
-bool nextIid(rt::Transaction& t, const QString& table, qint64& iid)
-{
-    iid = brix::nextKey(t, table);
-    return iid > 0;
-}
-
-// A decimal read inside the unit; a null counts as 0. False when the member
-// is not there or the read failed.
-bool readAmount(rt::Transaction& t, const brix::ShopScope& shop, const QString& column, const QString& custId,
-                rt::Decimal& out)
-{
-    QList<rt::Value> row;
-    if (t.selectInto(QStringLiteral("SELECT COALESCE(") + column
-                         + QStringLiteral(", 0) FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                     shop.bound({custId}), row)
-        != 0)
-        return false;
-    out = row.first().toDecimal();
-    return true;
-}
-
-// Step 2 of a change: its history row under the next key, then the commit.
-MemberAccount::Result recordAndCommit(rt::Transaction& t, const brix::ShopScope& shop, rt::UnitOfWork& unit,
-                                      MemberAccount::Result r, rt::RowWriter& record)
-{
-    if (!nextIid(t, record.table(), r.iid))
-        return failed(t, 2);
-    record.set(QStringLiteral("IID"), r.iid);
-    shop.write(record);
-    if (record.insert() != 0 || !unit.commit())
-        return failed(t, 2);
+    brix::ShopUnit unit(t, shop);
+    const bool done = unit.run(
+        [&](brix::ShopUnit& u) {
+            r = MemberAccount::Result();
+            u.failing(QString(), 1);
+            const int at = readAmount(u, column, custId, record.table());
+            if (!u.send())
+                return false;
+            const QList<rt::Value> row = u.first(at);
+            if (row.isEmpty())
+                return false;
+            r.before = row.first().toDecimal();
+            if (!decide(r))
+                return false;
+            if (!u.later(sql, params(), 1))
+                return false;
+            u.failing(QString(), 2);
+            r.iid = u.key(record.table());
+            record.set(QStringLiteral("IID"), r.iid);
+            return r.iid > 0 && u.insertLater(record);
+        },
+        1);
+    if (r.outcome == MemberAccount::Outcome::Refused)
+        return r;
+    if (!done) {
+        r.outcome = MemberAccount::Outcome::Failed;
+        r.step = unit.failureNumber() > 0 ? unit.failureNumber() : 1;
+        r.error = unit.refused() ? unit.refusal() : t.sqlErrText();
+        return r;
+    }
     r.outcome = MemberAccount::Outcome::Done;
     return r;
 }
@@ -137,57 +151,54 @@ MemberAccount::Result MemberAccount::addPoints(rt::Transaction& t, const QString
                                                const rt::Decimal& change, const QString& rem, const QString& user,
                                                qint32 shopKey)
 {
-    rt::UnitOfWork unit(t);
     const brix::ShopScope shop = brix::shopScope(shopKey, t);
-    Result r;
-    if (!readAmount(t, shop, QStringLiteral("Jf"), custId, r.before))
-        return failed(t, 1);
-    r.after = r.before + change;
-    if (r.after < rt::Decimal(0)) {
-        r.outcome = Outcome::Refused;
-        return r;
-    }
-    // The guard repeats the rule in the statement itself.
-    if (t.execute(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ? AND "
-                                 "COALESCE(Jf, 0) + ? >= 0")
-                      + shop.andCond(),
-                  shop.bound({change, custId, change}))
-            != 0
-        || t.sqlNRows() != 1)
-        return failed(t, 1);
     rt::RowWriter record(t, QStringLiteral("T_Cust_Jf"));
     record.set("NDate", rt::now()).set("CustID", custId).set("CustName", custName).set("Jf", change);
     record.set("Rem", rem).set("RcdName", user);
-    return recordAndCommit(t, shop, unit, r, record);
+    // The guard repeats the rule in the statement itself.
+    return changeAmount(
+        t, shop, QStringLiteral("Jf"), custId, record,
+        [&](Result& r) {
+            r.after = r.before + change;
+            if (r.after >= rt::Decimal(0))
+                return true;
+            r.outcome = Outcome::Refused;
+            return false;
+        },
+        QStringLiteral(
+            "UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ? AND COALESCE(Jf, 0) + ? >= 0%1"),
+        [&] {
+            return QList<rt::Value>{change, custId, change};
+        });
 }
 
 MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& custId, const QString& custName,
                                            const rt::Decimal& topUp, const rt::Decimal& bonus, const QString& rem,
                                            const QString& user, qint32 shopKey)
 {
-    rt::UnitOfWork unit(t);
     const brix::ShopScope shop = brix::shopScope(shopKey, t);
     const QString balance = balanceColumn(shop);
-    Result r;
     const rt::Decimal added = topUp + bonus;
-    if (!readAmount(t, shop, balance, custId, r.before))
-        return failed(t, 1);
-    r.after = r.before + added;
-    if (t.execute(QStringLiteral("UPDATE T_Customer SET %1 = COALESCE(%1, 0) + ? WHERE CustID = ?%2")
-                      .arg(balance, shop.andCond()),
-                  shop.bound({added, custId}))
-            != 0
-        || t.sqlNRows() != 1)
-        return failed(t, 1);
     rt::RowWriter record(t, QStringLiteral("T_Recharge"));
-    record.set("NDate", rt::now()).set("CustID", custId).set("CustName", custName).set("PreMoney", r.before);
-    record.set("CzMoney", topUp).set("ZsMoney", bonus).set("YeMoney", r.after).set("Rem", rem);
+    record.set("NDate", rt::now()).set("CustID", custId).set("CustName", custName);
+    record.set("CzMoney", topUp).set("ZsMoney", bonus).set("Rem", rem);
     // A chain's top-up waits for the shift's handover (IsEndDay) under its cashier.
     if (shop.active)
         record.set("RcdMan", user).set("IsEndDay", 0);
     else
         record.set("RcdName", user);
-    return recordAndCommit(t, shop, unit, r, record);
+    return changeAmount(
+        t, shop, balance, custId, record,
+        [&](Result& r) {
+            r.after = r.before + added;
+            record.set("PreMoney", r.before).set("YeMoney", r.after);
+            return true;
+        },
+        QStringLiteral("UPDATE T_Customer SET %2 = COALESCE(%2, 0) + ? WHERE CustID = ?%1")
+            .arg(QStringLiteral("%1"), balance),
+        [&] {
+            return QList<rt::Value>{added, custId};
+        });
 }
 
 const QStringList& MemberAccount::cardTables(bool chain)
@@ -206,41 +217,50 @@ const QStringList& MemberAccount::cardTables(bool chain)
 MemberAccount::Result MemberAccount::changeCard(rt::Transaction& t, const QString& oldId, const QString& newId,
                                                 qint32 shopKey)
 {
-    rt::UnitOfWork unit(t);
     const brix::ShopScope shop = brix::shopScope(shopKey, t);
+    const QStringList& tables = cardTables(shop.active);
+    const bool kept = t.hasAddedTable(bizcore::detail::keptPartnerTable);
     Result r;
-    // Counted inside the unit, so no other client takes the number between
-    // the count and the move; a failed count blocks the change.
-    QList<rt::Value> row;
-    if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                     shop.bound({newId}), row)
-        != 0)
-        return failed(t, 0);
-    if (row.first().toLong() > 0) {
-        r.outcome = Outcome::Refused;
+    brix::ShopUnit unit(t, shop);
+    const bool done = unit.run(
+        [&](brix::ShopUnit& u) {
+            r = Result();
+            // Counted inside the unit, so no other client takes the number
+            // between the count and the move; a failed count blocks the change.
+            u.failing(QString(), 0);
+            const int taken = u.read(QStringLiteral("SELECT COUNT(*) FROM T_Customer WHERE CustID = ?%1"), {newId});
+            if (!u.send())
+                return false;
+            if (u.first(taken).value(0).toLong() > 0) {
+                r.outcome = Outcome::Refused;
+                return false;
+            }
+            // A history table without rows of the member is no failure; the
+            // member row itself must move.
+            for (int i = 0; i < tables.size(); ++i) {
+                u.failing(QString(), i + 1);
+                if (!u.later(QStringLiteral("UPDATE ") + tables.at(i)
+                                 + QStringLiteral(" SET CustID = ? WHERE CustID = ?%1"),
+                             {newId, oldId}, i == 0 ? 1 : -1))
+                    return false;
+            }
+            // The totals kept by month belong to the codes as they were:
+            // both customers' go, and their next rebuild counts from nothing.
+            u.failing(QString(), int(tables.size()));
+            return !kept
+                || u.later(QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN ('C', 'B') AND (Code = ? OR Code "
+                                          "= ?)%1"),
+                           {oldId, newId});
+        },
+        1);
+    if (r.outcome == Outcome::Refused)
+        return r;
+    if (!done) {
+        r.outcome = Outcome::Failed;
+        r.step = unit.failureNumber();
+        r.error = unit.refused() ? unit.refusal() : t.sqlErrText();
         return r;
     }
-    const QStringList& tables = cardTables(shop.active);
-    for (int i = 0; i < tables.size(); ++i) {
-        const int rc =
-            t.execute(QStringLiteral("UPDATE ") + tables.at(i) + QStringLiteral(" SET CustID = ? WHERE CustID = ?")
-                          + shop.andCond(),
-                      shop.bound({newId, oldId}));
-        // A history table without rows of the member is no failure; the
-        // member row itself must move.
-        if (rc < 0 || (i == 0 && t.sqlNRows() != 1))
-            return failed(t, i + 1);
-    }
-    // The totals kept by month belong to the codes as they were: both
-    // customers' go, and their next rebuild counts from nothing.
-    if (t.hasAddedTable(bizcore::detail::keptPartnerTable)
-        && t.execute(QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN ('C', 'B') AND (Code = ? OR Code = ?)")
-                         + shop.andCond(),
-                     shop.bound({oldId, newId}))
-            < 0)
-        return failed(t, tables.size());
-    if (!unit.commit())
-        return failed(t, tables.size());
     r.outcome = Outcome::Done;
     return r;
 }

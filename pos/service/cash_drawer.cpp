@@ -1,6 +1,7 @@
 #include "business/documents/number_service.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/core/format.h"
 #include "runtime/sql/row_writer.h"
@@ -22,31 +23,6 @@ QDateTime wholeSeconds(const QDateTime& t)
     return QDateTime(t.date(), QTime(time.hour(), time.minute(), time.second()));
 }
 
-// A cash row of the drawer: a movement or a hand-in. The amount is signed as
-// the drawer sees it; the number is the clock's, moved on to the next free
-// second of the shop.
-bool writeCashRow(const QDateTime& at, int flag, const QString& custName, const Decimal& amount, const QString& rem,
-                  const QString& account, QString* billNo)
-{
-    *billNo = bizcore::NumberService::clockCode(QStringLiteral("T_BillOutPay"), QStringLiteral("BillNO"), at);
-    const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_BillOutPay"));
-    if (billNo->isEmpty() || iid <= 0)
-        return false;
-    const int month = int(gv_month);
-    rt::RowWriter p(db(), QStringLiteral("T_BillOutPay"));
-    p.set("IID", iid).set("BillNO", *billNo).set("NYear", int(gv_year)).set("NMonth", month);
-    p.set("Jd", (month - 1) / 3 + 1).set("NDate", at).set("BillDate", at).set("CustID", QString());
-    p.set("CustName", custName).set("SalesmanName", QString()).set("PayTypeName", QString());
-    p.set("RcdMan", gs_username).set("PayMoney", amount).set("Rem", rem).set("PayBillNO", *billNo);
-    p.set("PayBillDate", at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))).set("Bank", QString());
-    p.set("InvBillNO", QString()).set("InvMoney", Decimal(0)).set("Zh", account);
-    for (const char* zero : {"Zje", "Ml", "Yfje", "Zl", "Hyk", "Yhq", "Qtzfje"})
-        p.set(QString::fromLatin1(zero), Decimal(0));
-    p.set("Xj", amount).set("Qtzffs", QString()).set("PayFlag", flag);
-    brix::shopScope().write(p);
-    return p.insert() == 0;
-}
-
 // The rows of a statement within the shop (%1 the shop's condition; its
 // value bound after params).
 Rows shopRows(const QString& sql, const QList<Value>& params)
@@ -57,6 +33,19 @@ Rows shopRows(const QString& sql, const QList<Value>& params)
     if (!r.ok)
         r.error = db().sqlErrText();
     return r;
+}
+
+// The drawer movement a daily entry wrote: what follows "FROM
+// T_BillOutPay", with its values.
+rt::Transaction::Query heldMovement(const brix::ShopScope& shop, qint64 entry)
+{
+    QList<Value> params{entry};
+    shop.bind(params);
+    shop.bind(params);
+    return {QStringLiteral(" WHERE BillNO = (SELECT CashBillNO FROM T_DailyBook WHERE IID = ?%1) AND PayFlag IN (1, "
+                           "2)%1")
+                .arg(shop.andCond()),
+            params};
 }
 
 CashOutcome outcome(CashOutcome::Kind kind, const QString& message, int step = 0)
@@ -114,102 +103,175 @@ ShiftFigures ShopDataService::shiftFigures(const QString& userId, const QString&
     return f;
 }
 
+ShopDataService::DrawerReads ShopDataService::drawerReads(brix::ShopUnit& u, bool figures, const QDateTime& at,
+                                                          qint64 entry)
+{
+    DrawerReads r;
+    if (figures) {
+        r.last = u.read(lastHandoverQuery(gs_userid));
+        r.drawer = u.read(drawerTotalsQuery(gs_username));
+    }
+    r.entry = entry;
+    if (entry > 0) {
+        const rt::Transaction::Query held = heldMovement(u.shop(), entry);
+        r.held = u.read({QStringLiteral("SELECT COALESCE(IsEndDay, 0), PayFlag, COALESCE(Xj, 0), RcdMan FROM "
+                                        "T_BillOutPay")
+                             + held.sql,
+                         held.params});
+    }
+    if (at.isValid()) {
+        r.codes = u.clockCodes(QStringLiteral("T_BillOutPay"), QStringLiteral("BillNO"), wholeSeconds(at));
+        u.keys(QStringLiteral("T_BillOutPay"));
+        u.writes({QStringLiteral("T_BillOutPay")});
+    }
+    return r;
+}
+
+ShiftFigures ShopDataService::shiftFiguresOf(const brix::ShopUnit& u, const DrawerReads& r)
+{
+    ShiftFigures f;
+    const QList<Value> last = u.first(r.last);
+    const QList<Value> totals = u.first(r.drawer);
+    f.drawer.ok = totals.size() == 4;
+    if (!last.isEmpty()) {
+        f.preDate = last.value(0).toDateTime();
+        f.preMoney = dec(last.value(1));
+    }
+    f.drawer.deposits = dec(totals.value(0));
+    f.drawer.withdrawals = dec(totals.value(1));
+    f.drawer.cash = dec(totals.value(2));
+    f.drawer.topUps = dec(totals.value(3));
+    // The movement the unit takes away counts no more.
+    const rt::RowSet& held = u.answer(r.held);
+    for (int i = 1; i <= held.rowCount(); ++i) {
+        if (held.value(i, 1).toLong() != 0 || held.value(i, 4).toString() != gs_username)
+            continue;
+        if (held.value(i, 2).toLong() == 1)
+            f.drawer.deposits -= dec(held.value(i, 3));
+        else
+            f.drawer.withdrawals += dec(held.value(i, 3));
+    }
+    return f;
+}
+
+bool ShopDataService::cashRowLater(brix::ShopUnit& u, const DrawerReads& r, const QDateTime& at, int flag,
+                                   const QString& custName, const Decimal& amount, const QString& rem,
+                                   const QString& account, QString* billNo)
+{
+    *billNo = u.clockCode(r.codes);
+    const qint64 iid = u.key(QStringLiteral("T_BillOutPay"));
+    if (billNo->isEmpty() || iid <= 0)
+        return false;
+    const QDateTime moment = wholeSeconds(at);
+    const int month = int(gv_month);
+    rt::RowWriter p(u.t(), QStringLiteral("T_BillOutPay"));
+    p.set("IID", iid).set("BillNO", *billNo).set("NYear", int(gv_year)).set("NMonth", month);
+    p.set("Jd", (month - 1) / 3 + 1).set("NDate", moment).set("BillDate", moment).set("CustID", QString());
+    p.set("CustName", custName).set("SalesmanName", QString()).set("PayTypeName", QString());
+    p.set("RcdMan", gs_username).set("PayMoney", amount).set("Rem", rem).set("PayBillNO", *billNo);
+    p.set("PayBillDate", moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))).set("Bank", QString());
+    p.set("InvBillNO", QString()).set("InvMoney", Decimal(0)).set("Zh", account);
+    for (const char* zero : {"Zje", "Ml", "Yfje", "Zl", "Hyk", "Yhq", "Qtzfje"})
+        p.set(QString::fromLatin1(zero), Decimal(0));
+    p.set("Xj", amount).set("Qtzffs", QString()).set("PayFlag", flag);
+    return u.insertLater(p);
+}
+
+namespace {
+
+// A withdrawal is judged on the drawer of this moment: another till of the
+// same cashier may have taken cash out since the window opened.
+bool withinDrawer(brix::ShopUnit& u, const ShopDataService::DrawerReads& r, const Decimal& amount)
+{
+    const ShiftFigures f = ShopDataService::shiftFiguresOf(u, r);
+    if (!f.drawer.ok)
+        return false;
+    if (amount > f.total())
+        return u.refuse(overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), f.total()));
+    return true;
+}
+
+CashOutcome settled(const brix::ShopUnit& u, bool done, CashOutcome out)
+{
+    if (done) {
+        out.kind = CashOutcome::Done;
+        out.message.clear();
+    } else if (out.kind == CashOutcome::Failed && u.refused()) {
+        out.kind = CashOutcome::Refused;
+        out.message = u.refusal();
+    } else if (out.kind == CashOutcome::Failed) {
+        out.message = ShopDataService::failedWithReason(u.failure());
+        out.step = u.failureNumber();
+    }
+    return out;
+}
+
+} // namespace
+
+bool ShopDataService::drawerForEntry(brix::ShopUnit& u, const DrawerReads& r, bool cash, int flag,
+                                     const Decimal& amount, const QString& rem, const QDateTime& now, QString* billNo)
+{
+    billNo->clear();
+    if (r.held >= 0) {
+        const rt::RowSet& held = u.answer(r.held);
+        for (int i = 1; i <= held.rowCount(); ++i)
+            if (held.value(i, 1).toLong() != 0)
+                return u.refuse(QStringLiteral("该笔现金已经交班，不能再修改或删除！"));
+        const rt::Transaction::Query movement = heldMovement(u.shop(), r.entry);
+        if (held.rowCount() > 0 && !u.later(QStringLiteral("DELETE FROM T_BillOutPay") + movement.sql, movement.params))
+            return false;
+    }
+    if (!cash || amount.isZero())
+        return true;
+    const bool withdrawal = flag == 2;
+    if (withdrawal && !withinDrawer(u, r, amount))
+        return false;
+    return cashRowLater(u, r, now, withdrawal ? 2 : 1,
+                        withdrawal ? QStringLiteral("中途出款") : QStringLiteral("中途入款"),
+                        withdrawal ? -amount : amount, rem, QString(), billNo);
+}
+
 CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
 {
     const bool withdrawal = m.flag == 2;
-    const QDateTime at = wholeSeconds(m.now);
-    CashOutcome out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功！"));
-    const bool done = rt::UnitOfWork::run(db(), [&] {
-        out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功！"));
-        if (withdrawal) {
-            // Judged on the drawer of this moment: another till of the same
-            // cashier may have taken cash out since the window opened.
-            const ShiftFigures f = shiftFigures(gs_userid, gs_username);
-            if (!f.drawer.ok)
-                return false;
-            if (m.amount > f.total()) {
-                out = outcome(CashOutcome::Refused,
-                              overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), f.total()));
-                return false;
-            }
-        }
-        return writeCashRow(at, withdrawal ? 2 : 1,
+    brix::ShopUnit unit(db());
+    CashOutcome out = outcome(CashOutcome::Failed, QString());
+    const bool done = unit.run([&](brix::ShopUnit& u) {
+        u.failing(QStringLiteral("支付数据保存没有成功！"));
+        const DrawerReads r = drawerReads(u, withdrawal, m.now);
+        if (!u.send())
+            return false;
+        if (withdrawal && !withinDrawer(u, r, m.amount))
+            return false;
+        return cashRowLater(u, r, m.now, withdrawal ? 2 : 1,
                             withdrawal ? QStringLiteral("中途出款") : QStringLiteral("中途入款"),
                             withdrawal ? -m.amount : m.amount, m.rem, QString(), &out.billNo);
     });
-    if (done) {
-        out.kind = CashOutcome::Done;
-        out.message.clear();
-    } else if (out.kind == CashOutcome::Failed) {
-        out.message = failedWithReason(out.message);
-    }
-    return out;
+    return settled(unit, done, out);
 }
 
 bool ShopDataService::isCashWay(const QString& payType) { return payType.trimmed() == QStringLiteral("现金"); }
-
-// A daily entry paid in cash moves the drawer exactly as a mid-shift deposit
-// or withdrawal does, so that the movement list, the drawer and the handover
-// count it with no rule of their own.
-CashOutcome ShopDataService::moveDrawerForEntry(const QString& heldBillNo, bool cash, int flag, const Decimal& amount,
-                                                const QString& rem, const QDateTime& now) const
-{
-    const brix::ShopScope shop = brix::shopScope();
-    CashOutcome out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功！"));
-    const bool done = rt::UnitOfWork::run(db(), [&] {
-        out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功！"));
-        out.billNo.clear();
-        if (!heldBillNo.isEmpty()) {
-            const QString which = QStringLiteral(" WHERE BillNO = ? AND PayFlag IN (1, 2)%1").arg(shop.andCond());
-            rt::RowSet held;
-            if (db().select(QStringLiteral("SELECT COALESCE(IsEndDay, 0) AS IsEndDay FROM T_BillOutPay") + which,
-                            shop.bound({heldBillNo}), held)
-                == -1)
-                return false;
-            if (held.rowCount() > 0 && held.value(1, 1).toLong() != 0) {
-                out = outcome(CashOutcome::Refused, QStringLiteral("该笔现金已经交班，不能再修改或删除！"));
-                return false;
-            }
-            if (db().execute(QStringLiteral("DELETE FROM T_BillOutPay") + which, shop.bound({heldBillNo})) == -1)
-                return false;
-        }
-        if (!cash || amount.isZero())
-            return true;
-        const bool withdrawal = flag == 2;
-        if (withdrawal) {
-            const ShiftFigures f = shiftFigures(gs_userid, gs_username);
-            if (!f.drawer.ok)
-                return false;
-            if (amount > f.total()) {
-                out = outcome(CashOutcome::Refused,
-                              overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), f.total()));
-                return false;
-            }
-        }
-        return writeCashRow(wholeSeconds(now), withdrawal ? 2 : 1,
-                            withdrawal ? QStringLiteral("中途出款") : QStringLiteral("中途入款"),
-                            withdrawal ? -amount : amount, rem, QString(), &out.billNo);
-    });
-    if (done) {
-        out.kind = CashOutcome::Done;
-        out.message.clear();
-    } else if (out.kind == CashOutcome::Failed) {
-        out.message = failedWithReason(out.message);
-    }
-    return out;
-}
 
 CashOutcome ShopDataService::closeShift(const Handover& h) const
 {
     const QDateTime at = wholeSeconds(h.now);
     CashOutcome out;
-    const brix::ShopScope shop = brix::shopScope();
-    const bool done = rt::UnitOfWork::run(db(), [&] {
-        out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功1！"), 1);
+    brix::ShopUnit unit(db());
+    const bool done = unit.run([&](brix::ShopUnit& u) {
+        out = outcome(CashOutcome::Failed, QString());
+        u.failing(QStringLiteral("支付数据保存没有成功1！"), 1);
         // The figures of this moment, under the lock: a sale, movement or
         // top-up that arrived since the window opened is shown, not closed
         // uncounted.
-        const ShiftFigures now = shiftFigures(gs_userid, gs_username);
+        const bool submits = !h.submit.isZero();
+        const DrawerReads r = drawerReads(u, true, submits ? at : QDateTime());
+        if (submits)
+            u.keys(QStringLiteral("T_AccountBook"));
+        u.keys(QStringLiteral("T_UserAccount"));
+        u.writes({QStringLiteral("T_AccountBook"), QStringLiteral("T_UserAccount")});
+        if (!u.send())
+            return false;
+        const ShiftFigures now = shiftFiguresOf(u, r);
         if (!now.drawer.ok)
             return false;
         if (!now.sameAs(h.shown)) {
@@ -218,32 +280,26 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
             return false;
         }
         const Decimal total = now.total();
-        if (h.submit > total) {
-            out = outcome(CashOutcome::Refused, overDrawer(QStringLiteral("上交现金不能大于钱柜总现金！"), total));
-            return false;
-        }
-        if (!h.submit.isZero()) {
-            if (!writeCashRow(at, 3, QStringLiteral("上交现金"), -h.submit, h.rem, h.account, &out.billNo))
+        if (h.submit > total)
+            return u.refuse(overDrawer(QStringLiteral("上交现金不能大于钱柜总现金！"), total));
+        if (submits) {
+            if (!cashRowLater(u, r, at, 3, QStringLiteral("上交现金"), -h.submit, h.rem, h.account, &out.billNo))
                 return false;
             const QString rem = h.rem.isEmpty() ? gs_username + QStringLiteral("上交营业款") : h.rem;
-            AccountPosting a{at,         h.store,    h.account,   QStringLiteral("收入"), QStringLiteral("收银交班"),
-                             out.billNo, QString(),  gs_username, QStringLiteral("现金"), h.submit,
-                             rem,        gs_username};
-            if (!postAccount(a))
+            if (!postAccountLater(u,
+                                  {at, h.store, h.account, QStringLiteral("收入"), QStringLiteral("收银交班"),
+                                   out.billNo, QString(), gs_username, QStringLiteral("现金"), h.submit, rem,
+                                   gs_username}))
                 return false;
         }
 
-        out = outcome(CashOutcome::Failed, QStringLiteral("支付数据保存没有成功2！"), 2);
-        const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_UserAccount"));
-        if (iid <= 0)
-            return false;
-        rt::RowWriter u(db(), QStringLiteral("T_UserAccount"));
-        u.set("IID", iid).set("UserID", gs_userid).set("UserName", gs_username).set("NDate", at);
-        u.set("Zh", h.account).set("PreMoney", now.preMoney).set("InMoney", now.drawer.deposits);
-        u.set("OutMoney", now.drawer.withdrawals).set("Cash", now.drawer.cash).set("TotalMoney", total);
-        u.set("SubmitMoney", h.submit).set("Balance", total - h.submit);
-        shop.write(u);
-        if (u.insert() != 0)
+        u.failing(QStringLiteral("支付数据保存没有成功2！"), 2);
+        rt::RowWriter w(db(), QStringLiteral("T_UserAccount"));
+        w.set("IID", u.key(QStringLiteral("T_UserAccount"))).set("UserID", gs_userid).set("UserName", gs_username);
+        w.set("NDate", at).set("Zh", h.account).set("PreMoney", now.preMoney).set("InMoney", now.drawer.deposits);
+        w.set("OutMoney", now.drawer.withdrawals).set("Cash", now.drawer.cash).set("TotalMoney", total);
+        w.set("SubmitMoney", h.submit).set("Balance", total - h.submit);
+        if (!u.insertLater(w))
             return false;
 
         // Exactly the rows counted: the lock kept every other writer out since.
@@ -252,24 +308,17 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
             const char* text;
         } marks[] = {{"T_BillOutPay", "收款数据日结没有成功3！"}, {"T_Recharge", "会员日结没有成功4！"}};
         int step = 3;
-        for (const auto& m : marks) {
-            out = outcome(CashOutcome::Failed, QString::fromUtf8(m.text), step++);
-            if (db().execute(QStringLiteral("UPDATE %1 SET IsEndDay = 1, EndDayTime = ? WHERE RcdMan = ? "
-                                            "AND COALESCE(IsEndDay, 0) = 0%2")
-                                 .arg(QString::fromLatin1(m.table), shop.andCond()),
-                             shop.bound({at, gs_username}))
-                == -1)
+        for (const auto& [table, text] : marks) {
+            u.failing(QString::fromUtf8(text), step++);
+            if (!u.later(QStringLiteral("UPDATE %2 SET IsEndDay = 1, EndDayTime = ? WHERE RcdMan = ? "
+                                        "AND COALESCE(IsEndDay, 0) = 0%1")
+                             .arg(QStringLiteral("%1"), QString::fromLatin1(table)),
+                         {at, gs_username}))
                 return false;
         }
         return true;
     });
-    if (done) {
-        out.kind = CashOutcome::Done;
-        out.message.clear();
-    } else if (out.kind == CashOutcome::Failed) {
-        out.message = failedWithReason(out.message);
-    }
-    return out;
+    return settled(unit, done, out);
 }
 
 Rows ShopDataService::oldestOpenMovement(const QString& cashier, int flag) const

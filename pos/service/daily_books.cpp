@@ -2,6 +2,7 @@
 #include "business/till/till_line.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/sql/row_writer.h"
 
@@ -42,78 +43,62 @@ Rows ShopDataService::dailyEntry(qint64 iid) const
 
 bool ShopDataService::saveDailyEntry(const DailyEntry& e, qint64* iid, QString* message) const
 {
-    const brix::ShopScope shop = brix::shopScope();
-    QString why;
-    const bool done = rt::UnitOfWork::run(db(), [&] {
-        why = QStringLiteral("数据保存没有成功！");
-        QString held;
-        qint64 key = e.iid;
-        if (key > 0) {
-            const Rows old = dailyEntry(key);
-            if (!old.ok)
-                return false;
-            if (!old.found()) {
-                why = QStringLiteral("该记录已被删除！");
-                return false;
-            }
-            held = text(old.first(QStringLiteral("CashBillNO")));
-        }
+    const bool changed = e.iid > 0;
+    const bool cash = isCashWay(e.payType) && !e.money.isZero();
+    brix::ShopUnit unit(db());
+    const bool done = unit.run([&](brix::ShopUnit& u) {
+        u.failing(QStringLiteral("数据保存没有成功！"));
+        const int old = changed ? u.read(QStringLiteral("SELECT IID FROM T_DailyBook WHERE IID = ?%1"), {e.iid}) : -1;
+        const DrawerReads r = drawerReads(u, cash && e.kind == 2, cash ? e.now : QDateTime(), e.iid);
+        if (!changed)
+            u.keys(QStringLiteral("T_DailyBook"));
+        u.writes({QStringLiteral("T_DailyBook")});
+        if (!u.send())
+            return false;
+        if (changed && u.answer(old).rowCount() == 0)
+            return u.refuse(QStringLiteral("该记录已被删除！"));
         const QString rem = kindName(e.kind) + QStringLiteral("：") + e.item
             + (e.rem.isEmpty() ? QString() : QStringLiteral(" ") + e.rem);
-        const CashOutcome drawer =
-            moveDrawerForEntry(held, isCashWay(e.payType), e.kind == 2 ? 2 : 1, e.money, rem, e.now);
-        if (drawer.kind != CashOutcome::Done) {
-            why = drawer.message;
+        QString billNo;
+        if (!drawerForEntry(u, r, cash, e.kind == 2 ? 2 : 1, e.money, rem, e.now, &billNo))
             return false;
-        }
-        if (key <= 0 && (key = bizcore::NumberService::nextKey(QStringLiteral("T_DailyBook"))) <= 0)
+        // A changed entry is written again whole under its key: every
+        // column is the editor's.
+        const qint64 key = changed ? e.iid : u.key(QStringLiteral("T_DailyBook"));
+        if (key <= 0
+            || (changed
+                && !u.later(QStringLiteral("DELETE FROM T_DailyBook WHERE IID = ?%1"), {key}, 1,
+                            QStringLiteral("该记录已被删除！"))))
             return false;
         rt::RowWriter w(db(), QStringLiteral("T_DailyBook"));
-        w.set("Kind", e.kind).set("NDate", e.ndate).set("ItemName", e.item).set("Money", e.money);
+        w.set("IID", key).set("Kind", e.kind).set("NDate", e.ndate).set("ItemName", e.item).set("Money", e.money);
         w.set("PayType", e.payType).set("Ck", e.store).set("Handler", e.handler).set("Rem", e.rem);
-        w.set("CashBillNO", drawer.billNo).set("RcdMan", gs_username).set("RcdDate", e.now);
-        if (e.iid > 0) {
-            w.where("IID", key);
-            shop.where(w);
-            if (w.update() != 0)
-                return false;
-        } else {
-            w.set("IID", key);
-            shop.write(w);
-            if (w.insert() != 0)
-                return false;
-        }
+        w.set("CashBillNO", billNo).set("RcdMan", gs_username).set("RcdDate", e.now);
         *iid = key;
-        return true;
+        return u.insertLater(w);
     });
     if (!done && message)
-        *message = why == QStringLiteral("数据保存没有成功！") ? failedWithReason(why) : why;
+        *message = unit.refused() ? unit.refusal() : failedWithReason(unit.failure());
     return done;
 }
 
 bool ShopDataService::deleteDailyEntry(qint64 iid, QString* message) const
 {
-    const brix::ShopScope shop = brix::shopScope();
-    QString why;
-    const bool done = rt::UnitOfWork::run(db(), [&] {
-        why = QStringLiteral("数据删除没有成功！");
-        const Rows old = dailyEntry(iid);
-        if (!old.ok)
+    brix::ShopUnit unit(db());
+    const bool done = unit.run([&](brix::ShopUnit& u) {
+        u.failing(QStringLiteral("数据删除没有成功！"));
+        const int old = u.read(QStringLiteral("SELECT IID FROM T_DailyBook WHERE IID = ?%1"), {iid});
+        const DrawerReads r = drawerReads(u, false, QDateTime(), iid);
+        if (!u.send())
             return false;
-        if (!old.found())
+        if (u.answer(old).rowCount() == 0)
             return true;
-        const CashOutcome drawer = moveDrawerForEntry(text(old.first(QStringLiteral("CashBillNO"))), false, 0,
-                                                      Decimal(0), QString(), QDateTime());
-        if (drawer.kind != CashOutcome::Done) {
-            why = drawer.message;
-            return false;
-        }
-        return db().execute(QStringLiteral("DELETE FROM T_DailyBook WHERE IID = ?%1").arg(shop.andCond()),
-                            shop.bound({iid}))
-            != -1;
+        QString none;
+        return drawerForEntry(u, r, false, 0, Decimal(0), QString(), QDateTime(), &none)
+            && u.later(QStringLiteral("DELETE FROM T_DailyBook WHERE IID = ?%1"), {iid});
     });
     if (!done && message)
-        *message = why == QStringLiteral("数据删除没有成功！") ? failedWithReason(why) : why;
+        *message = unit.refused() ? unit.refusal() : failedWithReason(unit.failure());
     return done;
 }
 
@@ -203,25 +188,21 @@ bool ShopDataService::savedSalaries(int year, int month, QList<SalaryLine>* line
 bool ShopDataService::saveSalaries(int year, int month, const QList<SalaryLine>& lines, const QDateTime& now,
                                    QString* error) const
 {
-    const brix::ShopScope shop = brix::shopScope();
-    const bool done = rt::UnitOfWork::run(db(), [&] {
-        if (db().execute(QStringLiteral("DELETE FROM T_Salary WHERE NYear = ? AND NMonth = ?%1").arg(shop.andCond()),
-                         shop.bound({year, month}))
-            == -1)
+    brix::ShopUnit unit(db());
+    const bool done = unit.run([&](brix::ShopUnit& u) {
+        u.keys(QStringLiteral("T_Salary"), int(lines.size()));
+        u.writes({QStringLiteral("T_Salary")});
+        if (!u.send()
+            || !u.later(QStringLiteral("DELETE FROM T_Salary WHERE NYear = ? AND NMonth = ?%1"), {year, month}))
             return false;
-        if (lines.isEmpty())
-            return true;
-        qint64 key = bizcore::NumberService::nextKeys(QStringLiteral("T_Salary"), int(lines.size()));
-        if (key <= 0)
-            return false;
+        rt::RowWriter w(db(), QStringLiteral("T_Salary"));
         for (const SalaryLine& l : lines) {
-            rt::RowWriter w(db(), QStringLiteral("T_Salary"));
-            w.set("IID", key++).set("NYear", year).set("NMonth", month).set("SalesmanID", l.code);
-            w.set("SalesmanName", l.name).set("BasePay", l.basePay).set("Deduction", l.deduction);
-            w.set("Commission", l.commission).set("NetPay", l.netPay()).set("Rem", l.rem);
+            w.clear();
+            w.set("IID", u.key(QStringLiteral("T_Salary"))).set("NYear", year).set("NMonth", month);
+            w.set("SalesmanID", l.code).set("SalesmanName", l.name).set("BasePay", l.basePay);
+            w.set("Deduction", l.deduction).set("Commission", l.commission).set("NetPay", l.netPay()).set("Rem", l.rem);
             w.set("RcdMan", gs_username).set("SaveDate", now);
-            shop.write(w);
-            if (w.insert() != 0)
+            if (!u.insertLater(w))
                 return false;
         }
         return true;

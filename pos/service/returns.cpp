@@ -1,6 +1,7 @@
 #include "business/documents/number_service.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
@@ -176,59 +177,100 @@ Rows ShopDataService::soldLinesOfSale(const QString& billNo) const
                     {billNo});
 }
 
+namespace {
+
+// The lowest stock row of the address of alias's row (its store, product,
+// colour, size and batch, a missing one the empty one, as adjustStock finds
+// it), as a column of a read; its values go before the read's own.
+rt::Transaction::Query lowestRowOf(const QString& alias, const QString& product, const QString& store,
+                                   const brix::ShopScope& shop)
+{
+    // The blank bound and cast: it asks the server no type.
+    const QString blank = QStringLiteral("CAST(? AS VARCHAR(50))");
+    QString same;
+    for (const char* column : {"Ys", "Size", "Ph"})
+        same += QStringLiteral(" AND COALESCE(o.%1, %2) = COALESCE(%3.%1, %2)")
+                    .arg(QString::fromLatin1(column), blank, alias);
+    QList<Value> params(6, Value(QString()));
+    shop.bind(params);
+    return {QStringLiteral("(SELECT MIN(o.IID) FROM T_Store o WHERE o.Ck = %1.%2 AND o.PID = %1.%3%4%5)")
+                .arg(alias, store, product, same, shop.andCond(QStringLiteral("o"))),
+            params};
+}
+
+} // namespace
+
 ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& newSerial) const
 {
-    const brix::ShopScope shop = brix::shopScope();
     const QString serial = newSerial.trimmed();
     ExchangeOutcome out;
-    QString refusal, why;
-    auto fail = [&] {
-        why = db().sqlErrText();
-        return false;
-    };
-    const bool committed = rt::UnitOfWork::run(db(), [&] {
-        refusal.clear();
-        why.clear();
+    QString missing;
+    brix::ShopUnit unit(db());
+    const bool committed = unit.run([&](brix::ShopUnit& u) {
+        const brix::ShopScope& shop = u.shop();
+        missing.clear();
+        u.failing(QStringLiteral("换货没有成功！"));
         // The line and the serial's stock as they are now, under the lock:
         // another till may have taken either since the grid was filled.
-        QList<Value> line;
-        int rc = db().selectInto(
-            QStringLiteral("SELECT Ck, BillNO, ProductID, ProductName, GG, Ph, Ys, Size, InPrice, Price, "
-                           "COALESCE(Amount, 0) - COALESCE(BackAmount, 0) FROM T_BillDetail WHERE IID = ? "
-                           "AND COALESCE(IsCancel, 0) = 0%1")
-                .arg(shop.andCond()),
-            shop.bound({lineIid}), line);
-        if (rc == -1)
-            return fail();
-        if (rc == 100) {
-            why = QStringLiteral("销售记录不存在或已作废。");
+        // With each the lowest stock row of its address, which the
+        // exchange moves.
+        const rt::Transaction::Query back =
+            lowestRowOf(QStringLiteral("d"), QStringLiteral("ProductID"), QStringLiteral("Ck"), shop);
+        const int lineAt = u.read(
+            {QStringLiteral("SELECT d.Ck, d.BillNO, d.ProductID, d.ProductName, d.GG, d.Ph, d.Ys, d.Size, d.InPrice, "
+                            "d.Price, COALESCE(d.Amount, 0) - COALESCE(d.BackAmount, 0), %1 FROM T_BillDetail d "
+                            "WHERE d.IID = ? AND COALESCE(d.IsCancel, 0) = 0%2")
+                 .arg(back.sql, shop.andCond(QStringLiteral("d"))),
+             shop.bound(QList<Value>(back.params) << lineIid)});
+        // No serial typed is no serial in stock, though stock without one is.
+        int itemAt = -1;
+        if (!serial.isEmpty()) {
+            const rt::Transaction::Query given =
+                lowestRowOf(QStringLiteral("s"), QStringLiteral("PID"), QStringLiteral("Ck"), shop);
+            QList<Value> p = given.params;
+            p << lineIid;
+            shop.bind(p);
+            p << serial;
+            shop.bind(p);
+            itemAt = u.read({QStringLiteral("SELECT s.PID, s.PName, s.Gg, s.Ph, s.Ys, s.Size, %1 FROM T_Store s WHERE "
+                                            "s.Ck = (SELECT Ck FROM T_BillDetail WHERE IID = ?%2) AND s.Ph = ? AND "
+                                            "s.Amount > 0%3 ORDER BY s.IID LIMIT 1")
+                                 .arg(given.sql, shop.andCond(), shop.andCond(QStringLiteral("s"))),
+                             p});
+        }
+        const QDateTime now = rt::now();
+        const QList<rt::Transaction::Query> proposal =
+            bizcore::NumberService::proposalReads(exchangeRule(), now.date(), shop);
+        int numberAt = -1;
+        for (const rt::Transaction::Query& q : proposal) {
+            const int at = u.read(q);
+            numberAt = numberAt < 0 ? at : numberAt;
+        }
+        u.keys(QStringLiteral("T_Bill_Hh"));
+        u.writes({QStringLiteral("T_Bill_Hh")});
+        if (!u.send())
+            return false;
+
+        const QList<Value> line = u.first(lineAt);
+        if (line.isEmpty()) {
+            missing = QStringLiteral("销售记录不存在或已作废。");
             return false;
         }
         const QString ck = text(line.value(0));
         const Decimal left = number(line.value(10));
-        if (left.sign() <= 0) {
-            refusal = QStringLiteral("该商品已经全部退货，不能换货！");
-            return false;
-        }
-        // No serial typed is no serial in stock, though stock without one is.
-        QList<Value> item;
-        rc = serial.isEmpty()
-            ? 100
-            : db().selectInto(QStringLiteral("SELECT PID, PName, Gg, Ph, Ys, Size FROM T_Store WHERE Ck = ? AND Ph = ? "
-                                             "AND Amount > 0%1 ORDER BY IID LIMIT 1")
-                                  .arg(shop.andCond()),
-                              shop.bound({ck, serial}), item);
-        if (rc == -1)
-            return fail();
-        if (rc == 100) {
-            refusal = QStringLiteral("仓库【%1】中没有【%2】这个串号，请重新选择！").arg(ck, serial);
-            return false;
-        }
-        const QDateTime now = rt::now();
-        const bizcore::ProposedNumber no = bizcore::NumberService::propose(exchangeRule(), now.date(), shop);
-        const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_Bill_Hh"));
+        if (left.sign() <= 0)
+            return u.refuse(QStringLiteral("该商品已经全部退货，不能换货！"));
+        const QList<Value> item = u.first(itemAt);
+        if (item.isEmpty())
+            return u.refuse(QStringLiteral("仓库【%1】中没有【%2】这个串号，请重新选择！").arg(ck, serial));
+        QList<rt::RowSet> proposed;
+        for (int i = 0; i < proposal.size(); ++i)
+            proposed << u.answer(numberAt + i);
+        const bizcore::ProposedNumber no =
+            bizcore::NumberService::proposeFrom(exchangeRule(), now.date(), shop, proposed);
+        const qint64 iid = u.key(QStringLiteral("T_Bill_Hh"));
         if (!no.ok || iid <= 0)
-            return fail();
+            return false;
         out.billNo = no.billNo;
         const QString pid = text(line.value(2)), ys = text(line.value(6)), size = text(line.value(7)),
                       ph = text(line.value(5));
@@ -242,32 +284,31 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         hh.set("Gg", text(line.value(4))).set("Ph", ph).set("Ys", ys).set("Size", size);
         hh.set("New_ProductID", newPid).set("New_ProductName", text(item.value(1))).set("New_Gg", text(item.value(2)));
         hh.set("New_Ph", newPh).set("New_Ys", newYs).set("New_Size", newSize).set("RcdName", gs_username);
-        shop.write(hh);
-        if (hh.insert() != 0)
-            return fail();
+        if (!u.insertLater(hh))
+            return false;
         // The line now names the item handed out; quantity and money stay.
-        rc = db().execute(
-            QStringLiteral("UPDATE T_BillDetail SET ProductID = ?, ProductName = ?, GG = ?, Ph = ?, "
-                           "Ys = ?, Size = ? WHERE IID = ?%1")
-                .arg(shop.andCond()),
-            shop.bound({newPid, text(item.value(1)), text(item.value(2)), newPh, newYs, newSize, lineIid}));
-        if (rc != 0)
-            return fail();
+        // The texts cast: a blank colour or size asks the server no type.
+        const QString t = QStringLiteral("CAST(? AS VARCHAR(255))");
+        if (!u.later(QStringLiteral("UPDATE T_BillDetail SET ProductID = %2, ProductName = %2, GG = %2, Ph = %2, "
+                                    "Ys = %2, Size = %2 WHERE IID = ?%1")
+                         .arg(QStringLiteral("%1"), t),
+                     {newPid, text(item.value(1)), text(item.value(2)), newPh, newYs, newSize, lineIid}, 1))
+            return false;
+        // The item back into its row, the one handed out from its own.
         const Decimal cost = number(line.value(8)), price = number(line.value(9));
-        const StockChange back{ck, pid, ys, size, ph, left, cost, price};
-        const StockChange given{ck, newPid, newYs, newSize, newPh, Decimal(0) - left, cost, price};
-        return adjustStock(back, &why) && adjustStock(given, &why);
+        return stockMoveLater(u, {ck, pid, ys, size, ph, left, cost, price}, line.value(11))
+            && stockMoveLater(u, {ck, newPid, newYs, newSize, newPh, Decimal(0) - left, cost, price}, item.value(6));
     });
     if (committed) {
         out.ok = true;
         return out;
     }
     out.billNo.clear();
-    out.refused = !refusal.isEmpty();
-    if (!out.refused && why.isEmpty())
-        why = db().sqlErrText();
+    out.refused = unit.refused();
     const QString held = heldText();
-    out.message = out.refused ? refusal : !held.isEmpty() ? held : QStringLiteral("换货没有成功！") + why;
+    out.message = out.refused ? unit.refusal()
+        : !held.isEmpty()     ? held
+                          : QStringLiteral("换货没有成功！") + (missing.isEmpty() ? db().sqlErrText() : missing);
     return out;
 }
 

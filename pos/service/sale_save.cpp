@@ -2,6 +2,7 @@
 #include "business/till/till_settings.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
@@ -85,47 +86,10 @@ QDateTime toTheSecond(const QDateTime& t)
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
 }
 
-// The reads of the "yyyyMMddHHmmss" codes in the hour of seconds from `at`
-// that the shop's sales or customers carry: one per table.
-Reads clockCodeReads(const QDateTime& at, const brix::ShopScope& shop)
-{
-    const QString form = QStringLiteral("yyyyMMddHHmmss");
-    Reads reads;
-    for (const char* table : {"T_Bill", "T_Customer"})
-        reads.append({QStringLiteral("SELECT CustID FROM %1 WHERE CustID >= ? AND CustID <= ?%2")
-                          .arg(QString::fromLatin1(table), shop.andCond()),
-                      shop.bound({at.toString(form), at.addSecs(3599).toString(form)})});
-    return reads;
-}
-
-// The first second of that hour that none of the reads' answers carries.
-std::optional<QString> freeInHour(const QDateTime& at, const QList<rt::RowSet>& answers)
-{
-    const QString form = QStringLiteral("yyyyMMddHHmmss");
-    QSet<QString> taken;
-    for (const rt::RowSet& rows : answers)
-        for (int r = 1; r <= rows.rowCount(); ++r)
-            taken.insert(text(rows.value(r, 1)));
-    for (QDateTime t = at; t <= at.addSecs(3599); t = t.addSecs(1))
-        if (!taken.contains(t.toString(form)))
-            return t.toString(form);
-    return std::nullopt;
-}
-
-// The first second from the hour at `at` on whose code no sale or customer
-// of the shop carries as its customer, an hour a round trip; nothing when a
-// read fails.
-std::optional<QString> freeClockCode(QDateTime at, const brix::ShopScope& shop)
-{
-    for (;;) {
-        QList<rt::RowSet> answers;
-        if (db().selectMany(clockCodeReads(at, shop), answers) == -1)
-            return std::nullopt;
-        if (const std::optional<QString> free = freeInHour(at, answers))
-            return free;
-        at = at.addSecs(3600);
-    }
-}
+// A code made from the clock names no sale's customer and no customer of
+// the shop.
+const brix::ClockColumns kClockCustomers{{QStringLiteral("T_Bill"), QStringLiteral("CustID")},
+                                         {QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
 
 // The customer's name as stored: a walk-in is "零售".
 QString storedName(const Sale& sale)
@@ -161,101 +125,180 @@ std::optional<QString> shortStock(const rt::Transaction::Query& read, const QLis
     return std::nullopt;
 }
 
-} // namespace
+// A till sale's save as the steps of its unit, for the document store to
+// run under the shop's lock in two round trips: what is checked before it
+// (checkLines), what it reads with the store's reads (reads), what it
+// decides on the answers (storeAndKey, customer, cardAndPoints,
+// returnsLeft, stockLeft), what it writes with the commit (head, payment,
+// postings, cardAndPointsWrites, returned, stockMoves), and what the till
+// is told (outcome).
+class SaleUnit {
+public:
+    SaleUnit(const ShopDataService& service, const Sale& sale)
+        : m_service(service), m_sale(sale), m_lines(*sale.lines), m_pay(sale.pay), m_billDate(toTheSecond(sale.now))
+    {
+    }
 
-SaleOutcome ShopDataService::saveSale(const Sale& sale) const
-{
+    // The lines as a sale stores them, summed by address; false with the
+    // refusal in out.
+    bool checkLines();
+    // Who the sale is to, and the store's spec of its save.
+    bizcore::DocumentStoreSpec spec();
+    bizcore::StoreOutcome save(const bizcore::DocumentStoreSpec& s);
+    SaleOutcome outcome(const bizcore::StoreOutcome& o);
+
     SaleOutcome out;
-    auto refuse = [&](const QString& step, const QString& message) {
+
+private:
+    bool refuse(const QString& step, const QString& message)
+    {
         out.ok = false;
         out.step = step;
         out.message = message;
-        return out;
-    };
-    if (!sale.lines || sale.lines->rowCount() == 0)
-        return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
-    // Another session's lock is waited for once, from the first read on.
-    const rt::LockBudget budget(db());
-    // Every read of the save is part of it: one that fails (a server that
-    // stopped answering) fails the save with the network's message, and
-    // nothing after it waits on the server again.
+        return false;
+    }
+    QList<Value> bound(QList<Value> p) const
+    {
+        m_shop.bind(p);
+        return p;
+    }
+    bool earnsPoints() const { return ((m_member && m_known) || m_named) && !m_points.isZero(); }
 
+    // ---- reads
+    QList<bizcore::SaveRead> reads(bizcore::SaveContext& c);
+    int readSaveKey(QList<bizcore::SaveRead>& reads);
+    void readStock(QList<bizcore::SaveRead>& reads);
+    // ---- decisions
+    bool storeAndKey(bizcore::SaveContext& c);
+    bool customer(bizcore::SaveContext& c);
+    bool cardAndPoints(bizcore::SaveContext& c);
+    bool returnsLeft(bizcore::SaveContext& c);
+    bool stockLeft(bizcore::SaveContext& c);
+    // ---- writes
+    bool head(bizcore::SaveContext& c);
+    bool payment(bizcore::SaveContext& c);
+    bool postings(bizcore::SaveContext& c);
+    bool cardAndPointsWrites(bizcore::SaveContext& c);
+    bool returned(bizcore::SaveContext& c);
+    bool stockMoves(bizcore::SaveContext& c);
+
+    const ShopDataService& m_service;
+    const Sale& m_sale;
+    rt::DataStore& m_lines;
+    const SalePayment& m_pay;
+    const QDateTime m_billDate;
     // The unit's own, once its connection is open (one lost by the last
     // save is opened again by it): set by the reads.
-    brix::ShopScope shop = brix::shopScope();
-    auto bound = [&](QList<Value> p) {
-        shop.bind(p);
-        return p;
-    };
+    brix::ShopScope m_shop = brix::shopScope();
 
-    rt::DataStore& lines = *sale.lines;
-    const int n = lines.rowCount();
-    QList<StockKey> stock;
+    QList<StockKey> m_stock;
+    QList<ReturnKey> m_returns;
+    Decimal m_points;
+    QList<AccountPosting> m_postings;
+
+    // The customer: a walk-in is "0" "零售"; a name without a card is known
+    // by the telephone or, without one, by the moment. Only a card names a
+    // member: a customer known by name alone has no card balance, but earns
+    // the sale's points under the code it is known by.
+    QString m_custId, m_custName;
+    bool m_clockMade = false, m_member = false, m_named = false;
+
+    // What the reads found.
+    QList<Value> m_stored; // the sale a lost answer stored under the checkout's key
+    std::optional<QString> m_option47;
+    int m_storeAt = -1, m_clockAt = -1, m_memberAt = -1, m_pointsAt = -1, m_returnsAt = -1;
+    // The addresses moved and the read of their stock: row n is the n-th
+    // address's quantity, count of rows, lowest IID and that row's quantity.
+    QList<const StockKey*> m_stockKeys;
+    int m_stockRead = -1;
+    rt::Transaction::Query m_stockQuery;
+    Decimal m_balance, m_pointsBefore;
+    QHash<QString, Value> m_soldBy; // a sold line's key: its salesman
+    bool m_known = false;
+    int m_memberRows = 0; // the rows of the card's code, each of which the payment must find enough on
+    QString m_held;       // data held by another session, said alone
+};
+
+bool SaleUnit::checkLines()
+{
+    if (m_lines.rowCount() == 0)
+        return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
     QHash<QString, int> stockAt;
-    QList<ReturnKey> returns;
-    Decimal points;
-    for (int r = 1; r <= n; ++r) {
-        lines.setItem(r, QStringLiteral("sortid"), r);
+    for (int r = 1; r <= m_lines.rowCount(); ++r) {
+        m_lines.setItem(r, QStringLiteral("sortid"), r);
         for (const char* c : {"producttype", "ys", "size", "ph"})
-            if (lines.getItem(r, QString::fromLatin1(c)).isNull())
-                lines.setItem(r, QString::fromLatin1(c), QString());
-        const QString pid = lines.getItemString(r, QStringLiteral("productid")).trimmed();
-        const QString ys = lines.getItemString(r, QStringLiteral("ys"));
-        const QString size = lines.getItemString(r, QStringLiteral("size"));
-        const QString ph = lines.getItemString(r, QStringLiteral("ph"));
-        const Decimal amount = dec(lines.getItem(r, QStringLiteral("amount")));
-        points += dec(lines.getItem(r, QStringLiteral("jf")));
-        const QString back = lines.getItemString(r, QStringLiteral("backiid")).trimmed();
+            if (m_lines.getItem(r, QString::fromLatin1(c)).isNull())
+                m_lines.setItem(r, QString::fromLatin1(c), QString());
+        const QString pid = m_lines.getItemString(r, QStringLiteral("productid")).trimmed();
+        const QString ys = m_lines.getItemString(r, QStringLiteral("ys"));
+        const QString size = m_lines.getItemString(r, QStringLiteral("size"));
+        const QString ph = m_lines.getItemString(r, QStringLiteral("ph"));
+        const Decimal amount = dec(m_lines.getItem(r, QStringLiteral("amount")));
+        m_points += dec(m_lines.getItem(r, QStringLiteral("jf")));
+        const QString back = m_lines.getItemString(r, QStringLiteral("backiid")).trimmed();
         // No line of nothing is stored: a sold line takes more than 0, a
         // return line gives back more than 0.
-        const QString name =
-            QStringLiteral("【%1】").arg(lines.getItemString(r, QStringLiteral("productname")).trimmed());
+        const QString productName = m_lines.getItemString(r, QStringLiteral("productname")).trimmed();
+        const QString name = QStringLiteral("【%1】").arg(productName);
         if (back.isEmpty() && amount.sign() <= 0)
             return refuse(QStringLiteral("check"), name + QStringLiteral("销售数量必须大于0！"));
         if (!back.isEmpty() && amount.sign() >= 0)
             return refuse(QStringLiteral("check"), name + QStringLiteral("退货数量必须大于0！"));
         if (!back.isEmpty())
-            returns.append({back, -amount});
+            m_returns.append({back, -amount});
         const QString k = addressKey(pid, ys, size, ph);
         if (!stockAt.contains(k)) {
-            stockAt.insert(k, int(stock.size()));
-            stock.append({pid, ys, size, ph, lines.getItemString(r, QStringLiteral("productname")).trimmed(),
-                          Decimal(0), dec(lines.getItem(r, QStringLiteral("inprice"))),
-                          dec(lines.getItem(r, QStringLiteral("price")))});
+            stockAt.insert(k, int(m_stock.size()));
+            m_stock.append({pid, ys, size, ph, productName, Decimal(0),
+                            dec(m_lines.getItem(r, QStringLiteral("inprice"))),
+                            dec(m_lines.getItem(r, QStringLiteral("price")))});
         }
-        stock[stockAt.value(k)].quantity += amount;
+        m_stock[stockAt.value(k)].quantity += amount;
     }
+    return true;
+}
 
-    // The customer: a walk-in is "0" "零售"; a name without a card is known
-    // by the telephone or, without one, by the moment.
-    QString custId = sale.cardno, custName = sale.custname;
-    bool clockMade = false;
-    if (custId.isEmpty() && custName.isEmpty()) {
-        custId = kWalkInId;
-        custName = QStringLiteral("零售");
-    } else if (custId.isEmpty()) {
-        custId = sale.tel.trimmed();
-        clockMade = custId.isEmpty();
+bizcore::DocumentStoreSpec SaleUnit::spec()
+{
+    m_custId = m_sale.cardno;
+    m_custName = m_sale.custname;
+    if (m_custId.isEmpty() && m_custName.isEmpty()) {
+        m_custId = kWalkInId;
+        m_custName = QStringLiteral("零售");
+    } else if (m_custId.isEmpty()) {
+        m_custId = m_sale.tel.trimmed();
+        m_clockMade = m_custId.isEmpty();
     }
-    // Only a card names a member: a customer known by name alone has no
-    // card balance, but earns the sale's points under the code it is known by.
-    const bool member = !sale.cardno.isEmpty();
-    const bool named = !member && custId != kWalkInId;
-    const QDateTime billDate = toTheSecond(sale.now);
-    const SalePayment& pay = sale.pay;
+    m_member = !m_sale.cardno.isEmpty();
+    m_named = !m_member && m_custId != kWalkInId;
+    // Takings by card, WeChat and Alipay into the accounts the till names.
+    const struct {
+        const char* setting;
+        Decimal amount;
+        const char* way;
+    } ways[] = {{"Sk", m_pay.yhk, "刷卡"}, {"Wx", m_pay.wx, "微信"}, {"Zfb", m_pay.zfb, "支付宝"}};
+    for (const auto& k : ways) {
+        const QString acc = bizcore::f_poskey(QString::fromLatin1(k.setting));
+        if (!acc.isEmpty() && !k.amount.isZero())
+            m_postings.append({m_billDate, m_sale.ck, acc, QStringLiteral("收入"), QStringLiteral("销售"), QString(),
+                               QString(), m_custName, QString::fromUtf8(k.way), k.amount, m_sale.rem, gs_username});
+    }
 
     bizcore::DocumentStoreSpec s;
     s.headTable = QStringLiteral("T_Bill");
     s.lineTable = QStringLiteral("T_BillDetail");
     s.numbers = bizcore::NumberRule::tillSale();
     s.kind = bizcore::DocKind::Delivery;
+    // The payment row's key with the others, and the points row's and a
+    // posting's where it has them.
     s.alsoKeys = QStringList{QStringLiteral("T_BillOutPay")};
+    if ((m_member || m_named) && !m_points.isZero())
+        s.alsoKeys << QStringLiteral("T_Cust_Jf");
+    if (!m_postings.isEmpty())
+        s.alsoKeys << QStringLiteral("T_AccountBook");
     s.together = true;
     // A member's or a named customer's totals go with the commit.
-    s.planPartner = member || (named && !clockMade);
-    // The points row's key with the others.
-    if ((member || named) && !points.isZero())
-        s.alsoKeys << QStringLiteral("T_Cust_Jf");
+    s.planPartner = m_member || (m_named && !m_clockMade);
     s.partner = bizcore::PartnerSide::Customer;
     s.partnerColumn = QStringLiteral("CustID");
     s.partnerNameColumn = QStringLiteral("CustName");
@@ -264,396 +307,466 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     s.emptyTextColumns = {"ProductID", "ProductType", "TypeCode", "GG", "Unit", "Ys", "Size", "Ph"};
     s.logText = [](const bizcore::SaveContext&) { return QString(); };
     s.recalcFailed = [](const bizcore::SaveContext&, const bizcore::RecalcSet& r) {
-        return saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
+        return ShopDataService::saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
     };
     // The store adds the reason to a failed step's text; data held by
     // another session is said alone.
-    QString held;
-    s.failMessage = [&held](const bizcore::SaveContext&, const QString& step, int) {
-        held = heldText();
+    s.failMessage = [this](const bizcore::SaveContext&, const QString& step, int) {
+        m_held = ShopDataService::heldText();
         return failedText(QStringLiteral("[%1] ").arg(step));
     };
-
-    // Every read of the save goes with the store's (the number's, the keys,
-    // the partner) in one round trip under the shop's lock, each naming its
-    // step: a refusal still stores nothing, and a member sale, a return and
-    // a sale of 30 addresses wait for their reads once.
-    //
-    // A save whose answer was lost stored its sale under the checkout's key:
-    // that sale is the answer, and nothing is stored again. Looked up under
-    // the shop's lock, so that a unit still committing on a broken
-    // connection is waited for rather than missed. Option 47 (whether a
-    // sale may take stock below zero) is read with it, and the change stamp
-    // of the till's receipt template, so that the receipt prints from the
-    // till's copy while the row is unchanged.
-    QList<Value> stored;
-    std::optional<QString> option47;
-    const bool stamp = sale.receiptTemplate > 0;
-    int storeAt = -1, clockAt = -1, memberAt = -1, pointsAt = -1, returnsAt = -1;
-    // The addresses moved, the lines summed, and the read of their stock:
-    // row n is the n-th address's quantity, count of rows, lowest IID and
-    // that row's quantity.
-    QList<const StockKey*> stockKeys;
-    int stockRead = -1;
-    rt::Transaction::Query stockQuery;
-    s.reads = [&](bizcore::SaveContext& c) {
-        shop = c.shop;
-        QList<bizcore::SaveRead> reads;
-        auto read = [&](const QString& step, const QString& sql, const QList<Value>& params) {
-            reads.append({step, {sql, params}});
-            return int(reads.size()) - 1;
-        };
-        if (sale.saveKey.isEmpty()) {
-            read(QStringLiteral("option"), QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"),
-                 {QStringLiteral("47")});
-        } else {
-            QList<Value> params{QStringLiteral("47"), QStringLiteral("42")};
-            if (stamp) {
-                params << sale.receiptTemplate;
-                shop.bind(params);
-            }
-            params << sale.saveKey;
-            shop.bind(params);
-            read(QStringLiteral("save key"),
-                 QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), (SELECT KeyData FROM "
-                                "T_Sys_Option WHERE IID = ?), %1b.IID, b.BillNO, b.ShowNO, "
-                                "b.CustID, b.HykYe, b.JfHj, b.BillDate FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b "
-                                "ON b.SaveKey = ?%2")
-                     .arg(stamp ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ")
-                                      .arg(shop.andCond())
-                                : QString(),
-                          shop.andCond(QStringLiteral("b"))),
-                 params);
-        }
-        // A store the user is not given is refused, as every call refuses it.
-        const rt::Transaction::Query store = storeAllowedRead(sale.ck);
-        storeAt = read(QStringLiteral("store"), store.sql, store.params);
-        // A code made from the clock names no one else: two such sales in
-        // one second go to two customers.
-        if (clockMade) {
-            clockAt = int(reads.size());
-            for (const rt::Transaction::Query& q : clockCodeReads(billDate, shop))
-                read(QStringLiteral("customer"), q.sql, q.params);
-        }
-        // Member: balance and points as they are now.
-        if (member)
-            memberAt = read(QStringLiteral("member"),
-                            QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) FROM T_Customer "
-                                           "WHERE CustID = ?%1")
-                                .arg(shop.andCond()),
-                            bound({custId}));
-        else if (named) {
-            // The points the code holds: its customer's, else what its
-            // points rows add up to (a name without a card has no account).
-            memberAt =
-                read(QStringLiteral("member"),
-                     QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(shop.andCond()),
-                     bound({custId}));
-            pointsAt = read(
-                QStringLiteral("member"),
-                QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(shop.andCond()),
-                bound({custId}));
-        }
-        returnsAt = int(reads.size());
-        for (const ReturnKey& rk : returns)
-            read(QStringLiteral("returns"),
-                 QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), SalesmanID FROM T_BillDetail "
-                                "WHERE IID = ?%1")
-                     .arg(shop.andCond()),
-                 bound({rk.backIid}));
-        // A missing colour, size or batch is the empty one, as adjustStock
-        // takes it: a product's own row, stored without them, is found. One
-        // statement for every address, whatever the count of lines.
-        stockKeys.clear();
-        stockRead = -1;
-        QStringList marks;
-        QList<Value> params;
-        for (const StockKey& k : stock)
-            if (!k.quantity.isZero()) {
-                stockKeys << &k;
-                marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS CITEXT), CAST(? AS CITEXT), "
-                                        "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
-                params << Value(qint64(stockKeys.size())) << k.pid << k.ys << k.size << k.ph << QString();
-            }
-        if (!stockKeys.isEmpty()) {
-            params << sale.ck;
-            shop.bind(params);
-            // With what the lowest row holds: the least it may hold after
-            // the move is what the address's other rows leave short.
-            shop.bind(params);
-            stockQuery = {QStringLiteral("SELECT a.n, a.total, a.cnt, a.low, l.Amount FROM (SELECT k.column1 AS n, "
-                                         "SUM(s.Amount) AS total, COUNT(s.IID) AS cnt, MIN(s.IID) AS low FROM (VALUES "
-                                         "%1) k LEFT JOIN T_Store s ON s.PID = k.column2 AND COALESCE(s.Ys, k.column6) "
-                                         "= k.column3 AND COALESCE(s.Size, k.column6) = k.column4 AND COALESCE(s.Ph, "
-                                         "k.column6) = k.column5 AND s.Ck = ?%2 GROUP BY k.column1) a LEFT JOIN "
-                                         "T_Store l ON l.IID = a.low%3 ORDER BY a.n")
-                              .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s")),
-                                   shop.andCond(QStringLiteral("l"))),
-                          params};
-            stockRead = read(QStringLiteral("stock"), stockQuery.sql, stockQuery.params);
-        }
-        return reads;
+    s.reads = [this](bizcore::SaveContext& c) { return reads(c); };
+    s.checkHead = [this](bizcore::SaveContext& c) { return storeAndKey(c); };
+    s.checkLines = [this](bizcore::SaveContext& c) {
+        return customer(c) && cardAndPoints(c) && returnsLeft(c) && stockLeft(c);
     };
-
-    s.checkHead = [&](bizcore::SaveContext& c) {
-        if (QString why; !storeAllowedBy(sale.ck, c.answers.at(storeAt).row(1), &why)) {
-            c.out.step = QStringLiteral("store");
-            return c.refuse(why);
-        }
-        const QList<Value> row = c.answers.value(0).rowCount() == 1 ? c.answers.at(0).row(1) : QList<Value>();
-        option47 = text(row.value(0));
-        if (sale.saveKey.isEmpty())
-            return true;
-        // Option 42 rides along for the receipt: whether it is previewed.
-        out.receiptPreview = text(row.value(1));
-        QList<Value> found = row.mid(2);
-        if (stamp)
-            out.receiptStamp = found.takeFirst();
-        if (!found.value(0).isNull())
-            stored = found;
-        return stored.isEmpty();
-    };
-
-    Decimal balance, pointsBefore;
-    QHash<QString, Value> soldBy; // a sold line's key: its salesman
-    bool known = false;
-    int memberRows = 0; // the rows of the card's code, each of which the payment must find enough on
-    s.checkLines = [&](bizcore::SaveContext& c) {
-        const QList<rt::RowSet>& answers = c.answers;
-        auto first = [&](int at, int column) {
-            return answers.at(at).rowCount() > 0 ? answers.at(at).value(1, column) : Value();
-        };
-        if (clockMade) {
-            std::optional<QString> free = freeInHour(billDate, answers.mid(clockAt, 2));
-            if (!free)
-                free = freeClockCode(billDate.addSecs(3600), shop);
-            if (!free)
-                return c.fail(QStringLiteral("customer"), 0);
-            custId = *free;
-            c.partnerId = custId;
-        }
-        if (member) {
-            memberRows = answers.at(memberAt).rowCount();
-            known = memberRows > 0;
-            balance = known ? dec(first(memberAt, 1)) : Decimal(0);
-            pointsBefore = known ? dec(first(memberAt, 2)) : Decimal(0);
-        } else if (named) {
-            pointsBefore = dec(answers.at(memberAt).rowCount() > 0 ? first(memberAt, 1) : first(pointsAt, 1));
-        }
-        if (pay.hyk.sign() > 0 && (!member || balance < pay.hyk))
-            return c.refuse(kCardShort);
-        // A return takes back no more than is left of the sold line, and is
-        // the sold line's salesman's, whoever stands at the till.
-        for (int i = 0; i < returns.size(); ++i) {
-            const int at = returnsAt + i;
-            if (answers.at(at).rowCount() == 0 || dec(first(at, 1)) < returns.at(i).quantity)
-                return c.refuse(kShort);
-            soldBy.insert(returns.at(i).backIid.toString(), first(at, 2));
-        }
-        // Option 47 "否": a sale takes no stock below zero.
-        if (*option47 != QStringLiteral("否"))
-            return true;
-        for (int i = 0; i < stockKeys.size(); ++i) {
-            const StockKey* k = stockKeys.at(i);
-            const Decimal onHand = dec(answers.at(stockRead).value(i + 1, 2));
-            if (k->quantity.sign() > 0 && onHand < k->quantity)
-                return c.refuse(shortText(*k, onHand));
-        }
-        return true;
-    };
-
-    // The figures the receipt prints with the rest of the head.
-    out.billDate = billDate;
-    s.prepareHead = [&](bizcore::SaveContext& c) {
-        out.custId = custId;
-        out.billNo = c.billNo;
-        // A walk-in's points belong to no one: its total stays 0.
-        out.jfHj = (member && known) || named ? pointsBefore + points : Decimal(0);
-        out.hykYe = member && known ? balance - pay.hyk : Decimal(0);
-        for (const auto& [column, value] : saleHead(sale, out))
-            c.head.set(column, value);
-        return true;
-    };
-
+    s.prepareHead = [this](bizcore::SaveContext& c) { return head(c); };
     // Found once: a name is looked for among all the grid's columns.
-    const int backColumn = lines.columnNumber(QStringLiteral("backiid"));
-    s.fillLine = [&](bizcore::SaveContext&, int r, rt::RowWriter& line) {
-        const QString back = backColumn > 0 ? lines.getItemString(r, backColumn).trimmed() : QString();
+    const int backColumn = m_lines.columnNumber(QStringLiteral("backiid"));
+    s.fillLine = [this, backColumn](bizcore::SaveContext&, int r, rt::RowWriter& line) {
+        const QString back = backColumn > 0 ? m_lines.getItemString(r, backColumn).trimmed() : QString();
         if (!back.isEmpty())
-            line.set("SalesmanID", soldBy.value(back));
+            line.set("SalesmanID", m_soldBy.value(back));
         return true;
     };
-
     // Everything the save writes goes with its commit (SaveContext::later),
     // each write naming its step; the guards are the rows a write must
     // change.
-    s.afterLines = [&](bizcore::SaveContext& c) {
-        // The payment row: what was received in each way; a credit stays out of PayMoney.
-        const qint64 payIid = c.newKey(QStringLiteral("T_BillOutPay"));
-        if (payIid <= 0)
-            return c.fail(QStringLiteral("payment"), 0);
-        rt::RowWriter p(db(), QStringLiteral("T_BillOutPay"));
-        p.set("IID", payIid);
-        for (const auto& [column, value] : salePaymentRow(sale, out))
-            p.set(column, value);
-        shop.write(p);
-        p.setLater(c.laterStep(QStringLiteral("payment"), 0));
-        if (p.insert() != 0)
-            return c.fail(QStringLiteral("payment"), 0);
-
-        // Takings by card, WeChat and Alipay into the accounts the till names.
-        const struct {
-            const char* setting;
-            Decimal amount;
-            const char* way;
-        } postings[] = {{"Sk", pay.yhk, "刷卡"}, {"Wx", pay.wx, "微信"}, {"Zfb", pay.zfb, "支付宝"}};
-        for (const auto& k : postings) {
-            const QString acc = bizcore::f_poskey(QString::fromLatin1(k.setting));
-            if (acc.isEmpty() || k.amount.isZero())
-                continue;
-            AccountPosting a{billDate, sale.ck,    acc,      QStringLiteral("收入"),   QStringLiteral("销售"),
-                             c.billNo, custId,     custName, QString::fromUtf8(k.way), k.amount,
-                             sale.rem, gs_username};
-            if (!postAccount(a))
-                return c.fail(QStringLiteral("account"), 0);
-        }
-
-        // The member's card and points, relative to the balance read in this
-        // unit and guarded, so that another till's payment meanwhile counts.
-        if (member && known) {
-            const bool spends = pay.hyk.sign() > 0;
-            QList<Value> v{pay.hyk, points, custId};
-            shop.bind(v);
-            if (spends)
-                v << pay.hyk;
-            if (!c.later(QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) - ?, "
-                                        "Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1%2")
-                             .arg(shop.andCond(),
-                                  spends ? QStringLiteral(" AND COALESCE(CardMoney, 0) >= ?") : QString()),
-                         v, QStringLiteral("member"), 0, spends ? memberRows : -1, spends ? kCardShort : QString()))
-                return false;
-        } else if (named) {
-            QList<Value> v{points, custId};
-            shop.bind(v);
-            if (!c.later(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
-                             .arg(shop.andCond()),
-                         v, QStringLiteral("member")))
-                return false;
-        }
-        if (((member && known) || named) && !points.isZero()) {
-            const qint64 jfIid = c.newKey(QStringLiteral("T_Cust_Jf"));
-            rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
-            jf.set("IID", jfIid).set("NDate", billDate).set("CustID", custId).set("CustName", custName);
-            jf.set("Jf", points);
-            jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
-            shop.write(jf);
-            jf.setLater(c.laterStep(QStringLiteral("points"), 0));
-            if (jfIid <= 0)
-                return c.fail(QStringLiteral("points"), 0);
-            if (jf.insert() != 0)
-                return c.fail(QStringLiteral("points"), 0);
-        }
-
-        // Returned quantities, guarded: a line returned meanwhile by another
-        // till cannot go over what was sold.
-        for (const ReturnKey& rk : returns) {
-            QList<Value> v{rk.quantity, rk.backIid};
-            shop.bind(v);
-            v << rk.quantity;
-            if (!c.later(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE "
-                                        "IID = ?%1 AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
-                             .arg(shop.andCond()),
-                         v, QStringLiteral("returns"), 0, 1, kShort))
-                return false;
-        }
-        return true;
+    s.afterLines = [this](bizcore::SaveContext& c) {
+        return payment(c) && postings(c) && cardAndPointsWrites(c) && returned(c);
     };
+    s.stock = [this](bizcore::SaveContext& c) { return stockMoves(c); };
+    return s;
+}
 
-    // Stock moves by address, the sale's lines summed: each address's row
-    // (the lowest IID, as adjustStock finds it, read under the shop's lock)
-    // moved for all of them in one statement, whatever the count of lines,
-    // guarded to change exactly those rows; an address without a row gets
-    // one from adjustStock. Where option 47 checks stock, a row a sale takes
-    // from is also guarded to hold no less than the address's other rows
-    // leave short, as read: a login outside the shop's lock (the office, a
-    // tool) that took stock meanwhile makes the save a refusal. Returns add
-    // and are never refused.
-    s.stock = [&](bizcore::SaveContext& c) {
-        QList<const StockKey*> made;
-        QStringList marks;
-        QList<Value> params, keys;
-        const bool checks = option47 && *option47 == QStringLiteral("否");
-        for (int i = 0; i < stockKeys.size(); ++i) {
-            const rt::RowSet& r = c.answers.at(stockRead);
-            if (r.value(i + 1, 3).toLong() == 0) {
-                made << stockKeys.at(i);
-                continue;
-            }
-            const bool checked = checks && stockKeys.at(i)->quantity.sign() > 0;
-            marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)), CAST(? AS INTEGER), "
-                                    "CAST(? AS DECIMAL(18,6)))");
-            params << r.value(i + 1, 4) << Value(-stockKeys.at(i)->quantity) << Value(checked ? 1 : 0)
-                   << Value(dec(r.value(i + 1, 5)) - dec(r.value(i + 1, 2)));
-            keys << r.value(i + 1, 4);
-        }
-        if (!marks.isEmpty()) {
-            params << keys;
-            shop.bind(params);
-            // VALUES names its columns column1 … on both engines: the row's
-            // key, its change, whether it is checked, the least it may hold
-            // after it.
-            if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM "
-                                        "(VALUES %1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND "
-                                        "(k.column3 = 0 OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
-                             .arg(marks.join(QStringLiteral(", ")),
-                                  QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                                  shop.andCond(QStringLiteral("T_Store"))),
-                         params, QStringLiteral("stock"), 0, int(marks.size()), kStockChanged))
-                return false;
-        }
-        // An address without a row yet (rare): made.
-        for (const StockKey* k : made) {
-            QString why;
-            if (!adjustStock({sale.ck, k->pid, k->ys, k->size, k->ph, -k->quantity, k->cost, k->price}, &why)) {
-                c.out.step = QStringLiteral("stock");
-                return c.refuse(saveFailedText(QStringLiteral("[stock] ") + why));
-            }
-        }
-        return true;
+// ---------------------------------------------------------------- reads
+
+// Every read of the save goes with the store's (the number's, the keys, the
+// partner) in one round trip under the shop's lock, each naming its step: a
+// refusal still stores nothing, and a member sale, a return and a sale of
+// 30 addresses wait for their reads once.
+QList<bizcore::SaveRead> SaleUnit::reads(bizcore::SaveContext& c)
+{
+    m_shop = c.shop;
+    QList<bizcore::SaveRead> reads;
+    auto read = [&](const QString& step, const rt::Transaction::Query& q) {
+        reads.append({step, q});
+        return int(reads.size()) - 1;
     };
+    readSaveKey(reads);
+    // A store the user is not given is refused, as every call refuses it.
+    m_storeAt = read(QStringLiteral("store"), ShopDataService::storeAllowedRead(m_sale.ck));
+    // A code made from the clock names no one else: two such sales in one
+    // second go to two customers.
+    if (m_clockMade) {
+        m_clockAt = int(reads.size());
+        for (const rt::Transaction::Query& q : brix::clockCodeReads(m_shop, kClockCustomers, m_billDate))
+            read(QStringLiteral("customer"), q);
+    }
+    // Member: balance and points as they are now.
+    if (m_member) {
+        m_memberAt =
+            read(QStringLiteral("member"),
+                 {QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1")
+                      .arg(m_shop.andCond()),
+                  bound({m_custId})});
+    } else if (m_named) {
+        // The points the code holds: its customer's, else what its points
+        // rows add up to (a name without a card has no account).
+        m_memberAt =
+            read(QStringLiteral("member"),
+                 {QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(m_shop.andCond()),
+                  bound({m_custId})});
+        m_pointsAt =
+            read(QStringLiteral("member"),
+                 {QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(m_shop.andCond()),
+                  bound({m_custId})});
+    }
+    m_returnsAt = int(reads.size());
+    for (const ReturnKey& rk : m_returns)
+        read(QStringLiteral("returns"),
+             {QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), SalesmanID FROM T_BillDetail "
+                             "WHERE IID = ?%1")
+                  .arg(m_shop.andCond()),
+              bound({rk.backIid})});
+    readStock(reads);
+    return reads;
+}
 
+// A save whose answer was lost stored its sale under the checkout's key:
+// that sale is the answer, and nothing is stored again. Looked up under the
+// shop's lock, so that a unit still committing on a broken connection is
+// waited for rather than missed. Option 47 (whether a sale may take stock
+// below zero) is read with it, and the change stamp of the till's receipt
+// template, so that the receipt prints from the till's copy while the row
+// is unchanged. Always the first read.
+int SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
+{
+    if (m_sale.saveKey.isEmpty()) {
+        reads.append({QStringLiteral("option"),
+                      {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {QStringLiteral("47")}}});
+        return 0;
+    }
+    const bool stamp = m_sale.receiptTemplate > 0;
+    QList<Value> params{QStringLiteral("47"), QStringLiteral("42")};
+    if (stamp) {
+        params << m_sale.receiptTemplate;
+        m_shop.bind(params);
+    }
+    params << m_sale.saveKey;
+    m_shop.bind(params);
+    reads.append(
+        {QStringLiteral("save key"),
+         {QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), (SELECT KeyData FROM "
+                         "T_Sys_Option WHERE IID = ?), %1b.IID, b.BillNO, b.ShowNO, "
+                         "b.CustID, b.HykYe, b.JfHj, b.BillDate FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b "
+                         "ON b.SaveKey = ?%2")
+              .arg(stamp
+                       ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ").arg(m_shop.andCond())
+                       : QString(),
+                   m_shop.andCond(QStringLiteral("b"))),
+          params}});
+    return 0;
+}
+
+// A missing colour, size or batch is the empty one, as adjustStock takes
+// it: a product's own row, stored without them, is found. One statement for
+// every address, whatever the count of lines, with what the lowest row
+// holds: the least it may hold after the move is what the address's other
+// rows leave short.
+void SaleUnit::readStock(QList<bizcore::SaveRead>& reads)
+{
+    m_stockKeys.clear();
+    m_stockRead = -1;
+    QStringList marks;
+    QList<Value> params;
+    for (const StockKey& k : m_stock)
+        if (!k.quantity.isZero()) {
+            m_stockKeys << &k;
+            marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS CITEXT), CAST(? AS CITEXT), "
+                                    "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
+            params << Value(qint64(m_stockKeys.size())) << k.pid << k.ys << k.size << k.ph << QString();
+        }
+    if (m_stockKeys.isEmpty())
+        return;
+    params << m_sale.ck;
+    m_shop.bind(params);
+    m_shop.bind(params);
+    m_stockQuery = {QStringLiteral("SELECT a.n, a.total, a.cnt, a.low, l.Amount FROM (SELECT k.column1 AS n, "
+                                   "SUM(s.Amount) AS total, COUNT(s.IID) AS cnt, MIN(s.IID) AS low FROM (VALUES "
+                                   "%1) k LEFT JOIN T_Store s ON s.PID = k.column2 AND COALESCE(s.Ys, k.column6) "
+                                   "= k.column3 AND COALESCE(s.Size, k.column6) = k.column4 AND COALESCE(s.Ph, "
+                                   "k.column6) = k.column5 AND s.Ck = ?%2 GROUP BY k.column1) a LEFT JOIN "
+                                   "T_Store l ON l.IID = a.low%3 ORDER BY a.n")
+                        .arg(marks.join(QStringLiteral(", ")), m_shop.andCond(QStringLiteral("s")),
+                             m_shop.andCond(QStringLiteral("l"))),
+                    params};
+    m_stockRead = int(reads.size());
+    reads.append({QStringLiteral("stock"), m_stockQuery});
+}
+
+// ---------------------------------------------------------------- decisions
+
+// The store is the user's; the sale a lost answer stored is the answer.
+bool SaleUnit::storeAndKey(bizcore::SaveContext& c)
+{
+    if (QString why; !ShopDataService::storeAllowedBy(m_sale.ck, c.answers.at(m_storeAt).row(1), &why)) {
+        c.out.step = QStringLiteral("store");
+        return c.refuse(why);
+    }
+    const QList<Value> row = c.answers.value(0).rowCount() == 1 ? c.answers.at(0).row(1) : QList<Value>();
+    m_option47 = text(row.value(0));
+    if (m_sale.saveKey.isEmpty())
+        return true;
+    // Option 42 rides along for the receipt: whether it is previewed.
+    out.receiptPreview = text(row.value(1));
+    QList<Value> found = row.mid(2);
+    if (m_sale.receiptTemplate > 0)
+        out.receiptStamp = found.takeFirst();
+    if (!found.value(0).isNull())
+        m_stored = found;
+    return m_stored.isEmpty();
+}
+
+// A customer known by the moment: the first second no one holds.
+bool SaleUnit::customer(bizcore::SaveContext& c)
+{
+    if (!m_clockMade)
+        return true;
+    std::optional<QString> free = brix::freeClockCode(m_billDate, c.answers.mid(m_clockAt, kClockCustomers.size()));
+    if (!free)
+        if (const QString later = brix::laterClockCode(db(), m_shop, kClockCustomers, m_billDate); !later.isEmpty())
+            free = later;
+    if (!free)
+        return c.fail(QStringLiteral("customer"), 0);
+    m_custId = *free;
+    c.partnerId = m_custId;
+    return true;
+}
+
+// The card's balance and the points as they are now; a card pays no more
+// than it holds.
+bool SaleUnit::cardAndPoints(bizcore::SaveContext& c)
+{
+    const QList<rt::RowSet>& answers = c.answers;
+    auto first = [&](int at, int column) {
+        return answers.at(at).rowCount() > 0 ? answers.at(at).value(1, column) : Value();
+    };
+    if (m_member) {
+        m_memberRows = answers.at(m_memberAt).rowCount();
+        m_known = m_memberRows > 0;
+        m_balance = m_known ? dec(first(m_memberAt, 1)) : Decimal(0);
+        m_pointsBefore = m_known ? dec(first(m_memberAt, 2)) : Decimal(0);
+    } else if (m_named) {
+        m_pointsBefore = dec(answers.at(m_memberAt).rowCount() > 0 ? first(m_memberAt, 1) : first(m_pointsAt, 1));
+    }
+    if (m_pay.hyk.sign() > 0 && (!m_member || m_balance < m_pay.hyk))
+        return c.refuse(kCardShort);
+    return true;
+}
+
+// A return takes back no more than is left of the sold line, and is the
+// sold line's salesman's, whoever stands at the till.
+bool SaleUnit::returnsLeft(bizcore::SaveContext& c)
+{
+    for (int i = 0; i < m_returns.size(); ++i) {
+        const rt::RowSet& left = c.answers.at(m_returnsAt + i);
+        if (left.rowCount() == 0 || dec(left.value(1, 1)) < m_returns.at(i).quantity)
+            return c.refuse(kShort);
+        m_soldBy.insert(m_returns.at(i).backIid.toString(), left.value(1, 2));
+    }
+    return true;
+}
+
+// Option 47 "否": a sale takes no stock below zero.
+bool SaleUnit::stockLeft(bizcore::SaveContext& c)
+{
+    if (*m_option47 != QStringLiteral("否"))
+        return true;
+    for (int i = 0; i < m_stockKeys.size(); ++i) {
+        const StockKey* k = m_stockKeys.at(i);
+        const Decimal onHand = dec(c.answers.at(m_stockRead).value(i + 1, 2));
+        if (k->quantity.sign() > 0 && onHand < k->quantity)
+            return c.refuse(shortText(*k, onHand));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- writes
+
+// The figures the receipt prints with the rest of the head.
+bool SaleUnit::head(bizcore::SaveContext& c)
+{
+    out.custId = m_custId;
+    out.billNo = c.billNo;
+    // A walk-in's points belong to no one: its total stays 0.
+    out.jfHj = (m_member && m_known) || m_named ? m_pointsBefore + m_points : Decimal(0);
+    out.hykYe = m_member && m_known ? m_balance - m_pay.hyk : Decimal(0);
+    for (const auto& [column, value] : ShopDataService::saleHead(m_sale, out))
+        c.head.set(column, value);
+    return true;
+}
+
+// The payment row: what was received in each way; a credit stays out of PayMoney.
+bool SaleUnit::payment(bizcore::SaveContext& c)
+{
+    const qint64 payIid = c.newKey(QStringLiteral("T_BillOutPay"));
+    if (payIid <= 0)
+        return c.fail(QStringLiteral("payment"), 0);
+    rt::RowWriter p(db(), QStringLiteral("T_BillOutPay"));
+    p.set("IID", payIid);
+    for (const auto& [column, value] : ShopDataService::salePaymentRow(m_sale, out))
+        p.set(column, value);
+    m_shop.write(p);
+    p.setLater(c.laterStep(QStringLiteral("payment"), 0));
+    return p.insert() == 0 || c.fail(QStringLiteral("payment"), 0);
+}
+
+// Takings by card, WeChat and Alipay, as the handover's hand-in is posted.
+bool SaleUnit::postings(bizcore::SaveContext& c)
+{
+    for (AccountPosting a : m_postings) {
+        a.billNo = c.billNo;
+        a.custId = m_custId;
+        rt::RowWriter w(db(), QStringLiteral("T_AccountBook"));
+        w.set("IID", c.newKey(QStringLiteral("T_AccountBook")));
+        ShopDataService::accountRow(w, a);
+        m_shop.write(w);
+        w.setLater(c.laterStep(QStringLiteral("account"), 0));
+        if (w.value(QStringLiteral("IID")).toLong() <= 0 || w.insert() != 0)
+            return c.fail(QStringLiteral("account"), 0);
+    }
+    return true;
+}
+
+// The member's card and points, relative to the balance read in this unit
+// and guarded, so that another till's payment meanwhile counts; the points
+// row of who earns them.
+bool SaleUnit::cardAndPointsWrites(bizcore::SaveContext& c)
+{
+    if (m_member && m_known) {
+        const bool spends = m_pay.hyk.sign() > 0;
+        QList<Value> v = bound({m_pay.hyk, m_points, m_custId});
+        if (spends)
+            v << m_pay.hyk;
+        if (!c.later(
+                QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) - ?, "
+                               "Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1%2")
+                    .arg(m_shop.andCond(), spends ? QStringLiteral(" AND COALESCE(CardMoney, 0) >= ?") : QString()),
+                v, QStringLiteral("member"), 0, spends ? m_memberRows : -1, spends ? kCardShort : QString()))
+            return false;
+    } else if (m_named) {
+        if (!c.later(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
+                         .arg(m_shop.andCond()),
+                     bound({m_points, m_custId}), QStringLiteral("member")))
+            return false;
+    }
+    if (!earnsPoints())
+        return true;
+    const qint64 jfIid = c.newKey(QStringLiteral("T_Cust_Jf"));
+    rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
+    jf.set("IID", jfIid).set("NDate", m_billDate).set("CustID", m_custId).set("CustName", m_custName);
+    jf.set("Jf", m_points);
+    jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
+    m_shop.write(jf);
+    jf.setLater(c.laterStep(QStringLiteral("points"), 0));
+    return (jfIid > 0 && jf.insert() == 0) || c.fail(QStringLiteral("points"), 0);
+}
+
+// Returned quantities, guarded: a line returned meanwhile by another till
+// cannot go over what was sold.
+bool SaleUnit::returned(bizcore::SaveContext& c)
+{
+    for (const ReturnKey& rk : m_returns) {
+        QList<Value> v = bound({rk.quantity, rk.backIid});
+        v << rk.quantity;
+        if (!c.later(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE "
+                                    "IID = ?%1 AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
+                         .arg(m_shop.andCond()),
+                     v, QStringLiteral("returns"), 0, 1, kShort))
+            return false;
+    }
+    return true;
+}
+
+// Stock moves by address, the sale's lines summed: each address's row (the
+// lowest IID, as adjustStock finds it, read under the shop's lock) moved for
+// all of them in one statement, whatever the count of lines, guarded to
+// change exactly those rows; an address without a row gets one from
+// adjustStock. Where option 47 checks stock, a row a sale takes from is also
+// guarded to hold no less than the address's other rows leave short, as
+// read: a login outside the shop's lock (the office, a tool) that took stock
+// meanwhile makes the save a refusal. Returns add and are never refused.
+bool SaleUnit::stockMoves(bizcore::SaveContext& c)
+{
+    QList<const StockKey*> made;
+    QStringList marks;
+    QList<Value> params, keys;
+    const bool checks = m_option47 && *m_option47 == QStringLiteral("否");
+    for (int i = 0; i < m_stockKeys.size(); ++i) {
+        const rt::RowSet& r = c.answers.at(m_stockRead);
+        if (r.value(i + 1, 3).toLong() == 0) {
+            made << m_stockKeys.at(i);
+            continue;
+        }
+        const bool checked = checks && m_stockKeys.at(i)->quantity.sign() > 0;
+        marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)), CAST(? AS INTEGER), "
+                                "CAST(? AS DECIMAL(18,6)))");
+        params << r.value(i + 1, 4) << Value(-m_stockKeys.at(i)->quantity) << Value(checked ? 1 : 0)
+               << Value(dec(r.value(i + 1, 5)) - dec(r.value(i + 1, 2)));
+        keys << r.value(i + 1, 4);
+    }
+    if (!marks.isEmpty()) {
+        params << keys;
+        m_shop.bind(params);
+        // VALUES names its columns column1 … on both engines: the row's key,
+        // its change, whether it is checked, the least it may hold after it.
+        if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM "
+                                    "(VALUES %1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND "
+                                    "(k.column3 = 0 OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
+                         .arg(marks.join(QStringLiteral(", ")),
+                              QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                              m_shop.andCond(QStringLiteral("T_Store"))),
+                     params, QStringLiteral("stock"), 0, int(marks.size()), kStockChanged))
+            return false;
+    }
+    // An address without a row yet (rare): made.
+    for (const StockKey* k : made) {
+        QString why;
+        if (!m_service.adjustStock({m_sale.ck, k->pid, k->ys, k->size, k->ph, -k->quantity, k->cost, k->price}, &why)) {
+            c.out.step = QStringLiteral("stock");
+            return c.refuse(ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why));
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the save
+
+bizcore::StoreOutcome SaleUnit::save(const bizcore::DocumentStoreSpec& s)
+{
     bizcore::StoredDocument doc;
-    doc.date = sale.now.date();
-    doc.now = sale.now;
-    doc.partnerId = custId;
-    doc.partnerName = custName;
-    doc.lines = &lines;
-    const bizcore::StoreOutcome o = bizcore::DocumentStore(s).save(doc);
-    if (!stored.isEmpty()) {
+    doc.date = m_sale.now.date();
+    doc.now = m_sale.now;
+    doc.partnerId = m_custId;
+    doc.partnerName = m_custName;
+    doc.lines = &m_lines;
+    // The figures the receipt prints.
+    out.billDate = m_billDate;
+    return bizcore::DocumentStore(s).save(doc);
+}
+
+SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
+{
+    if (!m_stored.isEmpty()) {
         out.ok = out.repeated = true;
-        out.iid = stored.value(0).toLong();
-        out.billNo = text(stored.value(1));
-        out.showNo = text(stored.value(2));
-        out.custId = text(stored.value(3));
-        out.hykYe = dec(stored.value(4));
-        out.jfHj = dec(stored.value(5));
-        out.billDate = stored.value(6).toDateTime();
+        out.iid = m_stored.value(0).toLong();
+        out.billNo = text(m_stored.value(1));
+        out.showNo = text(m_stored.value(2));
+        out.custId = text(m_stored.value(3));
+        out.hykYe = dec(m_stored.value(4));
+        out.jfHj = dec(m_stored.value(5));
+        out.billDate = m_stored.value(6).toDateTime();
         return out;
     }
     if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
-        return refuse(o.step, failedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
-    if (!o.ok && !held.isEmpty())
-        return refuse(o.step, held);
-    if (!o.ok && o.step == QLatin1String("stock") && o.message == kStockChanged)
-        return refuse(o.step, shortStock(stockQuery, stockKeys).value_or(kStockChanged));
+        refuse(o.step, failedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
+    else if (!o.ok && !m_held.isEmpty())
+        refuse(o.step, m_held);
+    else if (!o.ok && o.step == QLatin1String("stock") && o.message == kStockChanged)
+        refuse(o.step, shortStock(m_stockQuery, m_stockKeys).value_or(kStockChanged));
+    else if (!o.ok)
+        refuse(o.step, o.message.isEmpty() ? ShopDataService::saveFailedText(QString()) : o.message);
     if (!o.ok)
-        return refuse(o.step, o.message.isEmpty() ? saveFailedText(QString()) : o.message);
+        return out;
     out.ok = true;
     out.iid = o.iid;
     out.billNo = o.billNo;
     out.showNo = o.showNo;
-    out.custId = custId;
+    out.custId = m_custId;
     return out;
+}
+
+} // namespace
+
+SaleOutcome ShopDataService::saveSale(const Sale& sale) const
+{
+    if (!sale.lines) {
+        SaleOutcome out;
+        out.step = QStringLiteral("check");
+        out.message = QStringLiteral("产品数据不允许为空！");
+        return out;
+    }
+    SaleUnit unit(*this, sale);
+    if (!unit.checkLines())
+        return unit.out;
+    // Another session's lock is waited for once, from the first read on.
+    // Every read of the save is part of it: one that fails (a server that
+    // stopped answering) fails the save with the network's message, and
+    // nothing after it waits on the server again.
+    const rt::LockBudget budget(db());
+    const bizcore::DocumentStoreSpec spec = unit.spec();
+    return unit.outcome(unit.save(spec));
 }
 
 ColumnValues ShopDataService::saleHead(const Sale& sale, const SaleOutcome& saved)

@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "runtime/core/clock.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/row_writer.h"
@@ -220,21 +221,27 @@ Rows ShopDataService::templateLayout(qint64 iid) const
 
 Rows ShopDataService::drawerTotals(const QString& cashier) const
 {
+    const rt::Transaction::Query q = drawerTotalsQuery(cashier);
+    return answer(q.sql, q.params);
+}
+
+rt::Transaction::Query ShopDataService::drawerTotalsQuery(const QString& cashier)
+{
     // Open rows: not yet taken up by a handover (IsEndDay 0 or missing).
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> params{cashier};
     shop.bind(params);
     params << cashier;
     shop.bind(params);
-    return answer(QStringLiteral("SELECT "
-                                 "COALESCE(SUM(CASE WHEN PayFlag = 1 THEN Xj END), 0) AS Deposits, "
-                                 "-COALESCE(SUM(CASE WHEN PayFlag = 2 THEN Xj END), 0) AS Withdrawals, "
-                                 "COALESCE(SUM(CASE WHEN COALESCE(PayFlag, 0) = 0 THEN Xj END), 0) AS Cash, "
-                                 "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
-                                 "AND COALESCE(IsEndDay, 0) = 0%1) AS TopUps "
-                                 "FROM T_BillOutPay WHERE RcdMan = ? AND COALESCE(IsEndDay, 0) = 0%1")
-                      .arg(shop.andCond()),
-                  params);
+    return {QStringLiteral("SELECT "
+                           "COALESCE(SUM(CASE WHEN PayFlag = 1 THEN Xj END), 0) AS Deposits, "
+                           "-COALESCE(SUM(CASE WHEN PayFlag = 2 THEN Xj END), 0) AS Withdrawals, "
+                           "COALESCE(SUM(CASE WHEN COALESCE(PayFlag, 0) = 0 THEN Xj END), 0) AS Cash, "
+                           "(SELECT COALESCE(SUM(CzMoney), 0) FROM T_Recharge WHERE RcdMan = ? "
+                           "AND COALESCE(IsEndDay, 0) = 0%1) AS TopUps "
+                           "FROM T_BillOutPay WHERE RcdMan = ? AND COALESCE(IsEndDay, 0) = 0%1")
+                .arg(shop.andCond()),
+            params};
 }
 
 Rows ShopDataService::openTakings(const QString& cashier) const
@@ -261,9 +268,17 @@ Rows ShopDataService::cashMovements(const QDateTime& from, const QDateTime& to, 
 
 Rows ShopDataService::lastHandover(const QString& userId) const
 {
-    return read(QStringLiteral("SELECT NDate, Balance FROM T_UserAccount WHERE UserID = ?%1 "
-                               "ORDER BY NDate DESC, IID DESC LIMIT 1"),
-                {userId});
+    const rt::Transaction::Query q = lastHandoverQuery(userId);
+    return answer(q.sql, q.params);
+}
+
+rt::Transaction::Query ShopDataService::lastHandoverQuery(const QString& userId)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT NDate, Balance FROM T_UserAccount WHERE UserID = ?%1 "
+                           "ORDER BY NDate DESC, IID DESC LIMIT 1")
+                .arg(shop.andCond()),
+            shop.bound({userId})};
 }
 
 Rows ShopDataService::handovers(const QDateTime& from, const QDateTime& to, const QString& cashier) const
@@ -425,21 +440,38 @@ Rows ShopDataService::options(const QStringList& ids) const
     return answer(sql, params);
 }
 
+void ShopDataService::accountRow(rt::RowWriter& w, const AccountPosting& p)
+{
+    w.set("NDate", p.ndate).set("StoreName", p.storeName).set("AccNo", p.accNo);
+    w.set("DataType", p.dataType).set("DataFrom", p.dataFrom).set("BillNO", p.billNo).set("CustID", p.custId);
+    w.set("CustName", p.custName).set("PayType", p.payType).set("AccMoney", p.accMoney).set("Rem", p.rem);
+    w.set("RcdMan", p.rcdMan);
+}
+
 bool ShopDataService::postAccount(const AccountPosting& p, QString* error) const
 {
     const bool done = rt::UnitOfWork::run(db(), [&] {
         const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_AccountBook"));
         rt::RowWriter w(db(), QStringLiteral("T_AccountBook"));
-        w.set("IID", iid).set("NDate", p.ndate).set("StoreName", p.storeName).set("AccNo", p.accNo);
-        w.set("DataType", p.dataType).set("DataFrom", p.dataFrom).set("BillNO", p.billNo).set("CustID", p.custId);
-        w.set("CustName", p.custName).set("PayType", p.payType).set("AccMoney", p.accMoney).set("Rem", p.rem);
-        w.set("RcdMan", p.rcdMan);
+        w.set("IID", iid);
+        accountRow(w, p);
         brix::shopScope().write(w);
         return iid > 0 && w.insert() == 0;
     });
     if (!done && error)
         *error = reason();
     return done;
+}
+
+bool ShopDataService::postAccountLater(brix::ShopUnit& u, const AccountPosting& p)
+{
+    const qint64 iid = u.key(QStringLiteral("T_AccountBook"));
+    if (iid <= 0)
+        return false;
+    rt::RowWriter w(u.t(), QStringLiteral("T_AccountBook"));
+    w.set("IID", iid);
+    accountRow(w, p);
+    return u.insertLater(w);
 }
 
 bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
@@ -485,6 +517,28 @@ bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
     if (!committed && error)
         *error = reason();
     return committed;
+}
+
+bool ShopDataService::stockMoveLater(brix::ShopUnit& u, const StockChange& c, const Value& lowestRow)
+{
+    if (!lowestRow.isNull())
+        return u.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?%1"),
+                       {c.quantity, lowestRow}, 1);
+    const int product = u.read(QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM "
+                                              "T_Product WHERE ProductID = ?%1"),
+                               {c.productId});
+    u.keys(QStringLiteral("T_Store"));
+    u.writes({QStringLiteral("T_Store")});
+    if (!u.send())
+        return false;
+    const QList<Value> p = u.first(product);
+    rt::RowWriter w(u.t(), QStringLiteral("T_Store"));
+    w.set("IID", u.key(QStringLiteral("T_Store"))).set("Ck", c.store).set("PID", c.productId).set("Ys", c.colour);
+    w.set("Size", c.size).set("Ph", c.batch).set("InPrice", c.cost).set("Price", c.price).set("Amount", c.quantity);
+    w.set("PName", p.value(0)).set("Spell", p.value(1)).set("GG", p.value(2));
+    w.set("Unit", p.value(3)).set("ProductType", p.value(4)).set("TypeCode", p.value(5));
+    w.set("NDate", rt::now());
+    return u.insertLater(w);
 }
 
 PasswordCheck ShopDataService::checkCashierPassword(const QString& typed, QString* error) const

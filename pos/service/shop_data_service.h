@@ -13,6 +13,10 @@
 
 namespace rt {
 class DataStore;
+class RowWriter;
+} // namespace rt
+namespace brix {
+class ShopUnit;
 }
 namespace brix {
 struct ShopScope;
@@ -249,6 +253,7 @@ public:
     Rows templateLayout(qint64 iid) const;
     // The cashier's open takings: one row Deposits, Withdrawals, Cash, TopUps.
     Rows drawerTotals(const QString& cashier) const;
+    static rt::Transaction::Query drawerTotalsQuery(const QString& cashier);
     // The cashier's open sale payments (PayFlag 0: the till's sales and the
     // repair desk's payments), in their order.
     Rows openTakings(const QString& cashier) const;
@@ -256,6 +261,7 @@ public:
     Rows cashMovements(const QDateTime& from, const QDateTime& to, int flag) const;
     // The user's newest handover.
     Rows lastHandover(const QString& userId) const;
+    static rt::Transaction::Query lastHandoverQuery(const QString& userId);
     // Handovers between two moments, of one cashier unless it is "".
     Rows handovers(const QDateTime& from, const QDateTime& to, const QString& cashier) const;
     // The takings a handover closed.
@@ -296,10 +302,18 @@ public:
 
     // Writes one account book row; false with the database's text.
     bool postAccount(const AccountPosting& p, QString* error = nullptr) const;
+    // The same with a unit's commit, under a key of T_AccountBook it took.
+    static bool postAccountLater(brix::ShopUnit& u, const AccountPosting& p);
+    // The posting's columns, its key and shop apart.
+    static void accountRow(rt::RowWriter& w, const AccountPosting& p);
     // Moves the stock of one address by its quantity: of several rows the
     // one with the smallest key, a new row when there is none. Joins the
     // caller's unit of work, else runs in one of its own.
     bool adjustStock(const StockChange& c, QString* error = nullptr) const;
+    // The same with a unit's commit, of the address's lowest row as the
+    // unit read it (null: the address has none, and one is made, named as
+    // the shop's product is, after a read of its own).
+    static bool stockMoveLater(brix::ShopUnit& u, const StockChange& c, const rt::Value& lowestRow);
 
     // The logged-in cashier's password (gs_userid) against typed; a legacy
     // clear password that matches is stored again as a hash. Nothing of the
@@ -351,14 +365,32 @@ public:
     // The time of the cashier's oldest deposit (1) or withdrawal (2) no
     // handover has closed yet: one row NDate, null when there is none.
     Rows oldestOpenMovement(const QString& cashier, int flag) const;
-    // The drawer's side of a daily income (flag 1) or expense (2) entry,
-    // inside the caller's unit: the movement it wrote before (heldBillNo) is
-    // taken away, and a cash entry writes the deposit or withdrawal row of
-    // gs_username that the mid-shift window writes (its number in billNo).
-    // A movement a handover has closed is not taken away (Refused), nor is
-    // more paid out than the drawer holds.
-    CashOutcome moveDrawerForEntry(const QString& heldBillNo, bool cash, int flag, const rt::Decimal& amount,
-                                   const QString& rem, const QDateTime& now) const;
+    // ---- a unit's drawer steps (brix::ShopUnit): what it reads, the
+    // figures of this moment from that, the cash row it writes with its
+    // commit. figures: the last handover of gs_userid and the drawer of
+    // gs_username; at: a cash row's number (the hour of free seconds) and
+    // key; entry: the daily entry whose movement is taken away.
+    struct DrawerReads {
+        int last = -1, drawer = -1, codes = -1, held = -1;
+        qint64 entry = 0;
+    };
+    static DrawerReads drawerReads(brix::ShopUnit& u, bool figures, const QDateTime& at = {}, qint64 entry = 0);
+    // The figures as read, the held movement (to be taken away) left out.
+    static ShiftFigures shiftFiguresOf(const brix::ShopUnit& u, const DrawerReads& r);
+    // A cash row of the drawer: a movement (flag 1, 2) or a hand-in (3), the
+    // amount signed as the drawer sees it, numbered by the clock's next free
+    // second of the shop.
+    static bool cashRowLater(brix::ShopUnit& u, const DrawerReads& r, const QDateTime& at, int flag,
+                             const QString& custName, const rt::Decimal& amount, const QString& rem,
+                             const QString& account, QString* billNo);
+    // The drawer's side of a daily income (flag 1) or expense (2) entry:
+    // the movement it wrote before (r.held) is taken away, and a cash entry
+    // writes the deposit or withdrawal row of gs_username that the
+    // mid-shift window writes (its number in billNo). A movement a handover
+    // has closed is not taken away, nor is more paid out than the drawer
+    // holds: refused.
+    static bool drawerForEntry(brix::ShopUnit& u, const DrawerReads& r, bool cash, int flag, const rt::Decimal& amount,
+                               const QString& rem, const QDateTime& now, QString* billNo);
     // Whether a pay way's entries go through the drawer.
     static bool isCashWay(const QString& payType);
     // The display names of the shop's users, in their order.

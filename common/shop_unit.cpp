@@ -1,0 +1,258 @@
+#include "common/shop_unit.h"
+
+#include "common/keys.h"
+#include "runtime/sql/row_writer.h"
+
+namespace brix {
+
+namespace {
+
+const QString kClockForm = QStringLiteral("yyyyMMddhhmmss");
+
+rt::Transaction::Query inShop(const ShopScope& shop, const QString& sql, QList<rt::Value> params,
+                              const QString& alias = {})
+{
+    if (!sql.contains(QLatin1String("%1")))
+        return {sql, params};
+    shop.bind(params);
+    return {sql.arg(shop.andCond(alias)), params};
+}
+
+} // namespace
+
+QList<rt::Transaction::Query> clockCodeReads(const ShopScope& shop, const ClockColumns& columns, const QDateTime& at)
+{
+    QList<rt::Transaction::Query> reads;
+    for (const auto& [table, column] : columns)
+        reads << inShop(
+            shop,
+            QStringLiteral("SELECT %2 FROM %3 WHERE %2 >= ? AND %2 <= ?%1").arg(QStringLiteral("%1"), column, table),
+            {at.toString(kClockForm), at.addSecs(3599).toString(kClockForm)});
+    return reads;
+}
+
+std::optional<QString> freeClockCode(const QDateTime& at, const QList<rt::RowSet>& answers, const QSet<QString>& taken)
+{
+    QSet<QString> held = taken;
+    for (const rt::RowSet& rows : answers)
+        for (int r = 1; r <= rows.rowCount(); ++r)
+            held.insert(rows.value(r, 1).isNull() ? QString() : rows.value(r, 1).toString().trimmed());
+    for (QDateTime s = at; s <= at.addSecs(3599); s = s.addSecs(1))
+        if (const QString code = s.toString(kClockForm); !held.contains(code))
+            return code;
+    return std::nullopt;
+}
+
+QString laterClockCode(rt::Transaction& t, const ShopScope& shop, const ClockColumns& columns, const QDateTime& at,
+                       const QSet<QString>& taken)
+{
+    // A day of seconds is more than any burst of saves can take.
+    for (int hour = 1; hour < 24; ++hour) {
+        const QDateTime from = at.addSecs(3600 * hour);
+        QList<rt::RowSet> answers;
+        if (t.selectMany(clockCodeReads(shop, columns, from), answers) != 0)
+            return {};
+        if (const std::optional<QString> free = freeClockCode(from, answers, taken))
+            return *free;
+    }
+    return {};
+}
+
+ShopUnit::ShopUnit(rt::Transaction& t) : ShopUnit(t, shopScope(t)) {}
+
+ShopUnit::ShopUnit(rt::Transaction& t, const ShopScope& shop) : m_t(t), m_shop(shop) {}
+
+void ShopUnit::reset()
+{
+    m_asked.clear();
+    m_wantKeys.clear();
+    m_wantColumns.clear();
+    m_windows.clear();
+    m_given.clear();
+    m_answers.clear();
+    m_keys.clear();
+    m_steps.clear();
+    m_failing.clear();
+    m_refusal.clear();
+    m_failure.clear();
+    m_failingNumber = m_failureNumber = 0;
+}
+
+bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
+{
+    const QString said = m_failing;
+    const int number = m_failingNumber;
+    const bool done = rt::UnitOfWork::run(
+        m_t,
+        [&] {
+            reset();
+            failing(said, number);
+            return work(*this);
+        },
+        attempts);
+    if (!done)
+        settle(m_t.failedStep());
+    return done;
+}
+
+int ShopUnit::read(const QString& sql, QList<rt::Value> params, const QString& alias)
+{
+    return read(inShop(m_shop, sql, std::move(params), alias));
+}
+
+int ShopUnit::read(const rt::Transaction::Query& q)
+{
+    m_asked.append(q);
+    return int(m_answers.size() + m_asked.size()) - 1;
+}
+
+void ShopUnit::keys(const QString& table, int count)
+{
+    if (count > 0)
+        m_wantKeys.append({table, count});
+}
+
+void ShopUnit::writes(const QStringList& tables) { m_wantColumns += tables; }
+
+int ShopUnit::clockCodes(const QString& table, const QString& column, const QDateTime& at)
+{
+    return clockCodes(ClockColumns{{table, column}}, at);
+}
+
+int ShopUnit::clockCodes(const ClockColumns& columns, const QDateTime& at)
+{
+    int first = -1;
+    for (const rt::Transaction::Query& q : clockCodeReads(m_shop, columns, at)) {
+        const int index = read(q);
+        first = first < 0 ? index : first;
+    }
+    m_windows.insert(first, {columns, at});
+    return first;
+}
+
+bool ShopUnit::send()
+{
+    QList<rt::Transaction::Query> queries = m_asked;
+    const int asked = int(m_asked.size());
+    rt::Transaction::Query keyRead;
+    const bool keysWith = !m_wantKeys.isEmpty() && m_t.nextKeysQuery(m_wantKeys, keyRead);
+    if (keysWith)
+        queries << keyRead;
+    const QList<std::pair<QString, rt::Transaction::Query>> columns = m_t.columnReads(m_wantColumns);
+    for (const auto& c : columns)
+        queries << c.second;
+    m_asked.clear();
+    m_wantColumns.clear();
+    QList<rt::RowSet> answers;
+    if (!queries.isEmpty() && m_t.selectMany(queries, answers) == -1)
+        return false;
+    m_answers += answers.mid(0, asked);
+    for (int i = 0; i < columns.size(); ++i)
+        m_t.keepColumns(columns.at(i).first, answers.at(asked + (keysWith ? 1 : 0) + i));
+    const QList<std::pair<QString, int>> wants = std::exchange(m_wantKeys, {});
+    if (keysWith) {
+        const QList<rt::Value> row = answers.at(asked).rowCount() == 1 ? answers.at(asked).row(1) : QList<rt::Value>();
+        for (int i = 0; i < wants.size(); ++i) {
+            const qint64 first = row.value(i).isNull() ? 0 : row.value(i).toLong();
+            if (first <= 0)
+                return false;
+            m_keys.insert(wants.at(i).first, {first, wants.at(i).second});
+        }
+    } else {
+        for (const auto& [table, count] : wants) {
+            const qint64 first = nextKeys(m_t, table, count);
+            if (first <= 0)
+                return false;
+            m_keys.insert(table, {first, count});
+        }
+    }
+    return true;
+}
+
+const rt::RowSet& ShopUnit::answer(int at) const
+{
+    static const rt::RowSet none;
+    return at >= 0 && at < m_answers.size() ? m_answers.at(at) : none;
+}
+
+QList<rt::Value> ShopUnit::first(int at) const
+{
+    const rt::RowSet& a = answer(at);
+    return a.rowCount() > 0 ? a.row(1) : QList<rt::Value>();
+}
+
+qint64 ShopUnit::key(const QString& table)
+{
+    auto it = m_keys.find(table);
+    if (it == m_keys.end() || it->second <= 0)
+        return 0;
+    --it->second;
+    return it->first++;
+}
+
+QString ShopUnit::clockCode(int at)
+{
+    const auto w = m_windows.constFind(at);
+    if (w == m_windows.cend())
+        return {};
+    const std::optional<QString> free = freeClockCode(w->at, m_answers.mid(at, w->columns.size()), m_given);
+    const QString code = free ? *free : laterClockCode(m_t, m_shop, w->columns, w->at, m_given);
+    if (!code.isEmpty())
+        m_given.insert(code);
+    return code;
+}
+
+bool ShopUnit::refuse(const QString& text)
+{
+    m_refusal = text;
+    return false;
+}
+
+int ShopUnit::step()
+{
+    m_steps.append({m_failing, QString(), m_failingNumber, false});
+    return int(m_steps.size());
+}
+
+bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows, const QString& refusal)
+{
+    const rt::Transaction::Query q = inShop(m_shop, sql, std::move(params));
+    const int id = step();
+    m_steps.last().guarded = expectRows >= 0;
+    m_steps.last().refusal = refusal;
+    if (m_t.executeLater(q.sql, q.params, id, expectRows) != -1)
+        return true;
+    settle(id);
+    return false;
+}
+
+bool ShopUnit::insertLater(rt::RowWriter& row)
+{
+    m_shop.write(row);
+    const int id = step();
+    row.setLater(id);
+    if (row.insert() == 0)
+        return true;
+    settle(id);
+    return false;
+}
+
+void ShopUnit::settle(int failedStep)
+{
+    if (!m_refusal.isEmpty() || !m_failure.isEmpty())
+        return;
+    if (failedStep >= 1 && failedStep <= m_steps.size()) {
+        const Step& s = m_steps.at(failedStep - 1);
+        m_failureNumber = s.number;
+        // A guard not met is no fault of the database: the data changed.
+        if (s.guarded && m_t.sqlDBCode() == rt::sqlengine::kCodeRefused)
+            m_refusal = s.refusal.isEmpty() ? rt::Transaction::rowsRefusedText() : s.refusal;
+        else
+            m_failure = s.failing;
+        return;
+    }
+    m_failure = m_failing;
+    m_failureNumber = m_failingNumber;
+}
+
+} // namespace brix

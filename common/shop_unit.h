@@ -1,0 +1,148 @@
+#pragma once
+
+#include "common/shop_scope.h"
+#include "runtime/sql/transaction.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace rt {
+class RowWriter;
+}
+
+// One unit of a shop's work, in few round trips while it holds the shop's
+// lock (every other till of the shop waits through them):
+//   - its reads: all it decides on, the keys it takes, the hour of clock
+//     codes it may write and the columns of the tables it writes rows of,
+//     asked for, then sent together with the trip that takes the lock
+//     (read, keys, clockCodes, writes, send);
+//   - its rules, decided on those answers (refuse);
+//   - its writes, queued with their guards and sent with the commit (later,
+//     insertLater), each with the text its failure or refusal says.
+// A read that needs another's answer is a second send: three trips in all.
+//
+//   brix::ShopUnit unit;
+//   if (!unit.run([&](brix::ShopUnit& u) { ...; return true; }))
+//       message = unit.refused() ? unit.refusal() : unit.failure() + why;
+namespace brix {
+
+// Codes made from the clock ("yyyyMMddhhmmss"), which a unit reads a window
+// of at once: the codes of the hour of seconds from at that each table's
+// column (table, column) holds in the shop, one read each.
+using ClockColumns = QList<std::pair<QString, QString>>;
+QList<rt::Transaction::Query> clockCodeReads(const ShopScope& shop, const ClockColumns& columns, const QDateTime& at);
+// The first second of that hour that none of the answers holds, nor taken.
+std::optional<QString> freeClockCode(const QDateTime& at, const QList<rt::RowSet>& answers,
+                                     const QSet<QString>& taken = {});
+// The first free second from the hour after the one read (all its seconds
+// taken), an hour a round trip; "" when a read fails.
+QString laterClockCode(rt::Transaction& t, const ShopScope& shop, const ClockColumns& columns, const QDateTime& at,
+                       const QSet<QString>& taken = {});
+
+class ShopUnit {
+public:
+    explicit ShopUnit(rt::Transaction& t = rt::sqlca());
+    ShopUnit(rt::Transaction& t, const ShopScope& shop);
+    ShopUnit(const ShopUnit&) = delete;
+    ShopUnit& operator=(const ShopUnit&) = delete;
+
+    rt::Transaction& t() const { return m_t; }
+    const ShopScope& shop() const { return m_shop; }
+
+    // work in a unit of work of its own (rt::UnitOfWork::run, its retries
+    // each afresh), or in the caller's open one; true when it committed.
+    bool run(const std::function<bool(ShopUnit&)>& work, int attempts = 3);
+
+    // ---- reads
+    // sql's %1 takes the shop's condition (of alias), its value bound after
+    // params. The index of its answer.
+    int read(const QString& sql, QList<rt::Value> params, const QString& alias = {});
+    int read(const rt::Transaction::Query& q);
+    // count consecutive new keys of the table's IID, taken with the reads.
+    void keys(const QString& table, int count = 1);
+    // Tables the unit writes rows of (rt::RowWriter): their columns read
+    // with the reads where this connection has not read them.
+    void writes(const QStringList& tables);
+    // The codes ("yyyyMMddhhmmss") table.column holds in the shop in the
+    // hour of seconds from at: the index for clockCode().
+    int clockCodes(const QString& table, const QString& column, const QDateTime& at);
+    int clockCodes(const ClockColumns& columns, const QDateTime& at);
+    // Sends what was asked since the last send. False when a read failed:
+    // the status says why.
+    bool send();
+    const rt::RowSet& answer(int at) const;
+    // The answer's first row (empty when it has none).
+    QList<rt::Value> first(int at) const;
+    // The next of the keys taken of the table; 0 when none is left.
+    qint64 key(const QString& table);
+    // The first second of the read hour no row holds (nor one given before
+    // by this unit), moved on an hour a round trip where all are taken;
+    // "" when such a read fails.
+    QString clockCode(int at);
+
+    // ---- rules
+    // What the unit says when what follows fails (its reason added by the
+    // caller); the first is given to run's caller when nothing was said.
+    // number: the step's, where the caller numbers them.
+    void failing(const QString& text, int number = 0)
+    {
+        m_failing = text;
+        m_failingNumber = number;
+    }
+    // The unit's refusal: nothing is stored; false.
+    bool refuse(const QString& text);
+
+    // ---- writes
+    // A write with the commit; %1 takes the shop's condition, bound after
+    // params. expectRows >= 0: it must change that many rows, else the unit
+    // is refused with refusal (rt::Transaction::rowsRefusedText() when "").
+    // Its failure says the failing() text given now. False when it failed
+    // at once (a file runs it then).
+    bool later(const QString& sql, QList<rt::Value> params, int expectRows = -1, const QString& refusal = {});
+    // A row inserted with the commit, in the shop.
+    bool insertLater(rt::RowWriter& row);
+
+    // ---- after run
+    bool refused() const { return !m_refusal.isEmpty(); }
+    QString refusal() const { return m_refusal; }
+    // The text of what failed (without the database's reason).
+    QString failure() const { return m_failure; }
+    int failureNumber() const { return m_failureNumber; }
+
+private:
+    void reset();
+    int step();
+    void settle(int failedStep);
+
+    rt::Transaction& m_t;
+    ShopScope m_shop;
+    QList<rt::Transaction::Query> m_asked;
+    QList<std::pair<QString, int>> m_wantKeys;
+    QStringList m_wantColumns;
+    struct Window {
+        ClockColumns columns;
+        QDateTime at;
+    };
+    QHash<int, Window> m_windows;
+    QSet<QString> m_given;
+    QList<rt::RowSet> m_answers;
+    QHash<QString, std::pair<qint64, int>> m_keys; // next key, keys left
+    struct Step {
+        QString failing, refusal;
+        int number = 0;
+        bool guarded = false;
+    };
+    QList<Step> m_steps; // step n at n - 1
+    QString m_failing, m_refusal, m_failure;
+    int m_failingNumber = 0, m_failureNumber = 0;
+};
+
+} // namespace brix
