@@ -175,9 +175,15 @@ ReportRead::ReportRead(qint32 shop, rt::Transaction& t) : m_t(t)
         return;
     if (t.executeScript(QStringLiteral("BEGIN READ ONLY")) != 0)
         return;
-    // Bound, and local to this transaction: it ends with the read.
+    // Bound, and local to this transaction: it ends with the read. The
+    // shops' tables keep no value statistics, so the planner takes a
+    // period's notes for a row and would look each one's lines up, or scan
+    // a whole index per note where the join is by an expression: the
+    // office's reads, over many shops' rows, join by hashing each side
+    // once, in memory.
     QList<rt::Value> row;
-    if (t.selectInto(QStringLiteral("SELECT set_config(?, ?, true), pg_is_in_recovery()"),
+    if (t.selectInto(QStringLiteral("SELECT set_config(?, ?, true), pg_is_in_recovery(), "
+                                    "set_config('enable_nestloop', 'off', true), set_config('work_mem', '64MB', true)"),
                      {rt::Value(QString::fromLatin1(rt::kChainReportShopSetting)),
                       rt::Value(shop == kEveryShop ? QStringLiteral("*") : regIdText(shop))},
                      row)

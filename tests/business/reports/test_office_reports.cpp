@@ -92,11 +92,24 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(w->ddlb_shop->isVisibleTo(w));
         QCOMPARE(officetest::items(w->ddlb_shop), officetest::kChoices);
+        // The shops' tables keep no value statistics: a read of many shops'
+        // notes joins by hashing, never by looking up each note's lines
+        // (over a chain of 4 shops of 2,000 sales that ran for minutes).
+        QStringList plans;
+        w->dw_rpt->on(QStringLiteral("sqlpreview"), [&](const QString&) {
+            QList<rt::Value> row;
+            w->dw_rpt->dataStore().transObject()->selectIntoAside(
+                QStringLiteral("SELECT current_setting('enable_nestloop')"), {}, row);
+            plans << row.value(0).toString();
+            return 0;
+        });
         w->ue_refresh();
         // Another choice, by the keys, refreshes at once.
         officetest::choose(w->ddlb_shop, choice);
         QCOMPARE(w->ddlb_shop->selectedIndex(), choice);
         QCOMPARE(days(w), rows);
+        plans.removeDuplicates();
+        QCOMPARE(plans, QStringList{"off"});
         QCOMPARE(bizcore::report::layoutText(w->dw_rpt->dataStore(), QStringLiteral("t_title2")),
                  QStringLiteral("日期：2026-03-01 - 2026-03-31 门店：") + shop);
         // The office's own reads on the connection are the chain's again.
