@@ -206,7 +206,7 @@ bool Formation::start(QString* why, const Options& options)
         return false;
     const QString monitor =
         QStringLiteral("postgres://autoctl_node@127.0.0.1:%1/pg_auto_failover?sslmode=disable").arg(m_ports[0]);
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= (options.standby ? 2 : 1); ++i) {
         const QString node = QString::fromLatin1(kNodes[i]);
         const QString data = d + QLatin1Char('/') + node;
         if (!autoctl(QStringList{QStringLiteral("pg_autoctl"), QStringLiteral("create"), QStringLiteral("postgres"),
@@ -228,8 +228,9 @@ bool Formation::start(QString* why, const Options& options)
         if (i == 1 && !waitFor(node, {QStringLiteral("single")}, 60, why))
             return false;
     }
-    return waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, why)
-        && waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, why);
+    return !options.standby
+        || (waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, why)
+            && waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, why));
 }
 
 namespace {

@@ -35,6 +35,7 @@ public:
     struct Options {
         std::optional<Times> times = kTestTimes; // none: pg_auto_failover's own
         bool fsync = false;
+        bool standby = true; // none: "a" alone, single
     };
 
     Formation() = default;
