@@ -3,19 +3,18 @@
 // process with a connection of its own, selling 30-line sales through the
 // shop data service, each under a save key, saved again after a failure
 // until stored (a cashier pressing save once more). The tills reach each
-// node through a relay of its own (bench/link_relay.h). The primary is lost
-// by turns as a machine whose processes are killed (the relay passes the
-// refusal on) and as a host that goes silent: its relay forwards nothing,
-// and every process of the node is stopped where it is, so that the
-// monitor and the standby find what the tills find, a host that takes
-// connections and answers none. Each time the old node rejoins as the
-// standby (started again, or let go on) before the next loss. Printed per
-// failover: the worst till's seconds from the loss to its next stored
-// sale, the sales acknowledged since the last one and those acknowledged
-// but missing on the new primary, and the sales stored twice. Then the
-// pair's sales per second against one node of it (the standby stopped,
-// the primary alone with the same settings), in three turns: pair, one
-// node, pair.
+// node through a relay of its own (bench/link_relay.h). First the pair's
+// sales per second against one node made as the pair's nodes are (its
+// settings theirs), by turns: pair, one node, one node, pair. Then the
+// primary is lost by turns as a machine whose processes are killed (the
+// relay passes the refusal on) and as a host that goes silent: its relay
+// forwards nothing, and every process of the node is stopped where it is,
+// so that the monitor and the standby find what the tills find, a host
+// that takes connections and answers none. Each time the old node rejoins
+// as the standby (started again, or let go on) before the next loss.
+// Printed per failover: the worst till's seconds from the loss to its next
+// stored sale, the sales acknowledged since the last one and those
+// acknowledged but missing on the new primary, and the sales stored twice.
 //
 //   TMPDIR=<a folder the postgres user may enter> bench_shop_failover [--defaults] [failovers [seconds]]
 //
