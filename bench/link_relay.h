@@ -9,6 +9,13 @@
 //
 // It also counts the round trips it sees: each time a client sends after
 // the server has answered it (or first), one.
+//
+// Made silent, it stands for a host that is gone: it accepts and forwards
+// nothing. The kernel still completes a client's connect (as a listening
+// socket's queue does) and acknowledges what a client sends, which a host
+// that is gone would not: a client's own TCP would end its connection after
+// its keepalives or user time-out; the relay resets each connection after
+// that long itself (endAfterMs).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -87,6 +94,13 @@ public:
     }
 
     int port() const { return m_listenPort; }
+    void setSilent(bool silent, int endAfterMs = 0)
+    {
+        m_endAfterNs = static_cast<long long>(endAfterMs) * 1000000LL;
+        m_silentSince = silent ? nowNs() : 0;
+        const char c = 0;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &c, 1);
+    }
     long long roundTrips() const { return m_trips.load(); }
     void resetRoundTrips() { m_trips = 0; }
 
@@ -196,10 +210,39 @@ private:
         return true;
     }
 
+    // Silent: no fd but the wake-up's watched; the connections reset once
+    // the clients' TCP would have given them up.
+    void quiet()
+    {
+        const long long since = m_silentSince;
+        const long long left = since + m_endAfterNs - nowNs();
+        if (left <= 0 && !m_pairs.empty()) {
+            for (auto& p : m_pairs) {
+                const linger hard{1, 0};
+                ::setsockopt(p->client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                closeFd(p->client);
+                closeFd(p->server);
+            }
+            m_pairs.clear();
+        }
+        pollfd wake{m_wake[0], POLLIN, 0};
+        timespec wait{0, 50000000};
+        if (left > 0 && left < 50000000)
+            wait.tv_nsec = long(left);
+        if (::ppoll(&wake, 1, &wait, nullptr) > 0) {
+            char c[16];
+            while (::read(m_wake[0], c, sizeof c) > 0) {}
+        }
+    }
+
     void loop()
     {
         std::vector<pollfd> fds;
         while (!m_stop) {
+            if (m_silentSince != 0) {
+                quiet();
+                continue;
+            }
             const long long now = nowNs();
             long long next = -1;
             fds.clear();
@@ -275,6 +318,8 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     std::atomic<long long> m_trips{0};
+    std::atomic<long long> m_silentSince{0}; // 0: forwarding
+    std::atomic<long long> m_endAfterNs{0};
     std::thread m_thread;
     std::vector<std::unique_ptr<Pair>> m_pairs;
 };

@@ -863,11 +863,12 @@ int lineAt(const QString& text, int offset)
 void quietNotices(void*, const char*) {}
 
 // A connection to what target names. A pair's host list (several hosts)
-// goes in the order its nodes' memory gives, its nodes in *nodes. Only a
-// session of the primary's (read-write) adds to that memory: a standby's
-// that answered or timed out says nothing of where the primary is, and
-// its own order, the primary first, finds a silent standby once a pass.
-PGconn* connectTo(const QString& target, QStringList* nodes)
+// goes in the order its nodes' memory gives, that order in *tried, its
+// nodes in *nodes. Only a session of the primary's (read-write) adds to
+// that memory: a standby's that answered or timed out says nothing of where
+// the primary is, and its own order, the primary first, finds a silent
+// standby once a pass.
+PGconn* connectTo(const QString& target, QStringList* nodes, QStringList* tried)
 {
     const LibPq& q = pq();
     const QByteArray text = target.toUtf8();
@@ -893,8 +894,9 @@ PGconn* connectTo(const QString& target, QStringList* nodes)
     const QStringList all = nodesOf(QString::fromUtf8(host), QString::fromUtf8(port));
     if (attrs == "read-write")
         *nodes = all;
+    *tried = orderedNodes(all);
     QStringList hosts, ports;
-    for (const QString& n : orderedNodes(all)) {
+    for (const QString& n : std::as_const(*tried)) {
         const qsizetype colon = n.lastIndexOf(QLatin1Char(':'));
         hosts << n.left(colon);
         ports << n.mid(colon + 1);
@@ -934,11 +936,24 @@ public:
             m_error = {10, pq().error};
             return false;
         }
-        QStringList nodes;
-        PGconn* conn = connectTo(target, &nodes);
+        QStringList nodes, tried;
+        PGconn* conn = connectTo(target, &nodes, &tried);
+        // libpq tries no further host once one it reached ends the call
+        // before a session (a relay whose server is gone, a server that
+        // crashed): that node goes last, and the rest are tried.
+        QString said;
+        for (qsizetype left = nodes.size() - 1; conn && left > 0 && pq().PQstatus(conn) != CONNECTION_OK; --left) {
+            const QString at = QString::fromUtf8(QByteArray(pq().PQhost(conn)) + ':' + pq().PQport(conn));
+            if (!tried.contains(at) || at == tried.last())
+                break;
+            said += QString::fromUtf8(pq().PQerrorMessage(conn));
+            nodeTimedOut(nodes, at);
+            pq().PQfinish(conn);
+            conn = connectTo(target, &nodes, &tried);
+        }
         if (!conn || pq().PQstatus(conn) != CONNECTION_OK) {
             // libpq's text names host and user, never the password.
-            m_error = {10, QString::fromUtf8(conn ? pq().PQerrorMessage(conn) : "out of memory").trimmed()};
+            m_error = {10, (said + QString::fromUtf8(conn ? pq().PQerrorMessage(conn) : "out of memory")).trimmed()};
             if (conn)
                 pq().PQfinish(conn);
             return false;

@@ -19,7 +19,8 @@ QStringList nodesOf(const QString& hosts, const QString& ports);
 // answered last goes first, where the primary most likely still is; a node
 // that left an answer past its deadline goes last, so that a node taking
 // connections but unable to commit (its standby gone, no manager to say
-// so) is left on the retry while another takes writes.
+// so) is left on the retry while another takes writes; so does one that
+// ended a connect before its session began.
 class NodeMemory {
 public:
     // The nodes in the order to try them.

@@ -139,7 +139,9 @@ bool Formation::monitorSql(const QString& sql, QString* why) const
     return true;
 }
 
-bool Formation::start(QString* why)
+bool Formation::start(QString* why) { return start(why, Options()); }
+
+bool Formation::start(QString* why, const Options& options)
 {
     QStringList taken;
     for (QString& p : m_ports)
@@ -161,8 +163,9 @@ bool Formation::start(QString* why)
         QFile conf(QStringLiteral("%1/%2/postgresql.conf").arg(d, node));
         return conf.open(QIODevice::Append)
             && conf.write("\nshared_buffers = '32MB'\nwal_keep_size = '128MB'\nmax_connections = 100\n"
-                          "effective_cache_size = '256MB'\nmaintenance_work_mem = '32MB'\nfsync = off\n")
-            > 0;
+                          "effective_cache_size = '256MB'\nmaintenance_work_mem = '32MB'\n")
+            > 0
+            && (options.fsync || conf.write("fsync = off\n") > 0);
     };
     const QStringList common{QStringLiteral("--pgctl"),    kPgCtl,
                              QStringLiteral("--hostname"), QStringLiteral("127.0.0.1"),
@@ -185,21 +188,25 @@ bool Formation::start(QString* why)
             return false;
         else
             QThread::msleep(200);
-    // A lost node is found within about 3 s, and its standby promoted 3 s
-    // later (the keepers' partition time-out, 2 s, stays below that: a
-    // primary cut off stops itself before another is promoted).
-    if (!monitorSql(QStringLiteral("ALTER SYSTEM SET pgautofailover.health_check_period = 1000;"
-                                   "ALTER SYSTEM SET pgautofailover.health_check_timeout = 1000;"
-                                   "ALTER SYSTEM SET pgautofailover.health_check_max_retries = 1;"
-                                   "ALTER SYSTEM SET pgautofailover.health_check_retry_delay = 500;"
-                                   "ALTER SYSTEM SET pgautofailover.node_considered_unhealthy_timeout = 2000;"
-                                   "ALTER SYSTEM SET pgautofailover.primary_demote_timeout = 3000;"
-                                   "SELECT pg_reload_conf()"),
-                    why))
+    if (const std::optional<Times>& t = options.times; t
+        && !monitorSql(QStringLiteral("ALTER SYSTEM SET pgautofailover.health_check_period = %1;"
+                                      "ALTER SYSTEM SET pgautofailover.health_check_timeout = %2;"
+                                      "ALTER SYSTEM SET pgautofailover.health_check_max_retries = %3;"
+                                      "ALTER SYSTEM SET pgautofailover.health_check_retry_delay = %4;"
+                                      "ALTER SYSTEM SET pgautofailover.node_considered_unhealthy_timeout = %5;"
+                                      "ALTER SYSTEM SET pgautofailover.primary_demote_timeout = %6;"
+                                      "SELECT pg_reload_conf()")
+                           .arg(t->healthCheckPeriod)
+                           .arg(t->healthCheckTimeout)
+                           .arg(t->healthCheckMaxRetries)
+                           .arg(t->healthCheckRetryDelay)
+                           .arg(t->nodeConsideredUnhealthyTimeout)
+                           .arg(t->primaryDemoteTimeout),
+                       why))
         return false;
     const QString monitor =
         QStringLiteral("postgres://autoctl_node@127.0.0.1:%1/pg_auto_failover?sslmode=disable").arg(m_ports[0]);
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= (options.standby ? 2 : 1); ++i) {
         const QString node = QString::fromLatin1(kNodes[i]);
         const QString data = d + QLatin1Char('/') + node;
         if (!autoctl(QStringList{QStringLiteral("pg_autoctl"), QStringLiteral("create"), QStringLiteral("postgres"),
@@ -209,10 +216,11 @@ bool Formation::start(QString* why)
                                  QStringLiteral("--monitor"), monitor}
                          + common,
                      why)
-            || !autoctl({QStringLiteral("pg_autoctl"), QStringLiteral("config"), QStringLiteral("set"),
-                         QStringLiteral("--pgdata"), data, QStringLiteral("timeout.network_partition_timeout"),
-                         QStringLiteral("2")},
-                        why))
+            || (options.times
+                && !autoctl({QStringLiteral("pg_autoctl"), QStringLiteral("config"), QStringLiteral("set"),
+                             QStringLiteral("--pgdata"), data, QStringLiteral("timeout.network_partition_timeout"),
+                             QString::number(options.times->networkPartitionTimeout)},
+                            why)))
             return false;
         // The standby copies the primary's settings whole.
         if ((i == 1 && !capped(node)) || !run(node, why))
@@ -220,8 +228,9 @@ bool Formation::start(QString* why)
         if (i == 1 && !waitFor(node, {QStringLiteral("single")}, 60, why))
             return false;
     }
-    return waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, why)
-        && waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, why);
+    return !options.standby
+        || (waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, why)
+            && waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, why));
 }
 
 namespace {
@@ -282,6 +291,26 @@ bool Formation::kill(const QString& node, QString* why)
         ::kill(-group, SIGKILL);
         QThread::msleep(50);
     }
+}
+
+bool Formation::freeze(const QString& node, QString* why)
+{
+    const pid_t group = m_groups[indexOf(node)];
+    if (group == 0 || ::kill(-group, SIGSTOP) != 0) {
+        *why = QStringLiteral("%1 has no processes to stop").arg(node);
+        return false;
+    }
+    return true;
+}
+
+bool Formation::thaw(const QString& node, QString* why)
+{
+    const pid_t group = m_groups[indexOf(node)];
+    if (group == 0 || ::kill(-group, SIGCONT) != 0) {
+        *why = QStringLiteral("%1 has no processes to let go on").arg(node);
+        return false;
+    }
+    return true;
 }
 
 bool Formation::endKeeper(const QString& node, QString* why)

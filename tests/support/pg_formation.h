@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <sys/types.h>
 
 namespace tarvo::test {
@@ -14,11 +16,28 @@ namespace tarvo::test {
 // two PostgreSQL 15 nodes ("a", "b") on ports of 127.0.0.1, each run by its
 // keeper (pg_autoctl run, as the postgres user, in a session of its own) in
 // a folder of the test's, trusting every login on 127.0.0.1 (tests only).
-// The monitor's health checks and the keepers' partition time-out are
-// short, so that a lost primary is replaced in a few seconds. Stopped and
-// removed with the object.
+// By default the monitor's health checks and the keepers' partition
+// time-out are short, so that a lost primary is replaced in a few seconds,
+// and the servers do not sync. Stopped and removed with the object.
 class Formation {
 public:
+    // The monitor's health checks (milliseconds but the retries) and the
+    // keepers' network partition time-out (seconds).
+    struct Times {
+        int healthCheckPeriod, healthCheckTimeout, healthCheckMaxRetries, healthCheckRetryDelay;
+        int nodeConsideredUnhealthyTimeout, primaryDemoteTimeout;
+        int networkPartitionTimeout;
+    };
+    // A lost node found within about 3 s, its standby promoted 3 s later
+    // (the partition time-out, 2 s, below that: a primary cut off stops
+    // itself before another is promoted).
+    static constexpr Times kTestTimes{1000, 1000, 1, 500, 2000, 3000, 2};
+    struct Options {
+        std::optional<Times> times = kTestTimes; // none: pg_auto_failover's own
+        bool fsync = false;
+        bool standby = true; // none: "a" alone, single
+    };
+
     Formation() = default;
     ~Formation();
     Formation(const Formation&) = delete;
@@ -31,6 +50,7 @@ public:
     // The monitor and both nodes, "a" the primary once "b" is its
     // synchronous standby. False with *why.
     bool start(QString* why);
+    bool start(QString* why, const Options& options);
 
     // The node's keeper started again (a node whose processes are gone).
     bool run(const QString& node, QString* why);
@@ -41,6 +61,11 @@ public:
     // stays up as it was, a primary with its synchronous standby named,
     // that nobody demotes.
     bool endKeeper(const QString& node, QString* why);
+    // Every process of the node stopped where it is (SIGSTOP of its group)
+    // and let go on: a machine that hangs, whose kernel still takes
+    // connections that nobody answers.
+    bool freeze(const QString& node, QString* why);
+    bool thaw(const QString& node, QString* why);
     // The monitor's failover of the group, as `pg_autoctl perform failover`.
     bool failover(QString* why);
 

@@ -15,8 +15,15 @@
 #include <QThread>
 #include <QtTest>
 
+#include <QtEndian>
+
+#include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using rt::Transaction;
 using rt::UnitOfWork;
@@ -538,6 +545,66 @@ private Q_SLOTS:
             QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
             QCOMPARE(scalar(again, "SELECT count(*) FROM t"), QStringLiteral("3"));
         }
+    }
+
+    // A pair whose first node takes the call and refuses the session: a
+    // server starting up (or shutting down) says so, a relay whose server
+    // is gone closes it. libpq tries no further host after that; the
+    // connect goes on to the other node, and that node is tried first after.
+    void nodeThatRefusesTheSessionIsPassed_data()
+    {
+        QTest::addColumn<bool>("says");
+        QTest::newRow("starting up") << true;
+        QTest::newRow("closed") << false;
+    }
+    void nodeThatRefusesTheSessionIsPassed()
+    {
+        QFETCH(bool, says);
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener, 8) == 0
+                && ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) == 0);
+        std::atomic<int> calls{0};
+        std::thread refusing([&] {
+            for (int c; (c = ::accept(listener, nullptr, nullptr)) >= 0; ::close(c)) {
+                ++calls;
+                char packet[512];
+                // Its TLS request declined, then the start-up packet answered.
+                for (qsizetype n; says && (n = ::read(c, packet, sizeof packet)) > 0;) {
+                    if (n == 8 && packet[4] == 0x04 && packet[5] == char(0xd2)) {
+                        [[maybe_unused]] const ssize_t w = ::write(c, "N", 1);
+                        continue;
+                    }
+                    const QByteArray fields =
+                        QByteArrayLiteral("SFATAL\0VFATAL\0C57P03\0Mthe database system is starting up\0\0");
+                    QByteArray e("E");
+                    const quint32 size = qToBigEndian(quint32(fields.size() + 4));
+                    e.append(reinterpret_cast<const char*>(&size), 4).append(fields);
+                    [[maybe_unused]] const ssize_t w = ::write(c, e.constData(), size_t(e.size()));
+                    break;
+                }
+            }
+        });
+        rt::DataSource s = m_server.superuser(QStringLiteral("faults"));
+        const QString port = s.port.isEmpty() ? QStringLiteral("5432") : s.port;
+        const QString refuser = QStringLiteral("127.0.0.1:%1").arg(ntohs(a.sin_port));
+        s.host = QStringLiteral("127.0.0.1,") + s.host;
+        s.port = QString::number(ntohs(a.sin_port)) + QLatin1Char(',') + port;
+        const QStringList nodes{refuser, m_server.superuser(QString()).host + QLatin1Char(':') + port};
+        Transaction t;
+        const int connected = t.connect(rt::dbParmOf(s));
+        const QString said = t.sqlErrText();
+        const QStringList order = rt::sqlengine::pg::orderedNodes(nodes);
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        refusing.join();
+        QVERIFY2(connected == 0, qPrintable(said));
+        QCOMPARE(calls.load(), 1);
+        QCOMPARE(scalar(t, "SELECT count(*) FROM t"), QStringLiteral("3"));
+        QCOMPARE(order, (QStringList{nodes.at(1), nodes.at(0)}));
     }
 
     // A node whose backend leaves an answer past the deadline (one that
