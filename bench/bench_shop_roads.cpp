@@ -24,11 +24,14 @@
 
 #include "bench/link_relay.h"
 #include "common/w_printview.h"
+#include "pos/cash/w_pos_accend.h"
 #include "pos/checkout/w_pos_pay.h"
 #include "pos/till/w_bill_pos.h"
 #include "pos/till/w_pos_th.h"
 #include "runtime/sql/engine.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/maskededit.h"
+#include "runtime/ui/menu.h"
 #include "tests/pos/chain_client.h"
 #include "tests/support/modal_closer.h"
 
@@ -454,6 +457,33 @@ int walk(const QString& what, bool previewed)
         end(QStringLiteral("a return, 收款 to its receipt printed"), 3);
         if (!paid || till->dw_det->rowCount() != 0) {
             std::fprintf(stderr, "the return was not stored: %s\n",
+                         qPrintable(dialogs.messages().texts().join(QStringLiteral(" / "))));
+            ok = false;
+        }
+    }
+    // The cashier's handover at the end of the walk: 100 handed in.
+    {
+        bool closed = false;
+        tarvo::test::inModal([&](QWidget* m) {
+            auto* w = qobject_cast<pos::w_pos_accend*>(m);
+            if (!w) {
+                m->close();
+                return;
+            }
+            w->em_money->setValue(rt::Value(rt::Decimal(100)));
+            w->sle_pwd->setText(QStringLiteral("888888"));
+            begin();
+            w->cb_ok->triggerClicked();
+            QApplication::processEvents();
+            end(QStringLiteral("收银交班 确定交班"), -1);
+            closed = true;
+            if (w->isLive())
+                rt::close(w);
+        });
+        till->menu->click(QStringLiteral("m_收银交班"));
+        QApplication::processEvents();
+        if (!closed || !dialogs.messages().texts().contains(QStringLiteral("交班操作成功！"))) {
+            std::fprintf(stderr, "the handover was not stored: %s\n",
                          qPrintable(dialogs.messages().texts().join(QStringLiteral(" / "))));
             ok = false;
         }
