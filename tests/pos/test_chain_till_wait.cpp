@@ -169,11 +169,10 @@ private slots:
     }
 
     // Each trip of the sale short, no wait of its own near the look at a
-    // second. As it waits the cashier clicks 收款 again and scans the next
-    // customer's member card (the window system queues both, addressed to
-    // the payment window still up): the click is dropped; the card arrives
-    // whole, once the road ended, in the field the till focuses after a
-    // sale, and its Return looks the member up.
+    // second. As it waits the cashier clicks and scans the next customer's
+    // member card (the window system queues them): the clicks are dropped;
+    // the card arrives whole, once the road ended, in the field the till
+    // focuses after a sale, and its Return looks the member up.
     void inputWhileTheSaleWaits()
     {
         QVERIFY(startThrough(60));
@@ -192,16 +191,25 @@ private slots:
             QVERIFY(w);
             key = w->saveKey();
             w->cbx_print->setChecked(true);
+            // Where the window system sends a click on widget.
+            auto clickOn = [](QWidget* widget) {
+                QWindow* window = widget->window()->windowHandle();
+                const QPointF at = QPointF(widget->mapTo(widget->window(), widget->rect().center()));
+                const QPointF global = QPointF(widget->mapToGlobal(widget->rect().center()));
+                return [=] {
+                    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                                        {}, 0);
+                    qt_handleMouseEvent(window, at, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, 0);
+                };
+            };
             QWindow* window = w->window()->windowHandle();
-            QWidget* ok = w->cb_ok;
-            const QPointF at = QPointF(ok->mapTo(ok->window(), ok->rect().center()));
-            const QPointF global = QPointF(ok->mapToGlobal(ok->rect().center()));
             // What the window system hands on once the interface takes
-            // events again.
-            auto input = [=] {
-                qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
-                                    0);
-                qt_handleMouseEvent(window, at, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, 0);
+            // events again: 收款 clicked again, the till's code field behind
+            // the payment window clicked (it would take the card's keys),
+            // the card scanned.
+            auto input = [=, again = clickOn(w->cb_ok), behind = clickOn(till->sle_tm)] {
+                again();
+                behind();
                 for (const QChar c : card) {
                     qt_handleKeyEvent(window, QEvent::KeyPress, c.toUpper().unicode(), {}, QString(c));
                     qt_handleKeyEvent(window, QEvent::KeyRelease, c.toUpper().unicode(), {}, QString(c));
@@ -222,9 +230,22 @@ private slots:
         rt::PrintFileScope toFile(out.filePath(QStringLiteral("receipt.pdf")));
         QTest::keyClick(till->sle_tm, Qt::Key_F5);
         QVERIFY(shown);
+        // A window that input gone astray opens (a picker for a code not
+        // found) is closed, so that the test fails instead of hanging.
+        QStringList opened;
+        QObject guard;
+        auto* closer = new QTimer(&guard);
+        connect(closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened << QString::fromLatin1(modal->metaObject()->className());
+                modal->QWidget::close();
+            }
+        });
+        closer->start(50);
         // The event loop idle (a test's wait never is): the road ends, then
         // the card's own.
         idleFor(1500);
+        QCOMPARE(opened, QStringList());
         QVERIFY(!QGuiApplication::overrideCursor());
         QTRY_VERIFY(!till->sle_name->text().isEmpty());
         QCOMPARE(till->sle_card->text(), card);
