@@ -6,11 +6,13 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,55 +35,90 @@ struct Road {
     // The wait going on now, if any.
     bool inWait = false;
     bool shows = false;
-    // The keys a wait's looks took, in their order: the focused field
+    // The keys taken while it showed, in their order: the focused field
     // takes them once the road ends, so that a scanner's code arrives
     // whole, and no script runs under a statement that still waits.
     std::vector<std::unique_ptr<QEvent>> keys;
+    // The windows up as the cursor showed (kept until its keys found a
+    // field). One the road brought up since (its own print progress) is
+    // clicked as the user sees it.
+    std::vector<QPointer<QWindow>> upBefore;
 };
 
 Road g_road;
 bool g_looking = false;
 
+bool upBefore(QObject* window)
+{
+    return std::find(g_road.upBefore.begin(), g_road.upBefore.end(), window) != g_road.upBefore.end();
+}
+
+// From the moment the cursor shows until the road ends (and its keys found a
+// field), the user's input is taken: the window system's, which the event
+// loop hands on during a look or once the road's script returned (input
+// given during short waits comes then, before the loop is idle). The window
+// system's input comes to a window first; what the road's own work sends a
+// widget passes. During a look everything the loop delivers came from
+// outside.
 class RoadInput : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::InputMethod: g_road.keys.emplace_back(event->clone()); return true;
+        if (!g_looking && !(event->spontaneous() && watched->isWindowType()))
+            return QObject::eventFilter(watched, event);
+        const QEvent::Type type = event->type();
+        switch (type) {
         // Overridden, so that the key comes as a key press and is kept, not
         // run now as a shortcut.
         case QEvent::ShortcutOverride: event->accept(); return true;
-        case QEvent::Shortcut:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod: g_road.keys.emplace_back(event->clone()); return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
         case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::Close: return true;
+        case QEvent::TabletRelease: return g_looking || upBefore(watched);
+        case QEvent::Shortcut:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick: return true;
+        // A window's own close comes through the window system too: only
+        // while a statement waits is it held off.
+        case QEvent::Close: return g_looking;
         default: return QObject::eventFilter(watched, event);
         }
     }
 };
 
 RoadInput* g_input = nullptr;
+bool g_taking = false;
+
+void takeInput(bool take)
+{
+    if (take == g_taking)
+        return;
+    g_taking = take;
+    if (take) {
+        qApp->installEventFilter(g_input);
+    } else {
+        qApp->removeEventFilter(g_input);
+        g_road.upBefore.clear();
+    }
+}
 
 const QEvent::Type kRoadEnd = QEvent::Type(QEvent::registerEventType());
 bool g_endPosted = false;
 
 // Keys that wait for a field to take them: the window that had the focus
 // closed as the road ended and the next is not active yet. Meanwhile the
-// filter goes on keeping the keys that come after them.
+// input that comes after them is taken too.
 bool g_keysWait = false;
 int g_focusTries = 0;
 
@@ -94,12 +131,8 @@ void look()
         return;
     g_looking = true;
     holdPosted(true);
-    const bool own = !g_keysWait;
-    if (own)
-        qApp->installEventFilter(g_input);
+    takeInput(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-    if (own)
-        qApp->removeEventFilter(g_input);
     holdPosted(false);
     g_looking = false;
 }
@@ -119,24 +152,17 @@ QObject* focused()
 
 void giveKeys()
 {
-    if (g_road.keys.empty())
-        return;
-    if (!focused() && ++g_focusTries <= 50) {
-        if (!g_keysWait) {
-            g_keysWait = true;
-            qApp->installEventFilter(g_input);
-        }
+    if (!g_road.keys.empty() && !focused() && ++g_focusTries <= 50) {
+        g_keysWait = true;
         QTimer::singleShot(10, g_input, [] {
             if (!g_road.shows)
                 giveKeys();
         });
         return;
     }
-    if (g_keysWait) {
-        g_keysWait = false;
-        qApp->removeEventFilter(g_input);
-    }
+    g_keysWait = false;
     g_focusTries = 0;
+    takeInput(false);
     std::vector<std::unique_ptr<QEvent>> keys;
     keys.swap(g_road.keys);
     for (const auto& e : keys)
@@ -201,6 +227,11 @@ int serverWait(bool waiting, int waitedMs)
     if (!g_road.shows && road >= kShowAfterMs) {
         g_road.shows = true;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        g_road.upBefore.clear();
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible())
+                g_road.upBefore.emplace_back(w);
+        takeInput(true);
     }
     // Only a wait this long services the windows: what it runs (the
     // toolkit's queued calls among them) runs under a statement that has

@@ -6,6 +6,7 @@
 #include "runtime/ui/serverwait.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -39,6 +40,25 @@ void wait(int ms, const std::function<void()>& between = {})
     if (between && !ran)
         between();
     tell(false, ms);
+}
+
+// What the window system hands on as the event loop takes events again: a
+// click on widget, keys typed into window ("\r" for Return).
+void clickIn(QWidget* widget)
+{
+    QWindow* w = widget->window()->windowHandle();
+    const QPointF at = QPointF(widget->mapTo(widget->window(), widget->rect().center()));
+    const QPointF global = QPointF(widget->mapToGlobal(widget->rect().center()));
+    qt_handleMouseEvent(w, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, 0);
+    qt_handleMouseEvent(w, at, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, 0);
+}
+void typeIn(QWindow* w, const QString& keys)
+{
+    for (const QChar c : keys) {
+        const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        qt_handleKeyEvent(w, QEvent::KeyPress, key, {}, QString(c));
+        qt_handleKeyEvent(w, QEvent::KeyRelease, key, {}, QString(c));
+    }
 }
 
 // The event loop is idle: the road ends.
@@ -183,29 +203,97 @@ private slots:
         QCOMPARE(heard.size(), 2);
     }
 
+    // Only short waits, the road past 0.3 s in all: what the user gave
+    // meanwhile comes once the road's script returned, before the loop is
+    // idle. The click on 收款 is dropped, the scanner's code arrives whole
+    // as the road ends; a window the road brought up itself (its progress
+    // dialog) is clicked, and what the road sends its windows goes through.
+    void inputAfterShortWaits()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        auto* button = new QPushButton(QStringLiteral("收款"));
+        layout->addWidget(field);
+        layout->addWidget(button);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QLabel shut(QStringLiteral("shut by the road"));
+        shut.show();
+        QStringList heard;
+        connect(button, &QPushButton::clicked, [&] { heard << QStringLiteral("clicked"); });
+        connect(field, &QLineEdit::returnPressed, [&] { heard << QStringLiteral("return ") + field->text(); });
+
+        for (int i = 0; i < 8; ++i)
+            wait(45);
+        QVERIFY(waitCursor());
+        QPushButton cancel(QStringLiteral("取消"));
+        connect(&cancel, &QPushButton::clicked, [&] { heard << QStringLiteral("cancel"); });
+        cancel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cancel));
+        shut.close();
+        QVERIFY(!shut.isVisible());
+
+        const QString code = QStringLiteral("6901234567892");
+        clickIn(button);
+        typeIn(window.windowHandle(), code + u'\r');
+        clickIn(&cancel);
+        QCOMPARE(heard, QStringList{QStringLiteral("cancel")});
+        QCOMPARE(field->text(), QString());
+        QVERIFY(waitCursor());
+
+        cancel.hide();
+        window.activateWindow();
+        idle();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(field->text(), code);
+        QCOMPARE(heard, (QStringList{QStringLiteral("cancel"), QStringLiteral("return ") + code}));
+        // Once the road ended the button answers again.
+        clickIn(button);
+        QCOMPARE(heard.size(), 3);
+    }
+
     // The window that had the focus closed as the road ended (a sale's
     // payment window): the keys go to the field focused next.
+    void keysGoToTheNextFocus_data()
+    {
+        QTest::addColumn<bool>("look");
+        // Taken while the window was there, by a wait past a second.
+        QTest::newRow("taken by a look") << true;
+        // Given during short waits, handed on once the road's script hid
+        // the window they were typed into.
+        QTest::newRow("after short waits") << false;
+    }
     void keysGoToTheNextFocus()
     {
+        QFETCH(bool, look);
         QLineEdit below;
         below.show();
         QVERIFY(QTest::qWaitForWindowActive(&below));
         QLineEdit top;
         top.show();
         QVERIFY(QTest::qWaitForWindowActive(&top));
-        // Taken while the window was there, by a wait past a second.
-        wait(1200, [&] {
-            for (const QChar c : QStringLiteral("V0003")) {
-                QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c)));
-                QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c)));
-            }
-        });
-        top.hide();
+        const QString card = QStringLiteral("V0003");
+        if (look) {
+            wait(1200, [&] {
+                for (const QChar c : card) {
+                    QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyPress, c.unicode(), {}, QString(c)));
+                    QCoreApplication::postEvent(&top, new QKeyEvent(QEvent::KeyRelease, c.unicode(), {}, QString(c)));
+                }
+            });
+            top.hide();
+        } else {
+            for (int i = 0; i < 8; ++i)
+                wait(45);
+            top.hide();
+            typeIn(top.windowHandle(), card);
+        }
         idle();
         QCOMPARE(below.text(), QString());
         // The window manager activates the window below.
         below.activateWindow();
-        QTRY_COMPARE(below.text(), QStringLiteral("V0003"));
+        QTRY_COMPARE(below.text(), card);
         QCOMPARE(top.text(), QString());
     }
 };
