@@ -2,6 +2,7 @@
 
 #include "business/documents/print_pipeline.h"
 #include "business/menus/item_table_menu.h"
+#include "business/templates/column_settings.h"
 #include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
@@ -109,18 +110,29 @@ QString StatementReport::templateName() const
     return m_side == Side::Customers ? QStringLiteral("对账单") : QStringLiteral("采购对账单");
 }
 
-void StatementReport::open()
+namespace {
+
+const QString kHeadColumns =
+    QStringLiteral("SELECT CnName, ColName FROM T_Bill_Col WHERE TableFlag = ? AND ColLen > 0 ORDER BY SortID, IID");
+
+} // namespace
+
+QString StatementReport::headFlag() const
 {
-    ReportWindow::open();
-    for (rt::StaticText* st : {st_dh, st_sk})
-        st->setText(f_lang(st->text()));
+    return m_side == Side::Customers ? QStringLiteral("1") : QStringLiteral("3");
+}
+
+void StatementReport::openingReads(rt::ReadAhead& ahead)
+{
+    // The report waits for its template; the head columns go with the lists.
+    ahead.add(kHeadColumns, {rt::Value(headFlag())});
+}
+
+void StatementReport::takeOpeningReads()
+{
     // The configured head columns in use, read once.
     rt::RowSet cols;
-    const QString flag = m_side == Side::Customers ? QStringLiteral("1") : QStringLiteral("3");
-    if (rt::sqlca().select(QStringLiteral("SELECT CnName, ColName FROM T_Bill_Col WHERE TableFlag = ? AND ColLen > 0 "
-                                          "ORDER BY SortID, IID"),
-                           {rt::Value(flag)}, cols)
-        == 0)
+    if (rt::sqlca().select(kHeadColumns, {rt::Value(headFlag())}, cols) == 0)
         for (int r = 1; r <= cols.rowCount(); ++r)
             dw_tj << qMakePair(cols.value(r, 1).toString(), cols.value(r, 2).toString());
     ddlb_tj->addItem(QString());
@@ -128,6 +140,13 @@ void StatementReport::open()
         ddlb_tj->addItem(caption);
     ddlb_tj->addItem(kClass);
     ddlb_tj->selectItem(1);
+}
+
+void StatementReport::open()
+{
+    ReportWindow::open();
+    for (rt::StaticText* st : {st_dh, st_sk})
+        st->setText(f_lang(st->text()));
     ddplb_sk->selectItem(1);
     if (m_side == Side::Customers && gv_systype == QLatin1String("3")) {
         setTitle(QStringLiteral("收费统计"));
@@ -284,6 +303,15 @@ void StatementReport::ue_refresh()
     showShopColumn();
     dw_rpt->setTransObject(rt::sqlca());
     report::matchShops(dw_rpt->dataStore());
+    // The lines' formats go with the shop's own report.
+    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
+    rt::ReadAhead ahead(rt::sqlca());
+    if (chosenShop() == 0) {
+        dw_rpt->dataStore().readAhead(ahead, arguments());
+        for (const char* setting : {"Price", "Amount"})
+            colFormatAhead(ahead, lines, QString::fromLatin1(setting));
+        ahead.send();
+    }
     int read = 0;
     {
         const brix::ReportRead shops(chosenShop());
@@ -301,7 +329,6 @@ void StatementReport::ue_refresh()
     if (shows(ds, QStringLiteral("t_user")))
         report::setLayoutText(ds, QStringLiteral("t_user"), gs_username);
     // The formats of the document kind's own lines.
-    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
     for (const auto& [column, setting] : {std::pair{QStringLiteral("price"), QStringLiteral("Price")},
                                           std::pair{QStringLiteral("amount"), QStringLiteral("Amount")}})
         if (ds.columnNumber(column) >= 1 && shows(ds, column))

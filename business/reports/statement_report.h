@@ -31,6 +31,10 @@ public:
     explicit StatementReport(Side side);
 
     void open() override;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+    void takeOpeningReads() override;
     void ue_refresh() override;
     QList<rt::Value> arguments() const override;
 
@@ -61,6 +65,8 @@ public:
     QList<QPair<QString, QString>> dw_tj;
 
 private:
+    // The head columns' settings' kind.
+    QString headFlag() const;
     static ReportSpec specOf(Side side);
     // Builds dw_rpt from the template; false (and told) when it cannot.
     bool buildGrid();
