@@ -168,7 +168,6 @@ void ReportWindow::open()
     ahead.send();
     for (rt::DataWindow* dw : std::as_const(lists))
         dw->retrieve();
-    takeOpeningReads();
     ue_refresh();
 }
 

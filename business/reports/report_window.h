@@ -124,9 +124,6 @@ protected:
     // What the opening reads with its lists in one round trip: the first
     // report, where the shop's own is read on the primary.
     virtual void openingReads(rt::ReadAhead& ahead);
-    // What a window makes of them while they are answered, before the first
-    // refresh.
-    virtual void takeOpeningReads() {}
 
 private:
     void clicked(int row, const QString& dwo);

@@ -124,12 +124,19 @@ QString StatementReport::headFlag() const
 
 void StatementReport::openingReads(rt::ReadAhead& ahead)
 {
-    // The report waits for its template; the head columns go with the lists.
+    // The report waits for its template; the template and the head columns
+    // go with the lists.
     ahead.add(kHeadColumns, {rt::Value(headFlag())});
+    TemplateStore().layoutByKindAndNameAhead(ahead, templateKind(), templateName());
 }
 
-void StatementReport::takeOpeningReads()
+void StatementReport::open()
 {
+    // What the opening reads ahead serves the first refresh as well.
+    rt::ReadAhead opening(rt::sqlca());
+    ReportWindow::open();
+    for (rt::StaticText* st : {st_dh, st_sk})
+        st->setText(f_lang(st->text()));
     // The configured head columns in use, read once.
     rt::RowSet cols;
     if (rt::sqlca().select(kHeadColumns, {rt::Value(headFlag())}, cols) == 0)
@@ -140,13 +147,6 @@ void StatementReport::takeOpeningReads()
         ddlb_tj->addItem(caption);
     ddlb_tj->addItem(kClass);
     ddlb_tj->selectItem(1);
-}
-
-void StatementReport::open()
-{
-    ReportWindow::open();
-    for (rt::StaticText* st : {st_dh, st_sk})
-        st->setText(f_lang(st->text()));
     ddplb_sk->selectItem(1);
     if (m_side == Side::Customers && gv_systype == QLatin1String("3")) {
         setTitle(QStringLiteral("收费统计"));
@@ -253,7 +253,8 @@ bool StatementReport::buildGrid()
     // The template is found by its kind and name, within the shop: a chain's
     // shops hold copies under keys of their own.
     TemplateStore store;
-    const int iid = store.idByKindAndName(templateKind(), templateName());
+    int iid = 0;
+    const StoredLayout stored = store.layoutByKindAndName(templateKind(), templateName(), &iid);
     if (iid < 0) {
         rt::messageBox(gs_msgtitle, QStringLiteral("打印模板读取没有成功！") + store.lastError(),
                        rt::Icon::Exclamation);
@@ -265,8 +266,6 @@ bool StatementReport::buildGrid()
                        rt::Icon::Exclamation);
         return false;
     }
-    const StoredLayout stored = store.layoutById(iid);
-    const QString label = PrintPipeline::templateLabel(iid);
     QString error;
     switch (stored.status) {
     case StoredLayout::Status::Found:
@@ -284,7 +283,9 @@ bool StatementReport::buildGrid()
         rt::messageBox(gs_msgtitle, QStringLiteral("打印模板读取没有成功！") + stored.error, rt::Icon::Exclamation);
         return false;
     }
-    rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("对账单模板格式不正确：")) + label + QStringLiteral("\n") + error,
+    rt::messageBox(gs_msgtitle,
+                   f_lang(QStringLiteral("对账单模板格式不正确：")) + PrintPipeline::templateLabel(iid)
+                       + QStringLiteral("\n") + error,
                    rt::Icon::Exclamation);
     return false;
 }

@@ -34,7 +34,6 @@ public:
 
 protected:
     void openingReads(rt::ReadAhead& ahead) override;
-    void takeOpeningReads() override;
     void ue_refresh() override;
     QList<rt::Value> arguments() const override;
 

@@ -10,8 +10,14 @@ ReadAhead::~ReadAhead()
 {
     // Objects end in reverse order of their making; any other order leaves
     // the outer ones answering.
-    if (m_t.d->ahead == this)
-        m_t.d->ahead = m_outer;
+    if (m_t.d->ahead != this)
+        return;
+    m_t.d->ahead = m_outer;
+    // Within an outer one the answers serve as long as it lives.
+    if (m_outer)
+        for (Answer& a : m_answers)
+            if (a.read)
+                m_outer->m_answers.append(std::move(a));
 }
 
 void ReadAhead::add(const QString& sql, const QList<Value>& params)

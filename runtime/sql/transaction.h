@@ -375,8 +375,9 @@ private:
 // select, a selectInto or a store's retrieve of the same text and values
 // takes the answer read ahead, as often as it is made, instead of asking
 // again. A write through the transaction drops every answer, and nothing
-// outlives the object, so that no later opening sees what this one read. A
-// read that does not match goes to the server as before.
+// outlives the object (or the outermost one it was made within), so that
+// no later opening sees what this one read. A read that does not match goes
+// to the server as before.
 class ReadAhead {
 public:
     explicit ReadAhead(Transaction& t);
