@@ -1,5 +1,6 @@
 #include "business/reports/statement_report.h"
 
+#include "business/documents/number_service.h"
 #include "business/documents/print_pipeline.h"
 #include "business/menus/item_table_menu.h"
 #include "business/templates/column_settings.h"
@@ -14,6 +15,7 @@
 #include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/core/clock.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -296,7 +298,16 @@ void StatementReport::ue_refresh()
     if (!m_ready)
         return;
     dw_rpt->setFocus();
-    if (!buildGrid()) {
+    bool built = false;
+    {
+        // The template with the options its number columns are fitted by.
+        rt::ReadAhead ahead(rt::sqlca());
+        TemplateStore().layoutByKindAndNameAhead(ahead, templateKind(), templateName());
+        NumberService::longestNumbersAhead(ahead, rt::now().date());
+        ahead.send();
+        built = buildGrid();
+    }
+    if (!built) {
         // Nothing of an earlier refresh stays under a template that failed.
         dw_rpt->reset();
         return;

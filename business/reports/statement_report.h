@@ -31,9 +31,6 @@ public:
     explicit StatementReport(Side side);
 
     void open() override;
-
-protected:
-    void openingReads(rt::ReadAhead& ahead) override;
     void ue_refresh() override;
     QList<rt::Value> arguments() const override;
 
@@ -62,6 +59,9 @@ protected:
     rt::DropDownListBox *ddlb_tj = nullptr, *ddplb_sk = nullptr;
     // The configured head columns: caption, column name.
     QList<QPair<QString, QString>> dw_tj;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     // The head columns' settings' kind.

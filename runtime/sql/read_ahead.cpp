@@ -22,6 +22,9 @@ ReadAhead::~ReadAhead()
 
 void ReadAhead::add(const QString& sql, const QList<Value>& params)
 {
+    // Once each, and not again what an outer one holds.
+    if (find(sql, params))
+        return;
     for (const Answer& a : std::as_const(m_answers))
         if (a.query.sql == sql && a.query.params == params)
             return;
