@@ -20,7 +20,7 @@
 // window 1 (its options and the liveness of the server), a sale from the
 // payment window's 收款 to its receipt printed and marked printed 3, the
 // first walk-in sale of the process too, each desk window a shop uses 3 to
-// open. Exits 1 when a road failed or missed its goal.
+// open and 2 for its 查询. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
 #include "common/w_printview.h"
@@ -151,9 +151,21 @@ bool sell(pos::w_bill_pos* w, const QString& opening, bool previewed)
     return paid;
 }
 
+// A window's 查询 (its ue_refresh, where it has one): goal 2.
+void refresh(rt::Window* w, const QString& name)
+{
+    begin();
+    rt::Value result;
+    const bool has = w->runUserEvent(QStringLiteral("ue_refresh"), {}, result);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    if (has)
+        end(name + QStringLiteral(" 查询"), 2);
+}
+
 // The windows a shop's users open from the desk and the till's menu, each
-// from the click to the window shown and idle: its goal 3. A window the
-// event shows modal is measured as it shows, then closed.
+// from the click to the window shown and idle: its goal 3; then its 查询.
+// A window the event shows modal is measured as it shows, then closed.
 bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
 {
     struct Opening {
@@ -174,7 +186,8 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
     };
     bool ok = true;
     for (const Opening& o : openings) {
-        const QString name = QString::fromUtf8(o.name) + QStringLiteral(" open");
+        const QString window = QString::fromUtf8(o.name);
+        const QString name = window + QStringLiteral(" open");
         QList<QObject*> before = rt::Session::instance().openWindows();
         bool ended = false;
         // Watches for a modal window while the event runs; gone with the
@@ -190,6 +203,8 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
             end(name, 3);
+            if (auto* w = qobject_cast<rt::Window*>(m))
+                refresh(w, window);
             // What the window opened over itself goes with it.
             while (QWidget* top = QApplication::activeModalWidget()) {
                 if (auto* w = qobject_cast<rt::Window*>(top))
@@ -227,6 +242,7 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
                 std::fprintf(stderr, "%s: no window opened\n", o.name);
                 ok = false;
             } else if (auto* w = qobject_cast<rt::Window*>(opened); w && w->isLive()) {
+                refresh(w, window);
                 rt::close(w);
             }
         }

@@ -259,6 +259,16 @@ void NumberService::keepLongestNumbers(const QDate& date, const QHash<QString, Q
     keep(date, numbersFrom(date, options, true));
 }
 
+void NumberService::longestNumbersAhead(rt::ReadAhead& ahead, const QDate& date)
+{
+    const KeptNumbers& kept = keptNumbers();
+    if (kept.held && kept.date == date)
+        return;
+    QList<rt::Value> params;
+    const QString sql = optionsQuery(longestNumbersOptionIds(), params);
+    ahead.add(sql, params);
+}
+
 QStringList NumberService::longestNumbers(const QDate& date)
 {
     const KeptNumbers& kept = keptNumbers();

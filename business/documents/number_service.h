@@ -119,6 +119,8 @@ public:
     // which holds it as longestNumbers' own read would.
     static QStringList longestNumbersOptionIds();
     static void keepLongestNumbers(const QDate& date, const QHash<QString, QString>& options);
+    // longestNumbers' read sent ahead with others, unless it holds them.
+    static void longestNumbersAhead(rt::ReadAhead& ahead, const QDate& date);
 
     // The next number of the date's period, on sqlca, among the numbers of
     // one shop (the session's unless given; none on a first-edition database).

@@ -57,6 +57,15 @@ void CategoryTree::reload()
     }
 }
 
+void CategoryTree::readAhead(rt::ReadAhead& ahead)
+{
+    // Both lists are the same read.
+    for (rt::DataStore* ds : {&m_type, &m_type2}) {
+        ds->setTransObject(rt::sqlca());
+        ds->readAhead(ahead, {rt::Value(kDictName)});
+    }
+}
+
 void CategoryTree::build()
 {
     m_tree.deleteItem(0);

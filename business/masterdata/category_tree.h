@@ -5,6 +5,7 @@
 namespace rt {
 class DataStore;
 class DataWindow;
+class ReadAhead;
 class TreeView;
 } // namespace rt
 
@@ -27,6 +28,8 @@ public:
     // Loads both lists and puts the top item and level 1 into the tree; wires
     // the tree's populate event.
     void build();
+    // build()'s read, sent ahead with the opening's others.
+    void readAhead(rt::ReadAhead& ahead);
     // The children of an item, the first time it expands.
     void populate(long handle);
     // The filter a click on an item sets on a product grid over TypeCode:

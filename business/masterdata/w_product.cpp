@@ -162,8 +162,16 @@ void w_product::open()
     const brix::ShopScope shop = brix::shopScope();
     for (rt::DataWindow* dw : {dw_list, dw_type, dw_type2, dw_dict})
         shop.confine(dw->dataStore());
-    tree->build();
+    // The opening's lists, the format and the first list in one round trip.
+    rt::ReadAhead ahead(rt::sqlca());
+    tree->readAhead(ahead);
     dw_dict->setTransObject(rt::sqlca());
+    dw_dict->dataStore().readAhead(ahead, {rt::Value(QStringLiteral("产品属性"))});
+    bizcore::colFormatAhead(ahead, QStringLiteral("2"), QStringLiteral("Price"));
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->dataStore().readAhead(ahead);
+    ahead.send();
+    tree->build();
     dw_dict->retrieve(rt::Value(QStringLiteral("产品属性")));
     for (int r = 1; r <= dw_dict->rowCount() && r <= 6; ++r)
         setHeading(QStringLiteral("rem%1").arg(r),

@@ -140,12 +140,16 @@ void ReportWindow::open()
     }
     if (auto* table = qobject_cast<ItemTableMenu*>(menu))
         table->applyWindowChanges();
-    // The quick search works on these two, read once.
+    // The quick search works on these two, read once; they and the first
+    // report go in one round trip.
+    rt::ReadAhead ahead(rt::sqlca());
+    QList<rt::DataWindow*> lists;
     for (rt::DataWindow* dw : {dw_cust, dw_product}) {
         if (!(dw == dw_cust ? m_spec.customerShown : m_spec.productShown))
             continue;
         dw->setTransObject(rt::sqlca());
-        dw->retrieve();
+        dw->dataStore().readAhead(ahead);
+        lists << dw;
     }
     dw_rpt->setTransObject(rt::sqlca());
     if (m_spec.shopsRead) {
@@ -160,7 +164,20 @@ void ReportWindow::open()
         showShopColumn();
     }
     translateTexts();
+    openingReads(ahead);
+    ahead.send();
+    for (rt::DataWindow* dw : std::as_const(lists))
+        dw->retrieve();
     ue_refresh();
+}
+
+void ReportWindow::openingReads(rt::ReadAhead& ahead)
+{
+    // Another shop's report is read in a transaction of its own.
+    if (chosenShop() != 0)
+        return;
+    takeLayoutFor(0);
+    dw_rpt->dataStore().readAhead(ahead, arguments());
 }
 
 void ReportWindow::translateTexts()

@@ -15,6 +15,7 @@ namespace rt {
 class DataWindow;
 class DropDownListBox;
 class Menu;
+class ReadAhead;
 class SingleLineEdit;
 class StaticText;
 } // namespace rt
@@ -120,6 +121,9 @@ public:
 protected:
     // The translation of the listed layout texts, once a layout.
     virtual void translateTexts();
+    // What the opening reads with its lists in one round trip: the first
+    // report, where the shop's own is read on the primary.
+    virtual void openingReads(rt::ReadAhead& ahead);
 
 private:
     void clicked(int row, const QString& dwo);

@@ -1,7 +1,9 @@
 #include "business/reports/statement_report.h"
 
+#include "business/documents/number_service.h"
 #include "business/documents/print_pipeline.h"
 #include "business/menus/item_table_menu.h"
+#include "business/templates/column_settings.h"
 #include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
@@ -13,6 +15,7 @@
 #include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/core/clock.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -109,18 +112,36 @@ QString StatementReport::templateName() const
     return m_side == Side::Customers ? QStringLiteral("对账单") : QStringLiteral("采购对账单");
 }
 
+namespace {
+
+const QString kHeadColumns =
+    QStringLiteral("SELECT CnName, ColName FROM T_Bill_Col WHERE TableFlag = ? AND ColLen > 0 ORDER BY SortID, IID");
+
+} // namespace
+
+QString StatementReport::headFlag() const
+{
+    return m_side == Side::Customers ? QStringLiteral("1") : QStringLiteral("3");
+}
+
+void StatementReport::openingReads(rt::ReadAhead& ahead)
+{
+    // The report waits for its template; the template and the head columns
+    // go with the lists.
+    ahead.add(kHeadColumns, {rt::Value(headFlag())});
+    TemplateStore().layoutByKindAndNameAhead(ahead, templateKind(), templateName());
+}
+
 void StatementReport::open()
 {
+    // What the opening reads ahead serves the first refresh as well.
+    rt::ReadAhead opening(rt::sqlca());
     ReportWindow::open();
     for (rt::StaticText* st : {st_dh, st_sk})
         st->setText(f_lang(st->text()));
     // The configured head columns in use, read once.
     rt::RowSet cols;
-    const QString flag = m_side == Side::Customers ? QStringLiteral("1") : QStringLiteral("3");
-    if (rt::sqlca().select(QStringLiteral("SELECT CnName, ColName FROM T_Bill_Col WHERE TableFlag = ? AND ColLen > 0 "
-                                          "ORDER BY SortID, IID"),
-                           {rt::Value(flag)}, cols)
-        == 0)
+    if (rt::sqlca().select(kHeadColumns, {rt::Value(headFlag())}, cols) == 0)
         for (int r = 1; r <= cols.rowCount(); ++r)
             dw_tj << qMakePair(cols.value(r, 1).toString(), cols.value(r, 2).toString());
     ddlb_tj->addItem(QString());
@@ -234,7 +255,8 @@ bool StatementReport::buildGrid()
     // The template is found by its kind and name, within the shop: a chain's
     // shops hold copies under keys of their own.
     TemplateStore store;
-    const int iid = store.idByKindAndName(templateKind(), templateName());
+    int iid = 0;
+    const StoredLayout stored = store.layoutByKindAndName(templateKind(), templateName(), &iid);
     if (iid < 0) {
         rt::messageBox(gs_msgtitle, QStringLiteral("打印模板读取没有成功！") + store.lastError(),
                        rt::Icon::Exclamation);
@@ -246,8 +268,6 @@ bool StatementReport::buildGrid()
                        rt::Icon::Exclamation);
         return false;
     }
-    const StoredLayout stored = store.layoutById(iid);
-    const QString label = PrintPipeline::templateLabel(iid);
     QString error;
     switch (stored.status) {
     case StoredLayout::Status::Found:
@@ -265,7 +285,9 @@ bool StatementReport::buildGrid()
         rt::messageBox(gs_msgtitle, QStringLiteral("打印模板读取没有成功！") + stored.error, rt::Icon::Exclamation);
         return false;
     }
-    rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("对账单模板格式不正确：")) + label + QStringLiteral("\n") + error,
+    rt::messageBox(gs_msgtitle,
+                   f_lang(QStringLiteral("对账单模板格式不正确：")) + PrintPipeline::templateLabel(iid)
+                       + QStringLiteral("\n") + error,
                    rt::Icon::Exclamation);
     return false;
 }
@@ -276,7 +298,16 @@ void StatementReport::ue_refresh()
     if (!m_ready)
         return;
     dw_rpt->setFocus();
-    if (!buildGrid()) {
+    bool built = false;
+    {
+        // The template with the options its number columns are fitted by.
+        rt::ReadAhead ahead(rt::sqlca());
+        TemplateStore().layoutByKindAndNameAhead(ahead, templateKind(), templateName());
+        NumberService::longestNumbersAhead(ahead, rt::now().date());
+        ahead.send();
+        built = buildGrid();
+    }
+    if (!built) {
         // Nothing of an earlier refresh stays under a template that failed.
         dw_rpt->reset();
         return;
@@ -284,6 +315,15 @@ void StatementReport::ue_refresh()
     showShopColumn();
     dw_rpt->setTransObject(rt::sqlca());
     report::matchShops(dw_rpt->dataStore());
+    // The lines' formats go with the shop's own report.
+    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
+    rt::ReadAhead ahead(rt::sqlca());
+    if (chosenShop() == 0) {
+        dw_rpt->dataStore().readAhead(ahead, arguments());
+        for (const char* setting : {"Price", "Amount"})
+            colFormatAhead(ahead, lines, QString::fromLatin1(setting));
+        ahead.send();
+    }
     const int read = brix::retrieveReport(*dw_rpt, chosenShop(), arguments());
     if (read < 0) {
         dw_rpt->reset();
@@ -297,7 +337,6 @@ void StatementReport::ue_refresh()
     if (shows(ds, QStringLiteral("t_user")))
         report::setLayoutText(ds, QStringLiteral("t_user"), gs_username);
     // The formats of the document kind's own lines.
-    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
     for (const auto& [column, setting] : {std::pair{QStringLiteral("price"), QStringLiteral("Price")},
                                           std::pair{QStringLiteral("amount"), QStringLiteral("Amount")}})
         if (ds.columnNumber(column) >= 1 && shows(ds, column))

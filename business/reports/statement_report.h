@@ -60,7 +60,12 @@ public:
     // The configured head columns: caption, column name.
     QList<QPair<QString, QString>> dw_tj;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
+    // The head columns' settings' kind.
+    QString headFlag() const;
     static ReportSpec specOf(Side side);
     // Builds dw_rpt from the template; false (and told) when it cannot.
     bool buildGrid();

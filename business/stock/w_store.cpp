@@ -45,25 +45,33 @@ QString numberIn(const QString& text)
     return number.match(t).hasMatch() ? QString::number(t.toDouble(), 'g', 15) : QString();
 }
 
+const QString kFormatOf = QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = ? AND "
+                                         "COALESCE(ShowFormat, '') <> '' ORDER BY IID LIMIT 1");
+
 QString formatOf(const char* column)
 {
     QList<rt::Value> row;
-    rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = ? AND "
-                                          "COALESCE(ShowFormat, '') <> '' ORDER BY IID LIMIT 1"),
-                           {rt::Value(QString::fromLatin1(column))}, row);
+    rt::sqlca().selectInto(kFormatOf, {rt::Value(QString::fromLatin1(column))}, row);
     return row.isEmpty() || row.first().isNull() ? QString() : row.first().toString();
 }
+
+void storeChoiceList(rt::DataStore& stores)
+{
+    stores.setDataObject(QStringLiteral("dw_dict_list"));
+    stores.setTransObject(rt::sqlca());
+}
+
+const QString kStoreDict = QStringLiteral("0006");
 
 } // namespace
 
 void bizcore::fillStoreChoice(rt::DropDownListBox& choice, qint32 shop)
 {
     rt::DataStore stores;
-    stores.setDataObject(QStringLiteral("dw_dict_list"));
-    stores.setTransObject(rt::sqlca());
+    storeChoiceList(stores);
     {
         const brix::ReportRead read(shop);
-        stores.retrieve(rt::Value(QStringLiteral("0006")));
+        stores.retrieve(rt::Value(kStoreDict));
     }
     choice.reset();
     choice.addItem(QStringLiteral("全部"));
@@ -73,6 +81,16 @@ void bizcore::fillStoreChoice(rt::DropDownListBox& choice, qint32 shop)
             choice.addItem(name);
     }
     choice.selectItem(1);
+}
+
+void bizcore::storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop)
+{
+    // Another shop's read goes in a transaction of its own.
+    if (shop != 0)
+        return;
+    rt::DataStore stores;
+    storeChoiceList(stores);
+    stores.readAhead(ahead, {rt::Value(kStoreDict)});
 }
 
 QString bizcore::chosenStore(const rt::DropDownListBox& choice)
@@ -237,9 +255,17 @@ void w_store::open()
         st->setText(f_lang(st->text()));
     rt::Transaction& t = rt::sqlca();
     dw_product->setTransObject(t);
-    dw_product->retrieve();
     m_title = title();
     m_shops = bizcore::report::officeShops(t);
+    // The opening's lists and formats in one round trip.
+    rt::ReadAhead ahead(t);
+    dw_product->dataStore().readAhead(ahead);
+    bizcore::storeChoiceAhead(ahead, chosenShop());
+    for (const char* column : {"Amount", "Price"})
+        ahead.add(kFormatOf, {rt::Value(QString::fromLatin1(column))});
+    m_tree->readAhead(ahead);
+    ahead.send();
+    dw_product->retrieve();
     if (bizcore::report::fillShopChoice(*ddlb_shop, m_shops)) {
         st_shop->setText(f_lang(st_shop->text()));
         st_shop->setVisible(true);

@@ -16,6 +16,7 @@ namespace rt {
 class DataWindow;
 class DropDownListBox;
 class PictureButton;
+class ReadAhead;
 class SingleLineEdit;
 class StaticText;
 class TreeView;
@@ -33,6 +34,8 @@ namespace bizcore {
 // shop: the chain's office's choice of shops whose stores it lists
 // (brix::ReportRead), each name once; 0 the session's own.
 void fillStoreChoice(rt::DropDownListBox& choice, qint32 shop = 0);
+// fillStoreChoice's read, sent ahead with others.
+void storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop = 0);
 QString chosenStore(const rt::DropDownListBox& choice);
 QString productSearchExpression(const QString& text, bool matchSize);
 bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid, bool matchSize);

@@ -223,16 +223,30 @@ void fitNumberColumns(rt::DataStore& grid)
         rt::fitColumnWidth(grid, column, texts);
 }
 
+namespace {
+
+rt::Transaction::Query colFormatQuery(const QString& tableFlag, const QString& colName)
+{
+    const brix::ShopScope chain = chainRows();
+    return {QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ?%1 "
+                           "ORDER BY SortID, IID LIMIT 1")
+                .arg(chain.andCond()),
+            chain.bound({rt::Value(tableFlag), rt::Value(colName)})};
+}
+
+} // namespace
+
+void colFormatAhead(rt::ReadAhead& ahead, const QString& tableFlag, const QString& colName)
+{
+    const rt::Transaction::Query q = colFormatQuery(tableFlag, colName);
+    ahead.add(q.sql, q.params);
+}
+
 QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback)
 {
     QList<rt::Value> row;
-    const brix::ShopScope chain = chainRows();
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ?%1 "
-                                              "ORDER BY SortID, IID LIMIT 1")
-                                   .arg(chain.andCond()),
-                               chain.bound({rt::Value(tableFlag), rt::Value(colName)}), row)
-            == 0
-        && !row.isEmpty()) {
+    const rt::Transaction::Query q = colFormatQuery(tableFlag, colName);
+    if (rt::sqlca().selectInto(q.sql, q.params, row) == 0 && !row.isEmpty()) {
         const QString f = bizcore::blankTrim(row.first().toString());
         if (!f.isEmpty())
             return f;

@@ -9,7 +9,8 @@
 
 namespace rt {
 class DataStore;
-}
+class ReadAhead;
+} // namespace rt
 
 namespace bizcore {
 
@@ -81,6 +82,8 @@ void fitNumberColumns(rt::DataStore& grid);
 // The display format of a column of a document kind: the ShowFormat of the
 // kind's own row (TableFlag flag, ColName), else fallback.
 QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback = QString());
+// colFormat's read, sent ahead with an opening's others.
+void colFormatAhead(rt::ReadAhead& ahead, const QString& tableFlag, const QString& colName);
 // The same without a kind: the first row of the column, whichever kind.
 QString colFormat(const QString& colName);
 

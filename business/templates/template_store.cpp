@@ -160,6 +160,12 @@ StoredLayout TemplateStore::readLayout(const QString& where, const rt::Value& ke
         out.error = m_error = m_t.sqlErrText();
         return out;
     }
+    return layoutOf(bytes);
+}
+
+StoredLayout TemplateStore::layoutOf(const QByteArray& bytes) const
+{
+    StoredLayout out;
     out.text = decode(bytes);
     if (out.text.trimmed().isEmpty())
         return out;
@@ -175,6 +181,42 @@ StoredLayout TemplateStore::readLayout(const QString& where, const rt::Value& ke
 }
 
 StoredLayout TemplateStore::layoutById(int iid) const { return readLayout(QStringLiteral("IID = ?"), rt::Value(iid)); }
+
+rt::Transaction::Query TemplateStore::layoutByKindAndNameQuery(const QString& kind, const QString& reportDw) const
+{
+    return {QStringLiteral("SELECT IID, DwSyntax FROM T_Bill_Style WHERE BillType = ? AND ReportDw = ?%1 "
+                           "ORDER BY IID LIMIT 1")
+                .arg(mine()),
+            bound({rt::Value(kind), rt::Value(reportDw)})};
+}
+
+void TemplateStore::layoutByKindAndNameAhead(rt::ReadAhead& ahead, const QString& kind, const QString& reportDw) const
+{
+    const rt::Transaction::Query q = layoutByKindAndNameQuery(kind, reportDw);
+    ahead.add(q.sql, q.params);
+}
+
+StoredLayout TemplateStore::layoutByKindAndName(const QString& kind, const QString& reportDw, int* iid) const
+{
+    rt::RowSet rs;
+    const rt::Transaction::Query q = layoutByKindAndNameQuery(kind, reportDw);
+    if (m_t.select(q.sql, q.params, rs) != 0) {
+        *iid = -1;
+        StoredLayout out;
+        out.status = StoredLayout::Status::Failed;
+        out.error = m_error = m_t.sqlErrText();
+        return out;
+    }
+    if (rs.rowCount() == 0) {
+        *iid = 0;
+        return {};
+    }
+    *iid = int(rs.value(1, 1).toLong());
+    const rt::Value& stored = rs.value(1, 2);
+    if (stored.isNull())
+        return {};
+    return layoutOf(stored.toBlob());
+}
 
 StoredLayout TemplateStore::layoutByName(const QString& reportDw) const
 {

@@ -22,6 +22,7 @@
 
 #include "common/shop_scope.h"
 #include "runtime/core/value.h"
+#include "runtime/sql/transaction.h"
 
 #include <QByteArray>
 #include <QList>
@@ -117,6 +118,12 @@ public:
     bool lineLayout(int iid, int* rows, int* isShowSort) const;
 
     StoredLayout layoutById(int iid) const;
+    // The layout of the first template of a kind and name with its key in
+    // one read: *iid 0 when there is none, -1 when the read failed (then
+    // the status says Failed).
+    StoredLayout layoutByKindAndName(const QString& kind, const QString& reportDw, int* iid) const;
+    // Its read, sent ahead with others.
+    void layoutByKindAndNameAhead(rt::ReadAhead& ahead, const QString& kind, const QString& reportDw) const;
     StoredLayout layoutByName(const QString& reportDw) const;
     // The first row bearing the style name (cheques, waybills, the import).
     StoredLayout layoutByStyle(const QString& styleName) const;
@@ -188,6 +195,9 @@ private:
     QList<rt::Value> bound(QList<rt::Value> params) const;
     int nextIid(bool* ok) const;
     StoredLayout readLayout(const QString& where, const rt::Value& key) const;
+    // A layout's stored text as read.
+    StoredLayout layoutOf(const QByteArray& bytes) const;
+    rt::Transaction::Query layoutByKindAndNameQuery(const QString& kind, const QString& reportDw) const;
     bool write(const QString& sql, const QList<rt::Value>& params, bool mustHit);
     // An insert (update false) or an update of row; mustHit: an update that hits no row fails.
     bool write(rt::RowWriter& row, bool update, bool mustHit);

@@ -16,6 +16,7 @@ class FilterProgram;
 class Layout;
 class RowSet;
 class RowSource;
+class ReadAhead;
 class Transaction;
 
 // The headless data window: a layout, its rows in three buffers (primary,
@@ -103,6 +104,10 @@ public:
     // The number of shown rows, or -1 without a layout; the caller checks
     // the answer's status, and on a failure resets the store.
     int retrieveFrom(RowSource& source);
+    // This store's retrieve(args) added to reads sent ahead together: the
+    // retrieve made while they live takes their answer. False without a
+    // layout or a transaction, or with arguments that do not bind.
+    bool readAhead(ReadAhead& ahead, const QList<Value>& args = {});
     QString getSQLSelect() const;
     int setSQLSelect(const QString& sql);
     // The SELECT with values for its "?" placeholders (outside literals),

@@ -185,7 +185,7 @@ public:
                 return std::nullopt;
             texts[i] = c.text();
         }
-            KeyColumn k;
+        KeyColumn k;
         k.m_kind = Type::String;
         k.m_rank = rankTexts(texts, null);
         k.m_null = std::move(null);
@@ -291,6 +291,21 @@ private:
 // --- retrieval ----------------------------------------------------------------
 
 namespace {
+
+// An answer read ahead, row by row as a cursor gives it.
+class RowSetSource : public RowSource {
+public:
+    explicit RowSetSource(const RowSet& rows) : m_rows(rows) {}
+    int columnCount() const override { return m_rows.columnCount(); }
+    QString columnName(int column) const override { return m_rows.columnNames().value(column - 1); }
+    bool next() override { return ++m_row <= m_rows.rowCount(); }
+    Value value(int column) const override { return m_rows.value(m_row, column); }
+    RawItem raw(int) const override { return {}; }
+
+private:
+    const RowSet& m_rows;
+    int m_row = 0;
+};
 
 // A number argument bound as its declared type says, the same for every
 // engine: a whole-number type takes whole numbers only, and a number no
@@ -541,6 +556,15 @@ int DataStore::retrieve(const QList<Value>& args)
     if (!bindRetrieve(getSQLSelect(), args, &sql, &params, &m_lastError))
         return -1;
     preview(sql, params);
+    if (const RowSet* ahead = m_trans->answeredAhead(sql, params)) {
+        RowSetSource source(*ahead);
+        const int read = std::min(columnCount(), ahead->columnCount());
+        std::vector<std::pair<int, int>> at;
+        for (int c = 0; c < read; ++c)
+            at.emplace_back(c + 1, c);
+        takeRetrieved(readRows(source, at));
+        return rowCount();
+    }
     Cursor cursor = m_trans->query(sql, params);
     if (!cursor.isValid()) {
         m_lastError = m_trans->sqlErrText();
@@ -558,6 +582,17 @@ int DataStore::retrieve(const QList<Value>& args)
     cursor.close();
     takeRetrieved(std::move(rows));
     return rowCount();
+}
+
+bool DataStore::readAhead(ReadAhead& ahead, const QList<Value>& args)
+{
+    QString sql;
+    QList<Value> params;
+    QString error;
+    if (!m_layout || !m_trans || !bindRetrieve(getSQLSelect(), args, &sql, &params, &error))
+        return false;
+    ahead.add(sql, params);
+    return true;
 }
 
 bool DataStore::retrieveQuery(const QList<Value>& args, QString* sql, QList<Value>* params)

@@ -250,6 +250,7 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
     const bool commitWord = isWord(kw, QLatin1String("COMMIT")) || isWord(kw, QLatin1String("END"));
     if ((commitWord || isWord(kw, QLatin1String("ROLLBACK"))) && params.isEmpty() && isSettling(sql))
         return commitWord ? commit() : rollback();
+    dropAnswersAhead();
     if (isWord(kw, QLatin1String("BEGIN")) && !d->autoCommit && isConnected())
         return d->fail({0, QStringLiteral("A transaction opens by itself with the first change")});
     const int status = d->again(sql, [&] { return d->executeOnce(sql, params, kw); });
@@ -286,6 +287,14 @@ int Transaction::executeOrQuery(const QString& sql, const QList<Value>& params, 
 
 int Transaction::selectInto(const QString& sql, const QList<Value>& params, QList<Value>& row)
 {
+    if (const RowSet* ahead = answeredAhead(sql, params)) {
+        if (ahead->rowCount() == 0)
+            return d->notFound();
+        if (ahead->rowCount() > 1)
+            return d->fail({0, QStringLiteral("Select returned more than one row")});
+        row = ahead->row(1);
+        return d->ok(1);
+    }
     return d->again(sql, [&] { return selectIntoOnce(sql, params, row); });
 }
 
@@ -346,6 +355,10 @@ int Transaction::selectIntoOnce(const QString& sql, const QList<Value>& params, 
 
 int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& out)
 {
+    if (const RowSet* ahead = answeredAhead(sql, params)) {
+        out = *ahead;
+        return 0;
+    }
     return d->again(sql, [&] { return selectOnce(sql, params, out); });
 }
 
@@ -595,6 +608,7 @@ QString Transaction::rowsRefusedText() { return QStringLiteral("数据已被其�
 
 int Transaction::executeLater(const QString& sql, const QList<Value>& params, int step, int expectRows)
 {
+    dropAnswersAhead();
     const bool inUnit = d->unitDepth > 0;
     if (inUnit && d->server && d->connected()) {
         const QString text = expectRows >= 0 ? rowsChecked(sql, expectRows) : sql;
@@ -667,6 +681,7 @@ int Transaction::selectBlobOnce(const QString& sql, const QList<Value>& params, 
 
 int Transaction::updateBlob(const QString& sql, const QByteArray& data, const QList<Value>& params)
 {
+    dropAnswersAhead();
     return d->again(sql, [&] { return updateBlobOnce(sql, data, params); });
 }
 
@@ -882,6 +897,7 @@ void Transaction::keepColumns(const QString& table, const RowSet& answer)
 
 int Transaction::executeScript(const QString& script)
 {
+    dropAnswersAhead();
     if (!d->ensureOpen())
         return d->code;
     // Schema changes make kept statements stale.

@@ -260,6 +260,9 @@ public:
     using RowsReader = std::function<bool(RowSource&)>;
     int selectMany(const QList<Query>& queries, const QList<RowsReader>& readers);
     int failedQuery() const;
+    // The answer a live ReadAhead holds for this text and these values, with
+    // the status set as a read's; null when none holds one.
+    const RowSet* answeredAhead(const QString& sql, const QList<Value>& params);
 
     // A write inside a unit of work whose answer the caller does not wait
     // for: on a server it goes together with the next statement that needs
@@ -361,8 +364,44 @@ private:
     // A statement refused before it reached the engine: status -1 with text,
     // and the unit of work it belongs to fails.
     int refuseStatement(const QString& text, int dbCode = 0);
+    friend class ReadAhead;
+    void dropAnswersAhead();
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+// A window's opening reads that do not depend on each other, sent in one
+// round trip before the code that makes them runs: while it lives, a
+// select, a selectInto or a store's retrieve of the same text and values
+// takes the answer read ahead, as often as it is made, instead of asking
+// again. A write through the transaction drops every answer, and nothing
+// outlives the object (or the outermost one it was made within), so that
+// no later opening sees what this one read. A read that does not match goes
+// to the server as before.
+class ReadAhead {
+public:
+    explicit ReadAhead(Transaction& t);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    void add(const QString& sql, const QList<Value>& params = {});
+    // The reads added since the last send, together (once each). False on a
+    // failure: then nothing of them is answered ahead and the status is left
+    // as it was, each read going to the server by itself.
+    bool send();
+
+private:
+    friend class Transaction;
+    const RowSet* find(const QString& sql, const QList<Value>& params) const;
+    struct Answer {
+        Transaction::Query query;
+        RowSet rows;
+        bool read = false;
+    };
+    Transaction& m_t;
+    ReadAhead* m_outer = nullptr;
+    QList<Answer> m_answers;
 };
 
 // Whether an engine code says another client held the lock too long (or a

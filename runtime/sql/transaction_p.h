@@ -60,6 +60,7 @@ bool isSettling(const QString& sql);
 using namespace txn;
 
 struct Transaction::Private {
+    ReadAhead* ahead = nullptr; // the innermost live one
     QString dbms = QStringLiteral("ODBC");
     QString dbParm;
     bool autoCommit = false;

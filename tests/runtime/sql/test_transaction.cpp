@@ -551,6 +551,51 @@ private Q_SLOTS:
         QCOMPARE(count(m_t, "SELECT count(*) FROM T_Key"), 1);
     }
 
+    void readAheadAnswersWhileItLives()
+    {
+        // Another client's change after the send is not seen while the
+        // answer serves, its own write drops the answers, and nothing is
+        // kept past the object.
+        Transaction other;
+        QCOMPARE(other.connect(m_db), 0);
+        const QString sql = QStringLiteral("SELECT count(*) FROM T_Key WHERE Owner <> ?");
+        const QList<Value> params{Value(QStringLiteral("x"))};
+        auto counted = [&] {
+            QList<Value> row;
+            return m_t.selectInto(sql, params, row) == 0 ? row.value(0).toLong() : -1;
+        };
+        {
+            rt::ReadAhead ahead(m_t);
+            ahead.add(sql, params);
+            ahead.add(QStringLiteral("SELECT Owner FROM T_Key"));
+            QVERIFY(ahead.send());
+            QCOMPARE(other.execute("INSERT INTO T_Key VALUES (1, 'b')"), 0);
+            QCOMPARE(other.commit(), 0);
+            QCOMPARE(counted(), 0);
+            QCOMPARE(counted(), 0);
+            RowSet rows;
+            QCOMPARE(m_t.select(QStringLiteral("SELECT Owner FROM T_Key"), {}, rows), 0);
+            QCOMPARE(rows.rowCount(), 0);
+            // Other values are another read.
+            QList<Value> row;
+            QCOMPARE(m_t.selectInto(sql, {Value(QStringLiteral("b"))}, row), 0);
+            QCOMPARE(row.value(0).toLong(), 0);
+            QCOMPARE(m_t.selectInto(sql, {Value(QStringLiteral("y"))}, row), 0);
+            QCOMPARE(row.value(0).toLong(), 1);
+            QCOMPARE(m_t.execute("INSERT INTO T_Key VALUES (2, 'c')"), 0);
+            QCOMPARE(counted(), 2);
+            QCOMPARE(m_t.commit(), 0);
+        }
+        {
+            rt::ReadAhead ahead(m_t);
+            ahead.add(sql, params);
+            QVERIFY(ahead.send());
+        }
+        QCOMPARE(other.execute("DELETE FROM T_Key WHERE IID = 1"), 0);
+        QCOMPARE(other.commit(), 0);
+        QCOMPARE(counted(), 1);
+    }
+
     void autoCommitOn()
     {
         Transaction other;

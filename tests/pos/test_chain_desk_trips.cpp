@@ -1,0 +1,185 @@
+// The round trips the desk windows a shop uses wait for on the chain's
+// server, each opened as its user opens it (the till's menu, or the desk)
+// by the chain demo's shop 1, from the click to the window shown: the
+// opening's reads that do not depend on each other go together, and none
+// is read twice.
+
+#include "pos/till/w_bill_pos.h"
+#include "runtime/app/classregistry.h"
+#include "runtime/sql/engine.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "tests/pos/chain_client.h"
+#include "tests/pos/pos_fixture.h"
+#include "tests/support/modal_closer.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QTimer>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+qint64 trips() { return rt::sqlca().roundTrips(); }
+
+} // namespace
+
+class TestChainDeskTrips : public QObject, postest::ChainClient {
+    Q_OBJECT
+    std::unique_ptr<delivo> app;
+    w_frame* frame = nullptr;
+    pos::w_bill_pos* till = nullptr;
+    QStringList table;
+
+    // The trips of a window's 查询 (its ue_refresh); -1 without one.
+    static qint64 refresh(rt::Window* w)
+    {
+        const qint64 start = trips();
+        rt::Value result;
+        const bool has = w->runUserEvent(QStringLiteral("ue_refresh"), {}, result);
+        settle();
+        return has ? trips() - start : -1;
+    }
+
+    // The trips from the event to the window shown, then of its 查询 in
+    // *refreshed; a window that shows modal is counted as it shows, then
+    // closed with what it opened.
+    qint64 open(const char* group, const char* target, bool* opened, qint64* refreshed)
+    {
+        *refreshed = -1;
+        const QList<QObject*> before = rt::Session::instance().openWindows();
+        qint64 n = -1;
+        const qint64 start = trips();
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || n >= 0)
+                return;
+            watch.stop();
+            settle();
+            n = trips() - start;
+            *opened = true;
+            if (auto* w = qobject_cast<rt::Window*>(m))
+                *refreshed = refresh(w);
+            while (QWidget* top = QApplication::activeModalWidget()) {
+                if (auto* w = qobject_cast<rt::Window*>(top))
+                    rt::close(w);
+                else
+                    top->close();
+                QApplication::processEvents();
+                if (top == m)
+                    break;
+            }
+        });
+        watch.start();
+        if (group)
+            *opened = clickDesk(frame, QString::fromUtf8(group), QString::fromUtf8(target));
+        else
+            till->triggerEvent(QString::fromUtf8(target));
+        settle();
+        watch.stop();
+        if (n >= 0)
+            return n;
+        n = trips() - start;
+        *opened = false;
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (!before.contains(o))
+                if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive()) {
+                    *opened = true;
+                    *refreshed = refresh(w);
+                    rt::close(w);
+                }
+        settle();
+        return n;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(loadLibraries()); }
+    void init()
+    {
+        QString why;
+        QVERIFY2(setUp(&why), qPrintable(why));
+        if (!demo->chain.onServer())
+            QSKIP("round trips are a server's");
+        app = std::make_unique<delivo>();
+        frame = start(*app);
+        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+        till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        QVERIFY(till);
+        settle();
+    }
+    void cleanup()
+    {
+        tearDown();
+        frame = nullptr;
+        till = nullptr;
+        app.reset();
+    }
+    void cleanupTestCase()
+    {
+        if (!table.isEmpty())
+            qInfo().noquote() << "\nround trips to open, for 查询 (-1: none)\n" + table.join(u'\n');
+    }
+
+    void opening_data()
+    {
+        QTest::addColumn<QString>("group"); // the desk's group; empty: the till's menu
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("open");        // why the goal is not met yet; empty: met
+        QTest::addColumn<QString>("refreshOpen"); // the same for its 查询
+        const char* const rows[][5] = {
+            {"库存查询", "", "ue_kccx", "", ""},
+            {"商品资料", "", "ue_spxxgl", "", ""},
+            {"会员办理", "", "ue_hybl", "", ""},
+            {"维修管理 from the till", "", "ue_wxgl", "the count, then the last page, after the user's stores", ""},
+            {"收银交班", "", "ue_syjb", "", ""},
+            {"结账记录查询", "", "ue_jzcx", "", ""},
+            {"小票重打", "", "ue_xpcd", "", ""},
+            {"日常收入", "", "ue_rcsr", "", ""},
+            {"日常支出", "", "ue_rczc", "", ""},
+            {"销售单据查询", "", "ue_yymxcx", "", ""},
+            {"销售日报查询", "", "ue_xslrcx", "", ""},
+            {"销售明细查询", "", "ue_xsmxcx",
+             "the number columns' options read as the window is made, a first use's describe", ""},
+            {"退货管理", "", "ue_thgl", "", ""},
+            {"换货管理", "", "ue_hhgl", "", ""},
+            {"员工工资管理", "", "ue_gzgl", "", "three reads, each by itself"},
+            {"维修登记", "门店管理", "w_bill_wx_edit", "the document editor's column and option reads", ""},
+            {"维修管理", "门店管理", "w_bill_wx_list", "the count, then the last page, after the user's stores", ""},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]) << QString::fromUtf8(r[3])
+                                << QString::fromUtf8(r[4]);
+    }
+    void opening()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, target);
+        QFETCH(QString, open);
+        QFETCH(QString, refreshOpen);
+        // The first use of the process, as a new user meets it.
+        rt::sqlengine::forgetPostgresTypes();
+        bool opened = false;
+        qint64 refreshed = -1;
+        const QByteArray g = group.toUtf8();
+        const QByteArray t = target.toUtf8();
+        const qint64 n = this->open(group.isEmpty() ? nullptr : g.constData(), t.constData(), &opened, &refreshed);
+        QVERIFY2(opened, qPrintable(dialogs->messages().texts().join('\n')));
+        table << QStringLiteral("%1\t%2\t%3").arg(QString::fromUtf8(QTest::currentDataTag())).arg(n).arg(refreshed);
+        if (!open.isEmpty())
+            QEXPECT_FAIL("", qPrintable(open), Continue);
+        QVERIFY2(n <= 3, qPrintable(QStringLiteral("%1 round trips to open, the goal 3").arg(n)));
+        if (!refreshOpen.isEmpty())
+            QEXPECT_FAIL("", qPrintable(refreshOpen), Continue);
+        QVERIFY2(refreshed <= 2, qPrintable(QStringLiteral("%1 round trips for 查询, the goal 2").arg(refreshed)));
+    }
+};
+
+QTEST_MAIN(TestChainDeskTrips)
+#include "test_chain_desk_trips.moc"
