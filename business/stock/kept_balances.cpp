@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -90,7 +91,11 @@ struct MovementArm {
 constexpr MovementArm kMovementArms[] = {
     {"T_BillInDetail", "Ck", "", false},  {"T_BillDetail", "Ck", "-", true},     {"T_BillDbDetail", "DrCk", "", false},
     {"T_BillDbDetail", "Ck", "-", false}, {"T_BillSyDetail", "Ck", "", false}, {"T_BillPdDetail", "Ck", "", false},
+    // The parts a repair order takes: its saves move them out of the store
+    // as they are saved, so a recount that left them out would put them back.
+    {"T_BillWxDetail", "Ck", "-", false},
 };
+constexpr int kArmCount = int(std::size(kMovementArms));
 
 // The key's movements by month of their date: year, month, quantity. The
 // store-level form counts the lines of every batch; cancelled delivery lines
@@ -472,7 +477,7 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
     QList<Decimal> totals;
     Value row;
     Recent recent{recentSql(batchForm), {}};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kArmCount; ++i) {
         recent.params << pid << ck;
         if (batchForm)
             recent.params << ph;
@@ -485,7 +490,7 @@ bool keptStockQuantity(rt::Transaction& t, const Value& ck, const Value& pid, co
                                     if (since.isValid())
                                         arm.append(since);
                                     QList<Value> params;
-                                    for (int i = 0; i < 6; ++i)
+                                    for (int i = 0; i < kArmCount; ++i)
                                         params += arm;
                                     return std::pair{movementsSql(batchForm, since.isValid(), byMonth), params};
                                 },
@@ -1047,8 +1052,8 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
         groups[n] = int(g) + 1;
     }
     QList<Value> params = keyParams;
-    // The dates of the groups, once per kind of line (six arms).
-    for (int arm = 0; arm < 6; ++arm)
+    // The dates of the groups, once per kind of line.
+    for (int arm = 0; arm < kArmCount; ++arm)
         for (const QDateTime& d : since)
             params.append(d);
     if (t.select(setMovementsSql(groups, int(since.size())), params, rows) != 0)

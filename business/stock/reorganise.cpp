@@ -54,14 +54,18 @@ bool reorganiseStock(QString& failure, const StockProgress& progress)
 {
     rt::Transaction& t = rt::sqlca();
     // Every key a stock row or a stock line names, once each; a null batch
-    // is the empty one, as f_store stores it.
+    // is the empty one, as f_store stores it. Of a repair order's lines only
+    // parts count: a service line's code is no product and holds no stock.
     static const QString keysSql = QStringLiteral("SELECT Ck, PID, COALESCE(Ph, '') FROM T_Store "
                                                   "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillDetail "
                                                   "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillInDetail "
                                                   "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillDbDetail "
                                                   "UNION SELECT Drck, ProductID, COALESCE(Ph, '') FROM T_BillDbDetail "
                                                   "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillSyDetail "
-                                                  "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillPdDetail");
+                                                  "UNION SELECT Ck, ProductID, COALESCE(Ph, '') FROM T_BillPdDetail "
+                                                  "UNION SELECT w.Ck, w.ProductID, COALESCE(w.Ph, '') FROM "
+                                                  "T_BillWxDetail w WHERE EXISTS (SELECT 1 FROM T_Product p "
+                                                  "WHERE p.ProductID = w.ProductID)");
     rt::UnitOfWork unit(t);
     rt::RowSet rs;
     if (unit.failed() || t.select(keysSql, {}, rs) != 0) {

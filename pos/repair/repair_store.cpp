@@ -6,6 +6,7 @@
 #include "common/pinyin.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/service/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -63,7 +64,8 @@ bizcore::DocumentStoreSpec RepairStore::spec()
     s.emptyTextColumns = kTextColumns;
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
     s.emptyMessage.clear();
-    // Stock moves by the lines' own changes (adjustStock), never recounted.
+    // Stock moves by the lines' own changes (adjustStock); a recount counts
+    // the same parts.
     s.rebuilds = false;
     s.failMessage = [](const SaveContext&, const QString&, int) { return QStringLiteral("数据保存失败！"); };
     s.logText = [](const SaveContext&) { return QString(); };
@@ -85,6 +87,7 @@ bizcore::DocumentStoreSpec RepairStore::spec()
         if (!heldProducts(codes, c.shop, held))
             return c.refuse(QString());
         const ShopDataService service;
+        QList<StockChange> moved;
         for (int r = 1; r <= lines.rowCount(); ++r) {
             const QString product = lines.value(r, 2).toString();
             const rt::Decimal amount = lines.value(r, 6).toDecimal();
@@ -101,7 +104,11 @@ bizcore::DocumentStoreSpec RepairStore::spec()
             QString error;
             if (!service.adjustStock(back, &error))
                 return c.refuse(QString());
+            moved << back;
         }
+        if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
+            q && db().execute(q->sql, q->params) == -1)
+            return c.refuse(QString());
         const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());
         if (db().execute(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
                          c.shop.bound({key}))

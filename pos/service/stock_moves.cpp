@@ -52,17 +52,34 @@ std::optional<rt::Transaction::Query> StockMoves::read(const brix::ShopScope& sh
         params};
 }
 
+std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockChange>& moved, const brix::ShopScope& shop)
+{
+    if (moved.isEmpty())
+        return std::nullopt;
+    QStringList terms;
+    QList<Value> params;
+    for (const StockChange& m : moved) {
+        terms << QStringLiteral("(PID = ? AND Ck = ? AND (Ph = ? OR Ph = ?))");
+        params << m.productId << m.store << m.batch << QString();
+    }
+    shop.bind(params);
+    return rt::Transaction::Query{QStringLiteral("DELETE FROM T_StoreKept WHERE (") + terms.join(QStringLiteral(" OR "))
+                                      + QStringLiteral(")") + shop.andCond(),
+                                  params};
+}
+
 bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const QString& step, const QString& refusal,
                        const QSet<QString>* products) const
 {
     const QList<QStringList> keys = moving();
     QStringList marks;
     QList<Value> params, rows;
-    QList<StockChange> made;
+    QList<StockChange> made, moved;
     for (int i = 0; i < keys.size(); ++i) {
         const StockChange& move = *m_moves.constFind(keys.at(i));
         if (products && !products->contains(move.productId.trimmed().toLower()))
             continue;
+        moved << move;
         if (answer.value(i + 1, 2).toLong() == 0) {
             made << move;
             continue;
@@ -82,6 +99,9 @@ bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const 
                      params, step, 0, int(rows.size()), refusal))
             return false;
     }
+    if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
+        q && !c.later(q->sql, q->params, step))
+        return false;
     // An address without a row yet (rare): made now.
     const ShopDataService service;
     for (const StockChange& move : made) {

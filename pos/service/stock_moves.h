@@ -35,4 +35,12 @@ private:
     QList<QStringList> moving() const;
 };
 
+// A recount of stock starts from the kept balances of its key (the stock
+// at each month's start): lines dated before them that moved stock as they
+// were saved, as a repair order's parts do, leave them wrong. The statement
+// that removes the moved keys' kept balances (the batch's and its
+// store-level key's), so that their next recount counts from the lines;
+// none when nothing moved.
+std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockChange>& moved, const brix::ShopScope& shop);
+
 } // namespace pos

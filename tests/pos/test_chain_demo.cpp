@@ -2,6 +2,7 @@
 // orders leave no stock row below nothing, and its shops, which sell goods
 // by serial number, find serial tracking in the till's menu.
 
+#include "business/stock/reorganise.h"
 #include "client/startup.h"
 #include "pos/service/shop_session.h"
 #include "pos/till/w_bill_pos.h"
@@ -61,6 +62,36 @@ private slots:
         // fitted by the repair editor's order.
         QCOMPARE(rows(demo.owner, "SELECT Ph, Amount FROM T_Store WHERE RegID = '1' AND PID = '1004' ORDER BY Ph"),
                  QStringLiteral("SN26030001|1\nSN26030002|0\nSN26030003|0"));
+    }
+
+    // What the demo's sales, returns, exchange and repairs moved is what a
+    // recount of each shop finds: a shop's first document recounting a
+    // product changes its stock by nothing it did not write. (The recount
+    // holds a product's stock by store and batch; it writes that whole to
+    // each colour and size row, and drops rows of nothing.)
+    void recountChangesNothing()
+    {
+        ChainDemo demo;
+        QString why;
+        QVERIFY2(make(demo, &why), qPrintable(why));
+        if (!demo.chain.onServer())
+            QSKIP("a chain's file holds one shop; its logins are the server's");
+        auto stock = [&](const char* amount) {
+            return rows(demo.owner,
+                        QStringLiteral("SELECT RegID, Ck, PID, Ph, %1 FROM T_Store GROUP BY RegID, Ck, PID, "
+                                       "Ph HAVING %1 <> 0 ORDER BY RegID, Ck, PID, Ph")
+                            .arg(QLatin1String(amount)));
+        };
+        const QString before = stock("SUM(Amount)");
+        QVERIFY(before.contains(QStringLiteral("|1003|")));
+        for (int shop : {1, 2}) {
+            gv_regid = shop;
+            QCOMPARE(rt::sqlca().connect(demo.chain.shopParm(QString::number(shop))), 0);
+            QString failure;
+            QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+            rt::sqlca().disconnect();
+        }
+        QCOMPARE(stock("MAX(Amount)"), before);
     }
 
     void serialTrackingInTheTillMenu()

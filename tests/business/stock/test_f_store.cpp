@@ -22,6 +22,7 @@ const QString OUT =
 const QString DB = "INSERT INTO T_BillDbDetail (IID, ProductID, Ck, Drck, Ph, Amount) VALUES ";
 const QString SY = "INSERT INTO T_BillSyDetail (IID, ProductID, Ck, Ph, Amount) VALUES ";
 const QString PD = "INSERT INTO T_BillPdDetail (IID, ProductID, Ck, Ph, Amount) VALUES ";
+const QString WX = "INSERT INTO T_BillWxDetail (IID, NDate, ProductID, Ck, Ph, Amount) VALUES ";
 const QString ST = "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount, PName, InPrice, Price) VALUES ";
 
 // A purchase of P1 into A with origin data.
@@ -122,6 +123,13 @@ void TestFStore::scenario_data()
             + "(1, 'P1', 'A', '', 3), (2, 'P2', 'A', '', 40)"
         << QStringList{"A,P1,"}
         << QStringList{"1|A|P1||11|1.4|2|2|饮料|矿泉水|550ml|瓶|杭州|2026-01-02 00:00:00|12个月|2027-01-02 00:00:00"}
+        << QStringList{"1|t_store|insert|1"};
+    // The repair desk takes its parts out of stock as it saves them.
+    QTest::newRow("repair parts taken, other stores apart")
+        << kBought10 + ";" + WX
+            + "('w1', '2026-01-04 00:00:00', 'P1', 'A', '', 1), ('w2', '2026-01-04 00:00:00', 'P1', 'B', '', 5)"
+        << QStringList{"A,P1,"}
+        << QStringList{"1|A|P1||9|1.4|2|2|饮料|矿泉水|550ml|瓶|杭州|2026-01-02 00:00:00|12个月|2027-01-02 00:00:00"}
         << QStringList{"1|t_store|insert|1"};
     QTest::newRow("cancelled delivery lines, store-level form")
         << kBought10 + ";" + OUT
