@@ -93,7 +93,12 @@ WHERE has_schema_privilege(n.oid, 'USAGE') AND c.relkind IN ('r', 'v', 'm', 'p',
 GROUP BY 1 ORDER BY 1)SQL"));
     for (const QString& r : relations) {
         const QString name = r.section(u'|', 0, 0);
-        looks << Look{name, QStringLiteral("SELECT %1 FROM %2").arg(r.section(u'|', 1), name)};
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(r.section(u'|', 1), name);
+        // The statistics of the shared catalogues too are the server's.
+        if (name.startsWith(QLatin1String("pg_catalog.pg_stats")))
+            sql += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM pg_class s WHERE s.relisshared "
+                                  "AND s.relname = tablename AND schemaname = 'pg_catalog')");
+        looks << Look{name, sql};
     }
     // Every function of every schema that the shop may run and that is not
     // immutable, called with every argument of the kinds below: the shops'
@@ -443,16 +448,24 @@ class TestChainActivity : public QObject {
         // Before each second look another login's transaction ends, as on
         // any server some always do: a snapshot lists the units still open
         // only below the last that ended.
+        // Three times, what moved any time: what the server's other
+        // databases do (the tests beside this one) moves a view of the whole
+        // server between two quiet looks now and then.
         const QString another = QStringLiteral("SELECT 1 FROM pg_current_xact_id()");
-        const QStringList quiet = figures(shop, still);
-        admin.rows(another);
-        const QStringList quietAfter = figures(shop, still);
-        if (const QString e = seller.rows("BEGIN; " + saleOf(QStringLiteral("'3SK%1'").arg(++sold))); !e.isEmpty())
-            return {"the unit failed: " + e};
-        admin.rows(another);
-        const QStringList midSave = figures(shop, still);
-        seller.rows("COMMIT");
-        out << moved("mid-save:", still, quietAfter, midSave, quiet, quietAfter);
+        for (int round = 0; round < 3; ++round) {
+            const QStringList quiet = figures(shop, still);
+            admin.rows(another);
+            const QStringList quietAfter = figures(shop, still);
+            if (const QString e = seller.rows("BEGIN; " + saleOf(QStringLiteral("'3SK%1'").arg(++sold)));
+                !e.isEmpty())
+                return {"the unit failed: " + e};
+            admin.rows(another);
+            const QStringList midSave = figures(shop, still);
+            seller.rows("COMMIT");
+            for (const QString& m : moved("mid-save:", still, quietAfter, midSave, quiet, quietAfter))
+                if (!out.contains(m))
+                    out << m;
+        }
         return out;
     }
 
