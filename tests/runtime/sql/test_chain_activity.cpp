@@ -437,12 +437,16 @@ class TestChainActivity : public QObject {
         // holds its lock and its rows are written but not committed. Without
         // the looks that take a transaction id themselves (a right given
         // back): each would move every count between the two quiet looks.
+        // Each look in a transaction the server is asked of before its end:
+        // what the other databases do meanwhile is not the look's.
         QList<Look> still;
-        const QString xmax = QStringLiteral("SELECT pg_snapshot_xmax(pg_current_snapshot())");
+        const QString xidOfShop = QStringLiteral("SELECT backend_xid FROM pg_stat_activity WHERE pid = %1")
+                                      .arg(shop.rows(QStringLiteral("SELECT pg_backend_pid()")).trimmed());
         for (const Look& l : looks) {
-            const QString before = admin.rows(xmax);
-            shop.rows(l.sql);
-            if (admin.rows(xmax) == before)
+            shop.rows(QStringLiteral("BEGIN; ") + l.sql);
+            const QString xid = admin.rows(xidOfShop).trimmed();
+            shop.rows(QStringLiteral("ROLLBACK"));
+            if (xid.isEmpty())
                 still << l;
         }
         // Before each second look another login's transaction ends, as on
