@@ -10,6 +10,7 @@
 #include "runtime/sql/chain_server.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/engine.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/database.h"
@@ -340,6 +341,39 @@ private Q_SLOTS:
         QVERIFY(changed);
         QCOMPARE(scalar(rt::dbParmOf(m_formation.one(QStringLiteral("b"), kChain, shop)), "SELECT 1"),
                  QStringLiteral("1"));
+    }
+
+    // A shop's sale through the pair's list of servers costs the trips it
+    // does on one server, from a first use: none spent finding the primary.
+    void saleKeepsItsTripsOnThePair()
+    {
+        rt::sqlengine::forgetPostgresTypes();
+        QCOMPARE(rt::sqlca().connect(parmAs(rt::chainShopLogin(kChain, QStringLiteral("1")),
+                                            rt::DataSource::kDefaultStatementTimeout,
+                                            {QStringLiteral("b"), QStringLiteral("a")})),
+                 0);
+        gv_regid = 1;
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("收银员");
+        gv_year = QDate::currentDate().year();
+        gv_month = QDate::currentDate().month();
+        rt::sqlengine::takeLockedUnits();
+        auto lines = tillLines({{"1003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}}});
+        pos::Sale s = sale(*lines, Decimal(59), Decimal(59));
+        s.saveKey = QStringLiteral("pair-trips");
+        s.ck = kStore[0];
+        s.now = QDateTime::currentDateTime();
+        const qint64 before = rt::sqlca().roundTrips();
+        const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+        const qint64 trips = rt::sqlca().roundTrips() - before;
+        QVERIFY2(o.ok, qPrintable(o.message));
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QCOMPARE(int(units.size()), 1);
+        qInfo().noquote()
+            << QStringLiteral("the sale: %1 round trips, %2 inside the lock").arg(trips).arg(units.front().trips);
+        QVERIFY2(trips <= 2, qPrintable(QStringLiteral("%1 round trips for the sale").arg(trips)));
+        QVERIFY2(units.front().trips <= 2, qPrintable(units.front().first));
+        rt::sqlca().disconnect();
     }
 };
 
