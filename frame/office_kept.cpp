@@ -2,6 +2,8 @@
 
 #include "client/f_lang.h"
 #include "common/shop_scope.h"
+#include "runtime/dw/buffers.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
@@ -23,6 +25,17 @@ constexpr int kMargin = 20;
 bool officeKeeps() { return brix::shopKey() != 0 && brix::chainDatabase(rt::sqlca()); }
 
 QString officeKeptText() { return f_lang(QStringLiteral("此处资料由总部统一维护，分店只能查看。")); }
+
+bool dropOfficeRights(rt::DataStore& rights)
+{
+    if (!officeKeeps())
+        return false;
+    // A module's code is its group's followed by two digits.
+    for (int row = rights.rowCount(); row >= 1; --row)
+        if (rights.getItem(row, QStringLiteral("menuiid")).toLong() / 100 == kOfficeListsGroup)
+            rights.rowsDiscard(row, row, rt::Buffer::Primary);
+    return true;
+}
 
 bool keepForOffice(rt::Window& window, const OfficeKept& what)
 {

@@ -3,10 +3,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class QWidget;
 
 namespace rt {
+class DataStore;
 class DataWindow;
 class Menu;
 class Window;
@@ -36,5 +38,16 @@ struct OfficeKept {
 // line higher with the line at its foot (the static text "st_officekept").
 // False, changing nothing, for any other session.
 bool keepForOffice(rt::Window& window, const OfficeKept& what);
+
+// The T_Menu group of the shops' lists the office reads (payments,
+// handovers, repair statistics, each by the 门店 it chooses): the office's
+// windows alone, never a shop's.
+constexpr qint64 kOfficeListsGroup = 81;
+
+// For a shop: a rights catalogue (t_sys_right's rows, menuiid among its
+// columns) without the rights of that group's windows, which mean nothing
+// there. A stored right it leaves out stays stored. False, changing
+// nothing, for any other session.
+bool dropOfficeRights(rt::DataStore& rights);
 
 } // namespace frame

@@ -1,5 +1,6 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
+#include "frame/office_kept.h"
 #include "frame/w_frame.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/builtins.h"
@@ -10,9 +11,6 @@ namespace {
 constexpr int kSlots = 20;
 // The T_Menu group of the chain's shop modules (till, repair list, intake).
 constexpr qint64 kNetworkedGroup = 80;
-// The group of the shops' lists the chain's office reads (payments,
-// handovers, repair statistics), each by the 门店 it chooses.
-constexpr qint64 kOfficeListsGroup = 81;
 constexpr const char* kFirstEditionTill = "w_pos";
 
 QString itemText(rt::DataWindow* dw, int row, const QString& column)
@@ -61,7 +59,7 @@ void w_frame::keepEdition(rt::DataWindow* list)
             || list->getItem(row, QStringLiteral("parentid")).toLong() == group;
     };
     auto networked = [&](int row) {
-        return (shop && inGroup(row, kNetworkedGroup)) || (office && inGroup(row, kOfficeListsGroup));
+        return (shop && inGroup(row, kNetworkedGroup)) || (office && inGroup(row, frame::kOfficeListsGroup));
     };
     // A chain's shop sells at the chain's till, and its office sells nothing:
     // the first edition's till would find none of its goods.

@@ -35,6 +35,7 @@ void w_role_edit::load()
     }
     dw_right->setTransObject(t);
     dw_right->retrieve();
+    frame::dropOfficeRights(dw_right->dataStore());
     for (int r = 1; r <= dw_right->rowCount(); ++r) {
         dw_right->setItem(r, QStringLiteral("sysname"),
                           rt::Value(f_lang(dw_right->getItemString(r, "sysname").trimmed())));

@@ -3,6 +3,7 @@
 #include "client/f_lang.h"
 #include "client/w_login.h"
 #include "common/shop_scope.h"
+#include "frame/office_kept.h"
 #include "runtime/app/message.h"
 #include "runtime/core/profile.h"
 #include "runtime/dw/buffers.h"
@@ -71,6 +72,7 @@ void w_user_edit::load()
 
     dw_right->setTransObject(t);
     dw_right->retrieve();
+    frame::dropOfficeRights(dw_right->dataStore());
     for (int r = 1; r <= dw_right->rowCount(); ++r) {
         dw_right->setItem(r, QStringLiteral("sysname"), rt::Value(trimmedLang(dw_right->getItemString(r, "sysname"))));
         dw_right->setItem(r, QStringLiteral("rightname"),

@@ -146,15 +146,14 @@ bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, cons
     }
 
     if (ll_iid > 0) {
-        // Every row of the key: a statement, not a row of values.
-        t.execute(QStringLiteral("UPDATE T_Store SET Amount = ?") + whereRow, QList<Value>{lde_yeamount} + row);
-        if (t.sqlCode() != 0) {
+        if (!writeStockRows(t, ls_ck, ls_pid, ph, lde_yeamount)) {
             rollbackAlone(t);
             return false;
         }
         commitAlone(t);
-        // Every row of the key now holds the new amount: only a zero one
-        // leaves rows to delete.
+        // Only a key of nothing leaves rows to delete: a colour or size of
+        // nothing keeps its row while the product has stock, as the till
+        // leaves it.
         if (lde_yeamount.isZero()) {
             t.execute(QStringLiteral("DELETE FROM T_Store") + whereRow + QStringLiteral(" AND Amount = 0"), row);
             if (t.sqlCode() == -1) {
@@ -301,7 +300,7 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
 
     // Keys without a stock row get one, all in a statement; a key with one
     // row is written by its row's key, one with several by the key's
-    // columns, every row of the key alike.
+    // columns (writeStockRows: a colour and size each its own).
     QList<int> byRow, byKey, added;
     for (int i = 0; i < keys.size(); ++i) {
         if (rows.at(i) > 0)
@@ -362,9 +361,7 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
         return QList<Value>{k.ck, k.pid, k.ph, k.ph};
     };
     for (int i : byKey) {
-        if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = CAST(? AS DECIMAL(18,6)) WHERE ") + cond,
-                      QList<Value>{quantities.at(i)} + keyParams(i))
-            == -1)
+        if (!writeStockRows(t, keys.at(i).ck, keys.at(i).pid, keys.at(i).ph, quantities.at(i)))
             return fail(i);
         if (quantities.at(i).isZero()
             && t.execute(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND ") + cond, keyParams(i)) == -1)

@@ -164,6 +164,89 @@ const QString& stockRowWhere()
     return where;
 }
 
+namespace {
+
+// The key's movements of every colour and size: colour, size, quantity. A
+// line table without a size column (a loss line has none) moves the empty
+// size. Parameters per arm: product, store, (batch).
+QString variantMovementsSql(rt::Transaction& t, bool batch)
+{
+    QStringList arms;
+    for (const MovementArm& a : kMovementArms) {
+        const rt::TableColumns* columns = t.tableColumns(QLatin1String(a.table));
+        const bool sized = columns && columns->find(QStringLiteral("Size"));
+        arms << QStringLiteral("SELECT COALESCE(Ys, '') AS y, %1 AS z, %2Amount AS a FROM %3 WHERE ProductID = ? "
+                               "AND %4 = ?%5%6")
+                    .arg(sized ? QStringLiteral("COALESCE(Size, '')") : QStringLiteral("CAST('' AS VARCHAR(255))"),
+                         QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
+                         batch ? QStringLiteral(" AND Ph = ?") : QString(), a.notCancelled(""));
+    }
+    return QStringLiteral("SELECT y, z, SUM(a) FROM (") + arms.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(") x GROUP BY y, z");
+}
+
+} // namespace
+
+bool writeStockRows(rt::Transaction& t, const Value& ck, const Value& pid, const QString& ph, const Decimal& quantity)
+{
+    const QList<Value> key{ck, pid, ph, ph};
+    rt::RowSet rows;
+    if (t.select(QStringLiteral("SELECT IID, COALESCE(Ys, ''), COALESCE(Size, '') FROM T_Store") + stockRowWhere()
+                     + QStringLiteral(" ORDER BY IID"),
+                 key, rows)
+        != 0)
+        return false;
+    auto variantOf = [&](int r) { return std::pair{text(rows.value(r, 2)), text(rows.value(r, 3))}; };
+    bool several = false;
+    for (int r = 2; r <= rows.rowCount() && !several; ++r)
+        several = variantOf(r) != variantOf(1);
+    if (!several)
+        return t.execute(QStringLiteral("UPDATE T_Store SET Amount = CAST(? AS DECIMAL(18,6))") + stockRowWhere(),
+                         QList<Value>{quantity} + key)
+            != -1;
+
+    // One row for each colour and size (a chain's product keeps them so):
+    // each row its own lines, a second row of one colour and size nothing,
+    // the lowest row what the key's quantity leaves, and so the lines of a
+    // colour and size without a row of their own.
+    QList<Value> params{pid, ck};
+    if (!ph.isEmpty())
+        params << ph;
+    QList<Value> armParams;
+    for (int arm = 0; arm < kArmCount; ++arm)
+        armParams += params;
+    rt::RowSet moved;
+    if (t.select(variantMovementsSql(t, !ph.isEmpty()), armParams, moved) != 0)
+        return false;
+    QMap<std::pair<QString, QString>, Decimal> byVariant;
+    for (int r = 1; r <= moved.rowCount(); ++r)
+        byVariant[{text(moved.value(r, 1)), text(moved.value(r, 2))}] += exactSum(moved.value(r, 3), 6);
+    QList<Decimal> amounts(rows.rowCount(), Decimal(0));
+    Decimal others(0);
+    QSet<std::pair<QString, QString>> taken;
+    for (int r = 2; r <= rows.rowCount(); ++r) {
+        const auto v = variantOf(r);
+        if (v == variantOf(1) || taken.contains(v))
+            continue;
+        taken.insert(v);
+        amounts[r - 1] = byVariant.value(v, Decimal(0));
+        others += amounts.at(r - 1);
+    }
+    amounts[0] = quantity - others;
+    QStringList cases, marks;
+    QList<Value> caseParams, rowParams;
+    for (int r = 1; r <= rows.rowCount(); ++r) {
+        cases << QStringLiteral("WHEN ? THEN CAST(? AS DECIMAL(18,6))");
+        caseParams << rows.value(r, 1) << amounts.at(r - 1);
+        marks << QStringLiteral("?");
+        rowParams << rows.value(r, 1);
+    }
+    return t.execute(QStringLiteral("UPDATE T_Store SET Amount = CASE IID ") + cases.join(u' ')
+                         + QStringLiteral(" ELSE Amount END WHERE IID IN (") + marks.join(QStringLiteral(", ")) + u')',
+                     caseParams + rowParams)
+        != -1;
+}
+
 QDateTime monthStart(const QDateTime& moment)
 {
     const QDate d = moment.date();

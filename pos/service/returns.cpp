@@ -3,6 +3,7 @@
 #include "common/shop_scope.h"
 #include "common/shop_unit.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/service/stock_moves.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
@@ -296,8 +297,14 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
             return false;
         // The item back into its row, the one handed out from its own.
         const Decimal cost = number(line.value(8)), price = number(line.value(9));
-        return stockMoveLater(u, {ck, pid, ys, size, ph, left, cost, price}, line.value(11))
-            && stockMoveLater(u, {ck, newPid, newYs, newSize, newPh, Decimal(0) - left, cost, price}, item.value(6));
+        const StockChange returned{ck, pid, ys, size, ph, left, cost, price};
+        const StockChange handed{ck, newPid, newYs, newSize, newPh, Decimal(0) - left, cost, price};
+        // The line keeps its sale's date, often before the kept figures of
+        // both items' stock: those go, so that their next recount counts
+        // from the lines, as the repair desk's saves leave theirs.
+        const std::optional<rt::Transaction::Query> kept = keptStockVoid({returned, handed}, shop);
+        return stockMoveLater(u, returned, line.value(11)) && stockMoveLater(u, handed, item.value(6))
+            && (!kept || u.later(kept->sql, kept->params));
     });
     if (committed) {
         out.ok = true;

@@ -66,9 +66,8 @@ private slots:
 
     // What the demo's sales, returns, exchange and repairs moved is what a
     // recount of each shop finds: a shop's first document recounting a
-    // product changes its stock by nothing it did not write. (The recount
-    // holds a product's stock by store and batch; it writes that whole to
-    // each colour and size row, and drops rows of nothing.)
+    // product changes its stock by nothing it did not write. Each colour
+    // and size row keeps its own quantity; rows of nothing may go.
     void recountChangesNothing()
     {
         ChainDemo demo;
@@ -76,14 +75,16 @@ private slots:
         QVERIFY2(make(demo, &why), qPrintable(why));
         if (!demo.chain.onServer())
             QSKIP("a chain's file holds one shop; its logins are the server's");
-        auto stock = [&](const char* amount) {
+        auto stock = [&] {
             return rows(demo.owner,
-                        QStringLiteral("SELECT RegID, Ck, PID, Ph, %1 FROM T_Store GROUP BY RegID, Ck, PID, "
-                                       "Ph HAVING %1 <> 0 ORDER BY RegID, Ck, PID, Ph")
-                            .arg(QLatin1String(amount)));
+                        "SELECT RegID, Ck, PID, COALESCE(Ys, ''), COALESCE(Size, ''), Ph, SUM(Amount) FROM "
+                        "T_Store GROUP BY RegID, Ck, PID, COALESCE(Ys, ''), COALESCE(Size, ''), Ph HAVING "
+                        "SUM(Amount) <> 0 ORDER BY RegID, Ck, PID, 4, 5, Ph");
         };
-        const QString before = stock("SUM(Amount)");
+        const QString before = stock();
         QVERIFY(before.contains(QStringLiteral("|1003|")));
+        // A product of several sizes, sold in some of them.
+        QVERIFY(before.contains(QStringLiteral("1|一店门市|1001|白|S||")));
         for (int shop : {1, 2}) {
             gv_regid = shop;
             QCOMPARE(rt::sqlca().connect(demo.chain.shopParm(QString::number(shop))), 0);
@@ -91,7 +92,7 @@ private slots:
             QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
             rt::sqlca().disconnect();
         }
-        QCOMPARE(stock("MAX(Amount)"), before);
+        QCOMPARE(stock(), before);
     }
 
     void serialTrackingInTheTillMenu()

@@ -14,6 +14,8 @@
 #include "frame/w_chgpwd.h"
 #include "frame/w_frame.h"
 #include "frame/w_option.h"
+#include "frame/w_role_edit.h"
+#include "frame/w_user.h"
 #include "runtime/app/session.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/protect/protect.h"
@@ -201,6 +203,32 @@ private Q_SLOTS:
         QCOMPARE(dialogs->messages().texts(), in ? QStringList() : QStringList{"您输入的密码有误！"});
         if (in)
             QCOMPARE(gv_regid, 0);
+    }
+
+    // The office's role editor lists the rights of its shops' lists, which
+    // a shop's leaves out.
+    void officesRoleEditorListsItsLists()
+    {
+        w_frame* frame = signIn(QStringLiteral("888888"));
+        QVERIFY2(frame, qPrintable(dialogs->messages().texts().join(u'\n')));
+        QVERIFY(clickDesk(frame, QStringLiteral("系统管理"), QStringLiteral("w_role")));
+        settle();
+        auto* roles = clienttest::openWindow<w_role>("w_role");
+        QVERIFY(roles);
+        QStringList listed;
+        clienttest::whenModal([&listed] {
+            auto* e = clienttest::openWindow<w_role_edit>(QStringLiteral("w_role_edit"));
+            if (!e)
+                return;
+            for (int r = 1; r <= e->dw_right->rowCount(); ++r)
+                listed << e->dw_right->getItemString(r, QStringLiteral("rightid")).trimmed();
+            rt::close(e);
+        });
+        roles->menu->click(QStringLiteral("m_新增"));
+        settle();
+        for (const char* office : {"810101", "810201", "810301"})
+            QVERIFY2(listed.contains(QLatin1String(office)), qPrintable(listed.join(u',')));
+        rt::close(roles);
     }
 
     // The office at work, before any report read and right after one over

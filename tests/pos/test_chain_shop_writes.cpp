@@ -266,6 +266,43 @@ private slots:
     // What the chain keeps for its office, opened by the shop: read-only,
     // its save off, and the one line saying the office keeps it; trying to
     // save anyway stores nothing and shows no server text.
+    // The rights a shop's role and user editors list: the shop's windows',
+    // never those of the office's shops' lists (group 门店查询), which no
+    // shop's login opens.
+    void officeListsRightsLeftOut_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("角色管理 → 修改") << "w_role_edit";
+        QTest::newRow("用户管理 → 新增") << "w_user_edit";
+    }
+    void officeListsRightsLeftOut()
+    {
+        QFETCH(QString, editor);
+        QStringList listed;
+        auto rightsOf = [&](rt::DataWindow* dw) {
+            for (int r = 1; r <= dw->rowCount(); ++r)
+                listed << dw->getItemString(r, "rightid").trimmed();
+        };
+        if (editor == "w_role_edit") {
+            auto* w = openFromDesk<w_role>("系统管理", "w_role");
+            QVERIFY(w);
+            QVERIFY(w->dw_list->rowCount() > 0);
+            w->dw_list->setRow(1);
+            whenOpen<w_role_edit>("w_role_edit", [&](w_role_edit* e) { rightsOf(e->dw_right); });
+            w->menu->click(QStringLiteral("m_修改"));
+        } else {
+            auto* w = openFromDesk<w_user>("系统管理", "w_user");
+            QVERIFY(w);
+            whenOpen<w_user_edit>("w_user_edit", [&](w_user_edit* e) { rightsOf(e->dw_right); });
+            w->menu->click(QStringLiteral("m_新增"));
+        }
+        settle();
+        QVERIFY2(listed.contains(QStringLiteral("800101")), qPrintable(listed.join(u',')));
+        for (const char* office : {"810101", "810201", "810301"})
+            QVERIFY2(!listed.contains(QLatin1String(office)), office);
+        QCOMPARE(messages(), QString());
+    }
+
     void officesRowsOpenReadOnly_data()
     {
         QTest::addColumn<QString>("window");

@@ -2,6 +2,8 @@
 // the shop, the return checks, and the serial exchange stored whole (record,
 // line, both stock changes) or not at all, as a second connection sees it.
 
+#include "business/stock/kept_balances.h"
+#include "business/stock/reorganise.h"
 #include "business/till/till_records.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/till/w_pos_th.h"
@@ -109,6 +111,7 @@ private slots:
     void exchangeStored_data();
     void exchangeStored();
     void exchangeListOpensInExchangeMode();
+    void exchangeOfAnEarlierMonth();
     void failedStepStoresNothing_data();
     void failedStepStoresNothing();
     void numbersWithinShopAndMonth();
@@ -374,6 +377,38 @@ void TestReturns::exchangeListOpensInExchangeMode()
     QVERIFY(closed);
     auto t = fx.other();
     QCOMPARE(rows(*t, "SELECT New_Ph FROM T_Bill_Hh"), QStringLiteral("B001"));
+}
+
+// A phone sold last month exchanged after a recount kept its stock at this
+// month's start: what a document of today counts from the kept figures of
+// either serial is what a recount from the lines finds.
+void TestReturns::exchangeOfAnEarlierMonth()
+{
+    QVERIFY(run(db(), "UPDATE T_BillDetail SET NDate = '2026-11-20 10:00:00' WHERE IID = 1001"));
+    QVERIFY(run(db(),
+                "INSERT INTO T_BillInDetail (IID, RegID, BillNO, NDate, Ck, ProductID, Ph, Ys, Amount) VALUES "
+                "(1, '1', 'JH1', '2026-11-02 09:00:00', '门店', 'P9', 'A001', '黑', 1), "
+                "(2, '1', 'JH1', '2026-11-02 09:00:00', '门店', 'P9', 'B001', '白', 1)"));
+    QCOMPARE(db().commit(), 0);
+    const QList<bizcore::StockKey> serials{{QStringLiteral("门店"), QStringLiteral("P9"), QStringLiteral("A001")},
+                                           {QStringLiteral("门店"), QStringLiteral("P9"), QStringLiteral("B001")}};
+    QString failure;
+    QVERIFY2(bizcore::recountStock(serials, failure), qPrintable(failure));
+    auto t = fx.other();
+    QCOMPARE(rows(*t, "SELECT Ph, KeptDate FROM T_StoreKept WHERE PID = 'P9' AND Ph = 'B001' ORDER BY KeptDate"),
+             QStringLiteral("B001|2026-12-01 00:00:00"));
+
+    QCOMPARE(confirm("pos::w_pos_th", QStringLiteral("换货管理"), QStringLiteral("P9"), QStringLiteral("1001"),
+                     QStringLiteral("B001"), nullptr),
+             QStringList());
+    QCOMPARE(rows(*t, "SELECT Ph FROM T_BillDetail WHERE IID = 1001"), QStringLiteral("B001"));
+    for (const bizcore::StockKey& k : serials) {
+        rt::Decimal kept, recounted;
+        QVERIFY(bizcore::detail::keptStockQuantity(db(), k.ck, k.pid, k.ph.toString(), rt::now(), kept));
+        QVERIFY(bizcore::detail::keptStockQuantity(db(), k.ck, k.pid, k.ph.toString(), QDateTime(), recounted));
+        QCOMPARE(db().commit(), 0);
+        QCOMPARE(kept.toString(), recounted.toString());
+    }
 }
 
 void TestReturns::failedStepStoresNothing_data()

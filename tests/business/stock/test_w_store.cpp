@@ -642,6 +642,39 @@ private Q_SLOTS:
         QCOMPARE(db.value("SELECT COUNT(*) FROM T_Store").toLong(), 1);
         QCOMPARE(db.value("SELECT TypeCode FROM T_Store WHERE PID = 'P1'").toString(), QStringLiteral("0101"));
     }
+    // A product kept in two sizes, each row stale: a recount of the rows
+    // shown, and the reorganisation, give each size its own lines.
+    void recountKeepsEachSize_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("重新计算") << "st_4";
+        QTest::newRow("整理") << "st_2";
+    }
+    void recountKeepsEachSize()
+    {
+        QFETCH(QString, label);
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(mdtest::run(db, stockFixture()));
+        QVERIFY(db.exec("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (4, 'T1', 'T恤')"));
+        QVERIFY(db.exec("INSERT INTO T_Store (IID, Ck, PID, PName, Ys, Size, Ph, Amount) VALUES "
+                        "(5, 'A', 'T1', 'T恤', '白', 'S', '', 0), (6, 'A', 'T1', 'T恤', '白', 'M', '', 0)"));
+        QVERIFY(db.exec("INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Ys, Size, Amount) VALUES "
+                        "(1, 'I1', '2026-01-05', 'T1', 'A', '', '白', 'S', 5), "
+                        "(2, 'I1', '2026-01-05', 'T1', 'A', '', '白', 'M', 3)"));
+        QVERIFY(db.exec("INSERT INTO T_BillDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Ys, Size, Amount) VALUES "
+                        "(1, 'S1', '2026-02-03', 'T1', 'A', '', '白', 'M', 1)"));
+        tarvo::test::ScriptedDialogs dialogs;
+        auto* w = rt::open("w_store").as<w_store>();
+        QVERIFY(w);
+        w->sle_name->setText("71430");
+        (label == "st_4" ? w->st_4 : w->st_2)->onDoubleClicked();
+        QVERIFY(!dialogs.messages().texts().join(u'\n').contains(QStringLiteral("没有成功")));
+        QCOMPARE(db.value("SELECT group_concat(Size || ':' || CAST(Amount AS INTEGER), ',') FROM (SELECT Size, Amount "
+                          "FROM T_Store WHERE PID = 'T1' ORDER BY IID)")
+                     .toString(),
+                 QStringLiteral("S:5,M:2"));
+    }
 };
 
 QTEST_MAIN(TestWStore)
