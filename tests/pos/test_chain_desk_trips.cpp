@@ -137,7 +137,7 @@ private slots:
             {"库存查询", "", "ue_kccx", "", ""},
             {"商品资料", "", "ue_spxxgl", "", ""},
             {"会员办理", "", "ue_hybl", "", ""},
-            {"维修管理 from the till", "", "ue_wxgl", "the count, then the last page, after the user's stores", ""},
+            {"维修管理 from the till", "", "ue_wxgl", "", ""},
             {"收银交班", "", "ue_syjb", "", ""},
             {"结账记录查询", "", "ue_jzcx", "", ""},
             {"小票重打", "", "ue_xpcd", "", ""},
@@ -145,13 +145,12 @@ private slots:
             {"日常支出", "", "ue_rczc", "", ""},
             {"销售单据查询", "", "ue_yymxcx", "", ""},
             {"销售日报查询", "", "ue_xslrcx", "", ""},
-            {"销售明细查询", "", "ue_xsmxcx",
-             "the number columns' options read as the window is made, a first use's describe", ""},
+            {"销售明细查询", "", "ue_xsmxcx", "", ""},
             {"退货管理", "", "ue_thgl", "", ""},
             {"换货管理", "", "ue_hhgl", "", ""},
-            {"员工工资管理", "", "ue_gzgl", "", "three reads, each by itself"},
-            {"维修登记", "门店管理", "w_bill_wx_edit", "the document editor's column and option reads", ""},
-            {"维修管理", "门店管理", "w_bill_wx_list", "the count, then the last page, after the user's stores", ""},
+            {"员工工资管理", "", "ue_gzgl", "", ""},
+            {"维修登记", "门店管理", "w_bill_wx_edit", "", ""},
+            {"维修管理", "门店管理", "w_bill_wx_list", "", ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]) << QString::fromUtf8(r[3])
