@@ -118,9 +118,8 @@ void w_bill_wx_list::open()
     ddlb_ck->reset();
     // As the session read them at the login; read now where it holds none.
     QStringList rows;
-    if (gds_userck && gds_userck->rowCount() > 0) {
-        for (int r = 1; r <= gds_userck->rowCount(); ++r)
-            rows << gds_userck->getItemString(r, 1);
+    if (const std::optional<QStringList> kept = ShopSession::userStoreRows()) {
+        rows = *kept;
     } else {
         const Rows granted = ShopDataService().userStores(gs_userid);
         for (int r = 1; r <= granted.count(); ++r)
