@@ -20,7 +20,8 @@
 // window 1 (its options and the liveness of the server), a sale from the
 // payment window's 收款 to its receipt printed and marked printed 3, the
 // first walk-in sale of the process too, each desk window a shop uses 3 to
-// open and 2 for its 查询. Exits 1 when a road failed or missed its goal.
+// open and 2 for its 查询 and each of its commands (保存, 删除, 打印 to the
+// preview; 小票重打's print 1). Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
 #include "common/w_printview.h"
@@ -163,6 +164,46 @@ void refresh(rt::Window* w, const QString& name)
         end(name + QStringLiteral(" 查询"), 2);
 }
 
+// A window's command (保存, 删除, 打印) as its user gives it, from the press
+// to the command done or the window it shows (a print's preview), closed
+// then: goal 2, 小票重打's print 1. False when the window has no such command.
+bool command(rt::Window* w, const QString& window, const QString& caption)
+{
+    const std::function<void()> press = postest::ChainClient::commandOf(w, caption);
+    if (!press) {
+        std::fprintf(stderr, "%s: no command %s\n", qPrintable(window), qPrintable(caption));
+        return false;
+    }
+    const QString name = window + u' ' + caption;
+    const int goal = window == QStringLiteral("小票重打") && caption == QStringLiteral("打印") ? 1 : 2;
+    QWidget* over = QApplication::activeModalWidget();
+    bool ended = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m == over || ended)
+            return;
+        ended = true;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        end(name, goal);
+        if (auto* shown = qobject_cast<rt::Window*>(m))
+            rt::close(shown);
+        else
+            m->close();
+    });
+    watch.start();
+    begin();
+    press();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    watch.stop();
+    if (!ended)
+        end(name, goal);
+    return true;
+}
+
 // The windows a shop's users open from the desk and the till's menu, each
 // from the click to the window shown and idle: its goal 3; then its 查询.
 // A window the event shows modal is measured as it shows, then closed.
@@ -172,17 +213,29 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
         const char* name;
         const char* group; // the desk's group, or null: the till's menu event
         const char* target;
+        QStringList commands = {}; // given after its 查询, in this order
     };
+    const QString print = QStringLiteral("打印");
+    const QString remove = QStringLiteral("删除");
+    const QString save = QStringLiteral("保存");
     const Opening openings[] = {
-        {"库存查询", nullptr, "ue_kccx"},           {"商品资料", nullptr, "ue_spxxgl"},
-        {"会员办理", nullptr, "ue_hybl"},           {"维修管理 from the till", nullptr, "ue_wxgl"},
-        {"收银交班", nullptr, "ue_syjb"},           {"结账记录查询", nullptr, "ue_jzcx"},
-        {"小票重打", nullptr, "ue_xpcd"},           {"日常收入", nullptr, "ue_rcsr"},
-        {"日常支出", nullptr, "ue_rczc"},           {"销售单据查询", nullptr, "ue_yymxcx"},
-        {"销售日报查询", nullptr, "ue_xslrcx"},     {"销售明细查询", nullptr, "ue_xsmxcx"},
-        {"退货管理", nullptr, "ue_thgl"},           {"换货管理", nullptr, "ue_hhgl"},
-        {"员工工资管理", nullptr, "ue_gzgl"},       {"维修登记", "门店管理", "w_bill_wx_edit"},
-        {"维修管理", "门店管理", "w_bill_wx_list"},
+        {"库存查询", nullptr, "ue_kccx", {print}},
+        {"商品资料", nullptr, "ue_spxxgl", {print}},
+        {"会员办理", nullptr, "ue_hybl", {print}},
+        {"维修管理 from the till", nullptr, "ue_wxgl"},
+        {"收银交班", nullptr, "ue_syjb"},
+        {"结账记录查询", nullptr, "ue_jzcx", {QStringLiteral("报表打印")}},
+        {"小票重打", nullptr, "ue_xpcd", {print}},
+        {"日常收入", nullptr, "ue_rcsr", {print}},
+        {"日常支出", nullptr, "ue_rczc", {print}},
+        {"销售单据查询", nullptr, "ue_yymxcx", {QStringLiteral("报表打印")}},
+        {"销售日报查询", nullptr, "ue_xslrcx", {print}},
+        {"销售明细查询", nullptr, "ue_xsmxcx", {print}},
+        {"退货管理", nullptr, "ue_thgl"},
+        {"换货管理", nullptr, "ue_hhgl"},
+        {"员工工资管理", nullptr, "ue_gzgl", {print, save}},
+        {"维修登记", "门店管理", "w_bill_wx_edit"},
+        {"维修管理", "门店管理", "w_bill_wx_list", {print, remove}},
     };
     bool ok = true;
     for (const Opening& o : openings) {
@@ -203,8 +256,11 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
             end(name, 3);
-            if (auto* w = qobject_cast<rt::Window*>(m))
+            if (auto* w = qobject_cast<rt::Window*>(m)) {
                 refresh(w, window);
+                for (const QString& c : o.commands)
+                    ok = command(w, window, c) && ok;
+            }
             // What the window opened over itself goes with it.
             while (QWidget* top = QApplication::activeModalWidget()) {
                 if (auto* w = qobject_cast<rt::Window*>(top))
@@ -243,6 +299,8 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
                 ok = false;
             } else if (auto* w = qobject_cast<rt::Window*>(opened); w && w->isLive()) {
                 refresh(w, window);
+                for (const QString& c : o.commands)
+                    ok = command(w, window, c) && ok;
                 rt::close(w);
             }
         }

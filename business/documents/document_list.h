@@ -186,6 +186,11 @@ public:
     // Retrieves page ii_curpage of statement (ordered), cut by the database
     // with bound LIMIT and OFFSET from the rows countPages counted.
     int retrievePage(const ListStatement& statement, bool restoreRow);
+    // Counts, then retrieves the last page, both in one round trip (the
+    // page's offset the server's count of the same rows): ii_curpage the
+    // last. False with the database's text in error when the count failed;
+    // else the page's retrieve in *rows (-1 when it failed).
+    bool countToLastPage(const ListStatement& statement, bool restoreRow, int* rows, QString* error = nullptr);
     // "第n页,共m页".
     QString pageLabel() const;
     int ii_curpage = 1;
@@ -221,6 +226,9 @@ protected:
 
 private:
     int shortSetCol();
+    // The store's SELECT retrieved as a page: redraw off, the row kept by
+    // position when restoreRow.
+    int retrieveShownPage(bool restoreRow);
     void headerClicked(const QString& object);
     int keyEnter();
     void applyQuantityFormat();

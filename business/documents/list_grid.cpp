@@ -400,13 +400,19 @@ int ListGrid::retrieveList(const ListStatement& statement, const QString& filter
     return n;
 }
 
+namespace {
+
+QString countSql(const ListStatement& statement)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM (") + statement.sql() + QStringLiteral(") counted");
+}
+
+} // namespace
+
 bool ListGrid::countPages(const ListStatement& statement, QString* error)
 {
     QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM (%1) counted").arg(statement.sql()),
-                               statement.params(), row)
-            != 0
-        || row.isEmpty()) {
+    if (rt::sqlca().selectInto(countSql(statement), statement.params(), row) != 0 || row.isEmpty()) {
         if (error)
             *error = rt::sqlca().sqlErrText();
         return false;
@@ -426,8 +432,36 @@ int ListGrid::retrievePage(const ListStatement& statement, bool restoreRow)
     const qint64 upTo = std::min<qint64>(qint64(std::max(ii_curpage, 1)) * size, il_rows);
     QList<rt::Value> params = statement.params();
     params << rt::Value(size) << rt::Value(std::max<qint64>(0, upTo - size));
-    rt::DataStore& ds = dw_bill->dataStore();
-    ds.setSQLSelect(statement.sql() + QStringLiteral(" LIMIT ? OFFSET ?"), params);
+    dw_bill->dataStore().setSQLSelect(statement.sql() + QStringLiteral(" LIMIT ? OFFSET ?"), params);
+    return retrieveShownPage(restoreRow);
+}
+
+bool ListGrid::countToLastPage(const ListStatement& statement, bool restoreRow, int* rows, QString* error)
+{
+    // The last size rows of the count: the offset retrievePage takes for
+    // the last page, worked out by the server from its own count.
+    const int size = std::max(m_spec.pageSize, 1);
+    QList<rt::Value> params = statement.params();
+    params << rt::Value(size) << rt::Value(size) << rt::Value(size) << statement.params();
+    dw_bill->dataStore().setSQLSelect(statement.sql()
+                                          + QStringLiteral(" LIMIT ? OFFSET (SELECT CASE WHEN COUNT(*) > ? THEN "
+                                                           "COUNT(*) - ? ELSE 0 END FROM (")
+                                          + statement.sql() + QStringLiteral(") counted)"),
+                                      params);
+    dw_bill->setTransObject(rt::sqlca());
+    rt::ReadAhead ahead(rt::sqlca());
+    ahead.add(countSql(statement), statement.params());
+    dw_bill->dataStore().readAhead(ahead);
+    ahead.send();
+    if (!countPages(statement, error))
+        return false;
+    ii_curpage = ii_pagecnt;
+    *rows = retrieveShownPage(restoreRow);
+    return true;
+}
+
+int ListGrid::retrieveShownPage(bool restoreRow)
+{
     dw_bill->setTransObject(rt::sqlca());
     const int kept = dw_bill->getRow();
     dw_bill->setRedraw(false);

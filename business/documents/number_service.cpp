@@ -312,7 +312,26 @@ QString NumberService::serialText(qint64 serial, int length)
 
 ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop)
 {
+    // Read ahead with an opening's other reads (proposalAhead): answered
+    // from there, as a save answers from its own reads.
+    const QList<rt::Transaction::Query> reads = proposalReads(rule, date, shop);
+    QList<rt::RowSet> answers;
+    for (const rt::Transaction::Query& q : reads) {
+        const rt::RowSet* rows = rt::sqlca().answeredAhead(q.sql, q.params);
+        if (!rows)
+            break;
+        answers << *rows;
+    }
+    if (!reads.isEmpty() && answers.size() == reads.size())
+        return proposeFrom(rule, date, shop, answers);
     return propose(rule, NumberSettings::read(rule), date, shop);
+}
+
+void NumberService::proposalAhead(rt::ReadAhead& ahead, const NumberRule& rule, const QDate& date,
+                                  const brix::ShopScope& shop)
+{
+    for (const rt::Transaction::Query& q : proposalReads(rule, date, shop))
+        ahead.add(q.sql, q.params);
 }
 
 QString NumberService::topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop,

@@ -138,6 +138,10 @@ public:
                                                        const brix::ShopScope& shop);
     static ProposedNumber proposeFrom(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop,
                                       const QList<rt::RowSet>& answers);
+    // A proposal's reads sent ahead with an opening's others: propose()
+    // made while they live answers from them.
+    static void proposalAhead(rt::ReadAhead& ahead, const NumberRule& rule, const QDate& date,
+                              const brix::ShopScope& shop = brix::shopScope());
 
     // What propose reads, for a head of headLength characters: one row with
     // one value per serial length from firstWidth to lastWidth digits (all

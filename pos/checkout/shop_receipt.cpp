@@ -249,6 +249,15 @@ ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const 
 ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore& member, bool interactive)
 {
     const ShopDataService shop;
+    // The sale's rows, its template and the preview option in one round
+    // trip: a head or lines read for a note that is no till's sale cost
+    // nothing more.
+    rt::ReadAhead ahead(rt::sqlca());
+    ShopDataService::saleAhead(ahead, billNo);
+    if (const QString model = bizcore::f_poskey(QStringLiteral("ModelName")).trimmed(); !model.isEmpty())
+        ShopDataService::templateByNameAhead(ahead, model);
+    ahead.add(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {Value(QStringLiteral("42"))});
+    ahead.send();
     const Rows payment = shop.salePayment(billNo);
     const Rows head = payment.found() ? shop.sale(billNo) : Rows{true, {}, {}};
     const Rows lines = head.found() ? shop.saleLines(billNo) : Rows{true, {}, {}};

@@ -317,6 +317,25 @@ w_bill_wx_edit::w_bill_wx_edit()
 void w_bill_wx_edit::open()
 {
     setTitle(f_lang(title()));
+    // The opening's reads in one round trip: the order's column lengths,
+    // its options, the head settings and the number proposed.
+    rt::Transaction& t = rt::sqlca();
+    rt::ReadAhead ahead(t);
+    for (const auto& [table, read] : t.columnReads({QStringLiteral("T_Bill_Wx")}))
+        ahead.add(read.sql, read.params);
+    const QStringList optionIds{spec().typedNumberOption, spec().scanOption};
+    {
+        QList<Value> params;
+        const QString sql = optionsQuery(optionIds, params);
+        ahead.add(sql, params);
+    }
+    dw_col_m->setDataObject(QStringLiteral("dw_col"));
+    brix::shopScope(0).confine(dw_col_m->dataStore());
+    dw_col_m->setTransObject(t);
+    dw_col_m->dataStore().readAhead(ahead, {Value(spec().headFlag)});
+    if (rt::message().stringParm.isNull() || rt::message().stringParm.toString().isEmpty())
+        bizcore::NumberService::proposalAhead(ahead, spec().numbers, rt::now().date());
+    ahead.send();
     {
         QList<std::pair<QWidget*, const char*>> fields{
             {sle_custname, "CustName"}, {sle_address, "Address"}, {sle_linkman, "LinkMan"},
@@ -330,7 +349,7 @@ void w_bill_wx_edit::open()
     for (rt::StaticText* t : {st_ysje, st_yhje, st_zk, st_yf, st_ssje, st_bcqk, st_qqhk, st_lqhk})
         t->setText(f_lang(t->text()));
     ii_iseditno = 0;
-    const QHash<QString, QString> options = readOptions({spec().typedNumberOption, spec().scanOption});
+    const QHash<QString, QString> options = readOptions(optionIds);
     const bool typed = options.value(spec().typedNumberOption) == QStringLiteral("是");
     sle_showno->setDisplayOnly(!typed);
     sle_showno->setFocusPolicy(typed ? Qt::StrongFocus : Qt::ClickFocus);
@@ -371,9 +390,6 @@ void w_bill_wx_edit::open()
         for (int r = 1; r <= dw_product->rowCount(); ++r)
             dw_product->setItem(r, QStringLiteral("inprice"), Value());
     // The head defaults read the chain's repair head settings.
-    dw_col_m->setDataObject(QStringLiteral("dw_col"));
-    brix::shopScope(0).confine(dw_col_m->dataStore());
-    dw_col_m->setTransObject(rt::sqlca());
     dw_col_m->retrieve(Value(spec().headFlag));
 
     // Opened with a key: that stored order; else a new one.

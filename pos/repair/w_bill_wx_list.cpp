@@ -116,11 +116,19 @@ void w_bill_wx_list::open()
     // The stores of the user's rows: one of "全部" offers it first, chosen,
     // and then every store; a user without rows has none to choose.
     ddlb_ck->reset();
-    const Rows granted = ShopDataService().userStores(gs_userid);
+    // As the session read them at the login; read now where it holds none.
+    QStringList rows;
+    if (const std::optional<QStringList> kept = ShopSession::userStoreRows()) {
+        rows = *kept;
+    } else {
+        const Rows granted = ShopDataService().userStores(gs_userid);
+        for (int r = 1; r <= granted.count(); ++r)
+            rows << granted.value(r, QStringLiteral("Ck")).toString();
+    }
     QStringList stores;
     bool every = false;
-    for (int r = 1; r <= granted.count(); ++r) {
-        const QString ck = granted.value(r, QStringLiteral("Ck")).toString().trimmed();
+    for (const QString& row : std::as_const(rows)) {
+        const QString ck = row.trimmed();
         every = every || ck == kAll;
         if (!ck.isEmpty() && !stores.contains(ck))
             stores << ck;
@@ -182,10 +190,19 @@ bool w_bill_wx_list::recount()
 
 void w_bill_wx_list::countToLastPage()
 {
-    if (!recount())
+    QString error;
+    int rows = 0;
+    if (!bizcore::ListGrid::countToLastPage(statement(), true, &rows, &error)) {
+        dw_bill->reset();
+        say(QStringLiteral("数据读取没有成功！") + error);
         return;
-    ii_curpage = ii_pagecnt;
-    loadPage();
+    }
+    m_counted = true;
+    if (rows < 0) {
+        dw_bill->reset();
+        say(QStringLiteral("数据读取没有成功！") + rt::sqlca().sqlErrText());
+    }
+    dw_bill->modify(QStringLiteral("t_page.text='%1'").arg(pageLabel()));
 }
 
 void w_bill_wx_list::loadPage()

@@ -104,11 +104,6 @@ bool ShopDataService::deleteDailyEntry(qint64 iid, QString* message) const
 
 bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* lines, QString* error) const
 {
-    const Rows staff = salesmen();
-    if (!staff.ok) {
-        *error = staff.error;
-        return false;
-    }
     const QDate first(year, month, 1);
     const QDateTime from(first, QTime(0, 0)), to(first.addMonths(1).addDays(-1), QTime(23, 59, 59));
     // The till's sales of the shop, not voided; the line's salesman is the
@@ -121,7 +116,9 @@ bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* l
     const brix::ShopScope shop = brix::shopScope();
     const QString sameShop = shop.active ? QStringLiteral(" AND b.RegID = d.RegID") : QString();
     const QString soldShop = shop.active ? QStringLiteral(" AND o.RegID = d.RegID") : QString();
-    const Rows sold = readInShop(
+    QList<Value> soldParams{from, to};
+    shop.bind(soldParams);
+    const rt::Transaction::Query soldRead{
         QStringLiteral(
             "SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
             "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
@@ -129,8 +126,11 @@ bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* l
             "WHERE CASE WHEN b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
             "AND CASE WHEN COALESCE(d.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
             "AND d.NDate >= ? AND d.NDate <= ?%1")
-            .arg(QStringLiteral("%1"), sameShop, soldShop),
-        {from, to}, QStringLiteral("d"));
+            .arg(shop.andCond(QStringLiteral("d")), sameShop, soldShop),
+        soldParams};
+    // The staff and the month's lines read together.
+    Rows staff, sold;
+    readTogether({salesmenQuery(), soldRead}, {&staff, &sold});
     if (!sold.ok) {
         *error = sold.error;
         return false;

@@ -173,19 +173,31 @@ Rows ShopDataService::memberTopUps(const QString& card) const
                 {card});
 }
 
-Rows ShopDataService::sale(const QString& billNo) const
-{
-    return read(QStringLiteral("SELECT * FROM T_Bill WHERE BillNO = ?%1"), {billNo});
-}
+namespace {
+
+const char* const kSale = "SELECT * FROM T_Bill WHERE BillNO = ?%1";
+const char* const kSaleLines = "SELECT * FROM T_BillDetail WHERE BillNO = ?%1 ORDER BY SortID, IID";
+const char* const kSalePayment = "SELECT * FROM T_BillOutPay WHERE BillNO = ? AND COALESCE(PayFlag, 0) = 0%1";
+
+} // namespace
+
+Rows ShopDataService::sale(const QString& billNo) const { return read(QString::fromLatin1(kSale), {billNo}); }
 
 Rows ShopDataService::saleLines(const QString& billNo) const
 {
-    return read(QStringLiteral("SELECT * FROM T_BillDetail WHERE BillNO = ?%1 ORDER BY SortID, IID"), {billNo});
+    return read(QString::fromLatin1(kSaleLines), {billNo});
 }
 
 Rows ShopDataService::salePayment(const QString& billNo) const
 {
-    return read(QStringLiteral("SELECT * FROM T_BillOutPay WHERE BillNO = ? AND COALESCE(PayFlag, 0) = 0%1"), {billNo});
+    return read(QString::fromLatin1(kSalePayment), {billNo});
+}
+
+void ShopDataService::saleAhead(rt::ReadAhead& ahead, const QString& billNo)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    for (const char* sql : {kSalePayment, kSale, kSaleLines})
+        ahead.add(QString::fromLatin1(sql).arg(shop.andCond()), shop.bound({billNo}));
 }
 
 Rows ShopDataService::recentSales(const QString& store, int count) const

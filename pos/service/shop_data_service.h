@@ -13,6 +13,7 @@
 
 namespace rt {
 class DataStore;
+class ReadAhead;
 class RowWriter;
 } // namespace rt
 namespace brix {
@@ -246,6 +247,9 @@ public:
     Rows sale(const QString& billNo) const;
     Rows saleLines(const QString& billNo) const;
     Rows salePayment(const QString& billNo) const;
+    // The three sent ahead with others (a re-print's reads): sale, saleLines
+    // and salePayment made while they live take their answers.
+    static void saleAhead(rt::ReadAhead& ahead, const QString& billNo);
     // A store's latest sales, newest first (re-print).
     Rows recentSales(const QString& store, int count = 100) const;
     // Templates of a kind; one template's layout and page.
@@ -488,6 +492,7 @@ public:
     // The template rows of a layout name (ReportDw), every column: geometry,
     // layout text and, where the table has it, the change stamp.
     Rows templateByName(const QString& reportDw) const;
+    static void templateByNameAhead(rt::ReadAhead& ahead, const QString& reportDw);
     // Stock rows of a store (compared trimmed) whose batch ends with the
     // code as typed: Pid, Ph, Ys, Size.
     Rows serialStock(const QString& store, const QString& code) const;

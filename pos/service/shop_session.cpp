@@ -167,9 +167,14 @@ void takeFormats()
 const QList<Column> kUserStores = {{"ck", "char(255)"}};
 
 // The user's stores as granted; none granted is every store ("全部").
+// The session read the user's rows and found none: gds_userck holds the
+// every-store row in their place.
+bool g_noUserRows = false;
+
 void everyStoreWhenNone()
 {
-    if (gds_userck->rowCount() == 0) {
+    g_noUserRows = gds_userck->rowCount() == 0;
+    if (g_noUserRows) {
         gds_userck->setItem(gds_userck->insertRow(0), 1, QStringLiteral("全部"));
         gds_userck->resetUpdate();
     }
@@ -243,6 +248,17 @@ bool ShopSession::loadColumns(const QString& headFlag, const QString& lineFlag, 
     }
     takeFormats();
     return ok;
+}
+
+std::optional<QStringList> ShopSession::userStoreRows()
+{
+    if (!gds_userck || gds_userck->rowCount() == 0)
+        return std::nullopt;
+    QStringList rows;
+    if (!g_noUserRows)
+        for (int r = 1; r <= gds_userck->rowCount(); ++r)
+            rows << gds_userck->getItemString(r, 1);
+    return rows;
 }
 
 QStringList ShopSession::stores()

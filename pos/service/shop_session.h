@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace rt {
 class DataStore;
 }
@@ -48,6 +50,10 @@ public:
     // shop's windows offer them in this order and start on the first. The
     // user's rights unread are none, and the user is told.
     static QStringList stores();
+    // The user's store rows as the session read them (T_UserStore's Ck, in
+    // their order; none for a user without rows); nullopt when it holds no
+    // read of them.
+    static std::optional<QStringList> userStoreRows();
 };
 
 // Tells the windows that keep copies of the product caches (the till's

@@ -57,6 +57,12 @@ Rows ShopDataService::shopStock() const { return shopRead(kShopStock, {kNone}); 
 
 Rows ShopDataService::templateByName(const QString& reportDw) const { return shopRead(kTemplateByName, {reportDw}); }
 
+void ShopDataService::templateByNameAhead(rt::ReadAhead& ahead, const QString& reportDw)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    ahead.add(kTemplateByName.arg(shop.andCond()), shop.bound({reportDw}));
+}
+
 void ShopDataService::tillOpening(const QString& reportDw, Rows* stock, Rows* chosen) const
 {
     if (reportDw.isEmpty()) {

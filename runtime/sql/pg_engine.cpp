@@ -250,8 +250,20 @@ public:
                 QStringLiteral("The statement takes %1 parameters, %2 were given").arg(m_params).arg(params.size())};
             return false;
         }
-        if (m_dml && !m_typesKnown && needsTypes(params, m_textParams) && !describe())
-            return false;
+        m_learn = false;
+        if (!m_rebind)
+            m_learnParams.clear();
+        if (m_dml && !m_typesKnown && needsTypes(params, m_textParams)) {
+            // A read outside a unit learns them with its own answer: a blank
+            // goes as text, and where it was meant for a number or a date
+            // the read runs again with them (see learnItems).
+            if (mayLearnTypes(params)) {
+                m_learn = true;
+                m_learnParams = params;
+            } else if (!describe()) {
+                return false;
+            }
+        }
         m_texts.clear();
         m_args.resize(size_t(m_paramTypes.size()));
         for (Arg& a : m_args)
@@ -350,6 +362,8 @@ public:
             m_named->parseQueued = true;
             out.push_back(std::move(p));
         }
+        if (m_learn && !queue)
+            learnItems(out);
         Item x;
         x.step = step;
         x.unit = queue;
@@ -419,6 +433,19 @@ public:
             m_error = *failure;
     }
 
+    // Run again, bound by the types its answer taught, when a blank it sent
+    // as text was meant for a number or a date (no value there).
+    void runAgainIfTaught()
+    {
+        if (!m_rebind)
+            return;
+        m_rebind = false;
+        const QList<Value> params = std::move(m_learnParams);
+        m_learnParams.clear();
+        m_ok = bind(params) && alive() && run();
+        m_ran = true;
+    }
+
 private:
     QByteArray typesKey() const { return m_c->where + '\n' + m_text; }
 
@@ -437,6 +464,53 @@ private:
             m_ok = alive() && run();
         }
         return m_ok;
+    }
+
+    // Whether its parameters' types may come with its first answer rather
+    // than in a round trip of their own: a read, no bytes to bind, and no
+    // unit open that a failing statement would end.
+    bool mayLearnTypes(const QList<Value>& params) const
+    {
+        if (!m_readOnly || !m_c->conn || m_c->beginPending || m_c->locking
+            || pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
+            return false;
+        return std::none_of(params.cbegin(), params.cend(), [](const Value& v) { return v.type() == Type::Blob; });
+    }
+
+    // The parse and describe that go before the statement's own run in the
+    // same round trip; the types are kept as describe() keeps them.
+    void learnItems(std::vector<Item>& out)
+    {
+        m_learn = false;
+        const QByteArray name = m_named ? m_named->name : QByteArray();
+        if (!m_named) {
+            Item p;
+            p.send = [text = m_text](PGconn* c) { return pq().PQsendPrepare(c, "", text.constData(), 0, nullptr); };
+            out.push_back(std::move(p));
+        }
+        Item x;
+        x.send = [name](PGconn* c) { return pq().PQsendDescribePrepared(c, name.constData()); };
+        x.take = [this](Result&& r, const ErrorInfo* e) {
+            if (e || !r.r)
+                return;
+            const int np = pq().PQnparams(r.r);
+            if (np != m_paramTypes.size())
+                return;
+            for (int i = 0; i < np; ++i)
+                m_paramTypes[i] = pq().PQparamtype(r.r, i);
+            m_typesKnown = true;
+            keepTypes(typesKey(), m_paramTypes);
+            for (qsizetype i = 0; i < m_learnParams.size(); ++i) {
+                const Value& v = m_learnParams.at(i);
+                const Oid t = m_paramTypes.value(int(i));
+                if (v.type() == Type::String && !m_textParams.value(i) && v.asString().trimmed().isEmpty()
+                    && !isTextType(t, m_c->citext) && t != kBytea)
+                    m_rebind = true;
+            }
+            if (!m_rebind)
+                m_learnParams.clear();
+        };
+        out.push_back(std::move(x));
     }
 
     // Asks the server for the parameters' types (one round trip, with the
@@ -595,6 +669,10 @@ private:
         std::vector<Item> one;
         items(one);
         m_c->trip(std::move(one));
+        if (m_rebind) {
+            runAgainIfTaught();
+            return m_ok;
+        }
         if (!m_ok)
             return false;
         for (const QString& more : std::as_const(m_after)) {
@@ -621,6 +699,11 @@ private:
 
     QVector<Oid> m_paramTypes;
     bool m_typesKnown = false;
+    // Its types to be learnt with its next run (the values it was bound
+    // with kept), and to run again by them.
+    bool m_learn = false;
+    bool m_rebind = false;
+    QList<Value> m_learnParams;
     QVector<Oid> m_types;
     QVector<int> m_mods;
     QVector<bool> m_fromTable;
@@ -1183,6 +1266,8 @@ public:
         for (PgStatement* st : ran)
             st->ranWith();
         m_c->trip(std::move(items));
+        for (PgStatement* st : ran)
+            st->runAgainIfTaught();
     }
 
     bool queueWrite(Statement& statement, int step, const QString& refused) override

@@ -812,6 +812,12 @@ const TableColumns* Transaction::tableColumns(const QString& table)
         return nullptr;
     }
     if (d->server) {
+        // Read ahead with an opening's other reads (columnReads).
+        if (const RowSet* ahead = answeredAhead(columnsSql(table, true), {})) {
+            keepColumns(table, *ahead);
+            d->ok();
+            return d->tables.value(key).get();
+        }
         std::shared_ptr<Statement> st = d->prepare(columnsSql(table, true), {});
         RowSet rows;
         if (!st || d->readRows(*st, rows) == -1)

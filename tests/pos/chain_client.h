@@ -14,17 +14,22 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_demo.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QToolBar>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -182,6 +187,25 @@ public:
                 out << w->dw_desk->describe(p + QStringLiteral(".tag"));
         }
         return out;
+    }
+
+    // The control a user gives a window's command with: its toolbar's item,
+    // a button or a link of the window showing the caption, pressed as a
+    // user presses it; null when the window has none.
+    static std::function<void()> commandOf(rt::Window* w, const QString& caption)
+    {
+        for (QToolBar* bar : w->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && a->isEnabled() && QString(a->text()).remove(u'&').trimmed() == caption)
+                    return [a] { a->trigger(); };
+        for (rt::CommandButton* b : w->findChildren<rt::CommandButton*>())
+            if (b->isVisible() && b->isEnabled() && b->text().remove(u'&').trimmed() == caption)
+                return [b] { QTest::mouseClick(b, Qt::LeftButton); };
+        // A link's text ("报表打印").
+        for (rt::StaticText* t : w->findChildren<rt::StaticText*>())
+            if (t->isVisible() && t->isEnabled() && t->onClicked && t->text().trimmed() == caption)
+                return [t] { QTest::mouseClick(t, Qt::LeftButton); };
+        return {};
     }
 
     // The desk's icon of that window in the group of that caption, clicked.

@@ -45,11 +45,43 @@ class TestChainDeskTrips : public QObject, postest::ChainClient {
         return has ? trips() - start : -1;
     }
 
+    // The trips of a command given to w, up to the window it shows (a
+    // print's preview), closed then; -1 when w has no such command.
+    static qint64 give(rt::Window* w, const QString& caption)
+    {
+        const std::function<void()> press = commandOf(w, caption);
+        if (!press)
+            return -1;
+        QWidget* over = QApplication::activeModalWidget();
+        qint64 n = -1;
+        const qint64 start = trips();
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || m == over || n >= 0)
+                return;
+            settle();
+            n = trips() - start;
+            if (auto* shown = qobject_cast<rt::Window*>(m))
+                rt::close(shown);
+            else
+                m->close();
+        });
+        watch.start();
+        press();
+        settle();
+        watch.stop();
+        return n >= 0 ? n : trips() - start;
+    }
+
     // The trips from the event to the window shown, then of its 查询 in
     // *refreshed; a window that shows modal is counted as it shows, then
-    // closed with what it opened.
-    qint64 open(const char* group, const char* target, bool* opened, qint64* refreshed)
+    // closed with what it opened. use, when given, stands for the 查询.
+    qint64 open(const char* group, const char* target, bool* opened, qint64* refreshed,
+                const std::function<qint64(rt::Window*)>& use = {})
     {
+        const std::function<qint64(rt::Window*)> then = use ? use : refresh;
         *refreshed = -1;
         const QList<QObject*> before = rt::Session::instance().openWindows();
         qint64 n = -1;
@@ -65,7 +97,7 @@ class TestChainDeskTrips : public QObject, postest::ChainClient {
             n = trips() - start;
             *opened = true;
             if (auto* w = qobject_cast<rt::Window*>(m))
-                *refreshed = refresh(w);
+                *refreshed = then(w);
             while (QWidget* top = QApplication::activeModalWidget()) {
                 if (auto* w = qobject_cast<rt::Window*>(top))
                     rt::close(w);
@@ -91,7 +123,7 @@ class TestChainDeskTrips : public QObject, postest::ChainClient {
             if (!before.contains(o))
                 if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive()) {
                     *opened = true;
-                    *refreshed = refresh(w);
+                    *refreshed = then(w);
                     rt::close(w);
                 }
         settle();
@@ -124,7 +156,8 @@ private slots:
     void cleanupTestCase()
     {
         if (!table.isEmpty())
-            qInfo().noquote() << "\nround trips to open, for 查询 (-1: none)\n" + table.join(u'\n');
+            qInfo().noquote() << "\nround trips to open, for 查询 (-1: none); of a command, what it said\n"
+                    + table.join(u'\n');
     }
 
     void opening_data()
@@ -137,7 +170,7 @@ private slots:
             {"库存查询", "", "ue_kccx", "", ""},
             {"商品资料", "", "ue_spxxgl", "", ""},
             {"会员办理", "", "ue_hybl", "", ""},
-            {"维修管理 from the till", "", "ue_wxgl", "the count, then the last page, after the user's stores", ""},
+            {"维修管理 from the till", "", "ue_wxgl", "", ""},
             {"收银交班", "", "ue_syjb", "", ""},
             {"结账记录查询", "", "ue_jzcx", "", ""},
             {"小票重打", "", "ue_xpcd", "", ""},
@@ -145,13 +178,12 @@ private slots:
             {"日常支出", "", "ue_rczc", "", ""},
             {"销售单据查询", "", "ue_yymxcx", "", ""},
             {"销售日报查询", "", "ue_xslrcx", "", ""},
-            {"销售明细查询", "", "ue_xsmxcx",
-             "the number columns' options read as the window is made, a first use's describe", ""},
+            {"销售明细查询", "", "ue_xsmxcx", "", ""},
             {"退货管理", "", "ue_thgl", "", ""},
             {"换货管理", "", "ue_hhgl", "", ""},
-            {"员工工资管理", "", "ue_gzgl", "", "three reads, each by itself"},
-            {"维修登记", "门店管理", "w_bill_wx_edit", "the document editor's column and option reads", ""},
-            {"维修管理", "门店管理", "w_bill_wx_list", "the count, then the last page, after the user's stores", ""},
+            {"员工工资管理", "", "ue_gzgl", "", ""},
+            {"维修登记", "门店管理", "w_bill_wx_edit", "", ""},
+            {"维修管理", "门店管理", "w_bill_wx_list", "", ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]) << QString::fromUtf8(r[3])
@@ -178,6 +210,72 @@ private slots:
         if (!refreshOpen.isEmpty())
             QEXPECT_FAIL("", qPrintable(refreshOpen), Continue);
         QVERIFY2(refreshed <= 2, qPrintable(QStringLiteral("%1 round trips for 查询, the goal 2").arg(refreshed)));
+    }
+    void commands_data()
+    {
+        QTest::addColumn<QString>("group"); // the desk's group; empty: the till's menu
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("command"); // its caption on the window
+        QTest::addColumn<int>("goal");
+        QTest::addColumn<QString>("over"); // why the goal is not met yet; empty: met
+        const struct {
+            const char *tag, *group, *target, *command;
+            int goal;
+            const char* over;
+        } rows[] = {
+            {"库存查询 打印", "", "ue_kccx", "打印", 2, ""},
+            {"商品资料 打印", "", "ue_spxxgl", "打印", 2, ""},
+            {"会员办理 打印", "", "ue_hybl", "打印", 2, ""},
+            {"维修管理 打印", "门店管理", "w_bill_wx_list", "打印", 2,
+             "the print pipeline's template read part by part, then the order"},
+            {"维修管理 删除", "门店管理", "w_bill_wx_list", "删除", 2,
+             "the order's reads one after another, each delete waiting for its answer"},
+            {"结账记录查询 报表打印", "", "ue_jzcx", "报表打印", 2, ""},
+            {"小票重打 打印", "", "ue_xpcd", "打印", 1, ""},
+            {"日常收入 打印", "", "ue_rcsr", "打印", 2, ""},
+            {"日常支出 打印", "", "ue_rczc", "打印", 2, ""},
+            {"销售单据查询 报表打印", "", "ue_yymxcx", "报表打印", 2, ""},
+            {"销售日报查询 打印", "", "ue_xslrcx", "打印", 2, ""},
+            {"销售明细查询 打印", "", "ue_xsmxcx", "打印", 2, ""},
+            {"员工工资管理 保存", "", "ue_gzgl", "保存", 2, ""},
+            {"员工工资管理 打印", "", "ue_gzgl", "打印", 2, ""},
+            {"商品资料 删除", "", "ue_spxxgl", "删除", 2, ""},
+            {"会员办理 删除", "", "ue_hybl", "删除", 2, ""},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.tag) << QString::fromUtf8(r.group) << QString::fromUtf8(r.target)
+                                 << QString::fromUtf8(r.command) << r.goal << QString::fromUtf8(r.over);
+    }
+    // A command given as its user gives it, at the process's first use: the
+    // window's button or toolbar item, a question answered yes, up to the
+    // preview a print shows.
+    void commands()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, target);
+        QFETCH(QString, command);
+        QFETCH(int, goal);
+        QFETCH(QString, over);
+        rt::sqlengine::forgetPostgresTypes();
+        bool opened = false;
+        qint64 unused = -1;
+        qint64 n = -1;
+        QStringList said;
+        const QByteArray g = group.toUtf8();
+        const QByteArray t = target.toUtf8();
+        this->open(group.isEmpty() ? nullptr : g.constData(), t.constData(), &opened, &unused, [&](rt::Window* w) {
+            const qsizetype before = dialogs->messages().shown().size();
+            n = give(w, command);
+            said = dialogs->messages().texts().mid(before);
+            return qint64(0);
+        });
+        QVERIFY2(opened, qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY2(n >= 0, "the window has no such command");
+        table
+            << QStringLiteral("%1\t%2\t%3").arg(QString::fromUtf8(QTest::currentDataTag())).arg(n).arg(said.join(u'/'));
+        if (!over.isEmpty())
+            QEXPECT_FAIL("", qPrintable(over), Continue);
+        QVERIFY2(n <= goal, qPrintable(QStringLiteral("%1 round trips, the goal %2").arg(n).arg(goal)));
     }
 };
 

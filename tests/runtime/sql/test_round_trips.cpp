@@ -298,6 +298,45 @@ private Q_SLOTS:
                      && m_row.value(0).toLong() == 2;
              },
              1},
+            {"a blank for a text at a read's first use: its types with its answer",
+             [&] {
+                 return m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE Code <> ? /* learnt */"),
+                                       {Value(QStringLiteral(""))}, m_row)
+                     == 0
+                     && m_row.value(0).toLong() == 2;
+             },
+             1},
+            {"the same text again, its types kept",
+             [&] {
+                 return m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE Code <> ? /* learnt */"),
+                                       {Value(QStringLiteral(" "))}, m_row)
+                     == 0
+                     && m_row.value(0).toLong() == 2;
+             },
+             1},
+            {"a blank for a number at a read's first use: read again as no value",
+             [&] {
+                 return m_t.selectInto(
+                            QStringLiteral("SELECT count(*) FROM T_Thing WHERE Amount > coalesce(?, 0) /* taught */"),
+                            {Value(QStringLiteral(""))}, m_row)
+                     == 0
+                     && m_row.value(0).toLong() == 2;
+             },
+             2},
+            {"reads together, blanks for texts at first use among them",
+             [&] {
+                 QList<RowSet> out;
+                 return m_t.selectMany(
+                            {{QStringLiteral("SELECT IID FROM T_Thing WHERE Code <> ? ORDER BY IID /* together */"),
+                              {Value(QStringLiteral(""))}},
+                             {QStringLiteral("SELECT count(*) FROM T_Thing"), {}},
+                             {QStringLiteral("SELECT count(*) FROM T_Thing WHERE Code = ? /* together */"),
+                              {Value(QStringLiteral(""))}}},
+                            out)
+                     == 0
+                     && out.size() == 3 && out.at(0).rowCount() == 2 && out.at(2).value(1, 1).toLong() == 0;
+             },
+             1},
             {"reads together",
              [&] {
                  QList<RowSet> out;
