@@ -114,11 +114,12 @@ void w_bill_wx_list::translateCaptions()
 void w_bill_wx_list::open()
 {
     // The stores of the user's rows: one of "全部" offers it first, chosen,
-    // and then every store; a user without rows has none to choose.
+    // and then every store. A user without rows is given every store, as
+    // the session and the saves give him (his orders are in any store).
     ddlb_ck->reset();
     const Rows granted = ShopDataService().userStores(gs_userid);
     QStringList stores;
-    bool every = false;
+    bool every = granted.ok && granted.count() == 0;
     for (int r = 1; r <= granted.count(); ++r) {
         const QString ck = granted.value(r, QStringLiteral("Ck")).toString().trimmed();
         every = every || ck == kAll;
