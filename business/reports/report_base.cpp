@@ -10,6 +10,8 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/dw/pagination.h"
+#include "runtime/dw/rendersource.h"
+#include "runtime/dw/text_fit.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -103,6 +105,23 @@ bool fillShopChoice(rt::DropDownListBox& box, const QList<ShopChoice>& shops)
         return false;
     box.selectItem(1);
     return true;
+}
+
+void nameShopColumn(rt::DataStore& ds, const QList<ShopChoice>& shops)
+{
+    if (shops.isEmpty() || ds.columnNumber(QStringLiteral("regid")) < 1)
+        return;
+    QList<QPair<QString, QString>> names;
+    QStringList labels;
+    for (const ShopChoice& s : shops) {
+        if (s.key == brix::kEveryShop)
+            continue;
+        names.append({s.label, QString::number(s.key)});
+        labels << s.label;
+    }
+    ds.modify(QStringLiteral("regid.values=") + rt::writeLayoutValue(rt::codeTableValues(names), rt::Quote::Double));
+    if (ds.describe(QStringLiteral("regid.visible")) == QLatin1String("1"))
+        rt::fitColumnWidth(ds, QStringLiteral("regid"), labels);
 }
 
 void matchShops(rt::DataStore& ds, rt::Transaction& t)

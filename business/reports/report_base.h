@@ -63,6 +63,10 @@ QList<ShopChoice> officeShops(rt::Transaction& t = rt::sqlca());
 // Fills a box with them, 全部门店 first and chosen; false (the box left
 // empty) when there are none.
 bool fillShopChoice(rt::DropDownListBox& box, const QList<ShopChoice>& shops);
+// A layout's shop column (regid, a row's key) names each shop as the box
+// does ("3 东门店"); while shown, it is made wide enough for the longest.
+// A layout without the column, or no shops, is left as it is.
+void nameShopColumn(rt::DataStore& ds, const QList<ShopChoice>& shops);
 
 // A report statement's shop match on a chain's database, for the tables the
 // first edition keeps without a RegID (T_BillIn, T_Supplier), which no

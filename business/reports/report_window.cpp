@@ -244,6 +244,7 @@ void ReportWindow::showShopColumn()
     ds.modify(QStringLiteral("regid.visible=1"));
     if (ds.describe(QStringLiteral("regid_t.type")) == QLatin1String("text"))
         ds.modify(QStringLiteral("regid_t.visible=1"));
+    report::nameShopColumn(ds, m_shops);
 }
 
 qint32 ReportWindow::chosenShop() const

@@ -272,6 +272,7 @@ void w_store::open()
         ddlb_shop->setVisible(true);
         // Every shop's stock stays apart: each row names its shop.
         dw_bill->modify(QStringLiteral("regid.visible=1 regid_t.visible=1"));
+        bizcore::report::nameShopColumn(dw_bill->dataStore(), m_shops);
         ddlb_shop->onSelectionChanged = [this](int) {
             bizcore::fillStoreChoice(*ddplb_ck, chosenShop());
             ue_refresh();

@@ -188,7 +188,13 @@ void w_pos_accend_rpt::open()
 void w_pos_accend_rpt::ddlb_shop_selectionchanged()
 {
     fillCashiers();
+    // The takings shown were a shop's no longer chosen: their date, summary
+    // and shop's name go with them.
     dw_det->reset();
+    rt::DataStore& takings = dw_det->dataStore();
+    bizcore::report::setLayoutText(takings, QStringLiteral("t_date"), QString());
+    bizcore::report::setLayoutText(takings, QStringLiteral("t_rem"), QString());
+    takings.modify(QStringLiteral("t_shop.visible=0"));
     ue_refresh();
 }
 

@@ -114,19 +114,22 @@ void w_bill_wx_list::translateCaptions()
 void w_bill_wx_list::open()
 {
     // The stores of the user's rows: one of "全部" offers it first, chosen,
-    // and then every store; a user without rows has none to choose.
+    // and then every store. A user without rows is given every store, as
+    // the session and the saves give him (his orders are in any store).
     ddlb_ck->reset();
     // As the session read them at the login; read now where it holds none.
     QStringList rows;
+    bool every = false;
     if (const std::optional<QStringList> kept = ShopSession::userStoreRows()) {
         rows = *kept;
+        every = rows.isEmpty();
     } else {
         const Rows granted = ShopDataService().userStores(gs_userid);
+        every = granted.ok && granted.count() == 0;
         for (int r = 1; r <= granted.count(); ++r)
             rows << granted.value(r, QStringLiteral("Ck")).toString();
     }
     QStringList stores;
-    bool every = false;
     for (const QString& row : std::as_const(rows)) {
         const QString ck = row.trimmed();
         every = every || ck == kAll;

@@ -48,6 +48,7 @@ void OfficeShops::showShopColumn(rt::DataStore& layout) const
 {
     const QString shown = everyShop() ? QStringLiteral("1") : QStringLiteral("0");
     layout.modify(QStringLiteral("regid.visible=%1 regid_t.visible=%1").arg(shown));
+    bizcore::report::nameShopColumn(layout, m_shops);
 }
 
 } // namespace pos

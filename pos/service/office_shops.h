@@ -37,7 +37,8 @@ public:
     // is offered, so that a shop's login reads its own.
     qint32 rowShop(const rt::DataStore& rows, int row) const;
     // Shows the layout's shop column (regid, regid_t) for every shop, where
-    // rows of several shops stand in one list; hides it otherwise.
+    // rows of several shops stand in one list, each named as the box names
+    // it; hides it otherwise.
     void showShopColumn(rt::DataStore& layout) const;
     // What a print names as its shop: "店名：" and the label.
     QString printedName() const { return QStringLiteral("店名：") + label(); }

@@ -19,8 +19,10 @@
 #include "tests/pos/chain_client.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/support/modal_closer.h"
+#include "tests/support/shop_column.h"
 
 using tarvo::test::inModal;
+using tarvo::test::shopsDrawn;
 
 namespace {
 
@@ -214,7 +216,7 @@ private slots:
     void officePayments()
     {
         QVERIFY(signIn(QString()));
-        QStringList every, one, lines, boxes;
+        QStringList every, one, lines, boxes, everyShops, printedShops;
         QString sum, everyPrinted, onePrinted;
         bool shopColumn = false, oneShopColumn = true;
         QVERIFY(fromOfficeDesk<pos::w_pos_paylist>("pos::w_pos_paylist", [&](pos::w_pos_paylist* w) {
@@ -223,6 +225,8 @@ private slots:
             setPeriod(w->dp_start, w->dp_end);
             w->st_refresh->onClicked();
             every = shown(w->dw_main, {"billno", "regid", "xj"});
+            everyShops = shopsDrawn(w->dw_main->dataStore());
+            printedShops = shopsDrawn(w->dw_print->dataStore());
             sum = total(w->dw_main, "xj");
             shopColumn = w->dw_main->describe("regid.visible") == u"1";
             // Shop 2's first payment: its own line, not the others' of that number.
@@ -240,6 +244,10 @@ private slots:
                  (QStringList{"202506010001 1 10", "202506010001 2 20", "202506010001 3 30", "202506020001 2 25"}));
         QCOMPARE(sum, QStringLiteral("85"));
         QVERIFY(shopColumn);
+        // Each row names its shop as the box does, whole, on screen and on paper.
+        const QStringList rowShops{labels.at(1), labels.at(2), labels.at(3), labels.at(2)};
+        QCOMPARE(everyShops, rowShops);
+        QCOMPARE(printedShops, rowShops);
         QCOMPARE(lines, QStringList{"二店的鞋 20"});
         QCOMPARE(everyPrinted, QStringLiteral("店名：全部门店"));
         QCOMPARE(one, (QStringList{"202506010001 2 20", "202506020001 2 25"}));
@@ -248,17 +256,19 @@ private slots:
     }
 
     // 结账记录查询: every shop's handovers, those of one moment apart by
-    // shop, each closing its own shop's takings; or one shop's.
+    // shop, each closing its own shop's takings; or one shop's, the takings
+    // of the shop no longer chosen gone with their date, summary and name.
     void officeHandovers()
     {
         QVERIFY(signIn(QString()));
-        QStringList every, one, takings, boxes;
+        QStringList every, one, takings, boxes, left, everyShops;
         QString printed;
         QVERIFY(fromOfficeDesk<pos::w_pos_accend_rpt>("pos::w_pos_accend_rpt", [&](pos::w_pos_accend_rpt* w) {
             boxes = items(w->ddlb_shop);
             setPeriod(w->dp_start, w->dp_end);
             w->st_refresh->onClicked();
             every = shown(w->dw_main, {"regid", "cash"});
+            everyShops = shopsDrawn(w->dw_main->dataStore());
             // Shop 3's handover of 1 June, closed at the moment shops 1 and 2 closed theirs.
             if (w->dw_main->rowCount() >= 4)
                 w->dw_main->triggerEvent("clicked", {rt::Value(0), rt::Value(0), rt::Value(4), rt::Value("cash")});
@@ -266,9 +276,16 @@ private slots:
             readPreview(QStringLiteral("t_shop"), &printed, w->dw_det, w->st_print->onClicked);
             choose(w->ddlb_shop, 3);
             one = shown(w->dw_main, {"regid", "cash"});
+            rt::DataStore& pane = w->dw_det->dataStore();
+            left = QStringList{QString::number(pane.rowCount()),
+                               bizcore::report::layoutText(pane, QStringLiteral("t_date")),
+                               bizcore::report::layoutText(pane, QStringLiteral("t_rem")),
+                               pane.describe(QStringLiteral("t_shop.visible"))};
         }));
         QCOMPARE(boxes, labels);
         QCOMPARE(every, (QStringList{"2 25", "1 10", "2 20", "3 30"}));
+        QCOMPARE(everyShops, (QStringList{labels.at(2), labels.at(1), labels.at(2), labels.at(3)}));
+        QCOMPARE(left, (QStringList{"0", "", "", "0"}));
         QCOMPARE(takings, QStringList{"202506010001 30"});
         QCOMPARE(printed, QStringLiteral("店名：") + labels.at(3));
         QCOMPARE(one, (QStringList{"2 25", "2 20"}));
@@ -279,13 +296,14 @@ private slots:
     void officeRepairStatistics()
     {
         QVERIFY(signIn(QString()));
-        QStringList every, one;
+        QStringList every, one, everyShops;
         QString amount, money, profit, printed;
         QVERIFY(fromOfficeDesk<pos::w_bill_wx_tj>("pos::w_bill_wx_tj", [&](pos::w_bill_wx_tj* w) {
             QVERIFY(w->ddlb_shop->isVisibleTo(w));
             setPeriod(w->dp_start, w->dp_end);
             w->cb_ok->click();
             every = shown(w->dw_rpt, {"regid", "billno", "billmoney"});
+            everyShops = shopsDrawn(w->dw_rpt->dataStore());
             amount = total(w->dw_rpt, "amount");
             money = total(w->dw_rpt, "billmoney");
             profit = total(w->dw_rpt, "lr");
@@ -294,6 +312,8 @@ private slots:
             readPreview(QStringLiteral("t_title2"), &printed, w->dw_rpt, [w] { w->cb_print->click(); });
         }));
         QCOMPARE(every, (QStringList{"1 WX202506001 100", "2 WX202506001 300", "3 WX202506001 50"}));
+        // Beside the store's column, also headed 门店, the shop's says which shop it is.
+        QCOMPARE(everyShops, labels.mid(1));
         QCOMPARE(amount + u' ' + money + u' ' + profit, QStringLiteral("4 450 180"));
         QCOMPARE(one, QStringList{"3 WX202506001 50"});
         QVERIFY2(printed.endsWith(QStringLiteral("  店名：") + labels.at(3)), qPrintable(printed));

@@ -499,8 +499,8 @@ private slots:
 
     // The store box holds the user's stores: a user whose rows hold "全部"
     // starts on it and lists every store's orders; one with a store, that
-    // store and its orders; one without rows has an empty box and lists the
-    // orders without a store.
+    // store and its orders; one without rows, who registers orders in every
+    // store, is given every store as "全部" is.
     void storesOfTheUser_data()
     {
         QTest::addColumn<QString>("granted"); // the user's T_UserStore stores, comma-separated
@@ -513,8 +513,8 @@ private slots:
                                    << "维修部"
                                    << "0002";
         QTest::newRow("no row") << ""
-                                << ""
-                                << "";
+                                << "全部|S1门店|维修部"
+                                << "0001 0002 0003";
     }
     void storesOfTheUser()
     {

@@ -21,6 +21,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/shop_column.h"
 
 #include <QApplication>
 #include <QFile>
@@ -203,6 +204,11 @@ private Q_SLOTS:
         QCOMPARE(ds.describe(QStringLiteral("regid_t.visible")), QStringLiteral("1"));
         QCOMPARE(bizcore::report::layoutText(ds, QStringLiteral("t_title2")),
                  QStringLiteral("门店：") + w->ddlb_shop->text());
+        // Each row names its shop as the box does, whole.
+        QStringList named;
+        for (const QString& row : rows)
+            named << w->ddlb_shop->text(row.section(u' ', 0, 0).toInt() + 1);
+        QCOMPARE(tarvo::test::shopsDrawn(ds), named);
         rt::close(w);
     }
 

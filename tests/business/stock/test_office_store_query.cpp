@@ -14,6 +14,7 @@
 #include "runtime/ui/window.h"
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
+#include "tests/support/shop_column.h"
 
 #include <QtTest>
 
@@ -110,6 +111,11 @@ private Q_SLOTS:
         QCOMPARE(items(w->ddplb_ck), stores);
         QCOMPARE(w->title(), QStringLiteral("库存查询 - ") + w->ddlb_shop->text());
         QVERIFY(w->dw_bill->describe(QStringLiteral("regid.visible")) == QLatin1String("1"));
+        // Each row names its shop as the box does, whole.
+        QStringList named;
+        for (const QString& row : stock)
+            named << items(w->ddlb_shop).value(row.section(u' ', 0, 0).toInt());
+        QCOMPARE(tarvo::test::shopsDrawn(w->dw_bill->dataStore()), named);
         rt::close(w);
     }
 
