@@ -670,10 +670,15 @@ private Q_SLOTS:
         w->sle_name->setText("71430");
         (label == "st_4" ? w->st_4 : w->st_2)->onDoubleClicked();
         QVERIFY(!dialogs.messages().texts().join(u'\n').contains(QStringLiteral("没有成功")));
-        QCOMPARE(db.value("SELECT group_concat(Size || ':' || CAST(Amount AS INTEGER), ',') FROM (SELECT Size, Amount "
-                          "FROM T_Store WHERE PID = 'T1' ORDER BY IID)")
-                     .toString(),
-                 QStringLiteral("S:5,M:2"));
+        QStringList sizes;
+        for (const char* size : {"S", "M"})
+            sizes << QStringLiteral("%1:%2").arg(QString::fromLatin1(size))
+                         .arg(db.value(QStringLiteral("SELECT CAST(SUM(Amount) AS INTEGER) FROM T_Store WHERE PID = "
+                                                      "'T1' AND Size = '%1'")
+                                           .arg(QString::fromLatin1(size)))
+                                  .toLong());
+        QCOMPARE(sizes.join(u','), QStringLiteral("S:5,M:2"));
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T_Store WHERE PID = 'T1'").toLong(), 2);
     }
 };
 
