@@ -119,6 +119,33 @@ private Q_SLOTS:
         rt::close(w);
     }
 
+    // The 门店 caption as drawn stands clear of its box, as the others'
+    // captions stand clear of theirs.
+    void shopCaptionClearOfItsBox()
+    {
+        if (!chain.db->onServer())
+            QSKIP("the office is offered its shops on the tests' database server");
+        QVERIFY(chain.as(0));
+        ReportWindow* w = openDaily();
+        QVERIFY(w);
+        QVERIFY(w->ddlb_shop->isVisibleTo(w));
+        // The caption's rightmost drawn column, in the window's coordinates.
+        auto inkRight = [](QWidget* caption) {
+            const QImage img = caption->grab().toImage();
+            const QRgb ground = img.pixel(0, 0);
+            for (int x = img.width() - 1; x >= 0; --x)
+                for (int y = 0; y < img.height(); ++y)
+                    if (img.pixel(x, y) != ground)
+                        return caption->x() + x * caption->width() / img.width();
+            return caption->x();
+        };
+        const int productGap = w->sle_prod->x() - inkRight(w->st_prod);
+        const int shopGap = w->ddlb_shop->x() - inkRight(w->st_shop);
+        QVERIFY2(shopGap >= 3 && shopGap * 2 >= productGap,
+                 qPrintable(QStringLiteral("门店 %1 px, 商品 %2 px").arg(shopGap).arg(productGap)));
+        rt::close(w);
+    }
+
     // A shop's login reads its own rows, with no choice of shops.
     void shopsOwnReport()
     {
