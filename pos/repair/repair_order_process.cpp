@@ -314,8 +314,8 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     // A line of no product on file (a service, a code the save made) is no stock.
     s.stock = [&](SaveContext& c) {
         return stockAt < 0
-            || stock.write(c, c.storedAnswers.at(stockAt), QStringLiteral("stock"), QStringLiteral("调整库存失败！"),
-                           &held);
+            || stock.write(c, c.storedAnswers.at(stockAt),
+                           {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held});
     };
     s.afterLines = [&](SaveContext& c) {
         // The payments are the order's under its shown number.

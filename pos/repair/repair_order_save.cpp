@@ -192,7 +192,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         if (stockAt < 0)
             return true;
         // A service or a code of no product on file is no stock.
-        return stock.write(c, c.answers.at(stockAt), QStringLiteral("stock"), QStringLiteral("调整库存失败！"), &held);
+        return stock.write(c, c.answers.at(stockAt),
+                           {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held});
     };
     s.afterLines = [&](SaveContext& c) {
         if (!pay.write)

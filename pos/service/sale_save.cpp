@@ -4,6 +4,7 @@
 #include "common/shop_scope.h"
 #include "common/shop_unit.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/service/stock_moves.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
@@ -76,7 +77,7 @@ QString failedText(const QString& why)
 
 QString addressKey(const QString& pid, const QString& ys, const QString& size, const QString& ph)
 {
-    return QStringList{pid.toLower(), ys, size, ph.toLower()}.join(QChar(0));
+    return QStringList{pid.toLower(), ys.toLower(), size.toLower(), ph.toLower()}.join(QChar(0));
 }
 
 using Reads = QList<rt::Transaction::Query>;
@@ -111,17 +112,17 @@ QString shortText(const StockKey& k, const Decimal& onHand)
     return QStringLiteral("【%1】当前库存为%2，不足本单销售数量！").arg(k.name, onHand.normalized().toString());
 }
 
-// The first address the sale takes more from than it holds now, read afresh
-// by the save's own read of them (row n: the n-th key's).
-std::optional<QString> shortStock(const rt::Transaction::Query& read, const QList<const StockKey*>& keys)
+// The first address the sale takes more from than the answer of the
+// moves' read holds.
+std::optional<QString> shortStock(const QList<StockKey>& keys, const StockMoves& moves, const QString& ck,
+                                  const rt::RowSet& answer)
 {
-    rt::RowSet now;
-    if (read.sql.isEmpty() || db().select(read.sql, read.params, now) != 0)
-        return std::nullopt;
-    for (int i = 0; i < keys.size() && i < now.rowCount(); ++i)
-        if (const Decimal onHand = dec(now.value(i + 1, 2));
-            keys.at(i)->quantity.sign() > 0 && onHand < keys.at(i)->quantity)
-            return shortText(*keys.at(i), onHand);
+    for (const StockKey& k : keys) {
+        const int row = moves.rowOf({ck, k.pid, k.ys, k.size, k.ph, {}, {}, {}});
+        if (const Decimal onHand = StockMoves::onHand(answer, row); row > 0 && k.quantity.sign() > 0
+                                                                     && onHand < k.quantity)
+            return shortText(k, onHand);
+    }
     return std::nullopt;
 }
 
@@ -181,6 +182,8 @@ private:
     bool cardAndPointsWrites(bizcore::SaveContext& c);
     bool returned(bizcore::SaveContext& c);
     bool stockMoves(bizcore::SaveContext& c);
+    // The first address short, read afresh after a guarded move was refused.
+    std::optional<QString> stockNow() const;
 
     const ShopDataService& m_service;
     const Sale& m_sale;
@@ -191,7 +194,8 @@ private:
     // save is opened again by it): set by the reads.
     brix::ShopScope m_shop = brix::shopScope();
 
-    QList<StockKey> m_stock;
+    QList<StockKey> m_stock; // by address, in the lines' order
+    StockMoves m_moves;
     QList<ReturnKey> m_returns;
     Decimal m_points;
     QList<AccountPosting> m_postings;
@@ -207,9 +211,7 @@ private:
     QList<Value> m_stored; // the sale a lost answer stored under the checkout's key
     std::optional<QString> m_option47;
     int m_storeAt = -1, m_clockAt = -1, m_memberAt = -1, m_pointsAt = -1, m_returnsAt = -1;
-    // The addresses moved and the read of their stock: row n is the n-th
-    // address's quantity, count of rows, lowest IID and that row's quantity.
-    QList<const StockKey*> m_stockKeys;
+    // The read of the moved addresses' stock.
     int m_stockRead = -1;
     rt::Transaction::Query m_stockQuery;
     Decimal m_balance, m_pointsBefore;
@@ -255,6 +257,8 @@ bool SaleUnit::checkLines()
         }
         m_stock[stockAt.value(k)].quantity += amount;
     }
+    for (const StockKey& k : std::as_const(m_stock))
+        m_moves.add({m_sale.ck, k.pid, k.ys, k.size, k.ph, Decimal(0) - k.quantity, k.cost, k.price});
     return true;
 }
 
@@ -429,38 +433,14 @@ int SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
     return 0;
 }
 
-// A missing colour, size or batch is the empty one, as adjustStock takes
-// it: a product's own row, stored without them, is found. One statement for
-// every address, whatever the count of lines, with what the lowest row
-// holds: the least it may hold after the move is what the address's other
-// rows leave short.
+// One statement for every address, whatever the count of lines.
 void SaleUnit::readStock(QList<bizcore::SaveRead>& reads)
 {
-    m_stockKeys.clear();
     m_stockRead = -1;
-    QStringList marks;
-    QList<Value> params;
-    for (const StockKey& k : m_stock)
-        if (!k.quantity.isZero()) {
-            m_stockKeys << &k;
-            marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS CITEXT), CAST(? AS CITEXT), "
-                                    "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
-            params << Value(qint64(m_stockKeys.size())) << k.pid << k.ys << k.size << k.ph << QString();
-        }
-    if (m_stockKeys.isEmpty())
+    const std::optional<rt::Transaction::Query> q = m_moves.read(m_shop);
+    if (!q)
         return;
-    params << m_sale.ck;
-    m_shop.bind(params);
-    m_shop.bind(params);
-    m_stockQuery = {QStringLiteral("SELECT a.n, a.total, a.cnt, a.low, l.Amount FROM (SELECT k.column1 AS n, "
-                                   "SUM(s.Amount) AS total, COUNT(s.IID) AS cnt, MIN(s.IID) AS low FROM (VALUES "
-                                   "%1) k LEFT JOIN T_Store s ON s.PID = k.column2 AND COALESCE(s.Ys, k.column6) "
-                                   "= k.column3 AND COALESCE(s.Size, k.column6) = k.column4 AND COALESCE(s.Ph, "
-                                   "k.column6) = k.column5 AND s.Ck = ?%2 GROUP BY k.column1) a LEFT JOIN "
-                                   "T_Store l ON l.IID = a.low%3 ORDER BY a.n")
-                        .arg(marks.join(QStringLiteral(", ")), m_shop.andCond(QStringLiteral("s")),
-                             m_shop.andCond(QStringLiteral("l"))),
-                    params};
+    m_stockQuery = *q;
     m_stockRead = int(reads.size());
     reads.append({QStringLiteral("stock"), m_stockQuery});
 }
@@ -543,13 +523,10 @@ bool SaleUnit::stockLeft(bizcore::SaveContext& c)
 {
     if (*m_option47 != QStringLiteral("否"))
         return true;
-    for (int i = 0; i < m_stockKeys.size(); ++i) {
-        const StockKey* k = m_stockKeys.at(i);
-        const Decimal onHand = dec(c.answers.at(m_stockRead).value(i + 1, 2));
-        if (k->quantity.sign() > 0 && onHand < k->quantity)
-            return c.refuse(shortText(*k, onHand));
-    }
-    return true;
+    if (m_stockRead < 0)
+        return true;
+    const std::optional<QString> shortOf = shortStock(m_stock, m_moves, m_sale.ck, c.answers.at(m_stockRead));
+    return !shortOf || c.refuse(*shortOf);
 }
 
 // ---------------------------------------------------------------- writes
@@ -659,46 +636,25 @@ bool SaleUnit::returned(bizcore::SaveContext& c)
 // meanwhile makes the save a refusal. Returns add and are never refused.
 bool SaleUnit::stockMoves(bizcore::SaveContext& c)
 {
-    QList<const StockKey*> made;
-    QStringList marks;
-    QList<Value> params, keys;
-    const bool checks = m_option47 && *m_option47 == QStringLiteral("否");
-    for (int i = 0; i < m_stockKeys.size(); ++i) {
-        const rt::RowSet& r = c.answers.at(m_stockRead);
-        if (r.value(i + 1, 3).toLong() == 0) {
-            made << m_stockKeys.at(i);
-            continue;
-        }
-        const bool checked = checks && m_stockKeys.at(i)->quantity.sign() > 0;
-        marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)), CAST(? AS INTEGER), "
-                                "CAST(? AS DECIMAL(18,6)))");
-        params << r.value(i + 1, 4) << Value(-m_stockKeys.at(i)->quantity) << Value(checked ? 1 : 0)
-               << Value(dec(r.value(i + 1, 5)) - dec(r.value(i + 1, 2)));
-        keys << r.value(i + 1, 4);
-    }
-    if (!marks.isEmpty()) {
-        params << keys;
-        m_shop.bind(params);
-        // VALUES names its columns column1 … on both engines: the row's key,
-        // its change, whether it is checked, the least it may hold after it.
-        if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM "
-                                    "(VALUES %1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND "
-                                    "(k.column3 = 0 OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
-                         .arg(marks.join(QStringLiteral(", ")),
-                              QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                              m_shop.andCond(QStringLiteral("T_Store"))),
-                     params, QStringLiteral("stock"), 0, int(marks.size()), kStockChanged))
-            return false;
-    }
-    // An address without a row yet (rare): made.
-    for (const StockKey* k : made) {
-        QString why;
-        if (!m_service.adjustStock({m_sale.ck, k->pid, k->ys, k->size, k->ph, -k->quantity, k->cost, k->price}, &why)) {
-            c.out.step = QStringLiteral("stock");
-            return c.refuse(ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why));
-        }
-    }
-    return true;
+    if (m_stockRead < 0)
+        return true;
+    // A sale is dated now: the kept balances before it stand.
+    return m_moves.write(c, c.answers.at(m_stockRead),
+                         {.step = QStringLiteral("stock"),
+                          .refusal = kStockChanged,
+                          .noneBelowZero = m_option47 && *m_option47 == QStringLiteral("否"),
+                          .voidKept = false,
+                          .madeFailure = [](const QString& why) {
+                              return ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why);
+                          }});
+}
+
+std::optional<QString> SaleUnit::stockNow() const
+{
+    rt::RowSet now;
+    if (m_stockRead < 0 || db().select(m_stockQuery.sql, m_stockQuery.params, now) != 0)
+        return std::nullopt;
+    return shortStock(m_stock, m_moves, m_sale.ck, now);
 }
 
 // ---------------------------------------------------------------- the save
@@ -734,7 +690,7 @@ SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
     else if (!o.ok && !m_held.isEmpty())
         refuse(o.step, m_held);
     else if (!o.ok && o.step == QLatin1String("stock") && o.message == kStockChanged)
-        refuse(o.step, shortStock(m_stockQuery, m_stockKeys).value_or(kStockChanged));
+        refuse(o.step, stockNow().value_or(kStockChanged));
     else if (!o.ok)
         refuse(o.step, o.message.isEmpty() ? ShopDataService::saveFailedText(QString()) : o.message);
     if (!o.ok)

@@ -4,9 +4,15 @@ using rt::Value;
 
 namespace pos {
 
+QStringList StockMoves::keyOf(const StockChange& change)
+{
+    return {change.store, change.productId.toLower(), change.colour.toLower(), change.size.toLower(),
+            change.batch.toLower()};
+}
+
 void StockMoves::add(const StockChange& change)
 {
-    const QStringList key{change.store, change.productId, change.colour, change.size, change.batch};
+    const QStringList key = keyOf(change);
     auto it = m_moves.find(key);
     if (it == m_moves.end()) {
         m_moves.insert(key, change);
@@ -26,6 +32,14 @@ QList<QStringList> StockMoves::moving() const
 
 bool StockMoves::isEmpty() const { return moving().isEmpty(); }
 
+int StockMoves::rowOf(const StockChange& change) const { return int(moving().indexOf(keyOf(change))) + 1; }
+
+rt::Decimal StockMoves::onHand(const rt::RowSet& answer, int row)
+{
+    const Value v = answer.value(row, 4);
+    return v.isNull() ? rt::Decimal(0) : v.toDecimal();
+}
+
 std::optional<rt::Transaction::Query> StockMoves::read(const brix::ShopScope& shop) const
 {
     const QList<QStringList> keys = moving();
@@ -36,19 +50,20 @@ std::optional<rt::Transaction::Query> StockMoves::read(const brix::ShopScope& sh
     for (const QStringList& k : keys) {
         marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT), "
                                 "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
-        params << Value(qint64(marks.size()));
-        for (const QString& part : k)
-            params << part;
-        params << QString();
+        // As the first change spelled them; the server matches without case.
+        const StockChange& m = *m_moves.constFind(k);
+        params << Value(qint64(marks.size())) << m.store << m.productId << m.colour << m.size << m.batch << QString();
     }
+    shop.bind(params);
     shop.bind(params);
     // VALUES names its columns column1 … on both engines.
     return rt::Transaction::Query{
-        QStringLiteral("SELECT k.column1, COUNT(s.IID), MIN(s.IID) FROM (VALUES %1) k LEFT JOIN T_Store s ON s.Ck = "
-                       "k.column2 AND s.PID = k.column3 AND COALESCE(s.Ys, k.column7) = k.column4 AND "
+        QStringLiteral("SELECT a.n, a.cnt, a.low, a.total, l.Amount FROM (SELECT k.column1 AS n, COUNT(s.IID) AS "
+                       "cnt, MIN(s.IID) AS low, SUM(s.Amount) AS total FROM (VALUES %1) k LEFT JOIN T_Store s ON "
+                       "s.Ck = k.column2 AND s.PID = k.column3 AND COALESCE(s.Ys, k.column7) = k.column4 AND "
                        "COALESCE(s.Size, k.column7) = k.column5 AND COALESCE(s.Ph, k.column7) = k.column6%2 GROUP BY "
-                       "k.column1 ORDER BY k.column1")
-            .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s"))),
+                       "k.column1) a LEFT JOIN T_Store l ON l.IID = a.low%3 ORDER BY a.n")
+            .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s")), shop.andCond(QStringLiteral("l"))),
         params};
 }
 
@@ -68,8 +83,7 @@ std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockChange>& mo
                                   params};
 }
 
-bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const QString& step, const QString& refusal,
-                       const QSet<QString>* products) const
+bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const Write& how) const
 {
     const QList<QStringList> keys = moving();
     QStringList marks;
@@ -77,38 +91,48 @@ bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const 
     QList<StockChange> made, moved;
     for (int i = 0; i < keys.size(); ++i) {
         const StockChange& move = *m_moves.constFind(keys.at(i));
-        if (products && !products->contains(move.productId.trimmed().toLower()))
+        if (how.products && !how.products->contains(move.productId.trimmed().toLower()))
             continue;
         moved << move;
         if (answer.value(i + 1, 2).toLong() == 0) {
             made << move;
             continue;
         }
-        marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)))");
-        params << answer.value(i + 1, 3) << Value(move.quantity);
+        // The least the lowest row may hold after the take: what the
+        // address's other rows leave short.
+        const bool checked = how.noneBelowZero && move.quantity.sign() < 0;
+        const Value low = answer.value(i + 1, 5);
+        marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)), CAST(? AS INTEGER), "
+                                "CAST(? AS DECIMAL(18,6)))");
+        params << answer.value(i + 1, 3) << Value(move.quantity) << Value(checked ? 1 : 0)
+               << Value((low.isNull() ? rt::Decimal(0) : low.toDecimal()) - onHand(answer, i + 1));
         rows << answer.value(i + 1, 3);
     }
     if (!marks.isEmpty()) {
         params << rows;
         c.shop.bind(params);
+        // The row's key, its change, whether it is checked, the least it may
+        // hold after it.
         if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM (VALUES "
-                                    "%1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID")
+                                    "%1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND (k.column3 = 0 "
+                                    "OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
                          .arg(marks.join(QStringLiteral(", ")),
                               QStringList(rows.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
                               c.shop.andCond(QStringLiteral("T_Store"))),
-                     params, step, 0, int(rows.size()), refusal))
+                     params, how.step, 0, int(rows.size()), how.refusal))
             return false;
     }
-    if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
-        q && !c.later(q->sql, q->params, step))
-        return false;
+    if (how.voidKept)
+        if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
+            q && !c.later(q->sql, q->params, how.step))
+            return false;
     // An address without a row yet (rare): made now.
     const ShopDataService service;
     for (const StockChange& move : made) {
         QString error;
         if (!service.adjustStock(move, &error)) {
-            c.out.step = step;
-            return c.refuse(refusal + error);
+            c.out.step = how.step;
+            return c.refuse(how.madeFailure ? how.madeFailure(error) : how.refusal + error);
         }
     }
     return true;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace pos {
@@ -16,23 +17,45 @@ namespace pos {
 // first reads, then every such row moved in one statement queued with the
 // commit, guarded to change exactly those rows; an address without a row
 // yet gets one from adjustStock. A missing colour, size or batch is the
-// empty one; quantities are summed per address, and a net 0 moves nothing.
+// empty one; quantities are summed per address (its parts matched without
+// case, as the server matches them), and a net 0 moves nothing.
 class StockMoves {
 public:
     void add(const StockChange& change);
     bool isEmpty() const;
-    // The read, for the save's first trip; none when nothing moves.
+    // The read, for the save's first trip; none when nothing moves. Row n,
+    // the n-th moving address: n, its count of rows, its lowest key, the
+    // stock of all its rows and of the lowest.
     std::optional<rt::Transaction::Query> read(const brix::ShopScope& shop) const;
-    // The moves, from the read's answer, queued as step with the save's
-    // commit; a row changed meanwhile refuses the save with refusal. False
-    // when the save is refused (refusal and why: what adjustStock said).
-    // With products, only theirs move (codes in small letters).
-    bool write(bizcore::SaveContext& c, const rt::RowSet& answer, const QString& step, const QString& refusal,
-               const QSet<QString>* products = nullptr) const;
+    // The row of the read's answer that holds change's address; 0 when it
+    // moves nothing.
+    int rowOf(const StockChange& change) const;
+    // The address's stock in the read's answer (its rows together).
+    static rt::Decimal onHand(const rt::RowSet& answer, int row);
+
+    struct Write {
+        QString step;
+        // What a row changed meanwhile refuses the save with.
+        QString refusal;
+        // Only these products move (codes in small letters); null: all.
+        const QSet<QString>* products = nullptr;
+        // Takes leave no address below zero, as read: a login outside the
+        // shop's lock that took stock meanwhile refuses the save.
+        bool noneBelowZero = false;
+        // The moved keys' kept balances removed (lines dated before them).
+        bool voidKept = true;
+        // What a row made for an address failing says, before adjustStock's
+        // reason; unset: refusal.
+        std::function<QString(const QString&)> madeFailure;
+    };
+    // The moves, from the read's answer, queued with the save's commit.
+    // False when the save is refused.
+    bool write(bizcore::SaveContext& c, const rt::RowSet& answer, const Write& how) const;
 
 private:
     QMap<QStringList, StockChange> m_moves; // store, product, colour, size, batch
     QList<QStringList> moving() const;
+    static QStringList keyOf(const StockChange& change);
 };
 
 // A recount of stock starts from the kept balances of its key (the stock

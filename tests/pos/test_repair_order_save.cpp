@@ -202,6 +202,18 @@ private slots:
                  QStringLiteral("P1|7|6\nP1|7|3\nP2|12|12"));
     }
 
+    // A part typed in small letters is the same stock address as its code
+    // in capitals: one row moved by both lines, the order stored.
+    void partCodeInAnyCase()
+    {
+        rt::DataStore lines;
+        fillLines(lines, QStringLiteral("p1"));
+        const StoreOutcome o = pos::saveRepairOrder(order(lines, QStringLiteral("欠款")));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(rows(db(), "SELECT Ck, PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"),
+                 QStringLiteral("门店|P1|红|M|47\n门店|P2|||3.5\n仓库|P1|红|M|7"));
+    }
+
     // A service line (a code of no product on file) moves no stock, neither
     // when the order is saved nor when it is deleted; the parts do.
     void serviceLineMovesNoStock()
