@@ -21,7 +21,8 @@
 // payment window's 收款 to its receipt printed and marked printed 3, the
 // first walk-in sale of the process too, each desk window a shop uses 3 to
 // open and 2 for its 查询 and each of its commands (保存, 删除, 打印 to the
-// preview; 小票重打's print 1). Exits 1 when a road failed or missed its goal.
+// preview; 小票重打's print to its preview 1, printed at once 2: its mark
+// follows the printer). Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
 #include "common/w_printview.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QPointer>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -166,7 +168,7 @@ void refresh(rt::Window* w, const QString& name)
 
 // A window's command (保存, 删除, 打印) as its user gives it, from the press
 // to the command done or the window it shows (a print's preview), closed
-// then: goal 2, 小票重打's print 1. False when the window has no such command.
+// then: goal 2, 小票重打's print to its preview 1. False when the window has no such command.
 bool command(rt::Window* w, const QString& window, const QString& caption)
 {
     const std::function<void()> press = postest::ChainClient::commandOf(w, caption);
@@ -175,7 +177,12 @@ bool command(rt::Window* w, const QString& window, const QString& caption)
         return false;
     }
     const QString name = window + u' ' + caption;
-    const int goal = window == QStringLiteral("小票重打") && caption == QStringLiteral("打印") ? 1 : 2;
+    // A receipt printed without its preview is marked printed after the
+    // printer took it: a trip of its own.
+    const int goal =
+        window == QStringLiteral("小票重打") && caption == QStringLiteral("打印") && preview == QStringLiteral("(42 是)")
+        ? 1
+        : 2;
     QWidget* over = QApplication::activeModalWidget();
     bool ended = false;
     QTimer watch;
@@ -248,7 +255,7 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
+            const QPointer<QWidget> m = QApplication::activeModalWidget();
             if (!m || ended)
                 return;
             ended = true;
@@ -256,7 +263,7 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
             end(name, 3);
-            if (auto* w = qobject_cast<rt::Window*>(m)) {
+            if (auto* w = qobject_cast<rt::Window*>(m.data())) {
                 refresh(w, window);
                 for (const QString& c : o.commands)
                     ok = command(w, window, c) && ok;
@@ -289,6 +296,9 @@ bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
             continue;
         }
         if (!ended) {
+            // Shown as a window of its own: what its commands show modal is
+            // theirs, not this opening's.
+            watch.stop();
             QObject* opened = nullptr;
             for (QObject* w : rt::Session::instance().openWindows())
                 if (!before.contains(w))
