@@ -102,6 +102,9 @@ bool loadLibraries()
 // 2026, the day's sales numbered from 0101 on (the demo's own of its day
 // keep theirs); every fifth a member's; 1 to 3 lines of 1 or 2 pieces.
 // Keys above the demo's; the shops' key counters start again above them.
+// The notes and their lines are stored in the order the tills saved them,
+// the chain's sales by time, a note's lines together, as a server holds a
+// year of sales; not in the order of the script's own joins.
 QString fillScript(int shops, int sales)
 {
     return QStringLiteral(R"SQL(
@@ -146,7 +149,7 @@ INSERT INTO T_BillDetail (IID, RegID, BillNO, Ck, NDate, CustID, CustName, SortI
   SELECT (1000000 + l.g) * 4 + l.k, l.reg, l.no, l.ck, l.day, l.cust, l.custname, l.k + 1, l.pid, l.pname,
          '服饰鞋包', '04', '', '件', '', '', '', l.amount, l.price, l.price, l.cost, l.amount * l.cost,
          l.amount * l.price, l.amount * (l.price - l.cost), 1, 0, 0, 0, 0, 0, 0, 0
-  FROM bench_line l;
+  FROM bench_line l ORDER BY l.day, l.g, l.reg, l.k;
 CREATE TEMP TABLE bench_total AS
   SELECT reg, g, sum(amount) AS pieces, sum(amount * price) AS money FROM bench_line GROUP BY reg, g;
 INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, Ck, Jd, NYear, NMonth, NDate, SendDate, BillDate, CustID, CustName,
@@ -157,14 +160,14 @@ INSERT INTO T_Bill (IID, RegID, BillNO, ShowNO, Ck, Jd, NYear, NMonth, NDate, Se
          s.day, s.day, s.day + time '09:00' + ((s.g - 1) / 365) * interval '10 minutes', s.cust, s.custname, '0',
          'admin', t.pieces, t.money, t.money, t.money, 0, 0, 0, 0, 0, 0, 0, 0, 0, '未收款', '未审核', '已打印',
          '未发货', 1, 0, 0, md5(s.reg || '-' || s.g)
-  FROM bench_sale s JOIN bench_total t ON t.reg = s.reg AND t.g = s.g;
+  FROM bench_sale s JOIN bench_total t ON t.reg = s.reg AND t.g = s.g ORDER BY s.day, s.g, s.reg;
 INSERT INTO T_BillOutPay (IID, RegID, BillNO, PayBillNO, Ck, Jd, NYear, NMonth, NDate, BillDate, PayBillDate, CustID,
                           CustName, RcdMan, PayMoney, Zje, Yfje, Xj, PayXj, Ml, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf,
                           Qtzfje, InvMoney, PayFlag, IsEndDay)
   SELECT s.iid, s.reg, s.no, s.no, s.ck, 0, 0, 0, s.day, s.day + time '09:00' + ((s.g - 1) / 365) * interval '10 minutes',
          to_char(s.day, 'YYYY-MM-DD'), s.cust, s.custname, 'admin', t.money, t.money, t.money, t.money, t.money, 0, 0,
          0, 0, 0, 0, 0, 0, 0, 0, 0
-  FROM bench_sale s JOIN bench_total t ON t.reg = s.reg AND t.g = s.g;
+  FROM bench_sale s JOIN bench_total t ON t.reg = s.reg AND t.g = s.g ORDER BY s.day, s.g, s.reg;
 DELETE FROM rt_shop_keys WHERE tablename IN ('t_product', 't_store', 't_customer', 't_bill', 't_billdetail',
                                              't_billoutpay');
 RESET session_replication_role;

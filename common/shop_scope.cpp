@@ -180,10 +180,15 @@ ReportRead::ReportRead(qint32 shop, rt::Transaction& t) : m_t(t)
     // period's notes for a row and would look each one's lines up, or scan
     // a whole index per note where the join is by an expression: the
     // office's reads, over many shops' rows, join by hashing each side
-    // once, in memory.
+    // once, in memory. Taken for a few rows, a year's lines would be sorted
+    // whole to be grouped: sorting off, they are hashed into their groups.
+    // A sort nothing else does still runs, but its penalty in the plan's
+    // cost would bring the expression compiler in, which costs a report
+    // more than it saves: off too.
     QList<rt::Value> row;
     if (t.selectInto(QStringLiteral("SELECT set_config(?, ?, true), pg_is_in_recovery(), "
-                                    "set_config('enable_nestloop', 'off', true), set_config('work_mem', '64MB', true)"),
+                                    "set_config('enable_nestloop', 'off', true), set_config('work_mem', '64MB', true), "
+                                    "set_config('enable_sort', 'off', true), set_config('jit', 'off', true)"),
                      {rt::Value(QString::fromLatin1(rt::kChainReportShopSetting)),
                       rt::Value(shop == kEveryShop ? QStringLiteral("*") : regIdText(shop))},
                      row)

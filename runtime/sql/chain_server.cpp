@@ -8,6 +8,7 @@
 #include "runtime/sql/schema_additions.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <chrono>
@@ -155,6 +156,23 @@ WHERE NOT EXISTS (SELECT 1 FROM public.t_sys_lang l WHERE l.regid = '' AND (l.ii
 
 QString officeListsScript() { return QString::fromUtf8(kOfficeListsRows); }
 
+// The runtime's SQL functions (year(), len(), nz(), …) as a database is made
+// with them now: a chain made before holds their text of then. The script
+// runs before the chain's key functions, which replace its rt_assign_key
+// with the shops' own (that one is theirs to probe).
+QString runtimeFunctionsScript() { return QString::fromUtf8(sqlengine::pg::functionsScript()); }
+
+QString runtimeFunctionsCondition()
+{
+    static const QRegularExpression re(QStringLiteral("CREATE OR REPLACE FUNCTION (\\w+)\\("));
+    QStringList names;
+    for (const QRegularExpressionMatch& m : re.globalMatch(runtimeFunctionsScript()))
+        names << m.captured(1).toLower();
+    names.removeAll(QStringLiteral("rt_assign_key"));
+    names.removeDuplicates();
+    return QStringLiteral("ns.nspname = 'public' AND p.proname IN (%1)").arg(quotedList(names));
+}
+
 // Each login of the chain's shops and office: a statement runs a bounded time.
 QString statementBoundScript(const QString& database)
 {
@@ -259,6 +277,8 @@ QList<UpgradeStep> ownerSteps()
                         "JOIN pg_catalog.pg_class c ON c.oid = p.polrelid "
                         "WHERE p.polname IN ('rt_office_reports', 'rt_office_logins')), ''))")
              .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname = 'rt_report_shops'")))},
+        {QStringLiteral("the runtime's SQL functions as made now"),
+         functionsProbe(runtimeFunctionsCondition())},
         {QStringLiteral("the columns added since"),
          QStringLiteral("SELECT coalesce(string_agg(table_name || '.' || column_name, ',' ORDER BY table_name, "
                         "column_name), '') FROM information_schema.columns WHERE table_schema = 'public' "
@@ -1020,7 +1040,9 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
     };
     const bool keys = run(QStringLiteral("set-up"), QStringLiteral("SET statement_timeout = 0"))
         && (!superuser || run(QStringLiteral("set-up"), QStringLiteral("SET ROLE %1").arg(quotedName(owner))))
-        && run(QStringLiteral("set-up"), QStringLiteral("BEGIN")) && run(QStringLiteral("widening"), widenScript())
+        && run(QStringLiteral("set-up"), QStringLiteral("BEGIN"))
+        && run(QStringLiteral("runtime's functions"), runtimeFunctionsScript())
+        && run(QStringLiteral("widening"), widenScript())
         && run(QStringLiteral("key functions"), chainKeyScript(server.database))
         && run(QStringLiteral("counters"), sequencesToCountersScript())
         && run(QStringLiteral("columns"), columnAdditionScript())

@@ -355,7 +355,9 @@ QByteArray functionsScript()
 {
     // Positions and lengths count characters. Date parts read the stored
     // ISO texts as the SQLite engine does: "yyyy-mm-dd" or "yyyy/mm/dd",
-    // then blanks or a time; anything else gives null.
+    // then blanks or a time; anything else gives null. A timestamp's parts
+    // by date_part: extract answers in numeric, and a report that groups a
+    // year's lines by day pays for three of them a line.
     return QByteArrayLiteral(R"SQL(
 CREATE EXTENSION IF NOT EXISTS citext;
 
@@ -393,11 +395,11 @@ CREATE OR REPLACE FUNCTION month(s text) RETURNS integer LANGUAGE sql IMMUTABLE 
 CREATE OR REPLACE FUNCTION day(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
   AS $$ SELECT extract(day FROM rt_date_of(s))::int $$;
 CREATE OR REPLACE FUNCTION year(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
-  AS $$ SELECT extract(year FROM t)::int $$;
+  AS $$ SELECT date_part('year', t)::int $$;
 CREATE OR REPLACE FUNCTION month(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
-  AS $$ SELECT extract(month FROM t)::int $$;
+  AS $$ SELECT date_part('month', t)::int $$;
 CREATE OR REPLACE FUNCTION day(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT
-  AS $$ SELECT extract(day FROM t)::int $$;
+  AS $$ SELECT date_part('day', t)::int $$;
 
 CREATE OR REPLACE FUNCTION rt_int(x integer) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT x::bigint $$;
 CREATE OR REPLACE FUNCTION rt_int(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT x $$;

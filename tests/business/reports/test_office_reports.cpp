@@ -5,6 +5,7 @@
 
 #include "business/reports/report_window.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -110,6 +111,25 @@ private Q_SLOTS:
         QCOMPARE(days(w), rows);
         plans.removeDuplicates();
         QCOMPARE(plans, QStringList{"off"});
+        // It groups the lines by hashing: sorting a year of every shop's
+        // lines by day took a second, and the sort's penalty in the plan's
+        // cost must not bring the expression compiler in either.
+        {
+            QString sql;
+            QList<rt::Value> params;
+            rt::RowSet plan;
+            const brix::ReportRead read(brix::kEveryShop);
+            QVERIFY(read.active());
+            QVERIFY(w->dw_rpt->dataStore().retrieveQuery(w->arguments(), &sql, &params));
+            QCOMPARE(rt::sqlca().select(QStringLiteral("EXPLAIN ") + sql, params, plan), 0);
+            QStringList lines;
+            for (int r = 1; r <= plan.rowCount(); ++r)
+                lines << plan.value(r, 1).toString();
+            const QString text = lines.join(u'\n');
+            QVERIFY2(text.contains(QLatin1String("HashAggregate")) && !text.contains(QLatin1String("GroupAggregate"))
+                         && !text.contains(QLatin1String("JIT")),
+                     qPrintable(text));
+        }
         QCOMPARE(bizcore::report::layoutText(w->dw_rpt->dataStore(), QStringLiteral("t_title2")),
                  QStringLiteral("日期：2026-03-01 - 2026-03-31 门店：") + shop);
         // The office's own reads on the connection are the chain's again.

@@ -117,6 +117,9 @@ END $$)SQL",
         "DROP FUNCTION rt_report_shops()",
         // The shops without names.
         "ALTER TABLE t_shoplogin DROP COLUMN shopname",
+        // A date's day as the runtime's functions answered it.
+        "CREATE OR REPLACE FUNCTION day(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
+        "AS $$ SELECT extract(day FROM t)::int $$",
         // What the planner gathered of every shop's rows, an index's
         // expression among them.
         "INSERT INTO t_bill (iid, regid, billno) SELECT g, '1', '2026' || g FROM generate_series(1, 50) g",
@@ -207,6 +210,7 @@ private slots:
         QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
         QVERIFY2(out.contains("done: the office's reports read the shops' rows"), qPrintable(out));
         QVERIFY2(out.contains("done: each shop's name"), qPrintable(out));
+        QVERIFY2(out.contains("done: the runtime's SQL functions as made now"), qPrintable(out));
         QVERIFY2(out.contains("done: the office's desk group of the shops' lists"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^%1done: no shop reads the server's views of other "
@@ -254,6 +258,15 @@ private slots:
         QCOMPARE(psql(asSuper, {gathered}), QString());
         QCOMPARE(psql(owner, {"SELECT string_agg(regid || '=' || shopname, ',' ORDER BY regid) FROM t_shoplogin"}),
                  QString("=,1=1店,2=2店"));
+        // The date functions as a chain made now has them, their answers the same.
+        QCOMPARE(psql(owner,
+                      {"SELECT string_agg(p.proname || ':' || (p.prosrc LIKE '%date_part%')::text, ',' "
+                       "ORDER BY p.proname) FROM pg_proc p WHERE p.proname IN ('year', 'month', 'day') "
+                       "AND p.proargtypes = '1114'"}),
+                 QString("day:true,month:true,year:true"));
+        QCOMPARE(psql(owner, {"SELECT concat_ws('-', year(timestamp '2026-03-02 23:59:59'), "
+                              "month(timestamp '2026-03-02 23:59:59'), day(timestamp '2026-03-02 23:59:59'))"}),
+                 QString("2026-3-2"));
         // The office's desk group as a chain made now has it.
         QCOMPARE(psql(owner,
                       {"SELECT string_agg(concat_ws('|', m.iid, m.parentid, m.menuname, m.imagename, m.windowname, "
@@ -390,6 +403,11 @@ private slots:
             << "the office's desk group of the shops' lists";
         QTest::newRow("a shop without a name")
             << false << QStringList{"UPDATE t_shoplogin SET shopname = '' WHERE regid = '2'"} << "each shop's name";
+        QTest::newRow("a runtime function's text")
+            << false
+            << QStringList{"CREATE OR REPLACE FUNCTION year(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE "
+                           "STRICT AS $$ SELECT extract(year FROM t)::int $$"}
+            << "the runtime's SQL functions as made now";
         QTest::newRow("one shop's time-out")
             << true << QStringList{"ALTER ROLE %shop1 RESET statement_timeout"} << "each shop's statement time-out";
         QTest::newRow("a view open to every login")
@@ -435,7 +453,7 @@ private slots:
             QVERIFY2(out.contains(" upgraded"), qPrintable(out));
         }
         // Every other step of the run is there already.
-        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 14 : 9) - doneLines.size());
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 15 : 10) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),
