@@ -86,10 +86,17 @@ public:
         return now.addDays(-qint64(rng.bounded(1, 150))).addSecs(-qint64(rng.bounded(0, 3600)));
     }
 
-    // Writes the document's lines dated `when`, noting their keys.
-    bool writeLines(const Doc& d, const Value& when, RecalcSet& r)
+    // Writes the document's lines dated `when`, noting their keys; with
+    // plan, their stock read ahead first, as a new document's save does.
+    bool writeLines(const Doc& d, const Value& when, RecalcSet& r, bool plan = false)
     {
         const Kind& k = kKinds[d.kind];
+        const bool transfer = k.kind == DocKind::Transfer;
+        struct Line {
+            QString ck, drck, pid, ph;
+            rt::Decimal amount;
+        };
+        QList<Line> lines;
         const int n = int(rng.bounded(1, 5));
         for (int i = 0; i < n; ++i) {
             const QString ck = kStores.at(int(rng.bounded(kStores.size())));
@@ -101,20 +108,42 @@ public:
             QString ph = kProducts.indexOf(pid) < 2 ? QString() : kBatches.at(int(rng.bounded(kBatches.size())));
             if (rng.bounded(4) == 0)
                 ph = ph.toUpper();
-            const rt::Decimal amount = rt::Decimal::fromParts(rng.bounded(-2000, 90000), 3);
-            const bool transfer = k.kind == DocKind::Transfer;
+            lines.append({ck, drck, pid, ph, rt::Decimal::fromParts(rng.bounded(-2000, 90000), 3)});
+        }
+        if (plan) {
+            QList<bizcore::detail::StockChange> keys;
+            QSet<QString> seen;
+            auto want = [&](const QString& ck, const QString& pid, const QString& ph, bool existingOnly) {
+                if (!seen.contains(ck + u'|' + pid + u'|' + ph.toLower())) {
+                    seen.insert(ck + u'|' + pid + u'|' + ph.toLower());
+                    keys.append({ck, pid, ph, QDateTime(), existingOnly});
+                }
+            };
+            for (const Line& l : std::as_const(lines))
+                for (const QString& store : transfer ? QStringList{l.ck, l.drck} : QStringList{l.ck}) {
+                    want(store, l.pid, l.ph, false);
+                    if (!l.ph.isEmpty())
+                        want(store, l.pid, QString(), true);
+                }
+            const bizcore::detail::StockPlan read = bizcore::detail::plannedStockRead(rt::sqlca(), keys);
+            rt::RowSet answer;
+            if (read.sql.isEmpty() || rt::sqlca().select(read.sql, read.params, answer) != 0)
+                return false;
+            r.planStock(read, answer, 0);
+        }
+        for (const Line& l : std::as_const(lines)) {
             const QString sql = QStringLiteral("INSERT INTO %1 (IID, BillNO, NDate, ProductID, Ck, Ph, Amount%2) "
                                                "VALUES (?, ?, ?, ?, ?, ?, ?%3)")
                                     .arg(QLatin1String(k.lines), transfer ? QStringLiteral(", Drck") : QString(),
                                          transfer ? QStringLiteral(", ?") : QString());
-            QList<Value> params{++lineKey, d.billNo, when, pid, ck, ph, amount};
+            QList<Value> params{++lineKey, d.billNo, when, l.pid, l.ck, l.ph, l.amount};
             if (transfer)
-                params << drck;
+                params << l.drck;
             if (rt::sqlca().execute(sql, params) != 0)
                 return false;
-            r.addStock(ck, pid, ph, when);
+            r.addStock(l.ck, l.pid, l.ph, when);
             if (transfer)
-                r.addStock(drck, pid, ph, when);
+                r.addStock(l.drck, l.pid, l.ph, when);
         }
         return true;
     }
@@ -190,7 +219,10 @@ public:
             Doc d{int(rng.bounded(kKindCount)), QStringLiteral("K%1").arg(++serial)};
             what = QStringLiteral("new %1").arg(d.billNo);
             const Value when = date();
-            ok = writeHead(d, when, r, true) && (!kKinds[d.kind].lines || writeLines(d, when, r));
+            // About half of them plan their stock ahead; those not of
+            // this month, or of keys without a stock row, fall back.
+            ok = writeHead(d, when, r, true)
+                && (!kKinds[d.kind].lines || writeLines(d, when, r, planPick.bounded(2) == 0));
             docs.append(d);
         } else {
             const int at = int(rng.bounded(docs.size()));
