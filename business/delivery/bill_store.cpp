@@ -4,6 +4,7 @@
 #include "business/documents/document_store.h"
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
+#include "business/stock/stock_documents.h"
 #include "client/globals.h"
 #include "common/money_words.h"
 #include "common/options.h"
@@ -181,23 +182,31 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             }
         }
     };
-    // The quantity of each need's key in a table, in the needs' order: its
-    // store's stock, or the stored copy's own lines.
-    auto needsRead = [&](const QString& table, const QString& where, const QString& type, const QString& productColumn,
-                         const Value& value) {
+    // The needs' keys in the note's store, in the needs' order.
+    auto neededKeys = [&] {
+        QList<TestedKey> keys;
+        for (const QString& key : std::as_const(order))
+            keys.append({h.ck, need[key].pid, need[key].ph});
+        return keys;
+    };
+    // The quantity of each need's key among the stored copy's own lines.
+    auto storedNeedsRead = [&](const Value& billNo) {
         QStringList marks;
         QList<Value> params;
         for (const QString& key : std::as_const(order)) {
             marks << QStringLiteral("(%1, CAST(? AS CITEXT), CAST(? AS CITEXT))").arg(marks.size() + 1);
             params << need[key].pid << need[key].ph;
         }
-        params << value;
+        params << billNo;
         return rt::Transaction::Query{
-            QStringLiteral("WITH k(n, pid, ph) AS (VALUES %1) SELECT k.n, (SELECT SUM(s.Amount) FROM %2 s WHERE "
-                           "s.%3 = CAST(? AS %5) AND s.%4 = k.pid AND COALESCE(s.Ph, '') = k.ph) FROM k ORDER BY k.n")
-                .arg(marks.join(QStringLiteral(", ")), table, where, productColumn, type),
+            QStringLiteral("WITH k(n, pid, ph) AS (VALUES %1) SELECT k.n, (SELECT SUM(s.Amount) FROM T_BillDetail s "
+                           "WHERE s.BillNO = CAST(? AS CITEXT) AND s.ProductID = k.pid AND COALESCE(s.Ph, '') = k.ph) "
+                           "FROM k ORDER BY k.n")
+                .arg(marks.join(QStringLiteral(", "))),
             params};
     };
+    // The store's stock of a note of many keys, read in parts of its own.
+    constexpr int kKeysAhead = 128;
     // Read with the save's first reads: the options, the customer's sales
     // before this note, the stock of the lines' keys.
     s.reads = [&](SaveContext& c) {
@@ -211,20 +220,14 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
              {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = CAST(? AS CITEXT) AND IID <> ?"),
               {c.partnerId, c.doc.isNew ? qint64(0) : h.iid}},
              3});
-        if (!order.isEmpty())
-            reads.append({QStringLiteral("stock"),
-                          needsRead(QStringLiteral("T_Store"), QStringLiteral("Ck"), QStringLiteral("TEXT"),
-                                    QStringLiteral("PID"), h.ck),
-                          3});
+        if (!order.isEmpty() && order.size() <= kKeysAhead)
+            reads.append({QStringLiteral("stock"), stockQuantitiesRead(neededKeys()), 3});
         return reads;
     };
     s.storedReads = [&](SaveContext& c) {
         QList<SaveRead> reads;
         if (!order.isEmpty() && txt(c.storedValue("Ck")) == h.ck)
-            reads.append({QStringLiteral("stock"),
-                          needsRead(QStringLiteral("T_BillDetail"), QStringLiteral("BillNO"), QStringLiteral("CITEXT"),
-                                    QStringLiteral("ProductID"), c.storedBillNo),
-                          3});
+            reads.append({QStringLiteral("stock"), storedNeedsRead(c.storedBillNo), 3});
         return reads;
     };
     auto answered = [](const rt::RowSet& rows, int at) {
@@ -251,11 +254,18 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         if (option("47") != QStringLiteral("否"))
             return true;
         const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
+        QList<Decimal> inStore;
+        if (order.size() <= kKeysAhead) {
+            for (int at = 1; at <= order.size(); ++at)
+                inStore.append(answered(c.answers.value(2), at));
+        } else if (!stockQuantities(neededKeys(), inStore)) {
+            return c.fail(QStringLiteral("stock"), 3);
+        }
         for (int at = 1; at <= order.size(); ++at) {
             const StockNeed& n = need[order.at(at - 1)];
             if (!n.hasAmount)
                 continue;
-            Decimal available = answered(c.answers.value(2), at);
+            Decimal available = inStore.value(at - 1);
             if (sameStore)
                 available += answered(c.storedAnswers.value(0), at);
             if (available < n.amount)
