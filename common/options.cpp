@@ -8,6 +8,8 @@
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/transaction.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -309,6 +311,56 @@ bool f_logLater(const rt::Value& ls_log)
         return false;
     // Checked by f_log's count before it is leant on.
     lastLogKey = {database, keySecond};
+    return true;
+}
+
+namespace {
+// The seconds a planned log row may take: a burst of saves within one
+// minute finds a free one among them.
+constexpr int kLogSeconds = 64;
+} // namespace
+
+LogPlan logPlan()
+{
+    LogPlan plan;
+    rt::Transaction& t = rt::sqlca();
+    if (!t.inUnitOfWork())
+        return plan;
+    plan.moment = f_getdate();
+    LogSecond last(plan.moment);
+    for (int i = 1; i < kLogSeconds; ++i)
+        last.next();
+    const brix::ShopScope shop = brix::shopScope(t);
+    plan.sql = QStringLiteral("SELECT IID FROM T_Sys_Log WHERE IID >= CAST(? AS TEXT) AND IID <= CAST(? AS TEXT)")
+        + shop.andCond();
+    plan.params = shop.bound({rt::Value(LogSecond(plan.moment).key()), rt::Value(last.key())});
+    return plan;
+}
+
+bool logRow(const LogPlan& plan, const rt::RowSet& taken, const rt::Value& ls_log, QString& sql,
+            QList<rt::Value>& params)
+{
+    if (plan.sql.isEmpty())
+        return false;
+    QSet<QString> keys;
+    for (int r = 1; r <= taken.rowCount(); ++r)
+        keys.insert(taken.value(r, 1).toString().toLower());
+    LogSecond at(plan.moment);
+    for (int i = 0; i < kLogSeconds && keys.contains(at.key()); ++i)
+        at.next();
+    if (keys.contains(at.key()) || LogSecond(plan.moment).secondsTo(at) >= kLogSeconds)
+        return false;
+    rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope shop = brix::shopScope(t);
+    // A row another writer of the shop's log took meanwhile outside the
+    // lock keeps its second: the save is not lost for its log row.
+    sql = QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log%1) VALUES (CAST(? AS TEXT), ?, CAST(? AS "
+                         "TEXT), CAST(? AS TEXT)%2) ON CONFLICT DO NOTHING")
+              .arg(shop.insertColumn(), shop.insertMark());
+    const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
+    params = shop.bound({rt::Value(at.key()), rt::Value(plan.moment), textOrNull(gs_username), text});
+    // f_log counts the run before it leans on it.
+    lastLogKey = {t.databasePath() + QChar(0) + shop.regId, at};
     return true;
 }
 

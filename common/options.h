@@ -62,6 +62,19 @@ int f_log(const rt::Value& ls_log);
 // False, nothing queued, in a file or where the second is known taken:
 // f_log then.
 bool f_logLater(const rt::Value& ls_log);
+// f_log's row inside a unit of work whose reads go in one round trip and
+// whose writes go with its commit: the read of the seconds taken from the
+// moment on, sent with the unit's other reads, then the row under the
+// first of them found free (logRow), for the caller to queue. None free
+// among those read, or nothing read: f_log then.
+struct LogPlan {
+    QDateTime moment;
+    QString sql;
+    QList<rt::Value> params;
+};
+LogPlan logPlan();
+bool logRow(const LogPlan& plan, const rt::RowSet& taken, const rt::Value& ls_log, QString& sql,
+            QList<rt::Value>& params);
 
 // The current local moment, fraction of a second dropped.
 QDateTime f_getdate();

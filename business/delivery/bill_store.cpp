@@ -4,6 +4,7 @@
 #include "business/documents/document_store.h"
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
+#include "business/stock/stock_documents.h"
 #include "client/globals.h"
 #include "common/money_words.h"
 #include "common/options.h"
@@ -143,38 +144,29 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
 {
     DocumentStoreSpec s = storeSpec();
     Work w;
+    // Its reads, its number, keys and partner, the stock of its lines and
+    // the customer's kept totals in the trip that takes the lock, its writes
+    // with the commit.
+    s.together = true;
+    s.planPartner = true;
+    if (h.custId.trimmed().isEmpty()) {
+        s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
+        s.alsoKeys << QStringLiteral("T_Customer");
+    }
 
     // The stock test's and the waybill's options, read together once per
     // attempt: under the write lock no other client changes them meanwhile.
+    static const QStringList optionIds{"47", "20", "12", "13", "14", "15", "16", "17", "18", "19"};
     QHash<QString, QString> options;
-    auto option = [&](const char* id) {
-        if (options.isEmpty())
-            options = f_getoptions({"47", "20", "12", "13", "14", "15", "16", "17", "18", "19"});
-        return options.value(QLatin1String(id));
-    };
+    auto option = [&](const char* id) { return options.value(QLatin1String(id)); };
 
-    s.checkHead = [&](SaveContext& c) {
-        options.clear(); // an attempt run again reads them again
-        if (c.billNo.isEmpty())
-            return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
-        if (h.custName.isEmpty())
-            return c.refuse(QStringLiteral("客户名称不能为空！"), true, QStringLiteral("sle_cust"));
-        if (c.partnerId.isEmpty()) {
-            c.partnerId = NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"), now);
-            if (c.partnerId.isEmpty())
-                return c.fail(QStringLiteral("partner"), 7);
-        }
-        return true;
-    };
-
-    // Stock: the note's lines summed per product and batch against the stock
-    // of its store as it stands now, the stored copy's own lines added back.
-    s.checkLines = [&](SaveContext& c) {
-        if (option("47") != QStringLiteral("否"))
-            return true;
-        QHash<QString, StockNeed> need;
-        QStringList order;
-        for (int r = 1; r <= c.lineCount; ++r) {
+    // What the note takes out of stock: its lines summed per product and batch.
+    QHash<QString, StockNeed> need;
+    QStringList order;
+    auto collectNeeds = [&] {
+        need.clear();
+        order.clear();
+        for (int r = 1; r <= lines.rowCount(); ++r) {
             const QString pid = lines.getItemString(r, QStringLiteral("productid")).trimmed();
             const QString ph = txt(lines.getItem(r, QStringLiteral("ph")));
             const Value amount = lines.getItem(r, QStringLiteral("amount"));
@@ -189,29 +181,93 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
                 n.hasAmount = true;
             }
         }
+    };
+    // The needs' keys in the note's store, in the needs' order.
+    auto neededKeys = [&] {
+        QList<TestedKey> keys;
+        for (const QString& key : std::as_const(order))
+            keys.append({h.ck, need[key].pid, need[key].ph});
+        return keys;
+    };
+    // The quantity of each need's key among the stored copy's own lines.
+    auto storedNeedsRead = [&](const Value& billNo) {
+        QStringList marks;
+        QList<Value> params;
+        for (const QString& key : std::as_const(order)) {
+            marks << QStringLiteral("(%1, CAST(? AS CITEXT), CAST(? AS CITEXT))").arg(marks.size() + 1);
+            params << need[key].pid << need[key].ph;
+        }
+        params << billNo;
+        return rt::Transaction::Query{
+            QStringLiteral("WITH k(n, pid, ph) AS (VALUES %1) SELECT k.n, (SELECT SUM(s.Amount) FROM T_BillDetail s "
+                           "WHERE s.BillNO = CAST(? AS CITEXT) AND s.ProductID = k.pid AND COALESCE(s.Ph, '') = k.ph) "
+                           "FROM k ORDER BY k.n")
+                .arg(marks.join(QStringLiteral(", "))),
+            params};
+    };
+    // The store's stock of a note of many keys, read in parts of its own.
+    constexpr int kKeysAhead = 128;
+    // Read with the save's first reads: the options, the customer's sales
+    // before this note, the stock of the lines' keys.
+    s.reads = [&](SaveContext& c) {
+        collectNeeds();
+        QList<SaveRead> reads;
+        rt::Transaction::Query q;
+        q.sql = optionsQuery(optionIds, q.params);
+        reads.append({QStringLiteral("options"), q, 3});
+        reads.append(
+            {QStringLiteral("sales"),
+             {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = CAST(? AS CITEXT) AND IID <> ?"),
+              {c.partnerId, c.doc.isNew ? qint64(0) : h.iid}},
+             3});
+        if (!order.isEmpty() && order.size() <= kKeysAhead)
+            reads.append({QStringLiteral("stock"), stockQuantitiesRead(neededKeys()), 3});
+        return reads;
+    };
+    s.storedReads = [&](SaveContext& c) {
+        QList<SaveRead> reads;
+        if (!order.isEmpty() && txt(c.storedValue("Ck")) == h.ck)
+            reads.append({QStringLiteral("stock"), storedNeedsRead(c.storedBillNo), 3});
+        return reads;
+    };
+    auto answered = [](const rt::RowSet& rows, int at) {
+        return at >= 1 && at <= rows.rowCount() ? dec(rows.value(at, 2)) : Decimal(0);
+    };
+
+    s.checkHead = [&](SaveContext& c) {
+        options = optionsFrom(optionIds, c.answers.value(0));
+        if (c.billNo.isEmpty())
+            return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
+        if (h.custName.isEmpty())
+            return c.refuse(QStringLiteral("客户名称不能为空！"), true, QStringLiteral("sle_cust"));
+        if (c.partnerId.isEmpty()) {
+            c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
+            if (c.partnerId.isEmpty())
+                return c.fail(QStringLiteral("partner"), 7);
+        }
+        return true;
+    };
+
+    // Stock: the note's lines summed per product and batch against the stock
+    // of its store as it stands now, the stored copy's own lines added back.
+    s.checkLines = [&](SaveContext& c) {
+        if (option("47") != QStringLiteral("否"))
+            return true;
         const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
-        for (const QString& key : order) {
-            const StockNeed& n = need[key];
+        QList<Decimal> inStore;
+        if (order.size() <= kKeysAhead) {
+            for (int at = 1; at <= order.size(); ++at)
+                inStore.append(answered(c.answers.value(2), at));
+        } else if (!stockQuantities(neededKeys(), inStore)) {
+            return c.fail(QStringLiteral("stock"), 3);
+        }
+        for (int at = 1; at <= order.size(); ++at) {
+            const StockNeed& n = need[order.at(at - 1)];
             if (!n.hasAmount)
                 continue;
-            Decimal available;
-            QList<Value> r =
-                row(QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ph, '') = ?"),
-                    {h.ck, n.pid, n.ph});
-            if (db().sqlCode() == -1)
-                return c.fail(QStringLiteral("stock"), 3);
-            if (!r.isEmpty())
-                available += dec(r.first());
-            if (sameStore) {
-                r = row(
-                    QStringLiteral(
-                        "SELECT SUM(Amount) FROM T_BillDetail WHERE BillNO = ? AND ProductID = ? AND COALESCE(Ph, '') = ?"),
-                    {c.storedBillNo, n.pid, n.ph});
-                if (db().sqlCode() == -1)
-                    return c.fail(QStringLiteral("stock"), 3);
-                if (!r.isEmpty())
-                    available += dec(r.first());
-            }
+            Decimal available = inStore.value(at - 1);
+            if (sameStore)
+                available += answered(c.storedAnswers.value(0), at);
             if (available < n.amount)
                 return c.refuse(QStringLiteral("【") + n.name + QStringLiteral("】当前库存为")
                                 + available.toShortString() + QStringLiteral("，不足本单销售数量！"));
@@ -249,10 +305,13 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             isCheck = QStringLiteral("未审核");
             isSk = QStringLiteral("未收款");
         }
-        // The customer's sales before this note, the stored copy left out.
-        const QList<Value> r = row(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ? AND IID <> ?"),
-                                   {c.partnerId, c.stored ? h.iid : qint64(0)});
-        const Decimal sales = (r.isEmpty() ? Decimal(0) : dec(r.first())) + w.billMoney;
+        // The customer's sales before this note, the stored copy left out
+        // (read with the save's first reads; a code the save makes has none).
+        const rt::RowSet& before = c.answers.value(1);
+        const Decimal sales =
+            (c.madeCode(QStringLiteral("T_Customer"), c.partnerId) || before.rowCount() < 1 ? Decimal(0)
+                                                                                            : dec(before.value(1, 1)))
+            + w.billMoney;
         const int month = h.date.month();
         rt::RowWriter& hd = c.head;
         hd.set("NYear", h.date.year()).set("NMonth", month).set("Jd", (month - 1) / 3 + 1);
@@ -323,12 +382,12 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
                 return c.refuse(QStringLiteral("修正前欠货款没有成功9！") + db().sqlErrText());
         }
         // The sales orders the note took its lines from.
-        for (const QString& order : h.orderNos) {
-            rt::RowWriter mark(db(), QStringLiteral("T_Bill_Dd"));
-            mark.set("BillStatus", QStringLiteral("已开单")).set("IsOK", 1).where("BillNO", order.trimmed());
-            if (mark.update() == -1)
-                return c.refuse(QStringLiteral("数据保存没有成功！") + db().sqlErrText());
-        }
+        for (const QString& order : h.orderNos)
+            if (!c.later(QStringLiteral("UPDATE T_Bill_Dd SET BillStatus = CAST(? AS TEXT), IsOK = 1 WHERE BillNO = "
+                                        "CAST(? AS CITEXT)"),
+                         {QStringLiteral("已开单"), order.trimmed()}, QStringLiteral("orders"), 0, -1, {},
+                         QStringLiteral("数据保存没有成功！")))
+                return false;
         return true;
     };
 
@@ -345,6 +404,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     doc.partnerName = h.custName;
     doc.lines = &lines;
     doc.columns = columns;
+    doc.stockStores = {h.ck};
     const StoreOutcome o = DocumentStore(s).save(doc);
 
     SaveResult res;

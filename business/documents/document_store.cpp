@@ -96,6 +96,20 @@ rt::Transaction::Query partnerCountQuery(const DocumentStoreSpec& s, const brix:
             shop.bound({partnerId})};
 }
 
+// Which of the codes the master data holds.
+rt::Transaction::Query knownProductsRead(const brix::ShopScope& shop, const QStringList& codes)
+{
+    QList<Value> params;
+    for (const QString& code : codes)
+        params << code;
+    // None: a read that finds none.
+    const QString marks = codes.isEmpty() ? QStringLiteral("NULL")
+                                          : QStringList(codes.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    shop.bind(params);
+    return {QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2").arg(marks, shop.andCond()),
+            params};
+}
+
 // Removes the rows of table whose column holds value, within the shop.
 int removeRows(const brix::ShopScope& shop, const QString& table, const QString& column, const Value& value)
 {
@@ -178,20 +192,21 @@ bool SaveContext::fail(const QString& step, int number)
 }
 
 bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number, int expectRows,
-                        const QString& refusal)
+                        const QString& refusal, const QString& failText)
 {
-    const int id = laterStep(step, number, 1, false, refusal);
+    const int id = laterStep(step, number, 1, false, refusal, failText);
     // On a file it ran: 100 is a write that changed nothing, no failure.
     if (db().executeLater(sql, params, id, expectRows) != -1)
         return true;
     return laterFailed(id);
 }
 
-int SaveContext::laterStep(const QString& step, int number, int count, bool rows, const QString& refusal)
+int SaveContext::laterStep(const QString& step, int number, int count, bool rows, const QString& refusal,
+                           const QString& failText)
 {
     const int first = m_nextStep;
     m_nextStep += std::max(count, 1);
-    m_steps.append({first, std::max(count, 1), step, number, rows, refusal});
+    m_steps.append({first, std::max(count, 1), step, number, rows, refusal, failText});
     return first;
 }
 
@@ -211,6 +226,10 @@ bool SaveContext::laterFailed(int id)
         if (!s.refusal.isEmpty() && db().sqlDBCode() == rt::sqlengine::kCodeRefused) {
             out.step = step;
             return refuse(s.refusal);
+        }
+        if (!s.failText.isEmpty() && db().sqlDBCode() != rt::sqlengine::kCodeTooLong) {
+            out.step = step;
+            return refuse(s.failText + DocumentStore::failureText());
         }
         return fail(step, s.number);
     }
@@ -335,6 +354,11 @@ private:
     QStringList storedColumns;
     rt::RowWriter head;
     bool partnerKnown = false;
+    // The lines' product codes, and the answer of which the master data holds.
+    QStringList lineProducts;
+    int productsAt = -1;
+    int logAt = -1;
+    LogPlan logSeconds;
 };
 
 bool SaveSteps::storedCopy()
@@ -407,17 +431,56 @@ bool SaveSteps::readTogether()
         }
         int planAt = -1;
         detail::CustomerPlan plan;
-        if (s.planPartner && s.rebuilds && s.partner == PartnerSide::Customer) {
-            plan = RecalcSet::customerPlanRead(c.partnerId);
+        if (s.planPartner && s.rebuilds && s.partner != PartnerSide::None && !c.partnerId.trimmed().isEmpty()) {
+            plan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(c.partnerId)
+                                                      : RecalcSet::supplierPlanRead(c.partnerId);
             if (!plan.sql.isEmpty()) {
                 planAt = int(reads.size());
                 reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner});
             }
         }
+        // The products the master data holds of the lines' codes.
+        const int productColumn = c.lines.columnNumber(s.lineProductColumn);
+        if (s.newProduct) {
+            lineProducts.reserve(c.lineCount);
+            for (int r = 1; r <= c.lineCount; ++r)
+                lineProducts << text(productColumn > 0 ? c.lines.getItem(r, productColumn) : Value());
+            // A line without a code gets a generated one, no product's yet.
+            QStringList codes;
+            for (const QString& code : std::as_const(lineProducts))
+                if (!code.trimmed().isEmpty())
+                    codes << code;
+            codes.removeDuplicates();
+            if (codes.size() <= 500) {
+                productsAt = int(reads.size());
+                reads.append({QStringLiteral("products"), knownProductsRead(c.shop, codes), s.steps.products});
+            }
+        }
+        // The stock of the new lines' keys, each store's (and a batch's
+        // store-level key), and keys of the journal rows its rebuild writes.
+        int stockAt = -1, journalAt = -1;
+        detail::StockPlan stock;
+        if (d.isNew && s.rebuilds && !s.stock && withLines && !d.stockStores.isEmpty()) {
+            stock =
+                RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
+            if (!stock.sql.isEmpty()) {
+                stockAt = int(reads.size());
+                reads.append({QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc});
+                if (rt::Transaction::Query q;
+                    db().nextKeysQuery({{QStringLiteral("T_UploadData"), int(stock.keys.size())}}, q)) {
+                    journalAt = int(reads.size());
+                    reads.append({QStringLiteral("recalculation"), q, s.steps.recalc});
+                }
+            }
+        }
+        logSeconds = logPlan();
+        if (!logSeconds.sql.isEmpty()) {
+            logAt = int(reads.size());
+            reads.append({QStringLiteral("log"), {logSeconds.sql, logSeconds.params}, s.steps.commit});
+        }
         // The hour of the clock's codes the save may make: the kind's, and
         // the products' where a line has no code.
         QList<std::pair<QString, QString>> clocks = s.clockCodes;
-        const int productColumn = c.lines.columnNumber(s.lineProductColumn);
         for (int r = 1; s.generateCodes && r <= c.lineCount; ++r)
             if ((productColumn > 0 ? c.lines.getItemString(r, productColumn) : QString()).trimmed().isEmpty()) {
                 clocks.append({QStringLiteral("T_Product"), QStringLiteral("ProductID")});
@@ -451,12 +514,29 @@ bool SaveSteps::readTogether()
             db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
         if (d.isNew)
             stamped = hasStamp(s.headTable);
-        if (planAt >= 0)
+        if (planAt >= 0 && s.partner == PartnerSide::Customer)
             c.recalc.planCustomer(plan, answers.at(planAt));
+        else if (planAt >= 0)
+            c.recalc.planSupplier(plan, answers.at(planAt));
+        if (stockAt >= 0)
+            c.recalc.planStock(stock, answers.at(stockAt),
+                               journalAt >= 0 && answers.at(journalAt).rowCount() == 1
+                                   ? answers.at(journalAt).value(1, 1).toLong()
+                                   : 0);
         for (int i = 0; i < clocks.size(); ++i)
             c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
         c.answers = answers.mid(0, kindReads);
         storeAnswers = answers;
+    } else if (s.reads) {
+        // Apart, the kind's reads still go before its checks, together.
+        const QList<SaveRead> reads = s.reads(c);
+        QList<rt::Transaction::Query> queries;
+        for (const SaveRead& r : reads)
+            queries << r.query;
+        if (!queries.isEmpty() && db().selectMany(queries, c.answers) == -1) {
+            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
+            return c.fail(failed.step, failed.number);
+        }
     }
     return true;
 }
@@ -474,15 +554,15 @@ bool SaveSteps::checkStoredCopy()
         }
         if (c.stored)
             c.storedBillNo = text(c.storedValue(s.numberColumn));
-        // What needs the stored copy, in a trip of its own.
-        const QList<SaveRead> reads = c.stored && s.storedReads ? s.storedReads(c) : QList<SaveRead>();
-        QList<rt::Transaction::Query> queries;
-        for (const SaveRead& r : reads)
-            queries << r.query;
-        if (!queries.isEmpty() && db().selectMany(queries, c.storedAnswers) == -1) {
-            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
-            return c.fail(failed.step, failed.number);
-        }
+    }
+    // What needs the stored copy, in a trip of its own.
+    const QList<SaveRead> reads = c.stored && s.storedReads ? s.storedReads(c) : QList<SaveRead>();
+    QList<rt::Transaction::Query> queries;
+    for (const SaveRead& r : reads)
+        queries << r.query;
+    if (!queries.isEmpty() && db().selectMany(queries, c.storedAnswers) == -1) {
+        const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
+        return c.fail(failed.step, failed.number);
     }
     return !c.stored || !s.checkStored || s.checkStored(c);
 }
@@ -681,34 +761,45 @@ bool SaveSteps::writeLines()
             fromGrid.append({keptName(col), number, s.emptyTextColumns.contains(col, Qt::CaseInsensitive),
                              s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
 
-    // The lines' product codes, read once.
+    // The lines' product codes, read once, and those the master data holds:
+    // read with the save's first reads where it saves together.
     const int productColumn = c.lines.columnNumber(s.lineProductColumn);
-    QStringList lineProducts;
-    if (s.newProduct) {
+    if (s.newProduct && lineProducts.isEmpty()) {
         lineProducts.reserve(c.lineCount);
         for (int r = 1; r <= c.lineCount; ++r)
             lineProducts << text(productColumn > 0 ? c.lines.getItem(r, productColumn) : Value());
     }
+    // A code the line check generated is no product's yet.
+    for (const auto& [r, was] : c.generated)
+        if (r >= 1 && r <= lineProducts.size())
+            lineProducts[r - 1] = text(c.lines.getItem(r, s.lineProductColumn));
     QSet<QString> knownProducts;
-    if (s.newProduct) {
+    if (s.newProduct && productsAt >= 0) {
+        const rt::RowSet& known = storeAnswers.at(productsAt);
+        for (int k = 1; k <= known.rowCount(); ++k)
+            knownProducts.insert(text(known.value(k, 1)).toLower());
+    } else if (s.newProduct) {
         QStringList codes = lineProducts;
         codes.removeDuplicates();
         for (qsizetype at = 0; at < codes.size(); at += 500) {
-            const QStringList part = codes.mid(at, 500);
-            QList<Value> params;
-            for (const QString& code : part)
-                params << code;
-            const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+            const rt::Transaction::Query q = knownProductsRead(c.shop, codes.mid(at, 500));
             rt::RowSet known;
-            c.shop.bind(params);
-            if (db().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IN (%1)%2")
-                                .arg(marks, c.shop.andCond()),
-                            params, known)
-                != 0)
+            if (db().select(q.sql, q.params, known) != 0)
                 return c.fail(QStringLiteral("products"), s.steps.products);
             for (int k = 1; k <= known.rowCount(); ++k)
                 knownProducts.insert(text(known.value(k, 1)).toLower());
         }
+    }
+    // Together, the new products' keys in one read and their rows with the commit.
+    qint64 productKeys = 0;
+    if (together && s.newProduct) {
+        QSet<QString> unknown;
+        for (const QString& pid : std::as_const(lineProducts))
+            if (!knownProducts.contains(pid.toLower()))
+                unknown.insert(pid.toLower());
+        if (!unknown.isEmpty()
+            && (productKeys = NumberService::nextKeys(QStringLiteral("T_Product"), int(unknown.size()))) <= 0)
+            return c.fail(QStringLiteral("products"), s.steps.products);
     }
 
     if (lineKey <= 0)
@@ -757,12 +848,14 @@ bool SaveSteps::writeLines()
             continue;
         knownProducts.insert(known);
         // A key sequence owes no run of keys to one writer.
-        productKey = productKey > 0 && !brix::serverDatabase(db())
-            ? productKey + 1
-            : NumberService::nextKey(QStringLiteral("T_Product"));
+        productKey = productKeys > 0                        ? productKeys++
+            : productKey > 0 && !brix::serverDatabase(db()) ? productKey + 1
+                                                            : NumberService::nextKey(QStringLiteral("T_Product"));
         if (productKey <= 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
         rt::RowWriter product(db(), QStringLiteral("T_Product"));
+        if (together)
+            product.setLater(c.laterStep(QStringLiteral("products"), s.steps.products));
         product.set(QStringLiteral("IID"), productKey).set(QStringLiteral("ProductID"), pid);
         c.shop.write(product);
         s.newProduct(c, r, product);
@@ -812,6 +905,14 @@ bool SaveSteps::writePartner()
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             partnerKnown = true;
             c.partnerAdded = true;
+            // A partner the save adds holds nothing kept and no document but
+            // this one: its totals are planned from nothing.
+            if (together && s.planPartner && s.rebuilds) {
+                if (s.partner == PartnerSide::Customer)
+                    c.recalc.planCustomer(RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
+                else
+                    c.recalc.planSupplier(RecalcSet::supplierPlanRead(c.partnerId), rt::RowSet());
+            }
         }
     }
     return true;
@@ -850,7 +951,14 @@ bool SaveSteps::writeLog()
     const QString log = s.logText
         ? s.logText(c)
         : (d.isNew ? QStringLiteral("新增") : QStringLiteral("修改")) + s.name + QStringLiteral("：") + c.billNo;
-    if (!log.isEmpty() && f_log(log) != 1) {
+    // Together, the row under the second read free goes with the commit.
+    QString logSql;
+    QList<Value> logParams;
+    if (!log.isEmpty() && together && logAt >= 0
+        && logRow(logSeconds, storeAnswers.at(logAt), log, logSql, logParams)) {
+        if (!c.later(logSql, logParams, QStringLiteral("log"), s.steps.log > 0 ? s.steps.log : s.steps.commit))
+            return false;
+    } else if (!log.isEmpty() && f_log(log) != 1) {
         c.out.step = QStringLiteral("log");
         // f_log has shown the database's text; a kind that numbers the step
         // says it too.

@@ -96,6 +96,10 @@ struct StoredDocument {
     QString partnerId, partnerName;
     rt::DataStore* lines = nullptr;
     QList<LineColumn> columns; // line column settings, for the required-column check
+    // The stores a new document's lines move (its store, a transfer's
+    // receiving one too): a kind saved together plans their stock with its
+    // first reads (RecalcSet::planStock).
+    QStringList stockStores;
     // The change stamp the editor read when it loaded the stored document
     // (DocumentStore::storedStamp). A save over a stored document whose
     // stamp is another, or that is gone, is refused; unset: not checked (a
@@ -162,12 +166,14 @@ struct SaveContext {
     // at once). Its failure fails the save as fail(step, number) does; a
     // write that must change expectRows rows and does not is refused with
     // refusal where one is given. False when it failed at once.
+    // failText: the failure's own text instead, the database's after it.
     bool later(const QString& sql, const QList<rt::Value>& params, const QString& step, int number = 0,
-               int expectRows = -1, const QString& refusal = {});
+               int expectRows = -1, const QString& refusal = {}, const QString& failText = {});
     // The first of count steps for a writer's queued statements
     // (rt::RowWriter::setLater): rows > 0 names the k-th "step k" (a
     // document's lines), else each is step.
-    int laterStep(const QString& step, int number, int count = 1, bool rows = false, const QString& refusal = {});
+    int laterStep(const QString& step, int number, int count = 1, bool rows = false, const QString& refusal = {},
+                  const QString& failText = {});
     // The failure of the queued write of a step: refused or failed as its
     // step says; false, also when the step is none of this save's.
     bool laterFailed(int id);
@@ -180,6 +186,7 @@ private:
         int number;
         bool rows;
         QString refusal;
+        QString failText;
     };
     QList<LaterStep> m_steps;
     int m_nextStep = 1;
@@ -251,11 +258,17 @@ struct DocumentStoreSpec {
     bool together = false;
     std::function<QList<SaveRead>(SaveContext&)> reads;
     std::function<QList<SaveRead>(SaveContext&)> storedReads;
-    // Together, with a customer the kind knows has totals (a member): their
-    // kept figures read in the first round trip too, so that the totals go
-    // with the commit (RecalcSet::planCustomer). Not for a walk-in's code,
+    // Together, with a customer the kind knows has totals (a member) or a
+    // supplier: their kept figures read in the first round trip too, so that
+    // the totals go with the commit (RecalcSet::planCustomer, planSupplier).
+    // Not for a walk-in's code,
     // whose every document the read would sum.
     bool planPartner = false;
+    // Together, also read in the first round trip: the lines' products the
+    // master data holds, the stock of a new document's lines
+    // (StoredDocument::stockStores), the log's free second (logPlan); the
+    // products the save adds, the rebuilt stock and the log row then go with
+    // the commit.
 
     // Line columns taken from the grid by the same name (those the grid
     // lacks are left out), and those copied from the head into every line.

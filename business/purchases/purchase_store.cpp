@@ -96,25 +96,37 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
                           const QDateTime& now)
 {
     DocumentStoreSpec s = storeSpec();
+    // Its reads, number, keys and supplier, the stock of its lines and the
+    // supplier's kept totals in the trip that takes the lock, its writes
+    // with the commit.
+    s.together = true;
+    s.planPartner = true;
+    if (h.suppId.trimmed().isEmpty()) {
+        s.clockCodes = {{QStringLiteral("T_Supplier"), QStringLiteral("SuppID")}};
+        s.alsoKeys << QStringLiteral("T_Supplier");
+    }
     QString address, tel, linkman;
+    // The supplier's details as recorded, by the code as typed.
+    s.reads = [&](SaveContext& c) {
+        return QList<SaveRead>{
+            {QStringLiteral("partner"),
+             {QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Supplier WHERE SuppID = CAST(? AS CITEXT)"),
+              {c.partnerId}},
+             6}};
+    };
 
     s.checkHead = [&](SaveContext& c) {
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("sle_supp"));
         if (h.suppName.isEmpty())
             return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_supp"));
-        // The supplier's details as recorded, by the code as typed.
-        QList<Value> r;
-        if (rt::sqlca().selectInto(QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Supplier WHERE SuppID = ?"),
-                                   {c.partnerId}, r)
-                == 0
-            && r.size() == 3) {
-            address = r[0].isNull() ? QString() : r[0].toString();
-            tel = r[1].isNull() ? QString() : r[1].toString();
-            linkman = r[2].isNull() ? QString() : r[2].toString();
+        if (const rt::RowSet r = c.answers.value(0); r.rowCount() >= 1 && r.columnCount() == 3) {
+            address = r.value(1, 1).isNull() ? QString() : r.value(1, 1).toString();
+            tel = r.value(1, 2).isNull() ? QString() : r.value(1, 2).toString();
+            linkman = r.value(1, 3).isNull() ? QString() : r.value(1, 3).toString();
         }
         if (c.partnerId.isEmpty()) {
-            c.partnerId = NumberService::clockCode(QStringLiteral("T_Supplier"), QStringLiteral("SuppID"), now);
+            c.partnerId = c.clockCode(QStringLiteral("T_Supplier"), QStringLiteral("SuppID"));
             if (c.partnerId.isEmpty())
                 return c.fail(QStringLiteral("partner"), 6);
         }
@@ -170,6 +182,7 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
     doc.partnerName = h.suppName;
     doc.lines = &lines;
     doc.columns = columns;
+    doc.stockStores = {h.ck};
     return DocumentStore(s).save(doc);
 }
 

@@ -1,8 +1,10 @@
 #include "business/stock/kept_balances.h"
+#include "business/stock/kept_balances_p.h"
 
 #include "business/stock/till_sales.h"
 #include "business/stock/writer_p.h"
 
+#include "common/keys.h"
 #include "common/shop_scope.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/schema_additions.h"
@@ -21,6 +23,105 @@ using rt::Decimal;
 using rt::Value;
 
 namespace bizcore::detail {
+
+using namespace kept;
+
+namespace kept {
+
+QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+// The key's movements by month of their date: year, month, quantity. The
+// store-level form counts the lines of every batch; cancelled delivery lines
+// count in neither. With `since`, only lines dated from it on.
+// Parameters per arm: product, store, (batch), (since).
+QString buildMovements(bool batch, const QString& from, bool months)
+{
+    QStringList arms;
+    for (const MovementArm& a : kMovementArms)
+        arms << QStringLiteral("SELECT %1%2Amount AS a FROM %3 WHERE ProductID = ? AND %4 = ?%5%6%7")
+                    .arg(months ? QStringLiteral("year(NDate) AS y, month(NDate) AS m, ") : QString(),
+                         QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
+                         batch ? QStringLiteral(" AND Ph = ?") : QString(),
+                         from.isEmpty() ? QString() : QStringLiteral(" AND NDate >= ") + from, a.notCancelled(""));
+    return (months ? QStringLiteral("SELECT y, m, SUM(a) FROM (") : QStringLiteral("SELECT NULL, NULL, SUM(a) FROM ("))
+        + arms.join(QStringLiteral(" UNION ALL "))
+        + (months ? QStringLiteral(") x GROUP BY y, m") : QStringLiteral(") x"));
+}
+
+// The key's movements of every colour and size: colour, size, quantity. A
+// line table without a size column (a loss line has none) moves the empty
+// size. Parameters per arm: product, store, (batch).
+QString variantMovementsSql(rt::Transaction& t, bool batch)
+{
+    QStringList arms;
+    for (const MovementArm& a : kMovementArms) {
+        const rt::TableColumns* columns = t.tableColumns(QLatin1String(a.table));
+        const bool sized = columns && columns->find(QStringLiteral("Size"));
+        arms << QStringLiteral("SELECT COALESCE(Ys, '') AS y, %1 AS z, %2Amount AS a FROM %3 WHERE ProductID = ? "
+                               "AND %4 = ?%5%6")
+                    .arg(sized ? QStringLiteral("COALESCE(Size, '')") : QStringLiteral("CAST('' AS VARCHAR(255))"),
+                         QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
+                         batch ? QStringLiteral(" AND Ph = ?") : QString(), a.notCancelled(""));
+    }
+    return QStringLiteral("SELECT y, z, SUM(a) FROM (") + arms.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(") x GROUP BY y, z");
+}
+
+// From the figures at `base` (the latest kept row's, or the undated sums
+// when none) and the movements of each month since, the key's totals and
+// the kept rows to write: one at the start of every month after one with
+// movements, up to the current month's start, and one at that start, where
+// later rebuilds begin.
+void planKept(const QDate& current, const QDateTime& base, const QMap<QDate, QList<Decimal>>& months,
+              QList<Decimal>& totals, QList<std::pair<QDate, QList<Decimal>>>& writes)
+{
+    const int n = int(totals.size());
+    QList<Decimal> before = totals;
+    for (auto it = months.cbegin(); it != months.cend(); ++it) {
+        for (int i = 0; i < n; ++i)
+            totals[i] += it.value().at(i);
+        const QDate next = it.key().addMonths(1);
+        if (it.key() < current)
+            before = totals;
+        if (next <= current && (!base.isValid() || next > base.date()))
+            writes.append({next, totals});
+    }
+    if ((!base.isValid() || base.date() < current) && (writes.isEmpty() || writes.last().first != current))
+        writes.append({current, before});
+}
+
+// A kept date as read: most reads of one thread read the same month's
+// start, which is parsed once.
+QDateTime keptDate(const Value& v)
+{
+    if (!v.isString())
+        return v.toDateTime();
+    thread_local QString lastText;
+    thread_local QDateTime lastDate;
+    const QString text = v.toString();
+    if (lastDate.isNull() || text != lastText) {
+        lastText = text;
+        lastDate = v.toDateTime();
+    }
+    return lastDate;
+}
+// One row of movements summed by month (columns from `at`: year, month,
+// then a sum per figure) into its month, or (without a date) into sums:
+// movements without a date stand before every month.
+void addMonthRow(const KeptShape& shape, const rt::RowSet& rows, int r, int at, QList<Decimal>& sums,
+                 QMap<QDate, QList<Decimal>>& months)
+{
+    const int n = int(shape.figureColumns.size());
+    const bool undated = rows.value(r, at).isNull() || rows.value(r, at + 1).isNull();
+    QList<Decimal>& into =
+        undated ? sums : months[QDate(int(rows.value(r, at).toLong()), int(rows.value(r, at + 1).toLong()), 1)];
+    if (into.isEmpty())
+        into = QList<Decimal>(n, Decimal(0));
+    for (int i = 0; i < n; ++i)
+        into[i] += exactSum(rows.value(r, at + 2 + i), shape.scales.at(i));
+}
+
+} // namespace kept
 
 const QStringList& keptStockSchema()
 {
@@ -72,48 +173,6 @@ const bool registered = [] {
     return true;
 }();
 
-// The line tables that move stock, with the store column each moves and
-// its sign: a transfer's line adds to its target store and takes from its
-// source; a cancelled delivery line moves nothing.
-struct MovementArm {
-    const char* table;
-    const char* storeColumn;
-    const char* sign;
-    bool cancellable;
-    // `zero`: the value compared with, 0 or an expression worth 0.
-    QString notCancelled(const char* alias, const char* zero = "0") const
-    {
-        return cancellable
-            ? QStringLiteral(" AND COALESCE(%1IsCancel, 0) = %2").arg(QLatin1String(alias), QLatin1String(zero))
-            : QString();
-    }
-};
-constexpr MovementArm kMovementArms[] = {
-    {"T_BillInDetail", "Ck", "", false},  {"T_BillDetail", "Ck", "-", true},     {"T_BillDbDetail", "DrCk", "", false},
-    {"T_BillDbDetail", "Ck", "-", false}, {"T_BillSyDetail", "Ck", "", false}, {"T_BillPdDetail", "Ck", "", false},
-    // The parts a repair order takes: its saves move them out of the store
-    // as they are saved, so a recount that left them out would put them back.
-    {"T_BillWxDetail", "Ck", "-", false},
-};
-constexpr int kArmCount = int(std::size(kMovementArms));
-
-// The key's movements by month of their date: year, month, quantity. The
-// store-level form counts the lines of every batch; cancelled delivery lines
-// count in neither. With `since`, only lines dated from it on.
-// Parameters per arm: product, store, (batch), (since).
-QString buildMovements(bool batch, const QString& from, bool months)
-{
-    QStringList arms;
-    for (const MovementArm& a : kMovementArms)
-        arms << QStringLiteral("SELECT %1%2Amount AS a FROM %3 WHERE ProductID = ? AND %4 = ?%5%6%7")
-                    .arg(months ? QStringLiteral("year(NDate) AS y, month(NDate) AS m, ") : QString(),
-                         QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
-                         batch ? QStringLiteral(" AND Ph = ?") : QString(),
-                         from.isEmpty() ? QString() : QStringLiteral(" AND NDate >= ") + from, a.notCancelled(""));
-    return (months ? QStringLiteral("SELECT y, m, SUM(a) FROM (") : QStringLiteral("SELECT NULL, NULL, SUM(a) FROM ("))
-        + arms.join(QStringLiteral(" UNION ALL ")) + (months ? QStringLiteral(") x GROUP BY y, m") : QStringLiteral(") x"));
-}
-
 const QString& movementsSql(bool batchForm, bool since, bool byMonth)
 {
     auto build = [](bool batch, bool from, bool months) {
@@ -142,8 +201,6 @@ const QString& recentSql(bool batchForm)
     return forms[batchForm ? 1 : 0];
 }
 
-QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
-
 // The key's stock row, the oldest should there be several. Parameters:
 // store, product, batch twice.
 const QString& stockRowSql()
@@ -163,29 +220,6 @@ const QString& stockRowWhere()
     static const QString where = QStringLiteral(" WHERE Ck = ? AND PID = ? AND (Ph = ? OR (Ph IS NULL AND ? = ''))");
     return where;
 }
-
-namespace {
-
-// The key's movements of every colour and size: colour, size, quantity. A
-// line table without a size column (a loss line has none) moves the empty
-// size. Parameters per arm: product, store, (batch).
-QString variantMovementsSql(rt::Transaction& t, bool batch)
-{
-    QStringList arms;
-    for (const MovementArm& a : kMovementArms) {
-        const rt::TableColumns* columns = t.tableColumns(QLatin1String(a.table));
-        const bool sized = columns && columns->find(QStringLiteral("Size"));
-        arms << QStringLiteral("SELECT COALESCE(Ys, '') AS y, %1 AS z, %2Amount AS a FROM %3 WHERE ProductID = ? "
-                               "AND %4 = ?%5%6")
-                    .arg(sized ? QStringLiteral("COALESCE(Size, '')") : QStringLiteral("CAST('' AS VARCHAR(255))"),
-                         QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
-                         batch ? QStringLiteral(" AND Ph = ?") : QString(), a.notCancelled(""));
-    }
-    return QStringLiteral("SELECT y, z, SUM(a) FROM (") + arms.join(QStringLiteral(" UNION ALL "))
-        + QStringLiteral(") x GROUP BY y, z");
-}
-
-} // namespace
 
 bool writeStockRows(rt::Transaction& t, const Value& ck, const Value& pid, const QString& ph, const Decimal& quantity)
 {
@@ -254,38 +288,6 @@ QDateTime monthStart(const QDateTime& moment)
 }
 
 namespace {
-
-// What a kept table holds: the key's columns, the figures' columns and the
-// decimal places each figure keeps.
-struct KeptShape {
-    QString table;
-    QStringList keyColumns;
-    QStringList figureColumns;
-    QList<int> scales;
-};
-
-// From the figures at `base` (the latest kept row's, or the undated sums
-// when none) and the movements of each month since, the key's totals and
-// the kept rows to write: one at the start of every month after one with
-// movements, up to the current month's start, and one at that start, where
-// later rebuilds begin.
-void planKept(const QDate& current, const QDateTime& base, const QMap<QDate, QList<Decimal>>& months,
-              QList<Decimal>& totals, QList<std::pair<QDate, QList<Decimal>>>& writes)
-{
-    const int n = int(totals.size());
-    QList<Decimal> before = totals;
-    for (auto it = months.cbegin(); it != months.cend(); ++it) {
-        for (int i = 0; i < n; ++i)
-            totals[i] += it.value().at(i);
-        const QDate next = it.key().addMonths(1);
-        if (it.key() < current)
-            before = totals;
-        if (next <= current && (!base.isValid() || next > base.date()))
-            writes.append({next, totals});
-    }
-    if ((!base.isValid() || base.date() < current) && (writes.isEmpty() || writes.last().first != current))
-        writes.append({current, before});
-}
 
 // The rebuild shared by every kept table. movements(since, byMonth) gives
 // the query of the key's movements (then one sum per figure) from `since`
@@ -367,37 +369,6 @@ const QString& latestSql(const KeptShape& shape, bool kept, const QString& recen
         it = texts.emplace(form, latestSqlText(shape, kept, recent, extra)).first;
     }
     return it->second;
-}
-
-// A kept date as read: most reads of one thread read the same month's
-// start, which is parsed once.
-QDateTime keptDate(const Value& v)
-{
-    if (!v.isString())
-        return v.toDateTime();
-    thread_local QString lastText;
-    thread_local QDateTime lastDate;
-    const QString text = v.toString();
-    if (lastDate.isNull() || text != lastText) {
-        lastText = text;
-        lastDate = v.toDateTime();
-    }
-    return lastDate;
-}
-// One row of movements summed by month (columns from `at`: year, month,
-// then a sum per figure) into its month, or (without a date) into sums:
-// movements without a date stand before every month.
-void addMonthRow(const KeptShape& shape, const rt::RowSet& rows, int r, int at, QList<Decimal>& sums,
-                 QMap<QDate, QList<Decimal>>& months)
-{
-    const int n = int(shape.figureColumns.size());
-    const bool undated = rows.value(r, at).isNull() || rows.value(r, at + 1).isNull();
-    QList<Decimal>& into =
-        undated ? sums : months[QDate(int(rows.value(r, at).toLong()), int(rows.value(r, at + 1).toLong()), 1)];
-    if (into.isEmpty())
-        into = QList<Decimal>(n, Decimal(0));
-    for (int i = 0; i < n; ++i)
-        into[i] += exactSum(rows.value(r, at + 2 + i), shape.scales.at(i));
 }
 
 bool writeKept(rt::Transaction& t, const KeptShape& shape, const QList<Value>& key,
@@ -720,6 +691,38 @@ QList<Value> customerArmParams(const brix::ShopScope& shop, const Value& custid,
     return armParams(3, shop, custid, since);
 }
 
+// A supplier's kept totals, within a shop as a customer's.
+const KeptShape& supplierShape(bool shop)
+{
+    auto shapeOf = [](bool shop) {
+        QStringList key{QStringLiteral("Side"), QStringLiteral("Code")};
+        if (shop)
+            key << QStringLiteral("RegID");
+        return KeptShape{keptPartnerTable,
+                         key,
+                         {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
+                          QStringLiteral("ReceiptMoney")},
+                         {0, 2, 2, 2}};
+    };
+    static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
+    return shapes[shop ? 1 : 0];
+}
+
+QString supplierSums(int since, bool shop, PartnerSums form)
+{
+    const bool months = form == PartnerSums::ByMonth || form == PartnerSums::Plan;
+    const QString from = partnerFrom("", since);
+    const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
+    const QString ym = months ? QStringLiteral("year(NDate), month(NDate)") : QStringLiteral("NULL, NULL");
+    const QString arms = QStringLiteral("SELECT %3 AS y, %4 AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
+                                        "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
+                                        "UNION ALL SELECT %5, 0, 0, 0, PayMoney FROM T_BillInPay "
+                                        "WHERE SuppID = ?%2%1")
+                             .arg(from, in, months ? QStringLiteral("year(NDate)") : QStringLiteral("NULL"),
+                                  months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"), ym);
+    return partnerSumsOf(arms, 4, form);
+}
+
 } // namespace
 
 bool keptCustomerTotals(rt::Transaction& t, const Value& custid, const QDateTime& changedFrom, QList<Decimal>& totals)
@@ -767,14 +770,19 @@ CustomerPlan plannedCustomerRead(rt::Transaction& t, const Value& custid)
     return plan;
 }
 
-Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
-                               const QDateTime& changedFrom, int laterStep)
+namespace {
+
+// A partner's plan written: the kept figures of the months passed, then
+// the totals' update (update, its parameters after the kept figures);
+// shape and side the partner's.
+Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                       const QDateTime& changedFrom, int laterStep, const KeptShape& shape, const QString& side,
+                       const std::function<std::pair<QString, QList<Value>>(const QList<Decimal>&)>& update)
 {
     const QDate month = monthStart(rt::now()).date();
     if (plan.sql.isEmpty() || plan.month != month || !changedFrom.isValid() || changedFrom.date() < month)
         return Planned::NotHeld;
     const brix::ShopScope shop = brix::shopScope(t);
-    const KeptShape& shape = customerShape(shop.active);
     const int n = int(shape.figureColumns.size());
     QDateTime base;
     QList<Decimal> sums(n, Decimal(0));
@@ -797,10 +805,20 @@ Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, con
     QList<Decimal> kept = sums;
     QList<std::pair<QDate, QList<Decimal>>> writes;
     planKept(month, base, months, kept, writes);
-    const QList<Value> key = shop.bound({QStringLiteral("C"), plan.code});
+    const QList<Value> key = shop.bound({side, plan.code});
     if (!writeKept(t, shape, key, writes, laterStep))
         return Planned::Failed;
+    const auto [sql, params] = update(kept);
+    const int rc = laterStep > 0 ? t.executeLater(sql, params, laterStep) : t.execute(sql, params);
+    return rc == -1 ? Planned::Failed : Planned::Done;
+}
 
+} // namespace
+
+Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                               const QDateTime& changedFrom, int laterStep)
+{
+    const brix::ShopScope shop = brix::shopScope(t);
     // The totals: the kept figures and the month's movements, the change's
     // own among them, each rounded to its column as the sums read are.
     auto updateText = [](bool within) {
@@ -814,13 +832,61 @@ Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, con
             + (within ? brix::ShopScope{true, {}}.andCond() : QString());
     };
     static const QString update[2] = {updateText(false), updateText(true)};
-    const Decimal paid = kept.at(2) + kept.at(3);
-    QList<Value> params{Value(kept.at(0)).toLong(), kept.at(1), paid, kept.at(1) - paid, kept.at(4)};
-    params += customerArmParams(shop, plan.code, QDateTime(month, QTime(0, 0)));
-    params += shop.bound({plan.code});
-    const int rc = laterStep > 0 ? t.executeLater(update[shop.active ? 1 : 0], params, laterStep)
-                                 : t.execute(update[shop.active ? 1 : 0], params);
-    return rc == -1 ? Planned::Failed : Planned::Done;
+    return partnerPlanned(
+        t, plan, answer, changedFrom, laterStep, customerShape(shop.active), QStringLiteral("C"),
+        [&](const QList<Decimal>& kept) {
+            const Decimal paid = kept.at(2) + kept.at(3);
+            QList<Value> params{Value(kept.at(0)).toLong(), kept.at(1), paid, kept.at(1) - paid, kept.at(4)};
+            params += customerArmParams(shop, plan.code, QDateTime(plan.month, QTime(0, 0)));
+            params += shop.bound({plan.code});
+            return std::pair{update[shop.active ? 1 : 0], params};
+        });
+}
+
+CustomerPlan plannedSupplierRead(rt::Transaction& t, const Value& suppid)
+{
+    CustomerPlan plan;
+    if (!t.hasAddedTable(keptPartnerTable))
+        return plan;
+    const brix::ShopScope shop = brix::shopScope(t);
+    // As a customer's: the latest kept row, then the months since it.
+    static const QString texts[2] = {
+        latestKeptCte(supplierShape(false))
+            + QStringLiteral("SELECT 0, NULL, NULL, SellNum, SellMoney, PayMoney, ReceiptMoney, d FROM ld UNION ALL ")
+            + supplierSums(3, false, PartnerSums::Plan),
+        latestKeptCte(supplierShape(true))
+            + QStringLiteral("SELECT 0, NULL, NULL, SellNum, SellMoney, PayMoney, ReceiptMoney, d FROM ld UNION ALL ")
+            + supplierSums(3, true, PartnerSums::Plan)};
+    plan.code = suppid;
+    plan.month = monthStart(rt::now()).date();
+    plan.sql = texts[shop.active ? 1 : 0];
+    plan.params = shop.bound({QStringLiteral("S"), suppid});
+    plan.params += armParams(2, shop, suppid, QDateTime(plan.month, QTime(0, 0)));
+    return plan;
+}
+
+Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                               const QDateTime& changedFrom, int laterStep)
+{
+    const brix::ShopScope shop = brix::shopScope(t);
+    auto updateText = [](bool within) {
+        return QStringLiteral("UPDATE T_Supplier SET (SellNum, SellMoney, PayMoney, AccMoney) = (SELECT CAST(? AS "
+                              "INTEGER) + COALESCE(SUM(n), 0), ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(s), 0), "
+                              "2), ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(p), 0) + COALESCE(SUM(r), 0), 2), "
+                              "ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(s), 0) - COALESCE(SUM(p), 0) - "
+                              "COALESCE(SUM(r), 0), 2) FROM (")
+            + supplierSums(1, within, PartnerSums::Arms) + QStringLiteral(") x) WHERE SuppID = ?")
+            + (within ? brix::ShopScope{true, {}}.andCond() : QString());
+    };
+    static const QString update[2] = {updateText(false), updateText(true)};
+    return partnerPlanned(t, plan, answer, changedFrom, laterStep, supplierShape(shop.active), QStringLiteral("S"),
+                          [&](const QList<Decimal>& kept) {
+                              const Decimal paid = kept.at(2) + kept.at(3);
+                              QList<Value> params{Value(kept.at(0)).toLong(), kept.at(1), paid, kept.at(1) - paid};
+                              params += armParams(2, shop, plan.code, QDateTime(plan.month, QTime(0, 0)));
+                              params += shop.bound({plan.code});
+                              return std::pair{update[shop.active ? 1 : 0], params};
+                          });
 }
 
 bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)
@@ -865,41 +931,19 @@ bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)
 bool keptSupplierTotals(rt::Transaction& t, const Value& suppid, const QDateTime& changedFrom, QList<Decimal>& totals)
 {
     // Within a shop, as for customers.
-    auto shapeOf = [](bool shop) {
-        QStringList key{QStringLiteral("Side"), QStringLiteral("Code")};
-        if (shop)
-            key << QStringLiteral("RegID");
-        return KeptShape{keptPartnerTable,
-                         key,
-                         {QStringLiteral("SellNum"), QStringLiteral("SellMoney"), QStringLiteral("PayMoney"),
-                          QStringLiteral("ReceiptMoney")},
-                         {0, 2, 2, 2}};
-    };
-    static const KeptShape shapes[2] = {shapeOf(false), shapeOf(true)};
-    auto build = [](int since, bool shop, PartnerSums form) {
-        const bool months = form == PartnerSums::ByMonth;
-        const QString from = partnerFrom("", since);
-        const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
-        const QString ym = months ? QStringLiteral("year(NDate), month(NDate)") : QStringLiteral("NULL, NULL");
-        const QString arms = QStringLiteral("SELECT %3 AS y, %4 AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
-                                            "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
-                                            "UNION ALL SELECT %5, 0, 0, 0, PayMoney FROM T_BillInPay "
-                                            "WHERE SuppID = ?%2%1")
-                                 .arg(from, in, months ? QStringLiteral("year(NDate)") : QStringLiteral("NULL"),
-                                      months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"), ym);
-        return partnerSumsOf(arms, 4, form);
-    };
+    const auto& shapes = supplierShape;
+    const auto build = supplierSums;
     static const PartnerForms forms = partnerForms(build);
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
     const QList<Value> key = shop.bound({QStringLiteral("S"), suppid});
     const Recent recent{forms.recent[within], armParams(2, shop, suppid, {})};
-    return keptFigures(t, shapes[within], key, {}, changedFrom,
-                       [&](const QDateTime& since, bool byMonth) {
-                           return std::pair{forms.of(within, since.isValid(), byMonth),
-                                            armParams(2, shop, suppid, since)};
-                       },
-                       totals, {}, {}, nullptr, recent);
+    return keptFigures(
+        t, shapes(shop.active), key, {}, changedFrom,
+        [&](const QDateTime& since, bool byMonth) {
+            return std::pair{forms.of(within, since.isValid(), byMonth), armParams(2, shop, suppid, since)};
+        },
+        totals, {}, {}, nullptr, recent);
 }
 
 } // namespace bizcore::detail
@@ -966,19 +1010,6 @@ QString setMovementsSqlText(const QList<int>& groups, int dated)
         + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
 }
 
-// The texts above follow from a few counts and a save builds them for
-// every change: made once per thread and count.
-template <typename Key, typename Make>
-QString keptText(QHash<Key, QString>& texts, const Key& key, const Make& make)
-{
-    auto it = texts.constFind(key);
-    if (it != texts.cend())
-        return *it;
-    if (texts.size() >= 256)
-        texts.clear();
-    return *texts.insert(key, make());
-}
-
 QString setLatestSql(int count)
 {
     thread_local QHash<int, QString> texts;
@@ -1007,9 +1038,6 @@ QString voidKeptSql(int dated, int undated)
         return QStringLiteral("DELETE FROM T_StoreKept WHERE ") + terms.join(QStringLiteral(" OR "));
     });
 }
-
-// Keys of a set per statement: well inside either engine's bound values.
-constexpr int kSetChunk = 200;
 
 bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList<Decimal>& quantities,
                        QList<qint64>& stockRows, QList<bool>* severalRows)

@@ -110,6 +110,33 @@ enum class Planned { Done, Failed, NotHeld };
 // after its start: rebuildCustomer is what does it.
 Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
                                const QDateTime& changedFrom, int laterStep = 0);
+// A supplier's totals planned the same way (a purchase).
+CustomerPlan plannedSupplierRead(rt::Transaction& t, const rt::Value& suppid);
+Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                               const QDateTime& changedFrom, int laterStep = 0);
+
+// Stock keys planned ahead of a change dated in the current month, as a
+// customer's totals are: each key's latest kept balance, its stock rows and
+// its movements since before this month's start, read under the change's
+// lock before anything of it is written (in its first round trip). The
+// rebuild then writes the kept balances of the months passed and the stock
+// row, the server adding this month's movements (the change's among them)
+// as the row's update runs: the same stock, kept rows and journal as
+// rebuildStocks, without a read after the change's writes.
+struct StockPlan {
+    QList<StockChange> keys; // store, product and batch each; the dates are the change's
+    QDate month;
+    QString sql;
+    QList<rt::Value> params;
+};
+StockPlan plannedStockRead(rt::Transaction& t, const QList<StockChange>& keys);
+// The keys of keys the plan holds for (read, each line dated from the
+// plan's month on, no kept balance after its start, a stock row or no row
+// wanted) written from its answer, with laterStep as rebuildCustomer's, the
+// journal's rows keyed from journalKey on (0: taken now); they leave keys,
+// the rest are rebuildStocks'. False when a statement failed.
+bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::RowSet& answer, QList<StockChange>& keys,
+                          qint64 journalKey, int laterStep);
 
 // The start of the month of a moment: the date a kept balance stands at.
 QDateTime monthStart(const QDateTime& moment);

@@ -6,6 +6,8 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
+#include <QSet>
+
 using rt::Value;
 
 namespace bizcore {
@@ -202,6 +204,9 @@ bool RecalcSet::run()
     int attempt = 0;
     const bool done = rt::UnitOfWork::run(rt::sqlca(), [this, &attempt] {
         m_failure.clear();
+        // A plan was read in the caller's unit: an attempt of a unit of
+        // the set's own after it would write from a stale read.
+        const bool plans = attempt++ == 0;
         // A batch's lines count in its store-level row too (every batch of
         // the store and product): where that row exists it is rebuilt with
         // the batch, or it would keep its figure until the reorganisation.
@@ -236,6 +241,14 @@ bool RecalcSet::run()
                     c.changedFrom = k.since;
             }
         }
+        if (plans && !keys.isEmpty() && !m_stockPlan.sql.isEmpty()) {
+            const detail::StockChange first = keys.first();
+            if (!detail::rebuildStocksPlanned(rt::sqlca(), m_stockPlan, m_stockAnswer, keys, m_journalKey,
+                                              m_laterStep)) {
+                m_failure = QStringLiteral("f_store(%1, %2, %3)").arg(text(first.ck), text(first.pid), first.ph);
+                return false;
+            }
+        }
         int failed = 0;
         QList<int> covered;
         if (!detail::rebuildStocks(keys, &failed, &covered)) {
@@ -252,9 +265,6 @@ bool RecalcSet::run()
             m_failure = calls.join(QStringLiteral(", "));
             return false;
         }
-        // A plan was read in the caller's unit: an attempt of a unit of
-        // the set's own after it would write from a stale read.
-        const bool plans = attempt++ == 0;
         for (const Partner& c : m_customers) {
             const auto plan = plans ? m_plans.constFind(text(c.code)) : m_plans.cend();
             const detail::Planned planned =
@@ -269,7 +279,13 @@ bool RecalcSet::run()
             }
         }
         for (const Partner& s : m_suppliers) {
-            if (!detail::rebuildSupplier(s.code, s.since, m_laterStep)) {
+            const auto plan = plans ? m_supplierPlans.constFind(text(s.code)) : m_supplierPlans.cend();
+            const detail::Planned planned = plan == m_supplierPlans.cend()
+                ? detail::Planned::NotHeld
+                : detail::rebuildSupplierPlanned(rt::sqlca(), plan->read, plan->answer, s.since, m_laterStep);
+            if (planned == detail::Planned::Done)
+                continue;
+            if (planned == detail::Planned::Failed || !detail::rebuildSupplier(s.code, s.since, m_laterStep)) {
                 m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s.code));
                 return false;
             }
@@ -290,6 +306,47 @@ void RecalcSet::planCustomer(const detail::CustomerPlan& read, const rt::RowSet&
 {
     if (!read.sql.isEmpty())
         m_plans.insert(text(read.code), {read, answer});
+}
+
+detail::StockPlan RecalcSet::stockPlanRead(const QStringList& stores, const rt::DataStore& lines, int productColumn,
+                                           int batchColumn)
+{
+    QList<detail::StockChange> keys;
+    QSet<QString> seen;
+    auto want = [&](const QString& store, const QString& pid, const QString& ph, bool existingOnly) {
+        if (!pid.trimmed().isEmpty() && !seen.contains(stockId(store, pid, ph))) {
+            seen.insert(stockId(store, pid, ph));
+            keys.append({store, pid, ph, QDateTime(), existingOnly});
+        }
+    };
+    for (int r = 1; productColumn > 0 && r <= lines.rowCount(); ++r) {
+        const QString pid = text(lines.getItem(r, productColumn));
+        const QString ph = batchColumn > 0 ? text(lines.getItem(r, batchColumn)) : QString();
+        for (const QString& store : stores) {
+            want(store, pid, ph, false);
+            if (!ph.isEmpty())
+                want(store, pid, QString(), true);
+        }
+    }
+    return detail::plannedStockRead(rt::sqlca(), keys);
+}
+
+void RecalcSet::planStock(const detail::StockPlan& read, const rt::RowSet& answer, qint64 journalKey)
+{
+    m_stockPlan = read;
+    m_stockAnswer = answer;
+    m_journalKey = journalKey;
+}
+
+detail::CustomerPlan RecalcSet::supplierPlanRead(const Value& suppid)
+{
+    return detail::plannedSupplierRead(rt::sqlca(), suppid);
+}
+
+void RecalcSet::planSupplier(const detail::CustomerPlan& read, const rt::RowSet& answer)
+{
+    if (!read.sql.isEmpty())
+        m_supplierPlans.insert(text(read.code), {read, answer});
 }
 
 namespace {

@@ -94,6 +94,18 @@ public:
     // database keeps no totals to plan from.
     static detail::CustomerPlan customerPlanRead(const rt::Value& custid);
     void planCustomer(const detail::CustomerPlan& read, const rt::RowSet& answer);
+    // A supplier's the same way (detail::plannedSupplierRead).
+    static detail::CustomerPlan supplierPlanRead(const rt::Value& suppid);
+    void planSupplier(const detail::CustomerPlan& read, const rt::RowSet& answer);
+    // The stock planned ahead the same way (detail::plannedStockRead): the
+    // keys a change's new lines will add in each of stores (a batch's
+    // store-level key too), read in its first round trip. run() writes the
+    // keys the plan holds for without reading the written lines back, their
+    // journal rows keyed from journalKey on (0: keys taken as they are
+    // written).
+    static detail::StockPlan stockPlanRead(const QStringList& stores, const rt::DataStore& lines, int productColumn,
+                                           int batchColumn);
+    void planStock(const detail::StockPlan& read, const rt::RowSet& answer, qint64 journalKey);
     // The partners' totals written with the unit's commit
     // (rt::Transaction::executeLater, failing as step) instead of waited
     // for; their reads still wait. 0: waited for.
@@ -126,6 +138,10 @@ private:
         rt::RowSet answer;
     };
     QHash<QString, Plan> m_plans; // by customer code
+    QHash<QString, Plan> m_supplierPlans;
+    detail::StockPlan m_stockPlan;
+    rt::RowSet m_stockAnswer;
+    qint64 m_journalKey = 0;
     QList<Partner> m_customers, m_suppliers;
     QHash<QString, int> m_customersSeen, m_suppliersSeen;
     QString m_failure;

@@ -5,6 +5,7 @@
 #include "runtime/sql/transaction.h"
 
 #include <QHash>
+#include <QSet>
 
 using rt::Decimal;
 using rt::Value;
@@ -61,6 +62,42 @@ QString storeOf(const StockDocument& d, const QString& column)
     return column.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) == 0 ? d.ck : d.second;
 }
 
+// What the lines move, per line and store column of the kind.
+QList<Movement> movesOf(const StockKind& kind, const StockDocument& d, const rt::DataStore& lines)
+{
+    QList<Movement> moves;
+    QList<QString> stores;
+    for (const auto& m : kind.moves)
+        stores << storeOf(d, m.first).trimmed();
+    const int amountColumn = lines.columnNumber(QStringLiteral("amount"));
+    const auto itemText = [&](int r, const char* name) { return lines.getItemString(r, QLatin1String(name)); };
+    for (int r = 1; r <= lines.rowCount(); ++r) {
+        const Value amount = amountColumn > 0 ? lines.getItem(r, amountColumn) : lines.getItem(r, "amount");
+        if (amount.isNull())
+            continue; // a line without a quantity moves nothing
+        const QString pid = itemText(r, "productid"), ph = itemText(r, "ph"),
+                      name = itemText(r, "productname").trimmed();
+        const Decimal quantity = amount.toDecimal();
+        for (qsizetype k = 0; k < kind.moves.size(); ++k)
+            moves.append({stores.at(k), pid, ph, name, quantity * Decimal(kind.moves.at(k).second), r});
+    }
+    return moves;
+}
+
+// The keys a new document's stock test reads, in the order it tests them:
+// those its lines take stock from.
+QList<TestedKey> takenKeys(const QList<Movement>& moves)
+{
+    QList<TestedKey> keys;
+    QSet<QString> seen;
+    for (const Movement& m : moves)
+        if (m.amount < Decimal(0) && !seen.contains(keyOf(m.store, m.pid, m.ph))) {
+            seen.insert(keyOf(m.store, m.pid, m.ph));
+            keys.append({m.store, m.pid, m.ph});
+        }
+    return keys;
+}
+
 bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
 {
     static const QString kNoProduct = QStringLiteral("请输入产品名称后再进行保存！");
@@ -88,23 +125,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
         return true;
 
     // What the document moves now, less what its stored copy moved, per key.
-    QList<Movement> moves;
-    QList<QString> stores;
-    for (const auto& m : kind.moves)
-        stores << storeOf(d, m.first).trimmed();
-    const auto itemText = [&](int r, const Column& col) {
-        return col.number > 0 ? c.lines.getItemString(r, col.number) : c.lines.getItemString(r, col.name);
-    };
-    for (int r = 1; r <= c.lineCount; ++r) {
-        const Value amount = item(r, amountColumn);
-        if (amount.isNull())
-            continue; // a line without a quantity moves nothing
-        const QString pid = itemText(r, pidColumn), ph = itemText(r, phColumn),
-                      name = itemText(r, nameColumn).trimmed();
-        const Decimal quantity = amount.toDecimal();
-        for (qsizetype k = 0; k < kind.moves.size(); ++k)
-            moves.append({stores.at(k), pid, ph, name, quantity * Decimal(kind.moves.at(k).second), r});
-    }
+    const QList<Movement> moves = movesOf(kind, d, c.lines);
     QList<Movement> stored;
     if (c.stored && !storedMovements(kind, c.storedBillNo, stored))
         return c.fail(QStringLiteral("read"), c.spec.steps.read);
@@ -143,7 +164,17 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     for (const Movement* m : std::as_const(tested))
         keys.append({m->store, m->pid, m->ph});
     QList<Decimal> quantities;
-    if (!stockQuantities(keys, quantities))
+    // A new document's were read with the save's first reads, of the
+    // same keys unless its lines changed since.
+    const rt::RowSet ahead = c.answers.value(0);
+    bool readAhead = !c.stored && !keys.isEmpty() && ahead.rowCount() >= keys.size() && ahead.columnCount() >= 5;
+    for (int r = 1; readAhead && r <= int(keys.size()); ++r)
+        readAhead = keyOf(text(ahead.value(r, 3)), text(ahead.value(r, 4)), text(ahead.value(r, 5)))
+            == keyOf(keys.at(r - 1).store, keys.at(r - 1).productId, keys.at(r - 1).batch);
+    if (readAhead)
+        for (int r = 1; r <= int(keys.size()); ++r)
+            quantities.append(amountOf(ahead.value(r, 2)));
+    else if (!stockQuantities(keys, quantities))
         return c.fail(QStringLiteral("read"), c.spec.steps.read);
     // The stock as if the stored copy had never moved it.
     auto stockOf = [&](const QString& key) { return quantities.at(testedAt.value(key)) - before.value(key); };
@@ -183,32 +214,36 @@ bool stockQuantity(const QString& store, const QString& pid, const QString& ph, 
     return true;
 }
 
+rt::Transaction::Query stockQuantitiesRead(const QList<TestedKey>& keys)
+{
+    // A few statement texts the connection keeps: padded with the last key
+    // to a count of 1, 2, 4, ...
+    const int n = int(keys.size());
+    int size = 1;
+    while (size < n)
+        size *= 2;
+    QStringList marks;
+    rt::Transaction::Query q;
+    for (int i = 0; i < size; ++i) {
+        const TestedKey& k = keys.at(std::min(i, n - 1));
+        marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS TEXT))").arg(i + 1);
+        q.params << k.store << k.productId << k.batch;
+    }
+    q.sql = QStringLiteral("WITH k(n, ck, pid, ph) AS (VALUES ") + marks.join(QStringLiteral(", "))
+        + QStringLiteral(") SELECT k.n, (SELECT SUM(s.Amount) FROM T_Store s WHERE s.Ck = k.ck AND s.PID = k.pid AND "
+                         "LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)), k.ck, k.pid, k.ph FROM k ORDER BY k.n");
+    return q;
+}
+
 bool stockQuantities(const QList<TestedKey>& keys, QList<Decimal>& out)
 {
     out.clear();
-    // A few statement texts the connection keeps: each part padded with
-    // its last key to a count of 1, 2, 4, ... 128.
     constexpr int most = 128;
     for (qsizetype at = 0; at < keys.size(); at += most) {
         const int n = int(std::min<qsizetype>(most, keys.size() - at));
-        int size = 1;
-        while (size < n)
-            size *= 2;
-        QStringList marks;
-        QList<Value> params;
-        for (int i = 0; i < size; ++i) {
-            const TestedKey& k = keys.at(at + std::min(i, n - 1));
-            marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), ?)").arg(i + 1);
-            params << k.store << k.productId << k.batch;
-        }
+        const rt::Transaction::Query q = stockQuantitiesRead(keys.mid(at, n));
         rt::RowSet rs;
-        if (rt::sqlca().select(QStringLiteral("WITH k(n, ck, pid, ph) AS (VALUES ") + marks.join(QStringLiteral(", "))
-                                   + QStringLiteral(") SELECT k.n, (SELECT SUM(s.Amount) FROM T_Store s WHERE "
-                                                    "s.Ck = k.ck AND s.PID = k.pid AND LOWER(COALESCE(s.Ph, '')) = "
-                                                    "LOWER(k.ph)) FROM k ORDER BY k.n"),
-                               params, rs)
-                != 0
-            || rs.rowCount() != size)
+        if (rt::sqlca().select(q.sql, q.params, rs) != 0 || rs.rowCount() < n)
             return false;
         for (int r = 1; r <= n; ++r)
             out.append(amountOf(rs.value(r, 2)));
@@ -423,7 +458,20 @@ StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc)
     d.date = doc.now.date(); // numbered by the clock's month
     d.now = doc.now;
     d.lines = doc.lines;
-    return DocumentStore(stockStoreSpec(kind, doc)).save(d);
+    DocumentStoreSpec s = stockStoreSpec(kind, doc);
+    // Its reads, number and keys, the stock its test reads and the stock of
+    // its lines in the trip that takes the lock, its writes with the commit.
+    s.together = true;
+    for (const auto& [column, sign] : kind.moves)
+        d.stockStores << storeOf(doc, column).trimmed();
+    if (kind.stockTestOnSave && doc.lines)
+        s.reads = [&kind, &doc](SaveContext&) {
+            const QList<TestedKey> keys = takenKeys(movesOf(kind, doc, *doc.lines));
+            return keys.isEmpty() || keys.size() > 128
+                ? QList<SaveRead>()
+                : QList<SaveRead>{{QStringLiteral("read"), stockQuantitiesRead(keys), 3}};
+        };
+    return DocumentStore(s).save(d);
 }
 
 StoreOutcome removeStockDocument(const StockKind& kind, qint64 iid)

@@ -98,6 +98,9 @@ struct TestedKey {
     QString store, productId, batch;
 };
 bool stockQuantities(const QList<TestedKey>& keys, QList<rt::Decimal>& out);
+// Its read of at most 128 keys, for a caller sending it with others: n,
+// quantity, then the key's store, product and batch, in the keys' order.
+rt::Transaction::Query stockQuantitiesRead(const QList<TestedKey>& keys);
 
 DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc);
 StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc);

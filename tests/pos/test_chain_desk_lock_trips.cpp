@@ -3,14 +3,18 @@
 // login and the desk of the chain demo's shop 1, the repair editor's new
 // order (维修登记 保存), a device booked in (维修管理 新增), the processing
 // window's save, the customer editor
-// (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too)
-// and a delivery note (送货单开单 Ctrl+S); each unit the save ran at most 3
+// (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too),
+// a delivery note (送货单开单 Ctrl+S) and the other stock documents of the
+// desk (调拔单, 损溢单, 盘点单, 进货单); each unit the save ran at most 3
 // trips inside the lock, and the figures stored as the save meant them.
 
 #include "business/delivery/w_bill_edit.h"
 #include "business/masterdata/w_cust.h"
 #include "business/masterdata/w_cust_edit.h"
 #include "business/menus/m_cust.h"
+#include "business/purchases/purchase_store.h"
+#include "business/stock/stock.h"
+#include "business/stock/stock_documents.h"
 #include "pos/repair/w_bill_wx_edit.h"
 #include "pos/repair/w_bill_wx_list.h"
 #include "pos/repair/w_bill_wx_reg.h"
@@ -78,9 +82,48 @@ class TestChainDeskLockTrips : public QObject, ChainClient {
             qWarning().noquote() << road << "took no lock";
         return ok;
     }
+    // The demo was made under the machine's clock, months after the fixed
+    // one: the figures it kept at those later month starts are none a shop
+    // holds on the day of its documents.
+    bool dropLaterKept()
+    {
+        const Value fixed(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
+        return postest::run(demo->owner, "DELETE FROM T_PartnerKept WHERE KeptDate > ?", {fixed})
+            && postest::run(demo->owner, "DELETE FROM T_StoreKept WHERE KeptDate > ?", {fixed})
+            && demo->owner.commit() == 0;
+    }
     QString stock(const QString& product)
     {
         return owner("SELECT COALESCE(SUM(Amount), 0) FROM T_Store WHERE RegID = '1' AND PID = ?", {product});
+    }
+    // The stock of a store's product, its rows (one by colour and size)
+    // summed.
+    QString stockIn(const QString& store, const QString& product)
+    {
+        return owner("SELECT COALESCE(SUM(Amount), 0) FROM T_Store WHERE RegID = '1' AND Ck = ? AND PID = ? AND "
+                     "COALESCE(Ph, '') = ''",
+                     {store, product});
+    }
+    // What a store's product has recorded: each stock row's amount and
+    // each kept balance.
+    QString recorded(const QString& store, const QString& product)
+    {
+        const QList<Value> key{store, product};
+        return owner("SELECT string_agg(IID || '=' || Amount, ' ' ORDER BY IID) FROM T_Store WHERE RegID = '1' AND "
+                     "Ck = ? AND PID = ? AND COALESCE(Ph, '') = ''",
+                     key)
+            + u'/'
+            + owner("SELECT string_agg(KeptDate || '=' || Amount, ' ' ORDER BY KeptDate) FROM T_StoreKept WHERE "
+                    "RegID = '1' AND Ck = ? AND PID = ? AND Ph = ''",
+                    key);
+    }
+    // How the journal's newest row of a store's product's stock says it changed.
+    QString journalled(const QString& store, const QString& product)
+    {
+        return owner("SELECT UploadType FROM T_UploadData WHERE RegID = '1' AND TableName = 't_store' AND DataID = "
+                     "(SELECT MIN(IID) FROM T_Store WHERE RegID = '1' AND Ck = ? AND PID = ? AND COALESCE(Ph, '') = "
+                     "'') ORDER BY IID DESC LIMIT 1",
+                     {store, product});
     }
     // The line's product code typed into the cell and entered, as a user
     // fills a line.
@@ -201,12 +244,7 @@ private slots:
     // order's lines and the part's stock.
     void processingSave()
     {
-        // The demo was made under the machine's clock, months after the
-        // fixed one: the customers' figures it kept at those later month
-        // starts are none a shop holds on the day of its orders.
-        QVERIFY(postest::run(demo->owner, "DELETE FROM T_PartnerKept WHERE KeptDate > ?",
-                             {Value(QDateTime(QDate(2026, 3, 2), QTime(17, 30)))})
-                && demo->owner.commit() == 0);
+        QVERIFY(dropLaterKept());
         QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
         auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
         QVERIFY(list && list->dw_bill->rowCount() > 0);
@@ -309,6 +347,7 @@ private slots:
     // 送货单开单: a new note of one line for a customer of the shop, Ctrl+S.
     void deliveryNoteSave()
     {
+        QVERIFY(dropLaterKept());
         QVERIFY(clickDesk(frame, QStringLiteral("销售管理"), QStringLiteral("w_bill_edit")));
         auto* w = clienttest::openWindow<w_bill_edit>("w_bill_edit");
         QVERIFY(w);
@@ -331,11 +370,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         settle();
         QCOMPARE(dialogs->messages().texts(), QStringList());
-        // Not yet: its stock is recounted, its journal and log rows keyed,
-        // each in trips of their own.
-        const bool within = lockedWithin(QStringLiteral("送货单开单 保存"));
-        QEXPECT_FAIL("", "a delivery note's save is not yet planned into few trips", Continue);
-        QVERIFY(within);
+        QVERIFY(lockedWithin(QStringLiteral("送货单开单 保存")));
         QCOMPARE(owner("SELECT d.ProductID, d.Amount, d.Price FROM T_BillDetail d JOIN T_Bill b ON b.RegID = d.RegID "
                        "AND b.BillNO = d.BillNO WHERE b.RegID = '1' AND b.CustID = 'V0002' AND b.IsPos = 0 ORDER BY "
                        "b.IID DESC LIMIT 1"),
@@ -344,6 +379,146 @@ private slots:
             owner("SELECT COALESCE(SellMoney, 0) FROM T_Customer WHERE RegID = '1' AND CustID = 'V0002'").toDouble(),
             owed.toDouble() + 14);
         w->markUnchanged();
+        // What the save wrote is what a recount from the lines writes.
+        const QString ck = owner("SELECT Ck FROM T_Bill WHERE RegID = '1' AND CustID = 'V0002' AND IsPos = 0 ORDER BY "
+                                 "IID DESC LIMIT 1");
+        QCOMPARE(journalled(ck, QStringLiteral("1003")), QStringLiteral("update"));
+        const QString stored = recorded(ck, QStringLiteral("1003"));
+        QVERIFY(f_store(ck, QStringLiteral("1003"), QString()));
+        QCOMPARE(recorded(ck, QStringLiteral("1003")), stored);
+        const QString totals = "SELECT SellNum, SellMoney, PayMoney, AccMoney FROM T_Customer WHERE RegID = '1' AND "
+                               "CustID = 'V0002'";
+        const QString kept = owner(totals);
+        QVERIFY(rt::callGlobalFunction(QStringLiteral("f_custacc"), {QStringLiteral("V0002")}).toBool());
+        QCOMPARE(owner(totals), kept);
+    }
+
+    // A note the store's stock cannot cover (option 47 否): the save's own
+    // text shown, nothing stored, the unit within its trips.
+    void deliveryNoteRefused()
+    {
+        QVERIFY(postest::run(demo->owner, "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'")
+                && demo->owner.commit() == 0);
+        QVERIFY(clickDesk(frame, QStringLiteral("销售管理"), QStringLiteral("w_bill_edit")));
+        auto* w = clienttest::openWindow<w_bill_edit>("w_bill_edit");
+        QVERIFY(w);
+        settle();
+        const QString notes = owner("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'");
+        w->sle_cust->setText(QStringLiteral("V0002"));
+        w->sle_custname->setText(owner("SELECT CustName FROM T_Customer WHERE RegID = '1' AND CustID = 'V0002'"));
+        typeCode(w->dw_det, 1, QStringLiteral("1003"));
+        w->dw_det->setFocus();
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("amount"));
+        settle();
+        w->dw_det->setText(QStringLiteral("9000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        const QString ck = w->ddlb_ck->text().trimmed();
+        const QString before = stockIn(ck, QStringLiteral("1003"));
+        rt::sqlengine::takeLockedUnits();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        settle();
+        const QString name = owner("SELECT ProductName FROM T_Product WHERE RegID = '1' AND ProductID = '1003'");
+        QCOMPARE(dialogs->messages().texts(),
+                 QStringList{QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
+                                 .arg(name, rt::Decimal::parse(before).value_or(rt::Decimal(0)).toShortString())});
+        QVERIFY(lockedWithin(QStringLiteral("送货单开单 保存 库存不足")));
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'"), notes);
+        QCOMPARE(stockIn(ck, QStringLiteral("1003")), before);
+        w->markUnchanged();
+    }
+
+    // The other stock documents of the desk (库存管理 调拔单, 损溢单, 盘点单;
+    // 采购管理 进货单), each new with one line of a product the store holds
+    // (a transfer's to a store that holds it too): the stock moved, and
+    // what a recount from the lines finds.
+    void stockDocumentSaves_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("moved"); // in the first store; a transfer's second gains it
+        QTest::newRow("调拔单") << "transfer" << -2;
+        QTest::newRow("损溢单 报损") << "loss" << -2;
+        QTest::newRow("盘点单") << "stocktaking" << 2;
+        QTest::newRow("进货单") << "purchase" << 2;
+    }
+    void stockDocumentSaves()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, moved);
+        QVERIFY(dropLaterKept());
+        const QString held = owner("SELECT PID, Ck FROM T_Store WHERE RegID = '1' AND COALESCE(Ph, '') = '' GROUP BY "
+                                   "PID, Ck HAVING SUM(Amount) >= 4 ORDER BY PID, Ck LIMIT 1");
+        QVERIFY2(!held.isEmpty(), "the demo's shop holds no stock");
+        const QString pid = held.section(u'|', 0, 0), ck = held.section(u'|', 1, 1), to = QStringLiteral("二号库");
+        const QString layout = kind == u"transfer" ? "dw_bill_db_det"
+            : kind == u"loss"                      ? "dw_bill_sy_det"
+            : kind == u"stocktaking"               ? "dw_bill_pd_det"
+                                                   : "dw_bill_in_det";
+        rt::DataStore lines;
+        QCOMPARE(lines.setDataObject(layout), 1);
+        const int r = lines.insertRow(0);
+        lines.setItem(r, QStringLiteral("productid"), pid);
+        lines.setItem(r, QStringLiteral("productname"),
+                      owner("SELECT ProductName FROM T_Product WHERE RegID = '1' AND ProductID = ?", {pid}));
+        lines.setItem(r, QStringLiteral("amount"), Value(rt::Decimal(2)));
+        lines.setItem(r, QStringLiteral("price"), Value(rt::Decimal(3)));
+        lines.setItem(r, QStringLiteral("billmoney"), Value(rt::Decimal(6)));
+        bizcore::StockDocument d;
+        d.ck = ck;
+        d.second = kind == u"transfer" ? to : kind == u"loss" ? QStringLiteral("报损") : QString();
+        d.sendDate = rt::now().date();
+        d.year = d.sendDate.year();
+        d.month = d.sendDate.month();
+        d.now = rt::now();
+        d.lines = &lines;
+        const bizcore::StockKind& k = kind == u"transfer" ? bizcore::StockKind::transfer()
+            : kind == u"loss"                             ? bizcore::StockKind::loss()
+                                                          : bizcore::StockKind::stocktaking();
+        // The receiving store's first transfer makes its stock row, in
+        // trips of its own; the next is the one measured.
+        if (kind == u"transfer") {
+            const bizcore::StoreOutcome first = bizcore::saveStockDocument(k, d);
+            QVERIFY2(first.ok, qPrintable(first.message));
+        }
+        // The demo's stock rows as a recount from its lines finds them (a
+        // recount of a key without lines would add it a row of nothing).
+        const QStringList stores = kind == u"transfer" ? QStringList{ck, to} : QStringList{ck};
+        for (const QString& store : stores)
+            QVERIFY(f_store(store, pid, QString()));
+        const double from = stockIn(ck, pid).toDouble(), into = stockIn(to, pid).toDouble();
+        rt::sqlengine::takeLockedUnits();
+        bizcore::StoreOutcome o;
+        if (kind == u"purchase") {
+            bizcore::purchase::PurchaseHead h;
+            h.date = rt::now().date();
+            h.suppName = QStringLiteral("锁内供应商"); // typed by name: a code of the clock
+            h.ck = ck;
+            o = bizcore::purchase::savePurchase(h, lines, {}, rt::now());
+        } else {
+            o = bizcore::saveStockDocument(k, d);
+        }
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QVERIFY(lockedWithin(QString::fromUtf8(QTest::currentDataTag())));
+        QCOMPARE(stockIn(ck, pid).toDouble(), from + moved);
+        QCOMPARE(stockIn(to, pid).toDouble(), kind == u"transfer" ? into + 2 : into);
+        QCOMPARE(journalled(ck, pid), QStringLiteral("update"));
+        for (const QString& store : stores) {
+            const QString stored = recorded(store, pid);
+            QVERIFY(f_store(store, pid, QString()));
+            QCOMPARE(recorded(store, pid), stored);
+        }
+        if (kind == u"purchase") {
+            const QString totals =
+                "SELECT SellNum, SellMoney, PayMoney, AccMoney FROM T_Supplier WHERE RegID = '1' AND "
+                "SuppID = ?";
+            const QString supplier = owner("SELECT SuppID FROM T_Supplier WHERE RegID = '1' AND SuppName = ?",
+                                           {QStringLiteral("锁内供应商")});
+            QCOMPARE(owner(totals, {supplier}), QStringLiteral("1|6|0|6"));
+            const QString kept = owner(totals, {supplier});
+            QVERIFY(rt::callGlobalFunction(QStringLiteral("f_suppacc"), {supplier}).toBool());
+            QCOMPARE(owner(totals, {supplier}), kept);
+        }
     }
 };
 

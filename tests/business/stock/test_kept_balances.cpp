@@ -86,10 +86,17 @@ public:
         return now.addDays(-qint64(rng.bounded(1, 150))).addSecs(-qint64(rng.bounded(0, 3600)));
     }
 
-    // Writes the document's lines dated `when`, noting their keys.
-    bool writeLines(const Doc& d, const Value& when, RecalcSet& r)
+    // Writes the document's lines dated `when`, noting their keys; with
+    // plan, their stock read ahead first, as a new document's save does.
+    bool writeLines(const Doc& d, const Value& when, RecalcSet& r, bool plan = false)
     {
         const Kind& k = kKinds[d.kind];
+        const bool transfer = k.kind == DocKind::Transfer;
+        struct Line {
+            QString ck, drck, pid, ph;
+            rt::Decimal amount;
+        };
+        QList<Line> lines;
         const int n = int(rng.bounded(1, 5));
         for (int i = 0; i < n; ++i) {
             const QString ck = kStores.at(int(rng.bounded(kStores.size())));
@@ -101,20 +108,42 @@ public:
             QString ph = kProducts.indexOf(pid) < 2 ? QString() : kBatches.at(int(rng.bounded(kBatches.size())));
             if (rng.bounded(4) == 0)
                 ph = ph.toUpper();
-            const rt::Decimal amount = rt::Decimal::fromParts(rng.bounded(-2000, 90000), 3);
-            const bool transfer = k.kind == DocKind::Transfer;
+            lines.append({ck, drck, pid, ph, rt::Decimal::fromParts(rng.bounded(-2000, 90000), 3)});
+        }
+        if (plan) {
+            QList<bizcore::detail::StockChange> keys;
+            QSet<QString> seen;
+            auto want = [&](const QString& ck, const QString& pid, const QString& ph, bool existingOnly) {
+                if (!seen.contains(ck + u'|' + pid + u'|' + ph.toLower())) {
+                    seen.insert(ck + u'|' + pid + u'|' + ph.toLower());
+                    keys.append({ck, pid, ph, QDateTime(), existingOnly});
+                }
+            };
+            for (const Line& l : std::as_const(lines))
+                for (const QString& store : transfer ? QStringList{l.ck, l.drck} : QStringList{l.ck}) {
+                    want(store, l.pid, l.ph, false);
+                    if (!l.ph.isEmpty())
+                        want(store, l.pid, QString(), true);
+                }
+            const bizcore::detail::StockPlan read = bizcore::detail::plannedStockRead(rt::sqlca(), keys);
+            rt::RowSet answer;
+            if (read.sql.isEmpty() || rt::sqlca().select(read.sql, read.params, answer) != 0)
+                return false;
+            r.planStock(read, answer, 0);
+        }
+        for (const Line& l : std::as_const(lines)) {
             const QString sql = QStringLiteral("INSERT INTO %1 (IID, BillNO, NDate, ProductID, Ck, Ph, Amount%2) "
                                                "VALUES (?, ?, ?, ?, ?, ?, ?%3)")
                                     .arg(QLatin1String(k.lines), transfer ? QStringLiteral(", Drck") : QString(),
                                          transfer ? QStringLiteral(", ?") : QString());
-            QList<Value> params{++lineKey, d.billNo, when, pid, ck, ph, amount};
+            QList<Value> params{++lineKey, d.billNo, when, l.pid, l.ck, l.ph, l.amount};
             if (transfer)
-                params << drck;
+                params << l.drck;
             if (rt::sqlca().execute(sql, params) != 0)
                 return false;
-            r.addStock(ck, pid, ph, when);
+            r.addStock(l.ck, l.pid, l.ph, when);
             if (transfer)
-                r.addStock(drck, pid, ph, when);
+                r.addStock(l.drck, l.pid, l.ph, when);
         }
         return true;
     }
@@ -190,7 +219,10 @@ public:
             Doc d{int(rng.bounded(kKindCount)), QStringLiteral("K%1").arg(++serial)};
             what = QStringLiteral("new %1").arg(d.billNo);
             const Value when = date();
-            ok = writeHead(d, when, r, true) && (!kKinds[d.kind].lines || writeLines(d, when, r));
+            // About half of them plan their stock ahead; those not of
+            // this month, or of keys without a stock row, fall back.
+            ok = writeHead(d, when, r, true)
+                && (!kKinds[d.kind].lines || writeLines(d, when, r, planPick.bounded(2) == 0));
             docs.append(d);
         } else {
             const int at = int(rng.bounded(docs.size()));
@@ -383,6 +415,117 @@ private Q_SLOTS:
         const QStringList totals = rows(kPartnerTotals);
         QVERIFY(recountPartners());
         QCOMPARE(rows(kPartnerTotals), totals);
+    }
+
+    // Stock planned before a change of this month is written: the same
+    // stock rows, kept balances and journal as the rebuild that reads the
+    // change back, from each state of the kept balances and the stock rows
+    // (one, one per colour and size, two of one colour and size, a batch's
+    // with its store-level row, a key left with nothing); a key without a
+    // row, or with a balance kept after the month's start, is the rebuild's.
+    void plannedStockAgreesWithTheRebuild_data()
+    {
+        QTest::addColumn<QString>("keptAt"); // when the balances were kept; empty: never
+        QTest::addColumn<QString>("stockRows");
+        QTest::addColumn<int>("taken"); // by the change, of the 18 held
+        QTest::addColumn<bool>("held");
+        QTest::newRow("none kept") << QString() << "one" << 3 << true;
+        QTest::newRow("kept months back") << "2025-04-10"
+                                          << "one" << 3 << true;
+        QTest::newRow("kept this month") << "2025-06-05"
+                                         << "one" << 3 << true;
+        QTest::newRow("kept after this month") << "2025-07-02"
+                                               << "one" << 3 << false;
+        QTest::newRow("colours and sizes") << "2025-04-10"
+                                           << "variants" << 3 << true;
+        QTest::newRow("one colour and size twice") << "2025-06-05"
+                                                   << "twice" << 3 << true;
+        QTest::newRow("a batch and its store") << "2025-04-10"
+                                               << "batch" << 3 << true;
+        QTest::newRow("left with nothing") << "2025-04-10"
+                                           << "one" << 18 << true;
+        QTest::newRow("colours left with nothing") << "2025-04-10"
+                                                   << "variants" << 18 << true;
+        QTest::newRow("no stock row") << "2025-04-10"
+                                      << "none" << 3 << false;
+    }
+    void plannedStockAgreesWithTheRebuild()
+    {
+        QFETCH(QString, keptAt);
+        QFETCH(QString, stockRows);
+        QFETCH(int, taken);
+        QFETCH(bool, held);
+        using bizcore::detail::StockChange;
+        rt::FixedClock clock(QDateTime(QDate(2025, 6, 10), QTime(9, 0)));
+        QVERIFY(m_fx.setUp());
+        const QString ph = stockRows == u"batch" ? QStringLiteral("B1") : QString();
+        // 18 in all: lines of two colours and sizes over the months, one undated.
+        QVERIFY(stocktest::run(
+            QStringLiteral(
+                "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Ys, Size, Amount) VALUES "
+                "(1, 'I1', '2025-01-15 10:00:00', 'P1', 'A', '%1', '红', 'M', 10), "
+                "(2, 'I1', '2025-03-15 10:00:00', 'P1', 'A', '%1', '蓝', 'L', 5), "
+                "(3, 'I2', '2025-06-02 10:00:00', 'P1', 'A', '%1', '红', 'M', 2), "
+                "(4, 'I3', NULL, 'P1', 'A', '%1', '红', 'M', 1)")
+                .arg(ph)));
+        if (stockRows == u"variants" || stockRows == u"twice")
+            QVERIFY(stocktest::run(
+                QStringLiteral(
+                    "INSERT INTO T_Store (IID, Ck, PID, Ys, Size, Amount) VALUES (1, 'A', 'P1', '红', 'M', 0), "
+                    "(2, 'A', 'P1', '%1', '%2', 0)")
+                    .arg(stockRows == u"twice" ? "红" : "蓝", stockRows == u"twice" ? "M" : "L")));
+        auto recount = [&] {
+            return stockRows == u"none" || (f_store("A", "P1", ph) && (ph.isEmpty() || f_store("A", "P1", "")));
+        };
+        if (keptAt.isEmpty()) {
+            QVERIFY(recount());
+            QVERIFY(stocktest::run("DELETE FROM T_StoreKept"));
+        } else {
+            rt::FixedClock then(QDateTime(QDate::fromString(keptAt, Qt::ISODate), QTime(9, 0)));
+            QVERIFY(recount());
+        }
+        QVERIFY(stocktest::run("DELETE FROM T_UploadData"));
+        auto recorded = [] {
+            return rows("SELECT IID, Ck, PID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, ''), Amount FROM "
+                        "T_Store ORDER BY IID")
+                + rows("SELECT Ck, PID, Ph, KeptDate, Amount FROM T_StoreKept ORDER BY Ck, PID, Ph, KeptDate")
+                + rows("SELECT TableName, UploadType, DataID FROM T_UploadData ORDER BY IID");
+        };
+        const QStringList before = recorded();
+        // The change: a note of this month taking `taken` of the blue.
+        const QDateTime when(QDate(2025, 6, 10), QTime(9, 0));
+        const QString change = QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, ProductID, Ck, Ph, Ys, "
+                                              "Size, Amount, IsCancel) VALUES (1, 'N1', '2025-06-10 09:00:00', "
+                                              "'P1', 'A', '%1', '蓝', 'L', %2, 0)")
+                                   .arg(ph)
+                                   .arg(taken);
+        QList<StockChange> keys{{"A", "P1", ph, when, false}};
+        if (!ph.isEmpty())
+            keys.append({"A", "P1", QString(), when, true});
+
+        QStringList planned;
+        {
+            const bizcore::detail::StockPlan plan = bizcore::detail::plannedStockRead(rt::sqlca(), keys);
+            QVERIFY(!plan.sql.isEmpty());
+            rt::RowSet answer;
+            QCOMPARE(rt::sqlca().select(plan.sql, plan.params, answer), 0);
+            rt::UnitOfWork unit;
+            QVERIFY(stocktest::run(change));
+            QList<StockChange> rest = keys;
+            QVERIFY(bizcore::detail::rebuildStocksPlanned(rt::sqlca(), plan, answer, rest, 0, 0));
+            QCOMPARE(rest.isEmpty(), held);
+            QVERIFY(bizcore::detail::rebuildStocks(rest, nullptr));
+            planned = recorded();
+        } // not committed: undone
+        QCOMPARE(recorded(), before);
+        {
+            rt::UnitOfWork unit;
+            QVERIFY(stocktest::run(change));
+            QVERIFY(bizcore::detail::rebuildStocks(keys, nullptr));
+            QVERIFY(unit.commit());
+        }
+        QCOMPARE(planned, recorded());
+        QVERIFY2(stocktest::keptBalancesWrong().isEmpty(), qPrintable(stocktest::keptBalancesWrong().join(u'\n')));
     }
 
     // A line dated before a kept balance takes it and those after it away;

@@ -1,0 +1,90 @@
+#pragma once
+
+// What the kept balances' rebuilds (kept_balances.cpp) share with the
+// stock planned ahead of a change (stock_plan.cpp).
+
+#include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+#include "runtime/sql/transaction.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <iterator>
+#include <utility>
+
+namespace bizcore::detail::kept {
+
+// The line tables that move stock, with the store column each moves and
+// its sign: a transfer's line adds to its target store and takes from its
+// source; a cancelled delivery line moves nothing.
+struct MovementArm {
+    const char* table;
+    const char* storeColumn;
+    const char* sign;
+    bool cancellable;
+    // `zero`: the value compared with, 0 or an expression worth 0.
+    QString notCancelled(const char* alias, const char* zero = "0") const
+    {
+        return cancellable
+            ? QStringLiteral(" AND COALESCE(%1IsCancel, 0) = %2").arg(QLatin1String(alias), QLatin1String(zero))
+            : QString();
+    }
+};
+inline constexpr MovementArm kMovementArms[] = {
+    {"T_BillInDetail", "Ck", "", false},
+    {"T_BillDetail", "Ck", "-", true},
+    {"T_BillDbDetail", "DrCk", "", false},
+    {"T_BillDbDetail", "Ck", "-", false},
+    {"T_BillSyDetail", "Ck", "", false},
+    {"T_BillPdDetail", "Ck", "", false},
+    // The parts a repair order takes: its saves move them out of the store
+    // as they are saved, so a recount that left them out would put them back.
+    {"T_BillWxDetail", "Ck", "-", false},
+};
+inline constexpr int kArmCount = int(std::size(kMovementArms));
+
+// Keys of a set per statement: well inside either engine's bound values.
+inline constexpr int kSetChunk = 200;
+
+// What a kept table holds: the key's columns, the figures' columns and the
+// decimal places each figure keeps.
+struct KeptShape {
+    QString table;
+    QStringList keyColumns;
+    QStringList figureColumns;
+    QList<int> scales;
+};
+
+QString text(const rt::Value& v);
+
+// The key's movements (by month or summed), from a date on or all of them.
+QString buildMovements(bool batch, const QString& from, bool months);
+// The key's movements of every colour and size.
+QString variantMovementsSql(rt::Transaction& t, bool batch);
+// The kept rows to write and the totals from a base and its months since.
+void planKept(const QDate& current, const QDateTime& base, const QMap<QDate, QList<rt::Decimal>>& months,
+              QList<rt::Decimal>& totals, QList<std::pair<QDate, QList<rt::Decimal>>>& writes);
+QDateTime keptDate(const rt::Value& v);
+// One row of movements summed by month into its month, or into sums.
+void addMonthRow(const KeptShape& shape, const rt::RowSet& rows, int r, int at, QList<rt::Decimal>& sums,
+                 QMap<QDate, QList<rt::Decimal>>& months);
+
+// A statement's text that follows from a few counts, which a save
+// builds for every change: made once per thread and count.
+template <typename Key, typename Make> QString keptText(QHash<Key, QString>& texts, const Key& key, const Make& make)
+{
+    auto it = texts.constFind(key);
+    if (it != texts.cend())
+        return *it;
+    if (texts.size() >= 256)
+        texts.clear();
+    return *texts.insert(key, make());
+}
+
+} // namespace bizcore::detail::kept

@@ -1,0 +1,294 @@
+// The stock of a change's keys planned ahead: read in the change's first
+// round trip, written with its commit (detail::plannedStockRead).
+
+#include "business/stock/kept_balances.h"
+#include "business/stock/kept_balances_p.h"
+#include "business/stock/writer_p.h"
+
+#include "common/keys.h"
+#include "common/shop_scope.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
+
+#include <QHash>
+#include <QMap>
+
+using rt::Decimal;
+using rt::Value;
+
+namespace bizcore::detail {
+
+using namespace kept;
+
+namespace {
+
+const KeptShape& stockShape()
+{
+    static const KeptShape shape{keptStockTable,
+                                 {QStringLiteral("PID"), QStringLiteral("Ck"), QStringLiteral("Ph")},
+                                 {QStringLiteral("Amount")},
+                                 {6}};
+    return shape;
+}
+
+QString stockKeyId(const Value& ck, const Value& pid, const QString& ph)
+{
+    return text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + ph.toLower();
+}
+
+// The plan's read for count keys: rows led by 0 (n, the latest kept date's
+// amount, that date, the first stock row negated when there are several),
+// then rows led by 1 (n, year, month, quantity) of the movements since the
+// latest kept date (all of them without one) before the month's start.
+// Parameters: the keys' (product, store, batch), then the month's start
+// twice per kind of line.
+QString stockPlanSqlText(int count)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("(%1, CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT))").arg(i);
+    QStringList arms;
+    for (const MovementArm& a : kMovementArms)
+        arms << QStringLiteral("SELECT l.n AS n, year(d.NDate) AS y, month(d.NDate) AS m, %1d.Amount AS a FROM l "
+                               "CROSS JOIN %2 d WHERE d.ProductID = l.pid AND d.%3 = l.ck AND (l.ph = '' OR d.Ph = "
+                               "l.ph) AND ((l.d IS NULL AND (d.NDate IS NULL OR d.NDate < ?)) OR (d.NDate >= l.d AND "
+                               "d.NDate < ?))%4")
+                    .arg(QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
+                         a.notCancelled("d.", "0 * l.n"));
+    const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = l.pid AND s.Ck = l.ck AND s.Ph = l.ph");
+    return QStringLiteral("WITH k(n, pid, ck, ph) AS NOT MATERIALIZED (VALUES ") + rows.join(QStringLiteral(", "))
+        + QStringLiteral("), l AS (SELECT k.n, k.pid, k.ck, k.ph, (SELECT MAX(s.KeptDate) FROM T_StoreKept s WHERE "
+                         "s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph) AS d FROM k) SELECT 0, l.n, NULL, NULL, "
+                         "(SELECT s.Amount")
+        + ofKey
+        + QStringLiteral(" AND s.KeptDate = l.d), l.d, (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
+                         "MIN(st.IID) END FROM T_Store st WHERE st.Ck = l.ck AND st.PID = l.pid AND (st.Ph = l.ph OR "
+                         "(st.Ph IS NULL AND l.ph = ''))) FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), NULL, "
+                         "NULL FROM (")
+        + arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
+}
+
+QString stockPlanSql(int count)
+{
+    thread_local QHash<int, QString> texts;
+    return keptText(texts, count, [&] { return stockPlanSqlText(count); });
+}
+
+// The key's quantity as the update of its stock row runs: the kept figure
+// at the month's start and the movements since. Parameters: the figure,
+// then per kind of line product, store, (batch), the month's start.
+const QString& plannedAmountSql(bool batch)
+{
+    auto build = [](bool withBatch) {
+        const QString sums = buildMovements(withBatch, QStringLiteral("?"), false);
+        return QStringLiteral("ROUND(CAST(? AS DECIMAL(18,6)) + COALESCE((SELECT SUM(a)")
+            + sums.mid(sums.indexOf(QStringLiteral(" FROM ("))) + QStringLiteral("), 0), 6)");
+    };
+    static const QString forms[2] = {build(false), build(true)};
+    return forms[batch ? 1 : 0];
+}
+
+// A planned key's rows: store, product, batch twice.
+QString plannedKeyWhere(const char* alias = "")
+{
+    return QStringLiteral(
+               " WHERE %1Ck = CAST(? AS TEXT) AND %1PID = CAST(? AS CITEXT) AND (%1Ph = CAST(? AS CITEXT) OR "
+               "(%1Ph IS NULL AND CAST(? AS TEXT) = ''))")
+        .arg(QLatin1String(alias));
+}
+
+// The amount of each of a key's several rows, as writeStockRows gives it:
+// all the key's quantity in each where they are of one colour and size;
+// else the first row of each other colour and size its own lines, the
+// lowest row what the quantity leaves, any other row nothing. Parameters:
+// the key (plannedKeyWhere's), per kind of line product, store, (batch),
+// then plannedAmountSql's twice.
+QString plannedVariantsSql(rt::Transaction& t, bool batch)
+{
+    return QStringLiteral("(WITH rs AS (SELECT IID, COALESCE(Ys, '') AS y, COALESCE(Size, '') AS z FROM T_Store")
+        + plannedKeyWhere()
+        + QStringLiteral("), fv AS (SELECT IID, y, z FROM rs ORDER BY IID LIMIT 1), own AS (SELECT MIN(rs.IID) AS iid, "
+                         "rs.y AS y, rs.z AS z FROM rs CROSS JOIN fv WHERE rs.y <> fv.y OR rs.z <> fv.z GROUP BY rs.y, "
+                         "rs.z), mv(y, z, a) AS (")
+        + variantMovementsSql(t, batch)
+        + QStringLiteral("), oa AS (SELECT own.iid AS iid, COALESCE((SELECT SUM(mv.a) FROM mv WHERE mv.y = own.y AND "
+                         "mv.z = own.z), 0) AS a FROM own) SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM own) THEN ")
+        + plannedAmountSql(batch) + QStringLiteral(" WHEN T_Store.IID = (SELECT IID FROM fv) THEN ")
+        + plannedAmountSql(batch)
+        + QStringLiteral(" - COALESCE((SELECT SUM(a) FROM oa), 0) ELSE COALESCE((SELECT a FROM oa WHERE oa.iid = "
+                         "T_Store.IID), 0) END)");
+}
+
+} // namespace
+
+StockPlan plannedStockRead(rt::Transaction& t, const QList<StockChange>& keys)
+{
+    StockPlan plan;
+    if (!t.hasAddedTable(keptStockTable) || keys.isEmpty() || keys.size() > kSetChunk)
+        return plan;
+    plan.keys = keys;
+    plan.month = monthStart(rt::now()).date();
+    plan.sql = stockPlanSql(int(keys.size()));
+    for (const StockChange& k : keys)
+        plan.params << k.pid << k.ck << Value(k.ph);
+    const QDateTime start(plan.month, QTime(0, 0));
+    for (int arm = 0; arm < kArmCount; ++arm)
+        plan.params << start << start;
+    return plan;
+}
+
+bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::RowSet& answer, QList<StockChange>& keys,
+                          qint64 journalKey, int laterStep)
+{
+    const QDate month = monthStart(rt::now()).date();
+    if (plan.sql.isEmpty() || plan.month != month)
+        return true;
+    const int count = int(plan.keys.size());
+    QList<QDateTime> base(count);
+    QList<Decimal> sums(count, Decimal(0));
+    QList<qint64> rows(count, 0);
+    QList<bool> several(count, false), read(count, false);
+    QList<QMap<QDate, QList<Decimal>>> months(count);
+    const KeptShape& shape = stockShape();
+    for (int r = 1; r <= answer.rowCount(); ++r) {
+        const int n = int(answer.value(r, 2).toLong()) - 1;
+        if (n < 0 || n >= count)
+            return true; // not the plan's answer: rebuilt as without one
+        if (answer.value(r, 1).toLong() != 0) {
+            QList<Decimal> undated;
+            addMonthRow(shape, answer, r, 3, undated, months[n]);
+            if (!undated.isEmpty())
+                sums[n] += undated.first();
+            continue;
+        }
+        read[n] = true;
+        base[n] = answer.value(r, 6).isNull() ? QDateTime() : keptDate(answer.value(r, 6));
+        if (base.at(n).isValid())
+            sums[n] += exactSum(answer.value(r, 5), 6);
+        const qint64 row = answer.value(r, 7).toLong();
+        rows[n] = row < 0 ? -row : row;
+        several[n] = row < 0;
+    }
+    QHash<QString, int> planned;
+    for (int n = 0; n < count; ++n)
+        planned.insert(stockKeyId(plan.keys.at(n).ck, plan.keys.at(n).pid, plan.keys.at(n).ph), n);
+    // A product's keys of a store (its batches and their store-level key)
+    // go one way together: a key the rebuild voids another's kept rows for.
+    QHash<QString, bool> holds;
+    QList<int> at(keys.size(), -1);
+    for (int i = 0; i < keys.size(); ++i) {
+        const StockChange& k = keys.at(i);
+        const QString product = text(k.ck) + QChar(0) + text(k.pid).toLower();
+        const auto it = planned.constFind(stockKeyId(k.ck, k.pid, k.ph));
+        const int n = it == planned.cend() ? -1 : it.value();
+        at[i] = n;
+        const bool held = n >= 0 && read.at(n) && k.changedFrom.isValid() && k.changedFrom.date() >= month
+            && (!base.at(n).isValid() || base.at(n).date() <= month) && (rows.at(n) > 0 || k.existingOnly);
+        holds[product] = holds.value(product, true) && held;
+    }
+    const brix::ShopScope shop = brix::shopScope(t);
+    const QDateTime start(month, QTime(0, 0));
+    auto run = [&](const QString& sql, const QList<Value>& params) {
+        return (laterStep > 0 ? t.executeLater(sql, params, laterStep) : t.execute(sql, params)) != -1;
+    };
+    QStringList marks;
+    QList<Value> keptParams;
+    QList<std::pair<qint64, StockChange>> journal;
+    QList<StockChange> rest;
+    for (int i = 0; i < keys.size(); ++i) {
+        const StockChange& k = keys.at(i);
+        if (!holds.value(text(k.ck) + QChar(0) + text(k.pid).toLower())) {
+            rest.append(k);
+            continue;
+        }
+        const int n = at.at(i);
+        QList<Decimal> totals{sums.at(n)};
+        QList<std::pair<QDate, QList<Decimal>>> writes;
+        planKept(month, base.at(n), months.at(n), totals, writes);
+        for (const auto& [date, figures] : writes) {
+            marks << (shop.active ? QStringLiteral("(CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT), ?, "
+                                                   "CAST(? AS DECIMAL(18,6)), ?)")
+                                  : QStringLiteral("(CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT), ?, "
+                                                   "CAST(? AS DECIMAL(18,6)))"));
+            keptParams << k.pid << k.ck << Value(k.ph) << QDateTime(date, QTime(0, 0)) << figures.first();
+            shop.bind(keptParams);
+        }
+        if (rows.at(n) <= 0)
+            continue;
+        // The key's row by its key; a key of several rows as writeStockRows
+        // writes them, the server summing each colour and size's lines.
+        const bool batch = !k.ph.isEmpty();
+        QList<Value> amount{totals.first()};
+        for (int arm = 0; arm < kArmCount; ++arm) {
+            amount << k.pid << k.ck;
+            if (batch)
+                amount << Value(k.ph);
+            amount << start;
+        }
+        const QList<Value> key{k.ck, k.pid, Value(k.ph), Value(k.ph)};
+        if (several.at(n)) {
+            QList<Value> variants;
+            for (int arm = 0; arm < kArmCount; ++arm) {
+                variants << k.pid << k.ck;
+                if (batch)
+                    variants << Value(k.ph);
+            }
+            if (!run(QStringLiteral("UPDATE T_Store SET Amount = ") + plannedVariantsSql(t, batch) + plannedKeyWhere(),
+                     key + variants + amount + amount + key))
+                return false;
+        } else if (!run(QStringLiteral("UPDATE T_Store SET Amount = ") + plannedAmountSql(batch)
+                            + QStringLiteral(" WHERE IID = CAST(? AS BIGINT)"),
+                        amount + QList<Value>{Value(rows.at(n))})) {
+            return false;
+        }
+        // Only a key of nothing leaves rows to delete (its rows then sum to
+        // nothing): a colour or size of nothing keeps its row meanwhile.
+        if (!run(QStringLiteral("DELETE FROM T_Store") + plannedKeyWhere()
+                     + QStringLiteral(" AND Amount = 0 AND (SELECT SUM(s.Amount) FROM T_Store s")
+                     + plannedKeyWhere("s.") + QStringLiteral(") = 0"),
+                 key + key))
+            return false;
+        journal << std::pair{rows.at(n), k};
+    }
+    if (!marks.isEmpty()
+        && !run(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) VALUES ")
+                        .arg(shop.active ? QStringLiteral(", RegID") : QString())
+                    + marks.join(QStringLiteral(", ")),
+                keptParams))
+        return false;
+    if (!journal.isEmpty()) {
+        // Deleted where the key holds nothing, else updated: as rebuildStocks journals them.
+        const qint64 first = journalKey > 0 && journal.size() <= plan.keys.size()
+            ? journalKey
+            : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
+        if (first <= 0)
+            return false;
+        QStringList values;
+        QList<Value> params;
+        for (qsizetype i = 0; i < journal.size(); ++i) {
+            values << QStringLiteral("(%1, CAST(? AS BIGINT), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))")
+                          .arg(i + 1);
+            const StockChange& k = journal.at(i).second;
+            params << Value(journal.at(i).first) << k.ck << k.pid << Value(k.ph);
+        }
+        params << Value(first - 1);
+        shop.bind(params);
+        const QString sql =
+            QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, d, ck, pid, ph) "
+                           "AS (VALUES ")
+                .arg(shop.active ? QStringLiteral(", RegID") : QString())
+            + values.join(QStringLiteral(", "))
+            + QStringLiteral(") SELECT m.k + v.n, 't_store', CASE WHEN COALESCE((SELECT SUM(s.Amount) FROM T_Store s "
+                             "WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR (s.Ph IS NULL AND v.ph = ''))), "
+                             "0) = 0 THEN 'delete' ELSE 'update' END, v.d%1 FROM (SELECT CAST(? AS BIGINT) AS k%2) m "
+                             "CROSS JOIN v ORDER BY v.n")
+                  .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
+                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
+        if (!run(sql, params))
+            return false;
+    }
+    keys = rest;
+    return true;
+}
+
+} // namespace bizcore::detail
