@@ -392,6 +392,8 @@ rt::Transaction::Query RepairStore::removalLinesRead(const Value& iid, const bri
 {
     QList<Value> params;
     shop.bind(params);
+    for (int i = 0; i < 6; ++i)
+        params << QString();
     shop.bind(params);
     params << iid;
     shop.bind(params);
@@ -401,8 +403,9 @@ rt::Transaction::Query RepairStore::removalLinesRead(const Value& iid, const bri
     return {QStringLiteral("SELECT d.Ck, d.ProductID, d.Ys, d.Size, d.Ph, d.Amount, CASE WHEN EXISTS (SELECT 1 FROM "
                            "T_Product p WHERE p.ProductID = CAST(TRIM(d.ProductID) AS CITEXT)%1) THEN 1 ELSE 0 END, "
                            "(SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = d.Ck AND s.PID = d.ProductID AND "
-                           "COALESCE(s.Ys, '') = COALESCE(d.Ys, '') AND COALESCE(s.Size, '') = COALESCE(d.Size, '') "
-                           "AND COALESCE(s.Ph, '') = COALESCE(d.Ph, '')%2) FROM T_BillWxDetail d WHERE d.BillNO = "
+                           "COALESCE(s.Ys, CAST(? AS TEXT)) = COALESCE(d.Ys, CAST(? AS TEXT)) AND COALESCE(s.Size, CAST(? "
+                           "AS TEXT)) = COALESCE(d.Size, CAST(? AS TEXT)) AND COALESCE(s.Ph, CAST(? AS CITEXT)) = "
+                           "COALESCE(d.Ph, CAST(? AS CITEXT))%2) FROM T_BillWxDetail d WHERE d.BillNO = "
                            "(SELECT h.BillNO FROM T_Bill_Wx h WHERE h.IID = ?%3)%4")
                 .arg(shop.andCond(QStringLiteral("p")), shop.andCond(QStringLiteral("s")),
                      shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("d"))),
