@@ -266,6 +266,9 @@ private slots:
                                     "ORDER BY h.IID LIMIT 1");
         const QString iid = order.section(u'|', 0, 0), showNo = order.section(u'|', 1, 1), ck = order.section(u'|', 2);
         QVERIFY(!iid.isEmpty());
+        const QString parts = owner("SELECT SUM(d.Amount) FROM T_BillWxDetail d JOIN T_Bill_Wx h ON h.RegID = d.RegID "
+                                    "AND h.BillNO = d.BillNO WHERE h.RegID = '1' AND h.IID = ? AND d.ProductID = '1003'",
+                                    {iid});
         QVERIFY(postest::run(demo->owner,
                              "INSERT INTO T_BillOutPay (IID, BillNO, PayMoney, PayFlag, RegID) VALUES (987654, ?, 5, 0, "
                              "'1')",
@@ -299,7 +302,8 @@ private slots:
                  QStringLiteral("0"));
         QCOMPARE(owner("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND BillNO = ?", {showNo}),
                  QStringLiteral("0"));
-        QCOMPARE(stock(QStringLiteral("1003")).toDouble(), before.toDouble() + 1);
+        QVERIFY(parts.toDouble() > 0);
+        QCOMPARE(stock(QStringLiteral("1003")).toDouble(), before.toDouble() + parts.toDouble());
         QCOMPARE(owner("SELECT COUNT(*) FROM T_StoreKept WHERE RegID = '1' AND PID = '1003' AND Ck = ?", {ck}),
                  QStringLiteral("0"));
         // The list shows the page without it.
