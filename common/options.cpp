@@ -90,10 +90,15 @@ int refuseLog()
 
 } // namespace
 
-QString f_getoption(const rt::Value& ls_iid)
-{
-    return optionBy(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), ls_iid);
-}
+namespace {
+
+const QString kOption = QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?");
+
+} // namespace
+
+QString f_getoption(const rt::Value& ls_iid) { return optionBy(kOption, ls_iid); }
+
+void optionAhead(rt::ReadAhead& ahead, const rt::Value& ls_iid) { ahead.add(kOption, {ls_iid}); }
 
 QString f_getcs(const rt::Value& ls_cs) { return f_getoption(ls_cs); }
 

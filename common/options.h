@@ -8,8 +8,9 @@
 #include <QStringList>
 
 namespace rt {
+class ReadAhead;
 class RowSet;
-}
+} // namespace rt
 
 // Options, the right test, the operation log and the clock, on the one
 // connection sqlca(). Nothing is cached: every lookup and every right test is
@@ -18,6 +19,8 @@ class RowSet;
 // KeyData of the T_Sys_Option row whose IID is ls_iid, exactly as stored.
 // A missing row, a null value and a failed query all give "".
 QString f_getoption(const rt::Value& ls_iid);
+// Its read sent ahead with others: f_getoption of that id takes the answer.
+void optionAhead(rt::ReadAhead& ahead, const rt::Value& ls_iid);
 // The same lookup under the second name callers use.
 QString f_getcs(const rt::Value& ls_cs);
 // f_getoption of each id, read in one query: id -> KeyData, "" as above;

@@ -207,10 +207,16 @@ void DocumentList::ue_del()
         rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先选择要删除的单据！")));
         return;
     }
+    // The question's reads and the delete's in one round trip; the refresh
+    // that follows is read with the commit.
+    rt::ReadAhead ahead(rt::sqlca());
+    deleteReads(ticked, ahead);
+    ahead.send();
     if (rt::messageBox(gs_msgtitle, deleteQuestionFor(ticked), rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
         return;
     QString message;
     bool ok = true;
+    rt::ReadAhead refreshed(rt::sqlca());
     {
         rt::UnitOfWork unit(rt::sqlca());
         // Stock and totals of every ticked document rebuilt once, not per document.
@@ -228,9 +234,13 @@ void DocumentList::ue_del()
             message = batch.failureText().isEmpty() ? QStringLiteral("删除没有成功！") + batch.failure()
                                                     : batch.failureText();
         }
+        if (ok) {
+            refreshReads(refreshed);
+            refreshed.sendWithCommit();
+        }
         if (ok && !unit.commit()) {
             ok = false;
-            message = QStringLiteral("删除没有成功！") + rt::sqlca().sqlErrText();
+            message = commitFailed(rt::sqlca().sqlErrText());
         }
     } // a unit left without its commit is rolled back whole
     if (!ok) {

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace rt {
 class DataWindow;
+class ReadAhead;
 class DatePicker;
 class Menu;
 class PictureButton;
@@ -186,6 +187,8 @@ public:
     // Retrieves page ii_curpage of statement (ordered), cut by the database
     // with bound LIMIT and OFFSET from the rows countPages counted.
     int retrievePage(const ListStatement& statement, bool restoreRow);
+    // That page's read, sent ahead: retrievePage of the same page takes it.
+    void pageAhead(const ListStatement& statement, rt::ReadAhead& ahead);
     // Counts, then retrieves the last page, both in one round trip (the
     // page's offset the server's count of the same rows): ii_curpage the
     // last. False with the database's text in error when the count failed;
@@ -229,6 +232,8 @@ private:
     // The store's SELECT retrieved as a page: redraw off, the row kept by
     // position when restoreRow.
     int retrieveShownPage(bool restoreRow);
+    // The store's SELECT of page ii_curpage.
+    void setPageSelect(const ListStatement& statement);
     void headerClicked(const QString& object);
     int keyEnter();
     void applyQuantityFormat();
@@ -288,6 +293,14 @@ protected:
     // Deletes the document of row inside the command's unit of work; false
     // on failure with the message to show ("" when one was shown already).
     virtual bool deleteDocument(int row, QString* message);
+    // The delete's reads of these rows, its question's among them, sent
+    // ahead in one round trip before the question.
+    virtual void deleteReads(const QList<int>&, rt::ReadAhead&) {}
+    // The reads of the refresh that follows a delete, sent with its commit.
+    virtual void refreshReads(rt::ReadAhead&) {}
+    // What a delete says when its unit did not commit (a write queued with
+    // the commit failed, or the commit itself).
+    virtual QString commitFailed(const QString& reason) const { return QStringLiteral("删除没有成功！") + reason; }
     // The menu's open-time changes (hidden buttons, captions).
     virtual void setUpMenu();
     // The captions of the window's controls through f_lang.

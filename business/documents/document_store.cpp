@@ -243,6 +243,11 @@ bool DeleteContext::refuse(const QString& message)
     return false;
 }
 
+bool DeleteContext::later(const QString& sql, const QList<Value>& params, int step, int expectRows)
+{
+    return db().executeLater(sql, params, step, expectRows) != -1;
+}
+
 DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec)) {}
 
 StoreOutcome DocumentStore::save(const StoredDocument& doc) const
@@ -1088,10 +1093,25 @@ StoreOutcome DocumentStore::removeKey(const Value& key) const
     return result;
 }
 
+void DocumentStore::removeAhead(rt::ReadAhead& ahead, const Value& key) const
+{
+    // The head's columns with it where this connection has not read them:
+    // its stamp is then known without a round trip of its own.
+    const QList<std::pair<QString, rt::Transaction::Query>> columns = db().columnReads({m_spec.headTable});
+    for (const auto& [table, read] : columns)
+        ahead.add(read.sql, read.params);
+    QStringList cols;
+    const rt::Transaction::Query q =
+        storedRead(m_spec, shopOf(m_spec), key, columns.isEmpty() ? hasStamp(m_spec.headTable) : true, false, cols);
+    ahead.add(q.sql, q.params);
+}
+
 bool DocumentStore::removeOnce(DeleteContext& c) const
 {
     const DocumentStoreSpec& s = m_spec;
     const Value key = s.textKeys ? Value(c.key) : Value(c.iid);
+    if (s.deleteTogether)
+        return removeTogether(c, key);
     if (!readStored(s, c.shop, key, c.storedRow))
         return false;
     c.billNo = text(c.storedValue(s.numberColumn));
@@ -1113,6 +1133,12 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     for (const auto& [table, column] : s.linkedByKey)
         if (removeRows(c.shop, table, column, key) == -1)
             return failedWith(s.deleteLinkedFailed);
+    return removedRest(c);
+}
+
+bool DocumentStore::removedRest(DeleteContext& c) const
+{
+    const DocumentStoreSpec& s = m_spec;
     // Inside a batch (a list deleting its ticked documents) the batch
     // rebuilds what every delete touched, once.
     if (s.rebuilds && c.batched) {
@@ -1134,6 +1160,48 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     c.out.iid = c.iid;
     c.out.key = c.key;
     return true;
+}
+
+bool DocumentStore::removeTogether(DeleteContext& c, const Value& key) const
+{
+    const DocumentStoreSpec& s = m_spec;
+    const bool stamped = hasStamp(s.headTable);
+    if (!readStored(s, c.shop, key, c.storedRow, stamped))
+        return false;
+    c.billNo = text(c.storedValue(s.numberColumn));
+    c.out.billNo = c.billNo;
+    if (s.checkDelete && !s.checkDelete(c))
+        return false;
+    if (s.rebuilds)
+        c.recalc.addStored(s.kind, c.billNo, !s.stock);
+    auto failedWith = [&](const QString& text) {
+        c.out.message = text;
+        if (s.deleteShowsError)
+            c.out.message = (text.isEmpty() ? deleteFailedText(s) : text) + db().sqlErrText();
+        return false;
+    };
+    // The head as it was read (the reads may have come before the lock),
+    // and as many lines as the hook read.
+    QList<Value> head{key};
+    QString sameStamp;
+    if (stamped) {
+        sameStamp = QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(kStamp);
+        head << Value(qint64(c.storedValue(kStamp).toLong()));
+    }
+    c.shop.bind(head);
+    if (!c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4")
+                     .arg(s.headTable, s.keyColumn, sameStamp, c.shop.andCond()),
+                 head, s.steps.deleteHead, 1))
+        return failedWith(s.deleteHeadFailed);
+    if (!s.lineTable.isEmpty()
+        && !c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(s.lineTable, s.numberColumn, c.shop.andCond()),
+                    c.shop.bound({c.billNo}), s.steps.deleteLines, c.lines))
+        return failedWith(s.deleteLinesFailed);
+    for (const auto& [table, column] : s.linkedByKey)
+        if (!c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, c.shop.andCond()),
+                     c.shop.bound({key}), s.steps.deleteLines))
+            return failedWith(s.deleteLinkedFailed);
+    return removedRest(c);
 }
 
 } // namespace bizcore

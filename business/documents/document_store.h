@@ -206,6 +206,11 @@ struct DeleteContext {
     // A RecalcBatch and the caller's unit are open: the batch rebuilds.
     bool batched = false;
     QString key; // with textKeys
+    // With deleteTogether: the lines the kind's hook read, as many as the
+    // delete must remove (-1: any), and a write of the delete queued with
+    // the commit (a file runs it now); false when it failed at once.
+    int lines = -1;
+    bool later(const QString& sql, const QList<rt::Value>& params, int step, int expectRows = -1);
 };
 
 struct DocumentStoreSpec {
@@ -344,6 +349,13 @@ struct DocumentStoreSpec {
     // The log text; default "新增"/"修改" + name + "：" + number; "" writes none.
     std::function<QString(const SaveContext&)> logText;
 
+    // A delete whose reads were sent ahead with others (removeAhead) and
+    // whose writes go with the commit: the head removed only as it was read
+    // (key and, where the table has it, change stamp), the lines only as
+    // many as the hook read (DeleteContext::lines), each refused otherwise
+    // (Transaction::rowsRefusedText). The hook queues its writes too
+    // (DeleteContext::later).
+    bool deleteTogether = false;
     std::function<bool(DeleteContext&)> checkDelete; // inside the unit, before anything is removed
     std::function<QString(const DeleteContext&)> deleteLogText;
 };
@@ -369,6 +381,9 @@ public:
     StoreOutcome save(const StoredDocument& doc) const;
     StoreOutcome remove(qint64 iid) const;
     StoreOutcome remove(const QString& key) const; // a kind with textKeys
+    // The stored head's read of a delete, sent ahead with others (a list's
+    // question and the kind's own reads): remove takes its answer.
+    void removeAhead(rt::ReadAhead& ahead, const rt::Value& key) const;
 
     // A new text key, as the server's NewID() writes it.
     static QString newTextKey();
@@ -391,6 +406,9 @@ private:
     StoreOutcome removeKey(const rt::Value& key) const;
     bool saveOnce(SaveContext& c) const;
     bool removeOnce(DeleteContext& c) const;
+    bool removeTogether(DeleteContext& c, const rt::Value& key) const;
+    // A delete's rebuild and log, once its rows are removed.
+    bool removedRest(DeleteContext& c) const;
     DocumentStoreSpec m_spec;
 };
 

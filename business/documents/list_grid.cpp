@@ -424,7 +424,7 @@ bool ListGrid::countPages(const ListStatement& statement, QString* error)
     return true;
 }
 
-int ListGrid::retrievePage(const ListStatement& statement, bool restoreRow)
+void ListGrid::setPageSelect(const ListStatement& statement)
 {
     // Ranks up to min(n × size, rows), the last size of them, by the count
     // the list made: the database reads no more than the page needs.
@@ -433,7 +433,19 @@ int ListGrid::retrievePage(const ListStatement& statement, bool restoreRow)
     QList<rt::Value> params = statement.params();
     params << rt::Value(size) << rt::Value(std::max<qint64>(0, upTo - size));
     dw_bill->dataStore().setSQLSelect(statement.sql() + QStringLiteral(" LIMIT ? OFFSET ?"), params);
+}
+
+int ListGrid::retrievePage(const ListStatement& statement, bool restoreRow)
+{
+    setPageSelect(statement);
     return retrieveShownPage(restoreRow);
+}
+
+void ListGrid::pageAhead(const ListStatement& statement, rt::ReadAhead& ahead)
+{
+    setPageSelect(statement);
+    dw_bill->setTransObject(rt::sqlca());
+    dw_bill->dataStore().readAhead(ahead);
 }
 
 bool ListGrid::countToLastPage(const ListStatement& statement, bool restoreRow, int* rows, QString* error)

@@ -66,7 +66,51 @@ void sortByLineKey(rt::DataStore& grid, const QString& lineKey)
     grid.sort();
 }
 
+// The template a name found: its IID; -1 with why when there is none.
+int namedTemplate(int iid, const QString& name, const TemplateStore& store, QString* message)
+{
+    if (iid > 0)
+        return iid;
+    if (message)
+        *message = iid < 0 ? QStringLiteral("打印模板读取没有成功！") + store.lastError()
+                           : QStringLiteral("没有找到打印模板“%1”，没有打印！").arg(name);
+    return -1;
+}
+
+// The grid filled by the request: its fill, else its retrieve.
+bool fillGrid(const PrintRequest& rq, rt::DataStore& grid, QString* message)
+{
+    auto fail = [&](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (rq.fill) {
+        if (rq.fill(grid) < 0)
+            return fail(QStringLiteral("打印没有成功！"));
+        return true;
+    }
+    grid.setTransObject(rt::sqlca());
+    if (grid.retrieve(rq.retrieveArgs) < 0)
+        return fail(QStringLiteral("打印没有成功！") + rt::sqlca().sqlErrText());
+    return true;
+}
+
 } // namespace
+
+void PrintPipeline::readAhead(const PrintRequest& rq, rt::ReadAhead& ahead)
+{
+    const TemplateStore store;
+    std::optional<rt::Transaction::Query> row;
+    if (rq.choice == TemplateChoice::ByName)
+        row = store.printRowByNameRead(rq.reportDw);
+    else if (rq.choice == TemplateChoice::Fixed && !(rq.held && rq.held->iid == rq.templateId))
+        row = store.printRowRead(rq.templateId);
+    if (row)
+        ahead.add(row->sql, row->params);
+    if (rq.fillReads)
+        rq.fillReads(ahead);
+}
 
 QString PrintPipeline::templateLabel(int iid)
 {
@@ -103,15 +147,7 @@ int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
 
     switch (choice) {
     case TemplateChoice::Fixed: return rq.templateId;
-    case TemplateChoice::ByName: {
-        const int iid = store.idByName(rq.reportDw);
-        if (iid > 0)
-            return iid;
-        if (message)
-            *message = iid < 0 ? QStringLiteral("打印模板读取没有成功！") + store.lastError()
-                               : QStringLiteral("没有找到打印模板“%1”，没有打印！").arg(rq.reportDw);
-        return -1;
-    }
+    case TemplateChoice::ByName: return namedTemplate(store.idByName(rq.reportDw), rq.reportDw, store, message);
     case TemplateChoice::ByStyle: {
         const int iid = store.idByStyle(rq.styleName);
         if (iid > 0)
@@ -149,51 +185,49 @@ int PrintPipeline::design(const PrintRequest& rq)
 bool PrintPipeline::loadTemplate(const PrintRequest& rq, int iid, rt::DataStore& grid, int* rows, int* isShowSort,
                                  QString* message)
 {
+    if (!rq.held || rq.held->iid != iid)
+        return loadRow(rq, iid, TemplateStore().printRow(iid), grid, rows, isShowSort, message);
+    std::optional<rt::Layout> layout = rt::Layout::parse(rq.held->syntax);
+    if (!layout || grid.create(std::move(*layout)) != 1) {
+        if (message)
+            *message = QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid));
+        return false;
+    }
+    if (rows)
+        *rows = rq.held->rows;
+    if (isShowSort)
+        *isShowSort = rq.held->isShowSort;
+    return fillGrid(rq, grid, message);
+}
+
+bool PrintPipeline::loadRow(const PrintRequest& rq, int iid, const TemplateRow& row, rt::DataStore& grid, int* rows,
+                            int* isShowSort, QString* message)
+{
     auto fail = [&](const QString& text) {
         if (message)
             *message = text;
         return false;
     };
-    int r = 0, s = 0;
-    if (rq.held && rq.held->iid == iid) {
-        std::optional<rt::Layout> layout = rt::Layout::parse(rq.held->syntax);
-        if (!layout || grid.create(std::move(*layout)) != 1)
-            return fail(QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid)));
-        r = rq.held->rows;
-        s = rq.held->isShowSort;
-    } else {
-        TemplateStore store;
-        const StoredLayout stored = store.layoutById(iid);
-        switch (stored.status) {
-        case StoredLayout::Status::Found: break;
-        case StoredLayout::Status::Missing:
-            return fail(QStringLiteral("没有找到打印模板%1，没有打印！").arg(templateLabel(iid)));
-        case StoredLayout::Status::Broken:
-            return fail(QStringLiteral("打印模板%1格式不正确，没有打印！\n").arg(templateLabel(iid)) + stored.error);
-        case StoredLayout::Status::Failed: return fail(QStringLiteral("打印模板读取没有成功！") + stored.error);
-        }
-        // The fore objects move on a copy of the parsed layout; the text
-        // itself is never cut.
-        rt::Layout layout(*stored.layout);
-        layout.moveForeTaggedToForeground();
-        if (grid.create(std::move(layout)) != 1)
-            return fail(QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid)));
-        store.lineLayout(iid, &r, &s);
+    const StoredLayout& stored = row.layout;
+    switch (stored.status) {
+    case StoredLayout::Status::Found: break;
+    case StoredLayout::Status::Missing:
+        return fail(QStringLiteral("没有找到打印模板%1，没有打印！").arg(templateLabel(iid)));
+    case StoredLayout::Status::Broken:
+        return fail(QStringLiteral("打印模板%1格式不正确，没有打印！\n").arg(templateLabel(iid)) + stored.error);
+    case StoredLayout::Status::Failed: return fail(QStringLiteral("打印模板读取没有成功！") + stored.error);
     }
+    // The fore objects move on a copy of the parsed layout; the text
+    // itself is never cut.
+    rt::Layout layout(*stored.layout);
+    layout.moveForeTaggedToForeground();
+    if (grid.create(std::move(layout)) != 1)
+        return fail(QStringLiteral("打印模板%1格式不正确，没有打印！").arg(templateLabel(iid)));
     if (rows)
-        *rows = r;
+        *rows = row.rows;
     if (isShowSort)
-        *isShowSort = s;
-
-    if (rq.fill) {
-        if (rq.fill(grid) < 0)
-            return fail(QStringLiteral("打印没有成功！"));
-        return true;
-    }
-    grid.setTransObject(rt::sqlca());
-    if (grid.retrieve(rq.retrieveArgs) < 0)
-        return fail(QStringLiteral("打印没有成功！") + rt::sqlca().sqlErrText());
-    return true;
+        *isShowSort = row.isShowSort;
+    return fillGrid(rq, grid, message);
 }
 
 int PrintPipeline::fillLines(rt::DataStore& grid, FillerRule rule, int rows, int isShowSort, const QString& sortColumn,
@@ -273,22 +307,29 @@ bool PrintPipeline::loadBuiltIn(const PrintRequest& rq, rt::DataStore& grid, QSt
     };
     if (rq.builtInLayout.isEmpty() || grid.setDataObject(rq.builtInLayout) != 1)
         return fail(QStringLiteral("没有找到打印格式“%1”，没有打印！").arg(rq.builtInLayout));
-    if (rq.fill) {
-        if (rq.fill(grid) < 0)
-            return fail(QStringLiteral("打印没有成功！"));
-        return true;
-    }
-    grid.setTransObject(rt::sqlca());
-    if (grid.retrieve(rq.retrieveArgs) < 0)
-        return fail(QStringLiteral("打印没有成功！") + rt::sqlca().sqlErrText());
-    return true;
+    return fillGrid(rq, grid, message);
 }
 
 PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
 {
     QString message;
+    // The template's whole row and the document in one round trip.
+    rt::ReadAhead ahead(rt::sqlca());
+    readAhead(rq, ahead);
+    ahead.send();
     const bool builtIn = rq.choice == TemplateChoice::BuiltIn;
-    const int iid = builtIn ? 0 : chooseTemplate(rq, &message);
+    const TemplateStore store;
+    // A named or fixed template is read whole, its page with it.
+    std::optional<TemplateRow> row;
+    int iid = 0;
+    if (rq.choice == TemplateChoice::ByName) {
+        row = store.printRowByName(rq.reportDw);
+        iid = namedTemplate(row->iid, rq.reportDw, store, &message);
+    } else if (!builtIn) {
+        iid = chooseTemplate(rq, &message);
+        if (iid > 0 && rq.choice == TemplateChoice::Fixed && !(rq.held && rq.held->iid == iid))
+            row = store.printRow(iid);
+    }
     if (!builtIn && iid == 0) {
         PrintOutcome out;
         out.result = PrintResult::Cancelled;
@@ -297,17 +338,23 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     if (iid < 0)
         return failed(rq, message);
 
-    // The page of a template the caller holds is its copy's.
+    // The page of a template the caller holds is its copy's; of one read
+    // whole, the row's.
     std::optional<TemplateGeometry::Held> heldPage;
     if (!builtIn && rq.held && rq.held->iid == iid)
         heldPage.emplace(iid, rq.held->page);
+    else if (row && row->iid == iid)
+        heldPage.emplace(
+            iid,
+            TemplateGeometry::normalise(row->width, row->height, row->top, row->left, row->moveTop, row->moveLeft));
     int rows = 0, isShowSort = 0;
     if (builtIn) {
         if (!loadBuiltIn(rq, grid, &message))
             return failed(rq, message);
         rows = rq.builtInRows;
         isShowSort = 1;
-    } else if (!loadTemplate(rq, iid, grid, &rows, &isShowSort, &message)) {
+    } else if (row ? !loadRow(rq, iid, *row, grid, &rows, &isShowSort, &message)
+                   : !loadTemplate(rq, iid, grid, &rows, &isShowSort, &message)) {
         return failed(rq, message, iid);
     }
 

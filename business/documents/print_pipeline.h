@@ -46,7 +46,8 @@
 
 namespace rt {
 class DataStore;
-}
+class ReadAhead;
+} // namespace rt
 
 namespace bizcore {
 
@@ -102,6 +103,9 @@ struct PrintRequest {
     // Fills the grid's rows instead of retrieving (data the caller holds);
     // a result below 0 fails the job.
     std::function<int(rt::DataStore& grid)> fill;
+    // The fill's reads, sent in the template's round trip: each answers
+    // the fill's read of the same text and values.
+    std::function<void(rt::ReadAhead& ahead)> fillReads;
 
     // --- preparation (none of it in a direct job)
     bool direct = false; // print at once as laid out, on the application's printer
@@ -165,6 +169,12 @@ class PrintPipeline {
 public:
     static PrintOutcome run(const PrintRequest& request, rt::DataStore& grid);
 
+    // The reads a run makes that depend on none other: a named or fixed
+    // template's row and the fill's reads. A run sends them in one round
+    // trip; a caller adds them to a ReadAhead of its own, with the options
+    // it reads for the request, so that one trip serves both.
+    static void readAhead(const PrintRequest& request, rt::ReadAhead& ahead);
+
     // The template a request names: its IID; 0 when the picker was
     // cancelled; -1 when there is none (message says why).
     static int chooseTemplate(const PrintRequest& request, QString* message = nullptr);
@@ -193,6 +203,12 @@ public:
     // How messages name a template: “ReportDw”(IID), or the IID alone.
     static QString templateLabel(int iid);
 
+private:
+    // loadTemplate on the template's row as read (by name, or by key).
+    static bool loadRow(const PrintRequest& request, int iid, const TemplateRow& row, rt::DataStore& grid, int* rows,
+                        int* isShowSort, QString* message);
+
+public:
     // The designer w_edit on the template the request chooses (its
     // ReportDw). The chosen IID; 0 when none was chosen (nothing opens);
     // -1 when the templates could not be read (the reason is shown).

@@ -182,6 +182,57 @@ StoredLayout TemplateStore::layoutOf(const QByteArray& bytes) const
 
 StoredLayout TemplateStore::layoutById(int iid) const { return readLayout(QStringLiteral("IID = ?"), rt::Value(iid)); }
 
+namespace {
+
+const QString kPrintRow = QStringLiteral("SELECT IID, DwSyntax, Row, IsShowSort, BillWidth, BillHeight, BillTop, "
+                                         "BillLeft, MoveTop, MoveLeft FROM T_Bill_Style WHERE %1 = ?%2 ORDER BY IID");
+
+} // namespace
+
+rt::Transaction::Query TemplateStore::printRowRead(int iid) const
+{
+    return {kPrintRow.arg(QStringLiteral("IID"), mine()), bound({rt::Value(iid)})};
+}
+
+rt::Transaction::Query TemplateStore::printRowByNameRead(const QString& reportDw) const
+{
+    return {kPrintRow.arg(QStringLiteral("ReportDw"), mine()), bound({rt::Value(reportDw)})};
+}
+
+TemplateRow TemplateStore::printRow(int iid) const { return printRowOf(printRowRead(iid)); }
+
+TemplateRow TemplateStore::printRowByName(const QString& reportDw) const
+{
+    return printRowOf(printRowByNameRead(reportDw));
+}
+
+TemplateRow TemplateStore::printRowOf(const rt::Transaction::Query& read) const
+{
+    TemplateRow out;
+    rt::RowSet rs;
+    if (m_t.select(read.sql, read.params, rs) != 0) {
+        out.iid = -1;
+        out.layout.status = StoredLayout::Status::Failed;
+        out.layout.error = m_error = m_t.sqlErrText();
+        return out;
+    }
+    if (rs.rowCount() == 0)
+        return out;
+    out.iid = int(rs.value(1, 1).toLong());
+    if (const rt::Value& stored = rs.value(1, 2); !stored.isNull())
+        out.layout = layoutOf(stored.toBlob());
+    // Row is a whole number held as text; "" reads as 0.
+    out.rows = int(text(rs.value(1, 3)).trimmed().toLong());
+    out.isShowSort = int(rs.value(1, 4).toLong());
+    out.width = rs.value(1, 5);
+    out.height = rs.value(1, 6);
+    out.top = rs.value(1, 7);
+    out.left = rs.value(1, 8);
+    out.moveTop = rs.value(1, 9);
+    out.moveLeft = rs.value(1, 10);
+    return out;
+}
+
 rt::Transaction::Query TemplateStore::layoutByKindAndNameQuery(const QString& kind, const QString& reportDw) const
 {
     return {QStringLiteral("SELECT IID, DwSyntax FROM T_Bill_Style WHERE BillType = ? AND ReportDw = ?%1 "

@@ -78,6 +78,15 @@ struct StoredLayout {
     bool ok() const { return status == Status::Found; }
 };
 
+// A template's row as a print takes it, in one read: its key, layout, line
+// layout (Row, IsShowSort) and the page's stored texts.
+struct TemplateRow {
+    int iid = 0; // 0: no such row; -1: the read failed (layout says why)
+    StoredLayout layout;
+    int rows = 0, isShowSort = 0;
+    rt::Value width, height, top, left, moveTop, moveLeft; // BillWidth … MoveLeft as stored
+};
+
 // Why a write that names a template found none.
 inline const QString NoSuchTemplateText = QStringLiteral("没有找到要写入的模板。");
 
@@ -118,6 +127,13 @@ public:
     bool lineLayout(int iid, int* rows, int* isShowSort) const;
 
     StoredLayout layoutById(int iid) const;
+    // The print's row of a key, and the first (by IID) of a name; their
+    // reads, for a caller sending them with others. The name's read answers
+    // every row of the name, IID and DwSyntax first.
+    TemplateRow printRow(int iid) const;
+    TemplateRow printRowByName(const QString& reportDw) const;
+    rt::Transaction::Query printRowRead(int iid) const;
+    rt::Transaction::Query printRowByNameRead(const QString& reportDw) const;
     // The layout of the first template of a kind and name with its key in
     // one read: *iid 0 when there is none, -1 when the read failed (then
     // the status says Failed).
@@ -197,6 +213,7 @@ private:
     StoredLayout readLayout(const QString& where, const rt::Value& key) const;
     // A layout's stored text as read.
     StoredLayout layoutOf(const QByteArray& bytes) const;
+    TemplateRow printRowOf(const rt::Transaction::Query& read) const;
     rt::Transaction::Query layoutByKindAndNameQuery(const QString& kind, const QString& reportDw) const;
     bool write(const QString& sql, const QList<rt::Value>& params, bool mustHit);
     // An insert (update false) or an update of row; mustHit: an update that hits no row fails.

@@ -256,7 +256,7 @@ ShopReceipt shopReceipt(const QString& billNo, rt::DataStore& pay, rt::DataStore
     ShopDataService::saleAhead(ahead, billNo);
     if (const QString model = bizcore::f_poskey(QStringLiteral("ModelName")).trimmed(); !model.isEmpty())
         ShopDataService::templateByNameAhead(ahead, model);
-    ahead.add(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {Value(QStringLiteral("42"))});
+    optionAhead(ahead, QStringLiteral("42"));
     ahead.send();
     const Rows payment = shop.salePayment(billNo);
     const Rows head = payment.found() ? shop.sale(billNo) : Rows{true, {}, {}};

@@ -38,7 +38,7 @@ rt::Transaction& db() { return rt::sqlca(); }
 
 } // namespace
 
-int fillJoinedDocument(rt::DataStore& grid, const QString& billNo, const QString& headTable, const QString& lineTable)
+rt::Transaction::Query joinedDocumentRead(const QString& billNo, const QString& headTable, const QString& lineTable)
 {
     const QString head = headTable.toLower(), line = lineTable.toLower();
     QStringList select;
@@ -49,13 +49,18 @@ int fillJoinedDocument(rt::DataStore& grid, const QString& billNo, const QString
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> params{billNo};
     shop.bind(params);
+    return {QStringLiteral("SELECT %1 FROM %2 d LEFT JOIN %3 h ON h.billno = d.billno%4 WHERE h.BillNO = ?%5")
+                .arg(select.join(QStringLiteral(", ")), lineTable, headTable,
+                     shop.active ? QStringLiteral(" AND h.regid = d.regid") : QString(),
+                     shop.andCond(QStringLiteral("h"))),
+            params};
+}
+
+int fillJoinedDocument(rt::DataStore& grid, const QString& billNo, const QString& headTable, const QString& lineTable)
+{
+    const rt::Transaction::Query read = joinedDocumentRead(billNo, headTable, lineTable);
     rt::RowSet rs;
-    if (db().select(QStringLiteral("SELECT %1 FROM %2 d LEFT JOIN %3 h ON h.billno = d.billno%4 WHERE h.BillNO = ?%5")
-                        .arg(select.join(QStringLiteral(", ")), lineTable, headTable,
-                             shop.active ? QStringLiteral(" AND h.regid = d.regid") : QString(),
-                             shop.andCond(QStringLiteral("h"))),
-                    params, rs)
-        != 0)
+    if (db().select(read.sql, read.params, rs) != 0)
         return -1;
     QList<std::pair<int, int>> at; // answer column -> grid column
     for (int c = 1; c <= rs.columnCount(); ++c)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/sql/transaction.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -19,6 +21,8 @@ namespace pos {
 // ("t_bill_sc_custname", "t_billscdetail_amount"), within the session's
 // shop. The lines written; -1 when the read failed.
 int fillJoinedDocument(rt::DataStore& grid, const QString& billNo, const QString& headTable, const QString& lineTable);
+// Its read, for a print that sends it with the template's.
+rt::Transaction::Query joinedDocumentRead(const QString& billNo, const QString& headTable, const QString& lineTable);
 // The production order billNo (fillJoinedDocument on t_bill_sc).
 int fillProductionOrder(rt::DataStore& grid, const QString& billNo);
 

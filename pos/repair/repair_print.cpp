@@ -57,10 +57,11 @@ bool upgradeSeededRepairTemplate()
     while (current->endsWith(u'\n'))
         current->chop(1);
     const brix::ShopScope shop = brix::shopScope();
+    // The print's own read of the template: a print that sent it ahead
+    // reads it once.
+    const rt::Transaction::Query read = bizcore::TemplateStore().printRowByNameRead(QStringLiteral("维修单"));
     rt::RowSet stored;
-    if (rt::sqlca().select(QStringLiteral("SELECT IID, DwSyntax FROM T_Bill_Style WHERE ReportDw = ?") + shop.andCond(),
-                           shop.bound({QStringLiteral("维修单")}), stored)
-        != 0)
+    if (rt::sqlca().select(read.sql, read.params, stored) != 0)
         return false;
     QList<std::pair<Value, QString>> seeded;
     for (int r = 1; r <= stored.rowCount(); ++r) {

@@ -71,28 +71,23 @@ bizcore::DocumentStoreSpec RepairStore::spec()
     s.logText = [](const SaveContext&) { return QString(); };
     s.deleteLogText = [](const DeleteContext&) { return QString(); };
     s.deleteShowsError = true;
-    // The stored lines' parts go back to their store, the order's payments go.
+    // The stored lines' parts go back to their store, the order's payments
+    // go: read with the stored head (before the lock, where a list sent
+    // them ahead with its question), written with the commit.
+    s.deleteTogether = true;
     s.checkDelete = [](DeleteContext& c) {
+        const rt::Transaction::Query read = removalLinesRead(Value(c.key), c.shop);
         rt::RowSet lines;
-        if (db().select(QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount FROM T_BillWxDetail "
-                                       "WHERE BillNO = ?")
-                            + c.shop.andCond(),
-                        c.shop.bound({c.billNo}), lines)
-            == -1)
+        if (db().select(read.sql, read.params, lines) == -1)
             return c.refuse(QString());
-        QStringList codes;
-        for (int r = 1; r <= lines.rowCount(); ++r)
-            codes << lines.value(r, 2).toString().trimmed();
-        QSet<QString> held;
-        if (!heldProducts(codes, c.shop, held))
-            return c.refuse(QString());
+        c.lines = lines.rowCount();
         const ShopDataService service;
         QList<StockChange> moved;
         for (int r = 1; r <= lines.rowCount(); ++r) {
             const QString product = lines.value(r, 2).toString();
             const rt::Decimal amount = lines.value(r, 6).toDecimal();
             if (product.isEmpty() || product == QLatin1String("0") || amount.isZero()
-                || !held.contains(product.trimmed().toLower()))
+                || lines.value(r, 7).toLong() == 0)
                 continue;
             StockChange back;
             back.store = lines.value(r, 1).toString();
@@ -101,18 +96,23 @@ bizcore::DocumentStoreSpec RepairStore::spec()
             back.size = lines.value(r, 4).toString();
             back.batch = lines.value(r, 5).toString();
             back.quantity = amount;
+            // The address's row as read; one that has none yet gets it now.
+            const Value row = lines.value(r, 8);
             QString error;
-            if (!service.adjustStock(back, &error))
+            if (row.isNull()
+                    ? !service.adjustStock(back, &error)
+                    : !c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?")
+                                   + c.shop.andCond(),
+                               c.shop.bound({Value(amount), row}), 0, 1))
                 return c.refuse(QString());
             moved << back;
         }
         if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
-            q && db().execute(q->sql, q->params) == -1)
+            q && !c.later(q->sql, q->params, 0))
             return c.refuse(QString());
         const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());
-        if (db().execute(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
-                         c.shop.bound({key}))
-            == -1)
+        if (!c.later(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
+                     c.shop.bound({key}), 0))
             return c.refuse(QString());
         return true;
     };
@@ -388,25 +388,60 @@ bizcore::PaymentWritten RepairStore::writePayment(const RepairPaymentAt& where, 
 
 StoreOutcome RepairStore::remove(const QString& iid) const { return bizcore::DocumentStore(spec()).remove(iid); }
 
-std::optional<rt::Decimal> RepairStore::received(const QStringList& iids)
+rt::Transaction::Query RepairStore::removalLinesRead(const Value& iid, const brix::ShopScope& shop)
 {
-    if (iids.isEmpty())
-        return rt::Decimal(0);
+    QList<Value> params;
+    shop.bind(params);
+    for (int i = 0; i < 6; ++i)
+        params << QString();
+    shop.bind(params);
+    params << iid;
+    shop.bind(params);
+    shop.bind(params);
+    // A line's product is the shop's when its code, trimmed, names one; its
+    // stock row the lowest of its address, as adjustStock finds it.
+    return {QStringLiteral("SELECT d.Ck, d.ProductID, d.Ys, d.Size, d.Ph, d.Amount, CASE WHEN EXISTS (SELECT 1 FROM "
+                           "T_Product p WHERE p.ProductID = CAST(TRIM(d.ProductID) AS CITEXT)%1) THEN 1 ELSE 0 END, "
+                           "(SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = d.Ck AND s.PID = d.ProductID AND "
+                           "COALESCE(s.Ys, CAST(? AS TEXT)) = COALESCE(d.Ys, CAST(? AS TEXT)) AND COALESCE(s.Size, CAST(? "
+                           "AS TEXT)) = COALESCE(d.Size, CAST(? AS TEXT)) AND COALESCE(s.Ph, CAST(? AS CITEXT)) = "
+                           "COALESCE(d.Ph, CAST(? AS CITEXT))%2) FROM T_BillWxDetail d WHERE d.BillNO = "
+                           "(SELECT h.BillNO FROM T_Bill_Wx h WHERE h.IID = ?%3)%4")
+                .arg(shop.andCond(QStringLiteral("p")), shop.andCond(QStringLiteral("s")),
+                     shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("d"))),
+            params};
+}
+
+void RepairStore::removeAhead(rt::ReadAhead& ahead, const QString& iid)
+{
+    bizcore::DocumentStore(spec()).removeAhead(ahead, Value(iid));
+    const rt::Transaction::Query lines = removalLinesRead(Value(iid), brix::shopScope());
+    ahead.add(lines.sql, lines.params);
+}
+
+rt::Transaction::Query RepairStore::receivedRead(const QStringList& iids)
+{
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> params;
     for (const QString& iid : iids)
         params << iid;
     shop.bind(params);
     shop.bind(params);
-    QList<Value> sum;
     // The rows the delete removes with the orders: those under their shown numbers.
-    if (db().selectInto(QStringLiteral("SELECT COALESCE(SUM(p.PayMoney), 0) FROM T_BillOutPay p WHERE p.BillNO IN "
-                                       "(SELECT h.ShowNO FROM T_Bill_Wx h WHERE h.IID IN (%1)%2)%3")
-                            .arg(QStringList(iids.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                                 shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("p"))),
-                        params, sum)
-            != 0
-        || sum.isEmpty())
+    return {QStringLiteral("SELECT COALESCE(SUM(p.PayMoney), 0) FROM T_BillOutPay p WHERE p.BillNO IN "
+                           "(SELECT h.ShowNO FROM T_Bill_Wx h WHERE h.IID IN (%1)%2)%3")
+                .arg(QStringList(iids.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                     shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("p"))),
+            params};
+}
+
+std::optional<rt::Decimal> RepairStore::received(const QStringList& iids)
+{
+    if (iids.isEmpty())
+        return rt::Decimal(0);
+    const rt::Transaction::Query read = receivedRead(iids);
+    QList<Value> sum;
+    if (db().selectInto(read.sql, read.params, sum) != 0 || sum.isEmpty())
         return std::nullopt;
     return sum.first().isNull() ? rt::Decimal(0) : sum.first().toDecimal();
 }

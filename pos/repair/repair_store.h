@@ -59,6 +59,11 @@ struct RepairIntake {
 };
 
 class RepairStore {
+    // A delete's lines of the order: store, product, colour, size, batch,
+    // quantity, whether the shop holds the product (1) and the lowest
+    // stock row of the address (null for none).
+    static rt::Transaction::Query removalLinesRead(const rt::Value& iid, const brix::ShopScope& shop);
+
 public:
     // The repair kind of the document store.
     static bizcore::DocumentStoreSpec spec();
@@ -98,9 +103,13 @@ public:
     // Removes an order's head, lines and payment rows and gives its lines'
     // stock back, in one unit (the caller's, when one is open).
     bizcore::StoreOutcome remove(const QString& iid) const;
+    // Its reads, sent ahead with others (the list's question): the stored
+    // head and its lines, each line's product and stock row with it.
+    static void removeAhead(rt::ReadAhead& ahead, const QString& iid);
     // What the shop's payment rows of these orders received, together;
-    // nullopt when the read fails.
+    // nullopt when the read fails. Its read, to send ahead.
     static std::optional<rt::Decimal> received(const QStringList& iids);
+    static rt::Transaction::Query receivedRead(const QStringList& iids);
 
     // The list's commands on one order of the shop, each one unit; false
     // with the database's text (or the refusal) in error.

@@ -320,6 +320,24 @@ QString w_bill_wx_list::deleteQuestionFor(const QList<int>& rows)
     return f_lang(text).arg(named, rt::format(Value(*paid), QStringLiteral("0.00")));
 }
 
+void w_bill_wx_list::deleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+{
+    QStringList iids;
+    for (int row : rows)
+        iids << dw_bill->getItemString(row, QStringLiteral("iid"));
+    const rt::Transaction::Query paid = RepairStore::receivedRead(iids);
+    ahead.add(paid.sql, paid.params);
+    for (const QString& iid : std::as_const(iids))
+        RepairStore::removeAhead(ahead, iid);
+}
+
+void w_bill_wx_list::refreshReads(rt::ReadAhead& ahead)
+{
+    // ue_refresh's page, on the count made last.
+    if (m_counted)
+        pageAhead(statement(), ahead);
+}
+
 bool w_bill_wx_list::deleteDocument(int row, QString* message)
 {
     const bizcore::StoreOutcome o = RepairStore().remove(dw_bill->getItemString(row, QStringLiteral("iid")));
@@ -460,15 +478,25 @@ void w_bill_wx_list::ue_print()
         return;
     const QString iid = dw_bill->getItemString(row, QStringLiteral("iid"));
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
-    // A shop's template as an older database was seeded prints the total
-    // and what was paid too; one that cannot be rewritten prints as stored.
-    upgradeSeededRepairTemplate();
     bizcore::PrintRequest rq;
     rq.choice = bizcore::TemplateChoice::ByName;
     rq.reportDw = QStringLiteral("维修单");
     rq.fill = [&](rt::DataStore& grid) {
         return fillJoinedDocument(grid, billNo, QStringLiteral("T_Bill_Wx"), QStringLiteral("T_BillWxDetail"));
     };
+    rq.fillReads = [&](rt::ReadAhead& ahead) {
+        const rt::Transaction::Query q =
+            joinedDocumentRead(billNo, QStringLiteral("T_Bill_Wx"), QStringLiteral("T_BillWxDetail"));
+        ahead.add(q.sql, q.params);
+    };
+    // The template, the order and the preview option in one round trip.
+    rt::ReadAhead ahead(rt::sqlca());
+    bizcore::PrintPipeline::readAhead(rq, ahead);
+    optionAhead(ahead, QStringLiteral("42"));
+    ahead.send();
+    // A shop's template as an older database was seeded prints the total
+    // and what was paid too; one that cannot be rewritten prints as stored.
+    upgradeSeededRepairTemplate();
     rq.title = Value(gv_reguser);
     rq.lineKey = QStringLiteral("t_billwxdetail_sortid");
     rq.sortColumn.clear();

@@ -87,6 +87,9 @@ protected:
     // Orders that received money name it: their payment rows go with them.
     QString deleteQuestionFor(const QList<int>& rows) override;
     bool deleteDocument(int row, QString* message) override;
+    void deleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
+    void refreshReads(rt::ReadAhead& ahead) override;
+    QString commitFailed(const QString& reason) const override { return QStringLiteral("删除失败！") + reason; }
     void translateCaptions() override;
 
 private:

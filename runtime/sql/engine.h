@@ -105,6 +105,17 @@ public:
     // its BEGIN: a broken connection loses nothing of it.
     virtual bool unitUnsent() const { return false; }
     virtual bool commit() = 0;
+    // The commit, then reads prepared and bound that see what it stored: on
+    // a server in its round trip, each in a segment of its own after it;
+    // elsewhere each runs at its first step. False when the commit failed
+    // (the reads' answers are then not to be taken).
+    virtual bool commitThenRead(const std::vector<Statement*>& reads)
+    {
+        if (!commit())
+            return false;
+        runTogether(reads);
+        return true;
+    }
     virtual bool rollback() = 0;
     virtual bool inTransaction() const = 0;
     virtual qint64 changes() const = 0;

@@ -1168,7 +1168,9 @@ public:
             queueUnit(Connection::plain("SET LOCAL lock_timeout = " + QByteArray::number(m_lockWait)));
     }
 
-    bool commit() override
+    bool commit() override { return commitThenRead({}); }
+
+    bool commitThenRead(const std::vector<Statement*>& reads) override
     {
         if (!m_c->conn) {
             m_error = m_c->errorOf(nullptr);
@@ -1177,6 +1179,8 @@ public:
         // A unit that sent nothing and queued no write has nothing to commit.
         if (m_c->beginPending && !m_c->unitQueued()) {
             m_c->dropUnsent();
+            if (!reads.empty())
+                runTogether(reads);
             return true;
         }
         std::optional<ErrorInfo> bad;
@@ -1189,7 +1193,24 @@ public:
             else if (std::strcmp(pq().PQcmdStatus(r.r), "ROLLBACK") == 0)
                 rolledBack = true;
         }));
+        // The reads after it, each in a segment of its own: what the
+        // commit stored, in the same round trip.
+        std::vector<PgStatement*> ran;
+        for (Statement* s : reads) {
+            auto* st = static_cast<PgStatement*>(s);
+            if (st->failed())
+                continue;
+            const size_t at = one.size();
+            st->items(one);
+            one[at].segment = true;
+            ran.push_back(st);
+        }
+        for (PgStatement* st : ran)
+            st->ranWith();
         m_c->trip(std::move(one));
+        if (!bad && !rolledBack)
+            for (PgStatement* st : ran)
+                st->runAgainIfTaught();
         if (bad) {
             m_error = *bad;
             // A write queued with the commit failed: the commit was skipped.

@@ -63,6 +63,67 @@ bool ReadAhead::send()
     return true;
 }
 
+void ReadAhead::sendWithCommit()
+{
+    if (m_t.d->unitDepth == 0) {
+        send();
+        return;
+    }
+    for (Answer& a : m_answers)
+        if (!a.read)
+            a.withCommit = true;
+}
+
+bool Transaction::engineCommit()
+{
+    struct Riding {
+        ReadAhead* ahead;
+        qsizetype at;
+        std::shared_ptr<Statement> statement;
+    };
+    std::vector<Riding> riding;
+    for (ReadAhead* r = d->ahead; r; r = r->m_outer)
+        for (qsizetype i = 0; i < r->m_answers.size(); ++i)
+            if (const ReadAhead::Answer& a = r->m_answers.at(i); !a.read && a.withCommit)
+                riding.push_back({r, i, nullptr});
+    if (riding.empty())
+        return d->engine->commit();
+    // The reads are none of the unit's: one that fails fails no unit.
+    const bool failed = d->unitFailed;
+    const QString failure = d->unitFailure;
+    const int failureCode = d->unitFailureCode, step = d->failedStep;
+    const auto theUnits = qScopeGuard([&] {
+        d->unitFailed = failed;
+        d->unitFailure = failure;
+        d->unitFailureCode = failureCode;
+        d->failedStep = step;
+    });
+    // A read that cannot be prepared goes to the server by itself later.
+    std::vector<Statement*> reads;
+    for (Riding& r : riding) {
+        const Transaction::Query& q = r.ahead->m_answers.at(r.at).query;
+        r.statement = d->prepare(q.sql, q.params);
+        if (r.statement)
+            reads.push_back(r.statement.get());
+    }
+    const bool committed = d->engine->commitThenRead(reads);
+    for (Riding& r : riding) {
+        ReadAhead::Answer& a = r.ahead->m_answers[r.at];
+        a.withCommit = false;
+        if (!r.statement)
+            continue;
+        if (committed && d->readRows(*r.statement, a.rows) != -1)
+            a.read = true;
+        else
+            r.statement->reset();
+    }
+    // Those not answered are let go, last first so that places hold.
+    for (auto it = riding.rbegin(); it != riding.rend(); ++it)
+        if (!it->ahead->m_answers.at(it->at).read)
+            it->ahead->m_answers.removeAt(it->at);
+    return committed;
+}
+
 const RowSet* ReadAhead::find(const QString& sql, const QList<Value>& params) const
 {
     for (const ReadAhead* r = this; r; r = r->m_outer)

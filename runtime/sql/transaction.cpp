@@ -932,7 +932,7 @@ int Transaction::commit()
         return d->wanted ? d->ok() : d->failNotConnected();
     if (d->unitDepth > 0)
         return d->ok();
-    if (d->engine->inTransaction() && !d->engine->commit())
+    if (d->engine->inTransaction() && !engineCommit())
         return d->fail(d->engine->error());
     return d->ok();
 }

@@ -366,6 +366,8 @@ private:
     int refuseStatement(const QString& text, int dbCode = 0);
     friend class ReadAhead;
     void dropAnswersAhead();
+    // The engine's commit, with the reads live ReadAheads send with it.
+    bool engineCommit();
     struct Private;
     std::unique_ptr<Private> d;
 };
@@ -390,6 +392,11 @@ public:
     // failure: then nothing of them is answered ahead and the status is left
     // as it was, each read going to the server by itself.
     bool send();
+    // The same sent with the commit of the unit of work now open, after it
+    // (on a server in its round trip): the answers are what the unit stored,
+    // taken as send()'s are; a unit that does not commit answers none, each
+    // read then going to the server by itself. Outside a unit: send().
+    void sendWithCommit();
 
 private:
     friend class Transaction;
@@ -398,6 +405,7 @@ private:
         Transaction::Query query;
         RowSet rows;
         bool read = false;
+        bool withCommit = false;
     };
     Transaction& m_t;
     ReadAhead* m_outer = nullptr;

@@ -91,7 +91,7 @@ bool UnitOfWork::commit()
         p.failNotConnected();
         return false;
     }
-    if (p.engine->inTransaction() && !p.engine->commit()) {
+    if (p.engine->inTransaction() && !m_t.engineCommit()) {
         const sqlengine::ErrorInfo e = inOwnWords(p.engine->error());
         p.failedStep = p.engine->failedStep();
         p.engine->rollback();

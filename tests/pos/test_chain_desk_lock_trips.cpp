@@ -4,8 +4,9 @@
 // order (维修登记 保存), a device booked in (维修管理 新增), the processing
 // window's save, the customer editor
 // (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too),
-// a delivery note (送货单开单 Ctrl+S) and the other stock documents of the
-// desk (调拔单, 损溢单, 盘点单, 进货单); each unit the save ran at most 3
+// a repair order's delete (维修管理 删除), a delivery note (送货单开单 Ctrl+S)
+// and the other stock documents of the desk (调拔单, 损溢单, 盘点单, 进货单);
+// each unit the save ran at most 3
 // trips inside the lock, and the figures stored as the save meant them.
 
 #include "business/delivery/w_bill_edit.h"
@@ -290,6 +291,63 @@ private slots:
         const QString stored = owner(totals, {customer});
         QVERIFY(rt::callGlobalFunction(QStringLiteral("f_custacc"), {customer}).toBool());
         QCOMPARE(owner(totals, {customer}), stored);
+    }
+
+    // 维修管理 删除 of an order with a part from the store: the order, its
+    // lines and payments go, the part goes back to the store's stock and
+    // the store's kept balances of it are voided, its reads before the
+    // question and its writes with the commit.
+    void repairListDelete()
+    {
+        const QString order = owner("SELECT h.IID, h.ShowNO, d.Ck FROM T_Bill_Wx h JOIN T_BillWxDetail d ON d.RegID = "
+                                    "h.RegID AND d.BillNO = h.BillNO WHERE h.RegID = '1' AND d.ProductID = '1003' "
+                                    "ORDER BY h.IID LIMIT 1");
+        const QString iid = order.section(u'|', 0, 0), showNo = order.section(u'|', 1, 1), ck = order.section(u'|', 2);
+        QVERIFY(!iid.isEmpty());
+        const QString parts = owner("SELECT SUM(d.Amount) FROM T_BillWxDetail d JOIN T_Bill_Wx h ON h.RegID = d.RegID "
+                                    "AND h.BillNO = d.BillNO WHERE h.RegID = '1' AND h.IID = ? AND d.ProductID = '1003'",
+                                    {iid});
+        QVERIFY(postest::run(demo->owner,
+                             "INSERT INTO T_BillOutPay (IID, BillNO, PayMoney, PayFlag, RegID) VALUES (987654, ?, 5, 0, "
+                             "'1')",
+                             {showNo})
+                && postest::run(demo->owner,
+                                "INSERT INTO T_StoreKept (Ck, PID, Ph, KeptDate, Amount, RegID) VALUES (?, '1003', '', ?, "
+                                "1, '1')",
+                                {ck, Value(QDateTime(QDate(2026, 3, 1), QTime(0, 0)))})
+                && demo->owner.commit() == 0);
+        QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
+        auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
+        QVERIFY(list);
+        int row = 0;
+        for (int r = 1; r <= list->dw_bill->rowCount() && !row; ++r)
+            if (list->dw_bill->getItemString(r, QStringLiteral("iid")) == iid)
+                row = r;
+        QVERIFY(row > 0);
+        list->dw_bill->setRow(row);
+        const QString before = stock(QStringLiteral("1003"));
+        rt::sqlengine::takeLockedUnits();
+        list->ue_del();
+        settle();
+        QVERIFY(lockedWithin(QStringLiteral("维修管理 删除")));
+        const QStringList said = dialogs->messages().texts();
+        QCOMPARE(said.size(), 1); // the question, naming what it received
+        QVERIFY2(said.first().contains(showNo.trimmed()) && said.first().contains(QStringLiteral("已收款")),
+                 qPrintable(said.first()));
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1' AND IID = ?", {iid}), QStringLiteral("0"));
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_BillWxDetail d WHERE d.RegID = '1' AND NOT EXISTS (SELECT 1 FROM "
+                       "T_Bill_Wx h WHERE h.RegID = d.RegID AND h.BillNO = d.BillNO)"),
+                 QStringLiteral("0"));
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND BillNO = ?", {showNo}),
+                 QStringLiteral("0"));
+        QVERIFY(parts.toDouble() > 0);
+        QCOMPARE(stock(QStringLiteral("1003")).toDouble(), before.toDouble() + parts.toDouble());
+        QCOMPARE(owner("SELECT COUNT(*) FROM T_StoreKept WHERE RegID = '1' AND PID = '1003' AND Ck = ?", {ck}),
+                 QStringLiteral("0"));
+        // The list shows the page without it.
+        for (int r = 1; r <= list->dw_bill->rowCount(); ++r)
+            QVERIFY(list->dw_bill->getItemString(r, QStringLiteral("iid")) != iid);
+        rt::close(list);
     }
 
     // 客户资料 新增 确定, then a member's 修改 确定.

@@ -266,6 +266,40 @@ private Q_SLOTS:
     }
 
     // What each kind of call costs a server connection in round trips.
+    // Reads sent with a unit's commit answer what it stored, in the
+    // commit's round trip on a server; a unit that fails answers none, and
+    // the read goes to the database by itself.
+    void readsWithTheCommit_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("committed") << false;
+        QTest::newRow("a guard refuses at the commit") << true;
+    }
+    void readsWithTheCommit()
+    {
+        QFETCH(bool, fails);
+        const QString counted = QStringLiteral("SELECT count(*) FROM T_Thing");
+        rt::ReadAhead after(m_t);
+        const qint64 before = m_t.roundTrips();
+        {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.executeLater(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (3, 'P03')"), {}), 0);
+            if (fails)
+                m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Amount = 0 WHERE IID = 99"), {}, 1, 1);
+            after.add(counted);
+            after.sendWithCommit();
+            QCOMPARE(unit.commit(), !fails);
+        }
+        if (m_t.onServer() && !fails)
+            QCOMPARE(m_t.roundTrips() - before, 1);
+        const qint64 read = m_t.roundTrips();
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto(counted, {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), fails ? 2 : 3);
+        if (m_t.onServer())
+            QCOMPARE(m_t.roundTrips() - read, fails ? 1 : 0);
+    }
+
     void roundTripsOnServer()
     {
         if (!tarvo::test::onServer()) {
