@@ -208,18 +208,16 @@ bool ShopUnit::refuse(const QString& text)
     return false;
 }
 
-int ShopUnit::step()
+int ShopUnit::step(bool guarded, const QString& refusal)
 {
-    m_steps.append({m_failing, QString(), m_failingNumber, false});
-    return int(m_steps.size());
+    return m_steps.add({.name = m_failing, .number = m_failingNumber, .refusal = refusal, .guarded = guarded});
 }
 
 bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows, const QString& refusal)
 {
     const rt::Transaction::Query q = inShop(m_shop, sql, std::move(params));
-    const int id = step();
-    m_steps.last().guarded = expectRows >= 0;
-    m_steps.last().refusal = refusal;
+    // Only a guard refuses: a write without one fails as its step says.
+    const int id = expectRows >= 0 ? step(true, refusal) : step();
     if (m_t.executeLater(q.sql, q.params, id, expectRows) != -1)
         return true;
     settle(id);
@@ -241,14 +239,12 @@ void ShopUnit::settle(int failedStep)
 {
     if (!m_refusal.isEmpty() || !m_failure.isEmpty())
         return;
-    if (failedStep >= 1 && failedStep <= m_steps.size()) {
-        const Step& s = m_steps.at(failedStep - 1);
-        m_failureNumber = s.number;
-        // A guard not met is no fault of the database: the data changed.
-        if (s.guarded && m_t.sqlDBCode() == rt::sqlengine::kCodeRefused)
-            m_refusal = s.refusal.isEmpty() ? rt::Transaction::rowsRefusedText() : s.refusal;
+    if (const LaterStep* s = m_steps.find(failedStep)) {
+        m_failureNumber = s->number;
+        if (const std::optional<QString> refused = m_steps.refusalOf(failedStep, m_t))
+            m_refusal = *refused;
         else
-            m_failure = s.failing;
+            m_failure = s->name;
         return;
     }
     m_failure = m_failing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/later_steps.h"
 #include "common/shop_scope.h"
 #include "runtime/sql/transaction.h"
 
@@ -119,7 +120,7 @@ public:
 
 private:
     void reset();
-    int step();
+    int step(bool guarded = false, const QString& refusal = {});
     void settle(int failedStep);
 
     rt::Transaction& m_t;
@@ -135,12 +136,7 @@ private:
     QSet<QString> m_given;
     QList<rt::RowSet> m_answers;
     QHash<QString, std::pair<qint64, int>> m_keys; // next key, keys left
-    struct Step {
-        QString failing, refusal;
-        int number = 0;
-        bool guarded = false;
-    };
-    QList<Step> m_steps; // step n at n - 1
+    LaterSteps m_steps;
     QString m_failing, m_refusal, m_failure;
     int m_failingNumber = 0, m_failureNumber = 0;
 };

@@ -204,36 +204,27 @@ bool SaveContext::later(const QString& sql, const QList<Value>& params, const QS
 int SaveContext::laterStep(const QString& step, int number, int count, bool rows, const QString& refusal,
                            const QString& failText)
 {
-    const int first = m_nextStep;
-    m_nextStep += std::max(count, 1);
-    m_steps.append({first, std::max(count, 1), step, number, rows, refusal, failText});
-    return first;
+    return m_steps.add({.name = step, .number = number, .rows = rows, .refusal = refusal, .failText = failText},
+                       count);
 }
 
-bool SaveContext::ownsStep(int id) const
-{
-    return std::any_of(m_steps.cbegin(), m_steps.cend(),
-                       [id](const LaterStep& s) { return id >= s.first && id < s.first + s.count; });
-}
+bool SaveContext::ownsStep(int id) const { return m_steps.owns(id); }
 
 bool SaveContext::laterFailed(int id)
 {
-    for (const LaterStep& s : m_steps) {
-        if (id < s.first || id >= s.first + s.count)
-            continue;
-        const QString step = s.rows ? QStringLiteral("%1 %2").arg(s.name).arg(id - s.first + 1) : s.name;
-        // A guard not met is no fault of the database.
-        if (!s.refusal.isEmpty() && db().sqlDBCode() == rt::sqlengine::kCodeRefused) {
-            out.step = step;
-            return refuse(s.refusal);
-        }
-        if (!s.failText.isEmpty() && db().sqlDBCode() != rt::sqlengine::kCodeTooLong) {
-            out.step = step;
-            return refuse(s.failText + DocumentStore::failureText());
-        }
-        return fail(step, s.number);
+    const brix::LaterStep* s = m_steps.find(id);
+    if (!s)
+        return false;
+    const QString step = m_steps.nameOf(id);
+    if (const std::optional<QString> refused = m_steps.refusalOf(id, db())) {
+        out.step = step;
+        return refuse(*refused);
     }
-    return false;
+    if (!s->failText.isEmpty() && db().sqlDBCode() != rt::sqlengine::kCodeTooLong) {
+        out.step = step;
+        return refuse(s->failText + DocumentStore::failureText());
+    }
+    return fail(step, s->number);
 }
 
 bool DeleteContext::refuse(const QString& message)

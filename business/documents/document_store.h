@@ -29,6 +29,7 @@
 
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
+#include "common/later_steps.h"
 #include "common/shop_scope.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/row_writer.h"
@@ -180,16 +181,7 @@ struct SaveContext {
     bool ownsStep(int id) const;
 
 private:
-    struct LaterStep {
-        int first, count;
-        QString name;
-        int number;
-        bool rows;
-        QString refusal;
-        QString failText;
-    };
-    QList<LaterStep> m_steps;
-    int m_nextStep = 1;
+    brix::LaterSteps m_steps;
     QHash<QString, QSet<QString>> m_made; // by table, codes in small letters
 };
 
