@@ -16,13 +16,16 @@
 // stored sale, the sales acknowledged since the last one and those
 // acknowledged but missing on the new primary, and the sales stored twice.
 //
-//   TMPDIR=<a folder the postgres user may enter> bench_shop_failover [--defaults] [failovers [seconds]]
+//   TMPDIR=<a folder the postgres user may enter> bench_shop_failover [--defaults] [--set name=value]…
+//       [failovers [seconds]]
 //
 // Run as root (the formation runs as the postgres user). Defaults: 10
-// failovers, 30 s a turn of the rate. The monitor's and the keepers' times
-// are those docs/chain-server.md recommends; --defaults leaves
-// pg_auto_failover's own. The servers sync their writes (fsync on) and the
-// standby is synchronous. Goals: no acknowledged sale missing, none stored
+// failovers (0: the rate alone), 30 s a turn of the rate. The monitor's and
+// the keepers' times are those docs/chain-server.md recommends; --defaults
+// leaves pg_auto_failover's own. The nodes' settings docs/chain-server.md
+// recommends are set on every node of both, and each --set after them (to
+// weigh another). The servers sync their writes (fsync on) and the standby
+// is synchronous. Goals: no acknowledged sale missing, none stored
 // twice, the worst till selling again within 30 s of a loss (with the
 // recommended times), the pair's sales per second at least 0.8 of one
 // node's. Exits 1 when one is missed, 3 when no formation can be made here.
@@ -63,6 +66,9 @@ const QString kOneChain = QStringLiteral("single"); // one node's, its logins ap
 
 // docs/chain-server.md, "The times".
 constexpr Formation::Times kRecommended{2000, 2000, 2, 1000, 6000, 15000, 10};
+
+// docs/chain-server.md, "The rate": on each node, by ALTER SYSTEM.
+const QStringList kNodeSettings{QStringLiteral("wal_receiver_status_interval=1")};
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -115,6 +121,57 @@ int till(const QString& stop, int shop, const QString& tag)
         }
     }
     return 0;
+}
+
+// Each "name=value" set on the node's server (ALTER SYSTEM) and loaded.
+bool setOn(const Formation& f, const QString& node, const QStringList& settings, QString* why)
+{
+    rt::Transaction t;
+    // The keeper may still be restarting its server as it takes its state.
+    QElapsedTimer trying;
+    trying.start();
+    while (t.connect(rt::dbParmOf(f.one(node, QStringLiteral("postgres"), QStringLiteral("postgres")))) != 0) {
+        if (trying.elapsed() > 60000) {
+            *why = QStringLiteral("%1 (port %2): %3 %4").arg(node, f.port(node), t.sqlErrText(), f.states());
+            return false;
+        }
+        QThread::msleep(500);
+    }
+    for (const QString& s : settings) {
+        const qsizetype is = s.indexOf(QLatin1Char('='));
+        QString value = s.mid(is + 1);
+        if (is <= 0
+            || t.executeScript(QStringLiteral("ALTER SYSTEM SET %1 = '%2'").arg(s.left(is), value.replace('\'', "''")))
+                != 0) {
+            *why = s + QStringLiteral(": ") + t.sqlErrText();
+            return false;
+        }
+    }
+    if (t.executeScript(QStringLiteral("SELECT pg_reload_conf()")) != 0) {
+        *why = t.sqlErrText();
+        return false;
+    }
+    return true;
+}
+
+// What a till's login sees of each setting, "name=value" (pg_autoctl sets
+// some of its own and could override).
+QString seen(const rt::DataSource& source, const QStringList& settings)
+{
+    rt::Transaction t;
+    if (t.connect(rt::dbParmOf(benchchain::asShop(source, 1))) != 0)
+        return t.sqlErrText();
+    const QStringList names = QStringList(settings) << QStringLiteral("synchronous_standby_names=");
+    QStringList out;
+    for (QString s : names) {
+        s = s.left(s.indexOf(QLatin1Char('=')));
+        QList<rt::Value> row;
+        out << s + QLatin1Char('=')
+                + (t.selectInto(QStringLiteral("SELECT current_setting(?)"), {rt::Value(s)}, row) == 0
+                       ? row.value(0).toString()
+                       : t.sqlErrText());
+    }
+    return out.join(QLatin1Char(' '));
 }
 
 // The tills and what they said.
@@ -270,6 +327,15 @@ int main(int argc, char** argv)
     if (args.value(0) == QLatin1String("--till"))
         return till(args.value(1), args.value(2).toInt(), args.value(3));
     const bool defaults = args.removeAll(QStringLiteral("--defaults")) > 0;
+    QStringList settings = kNodeSettings;
+    for (qsizetype i; (i = args.indexOf(QStringLiteral("--set"))) >= 0;) {
+        const QString s = args.value(i + 1);
+        // One given again replaces the recommended one.
+        if (const qsizetype is = s.indexOf(QLatin1Char('=')); is > 0)
+            settings.removeIf([&](const QString& was) { return was.startsWith(s.left(is + 1)); });
+        settings << s;
+        args.remove(i, std::min<qsizetype>(2, args.size() - i));
+    }
     const int failovers = args.value(0, QStringLiteral("10")).toInt();
     const int seconds = args.value(1, QStringLiteral("30")).toInt();
     if (const QString why = Formation::missing(); !why.isEmpty()) {
@@ -291,13 +357,15 @@ int main(int argc, char** argv)
     options.times = defaults ? std::nullopt : std::optional<Formation::Times>(kRecommended);
     Formation::Options alone = options;
     alone.standby = false;
-    if (!f.start(&why, options) || !single.start(&why, alone)) {
+    if (!f.start(&why, options) || !single.start(&why, alone) || !setOn(f, QStringLiteral("a"), settings, &why)
+        || !setOn(f, QStringLiteral("b"), settings, &why) || !setOn(single, QStringLiteral("a"), settings, &why)) {
         std::fprintf(stderr, "the formation: %s\n", qPrintable(why));
         return 2;
     }
-    std::printf("formations up in %.1f s (%s times, fsync on, synchronous standby): %s; one node: %s\n",
+    std::printf("formations up in %.1f s (%s times, fsync on, synchronous standby, on every node %s): %s; one "
+                "node: %s\n",
                 clock.elapsed() / 1000.0, defaults ? "pg_auto_failover's default" : "the recommended",
-                qPrintable(f.states()), qPrintable(single.states()));
+                qPrintable(settings.join(QLatin1Char(' '))), qPrintable(f.states()), qPrintable(single.states()));
     benchlink::LinkRelay relays[3];
     const QString nodes[2] = {QStringLiteral("a"), QStringLiteral("b")};
     for (int i = 0; i < 3; ++i)
@@ -316,6 +384,8 @@ int main(int argc, char** argv)
     onPair.port = QStringLiteral("%1,%2").arg(relays[0].port()).arg(relays[1].port());
     rt::DataSource onOne = single.one(QStringLiteral("a"), kOneChain, QString());
     onOne.port = QString::number(relays[2].port());
+    std::printf("a till sees on the pair: %s; on one node: %s\n", qPrintable(seen(onPair, settings)),
+                qPrintable(seen(onOne, settings)));
     const QString stop = f.folder() + QStringLiteral("/stop-tills");
     Tills tills;
     bool ok = true;
@@ -354,8 +424,11 @@ int main(int argc, char** argv)
         }
     }
 
-    startTills(tills, onPair, QStringLiteral("f"), stop, f.folder());
-    if (!selling(tills, nowMs() - 1, 120)) {
+    if (failovers > 0)
+        startTills(tills, onPair, QStringLiteral("f"), stop, f.folder());
+    else
+        tills = Tills();
+    if (failovers > 0 && !selling(tills, nowMs() - 1, 120)) {
         std::fprintf(stderr, "the tills did not sell\n");
         lastWords(f.folder());
         return 2;
@@ -453,6 +526,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto [missing, twice] = lostAndTwice(tills, keys);
+    if (failovers > 0)
+        std::printf("a till sees on the pair at the end: %s\n", qPrintable(seen(onPair, settings)));
     lostOfAll = std::max(lostOfAll, missing);
     twiceOfAll = std::max(twiceOfAll, twice);
     std::printf("in all: %lld sales acknowledged, %lld stored, %d acknowledged missing, %d stored twice\n",
