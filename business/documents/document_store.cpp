@@ -1101,9 +1101,12 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
 {
     const DocumentStoreSpec& s = m_spec;
     const Value key = s.textKeys ? Value(c.key) : Value(c.iid);
-    if (s.deleteTogether)
-        return removeTogether(c, key);
-    if (!readStored(s, c.shop, key, c.storedRow))
+    // Together, the writes go with the commit and the reads may have come
+    // before the lock: the head goes only as it was read, and only as many
+    // lines as the hook read.
+    const bool together = s.deleteTogether;
+    const bool stamped = together && hasStamp(s.headTable);
+    if (!readStored(s, c.shop, key, c.storedRow, stamped))
         return false;
     c.billNo = text(c.storedValue(s.numberColumn));
     c.out.billNo = c.billNo;
@@ -1117,12 +1120,27 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
             c.out.message = (text.isEmpty() ? deleteFailedText(s) : text) + db().sqlErrText();
         return false;
     };
-    if (removeRows(c.shop, s.headTable, s.keyColumn, key) == -1)
+    auto remove = [&](const QString& table, const QString& column, const Value& value, int step, int expectRows,
+                      const QString& also = {}, const QList<Value>& alsoParams = {}) {
+        if (!together)
+            return removeRows(c.shop, table, column, value) != -1;
+        QList<Value> params{value};
+        params += alsoParams;
+        c.shop.bind(params);
+        return c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()),
+                       params, step, expectRows);
+    };
+    const bool headRemoved =
+        stamped ? remove(s.headTable, s.keyColumn, key, s.steps.deleteHead, 1,
+                         QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(kStamp),
+                         {Value(qint64(c.storedValue(kStamp).toLong()))})
+                : remove(s.headTable, s.keyColumn, key, s.steps.deleteHead, together ? 1 : -1);
+    if (!headRemoved)
         return failedWith(s.deleteHeadFailed);
-    if (!s.lineTable.isEmpty() && removeRows(c.shop, s.lineTable, s.numberColumn, c.billNo) == -1)
+    if (!s.lineTable.isEmpty() && !remove(s.lineTable, s.numberColumn, c.billNo, s.steps.deleteLines, c.lines))
         return failedWith(s.deleteLinesFailed);
     for (const auto& [table, column] : s.linkedByKey)
-        if (removeRows(c.shop, table, column, key) == -1)
+        if (!remove(table, column, key, s.steps.deleteLines, -1))
             return failedWith(s.deleteLinkedFailed);
     return removedRest(c);
 }
@@ -1151,48 +1169,6 @@ bool DocumentStore::removedRest(DeleteContext& c) const
     c.out.iid = c.iid;
     c.out.key = c.key;
     return true;
-}
-
-bool DocumentStore::removeTogether(DeleteContext& c, const Value& key) const
-{
-    const DocumentStoreSpec& s = m_spec;
-    const bool stamped = hasStamp(s.headTable);
-    if (!readStored(s, c.shop, key, c.storedRow, stamped))
-        return false;
-    c.billNo = text(c.storedValue(s.numberColumn));
-    c.out.billNo = c.billNo;
-    if (s.checkDelete && !s.checkDelete(c))
-        return false;
-    if (s.rebuilds)
-        c.recalc.addStored(s.kind, c.billNo, !s.stock);
-    auto failedWith = [&](const QString& text) {
-        c.out.message = text;
-        if (s.deleteShowsError)
-            c.out.message = (text.isEmpty() ? deleteFailedText(s) : text) + db().sqlErrText();
-        return false;
-    };
-    // The head as it was read (the reads may have come before the lock),
-    // and as many lines as the hook read.
-    QList<Value> head{key};
-    QString sameStamp;
-    if (stamped) {
-        sameStamp = QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(kStamp);
-        head << Value(qint64(c.storedValue(kStamp).toLong()));
-    }
-    c.shop.bind(head);
-    if (!c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4")
-                     .arg(s.headTable, s.keyColumn, sameStamp, c.shop.andCond()),
-                 head, s.steps.deleteHead, 1))
-        return failedWith(s.deleteHeadFailed);
-    if (!s.lineTable.isEmpty()
-        && !c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(s.lineTable, s.numberColumn, c.shop.andCond()),
-                    c.shop.bound({c.billNo}), s.steps.deleteLines, c.lines))
-        return failedWith(s.deleteLinesFailed);
-    for (const auto& [table, column] : s.linkedByKey)
-        if (!c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, c.shop.andCond()),
-                     c.shop.bound({key}), s.steps.deleteLines))
-            return failedWith(s.deleteLinkedFailed);
-    return removedRest(c);
 }
 
 } // namespace bizcore

@@ -398,7 +398,6 @@ private:
     StoreOutcome removeKey(const rt::Value& key) const;
     bool saveOnce(SaveContext& c) const;
     bool removeOnce(DeleteContext& c) const;
-    bool removeTogether(DeleteContext& c, const rt::Value& key) const;
     // A delete's rebuild and log, once its rows are removed.
     bool removedRest(DeleteContext& c) const;
     DocumentStoreSpec m_spec;
