@@ -68,7 +68,8 @@ const QString kOneChain = QStringLiteral("single"); // one node's, its logins ap
 constexpr Formation::Times kRecommended{2000, 2000, 2, 1000, 6000, 15000, 10};
 
 // docs/chain-server.md, "The rate": on each node, by ALTER SYSTEM.
-const QStringList kNodeSettings{QStringLiteral("wal_receiver_status_interval=1")};
+const QStringList kNodeSettings{QStringLiteral("wal_receiver_status_interval=1"),
+                                 QStringLiteral("hot_standby_feedback=off")};
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
