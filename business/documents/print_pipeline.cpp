@@ -517,10 +517,11 @@ bool markDocumentPrinted(const QString& table, const QString& keyColumn, const r
 {
     rt::Transaction& t = rt::sqlca();
     const QString sql = QStringLiteral("UPDATE %1 SET IsPrint = ? WHERE %2 = ?").arg(table, keyColumn);
-    if (t.execute(sql, {rt::Value(mark), key}) == 0 && t.commit() == 0)
+    // The mark goes with its commit, one round trip; a document gone
+    // meanwhile fails it as a mark that changed nothing did.
+    if (rt::UnitOfWork::run(t, [&] { return t.executeLater(sql, {rt::Value(mark), key}, 1, 1) != -1; }))
         return true;
     const QString error = t.sqlErrText();
-    t.rollback();
     if (tell)
         rt::messageBox(gs_msgtitle, QStringLiteral("打印没有成功！") + error, rt::Icon::Exclamation);
     return false;
