@@ -36,8 +36,9 @@
 //
 // Goals: the 商品销售日报 at most 3 s ("goal rb_ms"; "rb_standby_ms" on
 // the standby), the sale's median beside the reports at most 1.2 times its
-// median alone ("goal sale_x"). Exits 1 when a figure is wrong or a goal
-// missed, 3 when --standby cannot make its formation here.
+// median alone ("goal sale_x"; on the formation shown, no goal). Exits 1
+// when a figure is wrong or a goal missed, 3 when --standby cannot make its
+// formation here.
 
 #include "business/reports/report_base.h"
 #include "business/reports/report_window.h"
@@ -432,6 +433,7 @@ int measure(const rt::DataSource& s)
     std::printf("the office's reports for 2026-01-01 to 2026-12-31 over 全部门店, ms (median of 5 after one)\n");
     std::vector<std::pair<double, QString>> slowest;
     double rbMs = 0;
+    bool rbOnStandby = false;
     for (const QString& name : kReports) {
         bizcore::ReportWindow* w = openReport(name);
         // On the formation, where each statement of the 商品销售日报 ran
@@ -479,11 +481,10 @@ int measure(const rt::DataSource& s)
             if (g_formation) {
                 // Every refresh's read on the standby, none run again on
                 // the primary.
-                const bool standby =
-                    where.size() >= 6 && where.count(QStringLiteral("standby report")) == where.size();
-                if (!standby)
+                rbOnStandby = where.size() >= 6 && where.count(QStringLiteral("standby report")) == where.size();
+                if (!rbOnStandby)
                     status = 1;
-                note += standby ? QStringLiteral("; its %1 statements all on the standby").arg(where.size())
+                note += rbOnStandby ? QStringLiteral("; its %1 statements all on the standby").arg(where.size())
                                 : QStringLiteral("; NOT ALL ON THE STANDBY: ") + where.join(QStringLiteral(", "));
             }
         }
@@ -579,9 +580,15 @@ int measure(const rt::DataSource& s)
                 "reports %.2f, %d after %.2f), beside the office's %d slowest reports (%d) %.2f ms (%s)\n",
                 a, kSales, before, kSales, after, kLoaders, kSales, b, qPrintable(runs.join(QStringLiteral("; "))));
     const double x = a > 0 ? b / a : 0;
-    const bool met = rbMs > 0 && rbMs <= kReportGoalMs && x > 0 && x <= kSaleGoal;
-    std::printf("goal %s=%.1f (<=%.0f) sale_x=%.2f (<=%.1f)%s\n", g_formation ? "rb_standby_ms" : "rb_ms", rbMs,
-                kReportGoalMs, x, kSaleGoal, met ? "" : "  MISSED");
+    // On the formation the sale's figure is shown, not held to its goal:
+    // its servers share the bench's processors and each other's. A report
+    // not read on the standby is not the standby's figure: named so, its
+    // goal shows as missed.
+    const bool met = rbMs > 0 && rbMs <= kReportGoalMs
+        && (g_formation ? rbOnStandby : x > 0 && x <= kSaleGoal);
+    std::printf("goal %s=%.1f (<=%.0f) sale_x=%.2f%s%s\n", g_formation && rbOnStandby ? "rb_standby_ms" : "rb_ms",
+                rbMs, kReportGoalMs, x, g_formation ? "" : qPrintable(QStringLiteral(" (<=%1)").arg(kSaleGoal)),
+                met ? "" : "  MISSED");
     return status != 0 ? status : met ? 0 : 1;
 }
 
