@@ -21,10 +21,24 @@
 //
 //   TARVO_BENCH_PG="host=… port=… user=…" [TARVO_BENCH_SHOPS=40] [TARVO_BENCH_SALES=20000]
 //     bench_office_reports
+//   TMPDIR=<a folder the postgres user may enter> [TARVO_BENCH_PG_BUFFERS=2GB] [TARVO_BENCH_SHOPS=…]
+//     [TARVO_BENCH_SALES=…] bench_office_reports --standby
 //
-// Goals: the 商品销售日报 at most 3 s ("goal rb_ms"), the sale's median
-// beside the reports at most 1.2 times its median alone ("goal sale_x").
-// Exits 1 when a figure is wrong or a goal missed.
+// With --standby (as root: the servers run as the postgres user) the chain
+// lives on a pg_auto_failover formation the bench makes instead
+// (tests/support/pg_formation.h: a primary and its synchronous standby,
+// pg_auto_failover's own health checks, TARVO_BENCH_PG_BUFFERS of
+// shared_buffers, 2GB), filled on the primary and timed once the standby
+// has replayed the fill, the office's folder saying DbReportsOnStandby=1:
+// every statement of the 商品销售日报 checked to have run on the standby's
+// report connection, its plan as the standby ran it, and the sales on the
+// primary beside four processes of the office reading on the standby.
+//
+// Goals: the 商品销售日报 at most 3 s ("goal rb_ms"; "rb_standby_ms" on
+// the standby), the sale's median beside the reports at most 1.2 times its
+// median alone ("goal sale_x"; on the formation shown, no goal). Exits 1
+// when a figure is wrong or a goal missed, 3 when --standby cannot make its
+// formation here.
 
 #include "business/reports/report_base.h"
 #include "business/reports/report_window.h"
@@ -44,16 +58,21 @@
 
 #include "bench/bench_chain.h"
 #include "bench/bench_db.h"
+#include "tests/support/pg_formation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <poll.h>
@@ -68,6 +87,9 @@ constexpr int kLoaders = 4;
 // The office's sales reports by period that read the shops, by window.
 const QStringList kReports{"w_rpt_rb",   "w_rpt_yb",   "w_rpt_jb",   "w_rpt_nb",
                            "w_rpt_sprb", "w_rpt_spyb", "w_rpt_spjb", "w_rpt_spnb"};
+
+// The formation the chain lives on with --standby; none on the single server.
+const tarvo::test::Formation* g_formation = nullptr;
 
 double median(std::vector<double> v)
 {
@@ -283,12 +305,50 @@ std::pair<rt::Decimal, rt::Decimal> totals(bizcore::ReportWindow* w)
 
 int measure(const rt::DataSource& s);
 
+// Seconds until the standby has replayed what the primary had written when
+// asked, its memory for pages beside; -1 when it has not within 10 minutes.
+double replayed(rt::Transaction& primary, const QString& database, QString* buffers)
+{
+    QList<rt::Value> written, row;
+    rt::Transaction standby;
+    if (primary.selectInto(QStringLiteral("SELECT CAST(pg_current_wal_lsn() AS text)"), {}, written) != 0
+        || standby.connect(benchchain::parm(g_formation->one(QStringLiteral("b"), database, QStringLiteral("postgres"))))
+            != 0
+        || standby.selectInto(QStringLiteral("SELECT current_setting('shared_buffers')"), {}, row) != 0)
+        return -1;
+    *buffers = row.value(0).toString();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 600000) {
+        if (standby.selectInto(QStringLiteral("SELECT pg_last_wal_replay_lsn() >= CAST(? AS pg_lsn)"),
+                               {written.value(0)}, row)
+                != 0
+            || standby.commit() != 0)
+            return -1;
+        if (row.value(0).toBool())
+            return double(clock.elapsed()) / 1000.0;
+        QThread::msleep(200);
+    }
+    return -1;
+}
+
 int run(int shops, int sales)
 {
     const QString database = QStringLiteral("bench_office_%1").arg(QCoreApplication::applicationPid());
     const rt::DataSource s = benchchain::server(database);
     QTemporaryDir folder;
     gs_path = folder.path();
+    // The office's folder, the program's (its current folder; the loaders
+    // below start in it too), on the formation asks for its reports on the
+    // standby.
+    if (g_formation
+        && (!QDir::setCurrent(folder.path()) || [&] {
+               QFile ini(folder.filePath(QStringLiteral("System.ini")));
+               return !ini.open(QIODevice::WriteOnly) || ini.write("[Server]\r\nDbReportsOnStandby=1\r\n") <= 0;
+           }())) {
+        std::fprintf(stderr, "the office's folder %s\n", qPrintable(folder.path()));
+        return 2;
+    }
     QElapsedTimer clock;
     clock.start();
     QString why;
@@ -311,6 +371,17 @@ int run(int shops, int sales)
     // The fill's pages written out now, not by a checkpoint in the middle of
     // the sales.
     admin.executeScript(QStringLiteral("CHECKPOINT"));
+    if (g_formation) {
+        QString buffers;
+        const double seconds = replayed(admin, database, &buffers);
+        if (seconds < 0) {
+            std::fprintf(stderr, "the standby did not replay the fill: %s\n", qPrintable(g_formation->states()));
+            benchchain::dropChain(s);
+            return 2;
+        }
+        std::printf("the standby (shared_buffers %s) had replayed the fill %.1f s after its checkpoint\n",
+                    qPrintable(buffers), seconds);
+    }
     rt::RowSet counts;
     admin.select(QStringLiteral("SELECT (SELECT count(*) FROM T_Bill), (SELECT count(*) FROM T_BillDetail), "
                                 "(SELECT count(*) FROM T_BillOutPay), (SELECT count(*) FROM T_Customer), "
@@ -338,16 +409,19 @@ int measure(const rt::DataSource& s)
     // and the server's memory for pages and for a sort or hash.
     QList<rt::Value> sold, memory;
     admin.selectInto(QStringLiteral("SELECT current_setting('shared_buffers'), current_setting('work_mem'), "
-                                    "current_setting('max_parallel_workers_per_gather')"),
+                                    "current_setting('max_parallel_workers_per_gather'), "
+                                    "current_setting('effective_cache_size')"),
                      {}, memory);
     admin.selectInto(QStringLiteral("SELECT sum(d.Amount), sum(d.BillMoney) FROM T_Bill a JOIN T_BillDetail d ON "
                                     "d.RegID = a.RegID AND d.BillNO = a.BillNO WHERE a.SendDate >= '2026-01-01' AND "
                                     "a.SendDate < '2027-01-01' AND COALESCE(a.IsCancel, 0) = 0"),
                      {}, sold);
     admin.commit();
-    std::printf("the server: shared_buffers %s, work_mem %s, max_parallel_workers_per_gather %s\n",
-                qPrintable(memory.value(0).toString()), qPrintable(memory.value(1).toString()),
-                qPrintable(memory.value(2).toString()));
+    std::printf("the %s: shared_buffers %s, work_mem %s, max_parallel_workers_per_gather %s, "
+                "effective_cache_size %s\n",
+                g_formation ? "primary" : "server", qPrintable(memory.value(0).toString()),
+                qPrintable(memory.value(1).toString()), qPrintable(memory.value(2).toString()),
+                qPrintable(memory.value(3).toString()));
 
     int status = 0;
     // The office's sign-in: its own login, no shop key.
@@ -359,8 +433,24 @@ int measure(const rt::DataSource& s)
     std::printf("the office's reports for 2026-01-01 to 2026-12-31 over 全部门店, ms (median of 5 after one)\n");
     std::vector<std::pair<double, QString>> slowest;
     double rbMs = 0;
+    bool rbOnStandby = false;
     for (const QString& name : kReports) {
         bizcore::ReportWindow* w = openReport(name);
+        // On the formation, where each statement of the 商品销售日报 ran
+        // (the server's own word) and on which connection, as it was about
+        // to run.
+        QStringList where;
+        if (w && g_formation && name == QLatin1String("w_rpt_rb")) {
+            rt::DataWindow* dw = w->dw_rpt;
+            dw->on(QStringLiteral("sqlpreview"), [dw, &where](const QString&) {
+                rt::Transaction& t = *dw->dataStore().transObject();
+                QList<rt::Value> row;
+                t.selectIntoAside(QStringLiteral("SELECT pg_is_in_recovery()"), {}, row);
+                where << (row.value(0).toBool() ? QStringLiteral("standby") : QStringLiteral("primary"))
+                        + (&t == &rt::sqlca() ? QStringLiteral(" sqlca") : QStringLiteral(" report"));
+                return 0;
+            });
+        }
         std::vector<double> ms;
         bool ok = w && refresh(w) >= 0;
         for (int i = 0; ok && i < 5; ++i) {
@@ -388,22 +478,38 @@ int measure(const rt::DataSource& s)
                        .arg(w->dw_rpt->rowCount())
                        .arg(pieces.toShortString(), money.toString(), sold.value(0).toDecimal().toShortString(),
                             sold.value(1).toDecimal().toString(), right ? QString() : QStringLiteral(" WRONG"));
+            if (g_formation) {
+                // Every refresh's read on the standby, none run again on
+                // the primary.
+                rbOnStandby = where.size() >= 6 && where.count(QStringLiteral("standby report")) == where.size();
+                if (!rbOnStandby)
+                    status = 1;
+                note += rbOnStandby ? QStringLiteral("; its %1 statements all on the standby").arg(where.size())
+                                : QStringLiteral("; NOT ALL ON THE STANDBY: ") + where.join(QStringLiteral(", "));
+            }
         }
         std::printf("report %-10s %-8s %9.1f%s\n", qPrintable(name), qPrintable(w->title()), m, qPrintable(note));
         std::fflush(stdout);
         if (name == QLatin1String("w_rpt_rb")) {
-            // The statement as the server ran it for the office's report read.
-            QString sql;
+            // The statement as the server ran it for the office's report
+            // read, on the report's own connection (the standby's there).
+            QString sql, failed;
             QList<rt::Value> params;
             rt::RowSet plan;
-            const brix::ReportRead read(brix::kEveryShop);
+            bool aside = false;
             if (w->dw_rpt->dataStore().retrieveQuery(w->arguments(), &sql, &params)
-                && rt::sqlca().select(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + sql, params, plan) == 0) {
-                std::printf("the plan of the 商品销售日报's statement, as the office ran it:\n");
+                && brix::readReport(brix::kEveryShop, [&](rt::Transaction& t) {
+                       const bool done = t.select(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + sql, params, plan) == 0;
+                       failed = done ? QString() : t.sqlErrText();
+                       aside = &t != &rt::sqlca();
+                       return done;
+                   })) {
+                std::printf("the plan of the 商品销售日报's statement, as the office ran it%s:\n",
+                            aside ? " (the report's connection, on the standby)" : "");
                 for (int r = 1; r <= plan.rowCount(); ++r)
                     std::printf("  %s\n", qPrintable(plan.value(r, 1).toString()));
             } else {
-                std::printf("no plan: %s\n", qPrintable(rt::sqlca().sqlErrText()));
+                std::printf("no plan: %s\n", qPrintable(failed));
             }
             std::fflush(stdout);
         }
@@ -474,8 +580,14 @@ int measure(const rt::DataSource& s)
                 "reports %.2f, %d after %.2f), beside the office's %d slowest reports (%d) %.2f ms (%s)\n",
                 a, kSales, before, kSales, after, kLoaders, kSales, b, qPrintable(runs.join(QStringLiteral("; "))));
     const double x = a > 0 ? b / a : 0;
-    const bool met = rbMs > 0 && rbMs <= kReportGoalMs && x > 0 && x <= kSaleGoal;
-    std::printf("goal rb_ms=%.1f (<=%.0f) sale_x=%.2f (<=%.1f)%s\n", rbMs, kReportGoalMs, x, kSaleGoal,
+    // On the formation the sale's figure is shown, not held to its goal:
+    // its servers share the bench's processors and each other's. A report
+    // not read on the standby is not the standby's figure: named so, its
+    // goal shows as missed.
+    const bool met = rbMs > 0 && rbMs <= kReportGoalMs
+        && (g_formation ? rbOnStandby : x > 0 && x <= kSaleGoal);
+    std::printf("goal %s=%.1f (<=%.0f) sale_x=%.2f%s%s\n", g_formation && rbOnStandby ? "rb_standby_ms" : "rb_ms",
+                rbMs, kReportGoalMs, x, g_formation ? "" : qPrintable(QStringLiteral(" (<=%1)").arg(kSaleGoal)),
                 met ? "" : "  MISSED");
     return status != 0 ? status : met ? 0 : 1;
 }
@@ -490,12 +602,48 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--report"))
         return loadReport(args.value(1), args.value(2));
-    if (qEnvironmentVariableIsEmpty("TARVO_BENCH_PG")) {
+    const bool standby = args.value(0) == QLatin1String("--standby");
+    if (standby) {
+        if (const QString why = tarvo::test::Formation::missing(); !why.isEmpty()) {
+            std::printf("skipped: %s\n", qPrintable(why));
+            return 3;
+        }
+    } else if (qEnvironmentVariableIsEmpty("TARVO_BENCH_PG")) {
         std::fprintf(stderr, "TARVO_BENCH_PG is not set\n");
         return 2;
     }
     if (!loadLibraries())
         return 2;
+    std::optional<tarvo::test::Formation> formation;
+    if (standby) {
+        formation.emplace();
+        // The single server's memory for pages; the planner's guess of the
+        // cache and vacuum's memory PostgreSQL's own, as there. The
+        // monitor's checks pg_auto_failover's own: a node slow under the
+        // fill is not failed over.
+        tarvo::test::Formation::Options options;
+        options.times = std::nullopt;
+        options.settings = {
+            QStringLiteral("shared_buffers = '%1'")
+                .arg(qEnvironmentVariable("TARVO_BENCH_PG_BUFFERS", QStringLiteral("2GB"))),
+            QStringLiteral("effective_cache_size = '4GB'"), QStringLiteral("maintenance_work_mem = '64MB'")};
+        QElapsedTimer clock;
+        clock.start();
+        QString why;
+        if (!formation->start(&why, options)) {
+            std::fprintf(stderr, "the formation: %s\n", qPrintable(why));
+            return 2;
+        }
+        std::printf("the formation up in %.1f s: %s\n", double(clock.elapsed()) / 1000.0,
+                    qPrintable(formation->states()));
+        std::fflush(stdout);
+        // Every connection of the run, the loaders' too, names both nodes:
+        // the primary answers the first.
+        qputenv("TARVO_BENCH_PG", QStringLiteral("host=127.0.0.1,127.0.0.1 port=%1,%2 user=postgres")
+                                      .arg(formation->port(QStringLiteral("a")), formation->port(QStringLiteral("b")))
+                                      .toUtf8());
+        g_formation = &*formation;
+    }
     const int shops = std::max(
         2, qEnvironmentVariableIsSet("TARVO_BENCH_SHOPS") ? qEnvironmentVariableIntValue("TARVO_BENCH_SHOPS") : 40);
     const int sales = std::max(

@@ -161,11 +161,15 @@ bool Formation::start(QString* why, const Options& options)
     // buffers, of WAL kept for a standby): a test's server needs little.
     auto capped = [&](const QString& node) {
         QFile conf(QStringLiteral("%1/%2/postgresql.conf").arg(d, node));
-        return conf.open(QIODevice::Append)
+        bool ok = conf.open(QIODevice::Append)
             && conf.write("\nshared_buffers = '32MB'\nwal_keep_size = '128MB'\nmax_connections = 100\n"
                           "effective_cache_size = '256MB'\nmaintenance_work_mem = '32MB'\n")
-            > 0
+                > 0
             && (options.fsync || conf.write("fsync = off\n") > 0);
+        if (node != QLatin1String("monitor"))
+            for (const QString& line : options.settings)
+                ok = ok && conf.write(line.toUtf8() + '\n') > 0;
+        return ok;
     };
     const QStringList common{QStringLiteral("--pgctl"),    kPgCtl,
                              QStringLiteral("--hostname"), QStringLiteral("127.0.0.1"),

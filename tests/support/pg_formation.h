@@ -36,6 +36,9 @@ public:
         std::optional<Times> times = kTestTimes; // none: pg_auto_failover's own
         bool fsync = false;
         bool standby = true; // none: "a" alone, single
+        // Lines of the nodes' postgresql.conf after the caps (the later
+        // one wins): a bench's own sizes, "shared_buffers = '2GB'".
+        QStringList settings;
     };
 
     Formation() = default;
