@@ -410,8 +410,9 @@ rt::Transaction::Query ShopDataService::storeAllowedRead(const QString& store)
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> params{store, kAllStores, gs_userid};
     shop.bind(params);
-    return {QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN Ck = ? OR Ck = ? THEN 1 END) "
-                           "FROM T_UserStore WHERE LoginID = ?%1")
+    // Typed, so that a blank store asks the server nothing in a trip of its own.
+    return {QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN Ck = CAST(? AS TEXT) OR Ck = CAST(? AS TEXT) THEN 1 END) "
+                           "FROM T_UserStore WHERE LoginID = CAST(? AS CITEXT)%1")
                 .arg(shop.andCond()),
             params};
 }

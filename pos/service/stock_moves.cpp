@@ -74,7 +74,9 @@ std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockChange>& mo
     QStringList terms;
     QList<Value> params;
     for (const StockChange& m : moved) {
-        terms << QStringLiteral("(PID = ? AND Ck = ? AND (Ph = ? OR Ph = ?))");
+        // Typed, so that a blank batch asks the server nothing in a trip of its own.
+        terms << QStringLiteral("(PID = CAST(? AS CITEXT) AND Ck = CAST(? AS TEXT) AND (Ph = CAST(? AS CITEXT) OR Ph = "
+                                "CAST(? AS CITEXT)))");
         params << m.productId << m.store << m.batch << QString();
     }
     shop.bind(params);
