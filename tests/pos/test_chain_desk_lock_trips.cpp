@@ -327,9 +327,14 @@ private slots:
         list->dw_bill->setRow(row);
         const QString before = stock(QStringLiteral("1003"));
         rt::sqlengine::takeLockedUnits();
+        // As a new process meets it: no statement's parameter types known.
+        rt::sqlengine::forgetPostgresTypes();
+        const qint64 trips = rt::sqlca().roundTrips();
         list->ue_del();
         settle();
+        const qint64 took = rt::sqlca().roundTrips() - trips;
         QVERIFY(lockedWithin(QStringLiteral("维修管理 删除")));
+        QVERIFY2(took <= 2, qPrintable(QStringLiteral("%1 round trips, the goal 2").arg(took)));
         const QStringList said = dialogs->messages().texts();
         QCOMPARE(said.size(), 1); // the question, naming what it received
         QVERIFY2(said.first().contains(showNo.trimmed()) && said.first().contains(QStringLiteral("已收款")),
