@@ -26,33 +26,39 @@ QList<rt::Transaction::Query> clockCodeReads(const ShopScope& shop, const ClockC
     for (const auto& [table, column] : columns)
         reads << inShop(
             shop,
-            QStringLiteral("SELECT %2 FROM %3 WHERE %2 >= ? AND %2 <= ?%1").arg(QStringLiteral("%1"), column, table),
-            {at.toString(kClockForm), at.addSecs(3599).toString(kClockForm)});
+            QStringLiteral("SELECT %2 FROM %3 WHERE %2 >= ? AND %2 < ?%1").arg(QStringLiteral("%1"), column, table),
+            {at.toString(kClockForm), at.addSecs(3600).toString(kClockForm)});
     return reads;
 }
 
-std::optional<QString> freeClockCode(const QDateTime& at, const QList<rt::RowSet>& answers, const QSet<QString>& taken)
+std::optional<QString> freeClockCode(const QDateTime& at, const QList<rt::RowSet>& answers, const QSet<QString>& taken,
+                                     const QString& tail)
 {
-    QSet<QString> held = taken;
+    // The code columns compare without case (NOCASE, citext).
+    QSet<QString> held;
+    for (const QString& code : taken)
+        held.insert(code.toLower());
     for (const rt::RowSet& rows : answers)
         for (int r = 1; r <= rows.rowCount(); ++r)
-            held.insert(rows.value(r, 1).isNull() ? QString() : rows.value(r, 1).toString().trimmed());
-    for (QDateTime s = at; s <= at.addSecs(3599); s = s.addSecs(1))
-        if (const QString code = s.toString(kClockForm); !held.contains(code))
+            if (const rt::Value v = rows.value(r, 1); !v.isNull())
+                held.insert(v.toString().trimmed().toLower());
+    QDateTime moment = at;
+    for (int i = 0; i < 3600; ++i, moment = moment.addSecs(1))
+        if (const QString code = moment.toString(kClockForm) + tail; !held.contains(code.toLower()))
             return code;
     return std::nullopt;
 }
 
 QString laterClockCode(rt::Transaction& t, const ShopScope& shop, const ClockColumns& columns, const QDateTime& at,
-                       const QSet<QString>& taken)
+                       const QSet<QString>& taken, const QString& tail, int firstHour)
 {
     // A day of seconds is more than any burst of saves can take.
-    for (int hour = 1; hour < 24; ++hour) {
+    for (int hour = firstHour; hour < 24; ++hour) {
         const QDateTime from = at.addSecs(3600 * hour);
         QList<rt::RowSet> answers;
         if (t.selectMany(clockCodeReads(shop, columns, from), answers) != 0)
             return {};
-        if (const std::optional<QString> free = freeClockCode(from, answers, taken))
+        if (const std::optional<QString> free = freeClockCode(from, answers, taken, tail))
             return *free;
     }
     return {};

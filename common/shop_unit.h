@@ -40,13 +40,15 @@ namespace brix {
 // column (table, column) holds in the shop, one read each.
 using ClockColumns = QList<std::pair<QString, QString>>;
 QList<rt::Transaction::Query> clockCodeReads(const ShopScope& shop, const ClockColumns& columns, const QDateTime& at);
-// The first second of that hour that none of the answers holds, nor taken.
+// The first second of that hour ("yyyyMMddhhmmss" + tail) that none of the
+// answers holds, nor taken, compared without case.
 std::optional<QString> freeClockCode(const QDateTime& at, const QList<rt::RowSet>& answers,
-                                     const QSet<QString>& taken = {});
-// The first free second from the hour after the one read (all its seconds
-// taken), an hour a round trip; "" when a read fails.
+                                     const QSet<QString>& taken = {}, const QString& tail = {});
+// The first free second from the hour firstHour hours after at (by default
+// the one after the hour read, all its seconds taken), an hour a round
+// trip; "" when a read fails.
 QString laterClockCode(rt::Transaction& t, const ShopScope& shop, const ClockColumns& columns, const QDateTime& at,
-                       const QSet<QString>& taken = {});
+                       const QSet<QString>& taken = {}, const QString& tail = {}, int firstHour = 1);
 
 class ShopUnit {
 public:

@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/pinyin.h"
+#include "common/shop_unit.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -150,11 +151,13 @@ QString SaveContext::clockCode(const QString& table, const QString& column, cons
 {
     QSet<QString>& made = m_made[table.toLower()];
     QString code;
-    if (const auto it = clockAnswers.constFind(table.toLower()); it != clockAnswers.cend())
-        code = NumberService::clockCodeFrom(*it, doc.now, tail, made);
-    // Not read, or that hour full: asked second by second.
+    const auto it = clockAnswers.constFind(table.toLower());
+    if (it != clockAnswers.cend())
+        code = brix::freeClockCode(doc.now, {*it}, made, tail).value_or(QString());
+    // Not read, or that hour full: the hours after it, one a round trip.
     if (code.isEmpty())
-        code = NumberService::clockCode(table, column, doc.now, tail, shop);
+        code = brix::laterClockCode(rt::sqlca(), shop, {{table, column}}, doc.now, made, tail,
+                                    it != clockAnswers.cend() ? 1 : 0);
     if (!code.isEmpty())
         made.insert(code.toLower());
     return code;
@@ -486,7 +489,7 @@ bool SaveSteps::readTogether()
         for (const auto& [table, column] : clocks) {
             const bool product = table.compare(QLatin1String("T_Product"), Qt::CaseInsensitive) == 0;
             reads.append({product ? QStringLiteral("products") : QStringLiteral("partner"),
-                          NumberService::clockCodeRead(table, column, d.now, c.shop),
+                          brix::clockCodeReads(c.shop, {{table, column}}, d.now).first(),
                           product ? s.steps.products : s.steps.partner});
         }
         // The columns of the tables it writes rows of, the first save on

@@ -2,6 +2,7 @@
 
 #include "common/keys.h"
 #include "common/options.h"
+#include "common/shop_unit.h"
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 
@@ -619,41 +620,7 @@ QList<qint64> NumberService::nextKeys(const QStringList& tables)
 QString NumberService::clockCode(const QString& table, const QString& column, const QDateTime& at, const QString& tail,
                                  const brix::ShopScope& shop)
 {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3").arg(table, column, shop.andCond());
-    QDateTime moment = at;
-    // A day of seconds is more than any burst of saves can take.
-    for (int i = 0; i < 86400; ++i, moment = moment.addSecs(1)) {
-        const QString code = moment.toString(QStringLiteral("yyyyMMddhhmmss")) + tail;
-        QList<Value> row;
-        if (rt::sqlca().selectInto(sql, shop.bound({code}), row) != 0 || row.isEmpty())
-            return {};
-        if (row.first().toLong() == 0)
-            return code;
-    }
-    return {};
-}
-
-rt::Transaction::Query NumberService::clockCodeRead(const QString& table, const QString& column, const QDateTime& at,
-                                                    const brix::ShopScope& shop)
-{
-    const QString form = QStringLiteral("yyyyMMddhhmmss");
-    return {QStringLiteral("SELECT %2 FROM %1 WHERE %2 >= ? AND %2 < ?%3").arg(table, column, shop.andCond()),
-            shop.bound({at.toString(form), at.addSecs(3600).toString(form)})};
-}
-
-QString NumberService::clockCodeFrom(const rt::RowSet& answer, const QDateTime& at, const QString& tail,
-                                     const QSet<QString>& taken)
-{
-    QSet<QString> held = taken;
-    for (int r = 1; r <= answer.rowCount(); ++r)
-        if (const Value v = answer.value(r, 1); !v.isNull())
-            held.insert(v.toString().trimmed().toLower());
-    QDateTime moment = at;
-    for (int i = 0; i < 3600; ++i, moment = moment.addSecs(1))
-        if (const QString code = moment.toString(QStringLiteral("yyyyMMddhhmmss")) + tail;
-            !held.contains(code.toLower()))
-            return code;
-    return {};
+    return brix::laterClockCode(rt::sqlca(), shop, {{table, column}}, at, {}, tail, 0);
 }
 
 namespace {

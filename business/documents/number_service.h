@@ -170,20 +170,11 @@ public:
     // nextKey of each table, read together; empty when it fails.
     static QList<qint64> nextKeys(const QStringList& tables);
 
-    // A code made from the clock ("yyyyMMddhhmmss" + tail), moved on second by
-    // second while table.column already holds it. "" when the query failed.
+    // A code made from the clock ("yyyyMMddhhmmss" + tail), the first second
+    // from `at` that table.column does not hold, an hour of seconds read a
+    // round trip. "" when a read failed.
     static QString clockCode(const QString& table, const QString& column, const QDateTime& at,
                              const QString& tail = {}, const brix::ShopScope& shop = brix::shopScope());
-    // The codes table.column holds in the hour of seconds from `at`, any
-    // tail: a read to send with a save's others, so that clockCodeFrom
-    // makes codes from its answer without a trip each.
-    static rt::Transaction::Query clockCodeRead(const QString& table, const QString& column, const QDateTime& at,
-                                                const brix::ShopScope& shop = brix::shopScope());
-    // The first code of that hour from `at` ("yyyyMMddhhmmss" + tail) that
-    // neither the answer nor taken holds (small letters); "" when the hour
-    // has none free.
-    static QString clockCodeFrom(const rt::RowSet& answer, const QDateTime& at, const QString& tail,
-                                 const QSet<QString>& taken = {});
 };
 
 } // namespace bizcore

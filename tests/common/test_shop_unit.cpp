@@ -136,6 +136,44 @@ private slots:
                      qPrintable(units.front().first));
         }
     }
+
+    // One clock rule for every code made from the clock: the hour read is
+    // [at, at + 3600) so that a code with a tail at its last second is
+    // seen, and codes compare without case as their columns do.
+    void clockCodes_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<int>("onlyFree"); // the one second of the hour not given before; -1: none given
+        QTest::addColumn<QString>("code");
+        QTest::newRow("fixture's seconds held") << QString() << QString() << -1 << QStringLiteral("20260302173002");
+        QTest::newRow("held in capitals") << QStringLiteral("20260302173000AB") << QStringLiteral("ab") << -1
+                                          << QStringLiteral("20260302173001ab");
+        QTest::newRow("tail at the hour's last second, hour full")
+            << QStringLiteral("20260302182959x") << QStringLiteral("x") << 3599 << QStringLiteral("20260302183000x");
+    }
+    void clockCodes()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, tail);
+        QFETCH(int, onlyFree);
+        QFETCH(QString, code);
+        if (!held.isEmpty())
+            QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (10, ?, 0)"),
+                                 {Value(held)}),
+                     0);
+        QSet<QString> given;
+        for (int i = 0; onlyFree >= 0 && i < 3600; ++i)
+            if (i != onlyFree)
+                given.insert(kAt.addSecs(i).toString(QStringLiteral("yyyyMMddhhmmss")) + tail);
+        const brix::ClockColumns columns{{QStringLiteral("T_Thing"), QStringLiteral("Code")}};
+        QList<rt::RowSet> answers;
+        QCOMPARE(m_t.selectMany(brix::clockCodeReads(brix::ShopScope(), columns, kAt), answers), 0);
+        const std::optional<QString> free = brix::freeClockCode(kAt, answers, given, tail);
+        const QString made =
+            free ? *free : brix::laterClockCode(m_t, brix::ShopScope(), columns, kAt, given, tail);
+        QCOMPARE(made, code);
+    }
 };
 
 QTEST_MAIN(TestShopUnit)
