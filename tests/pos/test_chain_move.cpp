@@ -26,8 +26,7 @@ const QString kChain = QStringLiteral("chain");
 QString freePort()
 {
     QTcpServer probe;
-    return probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0) ? QString::number(probe.serverPort())
-                                                                      : QString();
+    return probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0) ? QString::number(probe.serverPort()) : QString();
 }
 
 // Each table of the chain, "name: rows, the sum of each number column", as
@@ -70,7 +69,8 @@ QString setting(const rt::DataSource& s, const QString& name)
 {
     rt::Transaction t;
     rt::RowSet rows;
-    if (t.connect(rt::dbParmOf(s)) != 0 || t.select(QStringLiteral("SELECT current_setting(?)"), {rt::Value(name)}, rows) != 0)
+    if (t.connect(rt::dbParmOf(s)) != 0
+        || t.select(QStringLiteral("SELECT current_setting(?)"), {rt::Value(name)}, rows) != 0)
         return QStringLiteral("<%1>").arg(t.sqlErrText());
     return rows.value(1, 1).toString();
 }
@@ -79,7 +79,8 @@ bool asPostgres(const QStringList& args, QString* why)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + args);
+    p.start(QStringLiteral("runuser"),
+            QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + args);
     if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return true;
     *why = args.join(u' ') + QStringLiteral(": ") + QString::fromUtf8(p.readAll());
@@ -131,10 +132,10 @@ private Q_SLOTS:
         const auto stopped = qScopeGuard([&] {
             if (QFileInfo::exists(one + QStringLiteral("/data/postmaster.pid")))
                 QProcess::execute(QStringLiteral("runuser"),
-                              {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                               QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl"), QStringLiteral("-D"),
-                               one + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
-                               QStringLiteral("stop")});
+                                  {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                                   QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl"), QStringLiteral("-D"),
+                                   one + QStringLiteral("/data"), QStringLiteral("-m"), QStringLiteral("immediate"),
+                                   QStringLiteral("stop")});
         });
 
         // The chain with its demo's sales, as the console makes it.
@@ -183,7 +184,8 @@ private Q_SLOTS:
         for (const char* node : {"a", "b"}) {
             const rt::DataSource s = formation.one(QString::fromLatin1(node), kChain, QStringLiteral("tarvo_test"));
             const QStringList after = figures(s, &why);
-            QVERIFY2(after == before, qPrintable(QStringLiteral("%1: %2").arg(node, why.isEmpty() ? after.join('\n') : why)));
+            QVERIFY2(after == before,
+                     qPrintable(QStringLiteral("%1: %2").arg(node, why.isEmpty() ? after.join('\n') : why)));
             QCOMPARE(setting(s, QStringLiteral("fsync")), QString("on"));
             QCOMPARE(setting(s, QStringLiteral("synchronous_commit")), QString("on"));
             QCOMPARE(setting(s, QStringLiteral("unix_socket_directories")), QString("/var/run/postgresql"));

@@ -714,9 +714,10 @@ private slots:
         for (const char* f : {"pg_cancel_backend(%1)", "pg_terminate_backend(%1)"})
             for (const QString& pid : pids)
                 answers << four.rows("SELECT " + QString::fromLatin1(f).arg(pid));
-        QCOMPARE(answers.filter(QRegularExpression("^ERROR: permission denied for function pg_(cancel|terminate)_backend$"))
-                     .size(),
-                 answers.size());
+        QCOMPARE(
+            answers.filter(QRegularExpression("^ERROR: permission denied for function pg_(cancel|terminate)_backend$"))
+                .size(),
+            answers.size());
         QCOMPARE(fourToo.rows("SELECT 1"), QString("1"));
 
         PGconn* own = PQconnectdb(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")).toUtf8().constData());

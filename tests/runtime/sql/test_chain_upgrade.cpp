@@ -224,9 +224,9 @@ private slots:
                                                      .arg(asSuperuser ? "" : "not "),
                                                  QRegularExpression::MultilineOption)),
                  qPrintable(out));
-        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("^%1done: no shop signals other logins' sessions")
-                                                     .arg(asSuperuser ? "" : "not "),
-                                                 QRegularExpression::MultilineOption)),
+        QVERIFY2(out.contains(QRegularExpression(
+                     QStringLiteral("^%1done: no shop signals other logins' sessions").arg(asSuperuser ? "" : "not "),
+                     QRegularExpression::MultilineOption)),
                  qPrintable(out));
         QVERIFY2(!out.contains(QRegularExpression("^there:", QRegularExpression::MultilineOption)), qPrintable(out));
         // Only the superuser takes the transaction count from PUBLIC.
@@ -366,7 +366,8 @@ private slots:
         const QString before = psql(owner, {counters});
         QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), asSuperuser ? 0 : 1);
         QCOMPARE(psql(owner, {counters}), before);
-        QVERIFY2(!out.contains("upgraded") && !out.contains(QRegularExpression("^done: ", QRegularExpression::MultilineOption)),
+        QVERIFY2(!out.contains("upgraded")
+                     && !out.contains(QRegularExpression("^done: ", QRegularExpression::MultilineOption)),
                  qPrintable(out));
         // Run again as the owner, it still says what is left, as the first run did.
         QVERIFY2(out.contains(asSuperuser ? "nothing was to be done" : "is not up to date: nothing more was done by"),
@@ -477,7 +478,8 @@ private slots:
             QVERIFY2(out.contains(" upgraded"), qPrintable(out));
         }
         // Every other step of the run is there already.
-        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 16 : 10) - doneLines.size());
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(),
+                 (asSuperuser ? 16 : 10) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),
