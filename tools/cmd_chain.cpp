@@ -34,16 +34,19 @@ int upgrade(const rt::DataSource& server)
         out(QStringLiteral("%1 upgraded").arg(server.database));
         for (const QString& line : done.done)
             out(QStringLiteral("done: %1").arg(line));
-    } else {
+    } else if (done.left.isEmpty()) {
         out(QStringLiteral("%1 was up to date: nothing was to be done").arg(server.database));
+    } else {
+        out(QStringLiteral("%1 is not up to date: nothing more was done by %2").arg(server.database, server.user));
     }
     for (const QString& line : done.already)
         out(QStringLiteral("already there: %1").arg(line));
     for (const QString& line : done.there)
         out(QStringLiteral("there: %1").arg(line));
+    // Each run says what is left, and fails while anything is.
     for (const QString& line : done.left)
         out(QStringLiteral("not done: %1").arg(line));
-    return 0;
+    return done.left.isEmpty() ? 0 : 1;
 }
 
 int cmdChain(const QStringList& args)

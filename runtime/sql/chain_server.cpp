@@ -315,6 +315,26 @@ QString countersLine()
                           "txid_current, pg_logical_emit_message, pg_control_*)");
 }
 
+QString signalsLine()
+{
+    return QStringLiteral("no shop signals other logins' sessions, nor learns of them by the answer "
+                          "(pg_cancel_backend, pg_terminate_backend; the keeper ends a kept-out shop's)");
+}
+
+// The signal functions as the server holds them, taken from PUBLIC, and the
+// keeper's right to end sessions: "1" when both hold.
+QString signalsHeldCondition(const QString& database)
+{
+    return QStringLiteral("(NOT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p "
+                          "WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname IN (%1) "
+                          "AND pg_catalog.has_function_privilege('public', p.oid, 'EXECUTE')) "
+                          "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p "
+                          "WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname = 'pg_terminate_backend' "
+                          "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = %2 "
+                          "AND pg_catalog.has_function_privilege(r.oid, p.oid, 'EXECUTE'))))")
+        .arg(QLatin1String(kChainSignalFunctions), literal(chainKeeperRole(database)));
+}
+
 QList<UpgradeStep> superuserSteps(const QString& database)
 {
     return {
@@ -360,6 +380,11 @@ QList<UpgradeStep> superuserSteps(const QString& database)
                         "FROM pg_catalog.pg_proc p WHERE p.prokind = 'f' AND %1 AND "
                         "pg_catalog.pg_get_viewdef(c.oid) ~ ('\\m' || p.proname || '\\('))) d")
              .arg(chainCounterFunctionCondition(QStringLiteral("p")))},
+        {signalsLine(),
+         QStringLiteral("SELECT coalesce(md5(string_agg(p.oid::regprocedure::text || coalesce(p.proacl::text, ''), "
+                        "E'\\n' ORDER BY p.oid::regprocedure::text)), '') FROM pg_catalog.pg_proc p "
+                        "WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname IN (%1)")
+             .arg(QLatin1String(kChainSignalFunctions))},
         {QStringLiteral("the case-blind comparisons and length(text) leak-proof"),
          functionsProbe(QStringLiteral("((ns.nspname = 'public' AND p.proname LIKE 'citext\\_%') "
                                        "OR p.oid = 'pg_catalog.length(text)'::regprocedure)"))},
@@ -996,6 +1021,30 @@ QString chainCounterFunctionCondition(const QString& proc)
 
 QString chainCountersScript() { return hideFromPublicScript(chainCounterFunctionCondition(QStringLiteral("p"))); }
 
+QString chainSignalsScript(const QString& database)
+{
+    // Granted to the keeper first: the keep-out's rt_end_shop_sessions runs
+    // as its owner, and ends a kept-out shop's sessions by this function.
+    return QStringLiteral(R"SQL(
+DO $$
+DECLARE
+  f record;
+BEGIN
+  FOR f IN SELECT p.oid::regprocedure AS sig, p.proname FROM pg_catalog.pg_proc p
+           WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname IN (@FUNCTIONS@)
+           ORDER BY p.proname DESC
+  LOOP
+    IF f.proname = 'pg_terminate_backend' THEN
+      EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO @KEEPER@', f.sig);
+    END IF;
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f.sig);
+  END LOOP;
+END $$;
+)SQL")
+        .replace(QLatin1String("@FUNCTIONS@"), QLatin1String(kChainSignalFunctions))
+        .replace(QLatin1String("@KEEPER@"), quotedName(chainKeeperRole(database)));
+}
+
 bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* error)
 {
     auto fail = [&](const QString& why) {
@@ -1072,6 +1121,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
             && run(QStringLiteral("remedy"), chainRemedyScript(server.database))
             && run(QStringLiteral("activity views"), chainActivityScript(server.database))
             && run(QStringLiteral("transaction counts"), chainCountersScript())
+            && run(QStringLiteral("signals"), chainSignalsScript(server.database))
             && run(QStringLiteral("statement time-out"), statementBoundScript(server.database))
             && run(QStringLiteral("leak-proof"), chainLeakproofScript()) && db->commit();
         if (!remedy) {
@@ -1103,11 +1153,12 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
                               "AND a.attname ~ %2 AND pg_catalog.has_column_privilege('public', c.oid, a.attnum, "
                               "'SELECT')))::int, "
                               "(NOT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p WHERE p.prokind = 'f' AND %3 "
-                              "AND pg_catalog.has_function_privilege('public', p.oid, 'EXECUTE')))::int")
+                              "AND pg_catalog.has_function_privilege('public', p.oid, 'EXECUTE')))::int, "
+                              "%4::int")
                    .arg(chainHiddenFunctionCondition(QStringLiteral("p")), literal(QLatin1String(kChainCountColumns)),
-                        chainCounterFunctionCondition(QStringLiteral("p"))),
+                        chainCounterFunctionCondition(QStringLiteral("p")), signalsHeldCondition(server.database)),
                {}, &why);
-    if (there.size() != 4)
+    if (there.size() != 5)
         return fail(why);
     if (there.at(0) == QLatin1String("1"))
         out->there << QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, rt_let_shop_in) "
@@ -1119,8 +1170,8 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
                           : QStringLiteral("the office's remedy (rt_keep_shop_out, rt_end_shop_sessions, "
                                            "rt_let_shop_in) and the shops' statement time-out: run the same command "
                                            "as the server's superuser"));
-    for (int i : {2, 3}) {
-        const QString line = i == 2 ? activityLine() : countersLine();
+    for (int i : {2, 3, 4}) {
+        const QString line = i == 2 ? activityLine() : i == 3 ? countersLine() : signalsLine();
         if (there.at(i) == QLatin1String("1"))
             out->there << line + QStringLiteral(", from the server's superuser's run");
         else

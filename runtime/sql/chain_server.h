@@ -108,6 +108,15 @@ constexpr char kChainCountColumns[] = "(pages|tuples|allvisible|frozenxid|minmxi
 QString chainCountersScript();
 QString chainCounterFunctionCondition(const QString& proc);
 
+// Run as the server's superuser in the chain's database, after the remedy:
+// no login but the superuser and the keeper signals a session by
+// kChainSignalFunctions, whose refusals also told every login which
+// process ids were sessions and whose (another login's, a superuser's).
+// The keeper is granted pg_terminate_backend first, for the keep-out's
+// rt_end_shop_sessions. The client cancels nothing by these functions.
+constexpr char kChainSignalFunctions[] = "'pg_cancel_backend', 'pg_terminate_backend'";
+QString chainSignalsScript(const QString& database);
+
 // What upgradeChainDatabase did, a line each, and what it could not do as
 // the login it was run as.
 struct ChainUpgrade {

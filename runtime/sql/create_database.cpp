@@ -512,6 +512,8 @@ bool secureChainDatabase(const DataSource& server, const ServerLogin& owner, con
         return fail(QStringLiteral("chain activity views:%1: %2").arg(line).arg(maker->error().text));
     if (int line = 0; !maker->executeScript(chainCountersScript(), &line))
         return fail(QStringLiteral("chain transaction counts:%1: %2").arg(line).arg(maker->error().text));
+    if (int line = 0; !maker->executeScript(chainSignalsScript(server.database), &line))
+        return fail(QStringLiteral("chain signals:%1: %2").arg(line).arg(maker->error().text));
     maker.reset();
 
     DataSource own = server;

@@ -237,6 +237,100 @@ bool Formation::start(QString* why, const Options& options)
             && waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, why));
 }
 
+bool Formation::prepare(QString* why)
+{
+    const QString d = m_dir.path();
+    for (const char* sub : {"config", "share", "run"})
+        QDir(d).mkpath(QString::fromLatin1(sub));
+    const passwd* pg = ::getpwnam("postgres");
+    for (const QString& path :
+         {d, d + QStringLiteral("/config"), d + QStringLiteral("/share"), d + QStringLiteral("/run")})
+        if (!pg || ::chown(path.toLocal8Bit().constData(), pg->pw_uid, pg->pw_gid) != 0) {
+            *why = QStringLiteral("%1 could not be given to postgres").arg(path);
+            return false;
+        }
+    QFile::setPermissions(d + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
+bool Formation::adopt(const QString& port, QString* why, const Options& options)
+{
+    m_ports[1] = port;
+    m_ports[0] = freePort({port});
+    m_ports[2] = freePort({port, m_ports[0]});
+    const QString d = m_dir.path();
+    const QStringList common{QStringLiteral("--pgctl"),    kPgCtl,
+                             QStringLiteral("--hostname"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("--auth"),     QStringLiteral("trust"),
+                             QStringLiteral("--no-ssl")};
+    if (!autoctl(QStringList{QStringLiteral("pg_autoctl"), QStringLiteral("create"), QStringLiteral("monitor"),
+                             QStringLiteral("--pgdata"), d + QStringLiteral("/monitor"), QStringLiteral("--pgport"),
+                             m_ports[0]}
+                     + common,
+                 why)
+        || !autoctl({QStringLiteral("pg_autoctl"), QStringLiteral("config"), QStringLiteral("set"),
+                     QStringLiteral("--pgdata"), d + QStringLiteral("/monitor"),
+                     QStringLiteral("postgresql.listen_addresses"), QStringLiteral("127.0.0.1")},
+                    why))
+        return false;
+    // The monitor sized for a test, as start() has it.
+    QFile conf(d + QStringLiteral("/monitor/postgresql.conf"));
+    if (!conf.open(QIODevice::Append)
+        || conf.write("\nshared_buffers = '32MB'\nmax_connections = 100\nfsync = off\n") <= 0) {
+        *why = QStringLiteral("the monitor's settings could not be written");
+        return false;
+    }
+    conf.close();
+    if (!run(QStringLiteral("monitor"), why))
+        return false;
+    QDeadlineTimer up(30000);
+    while (!monitorSql(QStringLiteral("SELECT 1"), why))
+        if (up.hasExpired())
+            return false;
+        else
+            QThread::msleep(200);
+    if (const std::optional<Times>& t = options.times; t
+        && !monitorSql(QStringLiteral("ALTER SYSTEM SET pgautofailover.health_check_period = %1;"
+                                      "ALTER SYSTEM SET pgautofailover.health_check_timeout = %2;"
+                                      "ALTER SYSTEM SET pgautofailover.health_check_max_retries = %3;"
+                                      "ALTER SYSTEM SET pgautofailover.health_check_retry_delay = %4;"
+                                      "ALTER SYSTEM SET pgautofailover.node_considered_unhealthy_timeout = %5;"
+                                      "ALTER SYSTEM SET pgautofailover.primary_demote_timeout = %6;"
+                                      "SELECT pg_reload_conf()")
+                           .arg(t->healthCheckPeriod)
+                           .arg(t->healthCheckTimeout)
+                           .arg(t->healthCheckMaxRetries)
+                           .arg(t->healthCheckRetryDelay)
+                           .arg(t->nodeConsideredUnhealthyTimeout)
+                           .arg(t->primaryDemoteTimeout),
+                       why))
+        return false;
+    const QString monitor =
+        QStringLiteral("postgres://autoctl_node@127.0.0.1:%1/pg_auto_failover?sslmode=disable").arg(m_ports[0]);
+    for (int i = 1; i <= 2; ++i) {
+        const QString node = QString::fromLatin1(kNodes[i]);
+        const QString data = d + QLatin1Char('/') + node;
+        if (!autoctl(QStringList{QStringLiteral("pg_autoctl"), QStringLiteral("create"), QStringLiteral("postgres"),
+                                 QStringLiteral("--pgdata"), data, QStringLiteral("--pgport"), m_ports[i],
+                                 QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--name"),
+                                 node, QStringLiteral("--dbname"), QStringLiteral("postgres"),
+                                 QStringLiteral("--monitor"), monitor}
+                         + common,
+                     why)
+            || (options.times
+                && !autoctl({QStringLiteral("pg_autoctl"), QStringLiteral("config"), QStringLiteral("set"),
+                             QStringLiteral("--pgdata"), data, QStringLiteral("timeout.network_partition_timeout"),
+                             QString::number(options.times->networkPartitionTimeout)},
+                            why))
+            || !run(node, why))
+            return false;
+        if (i == 1 && !waitFor(node, {QStringLiteral("single")}, 60, why))
+            return false;
+    }
+    return waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, why)
+        && waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, why);
+}
+
 namespace {
 
 // The keeper's supervisor of a node: the leader of its process group.

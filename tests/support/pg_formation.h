@@ -55,6 +55,16 @@ public:
     bool start(QString* why);
     bool start(QString* why, const Options& options);
 
+    // A chain that ran on one server moved onto the formation: first the
+    // folder given to the postgres user, so that the server is made in it
+    // (its data folder, stopped, at folder()/a); then the monitor, that
+    // server made node "a" on 127.0.0.1:port by pg_autoctl from its own
+    // data, and "b" copied from it as its synchronous standby. Nothing of
+    // the server is changed beforehand: what pg_autoctl needs of it is the
+    // caller's (the steps of the set-up's page). False with *why.
+    bool prepare(QString* why);
+    bool adopt(const QString& port, QString* why, const Options& options);
+
     // The node's keeper started again (a node whose processes are gone).
     bool run(const QString& node, QString* why);
     // The node lost as a machine is: every process of its keeper's session

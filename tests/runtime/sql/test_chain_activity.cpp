@@ -11,6 +11,7 @@
 #include "runtime/sql/chain_server.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
 #include "tests/support/chain_database.h"
 #include "tests/support/database.h"
 
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -283,6 +285,50 @@ const QList<Refused>& namedRefusals()
     return r;
 }
 
+// Every object of the kinds no shop may use, as this test finds them in the
+// catalog of any schema (not by the set-up's own rule, which a change could
+// narrow): each a line "name|the shop's right". Functions that tell of
+// statistics and activity, locks and who waits for whom, sizes, the log's
+// position, other sessions' transactions, the server's transaction count and
+// control file, that signal other sessions, or make large objects; every
+// view that calls one of them or reads such a view; and the catalog tables'
+// columns of a table's size and row count and of transaction horizons.
+const char kOfTheKinds[] = R"SQL(
+WITH RECURSIVE f AS (
+  SELECT p.oid, p.proname FROM pg_proc p
+  WHERE p.prokind = 'f' AND (
+       p.proname LIKE 'pg\_stat\_%'
+    OR p.proname LIKE '%advisory%' OR p.proname ~ '(^|_)(un)?lock(_|$)' OR p.proname ~ '_block(ed|ing)'
+    OR (p.proname LIKE 'pg\_%\_size' AND p.proname <> 'pg_column_size')
+    OR p.proname LIKE 'pg\_current\_wal\_%' OR p.proname LIKE 'pg\_last\_wal\_%'
+    OR p.proname IN ('pg_current_snapshot', 'txid_current_snapshot', 'pg_xact_status', 'txid_status',
+                     'pg_xact_commit_timestamp', 'pg_xact_commit_timestamp_origin', 'pg_last_committed_xact',
+                     'pg_get_multixact_members', 'pg_prepared_xact', 'pg_get_replication_slots',
+                     'pg_last_xact_replay_timestamp')
+    OR p.proname LIKE 'pg\_control\_%'
+    OR (p.provolatile <> 'i' AND (p.proname LIKE 'txid\_%'
+        OR p.prorettype IN ('xid'::regtype, 'xid8'::regtype, 'pg_lsn'::regtype, 'txid_snapshot'::regtype,
+                            'pg_snapshot'::regtype)
+        OR EXISTS (SELECT 1 FROM unnest(p.proargtypes) t WHERE t IN ('xid'::regtype, 'xid8'::regtype))))
+    OR p.proname IN ('pg_cancel_backend', 'pg_terminate_backend')
+    OR p.proname IN ('lo_creat', 'lo_create', 'lo_from_bytea'))),
+d AS MATERIALIZED (SELECT c.oid, c.relname, pg_get_viewdef(c.oid) AS def FROM pg_class c WHERE c.relkind = 'v'),
+v AS (
+  SELECT d.oid, d.relname FROM d
+  WHERE d.def ~ ('\m(' || (SELECT string_agg(DISTINCT regexp_replace(proname, '(\W)', '\\\1', 'g'), '|') FROM f)
+                 || ')\(')
+  UNION
+  SELECT d.oid, d.relname FROM d JOIN v ON d.def ~ ('\m' || v.relname || '\M'))
+SELECT oid::regprocedure::text, has_function_privilege(oid, 'EXECUTE') FROM f
+UNION ALL
+SELECT oid::regclass::text, has_table_privilege(oid, 'SELECT') FROM v
+UNION ALL
+SELECT c.oid::regclass::text || '.' || quote_ident(a.attname), has_column_privilege(c.oid, a.attnum, 'SELECT')
+FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r'
+  AND (a.attname IN ('relpages', 'reltuples', 'relallvisible') OR a.atttypid = 'xid'::regtype)
+ORDER BY 1)SQL";
+
 // Each object taken from the shops that shop 4 may still use: the named
 // ones, and every function, view and catalog column that PUBLIC had as the
 // server made it and has no more (as the superuser, admin, reads the
@@ -346,6 +392,20 @@ ORDER BY 1)SQL"));
     qInfo("%d objects taken from the shops", checked);
     if (checked < 100)
         open << QStringLiteral("only %1 objects taken from the shops").arg(checked);
+    // Every object of the kinds, whatever the set-up took: one given back to
+    // PUBLIC is found by its right alone. And each the set-up took is of
+    // them, or a right it no longer took would go unnoticed.
+    QSet<QString> kinds;
+    for (const QString& k : shop.lines(QString::fromUtf8(kOfTheKinds))) {
+        const QString name = k.section(u'|', 0, -2), right = k.section(u'|', -1);
+        kinds.insert(name);
+        if (right != QLatin1String("f"))
+            open << QStringLiteral("%1: the shop's right is %2").arg(name, right);
+    }
+    qInfo("%lld objects of the kinds no shop may use", qlonglong(kinds.size()));
+    for (const QString& t : taken)
+        if (const QString name = t.section(u'|', 0, 0); !kinds.contains(name))
+            open << QStringLiteral("%1: taken from the shops, of no kind the test knows").arg(name);
     return open;
 }
 
@@ -631,6 +691,66 @@ private slots:
         QFile out(dir.filePath("chain.sql"));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QVERIFY(out.readAll().contains("CREATE TABLE public.t_bill"));
+    }
+
+    // Asked to cancel or end a session, the server answered every login who
+    // owns which process id: a shop signals none, its own neither, and
+    // learns nothing by the refusal. A statement of its own is still
+    // cancelled by the protocol's cancel request (psql's Ctrl-C) and by the
+    // client's statement bound, neither of which calls these functions.
+    void aShopSignalsNoSession()
+    {
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why) && addShops(chain, &why), qPrintable(why));
+        Session admin(chain.libpqInfo(superuser()));
+        Session three(chain.libpqInfo(rt::chainShopLogin(chain.database(), "3")));
+        Session four(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")));
+        Session fourToo(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")));
+        QVERIFY(admin.ok() && three.ok() && four.ok() && fourToo.ok());
+        const QStringList pids{three.rows("SELECT pg_backend_pid()"), fourToo.rows("SELECT pg_backend_pid()"),
+                               admin.rows("SELECT pg_backend_pid()"), "1", "999999"};
+        QStringList answers;
+        for (const char* f : {"pg_cancel_backend(%1)", "pg_terminate_backend(%1)"})
+            for (const QString& pid : pids)
+                answers << four.rows("SELECT " + QString::fromLatin1(f).arg(pid));
+        QCOMPARE(
+            answers.filter(QRegularExpression("^ERROR: permission denied for function pg_(cancel|terminate)_backend$"))
+                .size(),
+            answers.size());
+        QCOMPARE(fourToo.rows("SELECT 1"), QString("1"));
+
+        PGconn* own = PQconnectdb(chain.libpqInfo(rt::chainShopLogin(chain.database(), "4")).toUtf8().constData());
+        const auto finished = qScopeGuard([&] { PQfinish(own); });
+        QVERIFY(PQstatus(own) == CONNECTION_OK && PQsendQuery(own, "SELECT pg_sleep(60)") == 1);
+        const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 "
+                                               "AND query = 'SELECT pg_sleep(60)'")
+                                    .arg(PQbackendPID(own));
+        for (int i = 0; i < 300 && admin.rows(waiting) != "1"; ++i)
+            QThread::msleep(10);
+        QElapsedTimer clock;
+        clock.start();
+        PGcancel* cancel = PQgetCancel(own);
+        char said[256] = {};
+        QCOMPARE(PQcancel(cancel, said, sizeof said), 1);
+        PQfreeCancel(cancel);
+        PGresult* r = PQgetResult(own);
+        const QString error = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+        PQclear(r);
+        while ((r = PQgetResult(own)))
+            PQclear(r);
+        QCOMPARE(error, QString("canceling statement due to user request"));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+
+        QString bounded = chain.shopParm("4");
+        bounded.insert(bounded.size() - 1, ";Timeout=1");
+        rt::Transaction t;
+        QCOMPARE(t.connect(bounded), 0);
+        clock.restart();
+        rt::RowSet slept;
+        QVERIFY(t.select("SELECT pg_sleep(30)", {}, slept) != 0);
+        QVERIFY2(t.sqlErrText().startsWith("数据库服务器执行语句超过 1 秒，已取消"), qPrintable(t.sqlErrText()));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // What a shop still has of its own: its sessions and its process id.

@@ -200,7 +200,8 @@ private slots:
 
         const QString target = asSuperuser ? ownerParmAs(chain, superuser) : chain.ownerParm();
         QString out;
-        QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
+        // The owner's run leaves the superuser's steps, says so, and fails.
+        QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), asSuperuser ? 0 : 1);
         QVERIFY2(out.contains("done: key columns 64-bit"), qPrintable(out));
         QVERIFY2(out.contains("done: the columns added since: t_bill.editstamp, t_bill_bj.editstamp, "
                               "t_bill_dd.editstamp, t_bill_style.editstamp, t_bill_wx.editstamp, t_billdb.editstamp, "
@@ -222,6 +223,10 @@ private slots:
                                                                 "count, log position or control file")
                                                      .arg(asSuperuser ? "" : "not "),
                                                  QRegularExpression::MultilineOption)),
+                 qPrintable(out));
+        QVERIFY2(out.contains(QRegularExpression(
+                     QStringLiteral("^%1done: no shop signals other logins' sessions").arg(asSuperuser ? "" : "not "),
+                     QRegularExpression::MultilineOption)),
                  qPrintable(out));
         QVERIFY2(!out.contains(QRegularExpression("^there:", QRegularExpression::MultilineOption)), qPrintable(out));
         // Only the superuser takes the transaction count from PUBLIC.
@@ -316,12 +321,20 @@ private slots:
         QCOMPARE(psql(owner, {"SELECT count(*) FROM pg_proc WHERE proname IN ('rt_keep_shop_out', 'rt_let_shop_in')"}),
                  QString(asSuperuser ? "2" : "0"));
         QCOMPARE(psql(shop1, {"SHOW statement_timeout"}), QString(asSuperuser ? "1min" : "0"));
+        QCOMPARE(psql(shop1, {"SELECT has_function_privilege('pg_terminate_backend(integer, bigint)', 'EXECUTE')"}),
+                 QString(asSuperuser ? "f" : "t"));
         if (asSuperuser) {
+            // The keep-out ends a session of the shop by the right the keeper
+            // was given before PUBLIC lost it.
             rt::DataSource office;
             QVERIFY(rt::resolveDataSource(tarvo::test::serverConnectString(chain.database()), &office, &why));
             office.user = chain.officeLogin();
+            PGconn* shop2 = PQconnectdb(chain.libpqInfo(chain.shopLogin("2")).toUtf8().constData());
+            const auto closed = qScopeGuard([&] { PQfinish(shop2); });
+            QVERIFY(PQstatus(shop2) == CONNECTION_OK);
             int ended = 0;
             QVERIFY2(rt::keepShopOut(office, "2", &ended, &why), qPrintable(why));
+            QCOMPARE(ended, 1);
             bool changed = false;
             QVERIFY2(rt::letShopIn(office, "2", &changed, &why), qPrintable(why));
             QVERIFY(changed);
@@ -351,11 +364,15 @@ private slots:
         const QString counters = "SELECT string_agg(regid || tablename || nextkey, ',' ORDER BY regid, tablename) "
                                  "FROM rt_shop_keys";
         const QString before = psql(owner, {counters});
-        QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
+        QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), asSuperuser ? 0 : 1);
         QCOMPARE(psql(owner, {counters}), before);
-        QVERIFY2(out.contains("nothing was to be done") && !out.contains("upgraded")
+        QVERIFY2(!out.contains("upgraded")
                      && !out.contains(QRegularExpression("^done: ", QRegularExpression::MultilineOption)),
                  qPrintable(out));
+        // Run again as the owner, it still says what is left, as the first run did.
+        QVERIFY2(out.contains(asSuperuser ? "nothing was to be done" : "is not up to date: nothing more was done by"),
+                 qPrintable(out));
+        QCOMPARE(out.split('\n').filter(QRegularExpression("^not done: ")).size(), asSuperuser ? 0 : 4);
         // The owner after the superuser: the remedy is there.
         if (asSuperuser) {
             QCOMPARE(console({"chain", "upgrade", "--server", chain.ownerParm()}, &out), 0);
@@ -420,6 +437,13 @@ private slots:
             << true
             << QStringList{"GRANT EXECUTE ON FUNCTION pg_catalog.pg_logical_emit_message(boolean, text, bytea) TO PUBLIC"}
             << "no shop reads the server's transaction count, log position or control file";
+        QTest::newRow("a session signalled by every login")
+            << true << QStringList{"GRANT EXECUTE ON FUNCTION pg_catalog.pg_cancel_backend(integer) TO PUBLIC"}
+            << "no shop signals other logins' sessions";
+        QTest::newRow("the keeper without its right to end sessions")
+            << true
+            << QStringList{"REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint) FROM %keeper"}
+            << "no shop signals other logins' sessions";
         QTest::newRow("an extension's views")
             << true << QStringList{"CREATE EXTENSION IF NOT EXISTS pg_stat_statements"}
             << "no shop reads the server's views of other sessions' work";
@@ -441,6 +465,7 @@ private slots:
         // Brought up to the present first, as the superuser: then every part is there.
         QCOMPARE(console({"chain", "upgrade", "--server", ownerParmAs(chain, superuser)}, &out), 0);
         change.replaceInStrings("%shop1", chain.shopLogin("1"));
+        change.replaceInStrings("%keeper", rt::chainKeeperRole(chain.database()));
         if (!change.isEmpty())
             QCOMPARE(psql(chain.libpqInfo(superuser), change), QString());
         QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
@@ -453,7 +478,8 @@ private slots:
             QVERIFY2(out.contains(" upgraded"), qPrintable(out));
         }
         // Every other step of the run is there already.
-        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(), (asSuperuser ? 15 : 10) - doneLines.size());
+        QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(),
+                 (asSuperuser ? 16 : 10) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),
