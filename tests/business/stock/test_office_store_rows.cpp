@@ -4,6 +4,7 @@
 // write nothing, 查看 lists shop 1's movements alone; on the office's own
 // row every command works on that row alone.
 
+#include "business/stock/reorganise.h"
 #include "business/stock/w_chg_price.h"
 #include "business/stock/w_store.h"
 #include "business/stock/w_store_acc.h"
@@ -162,6 +163,35 @@ private Q_SLOTS:
         // The list read again: shop 1's row alone, still with every shop's.
         QCOMPARE(w->dw_bill->rowCount(), 1);
         QCOMPARE(rowOf(w, QStringLiteral("1")), 1);
+        rt::close(w);
+    }
+
+    // The hidden recount over every shop's rows rebuilds the office's own
+    // stock alone: no office row for a shop's store.
+    void recount()
+    {
+        QVERIFY(chain.owner->executeScript(QStringLiteral(
+                    "INSERT INTO T_Store (RegID, IID, Ck, PID, PName, Ph, Amount) VALUES "
+                    "('1', 13, '1店门市', 'P1', '鞋', '', 5)"))
+                    == 0
+                && chain.owner->commit() == 0);
+        auto* w = openQuery();
+        QVERIFY(w);
+        QCOMPARE(w->dw_bill->rowCount(), 3);
+        tarvo::test::ScriptedDialogs dialogs;
+        w->sle_name->setText(bizcore::stockMaintenanceCode());
+        QTest::mouseDClick(w->st_3, Qt::LeftButton);
+        QCOMPARE(dialogs.messages().texts(), QStringList{});
+        rt::RowSet rows;
+        QCOMPARE(chain.owner->select(QStringLiteral("SELECT RegID, Ck, Amount FROM T_Store ORDER BY RegID, IID"), {},
+                                     rows),
+                 0);
+        QStringList out;
+        for (int r = 1; r <= rows.rowCount(); ++r)
+            out << rows.value(r, 1).toString() + u' ' + rows.value(r, 2).toString() + u' '
+                    + rows.value(r, 3).toDecimal().toShortString();
+        // The office's own row recounted from its one purchase line.
+        QCOMPARE(out, (QStringList{" 门市 4", "1 门市 0", "1 1店门市 5"}));
         rt::close(w);
     }
 
