@@ -93,10 +93,7 @@ void bizcore::storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop)
     stores.readAhead(ahead, {rt::Value(kStoreDict)});
 }
 
-QString bizcore::shopStockRefused()
-{
-    return f_lang(QStringLiteral("门店的库存只能由该门店修改！"));
-}
+QString bizcore::shopStockRefused() { return f_lang(QStringLiteral("门店的库存只能由该门店修改！")); }
 
 QString bizcore::chosenStore(const rt::DropDownListBox& choice)
 {
@@ -507,8 +504,8 @@ void w_store::st_recount_doubleclicked()
     for (int r = 1; r <= dw_bill->rowCount(); ++r)
         if (rowShop(r) == 0)
             keys.append({rt::Value(dw_bill->getItemString(r, QStringLiteral("ck")).trimmed()),
-                     rt::Value(dw_bill->getItemString(r, QStringLiteral("pid")).trimmed()),
-                     rt::Value(dw_bill->getItemString(r, QStringLiteral("ph")).trimmed())});
+                         rt::Value(dw_bill->getItemString(r, QStringLiteral("pid")).trimmed()),
+                         rt::Value(dw_bill->getItemString(r, QStringLiteral("ph")).trimmed())});
     QProgressDialog progress(QStringLiteral("正在重新计算库存…"), QString(), 0, int(keys.size()), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);

@@ -170,9 +170,9 @@ private Q_SLOTS:
     // stock alone: no office row for a shop's store.
     void recount()
     {
-        QVERIFY(chain.owner->executeScript(QStringLiteral(
-                    "INSERT INTO T_Store (RegID, IID, Ck, PID, PName, Ph, Amount) VALUES "
-                    "('1', 13, '1店门市', 'P1', '鞋', '', 5)"))
+        QVERIFY(chain.owner->executeScript(
+                    QStringLiteral("INSERT INTO T_Store (RegID, IID, Ck, PID, PName, Ph, Amount) VALUES "
+                                   "('1', 13, '1店门市', 'P1', '鞋', '', 5)"))
                     == 0
                 && chain.owner->commit() == 0);
         auto* w = openQuery();
@@ -183,9 +183,9 @@ private Q_SLOTS:
         QTest::mouseDClick(w->st_3, Qt::LeftButton);
         QCOMPARE(dialogs.messages().texts(), QStringList{});
         rt::RowSet rows;
-        QCOMPARE(chain.owner->select(QStringLiteral("SELECT RegID, Ck, Amount FROM T_Store ORDER BY RegID, IID"), {},
-                                     rows),
-                 0);
+        QCOMPARE(
+            chain.owner->select(QStringLiteral("SELECT RegID, Ck, Amount FROM T_Store ORDER BY RegID, IID"), {}, rows),
+            0);
         QStringList out;
         for (int r = 1; r <= rows.rowCount(); ++r)
             out << rows.value(r, 1).toString() + u' ' + rows.value(r, 2).toString() + u' '
