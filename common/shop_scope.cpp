@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 
 namespace brix {
 
@@ -157,6 +158,26 @@ bool ShopScope::confine(rt::DataStore& ds) const
         scoped = sql.left(end).trimmed() + QStringLiteral(" WHERE ") + condition + u' ' + sql.mid(end);
     }
     return ds.setSQLSelect(scoped, {rt::Value(regId)}) == 1;
+}
+
+QString ShopScope::confineEach(const QString& select, int* marks) const
+{
+    *marks = 0;
+    if (!active)
+        return select;
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+(\\w+)(?:\\s+(?:AS\\s+)?(\\w+))?\\s+WHERE\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = from.globalMatch(select); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString alias = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+        out += QStringView(select).mid(at, m.capturedEnd() - at);
+        out += alias + u'.' + regIdColumn + QStringLiteral(" = ? AND ");
+        at = m.capturedEnd();
+        ++*marks;
+    }
+    return out + select.mid(at);
 }
 
 ShopScope shopScope(rt::Transaction& t) { return shopScope(shopKey(), t); }

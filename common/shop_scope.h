@@ -69,6 +69,12 @@ struct ShopScope {
     // (a bound condition; retrieval arguments keep working). True when
     // inactive, or when done; false for a SELECT it cannot read (a union).
     bool confine(rt::DataStore& ds) const;
+    // A statement of several SELECTs (a union, a subquery) with each that
+    // reads a table straight ("FROM table [alias] WHERE") held to the shop's
+    // rows of it: "alias.RegID = ?" first in its WHERE, *marks the number of
+    // "?" added (each bound to regId, left to right). As written when
+    // inactive (*marks 0).
+    QString confineEach(const QString& select, int* marks) const;
 };
 
 // A report read of the chain's office: while it lives, the statements on t

@@ -124,6 +124,14 @@ void nameShopColumn(rt::DataStore& ds, const QList<ShopChoice>& shops)
         rt::fitColumnWidth(ds, QStringLiteral("regid"), labels);
 }
 
+qint32 rowShop(const rt::DataStore& rows, int row, const QList<ShopChoice>& shops)
+{
+    if (shops.isEmpty() || row < 1 || row > rows.rowCount())
+        return 0;
+    const int column = rows.columnNumber(QStringLiteral("regid"));
+    return column > 0 ? rows.getItemString(row, column).trimmed().toInt() : 0;
+}
+
 void matchShops(rt::DataStore& ds, rt::Transaction& t)
 {
     if (!brix::chainDatabase(t))

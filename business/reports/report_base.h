@@ -67,6 +67,10 @@ bool fillShopChoice(rt::DropDownListBox& box, const QList<ShopChoice>& shops);
 // does ("3 东门店"); while shown, it is made wide enough for the longest.
 // A layout without the column, or no shops, is left as it is.
 void nameShopColumn(rt::DataStore& ds, const QList<ShopChoice>& shops);
+// The shop of a row the office read (its regid column): 0 for the chain's
+// own rows, and where no shops are offered (a shop's login reads its own).
+// A command on the row names it by this shop and its key.
+qint32 rowShop(const rt::DataStore& rows, int row, const QList<ShopChoice>& shops);
 
 // A report statement's shop match on a chain's database, for the tables the
 // first edition keeps without a RegID (T_BillIn, T_Supplier), which no

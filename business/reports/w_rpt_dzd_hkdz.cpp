@@ -83,6 +83,7 @@ w_rpt_dzd_hkdz::~w_rpt_dzd_hkdz() = default;
 void w_rpt_dzd_hkdz::open()
 {
     setTitle(f_lang(title()));
+    m_selects = {dw_cust->dataStore().getSQLSelect(), dw_fh.getSQLSelect(), dw_sk.getSQLSelect()};
     m_shops = report::officeShops();
     if (!m_shops.isEmpty())
         m_shops.removeFirst(); // 全部门店: one sheet is one shop's customer
@@ -106,9 +107,23 @@ qint32 w_rpt_dzd_hkdz::chosenShop() const
     return m_shops.isEmpty() || at < 1 ? 0 : m_shops.at(at - 1).key;
 }
 
+void w_rpt_dzd_hkdz::shopOnly(rt::DataStore& ds, const QString& select) const
+{
+    // The office's read of a shop shows the chain's own rows beside the
+    // shop's: a customer's code and its notes are the chosen shop's alone.
+    int marks = 0;
+    const QString sql = brix::shopScope(chosenShop()).confineEach(select, &marks);
+    ds.setSQLSelect(sql, QList<rt::Value>(marks, rt::Value(brix::regIdText(chosenShop()))));
+}
+
 void w_rpt_dzd_hkdz::loadCustomers()
 {
     dw_cust->setTransObject(rt::sqlca());
+    if (!m_shops.isEmpty()) {
+        rt::DataStore& customers = dw_cust->dataStore();
+        customers.setSQLSelect(m_selects.value(0));
+        brix::shopScope(chosenShop()).confine(customers);
+    }
     const brix::ReportRead read(chosenShop());
     dw_cust->retrieve();
 }
@@ -198,6 +213,10 @@ void w_rpt_dzd_hkdz::cb_refresh_clicked()
     QString failed;
     bool ok = true;
     {
+        if (!m_shops.isEmpty()) {
+            shopOnly(dw_fh, m_selects.value(1));
+            shopOnly(dw_sk, m_selects.value(2));
+        }
         const brix::ReportRead read(chosenShop());
         for (rt::DataStore* ds : {&dw_fh, &dw_sk}) {
             ds->setTransObject(rt::sqlca());

@@ -5,6 +5,7 @@
 #include "runtime/ui/window.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <memory>
 
 class QGroupBox;
@@ -81,7 +82,12 @@ private:
     // "客户：name", and the shop for the office.
     QString customerLine() const;
 
+    // A statement of the office's (the layout's, in select) held to the
+    // chosen shop's rows.
+    void shopOnly(rt::DataStore& ds, const QString& select) const;
+
     QList<report::ShopChoice> m_shops;
+    QStringList m_selects; // the layouts' statements: customers, notes, payments
 };
 
 } // namespace bizcore

@@ -2,6 +2,7 @@
 
 #include "client/globals.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/builtins.h"
@@ -62,7 +63,10 @@ void w_chg_price::open()
 {
     ii_iid = rt::longValue(rt::Value(rt::message().stringParm.toString())).toLong();
     QList<rt::Value> r;
-    rt::sqlca().selectInto(QStringLiteral("SELECT InPrice, Price FROM T_Store WHERE IID = ?"), {rt::Value(ii_iid)}, r);
+    // The session's own row, by its shop and key.
+    const brix::ShopScope shop = brix::shopScope();
+    rt::sqlca().selectInto(QStringLiteral("SELECT InPrice, Price FROM T_Store WHERE IID = ?") + shop.andCond(),
+                           shop.bound({rt::Value(ii_iid)}), r);
     auto show = [&](rt::SingleLineEdit* e, int i, const char* right) {
         const bool may = f_getright(rt::Value(QString::fromLatin1(right))) == 1;
         e->setText(may && r.size() == 2 && !r.at(i).isNull() ? r.at(i).toDecimal().toShortString() : QString());
@@ -94,6 +98,7 @@ void w_chg_price::cb_ok_clicked()
         return;
     }
     change.where(QStringLiteral("IID"), rt::Value(ii_iid));
+    brix::shopScope(t).where(change);
     QString error;
     {
         rt::UnitOfWork unit(t);

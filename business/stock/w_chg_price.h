@@ -10,10 +10,11 @@ class SingleLineEdit;
 class StaticText;
 } // namespace rt
 
-// The price change of one stock row (parameter: its IID): cost and retail
-// price. A price whose right (cost 100103, retail 100104) the user lacks
-// shows empty, cannot be edited and is not written. Only numbers are
-// stored; a refused or empty update keeps the dialog open and says why.
+// The price change of one stock row (parameter: its IID, a row of the
+// session's own shop): cost and retail price. A price whose right (cost
+// 100103, retail 100104) the user lacks shows empty, cannot be edited and is
+// not written. Only numbers are stored; a refused or empty update keeps the
+// dialog open and says why.
 class w_chg_price : public rt::ResponseWindow {
     Q_OBJECT
 public:

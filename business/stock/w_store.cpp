@@ -93,6 +93,8 @@ void bizcore::storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop)
     stores.readAhead(ahead, {rt::Value(kStoreDict)});
 }
 
+QString bizcore::shopStockRefused() { return f_lang(QStringLiteral("门店的库存只能由该门店修改！")); }
+
 QString bizcore::chosenStore(const rt::DropDownListBox& choice)
 {
     return choice.text() == u"全部" ? QString() : choice.text();
@@ -297,6 +299,14 @@ void w_store::open()
 
 void w_store::activate() { gv_window = this; }
 
+QString w_store::shopLabel(qint32 shop) const
+{
+    for (const bizcore::report::ShopChoice& s : m_shops)
+        if (s.key == shop && shop != 0)
+            return s.label;
+    return QString();
+}
+
 qint32 w_store::chosenShop() const
 {
     const int at = ddlb_shop->selectedIndex();
@@ -395,10 +405,21 @@ void w_store::ue_export()
                 rt::Value(QStringLiteral("时间：") + now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 }
 
+qint32 w_store::rowShop(int row) const { return bizcore::report::rowShop(dw_bill->dataStore(), row, m_shops); }
+
+bool w_store::ownRow(int row)
+{
+    if (rowShop(row) == 0)
+        return true;
+    // The office's writes stay its own: a shop's row is the shop's to change.
+    rt::messageBox(gs_msgtitle, bizcore::shopStockRefused(), rt::Icon::Information, rt::Buttons::Ok);
+    return false;
+}
+
 void w_store::ue_price()
 {
     const int row = dw_bill->getRow();
-    if (row < 1 || row > dw_bill->rowCount())
+    if (row < 1 || row > dw_bill->rowCount() || !ownRow(row))
         return;
     rt::openWithParm(QStringLiteral("w_chg_price"), rt::Value(dw_bill->getItemString(row, QStringLiteral("iid"))));
     m_wrote = true;
@@ -410,6 +431,8 @@ void w_store::ue_del()
     const int row = dw_bill->getRow();
     if (row < 1 || row > dw_bill->rowCount())
         return;
+    if (!ownRow(row))
+        return;
     const rt::Value amount = dw_bill->getItem(row, QStringLiteral("amount"));
     if (!amount.isNull() && !amount.toDecimal().isZero()) {
         rt::messageBox(gs_msgtitle, QStringLiteral("只能删除库存为0的记录！"), rt::Icon::Information, rt::Buttons::Ok);
@@ -419,9 +442,11 @@ void w_store::ue_del()
     QString error;
     {
         rt::UnitOfWork unit(t);
-        // The stored amount decides, not the one the grid was given.
-        t.execute(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND COALESCE(Amount, 0) = 0"),
-                  {rt::Value(dw_bill->getItemString(row, QStringLiteral("iid")))});
+        // The stored amount decides, not the one the grid was given; the
+        // row is the session's own by its shop and key.
+        const brix::ShopScope shop = brix::shopScope(t);
+        t.execute(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND COALESCE(Amount, 0) = 0") + shop.andCond(),
+                  shop.bound({rt::Value(dw_bill->getItemString(row, QStringLiteral("iid")))}));
         if (t.sqlCode() == 0 && unit.commit()) {
             m_wrote = true;
             ue_refresh();
@@ -449,9 +474,11 @@ void w_store::ue_view()
     auto* acc = rt::open(QStringLiteral("w_store_acc")).as<w_store_acc>();
     if (!acc)
         return;
+    // A shop's row: that shop's movements, read as the office reads it.
+    const qint32 shop = rowShop(row);
     acc->showMovements(dw_bill->getItemString(row, QStringLiteral("ck")),
                        dw_bill->getItemString(row, QStringLiteral("pid")),
-                       dw_bill->getItemString(row, QStringLiteral("pname")));
+                       dw_bill->getItemString(row, QStringLiteral("pname")), shop, shopLabel(shop));
 }
 
 int w_store::fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno)
@@ -472,10 +499,13 @@ void w_store::st_recount_doubleclicked()
     if (sle_name->text() != bizcore::stockMaintenanceCode())
         return;
     QList<bizcore::StockKey> keys;
+    // The recount writes the session's own stock: a shop's rows are the
+    // shop's to recount.
     for (int r = 1; r <= dw_bill->rowCount(); ++r)
-        keys.append({rt::Value(dw_bill->getItemString(r, QStringLiteral("ck")).trimmed()),
-                     rt::Value(dw_bill->getItemString(r, QStringLiteral("pid")).trimmed()),
-                     rt::Value(dw_bill->getItemString(r, QStringLiteral("ph")).trimmed())});
+        if (rowShop(r) == 0)
+            keys.append({rt::Value(dw_bill->getItemString(r, QStringLiteral("ck")).trimmed()),
+                         rt::Value(dw_bill->getItemString(r, QStringLiteral("pid")).trimmed()),
+                         rt::Value(dw_bill->getItemString(r, QStringLiteral("ph")).trimmed())});
     QProgressDialog progress(QStringLiteral("正在重新计算库存…"), QString(), 0, int(keys.size()), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);

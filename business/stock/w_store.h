@@ -37,6 +37,8 @@ void fillStoreChoice(rt::DropDownListBox& choice, qint32 shop = 0);
 // fillStoreChoice's read, sent ahead with others.
 void storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop = 0);
 QString chosenStore(const rt::DropDownListBox& choice);
+// The refusal of a write on a shop's stock row from the chain's office.
+QString shopStockRefused();
 QString productSearchExpression(const QString& text, bool matchSize);
 bool findProduct(rt::DataWindow& products, rt::SingleLineEdit& name, rt::SingleLineEdit& pid, bool matchSize);
 // A statement's "(:argument = '' OR column = :argument)" for each column
@@ -71,7 +73,8 @@ public:
     // A new purchase in its editor; the list is read again at once.
     void ue_new();
     // The current stock row's movements: the movement query on its store
-    // and product.
+    // and product, of its shop. 调价 and 删除 on a shop's row the office
+    // read are refused (shopStockRefused): the office writes its own rows.
     void ue_view();
     int fu_seek(int li_flag) override;
     int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
@@ -102,8 +105,13 @@ public:
     // The shop key chosen (brix::kEveryShop for 全部门店); 0 where no choice
     // is shown.
     qint32 chosenShop() const;
+    // The shop of a row (its regid): 0 for the session's own.
+    qint32 rowShop(int row) const;
 
 private:
+    // True for the session's own row; a shop's is refused with a message.
+    bool ownRow(int row);
+    QString shopLabel(qint32 shop) const;
     QList<bizcore::report::ShopChoice> m_shops;
     QString m_title; // the window's title without the shops
     std::unique_ptr<bizcore::CategoryTree> m_tree;

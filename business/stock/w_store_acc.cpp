@@ -7,6 +7,7 @@
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
@@ -79,6 +80,7 @@ w_store_acc::w_store_acc()
 void w_store_acc::open()
 {
     setTitle(f_lang(title()));
+    m_title = title();
     menu->applyWindowChanges();
     st_1->setText(f_lang(st_1->text()));
     st_2->setText(f_lang(st_2->text()));
@@ -108,13 +110,20 @@ void w_store_acc::ue_refresh()
     if (m_select.isEmpty())
         m_select = dw_bill->dataStore().getSQLSelect();
     dw_bill->setRedraw(false);
-    const QString select = selectFor(m_select, !ck.isEmpty(), !pid.isEmpty());
-    if (select != m_current) {
-        dw_bill->dataStore().setSQLSelect(select);
-        m_current = select;
+    QString select = selectFor(m_select, !ck.isEmpty(), !pid.isEmpty());
+    // Under the office's report read the chain's own lines show beside the
+    // shop's: each part of the union takes the shop's alone.
+    int marks = 0;
+    if (m_shop != 0)
+        select = brix::shopScope(m_shop).confineEach(select, &marks);
+    // The shop's key is bound, not in the text: another shop sets it anew.
+    const QString current = QString::number(m_shop) + u'\n' + select;
+    if (current != m_current) {
+        dw_bill->dataStore().setSQLSelect(select, QList<rt::Value>(marks, rt::Value(brix::regIdText(m_shop))));
+        m_current = current;
     }
     dw_bill->setTransObject(rt::sqlca());
-    dw_bill->retrieve(rt::Value(ck), rt::Value(pid));
+    brix::retrieveReport(*dw_bill, m_shop, {rt::Value(ck), rt::Value(pid)});
     if (row >= 1 && row <= dw_bill->rowCount())
         frame::highlightOnly(*dw_bill, row);
     QList<rt::Value> format;
@@ -163,8 +172,14 @@ void w_store_acc::ue_export()
 
 int w_store_acc::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }
 
-void w_store_acc::showMovements(const QString& store, const QString& pid, const QString& name)
+void w_store_acc::showMovements(const QString& store, const QString& pid, const QString& name, qint32 shop,
+                                const QString& shopLabel)
 {
+    if (shop != m_shop) {
+        m_shop = shop;
+        bizcore::fillStoreChoice(*ddplb_ck, shop);
+        setTitle(shopLabel.isEmpty() ? m_title : m_title + QStringLiteral(" - ") + shopLabel);
+    }
     int chosen = 1; // 全部
     for (int i = 2; i <= ddplb_ck->totalItems(); ++i) {
         if (ddplb_ck->text(i) == store) {

@@ -35,8 +35,13 @@ public:
     int fu_getno(QString& ls_rtnbillno, QString& ls_rtnshowno);
     QString fu_gbtobig(const QString& ls_src);
     // The movements of one store and product (a store the choice does not
-    // offer leaves it on all stores), read at once.
-    void showMovements(const QString& store, const QString& pid, const QString& name);
+    // offer leaves it on all stores), read at once. shop: a shop the chain's
+    // office reads (brix::ReportRead), its rows alone, its stores offered
+    // and its label in the title; 0 the session's own.
+    void showMovements(const QString& store, const QString& pid, const QString& name, qint32 shop = 0,
+                       const QString& shopLabel = {});
+    // The shop whose movements the list reads; 0 the session's own.
+    qint32 shop() const { return m_shop; }
 
     // The movement statement for the chosen store and product: a chosen one
     // is compared by "=" alone, so that each line table's product index
@@ -54,4 +59,6 @@ private:
     QString m_select;  // the layout's statement
     QString m_current; // the statement the grid holds
     QString m_format;  // the quantity format the grid shows
+    qint32 m_shop = 0;
+    QString m_title; // without the shop
 };

@@ -38,10 +38,7 @@ QString OfficeShops::labelOf(qint32 key) const
 
 qint32 OfficeShops::rowShop(const rt::DataStore& rows, int row) const
 {
-    if (m_shops.isEmpty() || row < 1 || row > rows.rowCount())
-        return 0;
-    const int column = rows.columnNumber(QStringLiteral("regid"));
-    return column > 0 ? rows.getItemString(row, column).trimmed().toInt() : 0;
+    return bizcore::report::rowShop(rows, row, m_shops);
 }
 
 void OfficeShops::showShopColumn(rt::DataStore& layout) const
