@@ -50,7 +50,7 @@ const rt::ControlRow kControls[] = {
     {Text, "st_supp", "", 393, 160, 1979, 88},
     {Text, "st_2", "客户名称：", 14, 168, 407, 64, 0, kLabel},
     {Grid, "dw_ywy", "dw_ywy_list", 818, 1528, 485, 120, 0, Hidden},
-    {Grid, "dw_dict", "dw_dict", 247, 1528, 485, 120, 0, Hidden},
+    {Grid, "dw_dict", "dw_dict_list", 247, 1528, 485, 120, 0, Hidden},
     {Button, "cb_cancel", "取消(&C)", 2043, 1536, 480, 112, 130},
     {Button, "cb_ok", "确定(&O)", 1522, 1536, 480, 112, 120},
     {Masked, "em_paymoney", "###,###,###.00", 1819, 520, 690, 92, 70, kMoney},
@@ -147,7 +147,7 @@ void w_bill_pay::open()
     const brix::ShopScope shop = brix::shopScope(t);
     if (!m_confined)
         m_confined = shop.confine(dw_dict->dataStore()) && shop.confine(dw_ywy->dataStore());
-    bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("支付方式"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
+    bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("0002"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
     // Callers of the networked edition hand "key,amount": the key is what
     // stands before the comma. The till hands (code, name) apart, so that a

@@ -185,7 +185,8 @@ public:
     // false with the database's text in error.
     bool countPages(const ListStatement& statement, QString* error = nullptr);
     // Retrieves page ii_curpage of statement (ordered), cut by the database
-    // with bound LIMIT and OFFSET from the rows countPages counted.
+    // from the rows matching now, whatever countPages counted last: a page
+    // past them shows the last of them.
     int retrievePage(const ListStatement& statement, bool restoreRow);
     // That page's read, sent ahead: retrievePage of the same page takes it.
     void pageAhead(const ListStatement& statement, rt::ReadAhead& ahead);

@@ -426,13 +426,21 @@ bool ListGrid::countPages(const ListStatement& statement, QString* error)
 
 void ListGrid::setPageSelect(const ListStatement& statement)
 {
-    // Ranks up to min(n × size, rows), the last size of them, by the count
-    // the list made: the database reads no more than the page needs.
+    // Ranks up to k = min(n × size, rows), the last size of them. The rows
+    // are those matching now, counted by the server in the page's own
+    // statement: the page count may be older than the filters, and a page
+    // beyond the rows matching now shows the last of them.
     const int size = std::max(m_spec.pageSize, 1);
-    const qint64 upTo = std::min<qint64>(qint64(std::max(ii_curpage, 1)) * size, il_rows);
+    const qint64 upTo = qint64(std::max(ii_curpage, 1)) * size;
     QList<rt::Value> params = statement.params();
-    params << rt::Value(size) << rt::Value(std::max<qint64>(0, upTo - size));
-    dw_bill->dataStore().setSQLSelect(statement.sql() + QStringLiteral(" LIMIT ? OFFSET ?"), params);
+    params << rt::Value(size) << rt::Value(size) << rt::Value(size) << rt::Value(upTo) << rt::Value(upTo)
+           << statement.params();
+    dw_bill->dataStore().setSQLSelect(
+        statement.sql()
+            + QStringLiteral(" LIMIT ? OFFSET (SELECT CASE WHEN k > ? THEN k - ? ELSE 0 END FROM (SELECT CASE WHEN "
+                             "COUNT(*) < ? THEN COUNT(*) ELSE ? END AS k FROM (")
+            + statement.sql() + QStringLiteral(") counted) ranked)"),
+        params);
 }
 
 int ListGrid::retrievePage(const ListStatement& statement, bool restoreRow)

@@ -130,8 +130,16 @@ SheetImport::Result SheetImport::run(const QString& path) const
                     ++result.skipped;
                     break;
                 }
-            if (c.stopAtEmptyCode)
+            if (c.stopAtEmptyCode) {
+                // Rows below it are not read: the user is told where.
+                for (int later = row + 1; later <= wb.rowCount() && result.stoppedAt == 0; ++later)
+                    for (const Column& col : c.columns)
+                        if (!cell(later, col.sheet).toString().trimmed().isEmpty()) {
+                            result.stoppedAt = row;
+                            break;
+                        }
                 break;
+            }
             continue;
         }
         const QString folded = code.toLower();
@@ -216,6 +224,10 @@ QString SheetImport::message(const Result& result, const QString& path)
         text += QStringLiteral("：导入 %1 条，跳过 %2 条（编码或名称为空、编码重复）")
                     .arg(result.stored)
                     .arg(result.skipped);
+    else if (result.stoppedAt > 0)
+        text += QStringLiteral("：导入 %1 条").arg(result.stored);
+    if (result.stoppedAt > 0)
+        text += QStringLiteral("；第 %1 行没有编码，导入在此停止，以下各行没有导入").arg(result.stoppedAt);
     return text;
 }
 

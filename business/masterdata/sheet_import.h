@@ -71,6 +71,9 @@ public:
         enum Outcome { Imported, Unreadable, Refused } outcome = Imported;
         int stored = 0;
         int skipped = 0;
+        // The row without a code the reading stopped at, when rows after it
+        // hold anything (they were not read); 0 otherwise.
+        int stoppedAt = 0;
         QString error; // the reader's or the database's text
     };
 
@@ -83,7 +86,8 @@ public:
     // Runs the import of one file; the database holds all of it or none.
     Result run(const QString& path) const;
     // What the user is told: "数据导入成功" (with the counts when rows were
-    // skipped), "数据导入失败！" + the database's text, or that the file
+    // skipped, and the row it stopped at when rows after it were left
+    // unread), "数据导入失败！" + the database's text, or that the file
     // could not be read.
     static QString message(const Result& result, const QString& path);
 

@@ -229,7 +229,6 @@ void w_cust::importFile(const QString& path)
     c.table = QStringLiteral("T_Customer");
     c.codeColumn = QStringLiteral("CustID");
     c.nameColumn = QStringLiteral("CustName");
-    c.stopAtEmptyCode = false;
     c.columns = {{"CustID", 2}, {"CustName", 3}, {"CustLevel", 5}, {"Spell", 4},    {"Address", 6},
                  {"Tel", 8},    {"Bank", 14},    {"AccNO", 15},    {"LinkMan", 9},  {"Province", 10},
                  {"City", 11},  {"Town", 12},    {"PhoneNO", 7},   {"ZipCode", 13}, {"Rem1", 16},

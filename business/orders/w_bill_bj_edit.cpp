@@ -294,11 +294,9 @@ void w_bill_bj_edit::pb_search_clicked()
 {
     if (ii_show == 1)
         return;
-    const QString typed = sle_cust->text();
-    // The button lists every customer, whatever the box holds.
-    sle_cust->setText(QString());
-    if (!m_customers->search())
-        sle_cust->setText(typed);
+    // The button lists every customer, whatever the box holds, and asks
+    // also when only one would match.
+    m_customers->pick(QString());
 }
 
 Value w_bill_bj_edit::lineMoney(const Value& amount, const Value& price)

@@ -187,7 +187,8 @@ void w_bill_dd_edit::open()
         st_msg->hide();
     const bool typed = option(spec().typedNumberOption, QStringLiteral("是"));
     sle_showno->setDisplayOnly(!typed);
-    sle_showno->setFocusPolicy(typed ? Qt::StrongFocus : Qt::ClickFocus);
+    // Typed or not, Tab never stops on the number: a click reaches it.
+    sle_showno->setFocusPolicy(Qt::ClickFocus);
     is_isscan = f_getoption(spec().scanOption);
     loadLookups(ddlb_ck, ddlb_paytype, ddlb_ywy);
 

@@ -201,10 +201,9 @@ void ReportWindow::resize(int, int, int)
     if (!dw_rpt || !ln_1)
         return;
     const int w = widthUnits();
-    // The rule and the report follow the window's size; the report ends a
-    // margin above the client's foot, leaving no empty strip under it.
+    // The rule and the report follow the window's size.
     rt::setGeometryUnits(ln_1, -18, 196, std::max(0, w + 18), 8);
-    rt::resizeUnits(dw_rpt, std::max(0, w - 120), std::max(0, clientHeightUnits() - 348 - 16));
+    rt::resizeUnits(dw_rpt, std::max(0, w - 120), std::max(0, heightUnits() - 700));
 }
 
 QList<rt::Value> ReportWindow::arguments() const

@@ -182,7 +182,8 @@ void StockDocumentEditor::open()
         if (t)
             t->setText(f_lang(t->text()));
     sle_showno->setDisplayOnly(!option(spec().typedNumberOption, QStringLiteral("是")));
-    sle_showno->setFocusPolicy(sle_showno->displayOnly() ? Qt::ClickFocus : Qt::StrongFocus);
+    // Typed or not, Tab never stops on the number: a click reaches it.
+    sle_showno->setFocusPolicy(Qt::ClickFocus);
     ii_show = 0;
     ii_isnew = 1;
     dp_date->setValue(QDateTime(rt::now().date(), QTime(0, 0)));

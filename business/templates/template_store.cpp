@@ -417,7 +417,7 @@ int TemplateStore::saveAs(const QString& source, const QString& name, const QStr
     }
     QList<rt::Value> src;
     const int rc = m_t.selectInto(QStringLiteral("SELECT BillType, BillWidth, BillHeight, BillTop, BillLeft, MoveTop, "
-                                                 "MoveLeft, Row, IsShowSort, BaseDw FROM T_Bill_Style "
+                                                 "MoveLeft, Ori, Row, IsShowSort, BaseDw FROM T_Bill_Style "
                                                  "WHERE ReportDw = ?%1 ORDER BY IID LIMIT 1")
                                       .arg(mine()),
                                   bound({rt::Value(source)}), src);
@@ -437,8 +437,8 @@ int TemplateStore::saveAs(const QString& source, const QString& name, const QStr
     const brix::ShopScope within = shop();
     within.bind(params);
     if (!write(QStringLiteral("INSERT INTO T_Bill_Style (IID, ReportDw, BillType, BillWidth, BillHeight, BillTop, "
-                              "BillLeft, MoveTop, MoveLeft, Row, IsShowSort, BaseDw, DwSyntax, Maker, MakeDate%1) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+                              "BillLeft, MoveTop, MoveLeft, Ori, Row, IsShowSort, BaseDw, DwSyntax, Maker, MakeDate%1) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
                    .arg(within.active ? QStringLiteral(", RegID") : QString(),
                         within.active ? QStringLiteral(", ?") : QString()),
                params, true)

@@ -158,9 +158,9 @@ public:
     int copy(int source, const QString& name, int* newIid = nullptr);
     // The designer's save-as: a new template named name from the template
     // named source, with the layout text given (the one on screen): the
-    // source's kind, page geometry and shift, Row, IsShowSort and BaseDw,
-    // named columns, the largest IID + 1, the user logged in today, never
-    // the default. Refused (0) when the text does not parse, the name is
+    // source's kind, page geometry with its orientation (Ori) and shift,
+    // Row, IsShowSort and BaseDw, named columns, the largest IID + 1, the
+    // user logged in today, never the default, no style name. Refused (0) when the text does not parse, the name is
     // taken or the source does not exist. 1 or 0.
     int saveAs(const QString& source, const QString& name, const QString& layoutText, int* newIid = nullptr);
     // BaseDw of the template named reportDw (null when none or not set).

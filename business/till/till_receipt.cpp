@@ -1,5 +1,6 @@
 #include "business/till/till_receipt.h"
 
+#include "business/templates/column_settings.h"
 #include "business/till/till_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -52,6 +53,14 @@ PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, bool inter
             brix::openByNameOrSay(QStringLiteral("w_sendmsg"), rt::Value(QString()));
     };
     return PrintPipeline::run(rq, grid);
+}
+
+void takeReceiptFormats()
+{
+    gs_priceformat = colFormat(QStringLiteral("2"), QStringLiteral("Price"), QStringLiteral("########0.00"));
+    // A quantity in the quantity's line format, as a delivery note prints
+    // it, never the money's; without one, with the decimals it has.
+    gs_amountformat = documentFormat(QStringLiteral("2"), QStringLiteral("Amount"), QString());
 }
 
 } // namespace bizcore::till

@@ -20,4 +20,10 @@ namespace bizcore::till {
 // by that name: nothing prints (Cancelled) and the message says why.
 PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, bool interactive = true);
 
+// The formats the receipts give Price and Amount (gs_priceformat,
+// gs_amountformat), as the till sets them when it opens: the sale lines'
+// Price and Amount settings (a quantity without one is shown with the
+// decimals it has).
+void takeReceiptFormats();
+
 } // namespace bizcore::till

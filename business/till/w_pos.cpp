@@ -3,8 +3,8 @@
 
 #include "business/till/w_pos.h"
 
-#include "business/templates/column_settings.h"
 #include "business/till/till_line.h"
+#include "business/till/till_receipt.h"
 #include "client/globals.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/core/format.h"
@@ -163,14 +163,8 @@ w_pos::w_pos()
                                   st_del, st_qd, st_gd, st_js})
         label->setCursor(Qt::PointingHandCursor);
 
-    // Prices and amounts in the shown formats of document lines.
-    gs_priceformat = bizcore::colFormat(QStringLiteral("2"), QStringLiteral("Price"), QStringLiteral("########0.00"));
-    gs_amountformat =
-        bizcore::colFormat(QStringLiteral("2"), QStringLiteral("BillMoney"), QStringLiteral("########0.00"));
-    const QString price = rt::quoteLiteral(gs_priceformat), amount = rt::quoteLiteral(gs_amountformat);
-    dw_pos->dataStore().modify(QStringLiteral("price.format=%1 storeprice.format=%1 inprice.format=%1 "
-                                              "billmoney.format=%2")
-                                   .arg(price, amount));
+    // The receipts' price and quantity formats; the grid keeps its own.
+    bizcore::till::takeReceiptFormats();
 
     const QList<std::pair<rt::StaticText*, void (w_pos::*)()>> labels{
         {st_zp, &w_pos::ue_zp},     {st_th, &w_pos::ue_th},     {st_exit, &w_pos::ue_exit}, {st_cdxp, &w_pos::ue_cdxp},

@@ -81,7 +81,7 @@ const rt::EventTable<w_bill_wx_list>& w_bill_wx_list::userEvents()
         {"ue_copy", &w_bill_wx_list::ue_copy},       {"ue_exp", &w_bill_wx_list::ue_exp},
         {"ue_mprint", &w_bill_wx_list::ue_mprint},   {"ue_import", &w_bill_wx_list::ue_import},
         {"ue_check", &w_bill_wx_list::ue_check},     {"ue_uncheck", &w_bill_wx_list::ue_uncheck},
-        {"ue_sk", &w_bill_wx_list::ue_sk},
+        {"ue_sk", &w_bill_wx_list::ue_sk},           {"ue_close", &w_bill_wx_list::ue_close},
     };
     return table;
 }
@@ -149,10 +149,10 @@ void w_bill_wx_list::open()
     DocumentList::open();
 }
 
-void w_bill_wx_list::close()
+void w_bill_wx_list::ue_close()
 {
     f_getwidth(*dw_bill);
-    DocumentList::close();
+    rt::close(this);
 }
 
 bizcore::ListStatement w_bill_wx_list::statement() const

@@ -22,8 +22,9 @@ public:
     w_bill_wx_list();
 
     void open() override;
-    // The list grid's column widths are kept for the next opening.
-    void close() override;
+    // 退出: the list grid's column widths are kept for the next opening,
+    // then the window closes (the title bar's close keeps none).
+    void ue_close();
     // The page on show again with the filters as they stand, on the count
     // made last; the first refresh counts and shows the last page.
     void ue_refresh() override;

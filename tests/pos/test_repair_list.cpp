@@ -559,19 +559,70 @@ private slots:
         rt::close(w);
     }
 
-    // Closing keeps the list grid's column widths for the next opening.
+    // 退出 keeps the list grid's column widths for the next opening; the
+    // title bar's close keeps none.
     void closingKeepsWidths()
     {
         QVERIFY(QDir(gs_path).mkpath(QStringLiteral("Style")));
+        QFile f(QDir(gs_path).filePath(QStringLiteral("Style/dw_bill_wx_brow.txt")));
+        auto kept = [&f] {
+            if (!f.open(QIODevice::ReadOnly))
+                return QString();
+            const QString text = QString::fromUtf8(f.readAll());
+            f.close();
+            return text;
+        };
         w_bill_wx_list* w = openList();
         QVERIFY(w);
-        QVERIFY(w->dw_bill->modify(QStringLiteral("custname.Width=777")).isEmpty());
-        rt::close(w);
+        QVERIFY(w->dw_bill->modify(QStringLiteral("custname.Width=555")).isEmpty());
+        w->QWidget::close(); // the close box: the window closes through its close event
         QCoreApplication::processEvents();
-        QFile f(QDir(gs_path).filePath(QStringLiteral("Style/dw_bill_wx_brow.txt")));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QString kept = QString::fromUtf8(f.readAll());
-        QVERIFY2(kept.contains(QStringLiteral("custname\t777")), qPrintable(kept));
+        QVERIFY2(!kept().contains(QStringLiteral("custname\t555")), qPrintable(kept()));
+        w = openList();
+        QVERIFY(w);
+        QVERIFY(w->dw_bill->modify(QStringLiteral("custname.Width=777")).isEmpty());
+        rt::triggerEvent(w, QStringLiteral("ue_Close"));
+        QCoreApplication::processEvents();
+        QVERIFY2(kept().contains(QStringLiteral("custname\t777")), qPrintable(kept()));
+    }
+
+    // Narrowed by the search button on a page past the ones now matching:
+    // the last matching orders, the page count and label as they were; the
+    // same after a delete.
+    void narrowedOnALaterPage()
+    {
+        QList<Order> orders = numbered(40);
+        for (int i = 0; i < 10; ++i)
+            orders[i].linkMan = QStringLiteral("李");
+        QVERIFY(store(QStringLiteral("1"), orders));
+        w_bill_wx_list* w = openList();
+        QVERIFY(w);
+        QCOMPARE(w->ii_curpage, 3);
+        QCOMPARE(span(w), QStringLiteral("0026-0040"));
+        w->sle_sxr->setText(QStringLiteral("李"));
+        w->pb_cx->click();
+        QCOMPARE(span(w), QStringLiteral("0001-0010"));
+        QCOMPARE(w->ii_pagecnt, 3);
+        QCOMPARE(w->ii_curpage, 3);
+        QCOMPARE(w->il_rows, 40);
+        QCOMPARE(w->dw_bill->describe(QStringLiteral("t_page.text")), QStringLiteral("第3页,共3页"));
+
+        // Back to every sender on page 2 (ranks 16-30), then the order on
+        // its last row deleted and the rest of the list shown moved down.
+        w->sle_sxr->setText(QString());
+        w->fu_seek(2);
+        QCOMPARE(span(w), QStringLiteral("0016-0030"));
+        QVERIFY(run(db(), "DELETE FROM T_BillWxDetail WHERE RegID = '1' AND BillNO > '2026120020'"));
+        QVERIFY(run(db(), "DELETE FROM T_Bill_Wx WHERE RegID = '1' AND BillNO > '2026120020'"));
+        QCOMPARE(db().commit(), 0);
+        w->dw_bill->setRow(5);
+        fx.dialogs->messages().answer(1);
+        w->ue_del();
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QStringLiteral("19"));
+        QCOMPARE(span(w), QStringLiteral("0005-0019"));
+        QCOMPARE(w->dw_bill->rowCount(), 15);
+        QCOMPARE(w->ii_pagecnt, 3);
+        QCOMPARE(w->ii_curpage, 2);
     }
 
     // With neither a tick nor a highlighted order, 删除 says so; batch print

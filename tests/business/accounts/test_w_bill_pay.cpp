@@ -109,6 +109,25 @@ private Q_SLOTS:
         QCOMPARE(chequeDate, QStringLiteral("2026-03-15"));
     }
 
+    // The receipt ways are the dictionary of type 0002, whatever its name:
+    // renamed in 字典管理, they are still listed and stored.
+    void waysByTheDictionaryType()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, "UPDATE T_Sys_Dict SET DictName = '收款方式' WHERE DictType = '0002'"));
+        QStringList ways;
+        fx.dialogs.messages().answer(1);
+        pay("C001", [&](w_bill_pay* w) {
+            for (int i = 1; i <= w->ddlb_paytype->totalItems(); ++i)
+                ways << w->ddlb_paytype->text(i).section(u' ', 0, 0);
+            fill(w, "10", QStringLiteral("张三"));
+            w->ue_save();
+        });
+        QVERIFY2(ways.contains(QStringLiteral("现金")), qPrintable(ways.join(u',')));
+        QCOMPARE(rows("SELECT PayTypeName FROM T_BillOutPay"), QStringList{QStringLiteral("现金")});
+    }
+
     void save_data()
     {
         QTest::addColumn<QString>("amount");

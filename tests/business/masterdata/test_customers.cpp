@@ -420,10 +420,11 @@ private Q_SLOTS:
         const QString path = sheet(dir,
                                    "序号,编码,名称,助记码,等级,地址,固定电话,手机,联系人,省,市,县,邮编,银行,账号,备1\n"
                                    "1,1001,张三商店,,普通会员,,,13900000001,,,,,,,,甲\n"
-                                   "2,,无码,,,,,,,,,,,,,\n"
-                                   "3,1001,重复在文件,,,,,,,,,,,,,\n"
-                                   "4,c2,重复在表,,,,,,,,,,,,,\n"
-                                   "5,1002,李四,ls4,,,,,,,,,,,,\n",
+                                   "2,1001,重复在文件,,,,,,,,,,,,,\n"
+                                   "3,c2,重复在表,,,,,,,,,,,,,\n"
+                                   "4,1002,李四,ls4,,,,,,,,,,,,\n"
+                                   "5,,无码,,,,,,,,,,,,,\n"
+                                   "6,1003,不再读取,,,,,,,,,,,,,\n",
                                    file);
         if (path.isEmpty())
             QSKIP("gnumeric's ssconvert is not installed");
@@ -432,7 +433,8 @@ private Q_SLOTS:
         dialogs.answerFileOpen(path);
         w->triggerEvent("ue_Import");
         QCOMPARE(dialogs.messages().texts(),
-                 QStringList{"数据导入成功：导入 2 条，跳过 3 条（编码或名称为空、编码重复）"});
+                 QStringList{"数据导入成功：导入 2 条，跳过 3 条（编码或名称为空、编码重复）；第 6 行没有编码，"
+                             "导入在此停止，以下各行没有导入"});
         QCOMPARE(customers(db),
                  QStringLiteral("1|00041|好邻居|hlj| 高级会员 |~|~ 2|C2|乐购|lg|~|~|~ 5|C5|便民|bm|~|~|~ "
                                 "6|1001|张三商店|ZSSD|普通会员|13900000001|甲 7|1002|李四|ls4|~|~|~"));

@@ -71,7 +71,8 @@ private Q_SLOTS:
         dialogs.answerFileOpen(path);
         w->triggerEvent("ue_Import");
         QCOMPARE(dialogs.messages().texts(),
-                 QStringList{"数据导入成功：导入 3 条，跳过 4 条（编码或名称为空、编码重复）"});
+                 QStringList{"数据导入成功：导入 3 条，跳过 4 条（编码或名称为空、编码重复）；第 8 行没有编码，"
+                             "导入在此停止，以下各行没有导入"});
         // Keys count every row read; categories by trimmed name, first wins;
         // the package count rounds half away from zero.
         QCOMPARE(rows("SELECT IID, ProductID, ProductName, ProductType, TypeCode, Spell, GG, Ys, Unit, Zl, InPrice, "

@@ -503,7 +503,8 @@ private Q_SLOTS:
         dialogs.answerFileOpen(path);
         w->triggerEvent("ue_Import");
         QCOMPARE(dialogs.messages().texts(),
-                 QStringList{"数据导入成功：导入 2 条，跳过 4 条（编码或名称为空、编码重复）"});
+                 QStringList{"数据导入成功：导入 2 条，跳过 4 条（编码或名称为空、编码重复）；第 7 行没有编码，"
+                             "导入在此停止，以下各行没有导入"});
         QCOMPARE(suppliers(),
                  QStringLiteral("7|S7|旧|~|~|~|~|~ 8|A1|东方五金|DFWJ|某路|139|0571-1|6222 9|A3|西城|")
                      + f_getpy(rt::Value("西城")) + "|~|~|~|~");

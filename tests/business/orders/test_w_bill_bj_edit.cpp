@@ -298,6 +298,30 @@ private slots:
         QCOMPARE(w->sle_cust->text(), QStringLiteral("O'B"));
     }
 
+    // The search button asks also when one customer, or none, is on file;
+    // closing the picker keeps what the boxes hold.
+    void searchButtonAlwaysAsks_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("one customer") << "DELETE FROM T_Customer WHERE CustID <> '1002'";
+        QTest::newRow("none") << "DELETE FROM T_Customer";
+    }
+    void searchButtonAlwaysAsks()
+    {
+        QFETCH(QString, removed);
+        QVERIFY(run(removed.toUtf8().constData()));
+        openEditor();
+        w->sle_cust->setText(QStringLiteral("typed"));
+        w->sle_custname->setText(QStringLiteral("名称"));
+        QStringList opened;
+        tarvo::test::closeNextModal(&opened);
+        w->pb_search->onClicked();
+        QCOMPARE(opened, QStringList{"w_cust_select"});
+        QCOMPARE(w->sle_cust->text(), QStringLiteral("typed"));
+        QCOMPARE(w->sle_custname->text(), QStringLiteral("名称"));
+        QVERIFY(messages().isEmpty());
+    }
+
     void prices_data()
     {
         QTest::addColumn<QString>("customer");

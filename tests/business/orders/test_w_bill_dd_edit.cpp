@@ -113,6 +113,40 @@ private slots:
         fx.tearDown();
     }
 
+    // The number typed under option 21 or shown only: Tab never stops on
+    // it, from whichever control it is pressed in.
+    void tabPassesTheNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed") << "是";
+        QTest::newRow("shown") << "否";
+    }
+    void tabPassesTheNumber()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(ordertest::setOption("21", typed));
+        openEditor();
+        QCOMPARE(w->sle_showno->isReadOnly(), typed != QStringLiteral("是"));
+        QApplication::setActiveWindow(w);
+        int tried = 0;
+        for (QWidget* from : w->findChildren<QWidget*>()) {
+            if (from == w->sle_showno || !from->isVisible() || !from->isEnabled()
+                || !(from->focusPolicy() & Qt::TabFocus))
+                continue;
+            for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                from->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                if (QApplication::focusWidget() != from)
+                    break;
+                ++tried;
+                QTest::keyClick(from, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QApplication::processEvents();
+                QVERIFY2(QApplication::focusWidget() != w->sle_showno, qPrintable(from->objectName()));
+            }
+        }
+        QVERIFY(tried > 5);
+    }
+
     void opensNew()
     {
         QVERIFY(run("INSERT INTO T_Bill_Dd (IID, BillNO, NYear, NMonth, NDate) VALUES "

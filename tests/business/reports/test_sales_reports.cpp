@@ -9,6 +9,7 @@
 #include "common/w_printview.h"
 #include "frame/menu_relay.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/units.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
@@ -409,6 +410,28 @@ private Q_SLOTS:
         }
         QVERIFY2(printed.contains(QRegularExpression(QStringLiteral("合计\\s+11.5\\s+33.53"))), qPrintable(printed));
         QVERIFY2(sheet.join(u'\n').contains(QStringLiteral("11.5,33.53")), qPrintable(sheet.join(u'\n')));
+    }
+
+    // The report follows the window: 120 narrower and 700 lower than the
+    // window itself, at 3000 × 2000 units 2880 × 1300.
+    void reportFollowsTheWindowsSize()
+    {
+        ReportWindow* w = openReport(QStringLiteral("w_rpt_rb"));
+        QVERIFY(w);
+        w->showNormal();
+        QCoreApplication::processEvents();
+        // The window's height counts the strip of the design the desk's
+        // toolbar hides.
+        const int strip = w->property("rt_hiddenStrip").toInt();
+        w->QWidget::resize(rt::unitsToPixels(3000, rt::Axis::X), rt::unitsToPixels(2000, rt::Axis::Y) - strip);
+        QCoreApplication::processEvents();
+        QVERIFY2(qAbs(w->widthUnits() - 3000) <= 2 && qAbs(w->heightUnits() - 2000) <= 2,
+                 qPrintable(QStringLiteral("%1 x %2").arg(w->widthUnits()).arg(w->heightUnits())));
+        const int width = rt::pixelsToUnits(w->dw_rpt->width(), rt::Axis::X);
+        const int height = rt::pixelsToUnits(w->dw_rpt->height(), rt::Axis::Y);
+        QVERIFY2(qAbs(width - 2880) <= 3, qPrintable(QString::number(width)));
+        QVERIFY2(qAbs(height - 1300) <= 3, qPrintable(QString::number(height)));
+        rt::close(w);
     }
 
     // What a user sees of five reports on the demo's first quarter: rows,

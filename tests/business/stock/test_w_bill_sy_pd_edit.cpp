@@ -194,6 +194,41 @@ private slots:
         QCOMPARE(l->ddlb_ck->totalItems(), 3);
     }
 
+    // The number typed under option 21 or shown only: Tab never stops on
+    // it, from whichever control it is pressed in.
+    void tabPassesTheNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed") << "是";
+        QTest::newRow("shown") << "否";
+    }
+    void tabPassesTheNumber()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(deliverytest::setOption("21", typed));
+        w_bill_pd_edit* c = openCount();
+        QVERIFY(c);
+        QCOMPARE(c->sle_showno->displayOnly(), typed != QStringLiteral("是"));
+        QApplication::setActiveWindow(c);
+        int tried = 0;
+        for (QWidget* from : c->findChildren<QWidget*>()) {
+            if (from == c->sle_showno || !from->isVisible() || !from->isEnabled()
+                || !(from->focusPolicy() & Qt::TabFocus))
+                continue;
+            for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                from->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                if (QApplication::focusWidget() != from)
+                    break;
+                ++tried;
+                QTest::keyClick(from, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QApplication::processEvents();
+                QVERIFY2(QApplication::focusWidget() != c->sle_showno, qPrintable(from->objectName()));
+            }
+        }
+        QVERIFY(tried > 5);
+    }
+
     // Store, salesman, date and remark by Enter into the grid; a product by
     // its code with its book quantity, the count, and the save by its key:
     // the keyboard alone. The stock is the count.

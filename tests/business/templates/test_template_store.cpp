@@ -119,19 +119,23 @@ private Q_SLOTS:
         QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Style"), QStringLiteral("3"));
     }
 
-    // The designer's save-as: the source's kind, geometry, shift, lines per
-    // page, numbering and base layout; the text given; never the default.
+    // The designer's save-as: the source's kind, geometry with its
+    // orientation, shift, lines per page, numbering and base layout; the
+    // text given; never the default, and no style name of the source's
+    // (格式导入 would rewrite the copy with it).
     void saveAsFromSource()
     {
         QVERIFY(seedRows("1,送货单,6,1"));
         QVERIFY(run("UPDATE T_Bill_Style SET BillWidth = '21', BillHeight = '9', BillTop = '1', BillLeft = '2', "
-                    "MoveTop = '3', MoveLeft = '4', Row = '7', IsShowSort = 1, BaseDw = 'dw_x' WHERE IID = 1"));
+                    "MoveTop = '3', MoveLeft = '4', Ori = '1', Row = '7', IsShowSort = 1, BaseDw = 'dw_x', "
+                    "StyleName = 'dw_Exp_001' WHERE IID = 1"));
         TemplateStore store;
         int iid = 0;
         QCOMPARE(store.saveAs(QStringLiteral("送货单"), QStringLiteral("副本"), QString::fromUtf8(kLayout), &iid), 1);
-        QCOMPARE(rows("SELECT IID, BillType, BillWidth, BillHeight, BillTop, BillLeft, MoveTop, MoveLeft, Row, "
-                      "IsShowSort, BaseDw, COALESCE(IsDefault, '~'), Maker FROM T_Bill_Style WHERE ReportDw = '副本'"),
-                 QStringList({"2|6|21|9|1|2|3|4|7|1|dw_x|~|测试员"}));
+        QCOMPARE(rows("SELECT IID, BillType, BillWidth, BillHeight, BillTop, BillLeft, MoveTop, MoveLeft, Ori, Row, "
+                      "IsShowSort, BaseDw, COALESCE(IsDefault, '~'), Maker, COALESCE(StyleName, '') FROM T_Bill_Style "
+                      "WHERE ReportDw = '副本'"),
+                 QStringList({"2|6|21|9|1|2|3|4|1|7|1|dw_x|~|测试员|"}));
         QCOMPARE(store.layoutByName(QStringLiteral("副本")).text, QString::fromUtf8(kLayout));
         QCOMPARE(store.baseLayoutOf(QStringLiteral("副本")).toString(), QStringLiteral("dw_x"));
         // A taken name, a missing source or a broken text makes nothing.

@@ -2,6 +2,7 @@
 // amount, the chosen one's receipt printed again and marked only when it
 // printed.
 
+#include "business/till/till_receipt.h"
 #include "business/till/till_settings.h"
 #include "business/till/w_pos_re_print.h"
 #include "runtime/core/textfile.h"
@@ -72,8 +73,7 @@ class TestRePrint : public QObject {
                 != 0
             || rt::sqlca().commit() != 0)
             return false;
-        gs_priceformat = QStringLiteral("########0.00");
-        gs_amountformat = QStringLiteral("########0.00");
+        bizcore::till::takeReceiptFormats(); // as the till does when it opens
         gs_keytype = QStringLiteral("1");
         rt::writeTextFile(bizcore::TillSettings::filePath(),
                           QStringLiteral("Title\t禾丰小店\r\nModelName\tPOS小票\r\nPrinter\tPDF\r\n"));

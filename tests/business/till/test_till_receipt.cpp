@@ -66,8 +66,7 @@ private slots:
     void init()
     {
         QVERIFY(fx.setUp());
-        gs_priceformat = QStringLiteral("########0.00");
-        gs_amountformat = QStringLiteral("########0.00");
+        till::takeReceiptFormats(); // as the till does when it opens
         gs_keytype = QStringLiteral("1");
         // The seeded receipt, filled to whole pages of five lines.
         QCOMPARE(rt::sqlca().execute("UPDATE T_Bill_Style SET Row = '5' WHERE ReportDw = 'POS小票'"), 0);
@@ -100,6 +99,21 @@ private slots:
             at = next;
         }
         QVERIFY(text.contains(QStringLiteral("28.00"))); // 1 + 2 + … + 7
+    }
+
+    // Quantities print in the quantity's format, prices and money in
+    // theirs: 1.5 at 1.00 is "1.5", not the money's "1.50".
+    void quantitiesInTheirOwnFormat()
+    {
+        const QString no = tilltest::storedSale({QStringLiteral("散装糖")}, *Decimal::parse(u"1.5"));
+        QVERIFY(!no.isEmpty());
+        settings("Title\t小店\r\nModelName\tPOS小票\r\nPrinter\tPDF\r\n");
+        rt::DataStore grid;
+        const QString pdf = out.filePath(QStringLiteral("quantity.pdf"));
+        QCOMPARE(printTo(pdf, no, grid).result, PrintResult::Printed);
+        const QString text = tarvo::test::pdfText(pdf);
+        QVERIFY2(QRegularExpression(QStringLiteral("散装糖\\s+1\\.5\\s+1\\.00\\s+1\\.50")).match(text).hasMatch(),
+                 qPrintable(text));
     }
 
     // As installed: the shipped settings name the shipped receipt, a roll

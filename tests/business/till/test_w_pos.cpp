@@ -11,6 +11,7 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/format.h"
 #include "runtime/core/profile.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/renderdatastore.h"
@@ -562,6 +563,19 @@ private slots:
         QCOMPARE(shown.value(QStringLiteral("jf")), (QStringList{"1.5", "0"}));
         QCOMPARE(shown.value(QStringLiteral("s_jf")), QStringList{"1.5"});
         QCOMPARE(shown.value(QStringLiteral("kc")), (QStringList{"10", ""}));
+        // The grid's own masks stay: a gift line's zero price is blank.
+        QCOMPARE(shown.value(QStringLiteral("price")).value(0), QStringLiteral("3.00"));
+        const Value price2 = w->dw_pos->getItem(2, "price");
+        w->dw_pos->setItem(2, "price", Decimal(0));
+        rt::Renderer again(source, options);
+        QStringList prices;
+        for (const rt::PlacedObject& po : again.pageObjects(0))
+            if (po.object->name().compare(QLatin1String("price"), Qt::CaseInsensitive) == 0)
+                prices << again.objectText(po);
+        QCOMPARE(prices.value(1), QString());
+        w->dw_pos->setItem(2, "price", price2);
+        // The receipts' quantity in the quantity's format, not the money's.
+        QCOMPARE(rt::format(Value(*Decimal::parse(u"1.5")), gs_amountformat), QStringLiteral("1.5"));
         w->showNormal();
         w->QWidget::resize(1600, 600);
         QApplication::processEvents();

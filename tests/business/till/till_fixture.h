@@ -62,7 +62,7 @@ public:
 
 // A walk-in sale stored by the till's save: one of each named product, the
 // i-th at i yuan. Its number, "" when the save failed.
-inline QString storedSale(const QStringList& names)
+inline QString storedSale(const QStringList& names, const rt::Decimal& amount = rt::Decimal(1))
 {
     namespace till = bizcore::till;
     rt::DataStore g;
@@ -71,7 +71,7 @@ inline QString storedSale(const QStringList& names)
         const int r = g.insertRow(0);
         g.setItem(r, "productid", QStringLiteral("P%1").arg(i));
         g.setItem(r, "productname", names[i - 1]);
-        g.setItem(r, "amount", rt::Decimal(1));
+        g.setItem(r, "amount", amount);
         g.setItem(r, "price", rt::Decimal(i));
         g.setItem(r, "storeprice", rt::Decimal(i));
         bizcore::TillLine::applyRow(g, r);
