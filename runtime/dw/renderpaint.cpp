@@ -462,7 +462,35 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
         && QFontMetricsF(font, p.device()).horizontalAdvance(text) > inside.width())
         align = 0;
     drawBorder(p, r, border, px);
+    // A figure wider than its box shows as "###": cut at its edge it would
+    // read as another number.
+    if (!m_options.definition && QFontMetricsF(font, p.device()).horizontalAdvance(text) > inside.width()
+        && isFigure(po, text)) {
+        drawText(p, inside, QStringLiteral("###"), align, font, fg);
+        return;
+    }
     drawText(p, inside, text, align, font, fg);
+}
+
+bool Renderer::isFigure(const PlacedObject& po, const QString& text) const
+{
+    const LayoutObject& o = *po.object;
+    if (o.kind == u"column") {
+        const int id = o.columnId();
+        if (po.row < 1 || po.row > m_source.rowCount() || id < 1 || id > m_source.layout().columnCount())
+            return false;
+        const QString type = m_source.layout().columnType(id).trimmed().toLower();
+        if (!type.startsWith(u"decimal") && type != u"long" && type != u"number" && type != u"ulong"
+            && type != u"real" && type != u"int")
+            return false;
+        // A code table's display text is no figure.
+        const Value v = m_source.item(po.row, id);
+        const QString fmt = propText(o, u"format", po.row, po.scope);
+        return v.isNumber() && text == rt::format(v, fmt.isEmpty() ? QStringLiteral("[general]") : fmt);
+    }
+    if (o.kind == u"compute")
+        return m_source.evaluate(o.attrs.value(u"expression"), po.row, po.scope).isNumber();
+    return false;
 }
 
 QString Renderer::objectText(const PlacedObject& po) const
