@@ -373,7 +373,7 @@ def day_table():
     ids = {n: i + 1 for i, (n, t) in enumerate(cols)}
     x = 18
     heads = [("productname", "品名", 480, "0"), ("gg", "规格", 426, "0"), ("unit", "单位", 150, "0"),
-             ("price", "均价", year(220), "1")]
+             ("price", "均价", 220, "1")]
     out.append(text("t_title", "header", 1426, 20, 1100, 132, "商品销售明细表",
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))

@@ -737,8 +737,6 @@ def statement(supplier):
     heads = [("billdate", "日期", 330), ("showno", "单号", 390), (part.lower(), caption, 360),
              ("productname", "商品名称", 420), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 200),
              ("price", "单价", 220), ("billmoney", "销售额", 290), ("billstatus", "状态", 210), ("rem", "备注", 260)]
-    laid = shares([n for n, _, _ in heads], {n: w for n, _, w in heads}, W, {"amount", "billmoney"}, margin=8)
-    heads = [(n, h, laid[n]) for n, h, _ in heads]
     x = 0
     xs = {}
     for name, h, w in heads:

@@ -16,6 +16,8 @@ using rt::Value;
 namespace {
 
 const QString kYear = QStringLiteral("9,999,999,999.99");
+const QStringList kNoRoomForAYear{QStringLiteral("dw_pos_receipt"), QStringLiteral("dw_rpt_dzd"),
+                                  QStringLiteral("dw_rpt_in_dzd")};
 
 QString expressionOf(rt::DataStore& ds, const QString& object)
 {
@@ -25,16 +27,17 @@ QString expressionOf(rt::DataStore& ds, const QString& object)
     return e.toLower();
 }
 
+// A price is one unit's money, never a year's.
 bool isMoney(rt::DataStore& ds, const QString& name)
 {
-    return ds.describe(name + QStringLiteral(".type")) == u"column"
+    return ds.describe(name + QStringLiteral(".type")) == u"column" && !name.contains(u"price", Qt::CaseInsensitive)
         && ds.describe(name + QStringLiteral(".coltype")).compare(u"decimal(2)", Qt::CaseInsensitive) == 0;
 }
 
-// Money is kept in two places: a column of decimal(2), a computed field that
-// shows one or a total as it is (金额小写). A total is a sum of the 合计 row
-// or of a group's, save the product × day table's days: a day column holds
-// one day, never a year.
+// Money is kept in two places: a column of decimal(2) (save a price), a
+// computed field that shows one or a total as it is (金额小写). A total is a
+// sum of the 合计 row or of a group's, save a count's (a whole number of
+// notes) and the product × day table's days: a day column holds one day.
 bool isMoneyOrTotal(rt::DataStore& ds, const QString& object)
 {
     if (ds.describe(object + QStringLiteral(".visible")) == QLatin1String("0"))
@@ -49,8 +52,11 @@ bool isMoneyOrTotal(rt::DataStore& ds, const QString& object)
     static const QRegularExpression name(QStringLiteral(R"(^\w+$)"));
     const QString e = expressionOf(ds, object);
     const QString band = ds.describe(object + QStringLiteral(".band")).toLower();
-    if (const QRegularExpressionMatch m = sum.match(e); m.hasMatch())
-        return (band == u"summary" || band.startsWith(u"trailer")) && !day.match(m.captured(1)).hasMatch();
+    if (const QRegularExpressionMatch m = sum.match(e); m.hasMatch()) {
+        const QString of = m.captured(1);
+        return (band == u"summary" || band.startsWith(u"trailer")) && !day.match(of).hasMatch()
+            && ds.describe(of + QStringLiteral(".coltype")).compare(u"long", Qt::CaseInsensitive) != 0;
+    }
     if (name.match(e).hasMatch())
         return isMoney(ds, e) || (ds.describe(e + QStringLiteral(".type")) == u"compute" && isMoneyOrTotal(ds, e));
     return false;
@@ -143,9 +149,11 @@ private Q_SLOTS:
         int measured = 0;
         for (const QString& row : seeded) {
             const QStringList f = row.split(u'|');
-            // The till's roll, 58 mm wide, holds one sale's lines: a year's
-            // figure is wider than its money column can be there ("###").
-            if (f.at(2) == u"dw_pos_receipt")
+            // The till's roll, 58 mm wide, holds one sale's lines, and the
+            // statements of account fill an A4 page upright with the texts
+            // they show: a year's figure is wider than their money columns
+            // can be there, and shows as "###".
+            if (kNoRoomForAYear.contains(f.at(2)))
                 continue;
             const bizcore::StoredLayout stored = store.layoutById(f.at(0).toInt());
             if (stored.ok()) {
@@ -157,6 +165,8 @@ private Q_SLOTS:
                 builtIn << f.at(2).trimmed();
         }
         for (const QString& name : builtIn) {
+            if (kNoRoomForAYear.contains(name))
+                continue;
             rt::DataStore ds;
             if (ds.setDataObject(name) != 1)
                 continue; // a base that is no layout of its own (the cheque picture's)
