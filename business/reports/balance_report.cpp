@@ -11,7 +11,6 @@ ReportSpec BalanceReport::specOf(Side side)
     ReportSpec s;
     s.title = customers ? QStringLiteral("应收账款") : QStringLiteral("应付账款");
     s.layout = customers ? QStringLiteral("dw_rpt_yszk") : QStringLiteral("dw_rpt_yfzk");
-    s.namesUser = false;
     s.translated = {
         QStringLiteral("t_title"),     customers ? QStringLiteral("custname_t") : QStringLiteral("suppname_t"),
         QStringLiteral("address_t"),   QStringLiteral("linkman_t"),

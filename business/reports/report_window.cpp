@@ -58,8 +58,10 @@ ReportWindow::ReportWindow(ReportSpec spec) : m_spec(std::move(spec))
         {Edit, "sle_cust", "", 1792 + s.boxShift, 224, 617, 104, 40, SelectOnFocus},
         {Text, "st_prod", "商品:", 2441, 240, s.labelWidth, 76, 0, AlignCenter},
         {Edit, "sle_prod", "", 2688 + s.boxShift, 224, 663, 104, 50, SelectOnFocus},
-        {Text, "st_shop", "门店:", 3330, 240, 150, 76, 0, AlignRight},
-        {DropDown, "ddlb_shop", "", 3540, 224, 420, 104, 55},
+        // Clear of the product box (shifted by boxShift): its frame would
+        // cover the caption's first stroke.
+        {Text, "st_shop", "门店:", 3370, 240, 180, 76, 0, AlignRight},
+        {DropDown, "ddlb_shop", "", 3610, 224, 420, 104, 55},
         {Grid, "dw_rpt", layout.constData(), 23, 348, 3739, 1544, 30},
         {Line, "ln_1", "", -18, 196, 3767, 8},
         {Edit, "sle_cust_id", "", 1815, 36, 517, 112, 0, Hidden},

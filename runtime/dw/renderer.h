@@ -151,6 +151,8 @@ private:
     void paintGridLines(QPainter& p, const UnitMapper& m, const PageBand& band) const;
     void paintObject(QPainter& p, const UnitMapper& m, const PlacedObject& o) const;
     void paintNested(QPainter& p, const UnitMapper& m, const PlacedObject& o) const;
+    // A column or computed field whose text (shown as text) is a number.
+    bool isFigure(const PlacedObject& o, const QString& text) const;
     QImage picture(const QString& fileName) const;
     QColor colour(qint64 code) const;
     qreal bandHeight(const QString& band, int row) const;

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <cmath>
+#include <functional>
 
 namespace rt {
 
@@ -152,8 +153,11 @@ Qt::Alignment horizontal(int alignment)
 // wide for a box tall enough for two lines) wrap at words from the top;
 // one line is centred vertically. Lines are 1.15 em apart, as in the faces
 // the layouts were drawn for: the CJK faces here have a taller line box, and
-// boxes sized for those faces would cut off every later line.
-void drawText(QPainter& p, const QRectF& r, QString text, int alignment, const QFont& font, const QColor& c)
+// boxes sized for those faces would cut off every later line. A text wider
+// than its box for which isFigure holds is a figure and shows as "###": cut
+// at its edge it would read as another number.
+void drawText(QPainter& p, const QRectF& r, QString text, int alignment, const QFont& font, const QColor& c,
+              const std::function<bool()>& isFigure = {})
 {
     if (text.isEmpty() || r.width() <= 0 || r.height() <= 0)
         return;
@@ -165,7 +169,11 @@ void drawText(QPainter& p, const QRectF& r, QString text, int alignment, const Q
     const qreal dpiY = p.device() ? p.device()->logicalDpiY() : 96;
     const qreal em = font.pointSizeF() * dpiY / 72.0;
     const qreal advance = 1.15 * em;
-    const qreal width = fm.horizontalAdvance(text);
+    qreal width = fm.horizontalAdvance(text);
+    if (isFigure && width > r.width() && isFigure()) {
+        text = QStringLiteral("###");
+        width = fm.horizontalAdvance(text);
+    }
     const bool wraps = text.contains(u'\n') || (width > r.width() && r.height() >= 1.8 * advance);
     if (!wraps) {
         // Centred on the ideographs' em box (0.88 em above the baseline to
@@ -462,7 +470,31 @@ void Renderer::paintObject(QPainter& p, const UnitMapper& m, const PlacedObject&
         && QFontMetricsF(font, p.device()).horizontalAdvance(text) > inside.width())
         align = 0;
     drawBorder(p, r, border, px);
-    drawText(p, inside, text, align, font, fg);
+    if (m_options.definition)
+        drawText(p, inside, text, align, font, fg);
+    else
+        drawText(p, inside, text, align, font, fg, [&] { return isFigure(po, text); });
+}
+
+bool Renderer::isFigure(const PlacedObject& po, const QString& text) const
+{
+    const LayoutObject& o = *po.object;
+    if (o.kind == u"column") {
+        const int id = o.columnId();
+        if (po.row < 1 || po.row > m_source.rowCount() || id < 1 || id > m_source.layout().columnCount())
+            return false;
+        const QString type = m_source.layout().columnType(id).trimmed().toLower();
+        if (!type.startsWith(u"decimal") && type != u"long" && type != u"number" && type != u"ulong"
+            && type != u"real" && type != u"int")
+            return false;
+        // A code table's display text is no figure.
+        const Value v = m_source.item(po.row, id);
+        const QString fmt = propText(o, u"format", po.row, po.scope);
+        return v.isNumber() && text == rt::format(v, fmt.isEmpty() ? QStringLiteral("[general]") : fmt);
+    }
+    if (o.kind == u"compute")
+        return m_source.evaluate(o.attrs.value(u"expression"), po.row, po.scope).isNumber();
+    return false;
 }
 
 QString Renderer::objectText(const PlacedObject& po) const

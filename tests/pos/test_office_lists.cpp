@@ -12,6 +12,7 @@
 #include "pos/till/w_bill_pos.h"
 #include "pos/till/w_pos_paylist.h"
 #include "runtime/app/events.h"
+#include "runtime/dw/renderer.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/dwpreview.h"
@@ -136,6 +137,24 @@ void setPeriod(rt::DatePicker* from, rt::DatePicker* to)
     to->setValue(QDateTime(kTo, QTime(0, 0)));
 }
 
+
+// Row 1's texts drawn under each heading "门店", heading by heading, as the
+// grid lays them out: "门店=text".
+QStringList underShopHeadings(rt::DataStore& ds)
+{
+    const rt::DataStoreRenderSource source(ds);
+    const rt::Renderer r(source);
+    const QList<rt::PlacedObject> placed = r.pageObjects(0);
+    QStringList out;
+    for (const rt::PlacedObject& h : placed) {
+        if (h.object->kind != u"text" || r.objectText(h) != u"门店")
+            continue;
+        for (const rt::PlacedObject& o : placed)
+            if (o.row == 1 && o.object->kind == u"column" && qAbs(o.rect.left() - h.rect.left()) < 1)
+                out << QStringLiteral("门店=") + r.objectText(o);
+    }
+    return out;
+}
 } // namespace
 
 class TestOfficeLists : public QObject, postest::ChainClient {
@@ -296,7 +315,7 @@ private slots:
     void officeRepairStatistics()
     {
         QVERIFY(signIn(QString()));
-        QStringList every, one, everyShops;
+        QStringList every, one, everyShops, headed, oneHeaded;
         QString amount, money, profit, printed;
         QVERIFY(fromOfficeDesk<pos::w_bill_wx_tj>("pos::w_bill_wx_tj", [&](pos::w_bill_wx_tj* w) {
             QVERIFY(w->ddlb_shop->isVisibleTo(w));
@@ -304,16 +323,21 @@ private slots:
             w->cb_ok->click();
             every = shown(w->dw_rpt, {"regid", "billno", "billmoney"});
             everyShops = shopsDrawn(w->dw_rpt->dataStore());
+            headed = underShopHeadings(w->dw_rpt->dataStore());
             amount = total(w->dw_rpt, "amount");
             money = total(w->dw_rpt, "billmoney");
             profit = total(w->dw_rpt, "lr");
             choose(w->ddlb_shop, 4);
             one = shown(w->dw_rpt, {"regid", "billno", "billmoney"});
+            oneHeaded = underShopHeadings(w->dw_rpt->dataStore());
             readPreview(QStringLiteral("t_title2"), &printed, w->dw_rpt, [w] { w->cb_print->click(); });
         }));
         QCOMPARE(every, (QStringList{"1 WX202506001 100", "2 WX202506001 300", "3 WX202506001 50"}));
-        // Beside the store's column, also headed 门店, the shop's says which shop it is.
+        // Every shop's lines: the one 门店 column names the shop by code and
+        // name, where a shop's own list shows its store.
         QCOMPARE(everyShops, labels.mid(1));
+        QCOMPARE(headed, QStringList{QStringLiteral("门店=") + labels.at(1)});
+        QCOMPARE(oneHeaded, QStringList{QStringLiteral("门店=门市")});
         QCOMPARE(amount + u' ' + money + u' ' + profit, QStringLiteral("4 450 180"));
         QCOMPARE(one, QStringList{"3 WX202506001 50"});
         QVERIFY2(printed.endsWith(QStringLiteral("  店名：") + labels.at(3)), qPrintable(printed));

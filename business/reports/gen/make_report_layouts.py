@@ -36,7 +36,8 @@ SHOP_JOIN = "LEFT JOIN T_ShopLogin S ON S.RegID = A.RegID"
 SHOP_LABEL = "CASE WHEN COALESCE(S.ShopName, '') = '' THEN A.RegID ELSE A.RegID || ' ' || S.ShopName END"
 SHOP_GROUP = ["A.RegID", "S.ShopName"]
 SHOP_ORDER = ["length(A.RegID)", "A.RegID"]  # codes as numbers: 2 before 10
-SHOP_WIDTH = 400
+# "40 分店40号" whole: a chain's shop code and name.
+SHOP_WIDTH = 430
 QUARTER = ("CASE WHEN month(A.SendDate) <= 3 THEN 1 WHEN month(A.SendDate) <= 6 THEN 2 "
            "WHEN month(A.SendDate) <= 9 THEN 3 ELSE 4 END")
 KEYS = {
@@ -61,6 +62,18 @@ def quantity_zeros(expr):
     return "%s\tif(mod(%s,1) <> 0, '%s', '%s')" % (WHOLE_ZEROS, expr, FRACTION_ZEROS, WHOLE_ZEROS)
 
 FONT = 'font.face="宋体" font.height="-12" font.weight="400" font.charset="134"'
+# A money or total cell holds a chain's year, "9,999,999,999.99", in FONT
+# inside its frame; narrower, the runtime would show it as "###".
+YEAR = 610
+
+
+def year(w):
+    return max(w, YEAR)
+
+
+def widened(widths):
+    """What the money and total cells of those widths grow by together."""
+    return sum(year(w) - w for w in widths)
 TEXT_COLOUR = 'color="33554432"'
 CLEAR = 'background.mode="1" background.color="553648127"'
 WHITE = 'background.mode="2" background.color="16777215"'
@@ -177,12 +190,16 @@ def write(name, lines):
         f.write("\n".join(lines) + "\n")
 
 
-def numbers(x, widths=(466, 567, 567, 567), qty=None, weight=None):
-    """The quantity, (weight,) sales, cost and profit cells from x."""
+NUMBERS = (466, 567, 567, 567)
+
+
+def numbers(x, widths=NUMBERS, qty=None, weight=None):
+    """The quantity, (weight,) sales, cost and profit cells from x, each
+    wide enough for a year (widened(widths) wider than widths)."""
     qty_fmt = qty or quantity("amount")
     qty_total = quantity("sum(amount for all)") if qty is None else qty
     cols = []
-    w = widths
+    w = [year(v) for v in widths]
     i = 0
     cols.append(("amount", "数量", x, w[i], ("column", qty_fmt, "1"), ("sum", qty_total)))
     x += w[i] + 5
@@ -196,6 +213,13 @@ def numbers(x, widths=(466, 567, 567, 567), qty=None, weight=None):
         x += w[i] + 5
         i += 1
     return cols
+
+
+def beside(extra, title_x, unit_x, date_x, user_x, page_x=1166):
+    """The title, unit, preparer and page places of a report whose cells
+    grew by extra: the title and the page number stay centred, the unit and
+    the preparer at the right."""
+    return title_x + extra // 2, unit_x + extra, date_x + extra, user_x + extra, page_x + extra // 2
 
 
 DAY = [KEYS["year"], KEYS["month"], KEYS["day"]]
@@ -221,13 +245,13 @@ def period_reports():
     }
     for name, (title, keys, (obj, cap, cell, total)) in first.items():
         cols = [(obj, cap, 23, 498, cell, ("text", total, "合计"))] + numbers(526)
-        sales(name, title, keys, cols, 1033, 2368, 2126, 2360)
+        sales(name, title, keys, cols, *beside(widened(NUMBERS), 1033, 2368, 2126, 2360))
 
 
 def car_report():
     keys = [("A.CarID", "CarID", "char(255)")]
     cols = [("carid", "送货车号", 23, 498, ("column", "[general]", "0"), ("text", "s_carid", "合计"))] + numbers(526)
-    sales("dw_rpt_car", "销售报表(送货车号)", keys, cols, 1033, 2368, 2126, 2360)
+    sales("dw_rpt_car", "销售报表(送货车号)", keys, cols, *beside(widened(NUMBERS), 1033, 2368, 2126, 2360))
 
 
 def salesman_report():
@@ -237,7 +261,7 @@ def salesman_report():
     cols = [("salesmanname", "业务员", 23, 498, ("column", "[general]", "0"), ("text", "s_salesmanname", "合计"))] \
         + numbers(526)
     # Each shop's salesmen are its own: for 全部门店 a name is one row a shop.
-    sales("dw_rpt_ywy", "销售报表(业务员)", keys, cols, 1033, 2368, 2126, 2360, shops=True)
+    sales("dw_rpt_ywy", "销售报表(业务员)", keys, cols, *beside(widened(NUMBERS), 1033, 2368, 2126, 2360), shops=True)
 
 
 def name_reports():
@@ -275,7 +299,7 @@ def name_reports():
             cols += numbers(start, widths, qty=TWO_OR_MORE, weight=TWO_OR_MORE)
         else:
             cols += numbers(start)
-        title_x, unit_x, date_x, user_x, page_x = place
+        title_x, unit_x, date_x, user_x, page_x = beside(widened(widths or NUMBERS), *place)
         # Customers are each shop's own, products of one name one row across
         # the chain: only the customers' reports have rows by shop.
         sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x, weight=bool(widths),
@@ -313,15 +337,17 @@ def shipping_layout(shops):
            ' column=(type=char(255) name=rem1 dbname="Rem1")\n'
            + (' column=(type=char(255) name=shop dbname="Shop")\n' if shops else '') +
            ' retrieve="%s" %s)' % (q(sql), ARGS)]
-    out.append(text("t_title", "header", 1143 + shift // 2, 36, 795, 132, "发货清单",
+    out.append(text("t_title", "header", 1143 + (shift + widened((567,))) // 2, 36, 795, 132, "发货清单",
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 1371, 72, "日期：", align="0", visible=False))
-    out.append(text("t_2", "header", 2153 + shift, 212, 439, 72, "发货人电话："))
-    out.append(compute("compute_1", "header", 2601 + shift, 212, 1006, 72, "f_getkey('手机号码')", "[GENERAL]", "0",
-                       border="0"))
+    grow = widened((567,))
+    out.append(text("t_2", "header", 2153 + shift + grow, 212, 439, 72, "发货人电话："))
+    out.append(compute("compute_1", "header", 2601 + shift + grow, 212, 1006, 72, "f_getkey('手机号码')", "[GENERAL]",
+                       "0", border="0"))
+    grow = widened((567,))
     cols = [("orderno", "城市", 18, 677, "0", 1), ("linkman", "收货人", 699, 649, "0", 3),
-            ("tel", "收货人电话", 1353, 914, "0", 2), ("qkmoney", "代收货款", 2272, 567, "1", 4),
-            ("rem1", "常用物流", 2843, 805, "0", 5)]
+            ("tel", "收货人电话", 1353, 914, "0", 2), ("qkmoney", "代收货款", 2272, year(567), "1", 4),
+            ("rem1", "常用物流", 2843 + grow, 805, "0", 5)]
     cols = [(obj, cap, x + shift, w, align, cid) for obj, cap, x, w, align, cid in cols]
     if shops:
         cols.insert(0, ("shop", "门店", 18, SHOP_WIDTH, "0", 6))
@@ -367,13 +393,16 @@ def day_table():
                            quantity("sum(%s for all)" % d), "1"))
         x += 155
     total = " + ".join(days)
-    out.append(text("c_sum_t", "header", x, 308, 302, 80, "数量合计", border="2"))
-    out.append(compute("c_sum", "detail", x, 0, 302, 76, total, quantity(total), "1"))
-    out.append(compute("s_c_sum", "summary", x, 0, 302, 76, "sum(c_sum for all)", quantity("sum(c_sum for all)"), "1"))
-    x += 307
-    out.append(text("c_summoney_t", "header", x, 308, 340, 80, "金额合计", border="2"))
-    out.append(compute("c_summoney", "detail", x, 0, 340, 76, "totalmoney", MONEY, "1"))
-    out.append(compute("s_c_summoney", "summary", x, 0, 340, 76, "sum(totalmoney for all)", MONEY, "1"))
+    # The month's totals hold a year, as every total does; a day's column one day.
+    w = year(302)
+    out.append(text("c_sum_t", "header", x, 308, w, 80, "数量合计", border="2"))
+    out.append(compute("c_sum", "detail", x, 0, w, 76, total, quantity(total), "1"))
+    out.append(compute("s_c_sum", "summary", x, 0, w, 76, "sum(c_sum for all)", quantity("sum(c_sum for all)"), "1"))
+    x += w + 5
+    w = year(340)
+    out.append(text("c_summoney_t", "header", x, 308, w, 80, "金额合计", border="2"))
+    out.append(compute("c_summoney", "detail", x, 0, w, 76, "totalmoney", MONEY, "1"))
+    out.append(compute("s_c_summoney", "summary", x, 0, w, 76, "sum(totalmoney for all)", MONEY, "1"))
     out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",
                        "[GENERAL]", "0", border="0", back=WHITE))
     out.append(compute("c_page", "footer", 1166, 8, 859, 68,
@@ -405,9 +434,10 @@ def data(name, cols, sql, args=""):
                + '\n retrieve="%s" %s)' % (q(sql), args))
     x = 18
     for i, (n, t) in enumerate(cols):
-        out.append(text(n + "_t", "header", x, 0, 300, 76, n, border="2"))
-        out.append(column(n, i + 1, x, 300, "[general]", "0"))
-        x += 305
+        w = year(300) if t == "decimal(2)" else 300
+        out.append(text(n + "_t", "header", x, 0, w, 76, n, border="2"))
+        out.append(column(n, i + 1, x, w, "[general]", "0"))
+        x += w + 5
     write(name, out)
 
 
@@ -421,6 +451,16 @@ def balance_reports():
             ("dw_rpt_yfzk", "应付账款", "T_Supplier", "SuppName", "suppname", "ls_SuppName",
              [(18, 741), (763, 1070), (1838, 297), (2140, 507), (2652, 293), (2949, 407), (3361, 498)],
              ("供应商", "购货总额", "应付账款"), (1486, 3402))):
+        # The count and the two sums after the texts hold a year: the cells
+        # keep their gaps, the title, unit and preparer move with them.
+        laid, extra = [], 0
+        for i, (x, w) in enumerate(widths):
+            if laid:
+                x = laid[-1][0] + laid[-1][1] + (x - widths[i - 1][0] - widths[i - 1][1])
+            laid.append((x, year(w) if i >= 4 else w))
+        extra = laid[-1][0] + laid[-1][1] - widths[-1][0] - widths[-1][1]
+        widths = laid
+        title_x, unit_x = title_x + extra // 2, unit_x + extra
         names = [part, "address", "linkman", "tel", "zipcode", "accmoney", "sellnum", "sellmoney"]
         types = ["char(50)", "char(50)", "char(50)", "char(50)", "char(255)", "decimal(2)", "long", "decimal(2)"]
         dbcols = [key, "Address", "LinkMan", "Tel", "ZipCode", "AccMoney", "SellNum", "SellMoney"]
@@ -441,7 +481,9 @@ def balance_reports():
         if table == "T_Customer":
             balance = "COALESCE(AccMoney, 0) + COALESCE(Yszk, 0)"
             dbcols[names.index("accmoney")] = balance + " AS AccMoney"
-        order = "COALESCE(RegID, ''), CustName, CustID" if table == "T_Customer" else "RegID, SuppName, SuppID"
+        # A chain's shops in their codes' order as numbers: 2 before 10.
+        order = ("length(COALESCE(RegID, '')), COALESCE(RegID, ''), CustName, CustID" if table == "T_Customer"
+                 else "RegID, SuppName, SuppID")
         sql = "SELECT %s FROM %s WHERE %s <> 0 AND %s LIKE :%s || '%%' ORDER BY %s" % (
             ", ".join(dbcols), table, balance, key, arg, order)
         out = ['release 1;',
@@ -476,10 +518,10 @@ def balance_reports():
         out.append(column("regid", names.index("regid") + 1, x, 200, "[general]", "0")[:-1] + ' visible="0")')
         out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",
                            "[GENERAL]", "0", border="0", back=WHITE))
-        out.append(compute("c_page", "footer", 1166, 8, 859, 68,
+        out.append(compute("c_page", "footer", 1166 + extra // 2, 8, 859, 68,
                            "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
                            border="0", back=WHITE))
-        preparer(out, 2665)
+        preparer(out, 2665 + extra)
         write(name, out)
 
 
@@ -495,7 +537,7 @@ def in_out_summary():
            'summary(height=84 color="536870912")', 'footer(height=88 color="536870912")']
     out.append('table(' + "\n ".join('column=(type=%s name=%s dbname="%s")' % (t, n, n) for n, t in cols)
                + '\n retrieve="SELECT ProductID FROM T_BillDetail WHERE 1 = 0")')
-    out.append(text("t_title", "header", 1100, 20, 1100, 132, "商品出入汇总表",
+    out.append(text("t_title", "header", 1100 + widened((400, 450, 400, 450)) // 2, 20, 1100, 132, "商品出入汇总表",
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
     cells = [("productid", "商品编码", 400, "[general]", "0"), ("productname", "品名", 700, "[general]", "0"),
@@ -503,6 +545,8 @@ def in_out_summary():
              ("inmoney", "入库金额", 450, MONEY_ZEROS, "1"),
              ("outamount", "出库数量", 400, quantity_zeros("outamount"), "1"),
              ("outmoney", "出库金额", 450, MONEY_ZEROS, "1")]
+    extra = widened(c[2] for c in cells[3:])
+    cells = cells[:3] + [(n, cap, year(w), fmt, align) for n, cap, w, fmt, align in cells[3:]]
     x = 18
     for i, (n, cap, w, fmt, align) in enumerate(cells):
         out.append(text(n + "_t", "header", x, 308, w, 80, cap, border="2"))
@@ -517,10 +561,10 @@ def in_out_summary():
         x += w + 5
     out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",
                        "[GENERAL]", "0", border="0", back=WHITE))
-    out.append(compute("c_page", "footer", 1166, 8, 859, 68,
+    out.append(compute("c_page", "footer", 1166 + extra // 2, 8, 859, 68,
                        "'第' + string(page()) + ' 页，共 ' + string(pageCount()) + '页'", "[general]", "0",
                        border="0", back=WHITE))
-    preparer(out, 2126)
+    preparer(out, 2126 + extra)
     write("dw_rpt_crhzb", out)
     # Deliveries: every product ever on a delivery line, with its figures of
     # the period (voided notes and lines of quantity 0 count nothing). A

@@ -144,6 +144,22 @@ FORMATS = {"amount": "########", "price": MONEY, "billmoney": MONEY, "sortid": "
 ALIGN = {"amount": 1, "price": 1, "billmoney": 1, "sortid": 2, "unit": 2}
 
 A = ["productname", "gg", "unit", "amount", "price", "billmoney", "rem"]
+
+# A money or total cell holds a chain's year, "9,999,999,999.99", in FONT
+# (its text is that many units wide) inside its cell's margins; narrower,
+# the print would show "###". The other cells share what is left.
+YEAR = 500
+
+
+def shares(names, widths, whole, figures, margin=16):
+    """Widths of the cells names (widths: their design widths) filling whole:
+    each of figures at least YEAR + margin, the others in proportion."""
+    wide = {n: YEAR + margin for n in names if n in figures}
+    scale = whole / sum(widths[n] for n in names)
+    wide = {n: w for n, w in wide.items() if w > int(widths[n] * scale)}
+    rest = sum(widths[n] for n in names if n not in wide)
+    scale = (whole - sum(wide.values())) / rest
+    return {n: wide.get(n, int(widths[n] * scale)) for n in names}
 LABELS = {"name": "客户名称：", "address": "客户地址：", "tel": "联系电话：", "contact": "联系人：", "date": "送货日期：",
           "order": "订单号：", "car": "送货车号："}
 SOURCE = {"name": "custname", "address": "address", "tel": "tel", "contact": None, "date": "senddate",
@@ -254,11 +270,12 @@ def build(n, spec):
     p.line("l_head_top", "header", 0, head_y - 4, WIDTH, head_y - 4)
     x = 0
     xs = []
-    total_w = sum(WIDTHS.get(c[0] if isinstance(c, tuple) else c, 400) for c in lines)
-    scale = WIDTH / total_w
+    names = [c[0] if isinstance(c, tuple) else c for c in lines]
+    figures = {"billmoney"} | ({"amount"} if "Q" in spec.get("totals", "QMW") else set())
+    laid = shares(names, {n: WIDTHS.get(n, 400) for n in names}, WIDTH, figures)
     for c in lines:
         name, heading = (c if isinstance(c, tuple) else (c, HEADING[c]))[:2]
-        w = int(WIDTHS.get(name, 400) * scale)
+        w = laid[name]
         xs.append((name, x, w, c))
         if heading:
             p.text(name + "_t", "header", x, head_y, w, hh - 8, ("~r~n" if second else "") + heading, 2,
@@ -614,10 +631,10 @@ def purchase_print():
     lines = [("sortid", "t_0", "序号"), ("productid", "t_1", "产品编码"), ("productname", "t_2", "产品名称"),
              ("gg", "t_3", "规格"), ("unit", "t_4", "单位"), ("amount", "t_5", "数量"), ("price", "t_6", "单价"),
              ("billmoney", "t_7", "金额"), ("rem", "t_8", "备注")]
-    total_w = sum(WIDTHS[c] for c, _, _ in lines)
+    laid = shares([c for c, _, _ in lines], WIDTHS, WIDTH, {"amount", "billmoney"})
     x, xs = 0, {}
     for col, name, heading in lines:
-        w = int(WIDTHS[col] * WIDTH / total_w)
+        w = laid[col]
         p.text(name, "header", x, head_y, w, 62, heading, 2, 'font.face="宋体" font.height="-10" font.weight="700"')
         fmt = {"amount": "########", "billmoney": "########0.00", "price": MONEY, "sortid": "##"}.get(col)
         p.column(col, "detail", x + 8, 4, w - 16, 64, ALIGN.get(col, 0), fmt)
@@ -964,10 +981,10 @@ def dw_bill_dd_print():
     y += 70
     head_y = y + 4
     p.line("l_head_top", "header", 0, head_y - 4, WIDTH, head_y - 4)
-    total_w = sum(WIDTHS[c] for c in A)
+    laid = shares(A, WIDTHS, WIDTH, {"amount", "billmoney"})
     x, xs = 0, []
     for c in A:
-        w = int(WIDTHS[c] * WIDTH / total_w)
+        w = laid[c]
         xs.append((c, x, w))
         p.text(c + "_t", "header", x, head_y, w, 62, HEADING[c], 2, bold)
         x += w

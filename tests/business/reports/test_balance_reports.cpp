@@ -218,7 +218,8 @@ private Q_SLOTS:
         w->sle_cust->setText(box);
         w->ue_refresh();
         QCOMPARE(balances(w), rows);
-        QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("t_user.text")), QString()); // the footer names no user
+        // 制表 names the user, as in the other reports.
+        QCOMPARE(w->dw_rpt->dataStore().describe(QStringLiteral("t_user.text")), QStringLiteral("管理员"));
         QCOMPARE(w->title(), suppliers ? QStringLiteral("应付账款") : QStringLiteral("应收账款"));
     }
 

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -209,6 +210,54 @@ private Q_SLOTS:
         for (const QString& row : rows)
             named << w->ddlb_shop->text(row.section(u' ', 0, 0).toInt() + 1);
         QCOMPARE(tarvo::test::shopsDrawn(ds), named);
+        rt::close(w);
+    }
+
+    // The product box ends before the shop caption's first stroke, also
+    // where the boxes stand further right (销售报表(送货车号)).
+    void shopCaptionClearOfTheProductBox_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("in/out summary") << "w_rpt_crhzb";
+        QTest::newRow("by car") << "w_rpt_car";
+    }
+    void shopCaptionClearOfTheProductBox()
+    {
+        if (!office())
+            QSKIP("the shop choice needs the tests' database server");
+        QFETCH(QString, window);
+        ReportWindow* w = openMarch(window.toLatin1().constData());
+        QVERIFY(w);
+        QVERIFY(w->st_shop->isVisibleTo(w) && w->sle_prod->isVisibleTo(w));
+        QCOMPARE(w->st_shop->parentWidget(), w->sle_prod->parentWidget());
+        const QRect label = w->st_shop->geometry();
+        const int stroke = label.x() + label.width() - w->st_shop->margin()
+            - QFontMetrics(w->st_shop->font()).horizontalAdvance(w->st_shop->text());
+        const int box = w->sle_prod->geometry().right();
+        rt::close(w);
+        QVERIFY2(stroke > box, qPrintable(QStringLiteral("the caption starts at %1, the box ends at %2").arg(stroke).arg(box)));
+    }
+
+    // 应收账款 lists the shops in their codes' order as numbers, shop 10
+    // after shop 3 (never between 1 and 2), as its own statement orders them.
+    void balancesInShopOrder()
+    {
+        if (!office())
+            QSKIP("the shops' rows apart need the tests' database server");
+        auto run = [this](const char* sql) {
+            return chain.owner->executeScript(QString::fromUtf8(sql)) == 0 && chain.owner->commit() == 0;
+        };
+        QVERIFY(run("INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('10', '', '十号店');"
+                    "INSERT INTO T_Customer (RegID, CustID, CustName, AccMoney, Yszk) VALUES ('10', 'C001', '戊', 8, 0)"));
+        const auto drop = qScopeGuard([&] {
+            run("DELETE FROM T_Customer WHERE RegID = '10'; DELETE FROM T_ShopLogin WHERE RegID = '10'");
+        });
+        ReportWindow* w = openMarch("w_rpt_yszk");
+        QVERIFY(w);
+        QCOMPARE(items(w->ddlb_shop), (QStringList{"全部门店", "1 1店", "2 2店", "3 东门店", "10 十号店"}));
+        w->ue_refresh();
+        QCOMPARE(cells(w->dw_rpt->dataStore(), {QStringLiteral("regid"), QStringLiteral("custname")}),
+                 (QStringList{"1 甲", "2 乙", "3 丙", "10 戊"}));
         rt::close(w);
     }
 

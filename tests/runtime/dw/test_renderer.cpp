@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -144,6 +145,54 @@ const rt::PlacedObject* findPlaced(const QList<rt::PlacedObject>& objects, const
 
 QRgb pixel(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
+// A device that keeps the texts painted on it, in order.
+class TextRecorder : public QPaintDevice {
+public:
+    QStringList texts;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 2000;
+        case PdmHeight: return 1000;
+        case PdmWidthMM: return 529;
+        case PdmHeightMM: return 265;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder* d) : QPaintEngine(AllFeatures), m_device(d) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { m_device->texts << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder* m_device;
+    };
+    mutable Engine m_engine{this};
+};
+
 } // namespace
 
 class TestRenderer : public QObject {
@@ -180,6 +229,8 @@ private slots:
     void systemColoursOnPaper();
     void displayFormats_data();
     void displayFormats();
+    void figuresTooWideShowHashes_data();
+    void figuresTooWideShowHashes();
     void bitmaps();
     void textLayout_data();
     void textLayout();
@@ -954,6 +1005,68 @@ void TestRenderer::displayFormats()
     const rt::PlacedObject* o = findPlaced(placed, "amount", 1);
     QVERIFY(o);
     QTEST(r.objectText(*o), "expected");
+}
+
+// A figure too wide for its box shows "###", never its digits cut off; a
+// text keeps its letters. Boxes are made a pixel wider or narrower than the
+// text in the renderer's face.
+void TestRenderer::figuresTooWideShowHashes_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<Value>("amount");
+    QTest::addColumn<QString>("text"); // what the object shows when it fits
+    QTest::addColumn<int>("spare");    // pixels the box has beyond the text
+    QTest::addColumn<QString>("drawn");
+
+    const Value big(dec(QStringLiteral("9999999999.99")));
+    const Value negative(dec(QStringLiteral("-1234567.89")));
+    QTest::newRow("fits") << "amount" << Value(dec(QStringLiteral("1234.5"))) << "1,234.50" << 40 << "1,234.50";
+    QTest::newRow("exactly fits") << "amount" << big << "9,999,999,999.99" << 0 << "9,999,999,999.99";
+    QTest::newRow("too wide") << "amount" << big << "9,999,999,999.99" << -1 << "###";
+    QTest::newRow("negative too wide") << "amount" << negative << "-1,234,567.89" << -1 << "###";
+    QTest::newRow("negative fits") << "amount" << negative << "-1,234,567.89" << 0 << "-1,234,567.89";
+    QTest::newRow("computed too wide") << "c_total" << big << "9,999,999,999.99" << -1 << "###";
+    QTest::newRow("computed text") << "c_text" << big << "9999999999.99" << -4 << "9999999999.99";
+    QTest::newRow("text column") << "name" << big << "ABCDEFGHIJKLMNOP" << -4 << "ABCDEFGHIJKLMNOP";
+}
+
+void TestRenderer::figuresTooWideShowHashes()
+{
+    QFETCH(QString, object);
+    QFETCH(Value, amount);
+    QFETCH(QString, text);
+    QFETCH(int, spare);
+    TextRecorder device;
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(rt::fontPointsFromHeight(-12));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
+    const qreal needed = QFontMetricsF(font, &device).horizontalAdvance(text);
+    // The box starts on a whole pixel (64 units = 14 px); its right edge
+    // rounds to a whole pixel too.
+    const int pixels = spare >= 0 ? int(std::ceil(needed)) + spare : int(std::floor(needed)) + spare;
+    const int width = int(std::round(pixels * 32.0 / 7.0));
+    const QString box = QStringLiteral(" band=detail x=\"64\" y=\"0\" height=\"64\" width=\"%1\" font.face=\"宋体\" "
+                                       "font.height=\"-12\" alignment=\"1\"")
+                            .arg(width);
+    QString objects;
+    if (object == u"amount")
+        objects = QStringLiteral("column(name=amount id=2 format=\"#,##0.00\"%1)\n").arg(box);
+    else if (object == u"c_total")
+        objects = QStringLiteral("compute(name=c_total expression=\"amount\" format=\"#,##0.00\"%1)\n").arg(box);
+    else if (object == u"c_text")
+        objects = QStringLiteral("compute(name=c_text expression=\"string(amount, '0.00')\"%1)\n").arg(box);
+    else
+        objects = QStringLiteral("column(name=name id=3%1)\n").arg(box);
+    FakeSource s(parse(layoutText(0, 80, 0, 0, objects)), {{Value(QStringLiteral("C1")), amount, Value(text)}});
+    Renderer r(s);
+    const QList<rt::PlacedObject> placed = r.pageObjects(0);
+    const rt::PlacedObject* o = findPlaced(placed, object, 1);
+    QVERIFY(o);
+    QCOMPARE(r.objectText(*o), text);
+    QPainter p(&device);
+    r.renderPage(p, 0);
+    p.end();
+    QTEST(device.texts.join(QString()), "drawn");
 }
 
 void TestRenderer::bitmaps()
