@@ -1,6 +1,7 @@
 #include "common/syntax_error_text.h"
 
 #include "client/f_lang.h"
+#include "client/globals.h"
 #include "runtime/dw/layouttext.h"
 
 #include <QRegularExpression>
@@ -48,6 +49,10 @@ const Wording kWordings[] = {
     {"^sum, count, max, min or avg before FOR$", "FOR 前的 sum、count、max、min 或 avg"},
 };
 
+// A store's refusal may be worded before the language table is read (a
+// tool, a print before the login): then in the table's own words.
+QString lang(const QString& cn) { return gv_lang == QLatin1String("1") || gds_lang ? f_lang(cn) : cn; }
+
 } // namespace
 
 QString expectedText(const QString& expected)
@@ -57,7 +62,7 @@ QString expectedText(const QString& expected)
         const QRegularExpressionMatch m = re.match(expected);
         if (!m.hasMatch())
             continue;
-        QString out = f_lang(QString::fromUtf8(w.cn));
+        QString out = lang(QString::fromUtf8(w.cn));
         for (int i = 1; i <= re.captureCount(); ++i)
             out.replace(QStringLiteral("%%1").arg(i), m.captured(i));
         return out;
@@ -67,7 +72,7 @@ QString expectedText(const QString& expected)
 
 QString syntaxErrorText(const rt::SyntaxError& error, int lineOffset)
 {
-    return f_lang(QStringLiteral("第%1行第%2列：应为%3"))
+    return lang(QStringLiteral("第%1行第%2列：应为%3"))
         .replace(QStringLiteral("%1"), QString::number(error.line + lineOffset))
         .replace(QStringLiteral("%2"), QString::number(error.column))
         .replace(QStringLiteral("%3"), expectedText(error.expected));
