@@ -213,6 +213,39 @@ int f_getright(const rt::Value& ls_right)
     return row.first().toLong() > 0 ? 1 : 0;
 }
 
+namespace {
+// The seconds a queued log row may take: a burst of saves within one
+// minute finds a free one among them.
+constexpr int kLogSeconds = 64;
+
+// The log row under the first second from `from` on that is free when the
+// statement runs, found by the statement itself: a row queued with the
+// commit cannot look at what the rows read before it left out, and ON
+// CONFLICT alone would drop it without a word. None free among
+// kLogSeconds, or a race within the statement, writes nothing: the unit
+// never fails for its log row.
+void logInsert(const LogSecond& from, const QDateTime& moment, const rt::Value& ls_log, const brix::ShopScope& shop,
+               QString& sql, QList<rt::Value>& params)
+{
+    const LogSecond nextDay(QDateTime(from.day.addDays(1), QTime(0, 0)));
+    sql = QStringLiteral("WITH RECURSIVE rt_s(n, d, s) AS (SELECT 0, CAST(? AS TEXT), CAST(? AS INTEGER) "
+                         "UNION ALL SELECT n + 1, CASE WHEN s = 86399 THEN CAST(? AS TEXT) ELSE d END, "
+                         "CASE WHEN s = 86399 THEN 0 ELSE s + 1 END FROM rt_s WHERE n < %1) "
+                         "INSERT INTO T_Sys_Log (IID, NDate, UserName, Log%2) "
+                         "SELECT k, ?, CAST(? AS TEXT), CAST(? AS TEXT)%3 FROM (SELECT n, d || "
+                         "substr(CAST(1000000 + s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60 AS TEXT), 2) AS k "
+                         "FROM rt_s) AS rt_k WHERE NOT EXISTS (SELECT 1 FROM T_Sys_Log WHERE IID = rt_k.k%4) "
+                         "ORDER BY n LIMIT 1 ON CONFLICT DO NOTHING")
+              .arg(kLogSeconds - 1)
+              .arg(shop.insertColumn(), shop.insertMark(), shop.andCond());
+    const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
+    params = {rt::Value(from.key().left(8)), rt::Value(from.second), rt::Value(nextDay.key().left(8)),
+              rt::Value(moment), textOrNull(gs_username), text};
+    shop.bind(params);
+    shop.bind(params);
+}
+} // namespace
+
 int f_log(const rt::Value& ls_log)
 {
     rt::Transaction& t = rt::sqlca();
@@ -306,24 +339,15 @@ bool f_logLater(const rt::Value& ls_log)
     // A run this client wrote up to the second or past it: f_log walks it.
     if (lastLogKey.database == database && lastLogKey.at.day.isValid() && keySecond.secondsTo(lastLogKey.at) >= 0)
         return false;
-    const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
-    const QString insert =
-        QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log%1) VALUES (?, ?, ?, ?%2) ON CONFLICT DO NOTHING")
-            .arg(shop.insertColumn(), shop.insertMark());
-    if (t.executeLater(insert, shop.bound({rt::Value(keySecond.key()), rt::Value(moment), textOrNull(gs_username), text}),
-                       0, 1)
-        != 0)
+    QString insert;
+    QList<rt::Value> params;
+    logInsert(keySecond, moment, ls_log, shop, insert, params);
+    if (t.executeLater(insert, params, 0, 1) != 0)
         return false;
     // Checked by f_log's count before it is leant on.
     lastLogKey = {database, keySecond};
     return true;
 }
-
-namespace {
-// The seconds a planned log row may take: a burst of saves within one
-// minute finds a free one among them.
-constexpr int kLogSeconds = 64;
-} // namespace
 
 LogPlan logPlan()
 {
@@ -358,12 +382,8 @@ bool logRow(const LogPlan& plan, const rt::RowSet& taken, const rt::Value& ls_lo
     rt::Transaction& t = rt::sqlca();
     const brix::ShopScope shop = brix::shopScope(t);
     // A row another writer of the shop's log took meanwhile outside the
-    // lock keeps its second: the save is not lost for its log row.
-    sql = QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log%1) VALUES (CAST(? AS TEXT), ?, CAST(? AS "
-                         "TEXT), CAST(? AS TEXT)%2) ON CONFLICT DO NOTHING")
-              .arg(shop.insertColumn(), shop.insertMark());
-    const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
-    params = shop.bound({rt::Value(at.key()), rt::Value(plan.moment), textOrNull(gs_username), text});
+    // lock moves this one on, not out: the save is not lost for its log row.
+    logInsert(at, plan.moment, ls_log, shop, sql, params);
     // f_log counts the run before it leans on it.
     lastLogKey = {t.databasePath() + QChar(0) + shop.regId, at};
     return true;

@@ -143,10 +143,14 @@ void w_frame::dw_desk_clicked(int, int, int, const QString& dwo)
 
     if (rt::Window* previous = gv_window.get(); previous && previous != this) {
         // A till holds its sale before it goes; one it could not hold stays.
+        // A cashier who finds the till empty again is told where the sale went.
         const rt::Value held = previous->triggerEvent(QStringLiteral("ue_holdsale"));
         if (!held.isNull() && held.toLong() == 0)
             return;
         rt::close(previous);
+        if (!held.isNull() && held.toLong() == 2)
+            rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("未结商品已挂单，可在取单中取回")), rt::Icon::Information,
+                           rt::Buttons::Ok);
     }
 
     const QString slot = dwo.mid(2);

@@ -267,6 +267,10 @@ int PrintPipeline::dropFillersStartingAPage(rt::DataStore& grid, int fillers, co
     if (!grid.layout() || fillers <= 0 || fillers > rows)
         return 0;
     const int lines = rows - fillers;
+    // A blank note (one not yet saved, one stored without lines) prints the
+    // template's ruled lines: there is no line a page could name.
+    if (lines <= 0)
+        return 0;
     // Laid out on a copy on the job's page: a preview keeps the caller's
     // grid as it was set up.
     rt::DataStore job;

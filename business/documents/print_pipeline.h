@@ -197,7 +197,8 @@ public:
     // Takes back the last of the grid's filler lines (its last rows) while
     // one of them would give a printed page its head: a page that starts
     // with a filler line, or holds the summary after one, laid out on the
-    // page f_print gives the job on paper. The filler lines taken back.
+    // page f_print gives the job on paper. A grid of filler lines alone
+    // keeps them all. The filler lines taken back.
     static int dropFillersStartingAPage(rt::DataStore& grid, int fillers, const QString& paper);
 
     // How messages name a template: “ReportDw”(IID), or the IID alone.

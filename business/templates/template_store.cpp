@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "common/keys.h"
 #include "common/shop_scope.h"
+#include "common/syntax_error_text.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
@@ -173,7 +174,8 @@ StoredLayout TemplateStore::layoutOf(const QByteArray& bytes) const
     out.layout = ParsedLayouts::of(out.text, &err);
     if (!out.layout) {
         out.status = StoredLayout::Status::Broken;
-        out.error = m_error = err.message();
+        out.syntax = m_syntax = err;
+        out.error = m_error = brix::syntaxErrorText(err);
         return out;
     }
     out.status = StoredLayout::Status::Found;
@@ -325,7 +327,8 @@ int TemplateStore::create(const QString& name, const QString& kind, const QStrin
 {
     rt::SyntaxError err;
     if (!rt::Layout::parse(layoutText, &err)) {
-        m_error = err.message();
+        m_syntax = err;
+        m_error = brix::syntaxErrorText(err);
         return 0;
     }
     rt::UnitOfWork unit(m_t);
@@ -405,7 +408,8 @@ int TemplateStore::saveAs(const QString& source, const QString& name, const QStr
 {
     rt::SyntaxError err;
     if (!rt::Layout::parse(layoutText, &err)) {
-        m_error = err.message();
+        m_syntax = err;
+        m_error = brix::syntaxErrorText(err);
         return 0;
     }
     rt::UnitOfWork unit(m_t);
@@ -631,7 +635,8 @@ bool TemplateStore::replaceLayout(const QString& where, const rt::Value& key, co
 {
     rt::SyntaxError err;
     if (!rt::Layout::parse(layoutText, &err)) {
-        m_error = err.message();
+        m_syntax = err;
+        m_error = brix::syntaxErrorText(err);
         return false;
     }
     rt::UnitOfWork unit(m_t);

@@ -22,6 +22,7 @@
 
 #include "common/shop_scope.h"
 #include "runtime/core/value.h"
+#include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 
 #include <QByteArray>
@@ -72,7 +73,9 @@ struct StoredLayout {
     };
     Status status = Status::Missing;
     QString text;
-    QString error;
+    QString error; // in the user's words
+    // Broken: where the text does not parse, and what was expected there.
+    rt::SyntaxError syntax;
     // Found: the text's parse, shared with every read of the same text.
     std::shared_ptr<const rt::Layout> layout;
     bool ok() const { return status == Status::Found; }
@@ -203,6 +206,9 @@ public:
 
     // The error text of the last failed operation.
     QString lastError() const { return m_error; }
+    // The last text this store refused as a layout: where, and what was
+    // expected there (line 0 before any).
+    const rt::SyntaxError& lastSyntaxError() const { return m_syntax; }
 
 private:
     brix::ShopScope shop() const;
@@ -222,6 +228,7 @@ private:
 
     rt::Transaction& m_t;
     mutable QString m_error;
+    mutable rt::SyntaxError m_syntax;
 };
 
 } // namespace bizcore

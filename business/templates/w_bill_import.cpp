@@ -2,6 +2,7 @@
 
 #include "business/templates/template_store.h"
 #include "client/globals.h"
+#include "common/syntax_error_text.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controltable.h"
@@ -65,7 +66,11 @@ void w_bill_import::cb_ok_clicked()
     const bool stored =
         ii_iid > 0 ? store.replaceLayoutById(ii_iid, layout) : store.replaceLayoutByStyle(is_stylename, layout);
     if (!stored) {
-        rt::messageBox(gs_msgtitle, QStringLiteral("模板导入没有成功！") + store.lastError(), rt::Icon::Exclamation);
+        // Where the text does not parse, counted in the text as pasted.
+        const rt::SyntaxError& where = store.lastSyntaxError();
+        const QString why =
+            where.line > 0 ? brix::syntaxErrorText(where, layout.size() < text.size() ? 1 : 0) : store.lastError();
+        rt::messageBox(gs_msgtitle, QStringLiteral("模板导入没有成功！") + why, rt::Icon::Exclamation);
         return;
     }
     rt::messageBox(gs_msgtitle, QStringLiteral("模板导入成功！"));

@@ -3,11 +3,14 @@
 #include "business/templates/expression_check.h"
 #include "business/templates/w_bill_set.h"
 #include "client/globals.h"
+#include "common/syntax_error_text.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/app/session.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/expression.h"
+#include "runtime/dw/layouttext.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controltable.h"
 
@@ -98,7 +101,11 @@ void w_bill_set_exp::cb_check_clicked()
         cb_ok->setEnabled(true);
     } else {
         cb_ok->setEnabled(false);
-        rt::messageBox(gs_msgtitle, QStringLiteral("表达式没有通过校验！"));
+        // A text that does not parse says where, and what was expected there.
+        rt::SyntaxError where;
+        const bool parses = rt::Expression::compile(mle_exp->text(), nullptr, &where).has_value();
+        rt::messageBox(gs_msgtitle,
+                       QStringLiteral("表达式没有通过校验！") + (parses ? QString() : brix::syntaxErrorText(where)));
     }
 }
 

@@ -12,7 +12,9 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controltable.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 
 w_bill_style::w_bill_style()
 {
@@ -48,6 +50,25 @@ w_bill_style::w_bill_style()
                  [this](int, int, int row, const QString&) { frame::highlightOnly(*dw_style, row); });
     dw_style->on(QStringLiteral("doubleclicked"),
                  [this](int, int, int row, const QString&) { dw_style_doubleclicked(row); });
+    // The cell editor is made and remade by the grid: its events are watched
+    // where they all pass, for as long as the picker lives.
+    qApp->installEventFilter(this);
+}
+
+bool w_bill_style::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && dw_style) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* grid = dw_style->viewport();
+        // The grid's own area raises its double-click itself.
+        if (widget && widget != grid && grid->isAncestorOf(widget)
+            && (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier)
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            openImport();
+            return true;
+        }
+    }
+    return rt::ResponseWindow::eventFilter(watched, event);
 }
 
 void w_bill_style::open()
@@ -119,8 +140,12 @@ void w_bill_style::cb_default_clicked()
 
 void w_bill_style::dw_style_doubleclicked(int)
 {
-    if (!(QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
-        return;
+    if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
+        openImport();
+}
+
+void w_bill_style::openImport()
+{
     const int row = dw_style->getRow();
     if (row <= 0)
         return;

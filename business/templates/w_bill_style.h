@@ -6,8 +6,8 @@
 
 // The template picker: the templates of one kind with the kind's default
 // preselected; hands back the chosen template's IID (0 for none) and can
-// make a template the default. Ctrl + double-click opens the layout import
-// for the row's style name.
+// make a template the default. Ctrl + double-click on any cell opens the
+// layout import for the row's style name.
 class w_bill_style : public rt::ResponseWindow {
     Q_OBJECT
 public:
@@ -20,6 +20,16 @@ public:
     void cb_cancel_clicked();
     void cb_default_clicked();
     void dw_style_doubleclicked(int row);
+
+protected:
+    // A double-click with Ctrl held on a cell being edited reaches the
+    // cell's editor, not the grid: it opens the import all the same.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openImport();
+
+public:
 
     QString is_billtype;
     int ii_styleid = 0;

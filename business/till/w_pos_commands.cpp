@@ -314,7 +314,7 @@ int w_pos::ue_holdsale()
         return 0;
     }
     fu_js();
-    return 1;
+    return 2;
 }
 
 void w_pos::ue_qd()

@@ -11,4 +11,5 @@ INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
   (25006, '取单没有成功！', '取單沒有成功！', 'The held sale could not be recalled!'),
   (25007, '付款金额为负数（退款），您确定要保存吗？', '付款金額為負數（退款），您確定要保存嗎？', 'The payment is negative (a refund). Save it?'),
   (25008, '以下付款金额为负数，您确定要保存吗？', '以下付款金額為負數，您確定要保存嗎？', 'These payments are negative. Save them?'),
-  (25009, '退款中有付款金额为正数，您确定要保存吗？', '退款中有付款金額為正數，您確定要保存嗎？', 'This refund holds positive payments. Save it?');
+  (25009, '退款中有付款金额为正数，您确定要保存吗？', '退款中有付款金額為正數，您確定要保存嗎？', 'This refund holds positive payments. Save it?'),
+  (25010, '未结商品已挂单，可在取单中取回', '未結商品已掛單，可在取單中取回', 'The open sale was held; recall it to go on.');

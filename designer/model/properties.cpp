@@ -1,7 +1,10 @@
 #include "designer/model/properties.h"
 
+#include "common/syntax_error_text.h"
 #include "designer/model/geometry.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/expression.h"
+#include "runtime/dw/layouttext.h"
 
 namespace designer {
 
@@ -290,6 +293,14 @@ QString checkExpression(const Document& working, const QString& target, const QS
 {
     rt::Layout copy = working.layout();
     return copy.modify(target + u'.' + path + u'=' + rt::writeLayoutValue(expression, rt::Quote::Double));
+}
+
+QString badExpressionText(const QString& expression, const QString& refusal)
+{
+    rt::SyntaxError where;
+    if (!rt::Expression::compile(expression, nullptr, &where))
+        return refusal + brix::syntaxErrorText(where);
+    return refusal;
 }
 
 QString layoutFilter(const Document& d)

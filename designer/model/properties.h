@@ -108,6 +108,10 @@ QString rowClause(const PropertySetup& setup, const QString& path, const QString
 // The check of an expression on the target of a working document: the
 // expression set on a copy; "" accepted, else the reason.
 QString checkExpression(const Document& working, const QString& target, const QString& path, const QString& expression);
+// The refusal of an expression the check refused (BadExpressionText, or
+// the refusal given), with the line, column and what was expected where
+// the text does not parse.
+QString badExpressionText(const QString& expression, const QString& refusal = BadExpressionText);
 // The layout's filter as it stands ("" for none).
 QString layoutFilter(const Document& d);
 // Sets the layout's filter ("" removes it) as one step, when it is an

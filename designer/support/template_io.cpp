@@ -62,6 +62,9 @@ QString f_getdataobject(designer::Document& document, const QString& as_reportdw
         const std::optional<QString> text = prepared(stored.text, design);
         return text && document.load(*text) ? QString() : kCannotCreate;
     }
+    // A stored text that does not parse says where, so that it can be mended.
+    if (stored.status == bizcore::StoredLayout::Status::Broken)
+        return kCannotCreate + stored.error;
     if (stored.status != bizcore::StoredLayout::Status::Missing)
         return kCannotCreate;
     // A row without layout starts from the built-in layout it names.

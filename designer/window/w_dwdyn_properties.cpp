@@ -217,7 +217,7 @@ QList<designer::ColumnRow> w_dwdyn_properties::listRows(rt::DataWindow* dw) cons
 int w_dwdyn_properties::wf_expressionverify(const QString& as_expression, bool ab_messagebox)
 {
     if (!designer::checkExpression(adw, setup.target, QStringLiteral("expression"), as_expression).isEmpty()) {
-        rt::messageBox(kTitle, designer::BadExpressionText, rt::Icon::Information);
+        rt::messageBox(kTitle, designer::badExpressionText(as_expression), rt::Icon::Information);
         return -1;
     }
     if (ab_messagebox)

@@ -101,7 +101,8 @@ int w_expression::wf_verify(bool ab_messagebox)
 {
     if (adw.is_action == u"F") {
         if (!adw.filterTarget || !designer::setLayoutFilter(*adw.filterTarget, mle_1->text())) {
-            rt::messageBox(kTitle, designer::BadFilterText, rt::Icon::Information);
+            rt::messageBox(kTitle, designer::badExpressionText(mle_1->text(), designer::BadFilterText),
+                           rt::Icon::Information);
             return -1;
         }
         if (ab_messagebox)
@@ -112,7 +113,7 @@ int w_expression::wf_verify(bool ab_messagebox)
         ? designer::checkExpression(*adw.working, adw.is_mouse, adw.is_property, mle_1->text())
         : QStringLiteral("no layout");
     if (!why.isEmpty()) {
-        rt::messageBox(kTitle, designer::BadExpressionText, rt::Icon::Information);
+        rt::messageBox(kTitle, designer::badExpressionText(mle_1->text()), rt::Icon::Information);
         return -1;
     }
     if (ab_messagebox)

@@ -105,7 +105,8 @@ public:
     void ue_gd();
     // Before the launcher closes the till for another module: the sale is
     // held with its member and salesman, which 取单 brings back; 0 when it
-    // could not be held (the till then stays open).
+    // could not be held (the till then stays open). 2: it held
+    // lines; 1: there were none.
     int ue_holdsale();
     void ue_qd();
     void ue_xgzk();

@@ -148,7 +148,7 @@ int w_bill_pos::ue_holdsale()
         return 0;
     }
     fu_js();
-    return 1;
+    return 2;
 }
 
 void w_bill_pos::ue_qd()

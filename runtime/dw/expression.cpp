@@ -28,6 +28,8 @@ struct Token {
 
 struct CompileError {
     QString why;
+    int position = 0;  // 0-based, into the expression's text
+    QString expected; // what was expected there, as SyntaxError says it
 };
 
 struct EvalError {
@@ -72,7 +74,8 @@ public:
                     ++m_pos;
                 if (m_pos == start)
                     throw CompileError{
-                        QStringLiteral("position %1: expected a column number after '#'").arg(t.position + 1)};
+                        QStringLiteral("position %1: expected a column number after '#'").arg(t.position + 1),
+                        t.position, QStringLiteral("a column number after '#'")};
                 t.kind = Token::ColumnRef;
                 t.value = Value(int64_t(QStringView(m_text).mid(start, m_pos - start).toLongLong()));
             } else if (isIdentStart(c)) {
@@ -93,7 +96,8 @@ public:
                     t.text = c;
                     ++m_pos;
                 } else {
-                    throw CompileError{QStringLiteral("position %1: unexpected '%2'").arg(m_pos + 1).arg(c)};
+                    throw CompileError{QStringLiteral("position %1: unexpected '%2'").arg(m_pos + 1).arg(c), m_pos,
+                                       QStringLiteral("an operator or the end")};
                 }
             }
             out.push_back(t);
@@ -118,7 +122,8 @@ private:
             }
             ++m_pos;
         }
-        throw CompileError{QStringLiteral("position %1: the text begun here has no closing %2").arg(start + 1).arg(q)};
+        throw CompileError{QStringLiteral("position %1: the text begun here has no closing %2").arg(start + 1).arg(q),
+                           start, QStringLiteral("the closing %1 of the text begun here").arg(q)};
     }
 
     // 2017-12-01, 2017-12-01 08:30[:00], 08:30[:00] (month and day of two digits)
@@ -183,7 +188,8 @@ private:
         } else if (point) {
             const std::optional<Decimal> d = Decimal::parse(s);
             if (!d)
-                throw CompileError{QStringLiteral("position %1: number '%2' is too large").arg(start + 1).arg(s)};
+                throw CompileError{QStringLiteral("position %1: number '%2' is too large").arg(start + 1).arg(s),
+                                       start, QStringLiteral("a smaller number")};
             t->value = Value(*d);
         } else {
             bool ok = false;
@@ -193,7 +199,8 @@ private:
             } else {
                 const std::optional<Decimal> d = Decimal::parse(s);
                 if (!d)
-                    throw CompileError{QStringLiteral("position %1: number '%2' is too large").arg(start + 1).arg(s)};
+                    throw CompileError{QStringLiteral("position %1: number '%2' is too large").arg(start + 1).arg(s),
+                                       start, QStringLiteral("a smaller number")};
                 t->value = Value(*d);
             }
         }
@@ -252,8 +259,8 @@ private:
         const QString found = t.kind == Token::End
             ? QStringLiteral("the end")
             : QStringLiteral("'%1'").arg(t.text.isEmpty() ? t.value.toString() : t.text);
-        throw CompileError{
-            QStringLiteral("position %1: expected %2, found %3").arg(t.position + 1).arg(expected, found)};
+        throw CompileError{QStringLiteral("position %1: expected %2, found %3").arg(t.position + 1).arg(expected, found),
+                           t.position, expected};
     }
 
     void expectSymbol(const char16_t* s)
@@ -283,7 +290,8 @@ private:
 
     [[noreturn]] void tooDeep() const
     {
-        throw CompileError{QStringLiteral("position %1: the expression is nested too deeply").arg(cur().position + 1)};
+        throw CompileError{QStringLiteral("position %1: the expression is nested too deeply").arg(cur().position + 1),
+                           cur().position, QStringLiteral("fewer brackets within each other")};
     }
 
     // Records the node's height once its children are in place.
@@ -545,7 +553,11 @@ private:
                                        .arg(at)
                                        .arg(t.text)
                                        .arg(lo == hi ? QString::number(lo) : QStringLiteral("%1 to %2").arg(lo).arg(hi))
-                                       .arg(count)};
+                                       .arg(count),
+                                   at - 1,
+                                   QStringLiteral("%1 arguments of %2()")
+                                       .arg(lo == hi ? QString::number(lo) : QStringLiteral("%1 to %2").arg(lo).arg(hi))
+                                       .arg(t.text)};
         };
         const bool aggregateName = n->name == u"sum" || n->name == u"count" || n->name == u"avg"
             || ((n->name == u"max" || n->name == u"min") && (count == 1 || forAll));
@@ -555,7 +567,8 @@ private:
             return n;
         }
         if (forAll)
-            throw CompileError{QStringLiteral("position %1: FOR belongs to sum, count, max, min or avg").arg(at)};
+            throw CompileError{QStringLiteral("position %1: FOR belongs to sum, count, max, min or avg").arg(at), at - 1,
+                               QStringLiteral("sum, count, max, min or avg before FOR")};
         if (n->name == u"if") {
             arity(3, 3);
             n->kind = Node::If;
@@ -818,6 +831,11 @@ private:
 
 std::optional<Expression> Expression::compile(const QString& text, QString* error)
 {
+    return compile(text, error, nullptr);
+}
+
+std::optional<Expression> Expression::compile(const QString& text, QString* error, SyntaxError* where)
+{
     try {
         Lexer lexer(text);
         Parser parser(lexer.run());
@@ -828,6 +846,19 @@ std::optional<Expression> Expression::compile(const QString& text, QString* erro
     } catch (const CompileError& e) {
         if (error)
             *error = e.why;
+        if (where) {
+            *where = {};
+            where->position = int(std::clamp<qsizetype>(e.position, 0, text.size()));
+            where->expected = e.expected;
+            where->line = 1;
+            qsizetype lineStart = 0;
+            for (qsizetype i = 0; i < where->position; ++i)
+                if (text.at(i) == u'\n') {
+                    ++where->line;
+                    lineStart = i + 1;
+                }
+            where->column = int(where->position - lineStart) + 1;
+        }
     }
     return std::nullopt;
 }

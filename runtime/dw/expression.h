@@ -75,12 +75,17 @@ public:
 // (x FOR ALL | FOR GROUP n | FOR PAGE; without FOR: all rows), getrow(), currentrow(), page(), pagecount(),
 // pagecountacross(), rgb(), bitmap(), describe(); the runtime's built-ins;
 // and the registered global functions. Null follows rt::Value's rules.
+struct SyntaxError;
+
 class Expression {
 public:
     struct Node;
 
     // nullopt and the reason in *error when the text does not parse.
     static std::optional<Expression> compile(const QString& text, QString* error = nullptr);
+    // The same, with where it failed (line and column in the text) and what
+    // was expected there in *where.
+    static std::optional<Expression> compile(const QString& text, QString* error, SyntaxError* where);
 
     // The value on a row; on a failure (unknown name, division by zero, a
     // failing function) null, with the reason in *error. Never throws.

@@ -25,7 +25,9 @@ struct ErrorInfo {
     QString text;
 };
 
-// How long one unit of work waits for another client's lock, in all.
+// How long one unit of work waits for another client's lock, in all; a
+// server session whose statement time-out is not well above it waits four
+// fifths of that time-out, so that the lock's refusal comes first.
 constexpr int kLockWaitMs = 10000;
 
 class Statement {
@@ -79,7 +81,7 @@ public:
     // chain's shop login takes its shop's row lock, other logins the database's.
     virtual bool beginWrite() = 0;
     // How long a statement waits for another client's lock from now on
-    // (kLockWaitMs after open()).
+    // (kLockWaitMs after open(); never past a server session's own wait).
     virtual void setLockWait(int ms) = 0;
     // Statements prepared and bound, run together: on a server in one round
     // trip, each in a segment of its own (outside a transaction one that

@@ -1053,6 +1053,7 @@ public:
             nodeAnswered(nodes, m_c->node);
         }
         m_lockWait = kLockWaitMs;
+        m_lockCap = kLockWaitMs;
         m_c->deadlineMs = kSetUpDeadlineMs;
         if (!setUp()) {
             close();
@@ -1139,7 +1140,7 @@ public:
         // Sent with the unit's first statement, not alone: BEGIN, the lock
         // wait left to the user's action, and the lock.
         queueUnit(Connection::plain("BEGIN"));
-        if (m_lockWait != kLockWaitMs)
+        if (m_lockWait != m_lockCap)
             queueUnit(Connection::plain("SET LOCAL lock_timeout = " + QByteArray::number(m_lockWait)));
         if (m_shop) {
             // A shop's units of work wait for each other only: the lock is
@@ -1162,7 +1163,7 @@ public:
 
     void setLockWait(int ms) override
     {
-        m_lockWait = std::max(ms, 1);
+        m_lockWait = std::clamp(ms, 1, m_lockCap);
         // Local to the transaction, which ends it; a BEGIN sets it anew.
         if (m_c->conn && inTransaction())
             queueUnit(Connection::plain("SET LOCAL lock_timeout = " + QByteArray::number(m_lockWait)));
@@ -1349,7 +1350,20 @@ private:
         std::vector<Item> items;
         items.push_back(Connection::plain("SET client_encoding = 'UTF8'"));
         items.push_back(Connection::plain("SET DateStyle = 'ISO, YMD'"));
-        items.push_back(Connection::plain("SET lock_timeout = '10s'"));
+        // The wait for a lock ends well before the statement's time-out, so
+        // that a lock held by a frozen session is refused as held (55P03),
+        // never as the server's cancelled statement: at most kLockWaitMs,
+        // four fifths of a shorter time-out.
+        static const QByteArray lockWait =
+            "SELECT set_config('lock_timeout', CAST(CASE WHEN t > 0 AND t * 4 / 5 < " + QByteArray::number(kLockWaitMs)
+            + " THEN GREATEST(t * 4 / 5, 1) ELSE " + QByteArray::number(kLockWaitMs)
+            + " END AS text), false) FROM (SELECT CAST(extract(epoch FROM CAST(current_setting('statement_timeout') "
+              "AS interval)) * 1000 AS bigint) AS t) AS s";
+        int lockCap = kLockWaitMs;
+        items.push_back(Connection::plain(lockWait.constData(), [&](Result&& r, const ErrorInfo* e) {
+            if (!e && r.r && pq().PQntuples(r.r) == 1)
+                lockCap = std::clamp(QByteArray(pq().PQgetvalue(r.r, 0, 0)).toInt(), 1, kLockWaitMs);
+        }));
         items.push_back(Connection::plain(
             "SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "
             "CAST(extract(epoch FROM CAST(current_setting('statement_timeout') AS interval)) AS integer), "
@@ -1377,6 +1391,8 @@ private:
         const LibPq& q = pq();
         m_c->citext = q.PQgetisnull(settings.r, 0, 0) ? 0 : Oid(QByteArray(q.PQgetvalue(settings.r, 0, 0)).toUInt());
         m_c->timeoutSeconds = QByteArray(q.PQgetvalue(settings.r, 0, 1)).toInt();
+        m_lockCap = lockCap;
+        m_lockWait = lockCap;
         m_sequenceKeys = q.PQgetvalue(settings.r, 0, 2)[0] == 't';
         if (const int rows = chain.r ? q.PQntuples(chain.r) : 0; rows > 0) {
             m_chain = q.PQgetvalue(chain.r, rows - 1, 1)[0] == 't';
@@ -1407,6 +1423,8 @@ private:
     std::shared_ptr<Connection> m_c;
     ErrorInfo m_error;
     int m_lockWait = kLockWaitMs;
+    // The session's own lock wait, set up within the statement time-out.
+    int m_lockCap = kLockWaitMs;
     bool m_sequenceKeys = false;
     bool m_chain = false;
     std::optional<QString> m_shop;

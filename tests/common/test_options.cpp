@@ -57,6 +57,8 @@ private slots:
     void logsInOneSecond_data();
     void logsInOneSecond();
     void logReusesAFreedSecond();
+    void queuedLogRowMovesPastTakenSeconds_data();
+    void queuedLogRowMovesPastTakenSeconds();
     void logCutAtTheColumn_data();
     void logCutAtTheColumn();
     void optionsInOneQuery();
@@ -411,6 +413,66 @@ void TestOptions::logsInOneSecond()
         QCOMPARE(rows.value(r, 1).toString(), iids[r - 1]);
         // The moment stays the real one when the key moves on.
         QCOMPARE(rows.value(r, 2).toDateTime(), moment);
+    }
+}
+
+// A save's log row queued with its commit under the second its read found
+// free: seconds another writer took after that read move the row on to the
+// next free one, over midnight too; none free writes nothing and the unit
+// still commits.
+void TestOptions::queuedLogRowMovesPastTakenSeconds_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QStringList>("takenMeanwhile");
+    QTest::addColumn<QString>("iid"); // "" for no row
+    auto seconds = [](const QDateTime& from, int n) {
+        QStringList keys;
+        for (int i = 0; i < n; ++i)
+            keys << from.addSecs(i).toString(QStringLiteral("yyyyMMddHHmmss"));
+        return keys;
+    };
+    QTest::newRow("free") << kMoment << QStringList{} << "20170305091530";
+    QTest::newRow("its second taken") << kMoment << seconds(kMoment, 1) << "20170305091531";
+    QTest::newRow("a run taken") << kMoment << seconds(kMoment, 3) << "20170305091533";
+    QTest::newRow("over midnight") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59))
+                                   << QStringList{"20161231235959", "20170101000000"} << "20170101000001";
+    QTest::newRow("every second taken") << kMoment << seconds(kMoment, 64) << "";
+}
+
+void TestOptions::queuedLogRowMovesPastTakenSeconds()
+{
+    QFETCH(QDateTime, moment);
+    QFETCH(QStringList, takenMeanwhile);
+    QFETCH(QString, iid);
+    rt::FixedClock clock(moment);
+    gs_username = QStringLiteral("张三");
+    const rt::RowSet readBefore; // the plan's read: nothing taken yet
+    bool queued = false;
+    const bool committed = rt::UnitOfWork::run(rt::sqlca(), [&] {
+        const LogPlan plan = logPlan();
+        QString sql;
+        QList<Value> params;
+        queued = ::logRow(plan, readBefore, Value(QStringLiteral("新增送货单：SH0001")), sql, params);
+        for (const QString& key : takenMeanwhile)
+            if (rt::sqlca().execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, Log) VALUES (?, ?, '别处')"),
+                                    {Value(key), Value(moment)})
+                != 0)
+                return false;
+        return queued && rt::sqlca().executeLater(sql, params) != -1;
+    });
+    QVERIFY(queued);
+    QVERIFY2(committed, qPrintable(rt::sqlca().sqlErrText()));
+    QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE Log = '别处'")),
+             qint64(takenMeanwhile.size()));
+    rt::RowSet rows;
+    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT IID, NDate, UserName FROM T_Sys_Log WHERE Log <> '别处'"), {},
+                                rows),
+             0);
+    QCOMPARE(rows.rowCount(), iid.isEmpty() ? 0 : 1);
+    if (!iid.isEmpty()) {
+        QCOMPARE(rows.value(1, 1).toString(), iid);
+        QCOMPARE(rows.value(1, 2).toDateTime(), moment);
+        QCOMPARE(rows.value(1, 3).toString(), QStringLiteral("张三"));
     }
 }
 

@@ -187,7 +187,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedAfter");
         QTest::newRow("broken text") << "INSERT INTO T_Bill_Style (IID, ReportDw, DwSyntax) VALUES (900, 'x', "
                                         "'release 1; table(')"
-                                     << "创建动态数据窗口失败。"
+                                     << "创建动态数据窗口失败。第1行第18列：应为“)”"
                                      << "release 1; table(";
         QTest::newRow("no layout, no base") << "INSERT INTO T_Bill_Style (IID, ReportDw) VALUES (900, 'x')"
                                             << "创建动态数据窗口失败。"

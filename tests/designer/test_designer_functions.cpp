@@ -100,6 +100,12 @@ private Q_SLOTS:
             e->mle_1->setText(QStringLiteral("nosuchcolumn > 1"));
             e->cb_3->triggerClicked();
             told << fx.shown();
+            fx.dialogs->messages().clear();
+            // A text that does not parse says where, and what was expected.
+            e->mle_1->setText(QStringLiteral("not isnull(\n%1").arg(column));
+            e->cb_3->triggerClicked();
+            told << fx.shown();
+            fx.dialogs->messages().clear();
             e->mle_1->setText(good);
             e->cb_3->triggerClicked();
             told << fx.shown();
@@ -107,7 +113,9 @@ private Q_SLOTS:
         });
         w->triggerEvent("ue_dwfilter");
         QCOMPARE(opened, QStringLiteral("|F"));
-        QCOMPARE(told, QStringList({"过滤表达式非法!", "过滤表达式非法!", "校验正确。"}));
+        QCOMPARE(told, QStringList({"过滤表达式非法!",
+                                    QStringLiteral("过滤表达式非法!第2行第%1列：应为“)”").arg(column.size() + 1),
+                                    "校验正确。"}));
         QCOMPARE(designer::layoutFilter(w->uo_1->doc), good);
         QVERIFY(w->uo_1->doc.isModified());
 

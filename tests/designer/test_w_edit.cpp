@@ -132,7 +132,9 @@ private Q_SLOTS:
         QVERIFY(
             tmpltest::run("INSERT INTO T_Bill_Style (IID, ReportDw, DwSyntax) VALUES (900, '坏', 'release 1; x(')"));
         QVERIFY(!openDesigner(QStringLiteral("坏")));
-        QCOMPARE(fx.shown(), QStringList{QStringLiteral("\n\r创建动态数据窗口失败。")});
+        // Where the stored text does not parse, in the user's words.
+        QCOMPARE(fx.shown(),
+                 QStringList{QStringLiteral("\n\r创建动态数据窗口失败。第1行第13列：应为与此处开始的列表相配的“)”")});
     }
 
     // 设计 on the order list with the order template gone: the designer
@@ -533,6 +535,9 @@ private Q_SLOTS:
                 };
                 paste(QStringLiteral("release 1; table("));
                 ok();
+                // A file the designer exported counts its first line too.
+                paste(bizcore::LayoutFileMarker + QStringLiteral("x.txt\r\nrelease 1; table("));
+                ok();
                 paste(file);
                 ok();
                 QVERIFY(tmpltest::run("UPDATE T_Bill_Style SET IID = 901 WHERE IID = 1"));
@@ -548,10 +553,12 @@ private Q_SLOTS:
         // The edit holds lines, not their CR LF.
         auto lines = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
         QCOMPARE(shownText, lines(changed));
-        QCOMPARE(results.size(), 3);
-        QVERIFY2(results.at(0).startsWith(QStringLiteral("模板导入没有成功！line 1")), qPrintable(results.at(0)));
-        QCOMPARE(results.at(1), QStringLiteral("模板导入成功！"));
-        QCOMPARE(results.at(2), QStringLiteral("模板导入没有成功！没有找到要写入的模板。"));
+        QCOMPARE(results.size(), 4);
+        // Where the text does not parse, in the user's words.
+        QCOMPARE(results.at(0), QStringLiteral("模板导入没有成功！第1行第18列：应为“)”"));
+        QCOMPARE(results.at(1), QStringLiteral("模板导入没有成功！第2行第18列：应为“)”"));
+        QCOMPARE(results.at(2), QStringLiteral("模板导入成功！"));
+        QCOMPARE(results.at(3), QStringLiteral("模板导入没有成功！没有找到要写入的模板。"));
         QCOMPARE(tmpltest::value("SELECT COUNT(*) FROM T_Bill_Style WHERE IID = 1"), QStringLiteral("0"));
         QCOMPARE(bizcore::TemplateStore().layoutById(901).text, lines(exported));
     }

@@ -91,6 +91,8 @@ private slots:
         QVERIFY(clickDesk(frame, QStringLiteral("基础资料"), QStringLiteral("w_product")));
         QVERIFY(!clienttest::openWindow<pos::w_bill_pos>("w_bill_pos"));
         QCOMPARE(heldFiles().size(), before.size() + 1);
+        const QStringList said{QStringLiteral("未结商品已挂单，可在取单中取回")};
+        QCOMPARE(dialogs->messages().texts(), said);
 
         till = openTill();
         QVERIFY(till);
@@ -119,7 +121,7 @@ private slots:
                                 .arg(amount.right())
                                 .arg(shown.right())));
         QCOMPARE(dialog.size(), shown.size());
-        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(dialogs->messages().texts(), said);
         QCOMPARE(till->dw_det->rowCount(), 1);
         QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("productid")), product);
         QCOMPARE(till->sle_card->text(), QStringLiteral("V0003"));

@@ -46,6 +46,7 @@ private slots:
     void numbersWithinTheShop();
     void deleteTakesTheSaleBackWhole();
     void heldByAnotherSession();
+    void heldPastAShortStatementTimeOut();
     void changedMeanwhileOutsideTheLock_data();
     void changedMeanwhileOutsideTheLock();
     void returnIsTheSoldLinesSalesmans();
@@ -401,6 +402,30 @@ void TestSaleSave::heldByAnotherSession()
         reads.join();
     else
         locker->rollback();
+    QVERIFY2(!o.ok, qPrintable(o.billNo));
+    QCOMPARE(o.message, QStringLiteral("其他客户端正在使用这些数据，请稍后重试！"));
+    QCOMPARE(shopState(*t, QStringLiteral("1")), before);
+}
+
+// A statement time-out shorter than the lock's wait (the start-up's
+// DbTimeout): a session that holds what the sale writes is still refused as
+// the data in use, never as the network with the server's English.
+void TestSaleSave::heldPastAShortStatementTimeOut()
+{
+    if (!tarvo::test::onServer())
+        QSKIP("a statement time-out is a server's");
+    QString parm = tarvo::test::databaseParm(fx.dbPath());
+    QVERIFY(parm.endsWith(u'\''));
+    parm.insert(parm.size() - 1, QStringLiteral(";Timeout=2"));
+    db().disconnect();
+    QCOMPARE(db().connect(parm), 0);
+    auto t = fx.other();
+    const QString before = shopState(*t, QStringLiteral("1"));
+    auto locker = fx.other();
+    QCOMPARE(locker->executeScript(QStringLiteral("BEGIN; LOCK TABLE T_Bill IN ACCESS EXCLUSIVE MODE")), 0);
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::Member, lines));
+    locker->rollback();
     QVERIFY2(!o.ok, qPrintable(o.billNo));
     QCOMPARE(o.message, QStringLiteral("其他客户端正在使用这些数据，请稍后重试！"));
     QCOMPARE(shopState(*t, QStringLiteral("1")), before);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -39,6 +41,37 @@ inline QList<PdfWordBox> pdfWordBoxes(const QString& pdf, int page = 1)
         out.append({m.captured(3).normalized(QString::NormalizationForm_KC), m.captured(1).toDouble(),
                     m.captured(2).toDouble()});
     return out;
+}
+
+// The horizontal rules drawn across a page of a PDF (from 1): the runs of
+// pixel rows, rendered at 72 dpi, that are dark along more than a third of
+// the page's width. A ruled table's lines, filler lines among them.
+inline int pdfRuleCount(const QString& pdf, int page = 1)
+{
+    QTemporaryDir dir;
+    const QString n = QString::number(page);
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                                         QStringLiteral("-png"), QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+                                         QStringLiteral("-singlefile"), pdf, stem});
+    p.waitForFinished(60000);
+    const QImage image(stem + QStringLiteral(".png"));
+    if (image.isNull())
+        return -1;
+    int rules = 0;
+    bool inRule = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ++dark;
+        const bool rule = dark * 3 > image.width();
+        if (rule && !inRule)
+            ++rules;
+        inRule = rule;
+    }
+    return rules;
 }
 
 } // namespace tarvo::test

@@ -293,6 +293,35 @@ private slots:
         QCOMPARE(seen.paper, paper);
     }
 
+    // A note not yet saved prints the template with no lines and its filler
+    // lines up to Row, ruled as a stored note's page is.
+    void blankNotePrintsItsRuledLines()
+    {
+        QVERIFY(!showNote(1).isEmpty());
+        auto print = [&](const QString& name) {
+            const QString pdf = out.filePath(name);
+            Seen seen;
+            pick(1, &seen);
+            inPreview(true, &seen);
+            {
+                rt::PrintFileScope toFile(pdf);
+                w->triggerEvent(QStringLiteral("ue_Print"));
+            }
+            return pdf;
+        };
+        const int stored = tarvo::test::pdfRuleCount(print(QStringLiteral("stored.pdf")));
+        QCOMPARE(w->dw_print->rowCount(), 8);
+        w->ue_new();
+        QCOMPARE(w->ii_isnew, 1);
+        const QString blank = print(QStringLiteral("blank.pdf"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(w->dw_print->rowCount(), 8);
+        for (int r = 1; r <= 8; ++r)
+            QCOMPARE(w->dw_print->getItemString(r, "productname"), QString());
+        QVERIFY2(stored > 8, qPrintable(QString::number(stored)));
+        QCOMPARE(tarvo::test::pdfRuleCount(blank), stored);
+    }
+
     // Printed from the preview: the title on the page, the note marked.
     void printedFromThePreview()
     {

@@ -244,6 +244,30 @@ private slots:
         QCOMPARE(margins(), (QStringList{"30", "0", "86", "86"}));
     }
 
+    // A stored note without lines prints in the batch as the template with
+    // its filler lines up to Row, ruled as a note with lines is.
+    void batchNoteWithoutLinesPrintsItsRuledLines()
+    {
+        seed(1, 1);
+        w_bill_list* w = list(1);
+        QVERIFY(w);
+        w->dw_bill->setItem(1, "checkit", 1);
+        auto rules = [&](const QString& name) {
+            const QString pdf = out.filePath(name);
+            {
+                rt::PrintFileScope toFile(pdf);
+                w->ue_mprint();
+            }
+            return tarvo::test::pdfRuleCount(pdf);
+        };
+        const int withALine = rules(QStringLiteral("one-line.pdf"));
+        QVERIFY2(withALine > 8, qPrintable(QString::number(withALine)));
+        QVERIFY(run("DELETE FROM T_BillDetail"));
+        QCOMPARE(rules(QStringLiteral("blank.pdf")), withALine);
+        QCOMPARE(w->dw_print->dataStore().rowCount(), 8);
+        QCOMPARE(fx.messages(), QStringList());
+    }
+
     // The batch settles the printer once, previews nothing (option 42) and
     // fills a short note up to one page only.
     void batchOnePrinterNoPreviewOnePage()

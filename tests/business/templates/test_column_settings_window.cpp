@@ -354,8 +354,11 @@ private Q_SLOTS:
                                             << "校验成功！";
         QTest::newRow("unknown column") << "amount * nosuch"
                                         << "表达式没有通过校验！";
+        // A text that does not parse says where, and what was expected.
         QTest::newRow("syntax") << "amount * (price"
-                                << "表达式没有通过校验！";
+                                << "表达式没有通过校验！第1行第16列：应为“)”";
+        QTest::newRow("syntax on a later line") << "amount *\n  (price +"
+                                                << "表达式没有通过校验！第2行第11列：应为一个值";
         QTest::newRow("writing function") << "f_store('P01', '1', '')"
                                           << "表达式没有通过校验！";
         QTest::newRow("name in a text is no call") << "'f_store(' + gg"

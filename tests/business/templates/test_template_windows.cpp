@@ -489,20 +489,33 @@ private Q_SLOTS:
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Style WHERE DwSyntax LIKE '%height=77%'"), QStringList{"0"});
     }
 
+    // With Ctrl held a double-click on any cell opens the import, on a cell
+    // being edited too (its editor takes the click); without, nothing opens.
     void ctrlDoubleClickOpensImport_data()
     {
+        QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("ctrl");
-        QTest::newRow("plain") << false;
-        QTest::newRow("with Ctrl") << true;
+        for (const char* cell : {"c_row", "reportdw", "rem"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, plain").arg(QLatin1String(cell)))) << cell << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, with Ctrl").arg(QLatin1String(cell)))) << cell << true;
+        }
     }
     void ctrlDoubleClickOpensImport()
     {
+        QFETCH(QString, cell);
         QFETCH(bool, ctrl);
         QString importedStyle = QStringLiteral("none");
         whenModal([&] {
             auto* d = openOf<w_bill_style>("w_bill_style");
             d->show();
             d->dw_style->setRow(1); // 收据一, style " imp "
+            // As a user does: the first press lands on the grid, the
+            // double-click on whatever is under the pointer then.
+            QWidget* grid = d->dw_style->viewport();
+            const QPoint at = d->dw_style->cellRect(1, cell).center();
+            const Qt::KeyboardModifiers keys = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+            QTest::mouseClick(grid, Qt::LeftButton, keys, at);
+            QCoreApplication::processEvents();
             if (ctrl)
                 whenModal([&] {
                     auto* imp = rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_import"));
@@ -510,10 +523,13 @@ private Q_SLOTS:
                     importedStyle = rt::message().stringParm.toString();
                     rt::close(qobject_cast<rt::Window*>(imp));
                 });
-            const QRect cell = d->dw_style->cellRect(1, QStringLiteral("reportdw"));
-            QTest::mouseDClick(d->dw_style->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
-                               cell.center());
+            QWidget* under = grid->childAt(at);
+            QWidget* target = under ? under : grid;
+            QTest::mouseDClick(target, Qt::LeftButton, keys, target->mapFrom(grid, at));
             QCoreApplication::processEvents();
+            if (rt::Window* imp = qobject_cast<rt::Window*>(
+                    rt::Session::instance().findOpenWindow(QStringLiteral("w_bill_import"))))
+                rt::close(imp);
             rt::close(d);
         });
         rt::openWithParm(QStringLiteral("w_bill_style"), Value(QStringLiteral("10")));

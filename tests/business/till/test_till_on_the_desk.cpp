@@ -203,6 +203,9 @@ private slots:
         QVERIFY(clienttest::openWindow<rt::Window>("w_store"));
         const QStringList held = QDir(QDir(gs_path).filePath("BillFile")).entryList({"*.txt"}, QDir::Files);
         QCOMPARE(held.size(), 1);
+        // Said once, so that the cashier does not take the sale for lost.
+        const QStringList said{QStringLiteral("未结商品已挂单，可在取单中取回")};
+        QCOMPARE(dialogs->messages().texts(), said);
 
         till = openTill();
         QVERIFY(till);
@@ -224,10 +227,11 @@ private slots:
                               till->st_zhye->text(), till->ddlb_yyy->text()}),
                  (QStringList{"V001", "会员甲", "高级会员", "50.00", "李四"}));
         QCOMPARE(QDir(QDir(gs_path).filePath("BillFile")).entryList({"*.txt"}, QDir::Files), QStringList());
-        QCOMPARE(dialogs->messages().texts(), QStringList());
+        QCOMPARE(dialogs->messages().texts(), said);
     }
 
-    // An empty till closes for another module without holding anything.
+    // An empty till closes for another module without holding anything,
+    // and without a word.
     void anEmptyTillHoldsNothing()
     {
         QVERIFY(openTill());
@@ -235,6 +239,7 @@ private slots:
         QVERIFY(!clienttest::openWindow<w_pos>("w_pos"));
         QVERIFY(!QDir(QDir(gs_path).filePath("BillFile")).exists()
                 || QDir(QDir(gs_path).filePath("BillFile")).entryList({"*.txt"}, QDir::Files).isEmpty());
+        QCOMPARE(dialogs->messages().texts(), QStringList());
     }
 
     // 更换收银员 to a cashier with two modules: the desk shows the group it

@@ -2,6 +2,7 @@
 #include "runtime/core/functionhook.h"
 #include "runtime/dw/expression.h"
 #include "runtime/dw/layout.h"
+#include "runtime/dw/layouttext.h"
 
 #include <QHash>
 #include <QtTest>
@@ -192,6 +193,39 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!Expression::compile(expr, &error));
         QVERIFY2(error.startsWith(reason), qPrintable(error));
+    }
+
+    // Where a text does not parse, for the user's words: line and column
+    // in the text (lines counted by LF), and what was expected there.
+    void whereItDoesNotParse_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unclosed parenthesis") << "(1" << 1 << 3 << "')'";
+        QTest::newRow("on the second line") << "amount *\n  (price +" << 2 << 11 << "a value";
+        QTest::newRow("unclosed text") << "1 +\n 'abc" << 2 << 2 << "the closing ' of the text begun here";
+        QTest::newRow("unknown character") << "1 @ 2" << 1 << 3 << "an operator or the end";
+        QTest::newRow("arity") << "x + if(1, 2)" << 1 << 5 << "3 arguments of if()";
+        QTest::newRow("column number") << "# + 1" << 1 << 1 << "a column number after '#'";
+    }
+    void whereItDoesNotParse()
+    {
+        QFETCH(QString, expr);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, expected);
+        QString error;
+        rt::SyntaxError where;
+        QVERIFY(!Expression::compile(expr, &error, &where));
+        QCOMPARE(where.line, line);
+        QCOMPARE(where.column, column);
+        QCOMPARE(where.expected, expected);
+        // The engine's own text is as before.
+        QString alone;
+        Expression::compile(expr, &alone);
+        QCOMPARE(error, alone);
     }
 
     void nestingIsBounded_data()

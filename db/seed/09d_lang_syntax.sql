@@ -1,0 +1,33 @@
+-- Syntax errors of layouts and expressions in the user's words: where
+-- (line, column) and what was expected there.
+
+INSERT INTO t_sys_lang (IID, cn, ft, en) VALUES
+  (96000, '第%1行第%2列：应为%3', '第%1行第%2列：應為%3', 'line %1, column %2: expected %3'),
+  (96001, '“%2”后的“%1”', '「%2」後的「%1」', '''%1'' after ''%2'''),
+  (96002, '“%1”', '「%1」', '''%1'''),
+  (96003, '与此处开始的文字相配的结束引号%1', '與此處開始的文字相配的結束引號%1', 'the closing %1 of the text begun here'),
+  (96004, '与此处开始的列表相配的“)”', '與此處開始的列表相配的「)」', ''')'' closing the list begun here'),
+  (96005, '一个值', '一個值', 'a value'),
+  (96006, '列表项', '列表項', 'a list item'),
+  (96007, '属性名', '屬性名', 'an attribute name'),
+  (96008, '一条语句', '一條語句', 'a statement'),
+  (96009, '版本号', '版本號', 'a release number'),
+  (96010, '布局语句', '佈局語句', 'a layout statement'),
+  (96011, '至多%1列（布局的上限）', '至多%1列（佈局的上限）', 'at most %1 columns (the limit of a layout)'),
+  (96012, '至多%1个对象（布局的上限）', '至多%1個對象（佈局的上限）', 'at most %1 objects (the limit of a layout)'),
+  (96013, '分组级别的编号', '分組級別的編號', 'a group level number'),
+  (96014, '前面已定义的分组级别', '前面已定義的分組級別', 'a group level defined before'),
+  (96015, '前面未用过的对象名（“%1”）', '前面未用過的對象名（「%1」）', 'an object name not used before (''%1'')'),
+  (96016, '属性赋值、create 或 destroy', '屬性賦值、create 或 destroy', 'a property assignment, create or destroy'),
+  (96017, '“create”后的对象类型', '「create」後的對象類型', 'an object kind after ''create'''),
+  (96018, '“destroy”后的对象名', '「destroy」後的對象名', 'an object name after ''destroy'''),
+  (96019, '“destroy column”后的列名', '「destroy column」後的列名', 'a column name after ''destroy column'''),
+  (96020, '运算符或表达式的结尾', '運算符或表達式的結尾', 'an operator or the end'),
+  (96021, 'FOR GROUP 后的分组级别', 'FOR GROUP 後的分組級別', 'a group level after FOR GROUP'),
+  (96022, 'FOR 后的 ALL、GROUP 或 PAGE', 'FOR 後的 ALL、GROUP 或 PAGE', 'ALL, GROUP or PAGE after FOR'),
+  (96023, '“#”后的列号', '「#」後的列號', 'a column number after ''#'''),
+  (96024, '较少层的括号', '較少層的括號', 'fewer brackets within each other'),
+  (96025, '较小的数', '較小的數', 'a smaller number'),
+  (96026, '%2()的%1个参数', '%2()的%1個參數', '%1 arguments of %2()'),
+  (96027, '%3()的%1至%2个参数', '%3()的%1至%2個參數', '%1 to %2 arguments of %3()'),
+  (96028, 'FOR 前的 sum、count、max、min 或 avg', 'FOR 前的 sum、count、max、min 或 avg', 'sum, count, max, min or avg before FOR');
