@@ -660,7 +660,7 @@ private slots:
         QString shown;
         const QString answer = editor([&](w_bill_wx_edit* w) {
             shown = w->sle_showno->text();
-            QVERIFY(run(db(), "INSERT INTO T_Bill_Wx (IID, RegID, BillNO, ShowNO) VALUES (9000, '1', ?, ?)",
+            QVERIFY(run(db(), "INSERT INTO T_Bill_Wx (IID, RegID, BillNO, ShowNO) VALUES ('9000', '1', ?, ?)",
                         {w->sle_billno->text(), shown})
                     && db().commit() == 0);
             type(w->sle_custname, QStringLiteral("路人"));
@@ -669,7 +669,7 @@ private slots:
             QCoreApplication::processEvents();
         });
         QCOMPARE(answer, QStringLiteral("1"));
-        const QString saved = rows(db(), "SELECT ShowNO FROM T_Bill_Wx WHERE IID <> 9000");
+        const QString saved = rows(db(), "SELECT ShowNO FROM T_Bill_Wx WHERE ShowNO <> ?", {shown});
         QVERIFY(!shown.isEmpty() && saved != shown);
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("单号已被占用，本单已保存为：") + saved});
     }
