@@ -112,6 +112,7 @@ void w_bill_edit::ue_save()
     dw_det->acceptText();
     ib_saved = false;
     is_refusal.clear();
+    const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
     // The import stops on a refusal and names it with its sheet row.
     auto refuse = [this](const QString& text) {
         if (ii_isimport == 1)
@@ -123,17 +124,13 @@ void w_bill_edit::ue_save()
         refuse(f_lang(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！")));
         return;
     }
-    for (int i = 1; i <= dw_det->rowCount(); ++i) {
-        if (dw_det->getItemString(i, QStringLiteral("productname")).trimmed().isEmpty()) {
-            dw_det->dataStore().rowsDiscard(i, i, rt::Buffer::Primary);
-            --i;
-        }
-    }
+    dropLines([](const rt::DataStore& lines,
+                 int r) { return lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty(); },
+              Drop::Discard);
     if (refusedLineCode(refuse))
         return;
     // A note left without lines goes on to the content checks, which say
     // what is missing (the customer's name first), rather than nothing.
-    fu_js();
     // The discount amount stays once typed or computed, also when the goods
     // were lowered after it: one beyond them would store a negative
     // receivable that lowers the customer's debt.
@@ -165,6 +162,8 @@ void w_bill_edit::ue_save()
     }
 
     ib_saved = true;
+    if (ii_isimport == 0)
+        tellStoredNumber(shown, res.showNo);
     // The browse list keeps a row for the saved document.
     keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.custId, h);
 

@@ -704,6 +704,18 @@ void DocumentEditor::showRefusal(const QString& message, const QString& focus, i
         markLine(markRow);
 }
 
+void DocumentEditor::tellStoredNumber(const QString& shown, const QString& stored,
+                                      const std::function<void(const QString&)>& say)
+{
+    if (shown.trimmed().isEmpty() || stored.trimmed().isEmpty() || stored.trimmed() == shown.trimmed())
+        return;
+    const QString text = f_lang(QStringLiteral("单号已被占用，本单已保存为：%1")).arg(stored.trimmed());
+    if (say)
+        say(text);
+    else
+        inform(text);
+}
+
 void DocumentEditor::keepNavigationRow(qint64 iid, const QList<QPair<QString, Value>>& cells)
 {
     rt::DataWindow* list = navigationGrid();

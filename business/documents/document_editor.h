@@ -363,6 +363,12 @@ public:
     // it holds is named (by say, else in a message box) and its code cell
     // takes the focus; true when refused.
     bool refusedLineCode(const std::function<void(const QString&)>& say = {});
+    // The save's drop of the lines its editor does not store (dropped says
+    // which), before the code cells are checked: gone without a trace or
+    // into the delete buffer, and the totals (fu_js) follow at once, so that
+    // a refusal after it shows what the save would store.
+    enum class Drop { Discard, Delete };
+    void dropLines(const std::function<bool(const rt::DataStore& lines, int row)>& dropped, Drop how);
     // A code scanned into line row: the line of the same product, batch and
     // attributes is raised by one piece and the code cleared, else the line
     // takes one piece of the product, priced without batch, and a new line
@@ -431,6 +437,11 @@ public:
         for (int i = 0; i < 15; ++i)
             h.rems[i] = (!w.sle_rems[i]->isHidden() ? w.sle_rems[i]->text() : w.ddlb_rems[i]->text()).trimmed();
     }
+    // After a new document's save: stored under another number than the
+    // one shown when the save began (another save took that meanwhile and
+    // the number service gave the next), the user is told which.
+    void tellStoredNumber(const QString& shown, const QString& stored,
+                          const std::function<void(const QString&)>& say = {});
     // After a save the navigation list holds a row of the document (the one
     // of its IID, else a new one) with these cells, and that row is current.
     void keepNavigationRow(qint64 iid, const QList<QPair<QString, rt::Value>>& cells);
@@ -549,16 +560,20 @@ private:
     EditorLook m_look;
     bool m_savedWhileOpen = false;
     bool m_inLineKeyEnter = false; // Enter takes the typed code to look it up
-    // Lines holding a product under a code typed over its own, known by the
-    // code typed and the line's name (rows move as lines come and go).
+    // Lines holding a product under a code typed over its own, known by
+    // their rows' identities: rows move as lines come and go, and what a
+    // line shows may be a namesake's or a twin's.
     struct TypedCode {
-        QString held, name, typed;
+        quint64 line = 0;
+        QString held;
     };
     QList<TypedCode> m_typedCodes;
     bool m_tellTyped = false; // the cell being left holds such a code
     int typedCodeAt(int row) const;
     QString heldCode(int row) const;
     void keepTypedCode(int row, const QString& held);
+    // The line's record goes, and a new one is kept when typed is not held.
+    void recordTypedCode(int row, const QString& held, const QString& typed);
     void tellTypedCode();
     std::optional<UnsavedChanges> m_changes;
     QSet<QString> m_badExpressions;                               // settings already named

@@ -10,6 +10,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/events.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 
@@ -176,12 +177,11 @@ void DocumentEditor::setLineExit(QWidget* target)
 
 int DocumentEditor::typedCodeAt(int row) const
 {
-    if (row < 1 || row > dw_det->rowCount())
+    const quint64 line = dw_det->dataStore().rowIdentity(row);
+    if (line == 0)
         return -1;
-    const QString code = dw_det->getItemString(row, QStringLiteral("productid")).trimmed();
-    const QString name = dw_det->getItemString(row, QStringLiteral("productname"));
     for (int i = 0; i < m_typedCodes.size(); ++i)
-        if (m_typedCodes.at(i).typed == code && m_typedCodes.at(i).name == name)
+        if (m_typedCodes.at(i).line == line)
             return i;
     return -1;
 }
@@ -198,12 +198,23 @@ QString DocumentEditor::heldCode(int row) const
     return dw_product->rowCount() > 0 ? code : QString();
 }
 
+void DocumentEditor::recordTypedCode(int row, const QString& held, const QString& typed)
+{
+    if (const int i = typedCodeAt(row); i >= 0)
+        m_typedCodes.removeAt(i);
+    // Lines gone (dropped, deleted, a new document) leave no record behind.
+    const rt::DataStore& lines = dw_det->dataStore();
+    m_typedCodes.removeIf([&lines](const TypedCode& t) {
+        return lines.rowOfIdentity(t.line) == 0 && lines.rowOfIdentity(t.line, rt::Buffer::Filter) == 0;
+    });
+    if (!held.isEmpty() && typed != held)
+        m_typedCodes.append({lines.rowIdentity(row), held});
+}
+
 void DocumentEditor::keepTypedCode(int row, const QString& held)
 {
-    const QString typed = dw_det->getItemString(row, QStringLiteral("productid")).trimmed();
-    if (held.isEmpty() || typed == held)
-        return;
-    m_typedCodes.append({held, dw_det->getItemString(row, QStringLiteral("productname")), typed});
+    if (!held.isEmpty())
+        recordTypedCode(row, held, dw_det->getItemString(row, QStringLiteral("productid")).trimmed());
 }
 
 void DocumentEditor::tellTypedCode()
@@ -218,24 +229,14 @@ void DocumentEditor::tellTypedCode()
 
 void DocumentEditor::noteTypedCode(int row, const QString& dwo)
 {
-    // A name typed over leaves the line what it held.
-    if (dwo.compare(QStringLiteral("productname"), Qt::CaseInsensitive) == 0) {
-        if (const int i = typedCodeAt(row); i >= 0)
-            m_typedCodes[i].name = dw_det->getText();
-        return;
-    }
     if (m_inLineKeyEnter || lineScanMode() || dwo.compare(QStringLiteral("productid"), Qt::CaseInsensitive) != 0)
         return;
     const QString held = heldCode(row);
     if (held.isEmpty())
         return;
-    if (const int i = typedCodeAt(row); i >= 0)
-        m_typedCodes.removeAt(i);
     const QString typed = dw_det->getText().trimmed();
-    if (typed == held)
-        return;
-    m_typedCodes.append({held, dw_det->getItemString(row, QStringLiteral("productname")), typed});
-    if (typed.isEmpty() && m_spec.lines.emptyCodeDropped)
+    recordTypedCode(row, held, typed);
+    if (typed == held || (typed.isEmpty() && m_spec.lines.emptyCodeDropped))
         return;
     // Told when the cell is left (Tab, a click), not when a save takes it.
     m_tellTyped = true;
@@ -246,7 +247,8 @@ bool DocumentEditor::refusedLineCode(const std::function<void(const QString&)>& 
 {
     m_tellTyped = false;
     for (int r = 1; r <= dw_det->rowCount(); ++r) {
-        if (typedCodeAt(r) < 0)
+        const int i = typedCodeAt(r);
+        if (i < 0 || dw_det->getItemString(r, QStringLiteral("productid")).trimmed() == m_typedCodes.at(i).held)
             continue;
         const QString text = f_lang(QStringLiteral("第%1行：产品编号与产品不符，请按回车键确认产品编号！")).arg(r);
         if (say)
@@ -256,9 +258,24 @@ bool DocumentEditor::refusedLineCode(const std::function<void(const QString&)>& 
         markLine(r);
         dw_det->setColumn(QStringLiteral("productid"));
         dw_det->setFocus();
+        // What the user types next replaces the code, whether or not the
+        // cell was current before.
+        rt::postCall(dw_det, className(), QStringLiteral("refusedLineCode"), [this] { dw_det->selectText(1, 100); });
         return true;
     }
     return false;
+}
+
+void DocumentEditor::dropLines(const std::function<bool(const rt::DataStore&, int)>& dropped, Drop how)
+{
+    rt::DataStore& lines = dw_det->dataStore();
+    for (int r = 1; r <= lines.rowCount();) {
+        const bool gone = dropped(lines, r)
+            && (how == Drop::Discard ? lines.rowsDiscard(r, r, rt::Buffer::Primary) : dw_det->deleteRow(r)) == 1;
+        if (!gone)
+            ++r;
+    }
+    fu_js();
 }
 
 int DocumentEditor::lineItemChanged(int row, const QString& dwo)

@@ -385,20 +385,19 @@ void w_bill_bj_edit::ue_save()
     if (refusedInView())
         return;
     dw_det->acceptText();
+    const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
     // Lines whose code was emptied go; a line never given a code stays. A
     // line never typed into (the one added after a save) is no line: it is
     // neither stored nor checked.
-    for (int i = 1; i <= dw_det->rowCount(); ++i) {
-        const Value code = dw_det->getItem(i, QStringLiteral("productid"));
-        const bool untouched = dw_det->dataStore().getItemStatus(i, 0) == rt::RowStatus::New;
-        if (untouched || (!code.isNull() && code.toString().trimmed().isEmpty())) {
-            dw_det->deleteRow(i);
-            --i;
-        }
-    }
+    dropLines(
+        [](const rt::DataStore& lines, int r) {
+            const Value code = lines.getItem(r, QStringLiteral("productid"));
+            const bool untouched = lines.getItemStatus(r, 0) == rt::RowStatus::New;
+            return untouched || (!code.isNull() && code.toString().trimmed().isEmpty());
+        },
+        Drop::Delete);
     if (dw_det->rowCount() < 1 || refusedLineCode())
         return;
-    fu_js();
     if (ii_isnew == 1)
         fu_getno();
 
@@ -429,6 +428,7 @@ void w_bill_bj_edit::ue_save()
     sle_iid->setText(QString::number(o.iid));
     sle_billno->setText(o.billNo);
     sle_showno->setText(o.showNo);
+    tellStoredNumber(shown, o.showNo);
     ii_isnew = 0;
     ue_new();
     documentSaved();

@@ -135,18 +135,12 @@ void w_bill_dd_edit::ue_delrow()
 void w_bill_dd_edit::ue_save()
 {
     dw_det->acceptText();
-    fu_js();
     ib_saved = false;
+    const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
     // A line nothing was typed into is no line (the scan and 增行 leave one
     // for the next code); any other line without a name is refused, so that a
     // quantity typed without its product is not lost without a word.
-    rt::DataStore& lines = dw_det->dataStore();
-    for (int i = 1; i <= lines.rowCount(); ++i) {
-        if (holdsNothing(lines, i)) {
-            lines.rowsDiscard(i, i, rt::Buffer::Primary);
-            --i;
-        }
-    }
+    dropLines(holdsNothing, Drop::Discard);
     if (refusedLineCode())
         return;
 
@@ -171,6 +165,7 @@ void w_bill_dd_edit::ue_save()
     }
 
     ib_saved = true;
+    tellStoredNumber(shown, res.showNo);
     // The browse list keeps a row for the saved document.
     keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.partnerId, h);
     ii_iseditno = 0;

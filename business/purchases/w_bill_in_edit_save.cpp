@@ -61,15 +61,15 @@ void w_bill_in_edit::ue_save()
     if (refusedInView())
         return;
     dw_det->acceptText();
+    const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
     // Lines without a product name are dropped; a line never filled stays
     // for the check.
-    for (int i = 1; i <= dw_det->rowCount(); ++i) {
-        const Value name = dw_det->getItem(i, QStringLiteral("productname"));
-        if (!name.isNull() && name.toString().trimmed().isEmpty()) {
-            dw_det->deleteRow(i);
-            --i;
-        }
-    }
+    dropLines(
+        [](const rt::DataStore& lines, int r) {
+            const Value name = lines.getItem(r, QStringLiteral("productname"));
+            return !name.isNull() && name.toString().trimmed().isEmpty();
+        },
+        Drop::Delete);
     if (dw_det->rowCount() < 1 || refusedLineCode())
         return;
     if (returnsOnly)
@@ -113,6 +113,7 @@ void w_bill_in_edit::ue_save()
     sle_billno->setText(o.billNo);
     sle_showno->setText(o.showNo);
     sle_supp->setText(o.partnerId);
+    tellStoredNumber(shown, o.showNo);
     ii_isnew = 0;
     ue_new();
     documentSaved();

@@ -338,15 +338,15 @@ void StockDocumentEditor::ue_save()
     if (refusedInView())
         return;
     dw_det->acceptText();
+    const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
     // Lines whose code is blank text go; a line without any code stays, and
     // the save names it.
-    for (int r = 1; r <= dw_det->rowCount();) {
-        const Value pid = dw_det->getItem(r, QStringLiteral("productid"));
-        if (!pid.isNull() && pid.toString().trimmed().isEmpty())
-            dw_det->deleteRow(r);
-        else
-            ++r;
-    }
+    dropLines(
+        [](const rt::DataStore& lines, int r) {
+            const Value pid = lines.getItem(r, QStringLiteral("productid"));
+            return !pid.isNull() && pid.toString().trimmed().isEmpty();
+        },
+        Drop::Delete);
     if (dw_det->rowCount() == 0 || refusedLineCode())
         return;
     const StoreOutcome out = saveStockDocument(m_kind, document());
@@ -359,6 +359,7 @@ void StockDocumentEditor::ue_save()
     sle_iid->setText(QString::number(out.iid));
     sle_billno->setText(out.billNo);
     sle_showno->setText(out.showNo);
+    tellStoredNumber(shown, out.showNo);
     ii_isnew = 0;
     ue_new();
     documentSaved();

@@ -223,21 +223,22 @@ void w_bill_wx_edit::pb_find_clicked()
 void w_bill_wx_edit::ue_save()
 {
     dw_det->acceptText();
-    if (refusedLineCode([this](const QString& t) { say(t); }))
-        return;
     // A stored order is saved in place, never stored a second time.
     if (ii_isnew == 0) {
         saveStored();
         return;
     }
-    // Rows without a name are no lines; the lines left keep their order.
-    for (int r = dw_det->rowCount(); r >= 1; --r)
-        if (dw_det->getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
-            dw_det->deleteRow(r);
+    // Rows without a name are no lines; the lines left keep their order. A
+    // line whose name was emptied goes before its code is checked.
+    dropLines([](const rt::DataStore& lines,
+                 int r) { return lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty(); },
+              Drop::Delete);
+    if (refusedLineCode([this](const QString& t) { say(t); }))
+        return;
     // A refusal must leave a line to type into; having no name, it is no
     // line of the order and nothing of it is stored.
+    const bool noLines = dw_det->rowCount() == 0;
     keepOneLine();
-    fu_js();
     RepairOrder o;
     o.date = dp_date->value().toDate();
     o.now = rt::now();
@@ -269,8 +270,15 @@ void w_bill_wx_edit::ue_save()
         // The window keeps what was typed, the number included.
         showRefusal(out.translate ? f_lang(out.message) : out.message, out.focus, out.markRow,
                     [this](const QString& t) { say(t); });
+        // Refused for want of lines: the one kept is ready to be typed into.
+        if (noLines && out.focus.isEmpty()) {
+            dw_det->setRow(1);
+            dw_det->setColumn(QStringLiteral("productid"));
+            dw_det->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
+    tellStoredNumber(o.showNo, out.showNo, [this](const QString& t) { say(t); });
     sle_billno->setText(out.billNo);
     sle_showno->setText(out.showNo);
     documentSaved();

@@ -133,7 +133,12 @@ int w_bill_wx_edit::fu_loadbill(const QString& ls_iid)
 
 void w_bill_wx_edit::saveStored()
 {
+    // The lines the save drops go before their codes are checked, and the
+    // totals follow them.
     tidyRepairLines(dw_det->dataStore());
+    fu_js();
+    if (refusedLineCode([this](const QString& t) { say(t); }))
+        return;
     ProcessedOrder o;
     o.iid = sle_iid->text();
     o.stamp = loadedStamp();

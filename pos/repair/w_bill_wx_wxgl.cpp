@@ -483,9 +483,12 @@ void w_bill_wx_wxgl::say(const QString& text) { rt::messageBox(gs_msgtitle, text
 void w_bill_wx_wxgl::ue_save()
 {
     dw_det->acceptText();
+    // The lines the save drops go before their codes are checked, and the
+    // totals follow them.
+    tidyRepairLines(dw_det->dataStore());
+    fu_js();
     if (refusedLineCode([this](const QString& t) { say(t); }))
         return;
-    tidyRepairLines(dw_det->dataStore());
     ProcessedOrder o;
     o.iid = sle_iid->text();
     o.stamp = loadedStamp();

@@ -699,8 +699,19 @@ DataRow DataRow::clone() const
 
 void DataRow::detach()
 {
-    if (m_arena)
+    if (m_arena) {
+        const uint64_t id = m_id;
         *this = clone();
+        m_id = id;
+    }
+}
+
+uint64_t DataRow::identity() const
+{
+    static std::atomic<uint64_t> next{0};
+    if (m_id == 0)
+        m_id = next.fetch_add(1, std::memory_order_relaxed) + 1;
+    return m_id;
 }
 
 bool DataRow::putUtf8(int c, const char* text, int size)

@@ -184,6 +184,7 @@ public:
         std::swap(m_flags, o.m_flags);
         std::swap(m_arena, o.m_arena);
         std::swap(m_changes, o.m_changes);
+        std::swap(m_id, o.m_id);
     }
     friend void swap(DataRow& a, DataRow& b) noexcept { a.swap(b); }
     ~DataRow() { destroy(); }
@@ -235,6 +236,11 @@ public:
     // Rearranges the items after the layout's columns changed: map[i] is the
     // old index of new column i, or -1 for a new column.
     void remap(const std::vector<int>& map);
+    // What tells this row from every other of the process, whatever its
+    // items say and wherever it moves (sort, filter, other buffers); a copy
+    // is another row. Given when first asked, so that a retrieve pays nothing.
+    uint64_t identity() const;
+    bool hasIdentity(uint64_t id) const { return id != 0 && m_id == id; }
 
 private:
     struct Changes {
@@ -256,10 +262,12 @@ private:
         m_flags = o.m_flags;
         m_arena = o.m_arena;
         m_changes = std::move(o.m_changes);
+        m_id = o.m_id;
         o.m_cells = nullptr;
         o.m_size = 0;
         o.m_flags = 0;
         o.m_arena = nullptr;
+        o.m_id = 0;
     }
     void destroy() noexcept;
 
@@ -269,6 +277,7 @@ private:
     uint8_t m_flags = 0;
     RowArena* m_arena = nullptr; // a reference held, for items in its memory
     std::unique_ptr<Changes> m_changes;
+    mutable uint64_t m_id = 0; // identity(); 0 until asked
 };
 
 // The rows of a buffer in order, as a vector holds them, with room kept on

@@ -523,6 +523,23 @@ const DataRow& DataStore::rowAt(int row, int column, Buffer b) const
     return rows[row - 1];
 }
 
+quint64 DataStore::rowIdentity(int row, Buffer b) const
+{
+    const Rows& rows = rowsOf(b);
+    return row >= 1 && row <= int(rows.size()) ? rows[size_t(row - 1)].identity() : 0;
+}
+
+int DataStore::rowOfIdentity(quint64 identity, Buffer b) const
+{
+    if (identity == 0)
+        return 0;
+    const Rows& rows = rowsOf(b);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].hasIdentity(identity))
+            return int(i) + 1;
+    return 0;
+}
+
 Value DataStore::computedValue(const QString& name, int row) const
 {
     const Compiled::Compute& comp = m_compiled->computes[m_compiled->computeIndex(name)];

@@ -145,6 +145,10 @@ public:
     // buffer emptied.
     int resetUpdate();
     int getRow() const { return m_currentRow; }
+    // A row's identity (DataRow::identity), 0 for no such row; and the row
+    // of a buffer that has it, 0 when none has (discarded, in another buffer).
+    quint64 rowIdentity(int row, Buffer buffer = Buffer::Primary) const;
+    int rowOfIdentity(quint64 identity, Buffer buffer = Buffer::Primary) const;
     int setRow(int row);
 
     // --- items ---

@@ -228,6 +228,50 @@ private slots:
         QCOMPARE(stored(), QStringLiteral("P1|S1衬衫"));
     }
 
+    // A part's line whose code was typed over and whose name was then
+    // emptied is no line: the save drops it before the codes are checked.
+    void emptiedNameDroppedBeforeTheCheck_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("w_bill_wx_edit") << "w_bill_wx_edit" << QStringList{kTold, QStringLiteral("产品数据不允许为空！")};
+        QTest::newRow("w_bill_wx_wxgl") << "w_bill_wx_wxgl" << QStringList{kTold};
+    }
+    void emptiedNameDroppedBeforeTheCheck()
+    {
+        QFETCH(QString, window);
+        inWindow(window, [&](bizcore::DocumentEditor* w) {
+            if (!typeInto(w, 1, "productid", QStringLiteral("P2")))
+                return;
+            key(Qt::Key_Return);
+            typeInto(w, 1, "productid", QStringLiteral("P1"));
+            key(Qt::Key_Tab);
+            QVERIFY(click(w, 1, "productname"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            key(Qt::Key_Backspace);
+            key(Qt::Key_Tab);
+            save(w);
+        });
+        QTEST(fx.dialogs->messages().texts(), "said");
+        QCOMPARE(stored(), QString());
+    }
+
+    // An order refused for want of lines keeps one ready to type into: its
+    // code cell holds the focus, so a code and Enter fill it without a click.
+    void noLinesLeavesTheCodeCellReady()
+    {
+        QString line;
+        inWindow(QStringLiteral("w_bill_wx_edit"), [&](bizcore::DocumentEditor* w) {
+            save(w);
+            type(QStringLiteral("P2"));
+            key(Qt::Key_Return);
+            line = w->dw_det->getItemString(1, QStringLiteral("productid")) + u'|'
+                + w->dw_det->getItemString(1, QStringLiteral("productname"));
+        });
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("产品数据不允许为空！")});
+        QCOMPARE(line, QStringLiteral("P2|S1裤子"));
+    }
+
     // A service named by hand: its typed code, and one typed over it, stay
     // without a word and are stored.
     void serviceLineKeepsItsCode_data() { enterLooksUp_data(); }

@@ -653,6 +653,27 @@ private slots:
                  QStringLiteral("P2|10|1\nP2|15|2\nP2|25|3"));
     }
 
+    // An order whose number another desk took meanwhile is stored under the
+    // next one, and the user is told which.
+    void takenNumberNamed()
+    {
+        QString shown;
+        const QString answer = editor([&](w_bill_wx_edit* w) {
+            shown = w->sle_showno->text();
+            QVERIFY(run(db(), "INSERT INTO T_Bill_Wx (IID, RegID, BillNO, ShowNO) VALUES ('9000', '1', ?, ?)",
+                        {w->sle_billno->text(), shown})
+                    && db().commit() == 0);
+            type(w->sle_custname, QStringLiteral("路人"));
+            line(w, 1, "10");
+            w->cb_1->click();
+            QCoreApplication::processEvents();
+        });
+        QCOMPARE(answer, QStringLiteral("1"));
+        const QString saved = rows(db(), "SELECT ShowNO FROM T_Bill_Wx WHERE ShowNO <> ?", {shown});
+        QVERIFY(!shown.isEmpty() && saved != shown);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("单号已被占用，本单已保存为：") + saved});
+    }
+
     // A service typed by its name alone is a line of its own: a clock code,
     // no cost, its whole amount the profit, beside a part priced as usual;
     // an order of services only is stored too; one of no line at all is

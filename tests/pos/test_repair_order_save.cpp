@@ -182,6 +182,28 @@ private slots:
         QCOMPARE(orderState(QStringLiteral("2")), shop2);
     }
 
+    // A customer code the master data does not hold yet is added with the
+    // order, and the payment row of an order paid at once names that
+    // customer as the head does.
+    void paymentNamesACustomerTheSaveAdds()
+    {
+        rt::DataStore lines;
+        fillLines(lines);
+        pos::RepairOrder o = order(lines, QStringLiteral("现金"));
+        o.custId = QStringLiteral("C9");
+        o.custName = QStringLiteral("新客户");
+        o.address = QStringLiteral("地址甲");
+        o.tel = QStringLiteral("电话甲");
+        const StoreOutcome out = pos::saveRepairOrder(o);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(rows(db(), "SELECT CustName, Address, Tel FROM T_Customer WHERE RegID = '1' AND CustID = 'C9'"),
+                 QStringLiteral("新客户|地址甲|电话甲"));
+        QCOMPARE(rows(db(),
+                      "SELECT CustID, CustName, Address, Tel, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND "
+                      "BillNO LIKE 'WX%'"),
+                 QStringLiteral("C9|新客户|地址甲|电话甲|60"));
+    }
+
     // A user who may not see costs gets each part's from its stock row,
     // else from the product: read for every line at once.
     void hiddenCostFromStockElseProduct()

@@ -166,15 +166,19 @@ private slots:
         QCOMPARE(a->ii_isnew, 0);
     }
 
-    // Two new notes typed at once in two editors are both stored.
+    // Two new notes typed at once in two editors are both stored; the one
+    // saved second under the next number says so.
     void newNotesGoThrough()
     {
         w_bill_edit* a = openOn(0);
         w_bill_edit* b = openOn(0);
         QVERIFY(a && b);
+        QCOMPARE(a->sle_showno->text(), b->sle_showno->text());
         typeNewNote(a, QStringLiteral("2"));
         typeNewNote(b, QStringLiteral("5"));
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        const QStringList second = rows("SELECT ShowNO FROM T_Bill WHERE IID = (SELECT MAX(IID) FROM T_Bill)");
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("单号已被占用，本单已保存为：") + second.first()});
         QCOMPARE(rows("SELECT Amount FROM T_BillDetail ORDER BY Amount"), (QStringList{"2", "5"}));
     }
 };

@@ -353,6 +353,186 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDetail"), QStringList{"0"});
     }
 
+    // Two products of one name: the line typed over is the one refused,
+    // whatever its namesake beside it shows; Enter there fills it, and the
+    // save stores each line with its own product's specification.
+    void namesakes_data()
+    {
+        addEditorColumns();
+        perEditor("", [](QTestData& r, const Editor& e) { editorRow(r, e); });
+    }
+    void namesakes()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, parm);
+        QFETCH(QString, head);
+        QFETCH(QString, lines);
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, GG, Unit, InPrice, Price, Bzs) VALUES "
+                    "(11, 'LS4', '螺丝', 'LS', 'M4', '个', 1, 2, 1), (12, 'LS3', '螺丝', 'LS', 'M3', '个', 1, 3, 1)"));
+        QVERIFY(fx.stockIn(stockdoctest::kFrom, "LS4", "10"));
+        QVERIFY(fx.stockIn(stockdoctest::kFrom, "LS3", "10"));
+        open(editor, parm);
+        if (QTest::currentTestFailed())
+            return;
+        holdProduct(1, QStringLiteral("LS4"));
+        holdProduct(2, QStringLiteral("LS3"));
+        typeCode(2, QStringLiteral("LS4"));
+        key(Qt::Key_Tab);
+        save();
+        QCOMPARE(said(), (QStringList{kTold, refusal(2)}));
+        QVERIFY(codeCellFocused(2));
+        key(Qt::Key_Return);
+        QCOMPARE(cell(1, "productid") + u'|' + cell(1, "gg"), QStringLiteral("LS4|M4"));
+        QCOMPARE(cell(2, "productid") + u'|' + cell(2, "gg"), QStringLiteral("LS4|M4"));
+        save();
+        QCOMPARE(said().filter(QStringLiteral("产品编号")), (QStringList{kTold, refusal(2)}));
+        QCOMPARE(stored(head, lines, "ProductID, ProductName, GG"),
+                 (QStringList{QStringLiteral("LS4|螺丝|M4"), QStringLiteral("LS4|螺丝|M4")}));
+    }
+
+    // The same product on two lines: the one typed over is refused and
+    // looked up, its twin stays as it was.
+    void sameProductTwice_data() { namesakes_data(); }
+    void sameProductTwice()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, parm);
+        QFETCH(QString, head);
+        QFETCH(QString, lines);
+        open(editor, parm);
+        if (QTest::currentTestFailed())
+            return;
+        holdProduct(1, QStringLiteral("P1"));
+        holdProduct(2, QStringLiteral("P1"));
+        typeCode(2, QStringLiteral("P2"));
+        key(Qt::Key_Tab);
+        typeCode(1, QStringLiteral("P2"));
+        key(Qt::Key_Tab);
+        typeCode(1, QStringLiteral("P1"));
+        key(Qt::Key_Tab);
+        save();
+        QCOMPARE(said(), (QStringList{kTold, kTold, refusal(2)}));
+        QVERIFY(codeCellFocused(2));
+        key(Qt::Key_Return);
+        save();
+        QCOMPARE(said().filter(QStringLiteral("产品编号")).size(), 3);
+        QCOMPARE(stored(head, lines, "ProductID, ProductName"),
+                 (QStringList{QStringLiteral("P1|钢管"), QStringLiteral("P2|角钢")}));
+    }
+
+    // After the refusal the code cell's text is selected, also where the
+    // save was asked for from that cell: what is typed next replaces it.
+    void refusalSelectsTheCode_data()
+    {
+        addEditorColumns();
+        QTest::addColumn<bool>("left");
+        perEditor("cell left", [](QTestData& r, const Editor& e) { editorRow(r, e) << true; });
+        perEditor("from the cell", [](QTestData& r, const Editor& e) { editorRow(r, e) << false; });
+    }
+    void refusalSelectsTheCode()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, parm);
+        QFETCH(bool, left);
+        open(editor, parm);
+        if (QTest::currentTestFailed())
+            return;
+        holdProduct(1, QStringLiteral("P1"));
+        typeCode(1, QStringLiteral("P3"));
+        if (left)
+            key(Qt::Key_Tab);
+        save();
+        QVERIFY(codeCellFocused(1));
+        type(QStringLiteral("P2"));
+        key(Qt::Key_Return);
+        QCOMPARE(cell(1, "productid") + u'|' + cell(1, "productname"), QStringLiteral("P2|角钢"));
+    }
+
+    // A save that drops a line and refuses another shows the totals of the
+    // lines it would store.
+    void totalsFollowTheDrop_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("parm");
+        QTest::addColumn<QString>("emptied"); // the cell whose emptying drops the line
+        QTest::addColumn<QString>("owed");
+        QTest::addColumn<QString>("before"); // 2 × P1 and 2 × P2
+        QTest::addColumn<QString>("after");  // 2 × P1
+        QTest::newRow("w_bill_edit") << "w_bill_edit" << "" << "productname" << "em_qkje" << "85.00" << "25.00";
+        QTest::newRow("w_bill_in_edit") << "w_bill_in_edit" << "0" << "productname" << "em_qkmoney" << "85.00"
+                                        << "25.00";
+        QTest::newRow("w_bill_bj_edit") << "w_bill_bj_edit" << "0" << "productid" << "em_qkmoney" << "85.00"
+                                        << "25.00";
+    }
+    void totalsFollowTheDrop()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, parm);
+        QFETCH(QString, emptied);
+        QFETCH(QString, owed);
+        open(editor, parm);
+        if (QTest::currentTestFailed())
+            return;
+        auto field = [this](const QString& name) {
+            auto* e = w->findChild<QWidget*>(name);
+            return e ? e->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+        };
+        for (const auto& [row, code] : {std::pair{1, "P1"}, std::pair{2, "P2"}}) {
+            holdProduct(row, QString::fromLatin1(code));
+            click(row, "amount");
+            type(QStringLiteral("2"));
+            key(Qt::Key_Tab);
+        }
+        QTEST(field(QStringLiteral("em_billmoney")), "before");
+        typeCode(1, QStringLiteral("P3"));
+        key(Qt::Key_Tab);
+        click(2, qPrintable(emptied));
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Tab);
+        save();
+        QVERIFY(said().contains(refusal(1)));
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QTEST(field(QStringLiteral("em_billmoney")), "after");
+        QTEST(field(owed), "after");
+    }
+
+    // A new document whose number another save took meanwhile is stored
+    // under the next one, and the user is told which; a free number is
+    // stored as shown without a word about it.
+    void takenNumberNamed_data()
+    {
+        addEditorColumns();
+        QTest::addColumn<bool>("taken");
+        perEditor("taken", [](QTestData& r, const Editor& e) { editorRow(r, e) << true; });
+        perEditor("free", [](QTestData& r, const Editor& e) { editorRow(r, e) << false; });
+    }
+    void takenNumberNamed()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, parm);
+        QFETCH(QString, head);
+        QFETCH(bool, taken);
+        open(editor, parm);
+        if (QTest::currentTestFailed())
+            return;
+        auto* billNo = w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_billno"));
+        auto* showNo = w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_showno"));
+        QVERIFY(billNo && showNo);
+        const QString shown = showNo->text();
+        QVERIFY(!shown.isEmpty());
+        if (taken)
+            QVERIFY(run(QStringLiteral("INSERT INTO %1 (IID, BillNO, ShowNO) VALUES (9000, '%2', '%3')")
+                            .arg(head, billNo->text(), shown)));
+        holdProduct(1, QStringLiteral("P1"));
+        w->dw_det->deleteRow(2);
+        save();
+        const QStringList saved = rows(QStringLiteral("SELECT ShowNO FROM %1 WHERE IID <> 9000").arg(head));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first() != shown, taken);
+        const QStringList told = said().filter(QStringLiteral("单号已被占用"));
+        QCOMPARE(told, taken ? QStringList{QStringLiteral("单号已被占用，本单已保存为：") + saved.first()} : QStringList());
+    }
+
     // A code typed back over the text restores the line: nothing to refuse.
     void ownCodeTypedBack()
     {

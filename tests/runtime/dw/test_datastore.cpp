@@ -842,6 +842,47 @@ private slots:
         QCOMPARE(a.rowsDiscard(1, 1, Buffer::Primary), -1);
     }
 
+    // A row keeps its identity through inserts before it, sorts, filters,
+    // moves and a move to another store; a copy and a new row are other
+    // rows; a row deleted or discarded is found nowhere in the primary rows.
+    void rowIdentityFollowsTheRow()
+    {
+        DataStore a, b;
+        open(a);
+        open(b, Value("B"));
+        const quint64 a01 = a.rowIdentity(1), a03 = a.rowIdentity(2);
+        QVERIFY(a01 != 0 && a03 != 0 && a01 != a03);
+        QCOMPARE(a.rowIdentity(1), a01);
+        QCOMPARE(a.rowIdentity(4), quint64(0));
+        QCOMPARE(a.rowOfIdentity(0), 0);
+        const int added = a.insertRow(1);
+        QVERIFY(a.rowIdentity(added) != a01);
+        QCOMPARE(a.rowOfIdentity(a01), 2);
+        QCOMPARE(a.setSort(QStringLiteral("code D")), 1);
+        QCOMPARE(a.sort(), 1);
+        QCOMPARE(a.getItemString(a.rowOfIdentity(a01), "code"), QStringLiteral("A01"));
+        QCOMPARE(a.getItemString(a.rowOfIdentity(a03), "code"), QStringLiteral("A03"));
+        QCOMPARE(a.setFilter(QStringLiteral("code <> 'A01'")), 1);
+        QCOMPARE(a.filter(), 1);
+        QCOMPARE(a.rowOfIdentity(a01), 0);
+        QVERIFY(a.rowOfIdentity(a01, Buffer::Filter) > 0);
+        QCOMPARE(a.setFilter(QString()), 1);
+        QCOMPARE(a.filter(), 1);
+        QCOMPARE(a.getItemString(a.rowOfIdentity(a01), "code"), QStringLiteral("A01"));
+        // Same items, another row.
+        QCOMPARE(a.rowsCopy(a.rowOfIdentity(a01), a.rowOfIdentity(a01), Buffer::Primary, a, 0, Buffer::Primary), 1);
+        QCOMPARE(a.getItemString(a.rowCount(), "code"), QStringLiteral("A01"));
+        QVERIFY(a.rowIdentity(a.rowCount()) != a01);
+        QCOMPARE(a.rowsMove(a.rowOfIdentity(a03), a.rowOfIdentity(a03), Buffer::Primary, b, 1, Buffer::Primary), 1);
+        QCOMPARE(a.rowOfIdentity(a03), 0);
+        QCOMPARE(b.rowOfIdentity(a03), 1);
+        QCOMPARE(b.getItemString(1, "code"), QStringLiteral("A03"));
+        QCOMPARE(a.deleteRow(a.rowOfIdentity(a01)), 1);
+        QCOMPARE(a.rowOfIdentity(a01), 0);
+        QCOMPARE(b.rowsDiscard(1, 1, Buffer::Primary), 1);
+        QCOMPARE(b.rowOfIdentity(a03), 0);
+    }
+
     void shareDataShowsOneSetOfRows()
     {
         DataStore a, b;
