@@ -402,8 +402,27 @@ bool SaveSteps::readTogether()
     for (const QString& table : s.alsoKeys)
         keyWants.append({table, 1});
     if (together) {
-        QList<SaveRead> reads = s.reads ? s.reads(c) : QList<SaveRead>();
-        const int kindReads = int(reads.size());
+        // On a server, first the stock rows the save will write, locked:
+        // every read after it in this trip (the checks' among them) and
+        // every write after it runs on what another writer committed while
+        // the lock waited (a file's write lock keeps such writers out).
+        QList<SaveRead> reads;
+        const int productColumn = c.lines.columnNumber(s.lineProductColumn);
+        if (s.rebuilds && !s.stock && withLines && db().onServer()) {
+            const QList<detail::StockChange> keys =
+                RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
+            const detail::StockLockLines stored{s.headTable, s.keyColumn, s.lineTable, s.numberColumn, s.stockColumns,
+                                                storedKey};
+            const detail::StockLockRead lock = detail::lockedStockRead(db(), keys, d.isNew ? nullptr : &stored);
+            if (!lock.sql.isEmpty()) {
+                reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc});
+                // Only where the new lines' stores are all named are all the set's keys locked.
+                c.recalc.setStockLocked(!d.stockStores.isEmpty());
+            }
+        }
+        const int kindAt = int(reads.size());
+        reads += s.reads ? s.reads(c) : QList<SaveRead>();
+        const int kindReads = int(reads.size()) - kindAt;
         if (!d.isNew) {
             storedAt = int(reads.size());
             reads.append(
@@ -411,7 +430,7 @@ bool SaveSteps::readTogether()
                  storedRead(s, c.shop, storedKey, stamped, stamped && d.stamp && db().onServer(), storedColumns),
                  s.steps.stored});
         }
-        numberAt = kindReads;
+        numberAt = int(reads.size());
         for (const rt::Transaction::Query& q :
              d.isNew ? NumberService::proposalReads(s.numbers, d.date, c.shop) : QList<rt::Transaction::Query>())
             reads.append({QStringLiteral("number"), q, s.steps.number});
@@ -436,7 +455,6 @@ bool SaveSteps::readTogether()
             }
         }
         // The products the master data holds of the lines' codes.
-        const int productColumn = c.lines.columnNumber(s.lineProductColumn);
         if (s.newProduct) {
             lineProducts.reserve(c.lineCount);
             for (int r = 1; r <= c.lineCount; ++r)
@@ -521,7 +539,7 @@ bool SaveSteps::readTogether()
                                    : 0);
         for (int i = 0; i < clocks.size(); ++i)
             c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
-        c.answers = answers.mid(0, kindReads);
+        c.answers = answers.mid(kindAt, kindReads);
         storeAnswers = answers;
     } else if (s.reads) {
         // Apart, the kind's reads still go before its checks, together.
