@@ -446,7 +446,11 @@ bool SaveSteps::readTogether()
         }
         int planAt = -1;
         detail::CustomerPlan plan;
-        if (s.planPartner && s.rebuilds && s.partner != PartnerSide::None && !c.partnerId.trimmed().isEmpty()) {
+        // Plans save round trips: on a file, where no trip is waited for,
+        // the rebuild's one sum costs less than a plan's read and its sums.
+        const bool plans = db().onServer();
+        if (plans && s.planPartner && s.rebuilds && s.partner != PartnerSide::None
+            && !c.partnerId.trimmed().isEmpty()) {
             plan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(c.partnerId)
                                                       : RecalcSet::supplierPlanRead(c.partnerId);
             if (!plan.sql.isEmpty()) {
@@ -474,7 +478,7 @@ bool SaveSteps::readTogether()
         // store-level key), and keys of the journal rows its rebuild writes.
         int stockAt = -1, journalAt = -1;
         detail::StockPlan stock;
-        if (d.isNew && s.rebuilds && !s.stock && withLines && !d.stockStores.isEmpty()) {
+        if (plans && d.isNew && s.rebuilds && !s.stock && withLines && !d.stockStores.isEmpty()) {
             stock =
                 RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
             if (!stock.sql.isEmpty()) {
@@ -921,7 +925,7 @@ bool SaveSteps::writePartner()
             c.partnerAdded = true;
             // A partner the save adds holds nothing kept and no document but
             // this one: its totals are planned from nothing.
-            if (together && s.planPartner && s.rebuilds) {
+            if (together && s.planPartner && s.rebuilds && db().onServer()) {
                 if (s.partner == PartnerSide::Customer)
                     c.recalc.planCustomer(RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
                 else
