@@ -241,6 +241,10 @@ CREATE INDEX ix_store_address ON T_Store (PID, Ck, Ph);
 -- Store first as well: a store's stock, and one row of it even where the
 -- planner prefers the store to the product.
 CREATE INDEX ix_store_ck ON T_Store (Ck, PID, Ph);
+-- One row per store, product, batch, colour and size: a key's first row
+-- written by two sessions at once is refused to the second, which then
+-- runs again and finds the row.
+CREATE UNIQUE INDEX ux_store_key ON T_Store (Ck, PID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, ''));
 
 -- Change journal (append only).
 CREATE TABLE T_UploadData (

@@ -220,7 +220,8 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
              {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = CAST(? AS CITEXT) AND IID <> ?"),
               {c.partnerId, c.doc.isNew ? qint64(0) : h.iid}},
              3});
-        if (!order.isEmpty() && order.size() <= kKeysAhead)
+        // Ahead only where a trip is waited for: a file reads it when option 47 asks.
+        if (!order.isEmpty() && order.size() <= kKeysAhead && db().onServer())
             reads.append({QStringLiteral("stock"), stockQuantitiesRead(neededKeys()), 3});
         return reads;
     };
@@ -255,7 +256,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             return true;
         const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
         QList<Decimal> inStore;
-        if (order.size() <= kKeysAhead) {
+        if (order.size() <= kKeysAhead && c.answers.size() > 2) {
             for (int at = 1; at <= order.size(); ++at)
                 inStore.append(answered(c.answers.value(2), at));
         } else if (!stockQuantities(neededKeys(), inStore)) {

@@ -405,8 +405,27 @@ bool SaveSteps::readTogether()
     for (const QString& table : s.alsoKeys)
         keyWants.append({table, 1});
     if (together) {
-        QList<SaveRead> reads = s.reads ? s.reads(c) : QList<SaveRead>();
-        const int kindReads = int(reads.size());
+        // On a server, first the stock rows the save will write, locked:
+        // every read after it in this trip (the checks' among them) and
+        // every write after it runs on what another writer committed while
+        // the lock waited (a file's write lock keeps such writers out).
+        QList<SaveRead> reads;
+        const int productColumn = c.lines.columnNumber(s.lineProductColumn);
+        if (s.rebuilds && !s.stock && withLines && db().onServer()) {
+            const QList<detail::StockChange> keys =
+                RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
+            const detail::StockLockLines stored{s.headTable, s.keyColumn, s.lineTable, s.numberColumn, s.stockColumns,
+                                                storedKey};
+            const detail::StockLockRead lock = detail::lockedStockRead(db(), keys, d.isNew ? nullptr : &stored);
+            if (!lock.sql.isEmpty()) {
+                reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc});
+                // Only where the new lines' stores are all named are all the set's keys locked.
+                c.recalc.setStockLocked(!d.stockStores.isEmpty());
+            }
+        }
+        const int kindAt = int(reads.size());
+        reads += s.reads ? s.reads(c) : QList<SaveRead>();
+        const int kindReads = int(reads.size()) - kindAt;
         if (!d.isNew) {
             storedAt = int(reads.size());
             reads.append(
@@ -414,7 +433,7 @@ bool SaveSteps::readTogether()
                  storedRead(s, c.shop, storedKey, stamped, stamped && d.stamp && db().onServer(), storedColumns),
                  s.steps.stored});
         }
-        numberAt = kindReads;
+        numberAt = int(reads.size());
         for (const rt::Transaction::Query& q :
              d.isNew ? NumberService::proposalReads(s.numbers, d.date, c.shop) : QList<rt::Transaction::Query>())
             reads.append({QStringLiteral("number"), q, s.steps.number});
@@ -430,7 +449,11 @@ bool SaveSteps::readTogether()
         }
         int planAt = -1;
         detail::CustomerPlan plan;
-        if (s.planPartner && s.rebuilds && s.partner != PartnerSide::None && !c.partnerId.trimmed().isEmpty()) {
+        // Plans save round trips: on a file, where no trip is waited for,
+        // the rebuild's one sum costs less than a plan's read and its sums.
+        const bool plans = db().onServer();
+        if (plans && s.planPartner && s.rebuilds && s.partner != PartnerSide::None
+            && !c.partnerId.trimmed().isEmpty()) {
             plan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(c.partnerId)
                                                       : RecalcSet::supplierPlanRead(c.partnerId);
             if (!plan.sql.isEmpty()) {
@@ -439,7 +462,6 @@ bool SaveSteps::readTogether()
             }
         }
         // The products the master data holds of the lines' codes.
-        const int productColumn = c.lines.columnNumber(s.lineProductColumn);
         if (s.newProduct) {
             lineProducts.reserve(c.lineCount);
             for (int r = 1; r <= c.lineCount; ++r)
@@ -459,7 +481,7 @@ bool SaveSteps::readTogether()
         // store-level key), and keys of the journal rows its rebuild writes.
         int stockAt = -1, journalAt = -1;
         detail::StockPlan stock;
-        if (d.isNew && s.rebuilds && !s.stock && withLines && !d.stockStores.isEmpty()) {
+        if (plans && d.isNew && s.rebuilds && !s.stock && withLines && !d.stockStores.isEmpty()) {
             stock =
                 RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
             if (!stock.sql.isEmpty()) {
@@ -524,7 +546,7 @@ bool SaveSteps::readTogether()
                                    : 0);
         for (int i = 0; i < clocks.size(); ++i)
             c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
-        c.answers = answers.mid(0, kindReads);
+        c.answers = answers.mid(kindAt, kindReads);
         storeAnswers = answers;
     } else if (s.reads) {
         // Apart, the kind's reads still go before its checks, together.
@@ -906,7 +928,7 @@ bool SaveSteps::writePartner()
             c.partnerAdded = true;
             // A partner the save adds holds nothing kept and no document but
             // this one: its totals are planned from nothing.
-            if (together && s.planPartner && s.rebuilds) {
+            if (together && s.planPartner && s.rebuilds && db().onServer()) {
                 if (s.partner == PartnerSide::Customer)
                     c.recalc.planCustomer(RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
                 else

@@ -22,6 +22,22 @@ bool settleTotals(rt::Transaction& t)
     return true;
 }
 
+// Run alone on a server, the partner's row is locked before its totals are
+// summed: the figures written are absolute, and a writer that held the row
+// meanwhile would otherwise be overwritten with sums read before its
+// commit. Inside a unit the caller's lock and plan decide.
+bool lockPartnerAlone(rt::Transaction& t, const QString& table, const QString& column, const Value& code)
+{
+    if (!t.onServer() || t.inUnitOfWork())
+        return true;
+    const brix::ShopScope shop = brix::shopScope(t);
+    rt::RowSet rows;
+    return t.select(QStringLiteral("SELECT IID FROM %1 WHERE %2 = CAST(? AS CITEXT)%3 ORDER BY IID FOR UPDATE")
+                        .arg(table, column, shop.andCond()),
+                    shop.bound({code}), rows)
+        != -1;
+}
+
 } // namespace
 
 TARVO_DEFINES(f_custacc);
@@ -31,7 +47,8 @@ bool bizcore::detail::rebuildCustomer(const Value& ls_custid, const QDateTime& c
 {
     rt::Transaction& t = rt::sqlca();
     QList<Decimal> totals;
-    if (!keptCustomerTotals(t, ls_custid, changedFrom, totals) || totals.size() != 5) {
+    if (!lockPartnerAlone(t, QStringLiteral("T_Customer"), QStringLiteral("CustID"), ls_custid)
+        || !keptCustomerTotals(t, ls_custid, changedFrom, totals) || totals.size() != 5) {
         rollbackAlone(t);
         return false;
     }
@@ -63,7 +80,8 @@ bool bizcore::detail::rebuildSupplier(const Value& ls_suppid, const QDateTime& c
 {
     rt::Transaction& t = rt::sqlca();
     QList<Decimal> totals;
-    if (!keptSupplierTotals(t, ls_suppid, changedFrom, totals) || totals.size() != 4) {
+    if (!lockPartnerAlone(t, QStringLiteral("T_Supplier"), QStringLiteral("SuppID"), ls_suppid)
+        || !keptSupplierTotals(t, ls_suppid, changedFrom, totals) || totals.size() != 4) {
         rollbackAlone(t);
         return false;
     }

@@ -137,6 +137,15 @@ bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, cons
     const QString ph = text(ls_ph);
     const QString& whereRow = stockRowWhere();
     const QList<Value> row{ls_ck, ls_pid, ph, ph};
+    // Run alone too, the figure written is absolute: the key's rows (and
+    // a batch's store-level row) locked before it is summed.
+    QList<StockChange> locked{{ls_ck, ls_pid, ph, QDateTime(), false}};
+    if (!ph.isEmpty())
+        locked.append({ls_ck, ls_pid, QString(), QDateTime(), false});
+    if (!lockStockRows(t, locked)) {
+        rollbackAlone(t);
+        return false;
+    }
     // A quantity not read must not overwrite the stock row.
     Decimal lde_yeamount;
     qint64 ll_iid = 0;
@@ -177,6 +186,13 @@ bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, cons
     }
     commitAlone(t);
     return f_upload(QStringLiteral("t_store"), QStringLiteral("insert"), ll_new) == 1 || !t.inUnitOfWork();
+}
+
+bool bizcore::detail::lockStockRows(rt::Transaction& t, const QList<StockChange>& keys)
+{
+    const StockLockRead lock = lockedStockRead(t, keys);
+    rt::RowSet rows;
+    return lock.sql.isEmpty() || t.select(lock.sql, lock.params, rows) != -1;
 }
 
 namespace {
@@ -279,7 +295,7 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
 
 } // namespace
 
-bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed, QList<int>* covered)
+bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed, QList<int>* covered, bool locked)
 {
     rt::Transaction& t = rt::sqlca();
     auto fail = [&](int at, const QList<int>& all = {}) {
@@ -291,6 +307,10 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
     };
     if (keys.isEmpty())
         return true;
+    // The figures written are absolute: summed only once no other writer
+    // holds the rows.
+    if (!locked && !lockStockRows(t, keys))
+        return fail(0);
     QList<Decimal> quantities;
     QList<qint64> rows;
     QList<bool> several;

@@ -166,10 +166,22 @@ const QStringList& keptPartnerSchema()
 
 namespace {
 
-// Older databases gain the tables at their next connect.
+// Older databases gain the tables at their next connect, and the stock
+// rows' unique key. A key's second row of one colour and size is a copy of
+// its first or holds nothing (as every recount wrote them; the till refuses
+// to move such an address): it goes before the index is made, which it
+// would otherwise refuse at every connect.
 const bool registered = [] {
     rt::registerSchemaAddition({keptStockTable, keptStockSchema()});
     rt::registerSchemaAddition({keptPartnerTable, keptPartnerSchema()});
+    rt::registerIndexAddition(
+        {QStringLiteral("ux_store_key"), QStringLiteral("T_Store"),
+         QStringLiteral("DELETE FROM T_Store WHERE EXISTS (SELECT 1 FROM T_Store f WHERE f.IID < T_Store.IID AND "
+                        "COALESCE(f.RegID, '') = COALESCE(T_Store.RegID, '') AND f.Ck = T_Store.Ck AND f.PID = "
+                        "T_Store.PID AND COALESCE(f.Ph, '') = COALESCE(T_Store.Ph, '') AND COALESCE(f.Ys, '') = "
+                        "COALESCE(T_Store.Ys, '') AND COALESCE(f.Size, '') = COALESCE(T_Store.Size, ''));\n"
+                        "CREATE UNIQUE INDEX ux_store_key ON T_Store (Ck, PID, COALESCE(Ph, ''), COALESCE(Ys, ''), "
+                        "COALESCE(Size, ''))")});
     return true;
 }();
 

@@ -138,6 +138,30 @@ StockPlan plannedStockRead(rt::Transaction& t, const QList<StockChange>& keys);
 bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::RowSet& answer, QList<StockChange>& keys,
                           qint64 journalKey, int laterStep);
 
+// The stock rows a change will write, locked on a server before anything
+// sums them (an empty query on a file, whose write lock keeps every other
+// writer out): the keys' rows (a batch's store-level key named as a key of
+// its own), and with `stored` the rows of a stored document's lines, found
+// by its head's key. Sent first in the trip that takes the shop's lock, it
+// waits for a writer outside the lock (a tool, f_store run alone, a relative
+// change of the owner's) to commit, so that every statement after it, the
+// checks' reads and the sums of the writes, runs on what that writer
+// committed, and none of the writes waits on a row with a stale snapshot.
+struct StockLockLines {
+    QString headTable, keyColumn, lineTable, numberColumn;
+    QStringList storeColumns; // the line columns naming a store the line moves
+    rt::Value key;
+};
+struct StockLockRead {
+    QString sql;
+    QList<rt::Value> params;
+};
+StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys,
+                              const StockLockLines* stored = nullptr);
+
+// lockedStockRead of keys run; false when it failed.
+bool lockStockRows(rt::Transaction& t, const QList<StockChange>& keys);
+
 // The start of the month of a moment: the date a kept balance stands at.
 QDateTime monthStart(const QDateTime& moment);
 
@@ -148,6 +172,8 @@ bool rebuildStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph
 // in a few statements for them all. Inside the caller's unit of work; false
 // with *failed the index of the key (the first of those a failed statement
 // covered) and *covered the indexes of all of them.
-bool rebuildStocks(const QList<StockChange>& keys, int* failed, QList<int>* covered = nullptr);
+// On a server the keys' rows are locked first (lockedStockRead), unless
+// the caller's unit locked them already (locked).
+bool rebuildStocks(const QList<StockChange>& keys, int* failed, QList<int>* covered = nullptr, bool locked = false);
 
 } // namespace bizcore::detail

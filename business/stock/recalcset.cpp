@@ -251,7 +251,7 @@ bool RecalcSet::run()
         }
         int failed = 0;
         QList<int> covered;
-        if (!detail::rebuildStocks(keys, &failed, &covered)) {
+        if (!detail::rebuildStocks(keys, &failed, &covered, m_stockLocked)) {
             // A statement writes many keys: it names them all, the first few.
             if (covered.isEmpty())
                 covered = {failed};
@@ -311,6 +311,12 @@ void RecalcSet::planCustomer(const detail::CustomerPlan& read, const rt::RowSet&
 detail::StockPlan RecalcSet::stockPlanRead(const QStringList& stores, const rt::DataStore& lines, int productColumn,
                                            int batchColumn)
 {
+    return detail::plannedStockRead(rt::sqlca(), stockKeysOf(stores, lines, productColumn, batchColumn));
+}
+
+QList<detail::StockChange> RecalcSet::stockKeysOf(const QStringList& stores, const rt::DataStore& lines,
+                                                  int productColumn, int batchColumn)
+{
     QList<detail::StockChange> keys;
     QSet<QString> seen;
     auto want = [&](const QString& store, const QString& pid, const QString& ph, bool existingOnly) {
@@ -328,7 +334,7 @@ detail::StockPlan RecalcSet::stockPlanRead(const QStringList& stores, const rt::
                 want(store, pid, QString(), true);
         }
     }
-    return detail::plannedStockRead(rt::sqlca(), keys);
+    return keys;
 }
 
 void RecalcSet::planStock(const detail::StockPlan& read, const rt::RowSet& answer, qint64 journalKey)

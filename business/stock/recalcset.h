@@ -110,9 +110,17 @@ public:
     // (rt::Transaction::executeLater, failing as step) instead of waited
     // for; their reads still wait. 0: waited for.
     void setLaterStep(int step) { m_laterStep = step; }
+    // The caller's unit locked every stock row the set will write
+    // (detail::lockedStockRead in its first trip): run() locks none again.
+    void setStockLocked(bool locked) { m_stockLocked = locked; }
+    // The stock keys a change's new lines move in stores (a batch's
+    // store-level key too), as stockPlanRead names them.
+    static QList<detail::StockChange> stockKeysOf(const QStringList& stores, const rt::DataStore& lines,
+                                                  int productColumn, int batchColumn);
 
 private:
     int m_laterStep = 0;
+    bool m_stockLocked = false;
     struct StockKey {
         rt::Value ck, pid;
         QString ph;

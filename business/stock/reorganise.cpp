@@ -5,6 +5,8 @@
 #include "runtime/core/profile.h"
 #include "runtime/sql/transaction.h"
 
+#include <algorithm>
+
 namespace bizcore {
 
 QString stockMaintenanceCode()
@@ -15,6 +17,9 @@ QString stockMaintenanceCode()
 
 namespace {
 
+// The keys rebuilt as one set a part at a time (a few statements a part,
+// not a key at a time), each counted from nothing, their rows locked before
+// they are summed; the parts inside one unit.
 bool runKeys(const QList<StockKey>& keys, QString& failure, const StockProgress& progress)
 {
     rt::Transaction& t = rt::sqlca();
@@ -23,14 +28,16 @@ bool runKeys(const QList<StockKey>& keys, QString& failure, const StockProgress&
         failure = t.sqlErrText();
         return false;
     }
+    constexpr int part = 1000;
     const int total = int(keys.size());
-    for (int i = 0; i < total; ++i) {
+    for (int at = 0; at < total; at += part) {
         if (progress)
-            progress(i, total);
-        const StockKey& k = keys.at(i);
-        if (!f_store(k.ck, k.pid, k.ph)) {
-            failure = QStringLiteral("f_store(%1, %2, %3): %4")
-                          .arg(k.ck.toString(), k.pid.toString(), k.ph.toString(), t.sqlErrText());
+            progress(at, total);
+        RecalcSet set;
+        for (int i = at; i < std::min(total, at + part); ++i)
+            set.addStock(keys.at(i).ck, keys.at(i).pid, keys.at(i).ph);
+        if (!set.run()) {
+            failure = set.failure() + QStringLiteral(": ") + t.sqlErrText();
             return false; // leaving the unit rolls every key back
         }
     }

@@ -121,6 +121,41 @@ QString plannedVariantsSql(rt::Transaction& t, bool batch)
 
 } // namespace
 
+StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys, const StockLockLines* stored)
+{
+    StockLockRead read;
+    if (!t.onServer() || (keys.isEmpty() && !stored))
+        return read;
+    const brix::ShopScope shop = brix::shopScope(t);
+    QStringList arms;
+    if (!keys.isEmpty()) {
+        QStringList rows;
+        for (const StockChange& k : keys) {
+            rows << QStringLiteral("(CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
+            read.params << k.ck << k.pid << Value(k.ph);
+        }
+        arms << QStringLiteral("SELECT st.IID FROM (VALUES ") + rows.join(QStringLiteral(", "))
+                + QStringLiteral(") k(ck, pid, ph) JOIN T_Store st ON st.PID = k.pid AND st.Ck = k.ck AND (st.Ph = "
+                                 "k.ph OR (st.Ph IS NULL AND k.ph = ''))");
+    }
+    // A stored line moves its own key and its store-level key.
+    for (const QString& store : stored ? stored->storeColumns : QStringList()) {
+        arms << QStringLiteral("SELECT st.IID FROM %1 l JOIN T_Store st ON st.PID = l.ProductID AND st.Ck = l.%2 AND "
+                               "(st.Ph = l.Ph OR st.Ph IS NULL OR st.Ph = '') WHERE l.%3 = (SELECT h.%3 FROM %4 h "
+                               "WHERE h.%5 = ?%6)%7")
+                    .arg(stored->lineTable, store, stored->numberColumn, stored->headTable, stored->keyColumn,
+                         shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("l")));
+        read.params << stored->key;
+        shop.bind(read.params);
+        shop.bind(read.params);
+    }
+    // In the order of their keys, as every locker takes them: no two wait on each other.
+    read.sql = QStringLiteral("SELECT IID FROM T_Store WHERE IID IN (") + arms.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(")") + shop.andCond() + QStringLiteral(" ORDER BY IID FOR UPDATE");
+    shop.bind(read.params);
+    return read;
+}
+
 StockPlan plannedStockRead(rt::Transaction& t, const QList<StockChange>& keys)
 {
     StockPlan plan;

@@ -56,6 +56,7 @@ private slots:
     }
     void cleanup() { m_fx.tearDown(); }
 
+    void secondRowOfOneKeyRefused();
     void scenario_data();
     void scenario();
     // A set rebuild writes each key's row as f_store does.
@@ -96,13 +97,6 @@ void TestFStore::scenario_data()
         QTest::addRow("batch '%s' is the store-level row", batch)
             << existing << QStringList{QString("A,P1,") + batch}
             << QStringList{"7|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~"} << QStringList{"1|t_store|update|7"};
-    const QString twoRows = ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2), (9, 'A', 'P1', '', 4, '矿泉水', 1.5, 2)";
-    QTest::newRow("every row of a key takes the amount")
-        << twoRows + ";" + kBought10 << QStringList{"A,P1,"}
-        << QStringList{"7|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~", "9|A|P1||10|1.5|2|~|~|矿泉水|~|~|~|~|~|~"}
-        << QStringList{"1|t_store|update|7"};
-    QTest::newRow("0 deletes every row of a key")
-        << twoRows << QStringList{"A,P1,"} << QStringList{} << QStringList{"1|t_store|delete|7"};
     QTest::newRow("0 deletes the row") << ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2)" << QStringList{"A,P1,"}
                                        << QStringList{} << QStringList{"1|t_store|delete|7"};
     QTest::newRow("negative stock kept")
@@ -175,6 +169,18 @@ void TestFStore::scenario_data()
     QTest::newRow("null category gives 无")
         << QString() << QStringList{"A,P3,"} << QStringList{"1|A|P3||0|1.2|2.5|2.5|无|可乐|330ml|罐||~||~"}
         << QStringList{"1|t_store|insert|1"};
+}
+
+void TestFStore::secondRowOfOneKeyRefused()
+{
+    // A store, product, batch, colour and size has one stock row (the rows
+    // of one colour and size a recount once wrote alike): a second one is
+    // refused, a batch written without case or as null included.
+    QVERIFY(!stocktest::run(ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2), (9, 'A', 'P1', '', 4, '矿泉水', 1.5, 2)"));
+    rt::sqlca().rollback();
+    QVERIFY(!stocktest::run(ST + "(7, 'A', 'P1', NULL, 3, '矿泉水', 1.5, 2), (9, 'A', 'P1', '', 4, '矿泉水', 1.5, 2)"));
+    rt::sqlca().rollback();
+    QVERIFY(stocktest::run(ST + "(7, 'A', 'P1', '', 3, '矿泉水', 1.5, 2), (9, 'A', 'P1', 'B1', 4, '矿泉水', 1.5, 2)"));
 }
 
 void TestFStore::scenario()

@@ -420,8 +420,9 @@ private Q_SLOTS:
     // Stock planned before a change of this month is written: the same
     // stock rows, kept balances and journal as the rebuild that reads the
     // change back, from each state of the kept balances and the stock rows
-    // (one, one per colour and size, two of one colour and size, a batch's
-    // with its store-level row, a key left with nothing); a key without a
+    // (one, one per colour and size, a batch's with its store-level row, a
+    // key left with nothing; a second row of one colour and size is refused
+    // by the stock rows' key, and the first planned as one); a key without a
     // row, or with a balance kept after the month's start, is the rebuild's.
     void plannedStockAgreesWithTheRebuild_data()
     {
@@ -468,12 +469,19 @@ private Q_SLOTS:
                 "(3, 'I2', '2025-06-02 10:00:00', 'P1', 'A', '%1', '红', 'M', 2), "
                 "(4, 'I3', NULL, 'P1', 'A', '%1', '红', 'M', 1)")
                 .arg(ph)));
-        if (stockRows == u"variants" || stockRows == u"twice")
+        if (stockRows == u"twice") {
+            QVERIFY(!stocktest::run("INSERT INTO T_Store (IID, Ck, PID, Ys, Size, Amount) VALUES (1, 'A', 'P1', '红', "
+                                    "'M', 0), (2, 'A', 'P1', '红', 'M', 0)"));
+            rt::sqlca().rollback();
+            QVERIFY(stocktest::run("INSERT INTO T_Store (IID, Ck, PID, Ys, Size, Amount) VALUES (1, 'A', 'P1', '红', "
+                                   "'M', 0)"));
+        }
+        if (stockRows == u"variants")
             QVERIFY(stocktest::run(
                 QStringLiteral(
                     "INSERT INTO T_Store (IID, Ck, PID, Ys, Size, Amount) VALUES (1, 'A', 'P1', '红', 'M', 0), "
                     "(2, 'A', 'P1', '%1', '%2', 0)")
-                    .arg(stockRows == u"twice" ? "红" : "蓝", stockRows == u"twice" ? "M" : "L")));
+                    .arg("蓝", "L")));
         auto recount = [&] {
             return stockRows == u"none" || (f_store("A", "P1", ph) && (ph.isEmpty() || f_store("A", "P1", "")));
         };

@@ -80,6 +80,29 @@ private Q_SLOTS:
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
         QCOMPARE(stock(), after);
     }
+
+    // 整理 of a shop of 120 keys: set statements, a few round trips for
+    // them all, not some for each key (it held the shop's lock for
+    // thousands of trips).
+    void reorganiseInFewTrips()
+    {
+        QString many = QStringLiteral("INSERT INTO T_BillInDetail (RegID, BillNO, NDate, Ck, ProductID, Ph, Amount) VALUES ");
+        for (int i = 0; i < 120; ++i)
+            many += QStringLiteral("%1('1', '2026030002', '2026-03-03 00:00:00', '产品库', 'Q%2', '', %2)")
+                        .arg(i ? QStringLiteral(", ") : QString())
+                        .arg(i + 1);
+        QVERIFY(chain.owner->executeScript(many) == 0 && chain.owner->commit() == 0);
+        QVERIFY(chain.as(1));
+        QString failure;
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure)); // the connection's first use
+        const qint64 before = rt::sqlca().roundTrips();
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        const qint64 trips = rt::sqlca().roundTrips() - before;
+        QVERIFY2(trips <= 16, qPrintable(QString::number(trips)));
+        QCOMPARE(rows(*chain.owner, QStringLiteral("SELECT COUNT(*), SUM(Amount) FROM T_Store WHERE RegID = '1' AND "
+                                                   "PID LIKE 'Q%'")),
+                 QStringList{"120|7260"});
+    }
 };
 
 QTEST_MAIN(TestShopRecount)

@@ -319,9 +319,10 @@ private Q_SLOTS:
     {
         Installation db;
         QVERIFY(db.ok);
-        QString many = stockFixture() + QStringLiteral(";INSERT INTO T_Store (IID, Ck, PID, PName, Amount, InPrice) VALUES ");
+        QString many = stockFixture() + QStringLiteral(";INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Amount, InPrice) VALUES ");
+        // A batch each: one store, product and batch has one row.
         for (int i = 0; i < 60; ++i)
-            many += QStringLiteral("%1(%2, 'AB', 'Q5', '肥皂', 1, 1)").arg(i ? QStringLiteral(", ") : QString()).arg(100 + i);
+            many += QStringLiteral("%1(%2, 'AB', 'Q5', '肥皂', 'B%2', 1, 1)").arg(i ? QStringLiteral(", ") : QString()).arg(100 + i);
         QVERIFY(mdtest::run(db, many));
         gs_userid = "admin";
         auto* w = rt::open("w_store").as<w_store>();

@@ -1,0 +1,309 @@
+// A shop's save beside another writer of the same stock row on a chain's
+// server: the owner's login, outside the shop's lock (a tool, f_store run
+// alone), writes a line and moves the row relatively, its transaction open
+// while the save starts, and commits while the save waits. The stored figure is
+// then what the documents give, or the save is refused with its own text
+// where its stock test no longer holds; and a key's first row written by
+// both at once is one row.
+
+#include "business/delivery/bill_store.h"
+#include "tests/business/documents/chain_fixture.h"
+#include "tests/business/stock/stock_documents_fixture.h"
+#include "tests/support/child_process.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+
+using rt::Value;
+using stockdoctest::kFrom;
+using stockdoctest::kTo;
+using stockdoctest::rows;
+using stockdoctest::run;
+
+namespace {
+
+// The other login: its writes left open until told, then committed a
+// moment later, while the parent's save waits on them. "take": a delivery
+// line of amount and the store's row lowered by it; "receipt": a purchase
+// line and the key's first stock row.
+int otherWriter(const QString& db, const QStringList& a)
+{
+    rt::Transaction t;
+    if (t.connect(db) != 0)
+        return 10;
+    const QString mode = a.value(0), store = a.value(1), pid = a.value(2), amount = a.value(3);
+    const Value date(QDateTime::fromString(a.value(4), Qt::ISODate));
+    const Value quantity(*rt::Decimal::parse(amount));
+    bool ok = false;
+    if (mode == QLatin1String("take"))
+        ok = t.execute(QStringLiteral("INSERT INTO T_BillDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, "
+                                      "Amount, IsCancel, RegID) VALUES (900001, 'OTHER1', ?, ?, ?, ?, '', ?, 0, '1')"),
+                       {date, pid, pid, store, quantity})
+                == 0
+            && t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount - ? WHERE Ck = ? AND PID = ? AND "
+                                        "COALESCE(Ph, '') = '' AND RegID = '1'"),
+                         {quantity, store, pid})
+                == 0;
+    else
+        ok = t.execute(QStringLiteral("INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, "
+                                      "Amount, RegID) VALUES (900001, 'OTHER1', ?, ?, ?, ?, '', ?, '1')"),
+                       {date, pid, pid, store, quantity})
+                == 0
+            && t.execute(QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Amount, RegID) VALUES (900001, "
+                                        "?, ?, ?, '', ?, '1')"),
+                         {store, pid, pid, quantity})
+                == 0;
+    if (!ok)
+        return 11;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[8];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 12;
+    QThread::msleep(800);
+    return t.commit() == 0 ? 0 : 13;
+}
+
+// Read through the owner, who sees every shop: shop 1's rows.
+rt::Transaction* checks = nullptr;
+
+// What the documents give a store's product: every kind of line, each
+// with its sign, summed here from the line tables.
+QString documented(const QString& store, const QString& pid)
+{
+    const QString of = QStringLiteral(" WHERE RegID = '1' AND %1 = ? AND ProductID = ?");
+    auto sum = [&](const char* table, const char* column, const char* more = "") {
+        return QStringLiteral("COALESCE((SELECT SUM(Amount) FROM %1%2%3), 0)")
+            .arg(QLatin1String(table), of.arg(QLatin1String(column)), QLatin1String(more));
+    };
+    QList<Value> params;
+    for (int i = 0; i < 7; ++i)
+        params << store << pid;
+    return rows(*checks,
+                QStringLiteral("SELECT ") + sum("T_BillInDetail", "Ck") + " - "
+                    + sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0") + " + " + sum("T_BillDbDetail", "Drck")
+                    + " - " + sum("T_BillDbDetail", "Ck") + " + " + sum("T_BillSyDetail", "Ck") + " + "
+                    + sum("T_BillPdDetail", "Ck") + " - " + sum("T_BillWxDetail", "Ck"),
+                params)
+        .value(0);
+}
+
+QString stored(const QString& store, const QString& pid)
+{
+    return rows(*checks, "SELECT COALESCE(SUM(Amount), 0) FROM T_Store WHERE RegID = '1' AND Ck = ? AND PID = ?",
+                {store, pid})
+        .value(0);
+}
+
+// 20 of P1 in the first store, bought this month.
+const char* kShop = R"SQL(
+INSERT INTO T_Product (RegID, IID, ProductID, ProductName, Unit, InPrice, Price) VALUES
+  ('1', 1, 'P1', '钢管', '根', 8, 12.5), ('1', 3, 'P3', '角钢二号', '根', 25, 36);
+INSERT INTO T_Customer (RegID, IID, CustID, CustName) VALUES ('1', 1, 'C1', '甲');
+INSERT INTO T_BillIn (RegID, IID, BillNO, NDate, Ck) VALUES ('1', 1, '2026030001', '2026-03-02 09:00:00', '产品库');
+INSERT INTO T_BillInDetail (RegID, IID, BillNO, NDate, Ck, ProductID, ProductName, Ph, Amount) VALUES
+  ('1', 1, '2026030001', '2026-03-02 09:00:00', '产品库', 'P1', '钢管', '', 20);
+INSERT INTO T_Store (RegID, IID, Ck, PID, PName, Ph, Amount) VALUES ('1', 1, '产品库', 'P1', '钢管', '', 20);
+)SQL";
+
+struct Saved {
+    bool ok = false;
+    QString message;
+    qint64 iid = 0;
+    QString billNo, showNo;
+    std::optional<qint64> stamp;
+};
+
+enum class Kind { Note, Transfer, Loss };
+
+// A document of its kind with one line of P1 from the first store.
+Saved save(Kind kind, const QString& amount, const Saved* was)
+{
+    if (kind == Kind::Note) {
+        auto grid = deliverytest::lines({{QStringLiteral("P1"), QStringLiteral("钢管"), amount, QStringLiteral("2")}});
+        bizcore::delivery::BillHead h =
+            deliverytest::head(QStringLiteral("C1"), QStringLiteral("甲"), *rt::Decimal::parse(amount) * rt::Decimal(2));
+        h.date = rt::now().date();
+        if (was) {
+            h.isNew = false;
+            h.iid = was->iid;
+            h.billNo = was->billNo;
+            h.showNo = was->showNo;
+            h.stamp = was->stamp;
+        }
+        const bizcore::delivery::SaveResult r = bizcore::delivery::saveBill(h, *grid, {}, rt::now());
+        return {r.ok, r.message, r.iid, r.billNo, r.showNo, {}};
+    }
+    const bizcore::StockKind& k = kind == Kind::Transfer ? bizcore::StockKind::transfer() : bizcore::StockKind::loss();
+    auto grid = stockdoctest::lines({{QStringLiteral("P1"), amount}}, k.lineLayout);
+    bizcore::StockDocument d =
+        stockdoctest::transfer(*grid, kFrom, kind == Kind::Transfer ? kTo : QStringLiteral("报损"));
+    if (was) {
+        d.isNew = false;
+        d.iid = was->iid;
+        d.billNo = was->billNo;
+        d.showNo = was->showNo;
+        d.stamp = was->stamp;
+    }
+    const bizcore::StoreOutcome o = saveStockDocument(k, d);
+    return {o.ok, o.message, o.iid, o.billNo, o.showNo, {}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestStockBesideWriter : public QObject {
+    Q_OBJECT
+
+    chaintest::Chain chain;
+
+    QProcess* other(const QStringList& args)
+    {
+        return tarvo::test::startChild(this, QStringLiteral("TARVO_BESIDE"),
+                                       {QStringLiteral("writer"), chain.db->ownerParm(), args});
+    }
+    // The other login's writes open; then the save, which the commit
+    // meets while it waits.
+    template <typename Save> Saved besideOther(const QStringList& args, Save&& saveNow)
+    {
+        QProcess* p = other(args + QStringList{rt::now().toString(Qt::ISODate)});
+        if (!p->waitForReadyRead(60000) || !p->readLine().startsWith("ready")) {
+            qWarning() << p->readAllStandardError();
+            return {false, QStringLiteral("the other login did not start")};
+        }
+
+        p->write("go\n");
+        p->waitForBytesWritten(1000);
+        QElapsedTimer tm;
+        tm.start();
+        const Saved s = saveNow();
+        // It waited for the other's commit.
+        if (tm.elapsed() < 500)
+            return {false, QStringLiteral("the save did not meet the other login: %1 ms").arg(tm.elapsed())};
+        if (!p->waitForFinished(60000) || p->exitCode() != 0)
+            return {false, QStringLiteral("the other login failed: %1").arg(p->exitCode())};
+        delete p;
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(stocktest::loadBizcore());
+        rt::setFixedClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)));
+    }
+    void init()
+    {
+        QVERIFY(chain.make(kShop));
+        if (!chain.db->onServer())
+            QSKIP("a file's write lock keeps every other writer out");
+        checks = chain.owner.get();
+        QVERIFY(chain.as(1));
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("管理员");
+        gv_year = 2026;
+        gv_month = 3;
+    }
+    void cleanup()
+    {
+        rt::sqlca().disconnect();
+        checks = nullptr;
+        gv_regid = 0;
+    }
+
+    // 20 of P1 in the first store; the other login takes 19 (an edit: 17,
+    // after the stored document's 2) while the save takes 2 (an edit: 4).
+    // The note without its stock test, and the loss, store what the
+    // documents give; the note's test (option 47) and the transfer's are
+    // decided on the 1 left: refused.
+    void savedBesideARelativeWriter_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("tested"); // option 47 for a note
+        QTest::addColumn<QString>("refusal");
+        for (const bool edited : {false, true}) {
+            const QString tag = edited ? QStringLiteral(" edited") : QStringLiteral(" new");
+            QTest::newRow(qPrintable("送货单" + tag)) << Kind::Note << edited << false << QString();
+            QTest::newRow(qPrintable("送货单 option 47" + tag))
+                << Kind::Note << edited << true
+                << QStringLiteral("【钢管】当前库存为%1，不足本单销售数量！").arg(edited ? 3 : 1);
+            QTest::newRow(qPrintable("调拔单" + tag))
+                << Kind::Transfer << edited << true << QStringLiteral("【钢管】库存为%1，不够进行调拔！").arg(edited ? 3 : 1);
+            QTest::newRow(qPrintable("损溢单" + tag)) << Kind::Loss << edited << false << QString();
+        }
+    }
+    void savedBesideARelativeWriter()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, edited);
+        QFETCH(bool, tested);
+        QFETCH(QString, refusal);
+        QVERIFY(checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '47'"),
+                                {tested ? QStringLiteral("否") : QStringLiteral("是")})
+                    != -1
+                && checks->commit() == 0);
+        QCOMPARE(rows(*checks, "SELECT DISTINCT KeyData FROM T_Sys_Option WHERE IID = '47'"),
+                 QStringList{tested ? QStringLiteral("否") : QStringLiteral("是")});
+        Saved first;
+        if (edited) {
+            first = save(kind, QStringLiteral("2"), nullptr);
+            QVERIFY2(first.ok, qPrintable(first.message));
+            first.stamp = bizcore::DocumentStore::storedStamp(
+                kind == Kind::Note ? QStringLiteral("T_Bill")
+                                   : (kind == Kind::Transfer ? bizcore::StockKind::transfer().headTable
+                                                             : bizcore::StockKind::loss().headTable),
+                first.iid);
+        }
+        const QString before = stored(kFrom, QStringLiteral("P1"));
+        const Saved s = besideOther({QStringLiteral("take"), kFrom, QStringLiteral("P1"),
+                                     edited ? QStringLiteral("17") : QStringLiteral("19")},
+                                    [&] { return save(kind, edited ? QStringLiteral("4") : QStringLiteral("2"),
+                                                      edited ? &first : nullptr); });
+        if (refusal.isEmpty()) {
+            QVERIFY2(s.ok, qPrintable(s.message));
+        } else {
+            QVERIFY(!s.ok);
+            QCOMPARE(s.message, refusal);
+        }
+        QCOMPARE(stored(kFrom, QStringLiteral("P1")), documented(kFrom, QStringLiteral("P1")));
+        if (kind == Kind::Transfer)
+            QCOMPARE(stored(kTo, QStringLiteral("P1")), documented(kTo, QStringLiteral("P1")));
+        // The other's change is in: the figure is not the one read before it.
+        QVERIFY(stored(kFrom, QStringLiteral("P1")) != before);
+    }
+
+    // A product's first receipt into a store by the save while the other
+    // login writes the key's first row: one row, holding both.
+    void twoFirstReceiptsLeaveOneRow()
+    {
+        const Saved s = besideOther({QStringLiteral("receipt"), kFrom, QStringLiteral("P3"), QStringLiteral("5")}, [&] {
+            auto grid = stockdoctest::lines({{QStringLiteral("P3"), QStringLiteral("3")}},
+                                            bizcore::StockKind::loss().lineLayout);
+            bizcore::StockDocument d = stockdoctest::transfer(*grid, kFrom, QStringLiteral("报溢"));
+            const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::loss(), d);
+            return Saved{o.ok, o.message};
+        });
+        QVERIFY2(s.ok, qPrintable(s.message));
+        QCOMPARE(rows(*checks, "SELECT COUNT(*), SUM(Amount) FROM T_Store WHERE RegID = '1' AND Ck = ? AND PID = 'P3'",
+                      {kFrom}),
+                 QStringList{"1|8"});
+        QCOMPARE(documented(kFrom, QStringLiteral("P3")), QStringLiteral("8"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (const std::optional<tarvo::test::ChildCall> c = tarvo::test::childCall(QStringLiteral("TARVO_BESIDE"))) {
+        QCoreApplication app(argc, argv);
+        return otherWriter(c->db, c->args);
+    }
+    QApplication app(argc, argv);
+    TestStockBesideWriter test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_stock_beside_writer.moc"

@@ -1,0 +1,232 @@
+// Stock and partner totals judged by sums this test takes itself from the
+// document tables, not by the rule's own recount: a run of saves over
+// three months (overflows, notes of two lines of one product, at 00:00 of a
+// month's first day, dated back, dated ahead, edited and deleted, a
+// transfer with a batch, a stocktaking, a repair order's part, a product of
+// two colours and sizes), then every stock row, colour and size row, kept
+// balance and customer total against the documents, and the edge cases
+// against figures worked out by hand.
+
+#include "business/delivery/bill_store.h"
+#include "tests/business/stock/stock_documents_fixture.h"
+
+using rt::Value;
+using stockdoctest::kFrom;
+using stockdoctest::kTo;
+using stockdoctest::rows;
+using stockdoctest::run;
+
+namespace {
+
+// The lines of every kind that moves stock, each with its sign (a
+// transfer's twice, a cancelled note's none, a repair order's part out).
+const QString kMoves = QStringLiteral(
+    "SELECT Ck AS ck, ProductID AS pid, COALESCE(Ph, '') AS ph, COALESCE(Ys, '') AS ys, COALESCE(Size, '') AS sz, "
+    "NDate AS d, Amount AS a FROM T_BillInDetail "
+    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), '', NDate, -Amount FROM T_BillDetail "
+    "WHERE COALESCE(IsCancel, 0) = 0 "
+    "UNION ALL SELECT Drck, ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), '', NDate, Amount FROM T_BillDbDetail "
+    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), '', NDate, -Amount FROM T_BillDbDetail "
+    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), '', '', NDate, Amount FROM T_BillSyDetail "
+    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), '', NDate, Amount FROM T_BillPdDetail "
+    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), '', '', NDate, -Amount FROM T_BillWxDetail");
+
+// Stock rows that disagree with the documents: a batch's row holds its
+// batch's lines, a store-level row (batch "") every batch's; a key's one
+// row all of them, its rows of several colours and sizes each its own
+// colour's and size's lines and the lowest what the key's total leaves. A
+// key the documents leave with something has a row, unless it is the
+// store-level key of batches only.
+QStringList stockWrong()
+{
+    const QString key = QStringLiteral(
+        "m.ck = s.Ck AND m.pid = s.PID AND (COALESCE(s.Ph, '') = '' OR m.ph = COALESCE(s.Ph, ''))");
+    const QString sql =
+        QStringLiteral("WITH m AS (") + kMoves
+        + QStringLiteral("), s AS (SELECT IID, Ck, PID, COALESCE(Ph, '') AS Ph, COALESCE(Ys, '') AS ys, "
+                         "COALESCE(Size, '') AS sz, Amount, (SELECT COUNT(*) FROM T_Store o WHERE o.Ck = T_Store.Ck AND "
+                         "o.PID = T_Store.PID AND COALESCE(o.Ph, '') = COALESCE(T_Store.Ph, '')) AS n, (SELECT "
+                         "MIN(o.IID) FROM T_Store o WHERE o.Ck = T_Store.Ck AND o.PID = T_Store.PID AND COALESCE(o.Ph, "
+                         "'') = COALESCE(T_Store.Ph, '')) AS lowest FROM T_Store) "
+                         "SELECT s.Ck, s.PID, s.Ph, s.ys, s.sz, s.Amount, CASE WHEN s.n = 1 THEN (SELECT "
+                         "COALESCE(SUM(m.a), 0) FROM m WHERE ")
+        + key
+        + QStringLiteral(") WHEN s.IID <> s.lowest THEN (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE ") + key
+        + QStringLiteral(" AND m.ys = s.ys AND m.sz = s.sz) ELSE (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE ") + key
+        + QStringLiteral(") - (SELECT COALESCE(SUM(m.a), 0) FROM m JOIN s o ON o.Ck = s.Ck AND o.PID = s.PID AND o.Ph = "
+                         "s.Ph AND o.IID <> s.lowest AND m.ys = o.ys AND m.sz = o.sz WHERE ")
+        + key
+        + QStringLiteral(") END FROM s UNION ALL SELECT m.ck, m.pid, m.ph, '', '', NULL, SUM(m.a) FROM m WHERE NOT "
+                         "EXISTS (SELECT 1 FROM T_Store s WHERE s.Ck = m.ck AND s.PID = m.pid AND COALESCE(s.Ph, '') = "
+                         "m.ph) GROUP BY m.ck, m.pid, m.ph HAVING SUM(m.a) <> 0");
+    QStringList wrong;
+    for (const QString& r : rows(sql)) {
+        const QStringList f = r.split(u'|');
+        if (f.value(5) == u"~" || f.value(5).toDouble() != f.value(6).toDouble())
+            wrong << r;
+    }
+    return wrong;
+}
+
+// Kept balances that are not the sum of their key's lines dated before
+// them (undated lines stand before every month; a store-level key counts
+// every batch).
+QStringList keptWrong()
+{
+    const QString sql = QStringLiteral("WITH m AS (") + kMoves
+        + QStringLiteral(") SELECT k.Ck, k.PID, k.Ph, k.KeptDate, k.Amount, (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE "
+                         "m.ck = k.Ck AND m.pid = k.PID AND (k.Ph = '' OR m.ph = k.Ph) AND (m.d IS NULL OR m.d < "
+                         "k.KeptDate)) FROM T_StoreKept k");
+    QStringList wrong;
+    for (const QString& r : rows(sql)) {
+        const QStringList f = r.split(u'|');
+        if (f.value(4).toDouble() != f.value(5).toDouble())
+            wrong << r;
+    }
+    return wrong;
+}
+
+// Customers whose totals are not their notes' (count, receivable, paid).
+QStringList customersWrong()
+{
+    return rows("SELECT c.CustID, c.SellNum, c.SellMoney, c.PayMoney, c.AccMoney FROM T_Customer c WHERE "
+                "COALESCE(c.SellNum, 0) <> (SELECT COUNT(*) FROM T_Bill b WHERE b.CustID = c.CustID AND "
+                "COALESCE(b.IsCancel, 0) = 0) OR COALESCE(c.SellMoney, 0) <> (SELECT COALESCE(SUM(b.YsMoney), 0) FROM "
+                "T_Bill b WHERE b.CustID = c.CustID AND COALESCE(b.IsCancel, 0) = 0) OR COALESCE(c.PayMoney, 0) <> "
+                "(SELECT COALESCE(SUM(b.PayMoney), 0) FROM T_Bill b WHERE b.CustID = c.CustID AND COALESCE(b.IsCancel, "
+                "0) = 0) + (SELECT COALESCE(SUM(p.PayMoney), 0) FROM T_BillOutPay p WHERE p.CustID = c.CustID) OR "
+                "COALESCE(c.AccMoney, 0) <> COALESCE(c.SellMoney, 0) - COALESCE(c.PayMoney, 0)");
+}
+
+struct Note {
+    qint64 iid = 0;
+    QString billNo, showNo;
+};
+
+// A note of C1 dated `date` at the clock's time of day; `lines` as
+// (product, quantity, colour); over `stored` when given.
+Note saveNote(const QDate& date, const QList<QStringList>& lines, const Note* stored = nullptr)
+{
+    QList<deliverytest::Line> ls;
+    for (const QStringList& l : lines)
+        ls.append({l.at(0), l.at(0), l.at(1), QStringLiteral("2")});
+    auto grid = deliverytest::lines(ls);
+    rt::Decimal money;
+    for (int r = 1; r <= lines.size(); ++r) {
+        if (!lines.at(r - 1).value(2).isEmpty())
+            grid->setItem(r, QStringLiteral("ys"), lines.at(r - 1).value(2));
+        money += grid->getItem(r, QStringLiteral("billmoney")).toDecimal();
+    }
+    bizcore::delivery::BillHead h = deliverytest::head(QStringLiteral("C1"), QStringLiteral("甲"), money);
+    h.date = date;
+    if (stored) {
+        h.isNew = false;
+        h.iid = stored->iid;
+        h.billNo = stored->billNo;
+        h.showNo = stored->showNo;
+    }
+    const bizcore::delivery::SaveResult r = bizcore::delivery::saveBill(h, *grid, {}, rt::now());
+    if (!r.ok)
+        qWarning().noquote() << "note:" << r.message;
+    return r.ok ? Note{r.iid, r.billNo, r.showNo} : Note{};
+}
+
+bool saveStock(const bizcore::StockKind& kind, const QString& second, const QList<stockdoctest::Line>& lines)
+{
+    auto grid = stockdoctest::lines(lines, kind.lineLayout);
+    bizcore::StockDocument d = stockdoctest::transfer(*grid, kFrom, second);
+    const bizcore::StoreOutcome o = saveStockDocument(kind, d);
+    if (!o.ok)
+        qWarning().noquote() << kind.name << o.message;
+    return o.ok;
+}
+
+} // namespace
+
+class TestStockOracle : public QObject {
+    Q_OBJECT
+    stockdoctest::Fixture m_fx;
+
+    // The clock moved: the fixture's own clock ends first, as it would end the new one.
+    void at(const QDateTime& moment)
+    {
+        m_fx.clock.reset();
+        m_fx.clock = std::make_unique<rt::FixedClock>(moment);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(stocktest::loadBizcore()); }
+    void init() { QVERIFY(m_fx.setUp()); }
+    void cleanup() { m_fx.tearDown(); }
+
+    void everyFigureIsTheDocuments()
+    {
+        using L = stockdoctest::Line;
+        const auto& loss = bizcore::StockKind::loss();
+        // P4 in two colours and sizes, bought without a document's save.
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (4, 'P4', '衬衫');"
+                    "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Ys, Size, Amount) "
+                    "VALUES (1, 'IN1', '2017-10-02 09:00:00', 'P4', '衬衫', '产品库', '', '红', 'M', 10), (2, 'IN1', "
+                    "'2017-10-02 09:00:00', 'P4', '衬衫', '产品库', '', '蓝', 'L', 5);"
+                    "INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Ys, Size, Amount) VALUES (1, '产品库', 'P4', '衬衫', "
+                    "'', '红', 'M', 0), (2, '产品库', 'P4', '衬衫', '', '蓝', 'L', 0)"));
+        at(QDateTime(QDate(2017, 10, 5), QTime(10, 0)));
+        QVERIFY(f_store(kFrom, QStringLiteral("P4"), QString()) && rt::sqlca().commit() == 0);
+        QVERIFY(saveStock(loss, QStringLiteral("报溢"), {L{QStringLiteral("P1"), QStringLiteral("50")}}));
+        at(QDateTime(QDate(2017, 10, 10), QTime(10, 0)));
+        const Note n1 = saveNote(QDate(2017, 10, 10), {{"P1", "5"}, {"P2", "3"}});
+        QVERIFY(n1.iid > 0);
+        // At 00:00 of November's first day: after October's balance.
+        at(QDateTime(QDate(2017, 11, 1), QTime(0, 0)));
+        const Note n2 = saveNote(QDate(2017, 11, 1), {{"P1", "2"}, {"P1", "3"}});
+        QVERIFY(n2.iid > 0);
+        at(QDateTime(QDate(2017, 11, 15), QTime(10, 0)));
+        QVERIFY(saveStock(loss, QStringLiteral("报溢"), {L{QStringLiteral("P3"), QStringLiteral("4"), QStringLiteral("B1")}}));
+        QVERIFY(saveStock(bizcore::StockKind::transfer(), kTo,
+                          {L{QStringLiteral("P1"), QStringLiteral("10")},
+                           L{QStringLiteral("P3"), QStringLiteral("2"), QStringLiteral("B1")}}));
+        at(QDateTime(QDate(2017, 12, 8), QTime(10, 0)));
+        QVERIFY(saveNote(QDate(2017, 11, 20), {{"P1", "1"}}).iid > 0); // dated back
+        QVERIFY(saveNote(QDate(2017, 12, 30), {{"P1", "4"}}).iid > 0); // dated ahead
+        QVERIFY(saveNote(QDate(2017, 12, 8), {{"P4", "2", "红"}}).iid > 0); // a colour without a size
+        QVERIFY(saveNote(QDate(2017, 11, 1), {{"P1", "2"}}, &n2).iid > 0); // edited
+        QVERIFY(bizcore::delivery::deleteBill(n1.iid).ok);                 // P2 back at 0
+        QVERIFY(saveStock(bizcore::StockKind::stocktaking(), QString(),
+                          {L{QStringLiteral("P3"), QStringLiteral("-1"), QStringLiteral("B1"), QStringLiteral("2"),
+                             QStringLiteral("2")}}));
+        // A repair order's part, recounted alone.
+        QVERIFY(run("INSERT INTO T_BillWxDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Amount) VALUES "
+                    "(1, 'WX1', '2017-12-05 09:00:00', 'P1', '钢管', '产品库', '', 3)"));
+        QVERIFY(f_store(kFrom, QStringLiteral("P1"), QString()) && rt::sqlca().commit() == 0);
+
+        QCOMPARE(stockWrong(), QStringList());
+        QCOMPARE(keptWrong(), QStringList());
+        QCOMPARE(customersWrong(), QStringList());
+        QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
+        // By hand: P1 50 - 2 - 10 - 1 - 4 - 3; P3 B1 4 - 2 - 1, no
+        // store-level row of it; P2 at 0; P4 15 - 2, the blue large its own
+        // 5, the lowest row (red M) the rest.
+        QStringList stock = rows("SELECT Ck, PID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, ''), Amount "
+                                 "FROM T_Store WHERE Amount <> 0");
+        stock.sort();
+        QStringList byHand{"产品库|P1||||30", "产品库|P3|B1|||1", "产品库|P4||红|M|8", "产品库|P4||蓝|L|5",
+                           "二号库|P1||||10", "二号库|P3|B1|||2"};
+        byHand.sort();
+        QCOMPARE(stock, byHand);
+        // P1's kept balances, those that stand (the rebuild keeps the rows
+        // it wrote on its way): November's start before the note at its
+        // 00:00, December's after the edit and the note dated back.
+        const QHash<QString, QString> byHandKept{{QStringLiteral("2017-10-01"), QStringLiteral("0")},
+                                                 {QStringLiteral("2017-11-01"), QStringLiteral("50")},
+                                                 {QStringLiteral("2017-12-01"), QStringLiteral("37")}};
+        const QStringList kept = rows("SELECT KeptDate, Amount FROM T_StoreKept WHERE Ck = ? AND PID = 'P1' AND Ph = ''",
+                                      {kFrom});
+        QVERIFY(!kept.isEmpty());
+        for (const QString& k : kept)
+            QCOMPARE(k.section(u'|', 1), byHandKept.value(k.left(10), QStringLiteral("no such month")));
+        QCOMPARE(rows("SELECT SellNum, SellMoney FROM T_Customer WHERE CustID = 'C1'"), QStringList{"4|18"});
+    }
+};
+
+QTEST_MAIN(TestStockOracle)
+#include "test_stock_oracle.moc"
