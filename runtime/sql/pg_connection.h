@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -66,6 +68,7 @@ namespace rt::sqlengine::pg {
     X(PQsendQueryParams)                                                                                               \
     X(PQsendQueryPrepared)                                                                                             \
     X(PQsetNoticeProcessor)                                                                                            \
+    X(PQsetSingleRowMode)                                                                                              \
     X(PQsetnonblocking)                                                                                                \
     X(PQsocket)                                                                                                        \
     X(PQstatus)                                                                                                        \
@@ -143,7 +146,12 @@ struct Item {
     // What its failure says when the server refused it by dividing by zero
     // (a guard that changed other than the rows it must); "" for its own text.
     QString refused;
+    // Its rows one at a time as its reader takes them (Connection::stream):
+    // as the trip's last item, its answer is its first row.
+    bool rows = false;
 };
+
+struct Stream;
 
 // Shared by the engine and its statements: a statement outliving its
 // connection finds it gone.
@@ -194,6 +202,11 @@ struct Connection {
     // would hang the waits on both and take them down each time).
     int events = -1;
     int watched = -1;
+    // A read whose rows are still coming, one at a time (libpq's single-row
+    // mode), its trip's pipeline not ended: a year's list is never held
+    // whole beside the rows its reader makes of it. Another round trip
+    // first reads the rest into the stream (readStreamAhead).
+    std::shared_ptr<Stream> stream;
 
     Connection() = default;
     Connection(const Connection&) = delete;
@@ -254,7 +267,9 @@ struct Connection {
     bool send(std::vector<Item>& items);
 
     // The answers to the first `sent` items and their syncs.
-    void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent);
+    // A stream opened by the last of them (rows) leaves the rest of its
+    // answer on the connection.
+    void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent, bool rows = false);
 
     // Waits until libpq has the next result whole. False when the deadline
     // passed first: the connection is given up. A broken connection is
@@ -284,6 +299,26 @@ struct Connection {
     ErrorInfo errorOf(const PGresult* r);
 
     void drop(const ErrorInfo& why);
+
+    // The stream's next row: one read ahead, else the server's. Null at its
+    // end (the connection free again) or its failure (s.failure).
+    Result nextRow(Stream& s);
+    // The open stream's rows, all read into it: the connection is needed.
+    void readStreamAhead();
+    // The stream's rows dropped, the rest of them read off the connection.
+    void dropStream(Stream& s);
+
+private:
+    Result pullRow();
+    void endStream();
+};
+
+struct Stream {
+    // Rows read ahead of its reader, when another trip needed the connection.
+    std::deque<Result> ahead;
+    std::optional<ErrorInfo> failure;
+    // The interface's wait, told once for the whole read.
+    std::unique_ptr<Connection::LongWait> wait;
 };
 
 } // namespace rt::sqlengine::pg
