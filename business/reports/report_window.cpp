@@ -202,9 +202,12 @@ void ReportWindow::resize(int, int, int)
         return;
     const int w = widthUnits();
     // The rule and the report follow the window's size; the report ends a
-    // margin above the client's foot, leaving no empty strip under it.
+    // margin above the client's foot, leaving no empty strip under it, from
+    // where it stands (a statement's grid stands lower, under a second row
+    // of boxes: its last lines and its 合计 stayed under the window's edge).
     rt::setGeometryUnits(ln_1, -18, 196, std::max(0, w + 18), 8);
-    rt::resizeUnits(dw_rpt, std::max(0, w - 120), std::max(0, clientHeightUnits() - 348 - 16));
+    rt::resizeUnits(dw_rpt, std::max(0, w - 120),
+                    std::max(0, clientHeightUnits() - rt::geometryUnits(dw_rpt).y() - 16));
 }
 
 QList<rt::Value> ReportWindow::arguments() const
