@@ -240,7 +240,7 @@ bool Connection::send(std::vector<Item>& items)
         if (sent > 0 && !synced[sent - 1] && q.PQpipelineSync(conn) == 1)
             synced[sent - 1] = 1;
         if (sent > 0)
-            read(results, synced, sent, sent == n && items[n - 1].rows);
+            read(results, synced, sent, sent == n ? items[n - 1].rows : nullptr);
         if (conn && q.PQstatus(conn) != CONNECTION_BAD && !stream)
             q.PQexitPipelineMode(conn);
     }
@@ -283,7 +283,8 @@ bool Connection::send(std::vector<Item>& items)
     return !first;
 }
 
-void Connection::read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent, bool rows)
+void Connection::read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent,
+                      const std::shared_ptr<Stream>& rows)
 {
     const LibPq& q = pq();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
@@ -317,7 +318,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
             if (streamed && !keep && q.PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
                 // Its first row; the rest as its reader asks.
                 results[i] = Result(r);
-                stream = std::make_shared<Stream>();
+                stream = rows;
                 return;
             }
             if (keep && q.PQresultStatus(keep) == PGRES_FATAL_ERROR) {

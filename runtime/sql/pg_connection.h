@@ -124,6 +124,8 @@ struct Result {
             pq().PQclear(r);
     }
 };
+struct Stream;
+
 // One statement of a round trip: what it sends and what it makes of its
 // answer.
 struct Item {
@@ -146,12 +148,13 @@ struct Item {
     // What its failure says when the server refused it by dividing by zero
     // (a guard that changed other than the rows it must); "" for its own text.
     QString refused;
-    // Its rows one at a time as its reader takes them (Connection::stream):
-    // as the trip's last item, its answer is its first row.
-    bool rows = false;
+    // Its rows one at a time as its reader takes them, into this stream
+    // (Connection::stream): as the trip's last item, its answer is its
+    // first row. The statement holds it from the start: the interface, told
+    // that the trip's wait ended, may run another trip before the answer is
+    // taken, which reads the rest into it.
+    std::shared_ptr<Stream> rows;
 };
-
-struct Stream;
 
 // Shared by the engine and its statements: a statement outliving its
 // connection finds it gone.
@@ -269,7 +272,8 @@ struct Connection {
     // The answers to the first `sent` items and their syncs.
     // A stream opened by the last of them (rows) leaves the rest of its
     // answer on the connection.
-    void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent, bool rows = false);
+    void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent,
+              const std::shared_ptr<Stream>& rows = nullptr);
 
     // Waits until libpq has the next result whole. False when the deadline
     // passed first: the connection is given up. A broken connection is

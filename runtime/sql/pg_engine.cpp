@@ -387,7 +387,10 @@ public:
         x.unit = queue;
         x.write = queue;
         x.refused = refused;
-        x.rows = m_streamed && !queue && m_after.isEmpty();
+        if (m_streamed && !queue && m_after.isEmpty()) {
+            m_opening = std::make_shared<Stream>();
+            x.rows = m_opening;
+        }
         if (!queue) {
             x.send = [this](PGconn* c) { return sendBound(c); };
             x.take = [this](Result&& r, const ErrorInfo* e) { took(std::move(r), e); };
@@ -668,7 +671,8 @@ private:
         const ExecStatusType status = pq().PQresultStatus(r.r);
         // Its first row of a stream: the rest come with its steps.
         if (status == PGRES_SINGLE_TUPLE)
-            m_stream = m_c->stream;
+            m_stream = std::move(m_opening);
+        m_opening.reset();
         if ((status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE) && pq().PQnfields(r.r) > 0) {
             // The columns come with the answer.
             if (m_types.isEmpty()) {
@@ -722,6 +726,7 @@ private:
     QByteArray m_text;
     bool m_streamed = false;
     std::shared_ptr<Stream> m_stream;
+    std::shared_ptr<Stream> m_opening; // its run's, until its answer
     int m_params = 0;
     int m_nowParam = 0;
     bool m_dml = true;

@@ -662,6 +662,35 @@ column(name=g band=detail id=1 x="0" y="0" height="80" width="400")
         QCOMPARE(ds.getItem(3000, QStringLiteral("g")).toLong(), 3000);
     }
 
+    // The interface, told that a wait ended, may run a statement of its own
+    // before the cursor that waited has taken its first row (a repaint that
+    // reads): the cursor still gives every row.
+    void statementWhileTheCursorsWaitEnds()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file database has no waits to tell of");
+        static Transaction* other = nullptr;
+        static int ran = 0;
+        other = &m_t;
+        ran = 0;
+        rt::setServerWaitSignal([](bool waiting, int) {
+            if (!waiting && ran++ == 0) {
+                QList<Value> row;
+                other->selectInto(QStringLiteral("SELECT count(*) FROM T_Thing"), {}, row);
+            }
+            return -1;
+        });
+        rt::Cursor c = m_t.query("SELECT g FROM generate_series(1, 2000) g ORDER BY g");
+        rt::setServerWaitSignal(nullptr);
+        QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
+        QVERIFY(ran >= 1);
+        qint64 seen = 0;
+        while (c.next())
+            QCOMPARE(c.value(1).toLong(), ++seen);
+        QCOMPARE(seen, 2000);
+        QCOMPARE(m_t.sqlCode(), 100);
+    }
+
     // A server source that cannot be reached fails the connect with the
     // server's reason, never the password.
     void unreachableServerSources_data()
