@@ -522,19 +522,24 @@ bool streamFailed(const PGresult* r)
 
 Result Connection::nextRow(Stream& s)
 {
-    if (!s.ahead.empty()) {
-        Result r = std::move(s.ahead.front());
-        s.ahead.pop_front();
-        return r;
+    if (s.ahead.empty() && stream.get() == &s) {
+        Result r = pullRow(s);
+        // Else the interface, told of the wait, may have read the rest into it.
+        if (r.r || s.ahead.empty())
+            return r;
     }
-    return stream.get() == &s ? pullRow() : Result();
+    if (s.ahead.empty())
+        return {};
+    Result r = std::move(s.ahead.front());
+    s.ahead.pop_front();
+    return r;
 }
 
 void Connection::readStreamAhead()
 {
     while (stream) {
         const std::shared_ptr<Stream> s = stream;
-        Result r = pullRow();
+        Result r = pullRow(*s);
         if (!r.r)
             break;
         s->ahead.push_back(std::move(r));
@@ -543,24 +548,27 @@ void Connection::readStreamAhead()
 
 void Connection::dropStream(Stream& s)
 {
+    while (stream.get() == &s && pullRow(s).r) {}
     s.ahead.clear();
-    while (stream.get() == &s && pullRow().r) {}
 }
 
 // The open stream's next row off the connection, each answer within the
 // deadline as a trip's are; at its end (or failure) the rest of its answer
 // and its sync are read and the pipeline ended.
-Result Connection::pullRow()
+Result Connection::pullRow(Stream& s)
 {
     const LibPq& q = pq();
-    Stream& s = *stream;
     if (conn && q.PQisBusy(conn)) {
+        // The interface told of the wait may read on the connection (which
+        // reads this stream's rest into it): this pull then has nothing more.
         if (!s.wait)
             s.wait = std::make_unique<LongWait>();
+        if (stream.get() != &s)
+            return {};
         const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
         bool timed = deadline > 0 && armFor(deadline);
         // Past the deadline the connection is given up (drop ends the stream).
-        if (!settle(deadline, timed, *s.wait))
+        if (!settle(deadline, timed, *s.wait) || stream.get() != &s)
             return {};
     }
     if (!conn) {
@@ -584,12 +592,14 @@ void Connection::endStream()
 {
     const LibPq& q = pq();
     const std::shared_ptr<Stream> s = std::move(stream);
-    // The answer's end (a null result), then its sync.
+    // The answer's end (a null result), then its sync, which follow its last
+    // row at once: no wait the interface is told of, which could run a
+    // statement before the sync is read.
+    LongWait quiet(nullptr);
     for (int nulls = 0; conn && nulls < 2;) {
         const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
         bool timed = deadline > 0 && armFor(deadline);
-        LongWait slow;
-        if (!settle(deadline, timed, slow))
+        if (!settle(deadline, timed, quiet))
             break;
         PGresult* r = q.PQgetResult(conn);
         if (!r) {

@@ -224,6 +224,8 @@ struct Connection {
         qint64 next = tell ? due(tell(true, 0)) : 0;
 
         LongWait() = default;
+        // One the interface is not told of (tell null).
+        explicit LongWait(ServerWaitSignal signal) : tell(signal), start(tell ? steadyNs() : 0), next(0) {}
         LongWait(const LongWait&) = delete;
         LongWait& operator=(const LongWait&) = delete;
         ~LongWait()
@@ -313,7 +315,7 @@ struct Connection {
     void dropStream(Stream& s);
 
 private:
-    Result pullRow();
+    Result pullRow(Stream& s);
     void endStream();
 };
 

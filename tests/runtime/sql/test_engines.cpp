@@ -689,6 +689,27 @@ column(name=g band=detail id=1 x="0" y="0" height="80" width="400")
             QCOMPARE(c.value(1).toLong(), ++seen);
         QCOMPARE(seen, 2000);
         QCOMPARE(m_t.sqlCode(), 100);
+        // The same when the server pauses in the middle of the rows and the
+        // interface reads as that wait begins.
+        ran = 0;
+        rt::setServerWaitSignal([](bool waiting, int) {
+            if (waiting && ++ran == 2) {
+                QList<Value> row;
+                other->selectInto(QStringLiteral("SELECT count(*) FROM T_Thing"), {}, row);
+            }
+            return -1;
+        });
+        rt::Cursor paused = m_t.query("SELECT g, CASE WHEN g = 1500 THEN pg_sleep(0.3) END AS s "
+                                      "FROM generate_series(1, 3000) g");
+        QVERIFY2(paused.isValid(), qPrintable(m_t.sqlErrText()));
+        seen = 0;
+        while (paused.next())
+            QCOMPARE(paused.value(1).toLong(), ++seen);
+        rt::setServerWaitSignal(nullptr);
+        QVERIFY(ran >= 2);
+        QCOMPARE(seen, 3000);
+        QCOMPARE(m_t.sqlCode(), 100);
+        QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 1);
     }
 
     // A server source that cannot be reached fails the connect with the
