@@ -67,6 +67,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -447,7 +448,7 @@ void printPlan(const char* what, const QString& sql, const QList<rt::Value>& par
 // *goals; 客户对账单 first, alone: its peak memory over what the process
 // held before it opened, against its rows' own size, and its retrieve
 // against the same read by bare libpq. False when one failed.
-bool measureLists(QStringList* goals, bool* met)
+bool measureLists(const QHash<QString, qint64>& expected, QStringList* goals, bool* met)
 {
     bool ok = true;
     for (const auto& [name, goal] : kLists) {
@@ -553,6 +554,12 @@ bool measureLists(QStringList* goals, bool* met)
             *met = false;
             *goals << goal + QStringLiteral("=0");
             continue;
+        }
+        // A list of the chain's notes or payments holds each of them once.
+        if (expected.contains(name)) {
+            const bool right = rows == expected.value(name);
+            note += QStringLiteral(" (the chain's: %1)%2").arg(expected.value(name)).arg(right ? "" : " WRONG");
+            ok = ok && right;
         }
         const double m = median(ms);
         *met = *met && m <= kReportGoalMs;
@@ -761,7 +768,25 @@ int measure(const rt::DataSource& s)
     std::printf("the office's lists for 2026-01-01 to 2026-12-31 over 全部门店, ms (median of 5 after one)\n");
     QStringList listGoals;
     bool listsMet = true;
-    if (!measureLists(&listGoals, &listsMet))
+    // The year's notes and sale payments of every shop, as the superuser
+    // counts them: 发货清单 and the payment list show each once.
+    QHash<QString, qint64> expected;
+    {
+        QList<rt::Value> counts;
+        admin.connect(benchchain::parm(s));
+        if (admin.selectInto(QStringLiteral("SELECT (SELECT count(*) FROM T_Bill WHERE SendDate >= '2026-01-01' AND "
+                                            "SendDate < '2027-01-01' AND COALESCE(IsCancel, 0) = 0), (SELECT "
+                                            "count(*) FROM T_BillOutPay WHERE BillDate >= '2026-01-01' AND BillDate "
+                                            "< '2027-01-01' AND PayFlag = 0)"),
+                             {}, counts)
+            == 0) {
+            expected.insert(QStringLiteral("w_rpt_fhqd"), counts.value(0).toLong());
+            expected.insert(QStringLiteral("pos::w_pos_paylist"), counts.value(1).toLong());
+        }
+        admin.commit();
+        admin.disconnect();
+    }
+    if (!measureLists(expected, &listGoals, &listsMet))
         status = 1;
     rt::sqlca().disconnect();
 
