@@ -45,11 +45,14 @@
 #include "client/globals.h"
 #include "common/shop_scope.h"
 #include "pos/service/shop_data_service.h"
+#include "pos/till/w_pos_paylist.h"
+#include "runtime/app/session.h"
 #include "runtime/app/libraries.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/pg_support.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -64,9 +67,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -75,12 +80,18 @@
 #include <optional>
 #include <vector>
 
+#include <libpq-fe.h>
+#include <malloc.h>
 #include <poll.h>
 
 namespace {
 
 constexpr double kReportGoalMs = 3000;
 constexpr double kSaleGoal = 1.2;
+// 客户对账单's peak memory against its rows' own cells and texts, and its
+// retrieve against the same rows read in batches by bare libpq.
+constexpr double kMemoryGoal = 1.2;
+constexpr double kBareGoal = 1.5;
 constexpr int kSales = 100;
 constexpr int kLoaders = 4;
 
@@ -88,8 +99,29 @@ constexpr int kLoaders = 4;
 const QStringList kReports{"w_rpt_rb",   "w_rpt_yb",   "w_rpt_jb",   "w_rpt_nb",
                            "w_rpt_sprb", "w_rpt_spyb", "w_rpt_spjb", "w_rpt_spnb"};
 
+// How long the fill's connection waits for one of its statements: a year
+// of 40 shops' lines is made by single statements of minutes, past the
+// client's own deadline (its statement time-out and a grace).
+constexpr int kFillSeconds = 3600;
+
+// The office's lists of a year that read every line or note of the chain,
+// each through its own refresh, with its goal's name.
+const std::vector<std::pair<QString, QString>> kLists{{QStringLiteral("w_rpt_dzd"), QStringLiteral("dzd_ms")},
+                                                      {QStringLiteral("w_rpt_fhqd"), QStringLiteral("fhqd_ms")},
+                                                      {QStringLiteral("pos::w_pos_paylist"), QStringLiteral("paylist_ms")},
+                                                      {QStringLiteral("w_rpt_crhzb"), QStringLiteral("crhzb_ms")}};
+
 // The formation the chain lives on with --standby; none on the single server.
 const tarvo::test::Formation* g_formation = nullptr;
+
+// The bench could not measure (a failure of the bench, not of a goal):
+// said on standard output as scripts/bench-goals reads it, and exit 2.
+int notMeasured(const QString& why)
+{
+    std::printf("not measured: %s\n", qPrintable(why.simplified()));
+    std::fflush(stdout);
+    return 2;
+}
 
 double median(std::vector<double> v)
 {
@@ -303,6 +335,241 @@ std::pair<rt::Decimal, rt::Decimal> totals(bizcore::ReportWindow* w)
     return {pieces, money};
 }
 
+// A line of /proc/self/status in kB (VmRSS, VmHWM); -1 when missing.
+qint64 statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The peak resident memory set back to what the process holds now (Linux's
+// clear_refs 5), memory freed before given back first.
+bool resetPeak()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// The rows' own cells and texts: 16 bytes a cell, 2 a text's code unit.
+qint64 ownBytes(const rt::DataStore& ds)
+{
+    qint64 n = 0;
+    const int columns = ds.columnCount();
+    for (const rt::Buffer b : {rt::Buffer::Primary, rt::Buffer::Filter}) {
+        const int rows = b == rt::Buffer::Primary ? ds.rowCount() : ds.filteredCount();
+        n += qint64(rows) * columns * 16;
+        for (int c = 1; c <= columns; ++c)
+            if (ds.columnType(c).type == rt::Type::String)
+                for (int r = 1; r <= rows; ++r)
+                    n += 2 * ds.getItemString(r, c, b).size();
+    }
+    return n;
+}
+
+// The statement read by bare libpq on the connection, its rows in batches
+// as the data window's retrieve reads them (single-row mode), each value
+// taken out; its ms, or -1. *rows: the rows read.
+double bareRead(PGconn* c, const QString& sql, const QList<rt::Value>& params, qint64* rows)
+{
+    int count = 0, now = 0;
+    const QByteArray text = rt::sqlengine::pg::adaptStatement(sql, &count, &now);
+    std::vector<QByteArray> values;
+    for (const rt::Value& v : params) {
+        if (v.type() == rt::Type::DateTime)
+            values.push_back(v.asDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8());
+        else if (v.type() == rt::Type::Date)
+            values.push_back(v.asDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8());
+        else
+            values.push_back(v.toString().toUtf8());
+    }
+    if (now > 0)
+        values.push_back(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8());
+    std::vector<const char*> at;
+    for (const QByteArray& v : values)
+        at.push_back(v.isNull() ? "" : v.constData());
+    QElapsedTimer clock;
+    clock.start();
+    if (PQsendQueryParams(c, text.constData(), int(at.size()), nullptr, at.data(), nullptr, nullptr, 0) != 1
+        || PQsetSingleRowMode(c) != 1)
+        return -1;
+    while (PQflush(c) == 1) {
+        pollfd out{PQsocket(c), POLLOUT, 0};
+        ::poll(&out, 1, 1000);
+    }
+    *rows = 0;
+    bool ok = true;
+    std::string held;
+    while (PGresult* r = PQgetResult(c)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_SINGLE_TUPLE) {
+            ++*rows;
+            for (int f = 0, n = PQnfields(r); f < n; ++f)
+                held.assign(PQgetvalue(r, 0, f), size_t(PQgetlength(r, 0, f)));
+        } else if (st != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "the bare read: %s\n", PQresultErrorMessage(r));
+            ok = false;
+        }
+        PQclear(r);
+    }
+    return ok ? double(clock.nsecsElapsed()) / 1e6 : -1;
+}
+
+// The statement's plan as the server ran it for the office's report read,
+// on the report's own connection (the standby's there).
+void printPlan(const char* what, const QString& sql, const QList<rt::Value>& params)
+{
+    QString failed;
+    rt::RowSet plan;
+    bool aside = false;
+    if (brix::readReport(brix::kEveryShop, [&](rt::Transaction& t) {
+            const bool done = t.select(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + sql, params, plan) == 0;
+            failed = done ? QString() : t.sqlErrText();
+            aside = &t != &rt::sqlca();
+            return done;
+        })) {
+        std::printf("the plan of the %s's statement, as the office ran it%s:\n", what,
+                    aside ? " (the report's connection, on the standby)" : "");
+        for (int r = 1; r <= plan.rowCount(); ++r)
+            std::printf("  %s\n", qPrintable(plan.value(r, 1).toString()));
+    } else {
+        std::printf("no plan: %s\n", qPrintable(failed));
+    }
+    std::fflush(stdout);
+}
+
+// The office's lists over 全部门店 for 2026, each refreshed through its own
+// window (warm: the median of 5 after one), their goals' figures added to
+// *goals; 客户对账单 first, alone: its peak memory over what the process
+// held before it opened, against its rows' own size, and its retrieve
+// against the same read by bare libpq. False when one failed.
+bool measureLists(const QHash<QString, qint64>& expected, QStringList* goals, bool* met)
+{
+    bool ok = true;
+    for (const auto& [name, goal] : kLists) {
+        std::vector<double> ms;
+        int rows = 0;
+        QString note;
+        const bool paylist = name == QLatin1String("pos::w_pos_paylist");
+        if (paylist) {
+            // A response window: its refreshes run inside its own loop.
+            QTimer::singleShot(0, qApp, [&, n = name] {
+                auto* w = qobject_cast<pos::w_pos_paylist*>(rt::Session::instance().findOpenWindow(n));
+                if (!w)
+                    return;
+                w->dp_start->setValue(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+                w->dp_end->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+                for (int i = 0; i < 6; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    w->ue_refresh();
+                    if (i > 0)
+                        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+                }
+                rows = w->dw_main->rowCount();
+                rt::close(w);
+            });
+            rt::open(name);
+        } else {
+            const bool statement = name == QLatin1String("w_rpt_dzd");
+            const bool peaked = statement && resetPeak();
+            const qint64 before = statusKb("VmRSS:");
+            bizcore::ReportWindow* w = openReport(name);
+            const double first = w ? refresh(w) : -1;
+            const qint64 peak = statusKb("VmHWM:");
+            for (int i = 0; first >= 0 && i < 5; ++i) {
+                const double one = refresh(w);
+                if (one < 0)
+                    break;
+                ms.push_back(one);
+            }
+            rows = w && !ms.empty() ? w->dw_rpt->rowCount() : 0;
+            note = QStringLiteral(", first %1").arg(first, 0, 'f', 1);
+            if (statement && rows > 0) {
+                rt::DataStore& ds = w->dw_rpt->dataStore();
+                QString sql;
+                QList<rt::Value> params;
+                const bool built = ds.retrieveQuery(w->arguments(), &sql, &params);
+                // The memory of the first refresh, before any other
+                // refresh held the old rows beside the new.
+                const qint64 own = ownBytes(ds);
+                const double memX = peaked && own > 0 ? double(peak - before) * 1024.0 / double(own) : 0;
+                note += QStringLiteral("; %1 lines (%2 shown), their cells and texts %3 MB, the peak %4 MB over "
+                                       "the %5 MB before it opened (x%6)")
+                            .arg(rows + ds.filteredCount())
+                            .arg(rows)
+                            .arg(double(own) / 1048576.0, 0, 'f', 1)
+                            .arg(double(peak - before) / 1024.0, 0, 'f', 1)
+                            .arg(double(before) / 1024.0, 0, 'f', 1)
+                            .arg(memX, 0, 'f', 2);
+                // The retrieve alone, its old rows gone first, against the
+                // bare read on the same connection, in turns.
+                std::vector<double> through, bare;
+                qint64 bareRows = 0;
+                for (int i = 0; built && i < 3; ++i) {
+                    w->dw_rpt->reset();
+                    QElapsedTimer t;
+                    t.start();
+                    if (brix::retrieveReport(*w->dw_rpt, brix::kEveryShop, w->arguments()) < 0)
+                        break;
+                    through.push_back(double(t.nsecsElapsed()) / 1e6);
+                    w->dw_rpt->reset();
+                    double one = -1;
+                    brix::readReport(brix::kEveryShop, [&](rt::Transaction& tr) {
+                        auto* c = static_cast<PGconn*>(tr.nativeHandle());
+                        one = c ? bareRead(c, sql, params, &bareRows) : -1;
+                        return one >= 0;
+                    });
+                    if (one < 0)
+                        break;
+                    bare.push_back(one);
+                }
+                const double bareX = bare.size() == 3 && through.size() == 3 ? median(through) / median(bare) : 0;
+                note += QStringLiteral("; its retrieve %1 ms, bare libpq's %2 ms of %3 rows (x%4)")
+                            .arg(median(through), 0, 'f', 1)
+                            .arg(median(bare), 0, 'f', 1)
+                            .arg(bareRows)
+                            .arg(bareX, 0, 'f', 2);
+                *goals << QStringLiteral("dzd_mem_x=%1").arg(memX, 0, 'f', 2)
+                       << QStringLiteral("dzd_bare_x=%1").arg(bareX, 0, 'f', 2);
+                *met = *met && memX > 0 && memX <= kMemoryGoal && bareX > 0 && bareX <= kBareGoal;
+                if (!peaked) {
+                    std::fprintf(stderr, "the peak memory cannot be set back here\n");
+                    ok = false;
+                }
+                if (built)
+                    printPlan("客户对账单", sql, params);
+            }
+            if (w)
+                rt::close(w);
+        }
+        if (ms.size() != 5 || rows <= 0) {
+            std::fprintf(stderr, "%s: no rows\n", qPrintable(name));
+            ok = false;
+            *met = false;
+            *goals << goal + QStringLiteral("=0");
+            continue;
+        }
+        // A list of the chain's notes or payments holds each of them once.
+        if (expected.contains(name)) {
+            const bool right = rows == expected.value(name);
+            note += QStringLiteral(" (the chain's: %1)%2").arg(expected.value(name)).arg(right ? "" : " WRONG");
+            ok = ok && right;
+        }
+        const double m = median(ms);
+        *met = *met && m <= kReportGoalMs;
+        *goals << goal + QStringLiteral("=%1").arg(m, 0, 'f', 1);
+        std::printf("list %-18s %9.1f ms, %d rows%s\n", qPrintable(name), m, rows, qPrintable(note));
+        std::fflush(stdout);
+    }
+    return ok;
+}
+
 int measure(const rt::DataSource& s);
 
 // Seconds until the standby has replayed what the primary had written when
@@ -353,17 +620,18 @@ int run(int shops, int sales)
     clock.start();
     QString why;
     if (!benchchain::makeDemoChain(s, shops, &why)) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
         benchchain::dropChain(s);
-        return 2;
+        return notMeasured(QStringLiteral("the chain: ") + why);
     }
     const double madeSeconds = double(clock.elapsed()) / 1000.0;
     rt::Transaction admin;
-    if (admin.connect(benchchain::parm(s)) != 0 || admin.executeScript(fillScript(shops, sales)) != 0
+    rt::DataSource filling = s;
+    filling.statementTimeout = kFillSeconds;
+    if (admin.connect(benchchain::parm(filling)) != 0 || admin.executeScript(fillScript(shops, sales)) != 0
         || admin.commit() != 0) {
-        std::fprintf(stderr, "the fill: %s\n", qPrintable(admin.sqlErrText()));
+        const QString why = QStringLiteral("the fill: ") + admin.sqlErrText();
         benchchain::dropChain(s);
-        return 2;
+        return notMeasured(why);
     }
     // Vacuumed and counted as the server's own runs leave a table: the
     // shops' columns keep no value statistics all the same.
@@ -375,9 +643,9 @@ int run(int shops, int sales)
         QString buffers;
         const double seconds = replayed(admin, database, &buffers);
         if (seconds < 0) {
-            std::fprintf(stderr, "the standby did not replay the fill: %s\n", qPrintable(g_formation->states()));
+            const QString states = g_formation->states();
             benchchain::dropChain(s);
-            return 2;
+            return notMeasured(QStringLiteral("the standby did not replay the fill: ") + states);
         }
         std::printf("the standby (shared_buffers %s) had replayed the fill %.1f s after its checkpoint\n",
                     qPrintable(buffers), seconds);
@@ -426,10 +694,8 @@ int measure(const rt::DataSource& s)
     int status = 0;
     // The office's sign-in: its own login, no shop key.
     gv_regid = 0;
-    if (rt::sqlca().connect(benchchain::parm(benchchain::asOffice(s))) != 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(rt::sqlca().sqlErrText()));
-        return 2;
-    }
+    if (rt::sqlca().connect(benchchain::parm(benchchain::asOffice(s))) != 0)
+        return notMeasured(QStringLiteral("the office's sign-in: ") + rt::sqlca().sqlErrText());
     std::printf("the office's reports for 2026-01-01 to 2026-12-31 over 全部门店, ms (median of 5 after one)\n");
     std::vector<std::pair<double, QString>> slowest;
     double rbMs = 0;
@@ -491,31 +757,37 @@ int measure(const rt::DataSource& s)
         std::printf("report %-10s %-8s %9.1f%s\n", qPrintable(name), qPrintable(w->title()), m, qPrintable(note));
         std::fflush(stdout);
         if (name == QLatin1String("w_rpt_rb")) {
-            // The statement as the server ran it for the office's report
-            // read, on the report's own connection (the standby's there).
-            QString sql, failed;
+            QString sql;
             QList<rt::Value> params;
-            rt::RowSet plan;
-            bool aside = false;
-            if (w->dw_rpt->dataStore().retrieveQuery(w->arguments(), &sql, &params)
-                && brix::readReport(brix::kEveryShop, [&](rt::Transaction& t) {
-                       const bool done = t.select(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + sql, params, plan) == 0;
-                       failed = done ? QString() : t.sqlErrText();
-                       aside = &t != &rt::sqlca();
-                       return done;
-                   })) {
-                std::printf("the plan of the 商品销售日报's statement, as the office ran it%s:\n",
-                            aside ? " (the report's connection, on the standby)" : "");
-                for (int r = 1; r <= plan.rowCount(); ++r)
-                    std::printf("  %s\n", qPrintable(plan.value(r, 1).toString()));
-            } else {
-                std::printf("no plan: %s\n", qPrintable(failed));
-            }
-            std::fflush(stdout);
+            if (w->dw_rpt->dataStore().retrieveQuery(w->arguments(), &sql, &params))
+                printPlan("商品销售日报", sql, params);
         }
         rt::close(w);
     }
     std::sort(slowest.rbegin(), slowest.rend());
+    std::printf("the office's lists for 2026-01-01 to 2026-12-31 over 全部门店, ms (median of 5 after one)\n");
+    QStringList listGoals;
+    bool listsMet = true;
+    // The year's notes and sale payments of every shop, as the superuser
+    // counts them: 发货清单 and the payment list show each once.
+    QHash<QString, qint64> expected;
+    {
+        QList<rt::Value> counts;
+        admin.connect(benchchain::parm(s));
+        if (admin.selectInto(QStringLiteral("SELECT (SELECT count(*) FROM T_Bill WHERE SendDate >= '2026-01-01' AND "
+                                            "SendDate < '2027-01-01' AND COALESCE(IsCancel, 0) = 0), (SELECT "
+                                            "count(*) FROM T_BillOutPay WHERE BillDate >= '2026-01-01' AND BillDate "
+                                            "< '2027-01-01' AND PayFlag = 0)"),
+                             {}, counts)
+            == 0) {
+            expected.insert(QStringLiteral("w_rpt_fhqd"), counts.value(0).toLong());
+            expected.insert(QStringLiteral("pos::w_pos_paylist"), counts.value(1).toLong());
+        }
+        admin.commit();
+        admin.disconnect();
+    }
+    if (!measureLists(expected, &listGoals, &listsMet))
+        status = 1;
     rt::sqlca().disconnect();
 
     // Shop 1's till: its sales floor, the till's save.
@@ -585,10 +857,11 @@ int measure(const rt::DataSource& s)
     // not read on the standby is not the standby's figure: named so, its
     // goal shows as missed.
     const bool met = rbMs > 0 && rbMs <= kReportGoalMs
-        && (g_formation ? rbOnStandby : x > 0 && x <= kSaleGoal);
-    std::printf("goal %s=%.1f (<=%.0f) sale_x=%.2f%s%s\n", g_formation && rbOnStandby ? "rb_standby_ms" : "rb_ms",
-                rbMs, kReportGoalMs, x, g_formation ? "" : qPrintable(QStringLiteral(" (<=%1)").arg(kSaleGoal)),
-                met ? "" : "  MISSED");
+        && (g_formation ? rbOnStandby : x > 0 && x <= kSaleGoal) && listsMet;
+    std::printf("goal %s=%.1f (<=%.0f) sale_x=%.2f%s %s (ms <=%.0f, dzd_mem_x <=%.1f, dzd_bare_x <=%.1f)%s\n",
+                g_formation && rbOnStandby ? "rb_standby_ms" : "rb_ms", rbMs, kReportGoalMs, x,
+                g_formation ? "" : qPrintable(QStringLiteral(" (<=%1)").arg(kSaleGoal)),
+                qPrintable(listGoals.join(u' ')), kReportGoalMs, kMemoryGoal, kBareGoal, met ? "" : "  MISSED");
     return status != 0 ? status : met ? 0 : 1;
 }
 
@@ -631,8 +904,7 @@ int main(int argc, char** argv)
         clock.start();
         QString why;
         if (!formation->start(&why, options)) {
-            std::fprintf(stderr, "the formation: %s\n", qPrintable(why));
-            return 2;
+            return notMeasured(QStringLiteral("the formation: ") + why);
         }
         std::printf("the formation up in %.1f s: %s\n", double(clock.elapsed()) / 1000.0,
                     qPrintable(formation->states()));

@@ -203,9 +203,14 @@ void ReportWindow::resize(int, int, int)
     if (!dw_rpt || !ln_1)
         return;
     const int w = widthUnits();
-    // The rule and the report follow the window's size.
+    // The rule and the report follow the window's size: the report the
+    // window's height less 700, but never past a margin above the client's
+    // foot from where it stands (a statement's grid stands lower, under a
+    // second row of boxes: its last lines and its 合计 went under the edge).
     rt::setGeometryUnits(ln_1, -18, 196, std::max(0, w + 18), 8);
-    rt::resizeUnits(dw_rpt, std::max(0, w - 120), std::max(0, heightUnits() - 700));
+    rt::resizeUnits(dw_rpt, std::max(0, w - 120),
+                    std::max(0, std::min(heightUnits() - 700,
+                                         clientHeightUnits() - rt::geometryUnits(dw_rpt).y() - 16)));
 }
 
 QList<rt::Value> ReportWindow::arguments() const

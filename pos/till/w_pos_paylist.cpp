@@ -178,7 +178,10 @@ void w_pos_paylist::ue_refresh()
     f.store = ddlb_ck->text();
     const ShopDataService service(m_shops.chosen());
     QString why;
-    if (!service.payments(f, dw_main->dataStore(), &why) || !service.payments(f, dw_print->dataStore(), &why)) {
+    // One read: the printout shows the list's own rows (the same columns),
+    // not a second read of them.
+    if (!service.payments(f, dw_main->dataStore(), &why)
+        || dw_main->dataStore().shareData(dw_print->dataStore()) != 1) {
         dw_main->reset();
         dw_print->reset();
         rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(why), rt::Icon::Exclamation);

@@ -63,6 +63,10 @@ public:
     virtual void keep() {}
     // It ran, with others (Engine::runTogether), and failed: step() says so.
     virtual bool failed() const { return false; }
+    // Its rows come as its steps take them, not whole before the first (a
+    // server's answer of a year's lines is not held beside what its reader
+    // makes of it). Before its run.
+    virtual void streamRows() {}
 };
 
 class Engine {

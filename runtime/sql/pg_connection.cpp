@@ -147,6 +147,7 @@ PGresult* Connection::exec(const char* sql)
 
 bool Connection::trip(std::vector<Item>&& own)
 {
+    readStreamAhead();
     failedStep = 0;
     std::vector<Item> items;
     items.reserve(queued.size() + own.size());
@@ -239,8 +240,8 @@ bool Connection::send(std::vector<Item>& items)
         if (sent > 0 && !synced[sent - 1] && q.PQpipelineSync(conn) == 1)
             synced[sent - 1] = 1;
         if (sent > 0)
-            read(results, synced, sent);
-        if (conn && q.PQstatus(conn) != CONNECTION_BAD)
+            read(results, synced, sent, sent == n ? items[n - 1].rows : nullptr);
+        if (conn && q.PQstatus(conn) != CONNECTION_BAD && !stream)
             q.PQexitPipelineMode(conn);
     }
     // The first failure is every skipped item's; a queued write's names
@@ -282,7 +283,8 @@ bool Connection::send(std::vector<Item>& items)
     return !first;
 }
 
-void Connection::read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent)
+void Connection::read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent,
+                      const std::shared_ptr<Stream>& rows)
 {
     const LibPq& q = pq();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
@@ -302,6 +304,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
     bool timed = deadline > 0 && armFor(deadline);
     for (size_t i = 0; i < sent && conn; ++i) {
         PGresult* keep = nullptr;
+        const bool streamed = rows && i + 1 == sent && q.PQsetSingleRowMode(conn) == 1;
         for (;;) {
             if (!settle(deadline, timed, slow))
                 break;
@@ -311,6 +314,12 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
             if (q.PQresultStatus(r) == PGRES_PIPELINE_SYNC && !keep) {
                 q.PQclear(r);
                 continue;
+            }
+            if (streamed && !keep && q.PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+                // Its first row; the rest as its reader asks.
+                results[i] = Result(r);
+                stream = rows;
+                return;
             }
             if (keep && q.PQresultStatus(keep) == PGRES_FATAL_ERROR) {
                 q.PQclear(r);
@@ -485,6 +494,10 @@ ErrorInfo Connection::errorOf(const PGresult* r)
 
 void Connection::drop(const ErrorInfo& why)
 {
+    if (stream) {
+        stream->failure = why;
+        stream.reset();
+    }
     if (conn)
         pq().PQfinish(conn);
     conn = nullptr;
@@ -494,6 +507,123 @@ void Connection::drop(const ErrorInfo& why)
         lockEnded();
     lost = true;
     lostError = why;
+}
+
+namespace {
+
+// A stream's answer that fails it; its end and its sync do not.
+bool streamFailed(const PGresult* r)
+{
+    const ExecStatusType s = pq().PQresultStatus(r);
+    return s == PGRES_FATAL_ERROR || s == PGRES_BAD_RESPONSE;
+}
+
+} // namespace
+
+Result Connection::nextRow(Stream& s)
+{
+    if (s.ahead.empty() && stream.get() == &s) {
+        Result r = pullRow(s);
+        // Else the interface, told of the wait, may have read the rest into it.
+        if (r.r || s.ahead.empty())
+            return r;
+    }
+    if (s.ahead.empty())
+        return {};
+    Result r = std::move(s.ahead.front());
+    s.ahead.pop_front();
+    return r;
+}
+
+void Connection::readStreamAhead()
+{
+    while (stream) {
+        const std::shared_ptr<Stream> s = stream;
+        Result r = pullRow(*s);
+        if (!r.r)
+            break;
+        s->ahead.push_back(std::move(r));
+    }
+}
+
+void Connection::dropStream(Stream& s)
+{
+    while (stream.get() == &s && pullRow(s).r) {}
+    s.ahead.clear();
+}
+
+// The open stream's next row off the connection, each answer within the
+// deadline as a trip's are; at its end (or failure) the rest of its answer
+// and its sync are read and the pipeline ended.
+Result Connection::pullRow(Stream& s)
+{
+    const LibPq& q = pq();
+    if (conn && q.PQisBusy(conn)) {
+        // The interface told of the wait may read on the connection (which
+        // reads this stream's rest into it): this pull then has nothing more.
+        if (!s.wait)
+            s.wait = std::make_unique<LongWait>();
+        if (stream.get() != &s)
+            return {};
+        const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+        bool timed = deadline > 0 && armFor(deadline);
+        // Past the deadline the connection is given up (drop ends the stream).
+        if (!settle(deadline, timed, *s.wait) || stream.get() != &s)
+            return {};
+    }
+    if (!conn) {
+        s.failure = errorOf(nullptr);
+        stream.reset();
+        return {};
+    }
+    PGresult* r = q.PQgetResult(conn);
+    if (r && q.PQresultStatus(r) == PGRES_SINGLE_TUPLE)
+        return Result(r);
+    if (r && streamFailed(r))
+        s.failure = errorOf(r); // a broken connection is dropped by it, its stream ended
+    if (r)
+        q.PQclear(r);
+    if (stream)
+        endStream();
+    return {};
+}
+
+void Connection::endStream()
+{
+    const LibPq& q = pq();
+    const std::shared_ptr<Stream> s = std::move(stream);
+    // The answer's end (a null result), then its sync, which follow its last
+    // row at once: no wait the interface is told of, which could run a
+    // statement before the sync is read.
+    LongWait quiet(nullptr);
+    for (int nulls = 0; conn && nulls < 2;) {
+        const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+        bool timed = deadline > 0 && armFor(deadline);
+        if (!settle(deadline, timed, quiet))
+            break;
+        PGresult* r = q.PQgetResult(conn);
+        if (!r) {
+            ++nulls;
+            continue;
+        }
+        const ExecStatusType st = q.PQresultStatus(r);
+        if (streamFailed(r) && !s->failure)
+            s->failure = errorOf(r);
+        q.PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC)
+            break;
+    }
+    if (!conn) {
+        if (!s->failure)
+            s->failure = errorOf(nullptr);
+        return;
+    }
+    if (q.PQstatus(conn) != CONNECTION_BAD)
+        q.PQexitPipelineMode(conn);
+    if (s->failure && !transactionFailure && q.PQtransactionStatus(conn) == PQTRANS_INERROR)
+        transactionFailure = s->failure;
+    if (locking && q.PQtransactionStatus(conn) == PQTRANS_IDLE)
+        lockEnded();
 }
 
 Connection::~Connection()

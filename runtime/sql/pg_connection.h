@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -66,6 +68,7 @@ namespace rt::sqlengine::pg {
     X(PQsendQueryParams)                                                                                               \
     X(PQsendQueryPrepared)                                                                                             \
     X(PQsetNoticeProcessor)                                                                                            \
+    X(PQsetSingleRowMode)                                                                                              \
     X(PQsetnonblocking)                                                                                                \
     X(PQsocket)                                                                                                        \
     X(PQstatus)                                                                                                        \
@@ -121,6 +124,8 @@ struct Result {
             pq().PQclear(r);
     }
 };
+struct Stream;
+
 // One statement of a round trip: what it sends and what it makes of its
 // answer.
 struct Item {
@@ -143,6 +148,12 @@ struct Item {
     // What its failure says when the server refused it by dividing by zero
     // (a guard that changed other than the rows it must); "" for its own text.
     QString refused;
+    // Its rows one at a time as its reader takes them, into this stream
+    // (Connection::stream): as the trip's last item, its answer is its
+    // first row. The statement holds it from the start: the interface, told
+    // that the trip's wait ended, may run another trip before the answer is
+    // taken, which reads the rest into it.
+    std::shared_ptr<Stream> rows;
 };
 
 // Shared by the engine and its statements: a statement outliving its
@@ -194,6 +205,11 @@ struct Connection {
     // would hang the waits on both and take them down each time).
     int events = -1;
     int watched = -1;
+    // A read whose rows are still coming, one at a time (libpq's single-row
+    // mode), its trip's pipeline not ended: a year's list is never held
+    // whole beside the rows its reader makes of it. Another round trip
+    // first reads the rest into the stream (readStreamAhead).
+    std::shared_ptr<Stream> stream;
 
     Connection() = default;
     Connection(const Connection&) = delete;
@@ -208,6 +224,8 @@ struct Connection {
         qint64 next = tell ? due(tell(true, 0)) : 0;
 
         LongWait() = default;
+        // One the interface is not told of (tell null).
+        explicit LongWait(ServerWaitSignal signal) : tell(signal), start(tell ? steadyNs() : 0), next(0) {}
         LongWait(const LongWait&) = delete;
         LongWait& operator=(const LongWait&) = delete;
         ~LongWait()
@@ -254,7 +272,10 @@ struct Connection {
     bool send(std::vector<Item>& items);
 
     // The answers to the first `sent` items and their syncs.
-    void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent);
+    // A stream opened by the last of them (rows) leaves the rest of its
+    // answer on the connection.
+    void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent,
+              const std::shared_ptr<Stream>& rows = nullptr);
 
     // Waits until libpq has the next result whole. False when the deadline
     // passed first: the connection is given up. A broken connection is
@@ -284,6 +305,26 @@ struct Connection {
     ErrorInfo errorOf(const PGresult* r);
 
     void drop(const ErrorInfo& why);
+
+    // The stream's next row: one read ahead, else the server's. Null at its
+    // end (the connection free again) or its failure (s.failure).
+    Result nextRow(Stream& s);
+    // The open stream's rows, all read into it: the connection is needed.
+    void readStreamAhead();
+    // The stream's rows dropped, the rest of them read off the connection.
+    void dropStream(Stream& s);
+
+private:
+    Result pullRow(Stream& s);
+    void endStream();
+};
+
+struct Stream {
+    // Rows read ahead of its reader, when another trip needed the connection.
+    std::deque<Result> ahead;
+    std::optional<ErrorInfo> failure;
+    // The interface's wait, told once for the whole read.
+    std::unique_ptr<Connection::LongWait> wait;
 };
 
 } // namespace rt::sqlengine::pg

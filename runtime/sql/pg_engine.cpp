@@ -290,6 +290,8 @@ public:
         return true;
     }
 
+    ~PgStatement() override { dropStream(); }
+
     Step step() override
     {
         if (!ensureRun())
@@ -299,11 +301,27 @@ public:
         if (++m_row < pq().PQntuples(m_result.r))
             return Step::Row;
         m_result = Result();
-        return Step::Done;
+        if (!m_stream)
+            return Step::Done;
+        // The next row of its stream (each answer one row).
+        m_result = m_c->nextRow(*m_stream);
+        m_row = 0;
+        if (m_result.r)
+            return Step::Row;
+        const std::optional<ErrorInfo> failure = m_stream->failure;
+        m_stream.reset();
+        if (!failure)
+            return Step::Done;
+        m_error = *failure;
+        m_ok = false;
+        return Step::Error;
     }
+
+    void streamRows() override { m_streamed = true; }
 
     void reset() override
     {
+        dropStream();
         m_result = Result();
         m_ran = false;
         m_ok = false;
@@ -369,6 +387,10 @@ public:
         x.unit = queue;
         x.write = queue;
         x.refused = refused;
+        if (m_streamed && !queue && m_after.isEmpty()) {
+            m_opening = std::make_shared<Stream>();
+            x.rows = m_opening;
+        }
         if (!queue) {
             x.send = [this](PGconn* c) { return sendBound(c); };
             x.take = [this](Result&& r, const ErrorInfo* e) { took(std::move(r), e); };
@@ -646,7 +668,12 @@ private:
         }
         m_ok = true;
         m_c->changes = std::strtoll(pq().PQcmdTuples(r.r), nullptr, 10);
-        if (pq().PQresultStatus(r.r) == PGRES_TUPLES_OK && pq().PQnfields(r.r) > 0) {
+        const ExecStatusType status = pq().PQresultStatus(r.r);
+        // Its first row of a stream: the rest come with its steps.
+        if (status == PGRES_SINGLE_TUPLE)
+            m_stream = std::move(m_opening);
+        m_opening.reset();
+        if ((status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE) && pq().PQnfields(r.r) > 0) {
             // The columns come with the answer.
             if (m_types.isEmpty()) {
                 const int nf = pq().PQnfields(r.r);
@@ -687,8 +714,19 @@ private:
         return true;
     }
 
+    // The rest of its answer, off the connection as its steps ask.
+    void dropStream()
+    {
+        if (m_stream)
+            m_c->dropStream(*m_stream);
+        m_stream.reset();
+    }
+
     std::shared_ptr<Connection> m_c;
     QByteArray m_text;
+    bool m_streamed = false;
+    std::shared_ptr<Stream> m_stream;
+    std::shared_ptr<Stream> m_opening; // its run's, until its answer
     int m_params = 0;
     int m_nowParam = 0;
     bool m_dml = true;
@@ -1068,6 +1106,10 @@ public:
 
     void close() override
     {
+        if (m_c->stream) {
+            m_c->stream->failure = ErrorInfo{21, QStringLiteral("Not connected to a database")};
+            m_c->stream.reset();
+        }
         if (m_c->conn)
             pq().PQfinish(m_c->conn);
         m_c->conn = nullptr;
@@ -1253,6 +1295,9 @@ public:
 
     bool inTransaction() const override
     {
+        // A stream still coming keeps the connection busy, whatever the
+        // transaction it reads in.
+        m_c->readStreamAhead();
         if (!m_c->conn)
             return false;
         if (m_c->beginPending)

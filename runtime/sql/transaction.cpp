@@ -422,8 +422,11 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     }
     if (!d->beforeWrite(*st))
         return c;
-    // Run now on a server (its columns come with its rows), so that a
-    // broken connection is found while the query may still run again.
+    // Run now on a server (its columns come with its first row), so that a
+    // broken connection is found while the query may still run again; its
+    // rows come as the cursor takes them.
+    if (d->server)
+        st->streamRows();
     if (d->server && (st->columnCount(), st->failed())) {
         d->fail(st->error());
         return c;

@@ -803,6 +803,12 @@ bool DataWindow::handleKey(QKeyEvent* event)
             return false;
         if (rowCount() > 0)
             moveTo(event->key() == Qt::Key_Home ? 1 : rowCount(), m_column);
+        // The list's end in view: what follows its last row too (the
+        // summary's 合计, the last group's trailer).
+        if (event->key() == Qt::Key_End && getRow() == rowCount() && !preview()) {
+            updateScrollBars();
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        }
         return true;
     default: return false;
     }

@@ -388,6 +388,39 @@ private Q_SLOTS:
         QCOMPARE(w->dw_rpt->dataStore().sortText(), QStringLiteral("BillDate,BillNO,IID"));
     }
 
+    // A long statement's end in view: ctrl+End on its grid shows the last
+    // line and the 合计 under it inside the window (the grid, lower than
+    // the other reports', ended under the window's edge).
+    void longStatementEndsInView()
+    {
+        QCOMPARE(generateMonth(QDate(2026, 4, 1), 240).billNos.size(), 240);
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        setPeriod(w, QDate(2026, 4, 1), QDate(2026, 4, 30));
+        w->ue_refresh();
+        rt::DataWindow* dw = w->dw_rpt;
+        QVERIFY(dw->rowCount() > 240);
+        dw->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dw, Qt::Key_End,
+                        Qt::ControlModifier);
+        QCOMPARE(dw->getRow(), dw->rowCount());
+        QWidget* client = dw->parentWidget();
+        QVERIFY2(dw->geometry().bottom() < client->height(),
+                 qPrintable(QStringLiteral("the grid ends at %1 in a client %2 high")
+                                .arg(dw->geometry().bottom())
+                                .arg(client->height())));
+        for (const QString& shown : {QStringLiteral("s_billdate"), QStringLiteral("s_billmoney")}) {
+            const QRect r = dw->objectRect(shown, 0);
+            QVERIFY2(!r.isEmpty() && dw->viewport()->rect().contains(r), qPrintable(shown));
+        }
+        QVERIFY(w->grab().save(tarvo::test::screenPath(QStringLiteral("w_rpt_dzd_end.png"))));
+        const QRect last = dw->cellRect(dw->rowCount(), QStringLiteral("productname"));
+        QVERIFY2(!last.isEmpty() && dw->viewport()->rect().contains(last),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(last.x()).arg(last.y()).arg(last.width()).arg(last.height())));
+    }
+
     // A template without the title line, the price column or the user:
     // it refreshes, prints and exports all the same.
     void templateWithoutTheirObjects()

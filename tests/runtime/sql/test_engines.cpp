@@ -582,6 +582,136 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
     }
 
+    // A server's cursor takes its rows as the server sends them: those
+    // before a row that fails are read, then the failure ends the cursor
+    // (a whole answer would have failed before its first row), and the
+    // connection goes on.
+    void cursorRowsComeAsTheServerSendsThem()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file database steps its statement itself");
+        rt::Cursor c = m_t.query("SELECT 60 / (5 - g) AS q FROM generate_series(1, 8) g");
+        QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
+        QStringList read;
+        while (c.next())
+            read << c.value(1).toString();
+        QCOMPARE(read, (QStringList{"15", "20", "30", "60"}));
+        QCOMPARE(m_t.sqlCode(), -1);
+        QVERIFY(!m_t.transactionOpen());
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
+    }
+
+    // Other statements run while a cursor is part way through its rows (a
+    // read, a unit that writes and commits, another cursor; the cursor left
+    // in the middle): every cursor still gives each of its rows once, in
+    // order, and the connection is free after.
+    void statementsBesideAnOpenCursor()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("the file database's cursors are its own statements");
+        const QString rows = QStringLiteral("SELECT g FROM generate_series(1, 3000) g ORDER BY g");
+        rt::Cursor c = m_t.query(rows);
+        QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
+        qint64 seen = 0, sum = 0;
+        auto take = [&](int n) {
+            for (int i = 0; i < n && c.next(); ++i) {
+                ++seen;
+                QCOMPARE(c.value(1).toLong(), seen);
+                sum += c.value(1).toLong();
+            }
+        };
+        take(10);
+        QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 1);
+        take(10);
+        {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.execute("INSERT INTO T_Thing (IID, Code) VALUES (2, 'P02')"), 0);
+            QVERIFY(unit.commit());
+        }
+        take(10);
+        {
+            // A second cursor left in the middle, then closed.
+            rt::Cursor other = m_t.query(rows);
+            QVERIFY(other.next() && other.next());
+            QCOMPARE(other.value(1).toLong(), 2);
+        }
+        while (c.next()) {
+            ++seen;
+            sum += c.value(1).toLong();
+        }
+        QCOMPARE(m_t.sqlCode(), 100);
+        QCOMPARE(seen, 3000);
+        QCOMPARE(sum, qint64(3000) * 3001 / 2);
+        QVERIFY(!m_t.transactionOpen());
+        QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 2);
+        // A retrieve through a store reads them whole.
+        rt::DataStore ds;
+        QCOMPARE(ds.create(QStringLiteral(R"dwo(release 1;
+rizazarori(units=0 processing=1 color=16777215)
+header(height=80)
+detail(height=80)
+summary(height=0)
+footer(height=0)
+table(column=(type=long name=g dbname="g")
+ retrieve="SELECT g FROM generate_series(1, 3000) g ORDER BY g")
+column(name=g band=detail id=1 x="0" y="0" height="80" width="400")
+)dwo")),
+                 1);
+        ds.setTransObject(m_t);
+        QCOMPARE(ds.retrieve(), 3000);
+        QCOMPARE(ds.getItem(3000, QStringLiteral("g")).toLong(), 3000);
+    }
+
+    // The interface, told that a wait ended, may run a statement of its own
+    // before the cursor that waited has taken its first row (a repaint that
+    // reads): the cursor still gives every row.
+    void statementWhileTheCursorsWaitEnds()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file database has no waits to tell of");
+        static Transaction* other = nullptr;
+        static int ran = 0;
+        other = &m_t;
+        ran = 0;
+        rt::setServerWaitSignal([](bool waiting, int) {
+            if (!waiting && ran++ == 0) {
+                QList<Value> row;
+                other->selectInto(QStringLiteral("SELECT count(*) FROM T_Thing"), {}, row);
+            }
+            return -1;
+        });
+        rt::Cursor c = m_t.query("SELECT g FROM generate_series(1, 2000) g ORDER BY g");
+        rt::setServerWaitSignal(nullptr);
+        QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
+        QVERIFY(ran >= 1);
+        qint64 seen = 0;
+        while (c.next())
+            QCOMPARE(c.value(1).toLong(), ++seen);
+        QCOMPARE(seen, 2000);
+        QCOMPARE(m_t.sqlCode(), 100);
+        // The same when the server pauses in the middle of the rows and the
+        // interface reads as that wait begins.
+        ran = 0;
+        rt::setServerWaitSignal([](bool waiting, int) {
+            if (waiting && ++ran == 2) {
+                QList<Value> row;
+                other->selectInto(QStringLiteral("SELECT count(*) FROM T_Thing"), {}, row);
+            }
+            return -1;
+        });
+        rt::Cursor paused = m_t.query("SELECT g, CASE WHEN g = 1500 THEN pg_sleep(0.3) END AS s "
+                                      "FROM generate_series(1, 3000) g");
+        QVERIFY2(paused.isValid(), qPrintable(m_t.sqlErrText()));
+        seen = 0;
+        while (paused.next())
+            QCOMPARE(paused.value(1).toLong(), ++seen);
+        rt::setServerWaitSignal(nullptr);
+        QVERIFY(ran >= 2);
+        QCOMPARE(seen, 3000);
+        QCOMPARE(m_t.sqlCode(), 100);
+        QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 1);
+    }
+
     // A server source that cannot be reached fails the connect with the
     // server's reason, never the password.
     void unreachableServerSources_data()
