@@ -25,6 +25,9 @@ QStringList lineColumns()
     for (int i = 1; i <= 20; ++i)
         c << QStringLiteral("Rem%1").arg(i);
     c << QStringLiteral("CD") << QStringLiteral("Scrq") << QStringLiteral("Bzq") << QStringLiteral("Dqsj");
+    // The size of the stock row the line was picked from; a grid without it
+    // leaves the line none.
+    c << QStringLiteral("Size");
     return c;
 }
 
