@@ -7,7 +7,7 @@
 #include "business/masterdata/w_product_find.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/held_sales.h"
-#include "business/till/stock_check.h"
+#include "business/stock/stock_check.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos.h"
 #include "client/f_lang.h"
