@@ -459,7 +459,7 @@ bool SaveSteps::readTogether()
         // store-level key), and keys of the journal rows its rebuild writes.
         int stockAt = -1, journalAt = -1;
         detail::StockPlan stock;
-        if (d.isNew && s.rebuilds && !s.stock && withLines && !d.stockStores.isEmpty()) {
+        if (d.isNew && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
             stock =
                 RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
             if (!stock.sql.isEmpty()) {
@@ -653,7 +653,7 @@ bool SaveSteps::removeStored()
     // The stored copy goes, its stock and partner noted first.
     if (c.stored) {
         if (s.rebuilds)
-            c.recalc.addStored(s.kind, c.storedBillNo, !s.stock);
+            c.recalc.addStored(s.kind, c.storedBillNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
         // Together, with the commit.
@@ -834,7 +834,7 @@ bool SaveSteps::writeLines()
             return false;
         if (line.add() != 0)
             return lineFailed(r);
-        for (const QString& store : s.rebuilds && !s.stock ? s.stockColumns : QStringList())
+        for (const QString& store : s.rebuildsStock() ? s.stockColumns : QStringList())
             c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn),
                               line.value(QStringLiteral("NDate")));
         if (s.journal)
@@ -1116,7 +1116,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     if (s.checkDelete && !s.checkDelete(c))
         return false;
     if (s.rebuilds)
-        c.recalc.addStored(s.kind, c.billNo, !s.stock);
+        c.recalc.addStored(s.kind, c.billNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
     auto failedWith = [&](const QString& text) {
         c.out.message = text;
         if (s.deleteShowsError)

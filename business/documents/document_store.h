@@ -297,6 +297,13 @@ struct DocumentStoreSpec {
     // false: the kind moves no stock and no partner totals (sales orders):
     // nothing is rebuilt, and kind is not read.
     bool rebuilds = true;
+    // How the kind's stock moves: rebuilt from the documents (every first
+    // edition kind), or moved by address by the kind itself (the chain's
+    // till and repair desk, whose relative, guarded writes are their hot
+    // path): then the stores of the old and new lines are not rebuilt.
+    enum class StockRule { Rebuilt, ByAddress };
+    StockRule stockRule = StockRule::Rebuilt;
+    bool rebuildsStock() const { return rebuilds && stockRule == StockRule::Rebuilt; }
 
     // Failure texts: failText with the step's number, as the editors number them.
     QString failText = QStringLiteral("数据保存没有成功%1！");
@@ -331,9 +338,8 @@ struct DocumentStoreSpec {
     std::function<bool(SaveContext&, int row, rt::RowWriter&)> fillLine; // after the shared columns
     Hook beforeDelete; // reads what the delete takes away (a waybill's kept columns)
     Hook afterLines;   // rows beside the document (waybill, payment record, card)
-    // Stock moved by the kind itself instead of recounted: set, the stores
-    // of the old and new lines are not rebuilt, and the hook runs after the
-    // lines, in the unit (each line's change applied to its stock row).
+    // A kind whose stock moves by address (stockRule): its own step, after
+    // the lines, in the unit (each line's change applied to its stock row).
     Hook stock;
     Hook afterLog; // what follows the log (arrears chain, order marks)
     // The message of a failed recalculation; default failText with steps.recalc and what failed.

@@ -188,6 +188,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             line.set("Lr", Value(Decimal(0)));
         return true;
     };
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [&](SaveContext& c) {
         if (stockAt < 0)
             return true;

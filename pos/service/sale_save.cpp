@@ -335,6 +335,7 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
     s.afterLines = [this](bizcore::SaveContext& c) {
         return payment(c) && postings(c) && cardAndPointsWrites(c) && returned(c);
     };
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [this](bizcore::SaveContext& c) { return stockMoves(c); };
     return s;
 }
@@ -927,7 +928,7 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
         return true;
     };
     // The stock went back above, address by address.
-    s.stock = [](bizcore::SaveContext&) { return true; };
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     const bizcore::StoreOutcome o = bizcore::DocumentStore(s).remove(iid);
     if (!o.ok) {
         out.step = failedStep.isEmpty() ? QStringLiteral("delete") : failedStep;
