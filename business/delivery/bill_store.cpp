@@ -213,7 +213,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     };
 
     s.checkHead = [&](SaveContext& c) {
-        options = optionsFrom(optionIds, c.answers.value(0));
+        options = optionsFrom(optionIds, c.answer(QStringLiteral("options")));
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         if (h.custName.isEmpty())
@@ -235,13 +235,13 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         QList<Decimal> inStore;
         if (need.size() <= kKeysAhead) {
             for (int at = 1; at <= need.size(); ++at)
-                inStore.append(answered(c.answers.value(2), at));
+                inStore.append(answered(c.answer(QStringLiteral("stock")), at));
         } else if (!stockQuantities(neededKeys(), inStore)) {
             return c.fail(QStringLiteral("stock"), 3);
         }
         for (int at = 1; at <= need.size(); ++at)
-            need[at - 1].onHand =
-                inStore.value(at - 1) + (sameStore ? answered(c.storedAnswers.value(0), at) : Decimal(0));
+            need[at - 1].onHand = inStore.value(at - 1)
+                + (sameStore ? answered(c.storedAnswer(QStringLiteral("stock")), at) : Decimal(0));
         const std::optional<QString> shortOf = need.refusal();
         return !shortOf || c.refuse(*shortOf);
     };
@@ -278,7 +278,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         }
         // The customer's sales before this note, the stored copy left out
         // (read with the save's first reads; a code the save makes has none).
-        const rt::RowSet& before = c.answers.value(1);
+        const rt::RowSet& before = c.answer(QStringLiteral("sales"));
         const Decimal sales =
             (c.madeCode(QStringLiteral("T_Customer"), c.partnerId) || before.rowCount() < 1 ? Decimal(0)
                                                                                             : dec(before.value(1, 1)))

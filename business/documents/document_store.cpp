@@ -141,6 +141,28 @@ SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
     partnerId = d.partnerId;
 }
 
+const rt::RowSet& SaveContext::answer(const QString& name) const
+{
+    static const rt::RowSet none;
+    const qsizetype at = answerNames.indexOf(name);
+    return at >= 0 && at < answers.size() ? answers.at(at) : none;
+}
+
+const rt::RowSet& SaveContext::storedAnswer(const QString& name) const
+{
+    static const rt::RowSet none;
+    const qsizetype at = storedAnswerNames.indexOf(name);
+    return at >= 0 && at < storedAnswers.size() ? storedAnswers.at(at) : none;
+}
+
+QStringList SaveContext::namesOf(const QList<SaveRead>& reads)
+{
+    QStringList names;
+    for (const SaveRead& r : reads)
+        names << (r.name.isEmpty() ? r.step : r.name);
+    return names;
+}
+
 qint64 SaveContext::newKey(const QString& table)
 {
     const qint64 taken = takenKeys.take(table);
@@ -525,6 +547,7 @@ bool SaveSteps::readTogether()
         for (int i = 0; i < clocks.size(); ++i)
             c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
         c.answers = answers.mid(0, kindReads);
+        c.answerNames = SaveContext::namesOf(reads.mid(0, kindReads));
         storeAnswers = answers;
     } else if (s.reads) {
         // Apart, the kind's reads still go before its checks, together.
@@ -536,6 +559,7 @@ bool SaveSteps::readTogether()
             const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
             return c.fail(failed.step, failed.number);
         }
+        c.answerNames = SaveContext::namesOf(reads);
     }
     return true;
 }
@@ -563,6 +587,7 @@ bool SaveSteps::checkStoredCopy()
         const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
         return c.fail(failed.step, failed.number);
     }
+    c.storedAnswerNames = SaveContext::namesOf(reads);
     return !c.stored || !s.checkStored || s.checkStored(c);
 }
 

@@ -83,6 +83,7 @@ struct SaveRead {
     QString step;
     rt::Transaction::Query query;
     int number = 0;
+    QString name; // its answer's name (SaveContext::answer); "": the step's
 };
 
 // A document handed to the store.
@@ -159,10 +160,19 @@ struct SaveContext {
     // "数据保存没有成功N！" (DocumentStoreSpec::failText) + the database's text.
     bool fail(const QString& step, int number);
 
-    // The answers of the kind's reads (DocumentStoreSpec::reads), in their order.
+    // The answer of the kind's read (DocumentStoreSpec::reads) by its name,
+    // never by its place, so that a read added in front of it moves nothing;
+    // an empty set when the save sent no read of the name.
+    const rt::RowSet& answer(const QString& name) const;
+    // …of a read that needs the stored copy (DocumentStoreSpec::storedReads).
+    const rt::RowSet& storedAnswer(const QString& name) const;
+    // The answers of the kind's reads, in their order, and their names.
     QList<rt::RowSet> answers;
-    // …and of those that need the stored copy (DocumentStoreSpec::storedReads).
+    QStringList answerNames;
+    // …and of those that need the stored copy.
     QList<rt::RowSet> storedAnswers;
+    QStringList storedAnswerNames;
+    static QStringList namesOf(const QList<SaveRead>& reads);
     // A write sent with the commit (rt::Transaction::executeLater; on a file
     // at once). Its failure fails the save as fail(step, number) does; a
     // write that must change expectRows rows and does not is refused with

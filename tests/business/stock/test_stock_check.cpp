@@ -28,9 +28,8 @@ private slots:
             << "【一】当前库存为5，不足本单销售数量！";
         QTest::newRow("keys told apart by batch")
             << QList<QStringList>{{"P1", "B1", "3"}, {"P1", "B2", "3"}} << QStringList{"3", "3"} << "";
-        QTest::newRow("a key without regard to case")
-            << QList<QStringList>{{"P1", "b1", "3"}, {"p1", "B1", "3"}} << QStringList{"5"}
-            << "【一】当前库存为5，不足本单销售数量！";
+        QTest::newRow("a key without regard to case") << QList<QStringList>{{"P1", "b1", "3"}, {"p1", "B1", "3"}}
+                                                      << QStringList{"5"} << "【一】当前库存为5，不足本单销售数量！";
         QTest::newRow("all of the stock") << QList<QStringList>{{"P1", "", "5"}} << QStringList{"5"} << "";
         QTest::newRow("a line back with the stock below zero")
             << QList<QStringList>{{"P1", "", "-3"}} << QStringList{"-5"} << "";
