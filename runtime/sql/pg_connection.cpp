@@ -431,7 +431,10 @@ bool Connection::probeStep(qint64 from, int* fd, short* events, int* wakeMs)
         }
         probeStarted = now;
         probeNext = now + kProbeEveryNs;
-        // The next other node that has an address.
+        // The next other node that has an address. Of one left behind (an
+        // old primary that took a session and committed nothing, its keeper
+        // gone: read-write still) a read-write answer says nothing of where
+        // the primary is; a read-only one says it is a standby now.
         QString other, address;
         for (qsizetype k = 0; k < nodes.size() && other.isEmpty(); ++k) {
             const qsizetype i = (probeNode + k) % nodes.size();
@@ -441,6 +444,8 @@ bool Connection::probeStep(qint64 from, int* fd, short* events, int* wakeMs)
                 probeNode = i + 1;
             }
         }
+        probeTarget = other;
+        probeTrusted = other.isEmpty() || !nodeLeftBehind(nodes, other);
         if (!other.isEmpty()) {
             const qsizetype colon = other.lastIndexOf(QLatin1Char(':'));
             const QByteArray host = other.left(colon).toUtf8(), port = other.mid(colon + 1).toUtf8(),
@@ -473,10 +478,16 @@ bool Connection::probeStep(qint64 from, int* fd, short* events, int* wakeMs)
         probeState = q.PQconnectPoll(probe);
     }
     if (probeState == PGRES_POLLING_OK && q.PQstatus(probe) == CONNECTION_OK) {
-        const QString other = QString::fromUtf8(QByteArray(q.PQhost(probe)) + ':' + q.PQport(probe));
-        leftFor(other);
+        if (!probeTrusted) {
+            endProbe();
+            *wakeMs = msUntil(probeNext, now);
+            return false;
+        }
+        leftFor(probeTarget);
         return true;
     }
+    if (probeState == PGRES_POLLING_FAILED && std::strstr(q.PQerrorMessage(probe), "read-only"))
+        nodeDemoted(nodes, probeTarget);
     // Failed, or past the connect time-out (PQconnectPoll keeps none).
     if (probeState == PGRES_POLLING_FAILED || (connectMs > 0 && now - probeStarted >= qint64(connectMs) * 1000000)) {
         endProbe();

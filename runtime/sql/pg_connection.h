@@ -174,6 +174,8 @@ struct Connection {
     qint64 probeStarted = 0;
     qint64 probeNext = 0;
     qsizetype probeNode = 0;
+    QString probeTarget;      // the node it asks
+    bool probeTrusted = true; // a read-write answer of it counts
     // Round trips waited on, and how many of them were the set-up's.
     qint64 trips = 0;
     qint64 setUpTrips = 0;

@@ -121,4 +121,16 @@ void nodeTimedOut(const QStringList& nodes, const QString& node)
     memories()[nodes.join(QLatin1Char(','))].timedOut(node);
 }
 
+bool nodeLeftBehind(const QStringList& nodes, const QString& node)
+{
+    QMutexLocker hold(&g_lock);
+    return memories()[nodes.join(QLatin1Char(','))].leftBehind(node);
+}
+
+void nodeDemoted(const QStringList& nodes, const QString& node)
+{
+    QMutexLocker hold(&g_lock);
+    memories()[nodes.join(QLatin1Char(','))].demoted(node);
+}
+
 } // namespace rt::sqlengine::pg

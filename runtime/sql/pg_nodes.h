@@ -33,6 +33,10 @@ public:
     QStringList order(const QStringList& nodes) const;
     void answered(const QString& node);
     void timedOut(const QString& node);
+    // Left an answer past its deadline, and has not answered since.
+    bool leftBehind(const QString& node) const { return m_timedOut.contains(node); }
+    // Found a standby since: not left behind, nor first.
+    void demoted(const QString& node) { m_timedOut.remove(node); }
 
 private:
     std::optional<QString> m_answered;
@@ -44,5 +48,7 @@ private:
 QStringList orderedNodes(const QStringList& nodes);
 void nodeAnswered(const QStringList& nodes, const QString& node);
 void nodeTimedOut(const QStringList& nodes, const QString& node);
+bool nodeLeftBehind(const QStringList& nodes, const QString& node);
+void nodeDemoted(const QStringList& nodes, const QString& node);
 
 } // namespace rt::sqlengine::pg
