@@ -400,6 +400,12 @@ private slots:
         QTest::addColumn<QString>("target");
         if (qEnvironmentVariableIsEmpty("TARVO_TEST_PG"))
             return;
+        // TARVO_WALK_PART "i/n": the i-th of n parts, rows taken in turn, so
+        // that the pass runs the parts side by side.
+        const QString part = qEnvironmentVariable("TARVO_WALK_PART");
+        const int parts = std::max(1, part.section(u'/', 1).toInt());
+        const int mine = part.section(u'/', 0, 0).toInt();
+        int row = 0;
         QStringList tags;
         for (const bool office : {false, true})
             for (const postest::DeskEntry& e : found(office)) {
@@ -412,7 +418,8 @@ private slots:
                     qInfo().noquote() << "left out:" << tag << why;
                     continue;
                 }
-                QTest::newRow(qPrintable(tag)) << office << e.group << e.target;
+                if (row++ % parts == mine)
+                    QTest::newRow(qPrintable(tag)) << office << e.group << e.target;
             }
     }
     void walk()
