@@ -479,13 +479,13 @@ private Q_SLOTS:
     {
         rt::DataStore det;
         QCOMPARE(det.setDataObject(QStringLiteral("dw_bill_det")), 1);
-        QCOMPARE(det.columnCount(), 57);
-        // Size is read only for its caption and show flag (the till's size column).
+        // The line keeps the size of the stock row picked for it (a hidden column).
+        QCOMPARE(det.columnCount(), 58);
         QStringList missing;
         for (const QString& name : rows("SELECT ColName FROM T_Bill_Col WHERE TableFlag = '2'"))
             if (det.columnNumber(name) <= 0)
                 missing << name;
-        QCOMPARE(missing, QStringList({"Size"}));
+        QCOMPARE(missing, QStringList());
         QStringList head{"CustID",  "CustName", "BillNO",  "SendDate", "Ck",      "SalesmanName",
                          "PayType", "Address",  "LinkMan", "Tel",      "OrderNO", "Rem"};
         for (int i = 1; i <= 15; ++i)
