@@ -570,15 +570,21 @@ void Connection::readTripAhead()
     const LibPq& q = pq();
     // Quiet: the interface that runs this statement is inside that trip's
     // wait. Read aside first, where the waits below do not take them.
-    std::deque<PGresult*> ahead;
-    std::swap(ahead, tripAhead);
+    std::deque<PGresult*> ahead = std::exchange(tripAhead, {});
     LongWait quiet(nullptr);
+    bool ended = false;
     while (conn && syncsDue > 0) {
         const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
         bool timed = deadline > 0 && armFor(deadline);
         if (!settle(deadline, timed, quiet))
             break;
         PGresult* r = nextResult();
+        // Two ends in a row: libpq has nothing more of it.
+        if (!r && ended) {
+            syncsDue = 0;
+            break;
+        }
+        ended = !r;
         ahead.push_back(r);
         if (q.PQstatus(conn) == CONNECTION_BAD)
             break;
