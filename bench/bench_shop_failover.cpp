@@ -6,27 +6,31 @@
 // node through a relay of its own (bench/link_relay.h). First the pair's
 // sales per second against one node made as the pair's nodes are (its
 // settings theirs), by turns: pair, one node, one node, pair. Then the
-// primary is lost by turns as a machine whose processes are killed (the
-// relay passes the refusal on) and as a host that goes silent: its relay
-// forwards nothing, and every process of the node is stopped where it is,
-// so that the monitor and the standby find what the tills find, a host
-// that takes connections and answers none. Each time the old node rejoins
-// as the standby (started again, or let go on) before the next loss.
-// Printed per failover: the worst till's seconds from the loss to its next
-// stored sale, the sales acknowledged since the last one and those
-// acknowledged but missing on the new primary, and the sales stored twice.
+// primary is lost by turns in three ways: killed, as a machine whose
+// processes all end (the relay passes the refusal on); hung, every process
+// of the node stopped where it is (the postmaster and all its children),
+// its kernel still taking connections and acknowledging what is sent, so
+// that only the tills' own waits find it; and a silent link, the relay
+// forwarding nothing (a cable pulled: the tills' TCP time-outs end their
+// connections) while the node is hung as well, so that the monitor and the
+// standby lose it too. Each time the old node rejoins as the standby
+// (started again, or let go on) before the next loss. Printed per
+// failover: the worst till's seconds from the loss to its next stored
+// sale, the sales acknowledged since the last one and those acknowledged
+// but missing on the new primary, and the sales stored twice; at the end
+// the worst of each kind.
 //
 //   TMPDIR=<a folder the postgres user may enter> bench_shop_failover [--defaults] [--set name=value]…
 //       [failovers [seconds]]
 //
 // Run as root (the formation runs as the postgres user). Defaults: 10
-// failovers (0: the rate alone), 30 s a turn of the rate. The monitor's and
+// failovers of each kind (0: the rate alone), 30 s a turn of the rate. The monitor's and
 // the keepers' times are those docs/chain-server.md recommends; --defaults
 // leaves pg_auto_failover's own. The nodes' settings docs/chain-server.md
 // recommends are set on every node of both, and each --set after them (to
 // weigh another). The servers sync their writes (fsync on) and the standby
 // is synchronous. Goals: no acknowledged sale missing, none stored
-// twice, the worst till selling again within 30 s of a loss (with the
+// twice, the worst till of each kind selling again within 30 s of a loss (with the
 // recommended times), the pair's sales per second at least 0.8 of one
 // node's. Exits 1 when one is missed, 3 when no formation can be made here.
 
@@ -69,7 +73,7 @@ constexpr Formation::Times kRecommended{2000, 2000, 2, 1000, 6000, 15000, 10};
 
 // docs/chain-server.md, "The rate": on each node, by ALTER SYSTEM.
 const QStringList kNodeSettings{QStringLiteral("wal_receiver_status_interval=1"),
-                                 QStringLiteral("hot_standby_feedback=off")};
+                                QStringLiteral("hot_standby_feedback=off")};
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -434,7 +438,7 @@ int main(int argc, char** argv)
         lastWords(f.folder());
         return 2;
     }
-    // A silent host's connections end when the tills' own TCP would end them.
+    // A silent link's connections end when the tills' own TCP would end them.
     const rt::ServerTimeouts& tcp = rt::kPairTimeouts;
     const int silentEndMs = std::max(
         tcp.tcpUserTimeoutMs, 1000 * (tcp.keepalivesIdleSeconds + tcp.keepalivesIntervalSeconds * tcp.keepalivesCount));
@@ -451,10 +455,12 @@ int main(int argc, char** argv)
     const QStringList primary{QStringLiteral("primary")}, secondary{QStringLiteral("secondary")};
     const QStringList writes{QStringLiteral("primary"), QStringLiteral("wait_primary")};
 
-    double worstOfAll = 0;
+    enum Kind { Killed, Hung, SilentLink };
+    const char* const kKinds[] = {"killed", "hung", "silent link"};
+    double worstOf[3] = {-1, -1, -1};
     int lostOfAll = 0, twiceOfAll = 0;
     qint64 counted = 0; // the sales acknowledged before the last failover's count
-    for (int n = 1; n <= failovers && ok; ++n) {
+    for (int n = 1; n <= 3 * failovers && ok; ++n) {
         const QString old = f.nodeIn(primary);
         const QString next = old == nodes[0] ? nodes[1] : nodes[0];
         benchlink::LinkRelay& relay = relays[old == nodes[0] ? 0 : 1];
@@ -463,15 +469,12 @@ int main(int argc, char** argv)
             ok = false;
             break;
         }
-        const bool silent = n % 2 == 0;
+        const Kind kind = Kind((n - 1) % 3);
         tills.pump(2000);
         const qint64 lost = nowMs();
-        if (silent) {
+        if (kind == SilentLink)
             relay.setSilent(true, silentEndMs);
-            ok = f.freeze(old, &why);
-        } else {
-            ok = f.kill(old, &why);
-        }
+        ok = kind == Killed ? f.kill(old, &why) : f.freeze(old, &why);
         if (!ok) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
             break;
@@ -496,25 +499,25 @@ int main(int argc, char** argv)
         const auto [missing, twice] = lostAndTwice(tills, keys);
         const qint64 acknowledged = tills.acked.size() - counted;
         counted = tills.acked.size();
-        // The old node back as the standby; a silent one's relay forwards
-        // again only then, so that no till reaches it before it is.
+        // The old node back as the standby; a silent link forwards again
+        // only then, so that no till reaches it before it is.
         QElapsedTimer back;
         back.start();
-        if (silent) {
+        if (kind == Killed) {
+            ok = f.run(old, &why) && waitFor(old, secondary, 240);
+        } else {
             ok = f.thaw(old, &why) && waitFor(old, secondary, 240);
             relay.setSilent(false);
-        } else {
-            ok = f.run(old, &why) && waitFor(old, secondary, 240);
         }
         ok = ok && waitFor(next, primary, 60);
-        worstOfAll = std::max(worstOfAll, double(worst) / 1000);
+        worstOf[kind] = std::max(worstOf[kind], double(worst) / 1000);
         lostOfAll = std::max(lostOfAll, missing);
         twiceOfAll = std::max(twiceOfAll, twice);
-        std::printf("failover %2d, %-6s %s lost: the worst till sold again after %5.1f s (writes on %s after %.1f "
+        std::printf("failover %2d, %-11s %s: the worst till sold again after %5.1f s (writes on %s after %.1f "
                     "s); %lld sales acknowledged since the last, %d acknowledged missing, %d stored twice; %s "
                     "rejoined as standby after %.1f s\n",
-                    n, silent ? "silent" : "killed", qPrintable(old), double(worst) / 1000, qPrintable(next), promoted,
-                    acknowledged, missing, twice, qPrintable(old), back.elapsed() / 1000.0);
+                    n, kKinds[kind], qPrintable(old), double(worst) / 1000, qPrintable(next), promoted, acknowledged,
+                    missing, twice, qPrintable(old), back.elapsed() / 1000.0);
         if (!ok)
             std::fprintf(stderr, "%s did not rejoin: %s %s\n", qPrintable(old), qPrintable(why),
                          qPrintable(f.states()));
@@ -534,9 +537,12 @@ int main(int argc, char** argv)
     std::printf("in all: %lld sales acknowledged, %lld stored, %d acknowledged missing, %d stored twice\n",
                 qint64(tills.acked.size()), qint64(keys.size()), missing, twice);
     const double ratio = oneRate > 0 ? pairRate / oneRate : 0;
-    std::printf("goals: worst_s=%.1f lost=%d twice=%d pair_x=%.2f\n", worstOfAll, lostOfAll, twiceOfAll, ratio);
-    std::printf("(goals: worst_s <= 30%s, lost and twice 0, pair_x >= 0.8)\n",
+    std::printf("goals: killed_worst_s=%.1f hung_worst_s=%.1f silent_link_worst_s=%.1f lost=%d twice=%d "
+                "pair_x=%.2f\n",
+                worstOf[Killed], worstOf[Hung], worstOf[SilentLink], lostOfAll, twiceOfAll, ratio);
+    std::printf("(goals: each worst_s <= 30%s (-1: none of the kind), lost and twice 0, pair_x >= 0.8)\n",
                 defaults ? " with the recommended times, none with the defaults" : "");
+    const double worstOfAll = std::max({worstOf[Killed], worstOf[Hung], worstOf[SilentLink]});
     const bool met = ok && lostOfAll == 0 && twiceOfAll == 0 && ratio >= 0.8 && (defaults || worstOfAll <= 30);
     if (!ok) {
         std::printf("the run did not finish\n");

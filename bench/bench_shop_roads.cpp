@@ -19,10 +19,11 @@
 // scan of a product the till has read 1, the till's 收款 to the payment
 // window 1 (its options and the liveness of the server), a sale from the
 // payment window's 收款 to its receipt printed and marked printed 3, the
-// first walk-in sale of the process too, each desk window a shop uses 3 to
-// open and 2 for its 查询 and each of its commands (保存, 删除, 打印 to the
-// preview; 小票重打's print to its preview 1, printed at once 2: its mark
-// follows the printer). Exits 1 when a road failed or missed its goal.
+// first walk-in sale of the process too; then every entry of shop 1's desk
+// and till menu and of the office's desk, each in a process of its own, as
+// tests/pos/desk_walk.h walks it: 3 to open (and again), 2 each command the
+// window offers, 2 inside the shop's lock. Every road ends when the event
+// loop is idle after it. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
 #include "common/w_printview.h"
@@ -35,15 +36,16 @@
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/menu.h"
 #include "tests/pos/chain_client.h"
+#include "tests/pos/desk_walk.h"
 #include "tests/support/modal_closer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QPointer>
 #include <QTimer>
 
 #include <libpq-fe.h>
@@ -154,170 +156,49 @@ bool sell(pos::w_bill_pos* w, const QString& opening, bool previewed)
     return paid;
 }
 
-// A window's 查询 (its ue_refresh, where it has one): goal 2.
-void refresh(rt::Window* w, const QString& name)
+// One desk entry (shop's or office's: "office" first in TARVO_ROADS_ENTRY,
+// then its group and target, tab-separated) walked as the test walks it:
+// opened, every command it offers given, opened again; each road ended when
+// the event loop is idle after it.
+bool walkEntry(w_frame* frame, pos::w_bill_pos* till, const QStringList& entry, tarvo::test::ScriptedDialogs& dialogs)
 {
-    begin();
-    rt::Value result;
-    const bool has = w->runUserEvent(QStringLiteral("ue_refresh"), {}, result);
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    if (has)
-        end(name + QStringLiteral(" 查询"), 2);
-}
-
-// A window's command (保存, 删除, 打印) as its user gives it, from the press
-// to the command done or the window it shows (a print's preview), closed
-// then: goal 2, 小票重打's print to its preview 1. False when the window has no such command.
-bool command(rt::Window* w, const QString& window, const QString& caption)
-{
-    const std::function<void()> press = postest::ChainClient::commandOf(w, caption);
-    if (!press) {
-        std::fprintf(stderr, "%s: no command %s\n", qPrintable(window), qPrintable(caption));
+    const QString group = entry.value(1);
+    const QString target = entry.value(2);
+    const QString name =
+        entry.value(0) + u' ' + (group.isEmpty() ? QStringLiteral("w_bill_pos/") + target : group + u'/' + target);
+    postest::DeskWalk walk;
+    walk.trips = [] { return relay.roundTrips(); };
+    walk.answer = [&dialogs](int n) { dialogs.messages().answer(n); };
+    walk.walked = [](const postest::WalkedRoad& r) {
+        roads.push_back({r.name + u' ' + preview, r.goal, r.trips, r.ms});
+        if (r.locked >= 0)
+            roads.push_back({r.name + QStringLiteral(", inside the shop's lock ") + preview, 2, r.locked, 0});
+    };
+    auto act = [&] {
+        if (group.isEmpty())
+            till->menu->click(target);
+        else
+            postest::ChainClient::clickDesk(frame, group, target);
+    };
+    if (group.isEmpty() && !till)
         return false;
-    }
-    const QString name = window + u' ' + caption;
-    // A receipt printed without its preview is marked printed after the
-    // printer took it: a trip of its own.
-    const int goal =
-        window == QStringLiteral("小票重打") && caption == QStringLiteral("打印") && preview == QStringLiteral("(42 是)")
-        ? 1
-        : 2;
-    QWidget* over = QApplication::activeModalWidget();
-    bool ended = false;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (!m || m == over || ended)
-            return;
-        ended = true;
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        end(name, goal);
-        if (auto* shown = qobject_cast<rt::Window*>(m))
-            rt::close(shown);
-        else
-            m->close();
-    });
-    watch.start();
-    begin();
-    press();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    watch.stop();
-    if (!ended)
-        end(name, goal);
-    return true;
-}
-
-// The windows a shop's users open from the desk and the till's menu, each
-// from the click to the window shown and idle: its goal 3; then its 查询.
-// A window the event shows modal is measured as it shows, then closed.
-bool openDeskWindows(w_frame* frame, pos::w_bill_pos* till)
-{
-    struct Opening {
-        const char* name;
-        const char* group; // the desk's group, or null: the till's menu event
-        const char* target;
-        QStringList commands = {}; // given after its 查询, in this order
-    };
-    const QString print = QStringLiteral("打印");
-    const QString remove = QStringLiteral("删除");
-    const QString save = QStringLiteral("保存");
-    const Opening openings[] = {
-        {"库存查询", nullptr, "ue_kccx", {print}},
-        {"商品资料", nullptr, "ue_spxxgl", {print}},
-        {"会员办理", nullptr, "ue_hybl", {print}},
-        {"维修管理 from the till", nullptr, "ue_wxgl"},
-        {"收银交班", nullptr, "ue_syjb"},
-        {"结账记录查询", nullptr, "ue_jzcx", {QStringLiteral("报表打印")}},
-        {"小票重打", nullptr, "ue_xpcd", {print}},
-        {"日常收入", nullptr, "ue_rcsr", {print}},
-        {"日常支出", nullptr, "ue_rczc", {print}},
-        {"销售单据查询", nullptr, "ue_yymxcx", {QStringLiteral("报表打印")}},
-        {"销售日报查询", nullptr, "ue_xslrcx", {print}},
-        {"销售明细查询", nullptr, "ue_xsmxcx", {print}},
-        {"退货管理", nullptr, "ue_thgl"},
-        {"换货管理", nullptr, "ue_hhgl"},
-        {"员工工资管理", nullptr, "ue_gzgl", {print, save}},
-        {"维修登记", "门店管理", "w_bill_wx_edit"},
-        {"维修管理", "门店管理", "w_bill_wx_list", {print, remove}},
-    };
-    bool ok = true;
-    for (const Opening& o : openings) {
-        const QString window = QString::fromUtf8(o.name);
-        const QString name = window + QStringLiteral(" open");
-        QList<QObject*> before = rt::Session::instance().openWindows();
-        bool ended = false;
-        // Watches for a modal window while the event runs; gone with the
-        // iteration, so that it never sees the next window's.
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            const QPointer<QWidget> m = QApplication::activeModalWidget();
-            if (!m || ended)
-                return;
-            ended = true;
-            watch.stop();
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-            end(name, 3);
-            if (auto* w = qobject_cast<rt::Window*>(m.data())) {
-                refresh(w, window);
-                for (const QString& c : o.commands)
-                    ok = command(w, window, c) && ok;
-            }
-            // What the window opened over itself goes with it.
-            while (QWidget* top = QApplication::activeModalWidget()) {
-                if (auto* w = qobject_cast<rt::Window*>(top))
-                    rt::close(w);
-                else
-                    top->close();
-                QApplication::processEvents();
-                if (top == m)
-                    break;
-            }
+    QPointer<rt::Window> opened;
+    walk.road(
+        name + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walk.giveAll(name, modal, {}); }, &opened);
+    if (opened && opened != till) {
+        walk.giveAll(name, opened, [&]() -> rt::Window* {
+            QPointer<rt::Window> w;
+            walk.road(name + QStringLiteral(" reopened"), 3, act, {}, &w);
+            return w;
         });
-        watch.start();
-        begin();
-        bool fired = true;
-        if (o.group)
-            fired = postest::ChainClient::clickDesk(frame, QString::fromUtf8(o.group), QString::fromUtf8(o.target));
-        else if (till->isLive())
-            till->triggerEvent(QString::fromUtf8(o.target));
-        else
-            fired = false;
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        if (!fired) {
-            std::fprintf(stderr, "%s: not on the desk, or the till is gone\n", o.name);
-            ok = false;
-            continue;
-        }
-        if (!ended) {
-            // Shown as a window of its own: what its commands show modal is
-            // theirs, not this opening's.
-            watch.stop();
-            QObject* opened = nullptr;
-            for (QObject* w : rt::Session::instance().openWindows())
-                if (!before.contains(w))
-                    opened = w;
-            end(name, 3);
-            if (!opened) {
-                std::fprintf(stderr, "%s: no window opened\n", o.name);
-                ok = false;
-            } else if (auto* w = qobject_cast<rt::Window*>(opened); w && w->isLive()) {
-                refresh(w, window);
-                for (const QString& c : o.commands)
-                    ok = command(w, window, c) && ok;
-                rt::close(w);
-            }
-        }
-        watch.stop();
-        QApplication::processEvents();
+        if (opened)
+            walk.leave(opened);
     }
-    return ok;
+    walk.road(name + QStringLiteral(" open again"), 3, act, {}, &opened);
+    if (opened && opened != till)
+        walk.leave(opened);
+    postest::DeskWalk::idle();
+    return true;
 }
 
 } // namespace
@@ -346,6 +227,8 @@ int walk(const QString& what, bool previewed)
     const QString database = qEnvironmentVariable("TARVO_ROADS_DB");
     const QString login = qEnvironmentVariable("TARVO_ROADS_LOGIN");
     const QString folder = qEnvironmentVariable("TARVO_ROADS_FOLDER");
+    const QStringList entry = qEnvironmentVariable("TARVO_ROADS_ENTRY").split(u'\t');
+    const bool office = entry.value(0) == QLatin1String("office");
     QList<int> quits;
     clienttest::resetSession(&quits);
     clienttest::resetGlobals();
@@ -361,10 +244,10 @@ int walk(const QString& what, bool previewed)
     // Shop 1's program folder: its server is the link.
     QFile ini(QDir(folder).filePath(QStringLiteral("System.ini")));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || ini.write(QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\nRegID=1\r\n"
+        || ini.write(QStringLiteral("[Server]\r\nDbVer=1\r\nLang=1\r\nSysType=1\r\nReadCard=0\r\n%4"
                                     "Server=localhost\r\nDbServer=127.0.0.1:%1/%2\r\nDbUser=%3\r\n")
                          .arg(relay.port())
-                         .arg(database, login)
+                         .arg(database, login, office ? QString() : QStringLiteral("RegID=1\r\n"))
                          .toUtf8())
             < 0) {
         std::fprintf(stderr, "the program folder\n");
@@ -398,6 +281,8 @@ int walk(const QString& what, bool previewed)
         if (!w)
             return;
         atLogin = true;
+        // The road ends when the event loop is idle after the window shows.
+        postest::DeskWalk::idle();
         end(QStringLiteral("start to the login window"), 3, true);
         if (what == QLatin1String("start")) {
             w->cb_cancel->triggerClicked();
@@ -435,6 +320,45 @@ int walk(const QString& what, bool previewed)
     }
     if (roads.size() < 2)
         end(QStringLiteral("login to the desk"), 6);
+    postest::DeskWalk::idle();
+    if (what == QLatin1String("entries")) {
+        // The entries the login's desk (and the shop's till menu) give.
+        QList<postest::DeskEntry> found = postest::DeskWalk::entries(frame);
+        pos::w_bill_pos* till = nullptr;
+        if (!office
+            && postest::ChainClient::clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos"))) {
+            postest::DeskWalk::idle();
+            till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+            found += postest::DeskWalk::tillEntries(till);
+        }
+        for (const postest::DeskEntry& e : found)
+            if (postest::leftOut(e.name.section(u'/', -1)).isEmpty())
+                std::printf("ENTRY\t%s\t%s\n", qPrintable(e.group), qPrintable(e.target));
+        std::fflush(stdout);
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
+                rt::close(w);
+        QApplication::processEvents();
+        return 0;
+    }
+    if (what == QLatin1String("desk")) {
+        pos::w_bill_pos* till = nullptr;
+        if (entry.value(1).isEmpty()
+            && postest::ChainClient::clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos"))) {
+            postest::DeskWalk::idle();
+            till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+            if (till && till->ddlb_ywy->text().trimmed().isEmpty())
+                till->ddlb_ywy->selectItem(2);
+            rt::sqlengine::forgetPostgresTypes();
+        }
+        ok = walkEntry(frame, till, entry, dialogs);
+        report();
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
+                rt::close(w);
+        QApplication::processEvents();
+        return ok ? 0 : 1;
+    }
 
     pos::w_bill_pos* till = nullptr;
     for (const char* when : {"", " again"}) {
@@ -454,15 +378,6 @@ int walk(const QString& what, bool previewed)
     }
     if (till->ddlb_ywy->text().trimmed().isEmpty())
         till->ddlb_ywy->selectItem(2);
-    if (what == QLatin1String("desk")) {
-        ok = openDeskWindows(frame, till);
-        report();
-        for (QObject* o : rt::Session::instance().openWindows())
-            if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
-                rt::close(w);
-        QApplication::processEvents();
-        return ok ? 0 : 1;
-    }
     if (what == QLatin1String("size")) {
         // A white M T-shirt's size barcode, the process's first scan.
         begin();
@@ -613,52 +528,70 @@ int main(int argc, char** argv)
     QString connects;
     // Each walk in a process of its own: nothing of an earlier one known.
     int minute = 0;
-    for (const char* what : {"start", "size", "walk", "desk"}) {
-        for (const char* option : {"是", "否"}) {
-            if (owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '42'"),
-                              {rt::Value(QString::fromUtf8(option))})
-                    < 0
-                || owner.commit() != 0) {
-                std::fprintf(stderr, "%s\n", qPrintable(owner.sqlErrText()));
-                return 2;
-            }
-            QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("TARVO_ROADS_WALK"),
-                       QString::fromLatin1(what) + QLatin1Char(' ')
-                           + QLatin1String(option == std::string_view("是") ? "yes" : "no"));
-            env.insert(QStringLiteral("TARVO_ROADS_MINUTE"), QString::number(minute++));
-            env.insert(QStringLiteral("TARVO_ROADS_DB"), shop.demo->chain.database());
-            env.insert(QStringLiteral("TARVO_ROADS_LOGIN"), shop.demo->chain.shopLogin(QStringLiteral("1")));
-            env.insert(QStringLiteral("TARVO_ROADS_FOLDER"), shop.demo->folder.path());
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {});
-            if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit) {
-                std::fprintf(stderr, "the walk \"%s\" did not end\n", what);
-                child.kill();
-                child.waitForFinished();
-                ok = false;
-                continue;
-            }
-            if (child.exitCode() != 0) {
-                std::fprintf(stderr, "the walk \"%s\" (42 %s) failed\n", what, option);
-                ok = false;
-            }
-            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-                const QList<QByteArray> f = line.split('\t');
-                if (f.value(0) == "CONNECT") {
-                    connects = QString::fromUtf8(f.value(1));
-                } else if (f.value(0) == "ROAD" && f.size() == 5) {
-                    Road r;
-                    r.name = QString::fromUtf8(f.at(1));
-                    r.goal = f.at(2).toInt();
-                    r.trips = f.at(3).toLongLong();
-                    r.ms = f.at(4).toDouble();
-                    roads.push_back(r);
-                }
+    // A walk in a child process of its own; its ENTRY lines in *entries.
+    auto run = [&](const char* what, const char* option, const QString& entry, QList<QStringList>* entries) {
+        if (owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '42'"),
+                          {rt::Value(QString::fromUtf8(option))})
+                < 0
+            || owner.commit() != 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(owner.sqlErrText()));
+            ok = false;
+            return;
+        }
+        const bool office = entry.startsWith(QLatin1String("office"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVO_ROADS_WALK"),
+                   QString::fromLatin1(what) + QLatin1Char(' ')
+                       + QLatin1String(option == std::string_view("是") ? "yes" : "no"));
+        env.insert(QStringLiteral("TARVO_ROADS_MINUTE"), QString::number(minute++));
+        env.insert(QStringLiteral("TARVO_ROADS_DB"), shop.demo->chain.database());
+        env.insert(QStringLiteral("TARVO_ROADS_LOGIN"),
+                   office ? shop.demo->chain.officeLogin() : shop.demo->chain.shopLogin(QStringLiteral("1")));
+        env.insert(QStringLiteral("TARVO_ROADS_FOLDER"), shop.demo->folder.path());
+        env.insert(QStringLiteral("TARVO_ROADS_ENTRY"), entry);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        const QString said = QString::fromLatin1(what) + u' ' + QString(entry).replace(u'\t', u' ');
+        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit) {
+            std::fprintf(stderr, "the walk \"%s\" did not end\n", qPrintable(said));
+            child.kill();
+            child.waitForFinished();
+            ok = false;
+            return;
+        }
+        if (child.exitCode() != 0) {
+            std::fprintf(stderr, "the walk \"%s\" (42 %s) failed\n", qPrintable(said), option);
+            ok = false;
+        }
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.value(0) == "CONNECT") {
+                connects = QString::fromUtf8(f.value(1));
+            } else if (f.value(0) == "ENTRY" && entries) {
+                entries->append({QString::fromUtf8(f.value(1)), QString::fromUtf8(f.value(2))});
+            } else if (f.value(0) == "ROAD" && f.size() == 5) {
+                Road r;
+                r.name = QString::fromUtf8(f.at(1));
+                r.goal = f.at(2).toInt();
+                r.trips = f.at(3).toLongLong();
+                r.ms = f.at(4).toDouble();
+                roads.push_back(r);
             }
         }
+    };
+    for (const char* what : {"start", "size", "walk"})
+        for (const char* option : {"是", "否"})
+            run(what, option, QString(), nullptr);
+    // Every entry of the shop's desk and till menu, then the office's desk,
+    // each walked in a process of its own, in the order the desk gives them
+    // (one's 删除 changes what a later finds).
+    for (const QString login : {QStringLiteral("shop"), QStringLiteral("office")}) {
+        QList<QStringList> entries;
+        run("entries", "是", login, &entries);
+        for (const QStringList& e : entries)
+            run("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1), nullptr);
     }
 
     std::printf("through a link of %d ms each way; a connection costs %s round trips there, left out of the "

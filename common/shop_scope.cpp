@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace brix {
@@ -231,10 +232,17 @@ namespace {
 
 constexpr int kStandbyRetryMs = 60000;
 
+// A standby idle longer is asked for an answer, within the connect
+// time-out, before a report waits on it: a standby that hung (its
+// processes stopped, its kernel still taking what is sent) would hold the
+// report for its whole statement deadline.
+constexpr int kStandbyIdleMs = 3000;
+
 struct ReportConnection {
     rt::Transaction t;
     QString parm;            // sqlca's, which it was made from
     QDeadlineTimer retry{0}; // no standby is looked for before
+    QElapsedTimer used;      // since it was last handed out
 };
 
 ReportConnection& reportConnection()
@@ -286,8 +294,13 @@ rt::Transaction& reportTransaction()
         c.retry.setRemainingTime(0);
     }
     // One that broke is made again.
-    if (c.t.isConnected() && c.t.nativeHandle())
+    if (c.t.isConnected() && c.t.nativeHandle()) {
+        if (c.used.isValid() && c.used.elapsed() > kStandbyIdleMs
+            && !c.t.answersWithin(rt::kPairTimeouts.connectSeconds * 1000))
+            return noStandby(c);
+        c.used.start();
         return c.t;
+    }
     if (!c.retry.hasExpired())
         return primary;
     rt::DataSource source;
@@ -298,6 +311,7 @@ rt::Transaction& reportTransaction()
     if (c.t.connect(rt::dbParmOf(source)) != 0 || !officeOnChain(c.t)
         || c.t.selectInto(QStringLiteral("SELECT pg_is_in_recovery()"), {}, row) != 0 || !row.value(0).toBool())
         return noStandby(c);
+    c.used.start();
     return c.t;
 }
 

@@ -4,6 +4,7 @@
 #include "business/documents/document_store.h"
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
+#include "business/stock/stock_check.h"
 #include "business/stock/stock_documents.h"
 #include "client/globals.h"
 #include "common/money_words.h"
@@ -54,16 +55,6 @@ const QStringList kWaybillKept = [] {
     return c;
 }();
 
-// Sum of the line quantities of one store, product and batch: what the note
-// takes out of stock.
-struct StockNeed {
-    QString pid, ph, name;
-    Decimal amount;
-    bool hasAmount = false;
-};
-
-QString stockKey(const QString& pid, const QString& ph) { return pid.toLower() + QChar(0) + ph.toLower(); }
-
 QStringList lineColumns()
 {
     QStringList c{"ProductID",   "ProductName", "ProductType", "GG",      "Unit",    "GoodsLength", "GoodsWidth",
@@ -73,6 +64,9 @@ QStringList lineColumns()
     for (int i = 1; i <= 20; ++i)
         c << QStringLiteral("Rem%1").arg(i);
     c << QStringLiteral("CD") << QStringLiteral("Scrq") << QStringLiteral("Bzq") << QStringLiteral("Dqsj");
+    // The size of the stock row the line was picked from; a grid without it
+    // leaves the line none.
+    c << QStringLiteral("Size");
     return c;
 }
 
@@ -161,41 +155,28 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     auto option = [&](const char* id) { return options.value(QLatin1String(id)); };
 
     // What the note takes out of stock: its lines summed per product and batch.
-    QHash<QString, StockNeed> need;
-    QStringList order;
+    StockTest need;
     auto collectNeeds = [&] {
-        need.clear();
-        order.clear();
-        for (int r = 1; r <= lines.rowCount(); ++r) {
-            const QString pid = lines.getItemString(r, QStringLiteral("productid")).trimmed();
-            const QString ph = txt(lines.getItem(r, QStringLiteral("ph")));
-            const Value amount = lines.getItem(r, QStringLiteral("amount"));
-            const QString key = stockKey(pid, ph);
-            if (!need.contains(key)) {
-                need.insert(key, {pid, ph, lines.getItemString(r, QStringLiteral("productname")).trimmed()});
-                order << key;
-            }
-            StockNeed& n = need[key];
-            if (!amount.isNull()) {
-                n.amount += amount.toDecimal();
-                n.hasAmount = true;
-            }
-        }
+        need = StockTest();
+        for (int r = 1; r <= lines.rowCount(); ++r)
+            need.add({lines.getItemString(r, QStringLiteral("productid")).trimmed(),
+                      txt(lines.getItem(r, QStringLiteral("ph")))},
+                     lines.getItemString(r, QStringLiteral("productname")), lines.getItem(r, QStringLiteral("amount")));
     };
     // The needs' keys in the note's store, in the needs' order.
     auto neededKeys = [&] {
         QList<TestedKey> keys;
-        for (const QString& key : std::as_const(order))
-            keys.append({h.ck, need[key].pid, need[key].ph});
+        for (const StockTest::Key& k : need.keys())
+            keys.append({h.ck, k.parts.at(0), k.parts.at(1)});
         return keys;
     };
     // The quantity of each need's key among the stored copy's own lines.
     auto storedNeedsRead = [&](const Value& billNo) {
         QStringList marks;
         QList<Value> params;
-        for (const QString& key : std::as_const(order)) {
+        for (const StockTest::Key& k : need.keys()) {
             marks << QStringLiteral("(%1, CAST(? AS CITEXT), CAST(? AS CITEXT))").arg(marks.size() + 1);
-            params << need[key].pid << need[key].ph;
+            params << k.parts.at(0) << k.parts.at(1);
         }
         params << billNo;
         return rt::Transaction::Query{
@@ -221,13 +202,13 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
               {c.partnerId, c.doc.isNew ? qint64(0) : h.iid}},
              3});
         // Ahead only where a trip is waited for: a file reads it when option 47 asks.
-        if (!order.isEmpty() && order.size() <= kKeysAhead && db().onServer())
+        if (need.size() > 0 && need.size() <= kKeysAhead && db().onServer())
             reads.append({QStringLiteral("stock"), stockQuantitiesRead(neededKeys()), 3});
         return reads;
     };
     s.storedReads = [&](SaveContext& c) {
         QList<SaveRead> reads;
-        if (!order.isEmpty() && txt(c.storedValue("Ck")) == h.ck)
+        if (need.size() > 0 && txt(c.storedValue("Ck")) == h.ck)
             reads.append({QStringLiteral("stock"), storedNeedsRead(c.storedBillNo), 3});
         return reads;
     };
@@ -236,7 +217,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     };
 
     s.checkHead = [&](SaveContext& c) {
-        options = optionsFrom(optionIds, c.answers.value(0));
+        options = optionsFrom(optionIds, c.answer(QStringLiteral("options")));
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         if (h.custName.isEmpty())
@@ -256,24 +237,17 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             return true;
         const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
         QList<Decimal> inStore;
-        if (order.size() <= kKeysAhead && c.answers.size() > 2) {
-            for (int at = 1; at <= order.size(); ++at)
-                inStore.append(answered(c.answers.value(2), at));
+        if (need.size() <= kKeysAhead && c.answerNames.contains(QStringLiteral("stock"))) {
+            for (int at = 1; at <= need.size(); ++at)
+                inStore.append(answered(c.answer(QStringLiteral("stock")), at));
         } else if (!stockQuantities(neededKeys(), inStore)) {
             return c.fail(QStringLiteral("stock"), 3);
         }
-        for (int at = 1; at <= order.size(); ++at) {
-            const StockNeed& n = need[order.at(at - 1)];
-            if (!n.hasAmount)
-                continue;
-            Decimal available = inStore.value(at - 1);
-            if (sameStore)
-                available += answered(c.storedAnswers.value(0), at);
-            if (available < n.amount)
-                return c.refuse(QStringLiteral("【") + n.name + QStringLiteral("】当前库存为")
-                                + available.toShortString() + QStringLiteral("，不足本单销售数量！"));
-        }
-        return true;
+        for (int at = 1; at <= need.size(); ++at)
+            need[at - 1].onHand = inStore.value(at - 1)
+                + (sameStore ? answered(c.storedAnswer(QStringLiteral("stock")), at) : Decimal(0));
+        const std::optional<QString> shortOf = need.refusal();
+        return !shortOf || c.refuse(*shortOf);
     };
 
     s.prepareHead = [&](SaveContext& c) {
@@ -308,7 +282,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         }
         // The customer's sales before this note, the stored copy left out
         // (read with the save's first reads; a code the save makes has none).
-        const rt::RowSet& before = c.answers.value(1);
+        const rt::RowSet& before = c.answer(QStringLiteral("sales"));
         const Decimal sales =
             (c.madeCode(QStringLiteral("T_Customer"), c.partnerId) || before.rowCount() < 1 ? Decimal(0)
                                                                                             : dec(before.value(1, 1)))

@@ -38,14 +38,17 @@ LineEntrySpec LineEntrySpec::delivery()
                 {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}, {"zl", kZero},    {"zzl", kZero},
                 {"bz", kEmpty},          {"cd", kEmpty},   {"scrq", Value()},    {"bzq", kEmpty},  {"dqsj", Value()}};
     // A cancelled pick leaves the line as it was.
-    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "unit",  "ph",
-                     "amount",    "bz",          "zl",          "zzl", "inprice", "price", "zk",
-                     "billmoney", "cd",          "scrq",        "bzq", "dqsj"};
+    s.fillColumns = {"productid", "productname", "producttype", "gg",    "ys",      "size",  "unit",
+                     "ph",        "amount",      "bz",          "zl",    "zzl",     "inprice", "price",
+                     "zk",        "billmoney",   "cd",          "scrq",  "bzq",     "dqsj"};
     s.scanColumns = {"productname", "producttype", "gg",      "ys",    "unit", "amount",   "bzs",
                      "zl",          "zzl",         "inprice", "price", "zk",   "billmoney"};
     // The product is chosen: a code inside another's, or a store that only
     // begins another's name, gives no batch.
     s.exactStockRows = true;
+    // A chain's product has a stock row per colour and size: the line is
+    // the picked row's, and its save moves that row.
+    s.pickedVariants = true;
     return s;
 }
 
@@ -73,8 +76,10 @@ LineEntrySpec LineEntrySpec::purchase()
                 {"amount", kZero},       {"inprice", kZero}, {"price", kZero}, {"billmoney", kZero}};
     // A cancelled pick keeps what the user typed and what the line held.
     s.exactStockRows = true;
-    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "unit",  "ph",
-                     "amount",    "bzs",         "bz",          "zzl", "inprice", "price", "billmoney"};
+    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "size",  "unit",
+                     "ph",        "amount",      "bzs",         "bz",  "zzl",     "inprice", "price", "billmoney"};
+    // As a delivery note's line: the picked stock row's colour and size.
+    s.pickedVariants = true;
     s.appendFurtherItems = true;
     s.backToEnteredLine = true;
     s.scanStaysInCode = true;
@@ -551,9 +556,13 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             + equalsFilter(QStringLiteral("Ph"), item.batch);
         if (ls.exactStockRows && !store.isEmpty())
             stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
+        // A row that holds no colour or size is the variant of none.
+        auto variant = [](const QString& column, const QString& value) {
+            return value.isEmpty() ? QStringLiteral("(IsNull(%1) OR %1 = '')").arg(column) : equalsFilter(column, value);
+        };
         if (ls.pickedVariants)
-            stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("Ys"), item.colour)
-                + QStringLiteral(" AND ") + equalsFilter(QStringLiteral("Size"), item.size);
+            stockRow += QStringLiteral(" AND ") + variant(QStringLiteral("Ys"), item.colour) + QStringLiteral(" AND ")
+                + variant(QStringLiteral("Size"), item.size);
         const int k = dw_kc->find(stockRow, 1, dw_kc->rowCount());
         if (k > 0) {
             const Value stockIn = dw_kc->getItem(k, QStringLiteral("inprice"));

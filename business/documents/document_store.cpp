@@ -141,6 +141,28 @@ SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
     partnerId = d.partnerId;
 }
 
+const rt::RowSet& SaveContext::answer(const QString& name) const
+{
+    static const rt::RowSet none;
+    const qsizetype at = answerNames.indexOf(name);
+    return at >= 0 && at < answers.size() ? answers.at(at) : none;
+}
+
+const rt::RowSet& SaveContext::storedAnswer(const QString& name) const
+{
+    static const rt::RowSet none;
+    const qsizetype at = storedAnswerNames.indexOf(name);
+    return at >= 0 && at < storedAnswers.size() ? storedAnswers.at(at) : none;
+}
+
+QStringList SaveContext::namesOf(const QList<SaveRead>& reads)
+{
+    QStringList names;
+    for (const SaveRead& r : reads)
+        names << (r.name.isEmpty() ? r.step : r.name);
+    return names;
+}
+
 qint64 SaveContext::newKey(const QString& table)
 {
     const qint64 taken = takenKeys.take(table);
@@ -481,7 +503,7 @@ bool SaveSteps::readTogether()
         // store-level key), and keys of the journal rows its rebuild writes.
         int stockAt = -1, journalAt = -1;
         detail::StockPlan stock;
-        if (plans && d.isNew && s.rebuilds && !s.stock && withLines && !d.stockStores.isEmpty()) {
+        if (plans && d.isNew && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
             stock =
                 RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
             if (!stock.sql.isEmpty()) {
@@ -547,6 +569,7 @@ bool SaveSteps::readTogether()
         for (int i = 0; i < clocks.size(); ++i)
             c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
         c.answers = answers.mid(kindAt, kindReads);
+        c.answerNames = SaveContext::namesOf(reads.mid(kindAt, kindReads));
         storeAnswers = answers;
     } else if (s.reads) {
         // Apart, the kind's reads still go before its checks, together.
@@ -558,6 +581,7 @@ bool SaveSteps::readTogether()
             const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
             return c.fail(failed.step, failed.number);
         }
+        c.answerNames = SaveContext::namesOf(reads);
     }
     return true;
 }
@@ -585,6 +609,7 @@ bool SaveSteps::checkStoredCopy()
         const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
         return c.fail(failed.step, failed.number);
     }
+    c.storedAnswerNames = SaveContext::namesOf(reads);
     return !c.stored || !s.checkStored || s.checkStored(c);
 }
 
@@ -675,7 +700,7 @@ bool SaveSteps::removeStored()
     // The stored copy goes, its stock and partner noted first.
     if (c.stored) {
         if (s.rebuilds)
-            c.recalc.addStored(s.kind, c.storedBillNo, !s.stock);
+            c.recalc.addStored(s.kind, c.storedBillNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
         // Together, with the commit.
@@ -856,7 +881,7 @@ bool SaveSteps::writeLines()
             return false;
         if (line.add() != 0)
             return lineFailed(r);
-        for (const QString& store : s.rebuilds && !s.stock ? s.stockColumns : QStringList())
+        for (const QString& store : s.rebuildsStock() ? s.stockColumns : QStringList())
             c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn),
                               line.value(QStringLiteral("NDate")));
         if (s.journal)
@@ -1138,7 +1163,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     if (s.checkDelete && !s.checkDelete(c))
         return false;
     if (s.rebuilds)
-        c.recalc.addStored(s.kind, c.billNo, !s.stock);
+        c.recalc.addStored(s.kind, c.billNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
     auto failedWith = [&](const QString& text) {
         c.out.message = text;
         if (s.deleteShowsError)

@@ -83,6 +83,7 @@ struct SaveRead {
     QString step;
     rt::Transaction::Query query;
     int number = 0;
+    QString name; // its answer's name (SaveContext::answer); "": the step's
 };
 
 // A document handed to the store.
@@ -159,10 +160,19 @@ struct SaveContext {
     // "数据保存没有成功N！" (DocumentStoreSpec::failText) + the database's text.
     bool fail(const QString& step, int number);
 
-    // The answers of the kind's reads (DocumentStoreSpec::reads), in their order.
+    // The answer of the kind's read (DocumentStoreSpec::reads) by its name,
+    // never by its place, so that a read added in front of it moves nothing;
+    // an empty set when the save sent no read of the name.
+    const rt::RowSet& answer(const QString& name) const;
+    // …of a read that needs the stored copy (DocumentStoreSpec::storedReads).
+    const rt::RowSet& storedAnswer(const QString& name) const;
+    // The answers of the kind's reads, in their order, and their names.
     QList<rt::RowSet> answers;
-    // …and of those that need the stored copy (DocumentStoreSpec::storedReads).
+    QStringList answerNames;
+    // …and of those that need the stored copy.
     QList<rt::RowSet> storedAnswers;
+    QStringList storedAnswerNames;
+    static QStringList namesOf(const QList<SaveRead>& reads);
     // A write sent with the commit (rt::Transaction::executeLater; on a file
     // at once). Its failure fails the save as fail(step, number) does; a
     // write that must change expectRows rows and does not is refused with
@@ -297,6 +307,13 @@ struct DocumentStoreSpec {
     // false: the kind moves no stock and no partner totals (sales orders):
     // nothing is rebuilt, and kind is not read.
     bool rebuilds = true;
+    // How the kind's stock moves: rebuilt from the documents (every first
+    // edition kind), or moved by address by the kind itself (the chain's
+    // till and repair desk, whose relative, guarded writes are their hot
+    // path): then the stores of the old and new lines are not rebuilt.
+    enum class StockRule { Rebuilt, ByAddress };
+    StockRule stockRule = StockRule::Rebuilt;
+    bool rebuildsStock() const { return rebuilds && stockRule == StockRule::Rebuilt; }
 
     // Failure texts: failText with the step's number, as the editors number them.
     QString failText = QStringLiteral("数据保存没有成功%1！");
@@ -331,9 +348,8 @@ struct DocumentStoreSpec {
     std::function<bool(SaveContext&, int row, rt::RowWriter&)> fillLine; // after the shared columns
     Hook beforeDelete; // reads what the delete takes away (a waybill's kept columns)
     Hook afterLines;   // rows beside the document (waybill, payment record, card)
-    // Stock moved by the kind itself instead of recounted: set, the stores
-    // of the old and new lines are not rebuilt, and the hook runs after the
-    // lines, in the unit (each line's change applied to its stock row).
+    // A kind whose stock moves by address (stockRule): its own step, after
+    // the lines, in the unit (each line's change applied to its stock row).
     Hook stock;
     Hook afterLog; // what follows the log (arrears chain, order marks)
     // The message of a failed recalculation; default failText with steps.recalc and what failed.

@@ -211,11 +211,10 @@ void w_product_find::loadLines(const QString& store)
             out.setItem(row, oPh, rt::Value(bizcore::blankTrim(kc.getItemString(k, kPh))));
             out.setItem(row, oAmount, kc.getItem(k, kAmount));
             out.setItem(row, oCk, kc.getItem(k, kCk));
-            // The stock row's own variant: a product row's colour is only its default.
-            if (m_storeStock) {
-                out.setItem(row, oYs, rt::Value(kc.getItemString(k, kYs)));
-                out.setItem(row, oSize, rt::Value(kc.getItemString(k, kSize)));
-            }
+            // The stock row's own variant: a product row's colour is only its
+            // default, and a chain's product has a row per colour and size.
+            out.setItem(row, oYs, rt::Value(kc.getItemString(k, kYs)));
+            out.setItem(row, oSize, rt::Value(kc.getItemString(k, kSize)));
         }
     }
     out.shareData(dw_product->dataStore());
@@ -294,12 +293,12 @@ void w_product_find::choose(const QList<int>& rows)
         ProductPick pick{dw_product->getItemString(r, QStringLiteral("ProductID")),
                          dw_product->getItemString(r, QStringLiteral("Ph")),
                          dw_product->getItemString(r, QStringLiteral("Ck"))};
+        pick.ys = dw_product->getItemString(r, QStringLiteral("Ys"));
+        pick.size = dw_product->getItemString(r, QStringLiteral("Size"));
+        // The text names the variant only where its readers expect it.
         QString item = pick.productId + u'^' + pick.ph;
-        if (m_storeStock) {
-            pick.ys = dw_product->getItemString(r, QStringLiteral("Ys"));
-            pick.size = dw_product->getItemString(r, QStringLiteral("Size"));
+        if (m_storeStock)
             item += u'^' + pick.ys + u'^' + pick.size;
-        }
         pairs << item;
         m_result.picks << pick;
     }

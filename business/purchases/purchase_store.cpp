@@ -25,6 +25,9 @@ QStringList lineColumns()
     for (int i = 1; i <= 20; ++i)
         c << QStringLiteral("Rem%1").arg(i);
     c << QStringLiteral("CD") << QStringLiteral("Scrq") << QStringLiteral("Bzq") << QStringLiteral("Dqsj");
+    // The size of the stock row the line was picked from; a grid without it
+    // leaves the line none.
+    c << QStringLiteral("Size");
     return c;
 }
 
@@ -120,7 +123,7 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
             return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("sle_supp"));
         if (h.suppName.isEmpty())
             return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_supp"));
-        if (const rt::RowSet r = c.answers.value(0); r.rowCount() >= 1 && r.columnCount() == 3) {
+        if (const rt::RowSet& r = c.answer(QStringLiteral("partner")); r.rowCount() >= 1 && r.columnCount() == 3) {
             address = r.value(1, 1).isNull() ? QString() : r.value(1, 1).toString();
             tel = r.value(1, 2).isNull() ? QString() : r.value(1, 2).toString();
             linkman = r.value(1, 3).isNull() ? QString() : r.value(1, 3).toString();

@@ -166,7 +166,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     QList<Decimal> quantities;
     // A new document's were read with the save's first reads, of the
     // same keys unless its lines changed since.
-    const rt::RowSet ahead = c.answers.value(0);
+    const rt::RowSet& ahead = c.answer(QStringLiteral("read"));
     bool readAhead = !c.stored && !keys.isEmpty() && ahead.rowCount() >= keys.size() && ahead.columnCount() >= 5;
     for (int r = 1; readAhead && r <= int(keys.size()); ++r)
         readAhead = keyOf(text(ahead.value(r, 3)), text(ahead.value(r, 4)), text(ahead.value(r, 5)))

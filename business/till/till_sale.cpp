@@ -6,6 +6,8 @@
 #include "business/stock/kept_balances.h"
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
+#include "business/stock/stock_check.h"
+#include "business/stock/stock_documents.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -152,12 +154,6 @@ QStringList wrongSignWays(const Payment& p)
 
 namespace {
 
-struct StockKey {
-    QString pid, ph;
-    QString name;     // of the first line, for the message
-    Decimal quantity; // the lines of the key, summed
-};
-
 struct ReturnKey {
     qint64 backIid = 0;
     QString name;
@@ -199,8 +195,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         return refuse(pay.message);
 
     // The lines: numbered, empty texts made "", quantities bounded.
-    QList<StockKey> stock;
-    QHash<QString, int> stockAt;
+    StockTest stock;
     QList<ReturnKey> returns;
     QHash<qint64, int> returnAt;
     for (int r = 1; r <= n; ++r) {
@@ -226,12 +221,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
             }
             returns[returnAt.value(key)].quantity += -amount;
         }
-        const QString k = pid.toLower() + QChar(0) + ph.toLower();
-        if (!stockAt.contains(k)) {
-            stockAt.insert(k, int(stock.size()));
-            stock.append({pid, ph, name, Decimal(0)});
-        }
-        stock[stockAt.value(k)].quantity += amount;
+        stock.add({pid, ph}, name, amount);
     }
 
     // The customer: a walk-in without name and card is "0" "零售".
@@ -289,21 +279,16 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         }
         if (f_getcs(QStringLiteral("47")) != QStringLiteral("否"))
             return true;
-        for (const StockKey& k : stock) {
-            if (k.quantity.sign() <= 0)
-                continue;
-            bool ok = false;
-            const Value v = selectOne(QStringLiteral("SELECT SUM(Amount) FROM T_Store WHERE Ck = ? AND PID = ? AND "
-                                                     "COALESCE(Ph, '') = ?"),
-                                      {sale.ck, k.pid, k.ph}, &ok);
-            if (!ok)
-                return c.fail(QStringLiteral("stock"), 5);
-            const Decimal onHand = dec(v);
-            if (onHand < k.quantity)
-                return c.refuse(QStringLiteral("【%1】当前库存为%2，不足本单销售数量！")
-                                    .arg(k.name, onHand.normalized().toString()));
-        }
-        return true;
+        QList<TestedKey> keys;
+        for (const StockTest::Key& k : stock.keys())
+            keys.append({sale.ck, k.parts.at(0), k.parts.at(1)});
+        QList<Decimal> onHand;
+        if (!stockQuantities(keys, onHand))
+            return c.fail(QStringLiteral("stock"), 5);
+        for (qsizetype at = 0; at < stock.size(); ++at)
+            stock[at].onHand = onHand.value(at);
+        const std::optional<QString> shortOf = stock.refusal();
+        return !shortOf || c.refuse(*shortOf);
     };
 
     s.prepareHead = [&](SaveContext& c) {

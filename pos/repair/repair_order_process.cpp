@@ -312,6 +312,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         return true;
     };
     // A line of no product on file (a service, a code the save made) is no stock.
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [&](SaveContext& c) {
         return stockAt < 0
             || stock.write(c, c.storedAnswers.at(stockAt),

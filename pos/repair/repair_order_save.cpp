@@ -116,23 +116,17 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
                                                 : QStringLiteral("数据保存失败！");
     };
     const bizcore::detail::CustomerPlan plan = bizcore::RecalcSet::customerPlanRead(custId);
-    int heldAt = -1, stockAt = -1, planAt = -1, costsAt = -1;
+    const QString kHeld = QStringLiteral("held"), kStock = QStringLiteral("stock"), kCosts = QStringLiteral("costs"),
+                  kPlan = QStringLiteral("plan");
     s.reads = [&](SaveContext&) {
         QList<bizcore::SaveRead> reads;
-        heldAt = int(reads.size());
-        reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, shop), 0});
-        if (const std::optional<rt::Transaction::Query> q = stock.read(shop)) {
-            stockAt = int(reads.size());
-            reads.append({QStringLiteral("stock"), *q, 0});
-        }
-        if (!costed.isEmpty()) {
-            costsAt = int(reads.size());
-            reads.append({QStringLiteral("lines"), RepairStore::costsRead(in.ck, costed, shop), 0});
-        }
-        if (pay.write && !custId.isEmpty() && !plan.sql.isEmpty()) {
-            planAt = int(reads.size());
-            reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0});
-        }
+        reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, shop), 0, kHeld});
+        if (const std::optional<rt::Transaction::Query> q = stock.read(shop))
+            reads.append({QStringLiteral("stock"), *q, 0, kStock});
+        if (!costed.isEmpty())
+            reads.append({QStringLiteral("lines"), RepairStore::costsRead(in.ck, costed, shop), 0, kCosts});
+        if (pay.write && !custId.isEmpty() && !plan.sql.isEmpty())
+            reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0, kPlan});
         return reads;
     };
     QSet<QString> held; // the lines' products the shop holds (lower case)
@@ -146,10 +140,10 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
     };
     s.checkLines = [&](SaveContext& c) {
-        if (costsAt >= 0 && c.answers.size() > costsAt)
-            costs = RepairStore::costsFrom(costed, c.answers.at(costsAt));
-        if (c.answers.size() > heldAt)
-            held = RepairStore::heldFrom(c.answers.at(heldAt));
+        if (c.answerNames.contains(kCosts))
+            costs = RepairStore::costsFrom(costed, c.answer(kCosts));
+        if (c.answerNames.contains(kHeld))
+            held = RepairStore::heldFrom(c.answer(kHeld));
         else if (!RepairStore::heldProducts(codes, c.shop, held))
             return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
         return true;
@@ -179,8 +173,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         else if (in.costHidden) {
             auto cell = [&](const char* col) { return c.lines.getItemString(row, QString::fromLatin1(col)).trimmed(); };
             const QStringList address{cell("productid"), cell("ys"), cell("size"), cell("ph")};
-            const Decimal cost =
-                costsAt >= 0 ? costs.value(address, Decimal(0)) : RepairStore::stockCost(in.ck, address, c.shop);
+            const Decimal cost = c.answerNames.contains(kCosts) ? costs.value(address, Decimal(0))
+                                                                : RepairStore::stockCost(in.ck, address, c.shop);
             const Decimal inMoney = (c.lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
             line.set("InPrice", Value(cost));
             line.set("Lr", Value(c.lines.getItemDecimal(row, QStringLiteral("billmoney")) - inMoney));
@@ -188,12 +182,14 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             line.set("Lr", Value(Decimal(0)));
         return true;
     };
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [&](SaveContext& c) {
-        if (stockAt < 0)
+        if (!c.answerNames.contains(kStock))
             return true;
         // A service or a code of no product on file is no stock.
-        return stock.write(c, c.answers.at(stockAt),
-                           {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held});
+        return stock.write(
+            c, c.answer(kStock),
+            {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held});
     };
     s.afterLines = [&](SaveContext& c) {
         if (!pay.write)
@@ -216,8 +212,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         totals.setShop(c.shop);
         // Its totals planned from the kept ones read with the lock, written
         // with the commit; a code no row carried yet has none kept.
-        if (planAt >= 0)
-            totals.planCustomer(plan, c.answers.at(planAt));
+        if (c.answerNames.contains(kPlan))
+            totals.planCustomer(plan, c.answer(kPlan));
         else if (where.customer)
             totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
         totals.setLaterStep(c.laterStep(QStringLiteral("payment"), 0));

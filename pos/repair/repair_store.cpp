@@ -144,13 +144,11 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
     if (in.payment)
         s.alsoKeys << QStringLiteral("T_BillOutPay");
     const bizcore::detail::CustomerPlan plan = bizcore::RecalcSet::customerPlanRead(custId);
-    int planAt = -1;
+    const QString kPlan = QStringLiteral("plan");
     s.reads = [&](SaveContext&) {
         QList<bizcore::SaveRead> reads;
-        if (in.payment && !custId.isEmpty() && !plan.sql.isEmpty()) {
-            planAt = 0;
-            reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0});
-        }
+        if (in.payment && !custId.isEmpty() && !plan.sql.isEmpty())
+            reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0, kPlan});
         return reads;
     };
     // The desk keeps a new customer's search code in small letters.
@@ -206,8 +204,8 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         totals.setShop(c.shop);
         // Its totals planned from the kept ones read with the lock, written
         // with the commit; a code the save made has none kept.
-        if (planAt >= 0)
-            totals.planCustomer(plan, c.answers.at(planAt));
+        if (c.answerNames.contains(kPlan))
+            totals.planCustomer(plan, c.answer(kPlan));
         else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
             totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
         totals.setLaterStep(c.laterStep(QStringLiteral("payment"), 0));

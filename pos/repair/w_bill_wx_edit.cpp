@@ -199,9 +199,7 @@ bizcore::DocumentSpec w_bill_wx_edit::repairSpec()
     drop(l.missed);
     l.fillColumns.removeAll(QStringLiteral("cd"));
     l.fillColumns.removeAll(QStringLiteral("dqsj"));
-    l.fillColumns.insert(l.fillColumns.indexOf(QStringLiteral("ys")) + 1, QStringLiteral("size"));
     l.picker = QStringLiteral("w_product_find_kc");
-    l.pickedVariants = true;
     l.insertFurtherItems = true;
     l.exactStockRows = true;
     // A scanned part with option 41 takes its stock row's batch and prices

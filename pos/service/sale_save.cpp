@@ -1,4 +1,5 @@
 #include "business/documents/document_store.h"
+#include "business/stock/stock_check.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
@@ -107,13 +108,8 @@ Decimal salePoints(rt::DataStore& lines)
     return points;
 }
 
-QString shortText(const StockKey& k, const Decimal& onHand)
-{
-    return QStringLiteral("【%1】当前库存为%2，不足本单销售数量！").arg(k.name, onHand.normalized().toString());
-}
-
 // The first address the sale takes more from than the answer of the
-// moves' read holds.
+// moves' read holds: the chain till's test is by address, as its stock moves.
 std::optional<QString> shortStock(const QList<StockKey>& keys, const StockMoves& moves, const QString& ck,
                                   const rt::RowSet& answer)
 {
@@ -121,7 +117,7 @@ std::optional<QString> shortStock(const QList<StockKey>& keys, const StockMoves&
         const int row = moves.rowOf({ck, k.pid, k.ys, k.size, k.ph, {}, {}, {}});
         if (const Decimal onHand = StockMoves::onHand(answer, row); row > 0 && k.quantity.sign() > 0
                                                                      && onHand < k.quantity)
-            return shortText(k, onHand);
+            return bizcore::StockTest::shortText(k.name, onHand);
     }
     return std::nullopt;
 }
@@ -339,6 +335,7 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
     s.afterLines = [this](bizcore::SaveContext& c) {
         return payment(c) && postings(c) && cardAndPointsWrites(c) && returned(c);
     };
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [this](bizcore::SaveContext& c) { return stockMoves(c); };
     return s;
 }
@@ -931,7 +928,7 @@ SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
         return true;
     };
     // The stock went back above, address by address.
-    s.stock = [](bizcore::SaveContext&) { return true; };
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     const bizcore::StoreOutcome o = bizcore::DocumentStore(s).remove(iid);
     if (!o.ok) {
         out.step = failedStep.isEmpty() ? QStringLiteral("delete") : failedStep;

@@ -27,6 +27,8 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/dw/text_fit.h"
+#include "runtime/sql/data_source.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
@@ -39,7 +41,9 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 #include <numeric>
 
@@ -264,7 +268,11 @@ w_bill_pos::w_bill_pos()
         // return's sign too; what follows a widened one moves along.
         const QString pieces = QStringLiteral("-99999"), money = QStringLiteral("-9999999.99");
         const QList<QList<std::pair<QWidget*, QString>>> rows{
-            {{st_sl_t, {}}, {st_sl, pieces}, {st_zqje_t, {}}, {st_zqje, money}, {st_bcjf_t, {}},
+            {{st_sl_t, {}},
+             {st_sl, pieces},
+             {st_zqje_t, {}},
+             {st_zqje, money},
+             {st_bcjf_t, {}},
              {st_bcjf, QStringLiteral("-9999999")}},
             {{st_10, {}}, {sle_tm, {}}, {st_11, {}}, {st_zhje_t, {}}, {st_zje, money}, {st_jz, {}}}};
         for (const auto& row : rows) {
@@ -274,8 +282,7 @@ w_bill_pos::w_bill_pos()
             const QList<QRect> fitted = roomForFigures(places);
             for (qsizetype i = 0; i < row.size(); ++i) {
                 m_units.insert(row[i].first, fitted[i]);
-                rt::setGeometryUnits(row[i].first, fitted[i].x(), fitted[i].y(), fitted[i].width(),
-                                     fitted[i].height());
+                rt::setGeometryUnits(row[i].first, fitted[i].x(), fitted[i].y(), fitted[i].width(), fitted[i].height());
             }
         }
     }
@@ -352,6 +359,84 @@ QRect w_bill_pos::unitsOf(QWidget* control) const { return m_units.value(control
 void w_bill_pos::showMessage(const QString& text)
 {
     rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
+}
+
+namespace {
+
+// The servers of sqlca's pair, "host:port" each once; none for one server.
+QStringList pairServers()
+{
+    rt::DataSource s;
+    if (!rt::resolveDataSource(rt::sqlca().dbParm(), &s, nullptr) || !s.server || !s.host.contains(u','))
+        return {};
+    const QStringList hosts = s.host.split(u','), ports = s.port.split(u',');
+    QStringList out;
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+        const QString port = ports.size() == 1 ? ports.first() : ports.value(i);
+        const QString node =
+            hosts.at(i).trimmed() + u':' + (port.trimmed().isEmpty() ? QStringLiteral("5432") : port.trimmed());
+        if (!out.contains(node))
+            out << node;
+    }
+    return out;
+}
+
+constexpr int kServerRetryMs = 1000;
+
+} // namespace
+
+QString w_bill_pos::serverNotice() const
+{
+    return m_serverNotice && !m_serverNotice->isHidden() ? m_serverNotice->text() : QString();
+}
+
+void w_bill_pos::sayReadFailed(const QString& why)
+{
+    const QStringList servers = rt::sqlca().nativeHandle() ? QStringList() : pairServers();
+    if (servers.isEmpty()) {
+        showMessage(ShopDataService::readFailedText(why));
+        return;
+    }
+    if (const QString code = sle_tm->text().trimmed(); !code.isEmpty())
+        m_heldScans << code;
+    sle_tm->clear();
+    if (!m_serverNotice) {
+        m_serverNotice = new QLabel(this);
+        m_serverNotice->setAlignment(Qt::AlignCenter);
+        m_serverNotice->setAutoFillBackground(true);
+        m_serverNotice->setStyleSheet(QStringLiteral("background: #fff3c4; color: #7a4b00; padding: 6px;"));
+        m_serverRetry = new QTimer(this);
+        m_serverRetry->setSingleShot(true);
+        connect(m_serverRetry, &QTimer::timeout, this, [this] { retryServer(); });
+    }
+    m_serverNotice->setText(QStringLiteral("正在重新连接数据库服务器 %1…").arg(servers.join(QStringLiteral("、"))));
+    const QRect grid = dw_det->geometry();
+    m_serverNotice->setGeometry(grid.left(), grid.top(), grid.width(), m_serverNotice->sizeHint().height());
+    m_serverNotice->show();
+    m_serverNotice->raise();
+    m_serverRetry->start(kServerRetryMs);
+}
+
+void w_bill_pos::retryServer()
+{
+    QList<rt::Value> row;
+    // A new connection asks for the primary: it answers once a server takes writes.
+    if (rt::sqlca().selectInto(QStringLiteral("SELECT 1"), {}, row) != 0) {
+        m_serverRetry->start(kServerRetryMs);
+        return;
+    }
+    m_serverNotice->hide();
+    const QStringList held = std::exchange(m_heldScans, {});
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        sle_tm->setText(held.at(i));
+        sle_tm_enter();
+        if (!serverNotice().isEmpty()) {
+            // Lost again: the rest waits with it.
+            m_heldScans << held.mid(i + 1);
+            return;
+        }
+    }
+    sle_tm->setFocus();
 }
 
 // ---------------------------------------------------------------- opening
@@ -556,7 +641,7 @@ int w_bill_pos::productRow(const QString& productId)
         return r;
     QString why;
     if (!ShopSession::loadProducts(&why)) {
-        showMessage(ShopDataService::readFailedText(why));
+        sayReadFailed(why);
         return 0;
     }
     if (const int r = m_index.productRow(productId); r > 0)

@@ -6,6 +6,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class QLabel;
+class QTimer;
 
 namespace rt {
 class DataStore;
@@ -76,6 +80,9 @@ public:
 
     // Scanning: Enter in sle_tm.
     void sle_tm_enter();
+    // While the chain's pair fails over: the one notice shown, naming each
+    // server once; "" when the till is not waiting for a server.
+    QString serverNotice() const;
     // The product query's link.
     void st_11_clicked();
     // A pick "product^batch^colour^size" into the sale: raises a matching
@@ -173,6 +180,14 @@ protected:
 
 private:
     void showMessage(const QString& text);
+    // A read of the scan that failed: on a pair whose connection is gone,
+    // the till waits for a server that takes writes, with one notice and
+    // retrying by itself, the scan kept to be taken again; else the
+    // message box.
+    void sayReadFailed(const QString& why);
+    // A server answered again (or is tried again): the notice goes, the
+    // scans kept meanwhile are taken in their order.
+    void retryServer();
     // A known product the chosen store holds no stock row of, named.
     void sayNotStocked(const QString& store);
     // The shop's stock and, when named, the receipt template: read together
@@ -191,6 +206,9 @@ private:
     void applyCaptions();
     void refreshCaches();
 
+    QLabel* m_serverNotice = nullptr;
+    QTimer* m_serverRetry = nullptr;
+    QStringList m_heldScans; // scanned while waiting for a server
     QList<QWidget*> m_controls;
     QHash<QWidget*, QRect> m_units;
     QHash<QWidget*, QRect> m_designed;          // the layout's places, before any refit

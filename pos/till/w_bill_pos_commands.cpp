@@ -3,9 +3,9 @@
 
 #include "business/documents/authorisation.h"
 #include "business/documents/number_service.h"
+#include "business/stock/stock_check.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/held_sales.h"
-#include "business/till/stock_check.h"
 #include "business/till/till_records.h"
 #include "business/till/w_pos_qd.h"
 #include "business/till/w_pos_zk.h"

@@ -48,6 +48,13 @@ void w_bill_pos::sle_tm_enter()
 {
     const QString store = ddlb_ck->text();
     const QString code = sle_tm->text().trimmed();
+    // Waiting for a server: the scan is kept for it, no box.
+    if (!serverNotice().isEmpty()) {
+        if (!code.isEmpty())
+            m_heldScans << code;
+        sle_tm->clear();
+        return;
+    }
     rt::DataStore& p = dw_product->dataStore();
     p.setFilter(QString());
     p.filter();
@@ -74,7 +81,7 @@ void w_bill_pos::sle_tm_enter()
             Rows serial;
             service.scanStock(store, code, pid, &serial, &scanned);
             if (!serial.ok) {
-                showMessage(ShopDataService::readFailedText(serial.error));
+                sayReadFailed(serial.error);
                 return;
             }
             if (const std::optional<ScanItem> item = stockItem(serial)) {
@@ -88,7 +95,7 @@ void w_bill_pos::sle_tm_enter()
         if (!found && r > 0) {
             found = true;
             if (!scanned.ok) {
-                showMessage(ShopDataService::readFailedText(scanned.error));
+                sayReadFailed(scanned.error);
                 return;
             }
             if (const std::optional<ScanItem> item = stockItem(scanned))
@@ -152,7 +159,7 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactB
         ? *stockRow
         : ShopDataService().lineStock(store, item.productId, item.colour, item.size, item.batch, !exactBatch);
     if (!stock.ok) {
-        showMessage(ShopDataService::readFailedText(stock.error));
+        sayReadFailed(stock.error);
         return false;
     }
     const Decimal amount = decimalOf(stock.first(QStringLiteral("Amount")));

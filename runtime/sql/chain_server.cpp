@@ -156,6 +156,24 @@ WHERE NOT EXISTS (SELECT 1 FROM public.t_sys_lang l WHERE l.regid = '' AND (l.ii
 
 QString officeListsScript() { return QString::fromUtf8(kOfficeListsRows); }
 
+// The indexes the code added since (rt::registerIndexAddition), each with
+// RegID first and only where it is missing: a shop's login cannot make them
+// at its connect, as a file's or a first edition server's client does.
+QString indexAdditionsScript()
+{
+    QStringList out;
+    for (const IndexAddition& a : indexAdditions()) {
+        QStringList run;
+        for (const QString& statement : chainIndexes(a.statement).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+            run << QStringLiteral("EXECUTE %1;").arg(literal(statement.trimmed()));
+        out << QStringLiteral("DO $$ BEGIN IF to_regclass(%1) IS NULL AND to_regclass(%2) IS NOT NULL THEN %3 "
+                              "END IF; END $$;")
+                   .arg(literal(QStringLiteral("public.") + a.name.toLower()),
+                        literal(QStringLiteral("public.") + a.table.toLower()), run.join(u' '));
+    }
+    return out.join(u'\n');
+}
+
 // The runtime's SQL functions (year(), len(), nz(), …) as a database is made
 // with them now: a chain made before holds their text of then. The script
 // runs before the chain's key functions, which replace its rt_assign_key
@@ -1095,6 +1113,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("key functions"), chainKeyScript(server.database))
         && run(QStringLiteral("counters"), sequencesToCountersScript())
         && run(QStringLiteral("columns"), columnAdditionScript())
+        && run(QStringLiteral("indexes added since"), indexAdditionsScript())
         && run(QStringLiteral("shops' names"), shopNamesScript())
         && run(QStringLiteral("office's desk"), officeListsScript())
         && run(QStringLiteral("office's reports"), chainOfficeReportScript(server.database))

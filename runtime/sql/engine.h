@@ -129,6 +129,13 @@ public:
     // The connection broke (the server went away, or stopped answering past
     // its deadline): the engine is closed, and open() again may go on.
     virtual bool lost() const { return false; }
+    // The server answers a statement of nothing within ms; false when it
+    // did not (the connection is then given up, as at any deadline).
+    virtual bool answersWithin(int ms)
+    {
+        (void)ms;
+        return isOpen();
+    }
     // A chain's server database gives keys from its shops' counters
     // (rt_next_key), which the shops' row-level security cannot hide.
     virtual bool keysFromSequences() const { return false; }

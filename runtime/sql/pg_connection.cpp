@@ -359,21 +359,37 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
 bool Connection::settle(qint64 deadline, bool& timed, LongWait& slow)
 {
     const LibPq& q = pq();
+    const qint64 from = steadyNs();
     while (busy()) {
-        pollfd p[2] = {{q.PQsocket(conn), POLLIN, 0}, {timer, POLLIN, 0}};
+        int probeFd = -1, probeWake = -1;
+        short probeEvents = 0;
+        if (!nodes.isEmpty() && probeStep(from, &probeFd, &probeEvents, &probeWake)) {
+            endProbe();
+            return false;
+        }
+        pollfd p[3] = {{q.PQsocket(conn), POLLIN, 0}, {timer, POLLIN, 0}, {probeFd, probeEvents, 0}};
         // Without the timer, the wait has a time-out of its own.
         int wait = -1;
         if (deadline > 0 && !timed)
             wait = int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX));
-        const int signal = slow.msToNext();
+        int signal = slow.msToNext();
+        if (probeWake >= 0 && (signal < 0 || probeWake < signal))
+            signal = probeWake;
         if (signal >= 0 && (wait < 0 || signal < wait))
             wait = signal;
         int n = 0;
-        if (timed && watch()) {
+        if (timed && probeFd < 0 && watch()) {
             epoll_event ready[2];
             n = ::epoll_wait(events, ready, 2, signal);
             for (int i = 0; i < n; ++i)
                 p[ready[i].data.u32].revents = short(ready[i].events);
+        } else if (probeFd >= 0) {
+            // The timer's slot stays in place when there is none.
+            if (!timed)
+                p[1].fd = -1;
+            n = ::poll(p, 3, wait);
+            if (n > 0 && p[2].revents && !p[0].revents && !(timed && p[1].revents))
+                continue; // the probe's, taken on at the loop's top
         } else {
             n = ::poll(p, timed ? 2 : 1, wait);
         }
@@ -394,13 +410,137 @@ bool Connection::settle(qint64 deadline, bool& timed, LongWait& slow)
             continue;
         }
         if (n == 0) {
+            endProbe();
             timedOut();
             return false;
         }
-        if (n < 0 || !q.PQconsumeInput(conn))
+        if (n < 0 || !q.PQconsumeInput(conn)) {
+            endProbe();
             return true; // the result carries the reason
+        }
     }
+    endProbe();
     return conn != nullptr;
+}
+
+namespace {
+
+constexpr qint64 kProbeAfterNs = 5000000000LL;
+constexpr qint64 kProbeEveryNs = 2000000000LL;
+// The process's one probe: a connection that holds it, any other waits.
+std::atomic<const Connection*> g_prober{nullptr};
+
+int msUntil(qint64 at, qint64 now) { return int(std::clamp<qint64>((at - now + 999999) / 1000000, 0, INT_MAX)); }
+
+} // namespace
+
+bool Connection::probeStep(qint64 from, int* fd, short* events, int* wakeMs)
+{
+    const LibPq& q = pq();
+    const qint64 now = steadyNs();
+    if (!probe) {
+        const qint64 due = std::max(from + kProbeAfterNs, probeNext);
+        if (now < due) {
+            *wakeMs = msUntil(due, now);
+            return false;
+        }
+        const Connection* none = nullptr;
+        if (!g_prober.compare_exchange_strong(none, this)) {
+            probeNext = now + kProbeEveryNs;
+            *wakeMs = msUntil(probeNext, now);
+            return false;
+        }
+        probeStarted = now;
+        probeNext = now + kProbeEveryNs;
+        // The next other node that has an address. Of one left behind (an
+        // old primary that took a session and committed nothing, its keeper
+        // gone: read-write still) a read-write answer says nothing of where
+        // the primary is; a read-only one says it is a standby now.
+        QString other, address;
+        for (qsizetype k = 0; k < nodes.size() && other.isEmpty(); ++k) {
+            const qsizetype i = (probeNode + k) % nodes.size();
+            if (nodes.at(i) != node && !addresses.value(i).isEmpty()) {
+                other = nodes.at(i);
+                address = addresses.at(i);
+                probeNode = i + 1;
+            }
+        }
+        probeTarget = other;
+        probeTrusted = other.isEmpty() || !nodeLeftBehind(nodes, other);
+        if (!other.isEmpty()) {
+            const qsizetype colon = other.lastIndexOf(QLatin1Char(':'));
+            const QByteArray host = other.left(colon).toUtf8(), port = other.mid(colon + 1).toUtf8(),
+                             addr = address.toUtf8();
+            char* bad = nullptr;
+            PQconninfoOption* options = q.PQconninfoParse(target.constData(), &bad);
+            if (bad)
+                q.PQfreemem(bad);
+            std::vector<const char*> keys{"host", "hostaddr", "port", "target_session_attrs"},
+                values{host.constData(), addr.constData(), port.constData(), "read-write"};
+            for (const PQconninfoOption* o = options; o && o->keyword; ++o)
+                if (o->val && std::strcmp(o->keyword, "host") != 0 && std::strcmp(o->keyword, "hostaddr") != 0
+                    && std::strcmp(o->keyword, "port") != 0 && std::strcmp(o->keyword, "target_session_attrs") != 0) {
+                    keys.push_back(o->keyword);
+                    values.push_back(o->val);
+                }
+            keys.push_back(nullptr);
+            values.push_back(nullptr);
+            probe = q.PQconnectStartParams(keys.data(), values.data(), 0);
+            if (options)
+                q.PQconninfoFree(options);
+            probeState = PGRES_POLLING_WRITING;
+        }
+        if (!probe || q.PQstatus(probe) == CONNECTION_BAD) {
+            endProbe();
+            *wakeMs = msUntil(probeNext, now);
+            return false;
+        }
+    } else if (probeState != PGRES_POLLING_OK && probeState != PGRES_POLLING_FAILED) {
+        probeState = q.PQconnectPoll(probe);
+    }
+    if (probeState == PGRES_POLLING_OK && q.PQstatus(probe) == CONNECTION_OK) {
+        if (!probeTrusted) {
+            endProbe();
+            *wakeMs = msUntil(probeNext, now);
+            return false;
+        }
+        leftFor(probeTarget);
+        return true;
+    }
+    if (probeState == PGRES_POLLING_FAILED && std::strstr(q.PQerrorMessage(probe), "read-only"))
+        nodeDemoted(nodes, probeTarget);
+    // Failed, or past the connect time-out (PQconnectPoll keeps none).
+    if (probeState == PGRES_POLLING_FAILED || (connectMs > 0 && now - probeStarted >= qint64(connectMs) * 1000000)) {
+        endProbe();
+        *wakeMs = msUntil(probeNext, now);
+        return false;
+    }
+    *fd = q.PQsocket(probe);
+    *events = probeState == PGRES_POLLING_READING ? short(POLLIN) : short(POLLOUT);
+    const qint64 limit = connectMs > 0 ? probeStarted + qint64(connectMs) * 1000000 : 0;
+    *wakeMs = limit > 0 ? msUntil(limit, now) : -1;
+    return false;
+}
+
+void Connection::endProbe()
+{
+    if (probe) {
+        pq().PQfinish(probe);
+        probe = nullptr;
+    }
+    const Connection* self = this;
+    g_prober.compare_exchange_strong(self, nullptr);
+}
+
+// The hung node is left, never cancelled (libpq's cancel waits for the
+// server to close the connection, which a hung postmaster never does), and
+// goes last in its pair's order. Its commit's answer, if one was sent, is
+// lost: a save's retry finds it by its key or stores it once.
+void Connection::leftFor(const QString& other)
+{
+    nodeTimedOut(nodes, node);
+    nodeAnswered(nodes, other);
+    drop({kCodeLost, QStringLiteral("数据库服务器 %1 没有答复，%2 已接替它：正在重新连接").arg(node, other)});
 }
 
 bool Connection::flush(qint64 deadline)
@@ -695,6 +835,7 @@ void Connection::endStream()
 
 Connection::~Connection()
 {
+    endProbe();
     queued.clear();
     for (PGresult* r : tripAhead)
         if (r)

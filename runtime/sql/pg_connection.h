@@ -33,6 +33,8 @@ namespace rt::sqlengine::pg {
     X(PQconnectdb)                                                                                                     \
     X(PQconnectdbParams)                                                                                               \
     X(PQconninfoFree)                                                                                                  \
+    X(PQconnectPoll)                                                                                                   \
+    X(PQconnectStartParams)                                                                                            \
     X(PQconninfoParse)                                                                                                 \
     X(PQconsumeInput)                                                                                                  \
     X(PQdb)                                                                                                            \
@@ -170,6 +172,21 @@ struct Connection {
     // for one server).
     QStringList nodes;
     QString node;
+    // A pair's connect string, its connect time-out (ms) and each node's
+    // address (nodes' order, "" where unknown), looked up as it connected,
+    // so that a probe of the other node looks no name up.
+    QByteArray target;
+    int connectMs = 0;
+    QStringList addresses;
+    // The probe of a long wait on a pair: a connection being made to the
+    // other node, when it began, when the next may, which node is next.
+    PGconn* probe = nullptr;
+    PostgresPollingStatusType probeState = PGRES_POLLING_WRITING;
+    qint64 probeStarted = 0;
+    qint64 probeNext = 0;
+    qsizetype probeNode = 0;
+    QString probeTarget;      // the node it asks
+    bool probeTrusted = true; // a read-write answer of it counts
     // Round trips waited on, and how many of them were the set-up's.
     qint64 trips = 0;
     qint64 setUpTrips = 0;
@@ -298,6 +315,17 @@ struct Connection {
     bool flush(qint64 deadline);
 
     void timedOut();
+
+    // The probe of the wait that began at `from`: started 5 s into it and
+    // again every 2 s while none is out (one in the process at a time),
+    // taken on by PQconnectPoll without blocking. True when the other node
+    // answered read-write: the node waited on is not the primary any more.
+    // *fd and *events: the probe's socket and what it waits for (-1: none);
+    // *wakeMs: when the probe must be looked at again (-1: never).
+    bool probeStep(qint64 from, int* fd, short* events, int* wakeMs);
+    void endProbe();
+    // The wait given up for the other node that answered read-write.
+    void leftFor(const QString& other);
 
     // The socket and the timer in the watched set; false when they cannot be.
     bool watch();

@@ -33,6 +33,11 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace rt::sqlengine {
 
 namespace {
@@ -436,10 +441,10 @@ public:
                 v[i] = at == -1 ? nullptr : at < -1 ? f->held[size_t(-2 - at)].constData() : f->texts.data() + at;
             }
             const int* format = binary ? f->formats.data() : nullptr;
-            return named ? pq().PQsendQueryPrepared(c, named->name.constData(), n, v.data(), f->lengths.data(), format,
-                                                    0)
-                         : pq().PQsendQueryParams(c, text.constData(), n, types.isEmpty() ? nullptr : types.constData(),
-                                                  v.data(), f->lengths.data(), format, 0);
+            return named
+                ? pq().PQsendQueryPrepared(c, named->name.constData(), n, v.data(), f->lengths.data(), format, 0)
+                : pq().PQsendQueryParams(c, text.constData(), n, types.isEmpty() ? nullptr : types.constData(),
+                                         v.data(), f->lengths.data(), format, 0);
         };
         x.take = [](Result&&, const ErrorInfo*) {};
         out.push_back(std::move(x));
@@ -1040,6 +1045,49 @@ PGconn* connectTo(const QString& target, QStringList* nodes, QStringList* tried)
     return conn;
 }
 
+// The connect string's connect_timeout in ms (libpq's: 2 s at the least),
+// 0 for none.
+int connectTimeoutMs(const QString& target)
+{
+    const LibPq& q = pq();
+    char* bad = nullptr;
+    PQconninfoOption* options = q.PQconninfoParse(target.toUtf8().constData(), &bad);
+    if (bad)
+        q.PQfreemem(bad);
+    int seconds = 0;
+    for (const PQconninfoOption* o = options; o && o->keyword; ++o)
+        if (o->val && std::strcmp(o->keyword, "connect_timeout") == 0)
+            seconds = std::atoi(o->val);
+    if (options)
+        q.PQconninfoFree(options);
+    return seconds <= 0 ? 0 : std::max(seconds, 2) * 1000;
+}
+
+// Each node's numeric address ("" where none is found), looked up once
+// as the pair's connection opens, when libpq has just done the same.
+QStringList addressesOf(const QStringList& nodes)
+{
+    QStringList out;
+    for (const QString& n : nodes) {
+        const QByteArray host = n.left(n.lastIndexOf(QLatin1Char(':'))).toUtf8();
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (::getaddrinfo(host.constData(), nullptr, &hints, &found) == 0 && found) {
+            const void* at = found->ai_family == AF_INET6
+                ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(found->ai_addr)->sin6_addr)
+                : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr);
+            if (!::inet_ntop(found->ai_family, at, text, sizeof text))
+                text[0] = 0;
+        }
+        if (found)
+            ::freeaddrinfo(found);
+        out << QString::fromLatin1(text);
+    }
+    return out;
+}
+
 // How long the session's set-up may take, and how much longer than the
 // server's own statement time-out the engine waits for an answer.
 constexpr int kSetUpDeadlineMs = 15000;
@@ -1073,8 +1121,11 @@ public:
             conn = connectTo(target, &nodes, &tried);
         }
         if (!conn || pq().PQstatus(conn) != CONNECTION_OK) {
-            // libpq's text names host and user, never the password.
-            m_error = {10, (said + QString::fromUtf8(conn ? pq().PQerrorMessage(conn) : "out of memory")).trimmed()};
+            // libpq's text names host and user, never the password; a pair's
+            // is told in the system's words, each node once.
+            const QString text =
+                (said + QString::fromUtf8(conn ? pq().PQerrorMessage(conn) : "out of memory")).trimmed();
+            m_error = {10, tried.size() > 1 ? pairRefusal(tried, text) : text};
             if (conn)
                 pq().PQfinish(conn);
             return false;
@@ -1089,6 +1140,9 @@ public:
             m_c->nodes = nodes;
             m_c->node = QString::fromUtf8(QByteArray(pq().PQhost(conn)) + ':' + pq().PQport(conn));
             nodeAnswered(nodes, m_c->node);
+            m_c->target = target.toUtf8();
+            m_c->connectMs = connectTimeoutMs(target);
+            m_c->addresses = addressesOf(nodes);
         }
         m_lockWait = kLockWaitMs;
         m_lockCap = kLockWaitMs;
@@ -1355,6 +1409,16 @@ public:
     qint64 changes() const override { return m_c->changes; }
     ErrorInfo error() const override { return m_error; }
     bool lost() const override { return m_c->lost; }
+    bool answersWithin(int ms) override
+    {
+        if (!m_c->conn)
+            return false;
+        const int kept = std::exchange(m_c->deadlineMs, ms);
+        Result r(m_c->exec("SELECT 1"));
+        if (m_c->conn)
+            m_c->deadlineMs = kept;
+        return m_c->conn && !failed(r.r);
+    }
 
     QString passwordVerifier(const QString& user, const QString& password) override
     {

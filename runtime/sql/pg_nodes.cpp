@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 namespace rt::sqlengine::pg {
 
@@ -16,6 +17,51 @@ QStringList nodesOf(const QString& hosts, const QString& ports)
         out << h.at(i) + QLatin1Char(':') + (port.isEmpty() ? QStringLiteral("5432") : port);
     }
     return out;
+}
+
+QString pairRefusal(const QStringList& nodes, const QString& said)
+{
+    // libpq: "connection to server at "h" (addr), port p failed: reason",
+    // a node again for each pass and each host, its later lines indented.
+    static const QRegularExpression line(
+        QStringLiteral("^connection to server at \"([^\"]*)\"(?: \\([^)]*\\))?, port (\\d+) failed: (.*)$"));
+    QHash<QString, QString> reason;
+    QString other;
+    for (const QString& l : said.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(l.trimmed());
+        if (m.hasMatch())
+            reason[m.captured(1) + QLatin1Char(':') + m.captured(2)] = m.captured(3).trimmed();
+        else if (!l.trimmed().isEmpty() && other.isEmpty() && !l.startsWith(QLatin1Char('\t')))
+            other = l.trimmed();
+    }
+    auto words = [](const QString& r) {
+        const QString l = r.toLower();
+        if (l.contains(QLatin1String("connection refused")))
+            return QStringLiteral("拒绝连接");
+        if (l.contains(QLatin1String("timeout expired")))
+            return QStringLiteral("没有答复");
+        if (l.contains(QLatin1String("read-only")) || l.contains(QLatin1String("hot standby"))
+            || l.contains(QLatin1String("in recovery")))
+            return QStringLiteral("是只读的备用服务器");
+        if (l.contains(QLatin1String("closed the connection")) || l.contains(QLatin1String("closed unexpectedly"))
+            || l.contains(QLatin1String("could not receive")) || l.contains(QLatin1String("could not send"))
+            || l.contains(QLatin1String("connection reset")))
+            return QStringLiteral("连接中断");
+        if (l.contains(QLatin1String("starting up")) || l.contains(QLatin1String("shutting down"))
+            || l.contains(QLatin1String("not yet accepting")))
+            return QStringLiteral("正在启动或停止");
+        if (l.contains(QLatin1String("no route to host")) || l.contains(QLatin1String("network is unreachable")))
+            return QStringLiteral("网络不通");
+        if (l.contains(QLatin1String("translate host name")))
+            return QStringLiteral("找不到这个名字的主机");
+        return r; // the login's own fault (a password, a database): as the server said it
+    };
+    QStringList parts;
+    for (const QString& n : nodes)
+        parts << (reason.contains(n)
+                      ? n + QLatin1Char(' ') + words(reason.value(n))
+                      : n + QLatin1Char(' ') + (other.isEmpty() ? QStringLiteral("没有连上") : words(other)));
+    return QStringLiteral("没有连上数据库服务器：%1").arg(parts.join(QStringLiteral("；")));
 }
 
 QStringList NodeMemory::order(const QStringList& nodes) const
@@ -73,6 +119,18 @@ void nodeTimedOut(const QStringList& nodes, const QString& node)
 {
     QMutexLocker hold(&g_lock);
     memories()[nodes.join(QLatin1Char(','))].timedOut(node);
+}
+
+bool nodeLeftBehind(const QStringList& nodes, const QString& node)
+{
+    QMutexLocker hold(&g_lock);
+    return memories()[nodes.join(QLatin1Char(','))].leftBehind(node);
+}
+
+void nodeDemoted(const QStringList& nodes, const QString& node)
+{
+    QMutexLocker hold(&g_lock);
+    memories()[nodes.join(QLatin1Char(','))].demoted(node);
 }
 
 } // namespace rt::sqlengine::pg

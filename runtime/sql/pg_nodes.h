@@ -15,6 +15,12 @@ namespace rt::sqlengine::pg {
 // of one value is every host's, an empty one 5432.
 QStringList nodesOf(const QString& hosts, const QString& ports);
 
+// Why none of the nodes took the session, from libpq's text (a line or
+// more a node for each host it tried, in English): in the system's words,
+// each node once, in the order given; a reason of no failover's kind (a
+// password, a database) as the server said it.
+QString pairRefusal(const QStringList& nodes, const QString& said);
+
 // What the connections of one host list learnt of its nodes. The node that
 // answered last goes first, where the primary most likely still is; a node
 // that left an answer past its deadline goes last, so that a node taking
@@ -27,6 +33,10 @@ public:
     QStringList order(const QStringList& nodes) const;
     void answered(const QString& node);
     void timedOut(const QString& node);
+    // Left an answer past its deadline, and has not answered since.
+    bool leftBehind(const QString& node) const { return m_timedOut.contains(node); }
+    // Found a standby since: not left behind, nor first.
+    void demoted(const QString& node) { m_timedOut.remove(node); }
 
 private:
     std::optional<QString> m_answered;
@@ -38,5 +48,7 @@ private:
 QStringList orderedNodes(const QStringList& nodes);
 void nodeAnswered(const QStringList& nodes, const QString& node);
 void nodeTimedOut(const QStringList& nodes, const QString& node);
+bool nodeLeftBehind(const QStringList& nodes, const QString& node);
+void nodeDemoted(const QStringList& nodes, const QString& node);
 
 } // namespace rt::sqlengine::pg

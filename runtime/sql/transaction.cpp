@@ -235,6 +235,7 @@ int Transaction::disconnect()
 
 bool Transaction::isConnected() const { return d->connected() || d->wanted; }
 void* Transaction::nativeHandle() const { return d->connected() ? d->engine->nativeHandle() : nullptr; }
+bool Transaction::answersWithin(int ms) { return d->connected() && d->engine->answersWithin(ms); }
 QString Transaction::databasePath() const { return d->connected() ? d->path : QString(); }
 
 int Transaction::sqlCode() const { return d->code; }

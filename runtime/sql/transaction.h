@@ -214,6 +214,10 @@ public:
     // connected. Statements run on it join whatever this connection has
     // open. For benches that measure this layer against the bare engine.
     void* nativeHandle() const;
+    // The server answers a statement of nothing within ms (a connection
+    // idle a while, that a report is about to wait on); false when it did
+    // not, the connection then given up.
+    bool answersWithin(int ms);
     // The file connected to; "" when not connected or connected to a server.
     QString databasePath() const;
 

@@ -188,10 +188,13 @@ struct Transaction::Private {
         }
         // libpq says "timeout expired" for a server that took the call and
         // never answered; anything else it refused.
+        // A pair's is told already, each server once.
         const QString why = engine->error().text;
         fail({sqlengine::kCodeLost,
-              why.contains(QLatin1String("timeout expired")) ? QStringLiteral("数据库服务器没有答复：%1").arg(why)
-                                                             : QStringLiteral("数据库服务器拒绝连接：%1").arg(why)});
+              why.startsWith(QStringLiteral("没有连上数据库服务器")) ? why
+                  : why.contains(QLatin1String("timeout expired"))
+                  ? QStringLiteral("数据库服务器没有答复：%1").arg(why)
+                  : QStringLiteral("数据库服务器拒绝连接：%1").arg(why)});
         return false;
     }
 

@@ -35,6 +35,7 @@
 #include "tests/client/client_fixture.h"
 #include "tests/pos/chain_client.h"
 #include "tests/shell/clipped_texts.h"
+#include "tests/support/database.h"
 #include "tests/support/exported_rows.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/pg_server.h"
@@ -48,6 +49,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <csignal>
@@ -376,6 +378,69 @@ private slots:
         QCOMPARE(till->dw_det->getItemString(1, QStringLiteral("productid")), product);
         QCOMPARE(till->dw_det->getItem(1, QStringLiteral("price")).toDecimal().normalized().toString(), price);
         QCOMPARE(shop.dialogs->messages().texts().size(), 1);
+    }
+
+    // A pair losing its primary as the cashier scans (here: no server of
+    // the pair takes the shop's login, one refusing the port, the other the
+    // login): one notice naming each server once, never a box per scan nor
+    // libpq's English; the scans made meanwhile are kept, and taken in
+    // their order once a server takes the session again, by the till's own
+    // retry.
+    void pairFailingOverAtScans()
+    {
+        if (!shop.demo->chain.onServer())
+            QSKIP("a server's connection (TARVO_TEST_PG)");
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        const QString dead = QString::number(closed.serverPort());
+        closed.close();
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString server =
+            pg.section("host=", 1).section(' ', 0, 0) + u':' + pg.section("port=", 1).section(' ', 0, 0);
+        const QString login = shop.demo->chain.shopLogin(QStringLiteral("1"));
+        QVERIFY(shop.demo->folder.writeFile(
+            "System.ini", shop.ini(QStringLiteral("1"))
+                              .replace(QStringLiteral("DbServer=%1/").arg(server),
+                                       QStringLiteral("DbServer=127.0.0.1:%1,%2/").arg(dead, server))
+                              .toUtf8()));
+        delivo app;
+        auto* till = tillFromTheDesk(app);
+        QVERIFY(till);
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        QTest::keyClicks(till->sle_tm, QStringLiteral("2000001000038"));
+        QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        shop.dialogs->messages().clear();
+
+        rt::Transaction su;
+        QCOMPARE(su.connect(tarvo::test::serverConnectString(QStringLiteral("postgres"))), 0);
+        QVERIFY(su.execute(QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(login)) >= 0);
+        QList<rt::Value> row;
+        QCOMPARE(su.selectInto(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                              "WHERE usename = ?"),
+                               {rt::Value(login)}, row),
+                 0);
+        QCOMPARE(su.commit(), 0);
+        for (const char* code : {"2000002010029", "2000001000038", "SN26030002"}) {
+            QTest::keyClicks(till->sle_tm, QString::fromLatin1(code));
+            QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        }
+        const QString notice = till->serverNotice();
+        QCOMPARE(notice, QStringLiteral("正在重新连接数据库服务器 127.0.0.1:%1、%2…").arg(dead, server));
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        QCOMPARE(till->sle_tm->text(), QString());
+
+        QVERIFY(su.execute(QStringLiteral("ALTER ROLE %1 LOGIN").arg(login)) >= 0);
+        QCOMPARE(su.commit(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(till->serverNotice().isEmpty(), 15000);
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QStringList lines;
+        for (int r = 1; r <= till->dw_det->rowCount(); ++r)
+            lines << till->dw_det->getItemString(r, QStringLiteral("productid")) + u'×'
+                    + till->dw_det->getItem(r, QStringLiteral("amount")).toDecimal().normalized().toString();
+        QCOMPARE(lines, (QStringList{"1003×2", "1001×1", "1004×1"}));
     }
 
     // The server stops answering (the backend of the till's connection

@@ -2,8 +2,9 @@
 // pg_auto_failover, a formation the test makes: the primary lost as a
 // machine is, the tills go on on the new primary; the old node rejoins as
 // standby; a failover back leaves the old primary taking connections but
-// unable to commit, and the tills' retries leave it; every sale a till was
-// told was stored is there once. The office's keep-out ends a shop's
+// unable to commit, and the tills' retries leave it; a primary that hangs
+// whole is left as soon as the other node takes writes; every sale a till
+// was told was stored is there once. The office's keep-out ends a shop's
 // session on the standby, and the chain's database keeps no statement
 // statistics. Skipped where pg_auto_failover is not installed.
 
@@ -149,6 +150,15 @@ class TestSaleFailover : public QObject {
         }
         return -1;
     }
+    // The tills' last failures, for a test that fails.
+    QString lastFailures()
+    {
+        readTills();
+        QStringList out;
+        for (qsizetype i = std::max<qsizetype>(0, m_failures.size() - 12); i < m_failures.size(); ++i)
+            out << QString::number(m_failures.at(i).first) + u' ' + m_failures.at(i).second;
+        return out.join(u'\n');
+    }
     QString scalar(const QString& parm, const QString& sql)
     {
         rt::Transaction t;
@@ -257,7 +267,7 @@ private Q_SLOTS:
         // From here b commits nothing: its standby is a primary of its own.
         const qint64 promoted = nowMs();
         const double worst = waitForSales(promoted, 3, 120);
-        QVERIFY2(worst >= 0, qPrintable(m_formation.states()));
+        QVERIFY2(worst >= 0, qPrintable(m_formation.states() + u'\n' + lastFailures()));
         qInfo().noquote() << QStringLiteral("failover back: the worst till sold again after %1 s").arg(worst);
         readTills();
         QStringList waited;
@@ -273,6 +283,62 @@ private Q_SLOTS:
         QVERIFY2(m_formation.kill(QStringLiteral("b"), &why), qPrintable(why));
         QVERIFY2(m_formation.run(QStringLiteral("b"), &why), qPrintable(why));
         QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+    }
+
+    // The primary hung whole (every process stopped, its kernel still
+    // taking what is sent): the till of the long deadline leaves it when
+    // the other node answers read-write, not at its deadline, and sells on
+    // the new primary. Then the old one rejoins and the pair fails back.
+    void salesGoOnWhenThePrimaryHangs()
+    {
+        QString why;
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        // A third till keeps the default statement time-out: only the probe
+        // of the other node leaves a primary that hangs before its deadline.
+        m_tills << tarvo::test::startChild(
+            this, QStringLiteral("TARVO_FAILOVER"),
+            {QStringLiteral("sell"),
+             parmAs(rt::chainShopLogin(kChain, QStringLiteral("1")), rt::DataSource::kDefaultStatementTimeout,
+                    {QStringLiteral("b"), QStringLiteral("a")}),
+             {QStringLiteral("1"), QStringLiteral("till3"), m_stop}});
+        QVERIFY2(waitForSales(nowMs(), 2, 60) >= 0, "the third till did not sell");
+        readTills();
+        const qsizetype before = m_failures.size();
+        QVERIFY2(m_formation.freeze(QStringLiteral("a"), &why), qPrintable(why));
+        const qint64 hung = nowMs();
+        // Let go on whatever the test's end.
+        struct Thaw {
+            tarvo::test::Formation& f;
+            ~Thaw()
+            {
+                QString ignored;
+                f.thaw(QStringLiteral("a"), &ignored);
+            }
+        } thaw{m_formation};
+        const double worst = waitForSales(hung, 2, 120);
+        QVERIFY2(worst >= 0, qPrintable(m_formation.states() + u'\n' + lastFailures()));
+        qInfo().noquote() << QStringLiteral("primary hung: the worst till sold again after %1 s").arg(worst);
+        // Its wait left before its deadline: a save that had sent nothing
+        // but its BEGIN goes on on the new connection unseen, one that had
+        // says the server was replaced.
+        QStringList third;
+        for (qsizetype i = before; i < m_failures.size(); ++i)
+            if (m_failures.at(i).second.startsWith(QStringLiteral("till3-")))
+                third << m_failures.at(i).second;
+        QVERIFY2(!third.join(u'\n').contains(QStringLiteral("秒内没有回音")), qPrintable(third.join(u'\n')));
+        qint64 first = 0;
+        for (auto i = m_stored.cbegin(); i != m_stored.cend(); ++i)
+            if (i.value() > hung && i.key().startsWith(QStringLiteral("till3-")) && (first == 0 || i.value() < first))
+                first = i.value();
+        QVERIFY2(first > 0 && first - hung < rt::DataSource::kDefaultStatementTimeout * 1000,
+                 qPrintable(QStringLiteral("%1 ms: %2").arg(first - hung).arg(third.join(u'\n'))));
+        QVERIFY2(m_formation.thaw(QStringLiteral("a"), &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        QVERIFY2(m_formation.failover(&why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        QVERIFY(waitForSales(nowMs(), 2, 60) >= 0);
     }
 
     // Every sale a till was told was stored is on the primary once; none

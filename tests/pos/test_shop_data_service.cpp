@@ -205,10 +205,11 @@ void TestShopDataService::adjustStock_data()
                                   << ""
                                   << ""
                                   << "45|6|10";
-    QTest::newRow("smallest key of two") << "红"
-                                         << ""
-                                         << "twin"
-                                         << "45|6|10\n1|6|10";
+    // The stock rows' unique key refuses a second row of one address.
+    QTest::newRow("second row of one address refused") << "红"
+                                                       << ""
+                                                       << "twin"
+                                                       << "45|6|10";
     QTest::newRow("new row with cost and price") << "蓝"
                                                  << ""
                                                  << ""
@@ -225,10 +226,12 @@ void TestShopDataService::adjustStock()
     QFETCH(QString, batch);
     QFETCH(QString, twin);
     QFETCH(QString, expect);
-    if (!twin.isEmpty())
-        QVERIFY(run(db(),
-                    "INSERT INTO T_Store (IID, RegID, Ck, PID, Ys, Size, Ph, InPrice, Price, Amount) "
-                    "VALUES (150, '1', '门店', 'P1', '红', 'M', '', 6, 10, 1)"));
+    if (!twin.isEmpty()) {
+        QVERIFY(!run(db(),
+                     "INSERT INTO T_Store (IID, RegID, Ck, PID, Ys, Size, Ph, InPrice, Price, Amount) "
+                     "VALUES (150, '1', '门店', 'P1', '红', 'M', '', 6, 10, 1)"));
+        db().rollback();
+    }
     QCOMPARE(db().commit(), 0);
     const QString before = shopState(*fx.other(), QStringLiteral("2"));
     QString why;

@@ -365,20 +365,69 @@ bool Formation::run(const QString& node, QString* why)
     return true;
 }
 
+namespace {
+
+bool alive(pid_t pid)
+{
+    char state = '?';
+    pid_t parent = 0, group = 0;
+    return statOf(pid, &state, &parent, &group) && state != 'Z';
+}
+
+// The postmaster's pid, by the first line of its pid file (0: none).
+pid_t postmasterOf(const QString& data)
+{
+    QFile f(data + QStringLiteral("/postmaster.pid"));
+    const pid_t pid = f.open(QIODevice::ReadOnly) ? pid_t(f.readLine().trimmed().toInt()) : 0;
+    return pid > 0 && alive(pid) ? pid : 0;
+}
+
+} // namespace
+
+// The keeper's group alone is not the node: PostgreSQL's backends,
+// walsender and walwriter each run in a session of their own, children of
+// the postmaster. The postmaster first, so that it starts no more.
+QList<pid_t> Formation::processesOf(const QString& node) const
+{
+    const pid_t group = m_groups[indexOf(node)];
+    const QList<Proc> all = processes();
+    QList<pid_t> out;
+    if (const pid_t postmaster = postmasterOf(m_dir.path() + QLatin1Char('/') + node))
+        out << postmaster;
+    for (const Proc& p : all)
+        if (group != 0 && p.group == group && !out.contains(p.pid))
+            out << p.pid;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        for (const Proc& p : all)
+            if (p.parent == out.at(i) && !out.contains(p.pid))
+                out << p.pid;
+    return out;
+}
+
 bool Formation::kill(const QString& node, QString* why)
 {
     const int at = indexOf(node);
-    const pid_t group = m_groups[at];
-    if (group == 0)
+    // Kept: a child whose postmaster is gone has init for its parent.
+    QList<pid_t> pids = processesOf(node);
+    if (pids.isEmpty()) {
+        m_groups[at] = 0;
+        m_frozen[at].clear();
         return true;
-    ::kill(-group, SIGKILL);
+    }
     QDeadlineTimer gone(20000);
     for (;;) {
-        int left = 0;
-        for (const Proc& p : processes())
-            left += p.group == group ? 1 : 0;
+        for (const pid_t pid : processesOf(node))
+            if (!pids.contains(pid))
+                pids << pid;
+        qsizetype left = 0;
+        for (const pid_t pid : std::as_const(pids))
+            if (alive(pid)) {
+                ::kill(pid, SIGKILL);
+                ++left;
+            }
         if (left == 0) {
             m_groups[at] = 0;
+            m_frozen[at].clear();
             return true;
         }
         if (gone.hasExpired()) {
@@ -386,28 +435,54 @@ bool Formation::kill(const QString& node, QString* why)
                 *why = QStringLiteral("%1 process(es) of %2 left after kill -KILL").arg(left).arg(node);
             return false;
         }
-        ::kill(-group, SIGKILL);
         QThread::msleep(50);
     }
 }
 
 bool Formation::freeze(const QString& node, QString* why)
 {
-    const pid_t group = m_groups[indexOf(node)];
-    if (group == 0 || ::kill(-group, SIGSTOP) != 0) {
-        *why = QStringLiteral("%1 has no processes to stop").arg(node);
-        return false;
+    const int at = indexOf(node);
+    QList<pid_t>& stopped = m_frozen[at];
+    // Again until every process found is stopped: one forked meanwhile is
+    // found by its parent at the next pass.
+    QDeadlineTimer still(10000);
+    for (;;) {
+        bool more = false;
+        for (const pid_t pid : processesOf(node)) {
+            char state = '?';
+            pid_t parent = 0, group = 0;
+            if (!stopped.contains(pid)) {
+                ::kill(pid, SIGSTOP);
+                stopped << pid;
+                more = true;
+            } else if (statOf(pid, &state, &parent, &group) && state != 'T' && state != 't' && state != 'Z') {
+                more = true;
+            }
+        }
+        if (stopped.isEmpty()) {
+            *why = QStringLiteral("%1 has no processes to stop").arg(node);
+            return false;
+        }
+        if (!more)
+            return true;
+        if (still.hasExpired()) {
+            *why = QStringLiteral("%1's processes did not all stop").arg(node);
+            return false;
+        }
+        QThread::msleep(10);
     }
-    return true;
 }
 
 bool Formation::thaw(const QString& node, QString* why)
 {
-    const pid_t group = m_groups[indexOf(node)];
-    if (group == 0 || ::kill(-group, SIGCONT) != 0) {
+    QList<pid_t>& stopped = m_frozen[indexOf(node)];
+    if (stopped.isEmpty()) {
         *why = QStringLiteral("%1 has no processes to let go on").arg(node);
         return false;
     }
+    for (const pid_t pid : std::as_const(stopped))
+        ::kill(pid, SIGCONT);
+    stopped.clear();
     return true;
 }
 

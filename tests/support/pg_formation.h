@@ -67,16 +67,17 @@ public:
 
     // The node's keeper started again (a node whose processes are gone).
     bool run(const QString& node, QString* why);
-    // The node lost as a machine is: every process of its keeper's session
-    // killed (kill -KILL of the process group), and none of them left.
+    // The node lost as a machine is: every process of it killed (kill -KILL
+    // of its keeper's group, its postmaster and all their children, each
+    // backend in a session of its own), and none of them left.
     bool kill(const QString& node, QString* why);
     // Only the node's keeper and its node-active service ended: its server
     // stays up as it was, a primary with its synchronous standby named,
     // that nobody demotes.
     bool endKeeper(const QString& node, QString* why);
-    // Every process of the node stopped where it is (SIGSTOP of its group)
-    // and let go on: a machine that hangs, whose kernel still takes
-    // connections that nobody answers.
+    // Every process of the node, as kill() finds them, stopped where it is
+    // (SIGSTOP) and let go on (SIGCONT): a machine that hangs, whose kernel
+    // still takes connections that nobody answers.
     bool freeze(const QString& node, QString* why);
     bool thaw(const QString& node, QString* why);
     // The monitor's failover of the group, as `pg_autoctl perform failover`.
@@ -101,8 +102,12 @@ public:
 private:
     bool autoctl(const QStringList& args, QString* why, QString* out = nullptr) const;
     bool monitorSql(const QString& sql, QString* why) const;
+    // The node's processes: its postmaster, its keeper's group, and every
+    // descendant of them.
+    QList<pid_t> processesOf(const QString& node) const;
     QString m_ports[3];            // monitor, a, b
     pid_t m_groups[3] = {0, 0, 0}; // each one's keeper's process group
+    QList<pid_t> m_frozen[3];      // what freeze() stopped
     QTemporaryDir m_dir;
 };
 

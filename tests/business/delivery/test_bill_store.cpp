@@ -297,6 +297,12 @@ private slots:
             << "甲" << QStringList{"3", "3"} << "【一】当前库存为5，不足本单销售数量！" << 0;
         QTest::newRow("stock 5, line 5") << stock << ""
                                          << "甲" << QStringList{"5"} << "" << 0;
+        // A key the note takes nothing from is never short, its stock below zero or not.
+        QTest::newRow("stock -5, a line of -3 back")
+            << "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47';"
+               "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (1, '产品库', 'P1', '', -5)"
+            << ""
+            << "甲" << QStringList{"-3"} << "" << 0;
         QTest::newRow("no stock row: 0 in stock")
             << "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'"
             << ""

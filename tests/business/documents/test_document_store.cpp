@@ -17,12 +17,12 @@ using bizcore::DocumentStore;
 using bizcore::DocumentStoreSpec;
 using bizcore::SaveContext;
 using bizcore::StoredDocument;
-using storetest::document;
 using bizcore::StoreOutcome;
 using deliverytest::lines;
 using deliverytest::rows;
 using deliverytest::run;
 using rt::Value;
+using storetest::document;
 
 namespace {
 
@@ -240,6 +240,37 @@ private slots:
         QCOMPARE(stock(), QStringList());
         QVERIFY(DocumentStore(s).remove(o.iid).ok);
         QCOMPARE(stock(), QStringList());
+    }
+
+    // A kind's reads are answered by name, together or apart: a read added
+    // in front of another leaves its answer where the kind looks for it.
+    void readsAnsweredByName_data()
+    {
+        QTest::addColumn<bool>("together");
+        QTest::newRow("apart") << false;
+        QTest::newRow("together") << true;
+    }
+    void readsAnsweredByName()
+    {
+        QFETCH(bool, together);
+        DocumentStoreSpec s = transferSpec();
+        s.together = together;
+        s.reads = [](SaveContext&) {
+            return QList<bizcore::SaveRead>{
+                {QStringLiteral("head"), {QStringLiteral("SELECT 7"), {}}, 1},
+                {QStringLiteral("head"), {QStringLiteral("SELECT 8"), {}}, 1, QStringLiteral("eight")}};
+        };
+        QStringList seen;
+        s.checkHead = [&](SaveContext& c) {
+            seen << c.answer(QStringLiteral("eight")).value(1, 1).toString()
+                 << c.answer(QStringLiteral("head")).value(1, 1).toString()
+                 << QString::number(c.answer(QStringLiteral("none")).rowCount());
+            return true;
+        };
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome o = DocumentStore(s).save(document(*ls));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(seen, (QStringList{"8", "7", "0"}));
     }
 
     void changeRecord()

@@ -51,6 +51,7 @@ DocumentStoreSpec transferSpec(Moved* moved)
         c.head.set("NDate", c.doc.now).set("Ck", QStringLiteral("产品库")).set("Drck", QStringLiteral("二号库"));
         return true;
     };
+    s.stockRule = DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [moved](SaveContext& c) {
         ++moved->calls;
         for (int r = 1; r <= c.lineCount; ++r)

@@ -2,7 +2,7 @@
 // formation the test makes: with its folder's DbReportsOnStandby its report
 // windows read on the standby, without it on the primary; a report the
 // standby cancels by a recovery conflict runs again on the primary and shows
-// its rows, no error; a standby stopped, or gone silent, leaves the reports
+// its rows, no error; a standby stopped, hung, or gone silent, leaves the reports
 // to the primary within the connect time-out. The store query reads there
 // too, but for what follows its own write. Skipped where pg_auto_failover is
 // not installed.
@@ -306,6 +306,47 @@ private Q_SLOTS:
         QCOMPARE(reads.where, QStringList{"primary sqlca"});
         QCOMPARE(pids(), (QStringList{"P1", "P1"}));
         QVERIFY2(dialogs.messages().shown().isEmpty(), qPrintable(dialogs.messages().texts().join(u'\n')));
+        reads.where.clear();
+        w->ue_refresh();
+        QCOMPARE(reads.where, QStringList{"standby report"});
+        rt::close(w);
+    }
+
+    // The standby hung whole (every process stopped, its kernel still
+    // taking what is sent) under a connection the office already holds:
+    // the report after a pause reads on the primary within the connect
+    // time-out, the next at once; let go on, it is the standby again.
+    void standbyHungReadsOnThePrimary()
+    {
+        tarvo::test::ScriptedDialogs dialogs;
+        setting(true);
+        ReportWindow* w = openDaily();
+        QVERIFY(w);
+        Reads reads;
+        watch(w->dw_rpt, reads);
+        w->ue_refresh();
+        QCOMPARE(reads.where, QStringList{"standby report"});
+        QString why;
+        QVERIFY2(m_formation.freeze(QStringLiteral("b"), &why), qPrintable(why));
+        QThread::msleep(3500);
+        const int connectMs = rt::kPairTimeouts.connectSeconds * 1000;
+        for (const int within : {connectMs + 1000, 1000}) {
+            reads.where.clear();
+            QElapsedTimer clock;
+            clock.start();
+            w->ue_refresh();
+            const qint64 took = clock.elapsed();
+            QCOMPARE(reads.where, QStringList{"primary sqlca"});
+            QCOMPARE(days(w), kEveryShopsDays);
+            QVERIFY2(dialogs.messages().shown().isEmpty(), qPrintable(dialogs.messages().texts().join(u'\n')));
+            QVERIFY2(took < within, qPrintable(QString::number(took)));
+        }
+        QVERIFY2(m_formation.thaw(QStringLiteral("b"), &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 60, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        // Signed in to the pair named the other way: the standby is looked
+        // for at once, not a minute later.
+        QVERIFY(officeOn({QStringLiteral("b"), QStringLiteral("a")}));
         reads.where.clear();
         w->ue_refresh();
         QCOMPARE(reads.where, QStringList{"standby report"});

@@ -98,6 +98,10 @@ END $$)SQL",
         // statistics of every column.
         "DROP INDEX ix_customer_tel",
         "CREATE INDEX ix_customer_tel ON t_customer (tel)",
+        // The stock rows before their unique key, a row of one key written twice.
+        "DROP INDEX ux_store_key",
+        "INSERT INTO t_store (iid, regid, ck, pid, amount) VALUES (7001, '1', 'S', 'P', 3), (7002, '1', 'S', 'P', 3), "
+        "(7003, '2', 'S', 'P', 5)",
         R"SQL(DO $$ DECLARE a record; BEGIN
   FOR a IN SELECT attrelid::regclass AS t, attname FROM pg_attribute WHERE attstattarget = 0 AND attnum > 0 AND NOT attisdropped
            AND attrelid IN (SELECT oid FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relkind = 'r') LOOP
@@ -253,6 +257,10 @@ private slots:
                        "x.indexrelid JOIN pg_class t ON t.oid = x.indrelid WHERE t.relnamespace = "
                        "'public'::regnamespace AND lower(pg_get_indexdef(x.indexrelid, 1, false)) <> 'regid'"}),
                  QString());
+        // The stock rows' unique key, by shop, the copy gone and no other shop's row.
+        QCOMPARE(psql(owner, {"SELECT string_agg(iid::text, ',' ORDER BY iid) FROM t_store WHERE iid > 7000"}),
+                 QString("7001,7003"));
+        QVERIFY(psql(owner, {"SELECT pg_get_indexdef('ux_store_key'::regclass)"}).contains("(regid, ck, pid"));
         QCOMPARE(psql(owner,
                       {"SELECT attstattarget FROM pg_attribute WHERE attrelid = 't_customer'::regclass "
                        "AND attname = 'tel'"}),

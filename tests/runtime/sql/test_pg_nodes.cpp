@@ -32,6 +32,39 @@ private Q_SLOTS:
         QCOMPARE(rt::sqlengine::pg::nodesOf(hosts, ports), nodes);
     }
 
+    // libpq's text of a pair refused (each node named again for every pass
+    // and retry, in English): the system's words, each node once.
+    void refusalNamesEachNodeOnce_data()
+    {
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("lost primary, standby read-only")
+            << "connection to server at \"chain-a\" (10.0.0.1), port 5432 failed: Connection refused\n"
+               "\tIs the server running on that host and accepting TCP/IP connections?\n"
+               "connection to server at \"chain-b\" (10.0.0.2), port 5432 failed: session is read-only\n"
+               "connection to server at \"chain-a\" (10.0.0.1), port 5432 failed: Connection refused\n"
+               "\tIs the server running on that host and accepting TCP/IP connections?"
+            << "没有连上数据库服务器：chain-a:5432 拒绝连接；chain-b:5432 是只读的备用服务器";
+        QTest::newRow("hung, then broken")
+            << "connection to server at \"chain-b\", port 5432 failed: timeout expired\n"
+               "connection to server at \"chain-a\", port 5432 failed: server closed the connection "
+               "unexpectedly\n\tThis probably means the server terminated abnormally"
+            << "没有连上数据库服务器：chain-a:5432 连接中断；chain-b:5432 没有答复";
+        QTest::newRow("a login's own fault")
+            << "connection to server at \"chain-a\" (10.0.0.1), port 5432 failed: FATAL:  password "
+               "authentication failed for user \"shop_3\"\n"
+               "connection to server at \"chain-b\" (10.0.0.2), port 5432 failed: the database system is "
+               "starting up"
+            << "没有连上数据库服务器：chain-a:5432 FATAL:  password authentication failed for user \"shop_3\"；"
+               "chain-b:5432 正在启动或停止";
+    }
+    void refusalNamesEachNodeOnce()
+    {
+        QFETCH(QString, said);
+        QFETCH(QString, told);
+        QCOMPARE(rt::sqlengine::pg::pairRefusal({"chain-a:5432", "chain-b:5432"}, said), told);
+    }
+
     // Each row: what the connections met, one event a word ("a" answered,
     // "a!" left an answer past its deadline), then the order of the next
     // connect.

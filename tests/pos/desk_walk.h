@@ -1,0 +1,318 @@
+#pragma once
+
+// The walk over every entry a login's desk and menus give (its T_Menu
+// groups and their icons, the till's menu) and every command each window
+// offers, as its user gives them: each enabled toolbar item, button and
+// link, its questions answered yes (the dialogs' default). A road ends when
+// the event loop is idle after it, or when a window shows modal over it
+// (counted as it shows, then closed with all it opened over itself).
+// Shared by the PostgreSQL pass's test and bench_shop_roads: each counts
+// round trips with a counter of its own (the engine's, or the link's).
+
+#include "pos/till/w_bill_pos.h"
+#include "runtime/sql/engine.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/controls_lists.h"
+#include "runtime/ui/menu.h"
+#include "tests/pos/chain_client.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <functional>
+
+namespace postest {
+
+// An entry: a desk icon (group, its window's tag), or an item of the till's
+// menu (group empty, target the item's name) reached from the till's icon.
+struct DeskEntry {
+    QString name; // "group/tag" or "w_bill_pos/m_item"
+    QString group;
+    QString target;
+};
+
+// One road's figures: its round trips, the longest unit inside the shop's
+// lock (-1: none taken) and its goals.
+struct WalkedRoad {
+    QString name;
+    qint64 trips = -1;
+    qint64 locked = -1;
+    int goal = 3;
+    double ms = 0;
+};
+
+// A caption without its access key ("确定(O)": "确定").
+inline QString bareCaption(const QString& text)
+{
+    QString c = QString(text).remove(u'&').trimmed();
+    if (c.size() > 3 && c.endsWith(u')') && c.at(c.size() - 3) == u'(')
+        c.chop(3);
+    return c.trimmed();
+}
+
+// Commands the walk leaves out, each with its reason.
+inline QString leftOut(const QString& text)
+{
+    const QString caption = bareCaption(text);
+    static const QHash<QString, QString> out{
+        {QStringLiteral("退出"), QStringLiteral("ends the session or the window: the walk closes it itself")},
+        {QStringLiteral("退出系统"), QStringLiteral("ends the session")},
+        {QStringLiteral("更换收银员"), QStringLiteral("ends the cashier's session: a new login over the till")},
+        {QStringLiteral("关闭"), QStringLiteral("closes the window: the walk closes it itself")},
+        {QStringLiteral("返回"), QStringLiteral("closes the window: the walk closes it itself")},
+        {QStringLiteral("取消"), QStringLiteral("closes the window unchanged: the walk closes it itself")},
+        {QStringLiteral("帮助"), QStringLiteral("the help file, no server")},
+        {QStringLiteral("打印条码"),
+         QStringLiteral("the label sheet's preview waits in a loop the walk does not reach yet")},
+    };
+    return out.value(caption);
+}
+
+// Commands that change what the next finds go last, in this order.
+inline int commandOrder(const QString& caption)
+{
+    if (caption.contains(QStringLiteral("删除")))
+        return 1;
+    if (caption.contains(QStringLiteral("初始化")) || caption.contains(QStringLiteral("恢复")))
+        return 2;
+    return 0;
+}
+
+class DeskWalk {
+public:
+    std::function<qint64()> trips = [] { return rt::sqlca().roundTrips(); };
+    std::function<void(const WalkedRoad&)> walked; // each road as it ends
+    // Queues the answer of the next message box (the test's dialogs).
+    std::function<void(int)> answer;
+
+    // Closed as its user leaves it: a question whether to keep the changes
+    // answered no (then cancel) where the first close asked and stayed.
+    bool leave(rt::Window* w) const
+    {
+        QPointer<rt::Window> p = w;
+        for (const int no : {0, 2, 3}) {
+            if (!p || !p->isLive())
+                return true;
+            if (no && answer)
+                answer(no);
+            rt::close(p);
+            QApplication::processEvents();
+        }
+        return !p || !p->isLive();
+    }
+
+    // Until the event loop is idle: nothing posted, no timer due at once.
+    static void idle()
+    {
+        for (int i = 0; i < 8; ++i) {
+            QApplication::sendPostedEvents();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The entries of the desk (and the till's menu, through its icon).
+    static QList<DeskEntry> entries(w_frame* frame)
+    {
+        QList<DeskEntry> out;
+        QStringList groups;
+        for (int r = 1; r <= frame->dw_menu->rowCount(); ++r)
+            groups << frame->dw_menu->dataStore().getItemString(r, QStringLiteral("menuname")).trimmed();
+        for (const QString& g : groups)
+            for (const QString& tag : ChainClient::deskWindows(frame, g))
+                if (!tag.trimmed().isEmpty())
+                    out.append({g + u'/' + tag.trimmed(), g, tag.trimmed()});
+        return out;
+    }
+    // The till's menu items that give an event or a script of their own.
+    static QList<DeskEntry> tillEntries(pos::w_bill_pos* till)
+    {
+        QList<DeskEntry> out;
+        std::function<void(const QList<rt::MenuItem>&)> add = [&](const QList<rt::MenuItem>& items) {
+            for (const rt::MenuItem& i : items) {
+                if (!i.items.isEmpty()) {
+                    add(i.items);
+                    continue;
+                }
+                const QString caption = QString(i.text).remove(u'&').trimmed();
+                if (caption == QLatin1String("-") || (i.event.isEmpty() && !i.onClicked))
+                    continue;
+                out.append({QStringLiteral("w_bill_pos/") + caption, QString(), i.name});
+            }
+        };
+        if (till && till->menu)
+            add(till->menu->items());
+        return out;
+    }
+
+    // The commands a window offers now, by caption, in the order given.
+    static QStringList commands(rt::Window* w)
+    {
+        QStringList out;
+        auto take = [&](const QString& text) {
+            const QString c = QString(text).remove(u'&').trimmed();
+            if (!c.isEmpty() && !out.contains(c))
+                out << c;
+        };
+        for (QToolBar* bar : w->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && a->isEnabled() && !a->isSeparator())
+                    take(a->text());
+        for (rt::CommandButton* b : w->findChildren<rt::CommandButton*>())
+            if (b->isVisible() && b->isEnabled())
+                take(b->text());
+        for (rt::StaticText* t : w->findChildren<rt::StaticText*>())
+            if (t->isVisible() && t->isEnabled() && t->onClicked)
+                take(t->text());
+        std::stable_sort(out.begin(), out.end(),
+                         [](const QString& a, const QString& b) { return commandOrder(a) < commandOrder(b); });
+        return out;
+    }
+
+    // Runs act as one road; whenShown, given a window that shows modal over
+    // the road, walks it before the walk closes it. The window the road left
+    // open (modal or not) in *opened.
+    WalkedRoad road(const QString& name, int goal, const std::function<void()>& act,
+                    const std::function<void(rt::Window*)>& whenShown = {}, QPointer<rt::Window>* opened = nullptr)
+    {
+        WalkedRoad r;
+        r.name = name;
+        if (qEnvironmentVariableIsSet("TARVO_WALK_TRACE"))
+            qInfo().noquote() << "road" << name;
+        r.goal = goal;
+        const QList<QObject*> before = rt::Session::instance().openWindows();
+        QWidget* over = QApplication::activeModalWidget();
+        bool ended = false;
+        rt::sqlengine::takeLockedUnits();
+        const qint64 start = trips();
+        QElapsedTimer clock;
+        clock.start();
+        auto finish = [&] {
+            ended = true;
+            r.trips = trips() - start;
+            r.ms = double(clock.nsecsElapsed()) / 1e6;
+            for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
+                r.locked = std::max(r.locked, qint64(u.trips));
+            if (walked)
+                walked(r);
+        };
+        QTimer watch;
+        watch.setInterval(5);
+        bool acting = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QPointer<QWidget> m = QApplication::activeModalWidget();
+            // A window the road waits on in a loop of its own without being
+            // the application's modal one (a print's preview over its
+            // caller).
+            if ((!m || m == over) && acting)
+                for (QObject* o : rt::Session::instance().openWindows())
+                    if (auto* w = qobject_cast<rt::Window*>(o);
+                        w && !before.contains(o) && w->isLive() && w->isVisible())
+                        m = w;
+            if (!m || m == over || ended)
+                return;
+            watch.stop();
+            idle();
+            finish();
+            if (auto* w = qobject_cast<rt::Window*>(m.data()); w && whenShown)
+                whenShown(w);
+            closeOver(over, m);
+            if (auto* w = qobject_cast<rt::Window*>(m.data()))
+                leave(w);
+        });
+        watch.start();
+        acting = true;
+        act();
+        acting = false;
+        idle();
+        watch.stop();
+        if (!ended)
+            finish();
+        if (opened) {
+            *opened = nullptr;
+            for (QObject* o : rt::Session::instance().openWindows())
+                if (!before.contains(o))
+                    if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
+                        *opened = w;
+        }
+        return r;
+    }
+
+    // Every command of w given in turn (the window reopened by reopen where
+    // one closed it); an editor a command shows modal gets its own commands
+    // given too, once.
+    void giveAll(const QString& prefix, QPointer<rt::Window> w, const std::function<rt::Window*()>& reopen,
+                 int depth = 0)
+    {
+        if (!w)
+            return;
+        QStringList done;
+        for (;;) {
+            if (!w || !w->isLive()) {
+                if (!reopen)
+                    return;
+                w = reopen();
+                if (!w)
+                    return;
+            }
+            QString next;
+            for (const QString& c : commands(w))
+                if (!done.contains(c)) {
+                    next = c;
+                    break;
+                }
+            if (next.isEmpty())
+                return;
+            done << next;
+            if (!leftOut(next).isEmpty())
+                continue;
+            // In what a command showed, its user saves (确定, 保存) or leaves.
+            if (depth > 0 && !bareCaption(next).startsWith(QStringLiteral("确定"))
+                && !bareCaption(next).startsWith(QStringLiteral("保存")))
+                continue;
+            const std::function<void()> press = ChainClient::commandOf(w, next);
+            if (!press)
+                continue;
+            QPointer<rt::Window> shown;
+            road(
+                prefix + u' ' + next, 2, press,
+                [&](rt::Window* modal) {
+                    if (depth == 0)
+                        giveAll(prefix + u' ' + next + QStringLiteral(" →"), modal, {}, depth + 1);
+                },
+                &shown);
+            // A window the command opened beside: its own, closed.
+            if (shown && shown != w) {
+                if (depth == 0)
+                    giveAll(prefix + u' ' + next + QStringLiteral(" →"), shown, {}, depth + 1);
+                if (shown)
+                    leave(shown);
+                idle();
+            }
+        }
+    }
+
+    // Closes the modal windows over `over`, from the top down to m.
+    void closeOver(QWidget* over, QWidget* m) const
+    {
+        QPointer<QWidget> bottom = m;
+        while (QWidget* top = QApplication::activeModalWidget()) {
+            if (top == over)
+                break;
+            if (auto* w = qobject_cast<rt::Window*>(top))
+                leave(w);
+            else
+                top->close();
+            QApplication::processEvents();
+            if (top == bottom || !bottom)
+                break;
+        }
+    }
+};
+
+} // namespace postest
