@@ -148,6 +148,9 @@ PGresult* Connection::exec(const char* sql)
 bool Connection::trip(std::vector<Item>&& own)
 {
     readStreamAhead();
+    // Answers read ahead of the trip in flight are its reader's: this trip
+    // reads its own off the connection, its stream's whole.
+    std::deque<PGresult*> theirs = std::exchange(tripAhead, {});
     failedStep = 0;
     std::vector<Item> items;
     items.reserve(queued.size() + own.size());
@@ -176,6 +179,14 @@ bool Connection::trip(std::vector<Item>&& own)
     }
     beginPending = false;
     const bool ok = send(items);
+    if (!theirs.empty()) {
+        readStreamAhead();
+        for (PGresult* r : theirs)
+            if (conn)
+                tripAhead.push_back(r);
+            else if (r)
+                pq().PQclear(r);
+    }
     if (locking && (!conn || pq().PQtransactionStatus(conn) == PQTRANS_IDLE))
         lockEnded();
     return ok;
@@ -239,6 +250,7 @@ bool Connection::send(std::vector<Item>& items)
         // What was sent is read to its end, a failed send or not.
         if (sent > 0 && !synced[sent - 1] && q.PQpipelineSync(conn) == 1)
             synced[sent - 1] = 1;
+        syncsDue = int(std::count(synced.begin(), synced.end(), 1));
         if (sent > 0)
             read(results, synced, sent, sent == n ? items[n - 1].rows : nullptr);
         if (conn && q.PQstatus(conn) != CONNECTION_BAD && !stream)
@@ -308,7 +320,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
         for (;;) {
             if (!settle(deadline, timed, slow))
                 break;
-            PGresult* r = q.PQgetResult(conn);
+            PGresult* r = nextResult();
             if (!r)
                 break;
             if (q.PQresultStatus(r) == PGRES_PIPELINE_SYNC && !keep) {
@@ -338,7 +350,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
         if (synced[i]) {
             if (!settle(deadline, timed, slow))
                 return;
-            if (PGresult* r = q.PQgetResult(conn))
+            if (PGresult* r = nextResult())
                 q.PQclear(r);
         }
     }
@@ -348,7 +360,7 @@ bool Connection::settle(qint64 deadline, bool& timed, LongWait& slow)
 {
     const LibPq& q = pq();
     const qint64 from = steadyNs();
-    while (conn && q.PQisBusy(conn)) {
+    while (busy()) {
         int probeFd = -1, probeWake = -1;
         short probeEvents = 0;
         if (!nodes.isEmpty() && probeStep(from, &probeFd, &probeEvents, &probeWake)) {
@@ -641,6 +653,10 @@ void Connection::drop(const ErrorInfo& why)
     if (conn)
         pq().PQfinish(conn);
     conn = nullptr;
+    syncsDue = 0;
+    for (PGresult* r : std::exchange(tripAhead, {}))
+        if (r)
+            pq().PQclear(r);
     queued.clear();
     beginPending = false;
     if (locking)
@@ -677,6 +693,7 @@ Result Connection::nextRow(Stream& s)
 
 void Connection::readStreamAhead()
 {
+    readTripAhead();
     while (stream) {
         const std::shared_ptr<Stream> s = stream;
         Result r = pullRow(*s);
@@ -685,6 +702,56 @@ void Connection::readStreamAhead()
         s->ahead.push_back(std::move(r));
     }
 }
+
+void Connection::readTripAhead()
+{
+    if (syncsDue == 0)
+        return;
+    const LibPq& q = pq();
+    // Quiet: the interface that runs this statement is inside that trip's
+    // wait. Read aside first, where the waits below do not take them.
+    std::deque<PGresult*> ahead = std::exchange(tripAhead, {});
+    LongWait quiet(nullptr);
+    bool ended = false;
+    while (conn && syncsDue > 0) {
+        const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+        bool timed = deadline > 0 && armFor(deadline);
+        if (!settle(deadline, timed, quiet))
+            break;
+        PGresult* r = nextResult();
+        // Two ends in a row: libpq has nothing more of it.
+        if (!r && ended) {
+            syncsDue = 0;
+            break;
+        }
+        ended = !r;
+        ahead.push_back(r);
+        if (q.PQstatus(conn) == CONNECTION_BAD)
+            break;
+    }
+    for (PGresult* r : ahead)
+        if (conn)
+            tripAhead.push_back(r);
+        else if (r)
+            q.PQclear(r);
+}
+
+PGresult* Connection::nextResult()
+{
+    if (!tripAhead.empty()) {
+        PGresult* r = tripAhead.front();
+        tripAhead.pop_front();
+        return r;
+    }
+    if (!conn)
+        return nullptr;
+    PGresult* r = pq().PQgetResult(conn);
+    if (r && syncsDue > 0 && pq().PQresultStatus(r) == PGRES_PIPELINE_SYNC)
+        --syncsDue;
+    return r;
+}
+
+bool Connection::busy() { return conn && tripAhead.empty() && pq().PQisBusy(conn); }
 
 void Connection::dropStream(Stream& s)
 {
@@ -698,7 +765,7 @@ void Connection::dropStream(Stream& s)
 Result Connection::pullRow(Stream& s)
 {
     const LibPq& q = pq();
-    if (conn && q.PQisBusy(conn)) {
+    if (busy()) {
         // The interface told of the wait may read on the connection (which
         // reads this stream's rest into it): this pull then has nothing more.
         if (!s.wait)
@@ -716,7 +783,7 @@ Result Connection::pullRow(Stream& s)
         stream.reset();
         return {};
     }
-    PGresult* r = q.PQgetResult(conn);
+    PGresult* r = nextResult();
     if (r && q.PQresultStatus(r) == PGRES_SINGLE_TUPLE)
         return Result(r);
     if (r && streamFailed(r))
@@ -741,7 +808,7 @@ void Connection::endStream()
         bool timed = deadline > 0 && armFor(deadline);
         if (!settle(deadline, timed, quiet))
             break;
-        PGresult* r = q.PQgetResult(conn);
+        PGresult* r = nextResult();
         if (!r) {
             ++nulls;
             continue;
@@ -770,6 +837,9 @@ Connection::~Connection()
 {
     endProbe();
     queued.clear();
+    for (PGresult* r : tripAhead)
+        if (r)
+            pq().PQclear(r);
     if (events >= 0)
         ::close(events);
     if (timer >= 0)

@@ -227,6 +227,14 @@ struct Connection {
     // whole beside the rows its reader makes of it. Another round trip
     // first reads the rest into the stream (readStreamAhead).
     std::shared_ptr<Stream> stream;
+    // The syncs of the trip in flight whose answers are still on the
+    // connection, and the answers read ahead of that trip's reader, in order
+    // (a null is a statement's end): a statement the interface runs while
+    // the trip waits (a timer, a repaint that reads) first takes the trip's
+    // answers off the connection (readTripAhead), else each would take the
+    // other's.
+    int syncsDue = 0;
+    std::deque<PGresult*> tripAhead;
 
     Connection() = default;
     Connection(const Connection&) = delete;
@@ -337,8 +345,13 @@ struct Connection {
     // The stream's next row: one read ahead, else the server's. Null at its
     // end (the connection free again) or its failure (s.failure).
     Result nextRow(Stream& s);
-    // The open stream's rows, all read into it: the connection is needed.
+    // The answers of the trip in flight and the open stream's rows, all
+    // read ahead of their readers: the connection is needed.
     void readStreamAhead();
+    void readTripAhead();
+    // The next answer: one read ahead, else libpq's.
+    PGresult* nextResult();
+    bool busy();
     // The stream's rows dropped, the rest of them read off the connection.
     void dropStream(Stream& s);
 

@@ -8,6 +8,7 @@
 #include "tests/support/database.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <future>
@@ -709,6 +710,70 @@ column(name=g band=detail id=1 x="0" y="0" height="80" width="400")
         QVERIFY(ran >= 2);
         QCOMPARE(seen, 3000);
         QCOMPARE(m_t.sqlCode(), 100);
+        QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 1);
+    }
+
+    // A timer that fires while a slow statement's answer is awaited (the
+    // interface services its events during a long wait) reads on the same
+    // connection: each statement still gets its own rows.
+    void statementFromATimerDuringAWait_data()
+    {
+        QTest::addColumn<bool>("cursor");
+        QTest::newRow("a cursor's first row awaited") << true;
+        QTest::newRow("a whole answer awaited") << false;
+    }
+
+    void statementFromATimerDuringAWait()
+    {
+        QFETCH(bool, cursor);
+        if (!tarvo::test::onServer())
+            QSKIP("a file database has no waits to tell of");
+        static Transaction* on = nullptr;
+        static qint64 timerRows = 0, timerSum = 0;
+        static int fired = 0;
+        on = &m_t;
+        timerRows = timerSum = 0;
+        fired = 0;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            ++fired;
+            rt::Cursor c = on->query(QStringLiteral("SELECT g FROM generate_series(1, 7) g"));
+            while (c.isValid() && c.next()) {
+                ++timerRows;
+                timerSum += c.value(1).toLong();
+            }
+        });
+        // As the interface does past its delay: the events, timers among
+        // them, every 50 ms while the answer is awaited.
+        rt::setServerWaitSignal([](bool waiting, int waited) {
+            if (waiting && waited >= 100)
+                QCoreApplication::processEvents();
+            return waiting ? 50 : -1;
+        });
+        timer.start(150);
+        const QString slow = QStringLiteral("FROM generate_series(1, 2000) g, (SELECT pg_sleep(0.6)) s");
+        qint64 rows = 0, sum = 0;
+        if (cursor) {
+            rt::Cursor c = m_t.query(QStringLiteral("SELECT g ") + slow + QStringLiteral(" ORDER BY g"));
+            QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
+            while (c.next()) {
+                ++rows;
+                sum += c.value(1).toLong();
+            }
+            QCOMPARE(m_t.sqlCode(), 100);
+        } else {
+            QList<Value> row;
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT count(*), sum(g) ") + slow, {}, row), 0);
+            rows = row.value(0).toLong();
+            sum = row.value(1).toLong();
+        }
+        rt::setServerWaitSignal(nullptr);
+        QCOMPARE(fired, 1);
+        QCOMPARE(rows, 2000);
+        QCOMPARE(sum, qint64(2000) * 2001 / 2);
+        QCOMPARE(timerRows, 7);
+        QCOMPARE(timerSum, 28);
         QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 1);
     }
 
