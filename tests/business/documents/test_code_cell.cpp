@@ -355,7 +355,7 @@ private slots:
 
     // Two products of one name: the line typed over is the one refused,
     // whatever its namesake beside it shows; Enter there fills it, and the
-    // save stores each line with its own product's specification.
+    // save stores each line with its own product's 规格 (model text).
     void namesakes_data()
     {
         addEditorColumns();
