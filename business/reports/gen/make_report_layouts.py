@@ -482,10 +482,17 @@ def balance_reports():
             balance = "COALESCE(AccMoney, 0) + COALESCE(Yszk, 0)"
             dbcols[names.index("accmoney")] = balance + " AS AccMoney"
         # A chain's shops in their codes' order as numbers: 2 before 10.
-        order = ("length(COALESCE(RegID, '')), COALESCE(RegID, ''), CustName, CustID" if table == "T_Customer"
-                 else "RegID, SuppName, SuppID")
-        sql = "SELECT %s FROM %s WHERE %s <> 0 AND %s LIKE :%s || '%%' ORDER BY %s" % (
-            ", ".join(dbcols), table, balance, key, arg, order)
+        if table == "T_Customer":
+            sql = "SELECT %s FROM %s WHERE %s <> 0 AND %s LIKE :%s || '%%' ORDER BY %s" % (
+                ", ".join(dbcols), table, balance, key, arg,
+                "length(COALESCE(RegID, '')), COALESCE(RegID, ''), CustName, CustID")
+        else:
+            # The supplier's shop is a column only on a chain ('' AS RegID
+            # elsewhere): the order is taken over the rows as selected.
+            outer = [c.split(" AS ")[-1] for c in dbcols]
+            sql = ("SELECT %s FROM (SELECT %s, SuppID AS SuppKey FROM %s WHERE %s <> 0 AND %s LIKE :%s || '%%') s"
+                   " ORDER BY length(COALESCE(RegID, '')), COALESCE(RegID, ''), SuppName, SuppKey" % (
+                       ", ".join(outer), ", ".join(dbcols), table, balance, key, arg))
         out = ['release 1;',
                'rizazarori(units=0 processing=0 color=1073741824)',
                'header(height=388 color="536870912")', 'detail(height=88 color="536870912")',

@@ -238,26 +238,45 @@ private Q_SLOTS:
         QVERIFY2(stroke > box, qPrintable(QStringLiteral("the caption starts at %1, the box ends at %2").arg(stroke).arg(box)));
     }
 
-    // 应收账款 lists the shops in their codes' order as numbers, shop 10
-    // after shop 3 (never between 1 and 2), as its own statement orders them.
+    // 应收账款 and 应付账款 list the shops in their codes' order as numbers,
+    // shop 10 after shop 3 (never between 1 and 2), as their own statements
+    // order them.
+    void balancesInShopOrder_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("receivables")
+            << "w_rpt_yszk"
+            << "INSERT INTO T_Customer (RegID, CustID, CustName, AccMoney, Yszk) VALUES ('10', 'C001', '戊', 8, 0)"
+            << QStringList{"1 甲", "2 乙", "3 丙", "10 戊"};
+        QTest::newRow("payables") << "w_rpt_yfzk"
+                                  << "INSERT INTO T_Supplier (RegID, SuppID, SuppName, AccMoney) VALUES ('10', "
+                                     "'S001', '供戊', 8), ('3', 'S001', '供丙', 5)"
+                                  << QStringList{"1 供甲", "2 供乙", "3 供丙", "10 供戊"};
+    }
     void balancesInShopOrder()
     {
         if (!office())
             QSKIP("the shops' rows apart need the tests' database server");
-        auto run = [this](const char* sql) {
-            return chain.owner->executeScript(QString::fromUtf8(sql)) == 0 && chain.owner->commit() == 0;
+        QFETCH(QString, window);
+        QFETCH(QString, partner);
+        QFETCH(QStringList, rows);
+        auto run = [this](const QString& sql) {
+            return chain.owner->executeScript(sql) == 0 && chain.owner->commit() == 0;
         };
-        QVERIFY(run("INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('10', '', '十号店');"
-                    "INSERT INTO T_Customer (RegID, CustID, CustName, AccMoney, Yszk) VALUES ('10', 'C001', '戊', 8, 0)"));
+        QVERIFY(run(QStringLiteral("INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('10', '', '十号店');")
+                    + partner));
         const auto drop = qScopeGuard([&] {
-            run("DELETE FROM T_Customer WHERE RegID = '10'; DELETE FROM T_ShopLogin WHERE RegID = '10'");
+            run(QStringLiteral("DELETE FROM T_Customer WHERE RegID = '10'; DELETE FROM T_Supplier WHERE RegID IN "
+                               "('3', '10'); DELETE FROM T_ShopLogin WHERE RegID = '10'"));
         });
-        ReportWindow* w = openMarch("w_rpt_yszk");
+        ReportWindow* w = openMarch(window.toLatin1().constData());
         QVERIFY(w);
         QCOMPARE(items(w->ddlb_shop), (QStringList{"全部门店", "1 1店", "2 2店", "3 东门店", "10 十号店"}));
         w->ue_refresh();
-        QCOMPARE(cells(w->dw_rpt->dataStore(), {QStringLiteral("regid"), QStringLiteral("custname")}),
-                 (QStringList{"1 甲", "2 乙", "3 丙", "10 戊"}));
+        const QString name = window == u"w_rpt_yszk" ? QStringLiteral("custname") : QStringLiteral("suppname");
+        QCOMPARE(cells(w->dw_rpt->dataStore(), {QStringLiteral("regid"), name}), rows);
         rt::close(w);
     }
 
