@@ -56,6 +56,7 @@ DataStore::~DataStore() { joinData(nullptr); }
 
 void DataStore::joinData(std::shared_ptr<Shared> data)
 {
+    ++m_replacements;
     if (m_data)
         std::erase(m_data->members, this);
     m_data = std::move(data);
@@ -174,6 +175,7 @@ int DataStore::create(Layout layout)
 
 void DataStore::reload()
 {
+    ++m_replacements;
     m_types.clear();
     auto compiled = std::make_unique<Compiled>();
     if (m_layout) {
@@ -479,6 +481,7 @@ int DataStore::rowsCopy(int start, int end, Buffer from, DataStore& target, int 
 
 int DataStore::reset()
 {
+    ++m_replacements;
     m_data->buffers.clear();
     m_currentRow = 0;
     changed(Change::Rows);

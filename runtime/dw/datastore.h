@@ -76,6 +76,9 @@ public:
     // (":name" in the text becomes "?"); replaces every row, applies the
     // filter and the stored sort, row 1 becomes current. The number of
     // shown rows, or -1 (rows unchanged; the status is in the transaction).
+    // A reset, a new layout or another retrieve made while its answer is
+    // awaited (the interface's events run then) supersedes it: its rows are
+    // dropped, and it answers the rows the store holds.
     int retrieve(const QList<Value>& args = {});
     // retrieve(ls_cust, ldt_from): the arguments as the scripts pass them.
     template <class... A>
@@ -141,6 +144,9 @@ public:
     int rowsCopy(int start, int end, Buffer from, DataStore& target, int before, Buffer to);
     // Removes every row of every buffer.
     int reset();
+    // Counts each replacement of the rows or of the layout (a reset, a
+    // retrieve, a new layout, another store's rows shared).
+    quint64 replacements() const { return m_replacements; }
     // Every row NotModified, item flags and originals cleared, the delete
     // buffer emptied.
     int resetUpdate();
@@ -284,6 +290,8 @@ private:
     void preview(const QString& sql, const QList<Value>& params) const;
     // A source's rows read as retrieved rows (each source column, 1-based,
     // into its store column, 0-based), then put in place of every row.
+    // Stops, its rows incomplete, when the store's rows or layout are
+    // replaced while the source waits (see retrieve).
     Rows readRows(RowSource& source, const std::vector<std::pair<int, int>>& at);
     void takeRetrieved(Rows&& rows);
     std::vector<int> groupColumns(int level) const;
@@ -297,6 +305,7 @@ private:
     Transaction* m_trans = nullptr;
     std::shared_ptr<Shared> m_data;
     std::vector<ColumnType> m_types;
+    quint64 m_replacements = 0;
     std::unique_ptr<Compiled> m_compiled;
     QString m_sortText;
     int m_currentRow = 0;

@@ -450,7 +450,10 @@ Rows DataStore::readRows(RowSource& source, const std::vector<std::pair<int, int
         RowArena* arena = RowArena::create();
         ~ArenaRef() { arena->release(); }
     } arena;
-    while (source.next()) {
+    // The source may wait, and what runs meanwhile may replace the rows or
+    // the layout these rows were to fit.
+    const quint64 replacements = m_replacements;
+    while (source.next() && m_replacements == replacements) {
         DataRow row(*arena.arena, columns);
         for (const auto& [from, c] : at) {
             const ColumnType& t = m_types[size_t(c)];
@@ -519,6 +522,7 @@ Rows DataStore::readRows(RowSource& source, const std::vector<std::pair<int, int
 
 void DataStore::takeRetrieved(Rows&& rows)
 {
+    ++m_replacements;
     DataBuffers& b = m_data->buffers;
     b.clear();
     b.primary = std::move(rows);
@@ -540,7 +544,10 @@ int DataStore::retrieveFrom(RowSource& source)
     for (int c = 1; c <= source.columnCount(); ++c)
         if (const int to = columnNumber(source.columnName(c)); to > 0)
             at.emplace_back(c, to - 1);
-    takeRetrieved(readRows(source, at));
+    const quint64 replacements = ++m_replacements;
+    Rows rows = readRows(source, at);
+    if (m_replacements == replacements)
+        takeRetrieved(std::move(rows));
     return rowCount();
 }
 
@@ -565,9 +572,18 @@ int DataStore::retrieve(const QList<Value>& args)
         takeRetrieved(readRows(source, at));
         return rowCount();
     }
-    Cursor cursor = m_trans->query(sql, params);
+    // What runs during the waits below may replace the layout and with it
+    // the transaction object: this read keeps its own.
+    Transaction& trans = *m_trans;
+    const quint64 replacements = ++m_replacements;
+    Cursor cursor = trans.query(sql, params);
+    if (m_replacements != replacements) {
+        // Superseded while its first answer was awaited.
+        cursor.close();
+        return rowCount();
+    }
     if (!cursor.isValid()) {
-        m_lastError = m_trans->sqlErrText();
+        m_lastError = trans.sqlErrText();
         return -1;
     }
     const int read = std::min(columnCount(), cursor.columnCount());
@@ -575,8 +591,12 @@ int DataStore::retrieve(const QList<Value>& args)
     for (int c = 0; c < read; ++c)
         at.emplace_back(c + 1, c);
     Rows rows = readRows(cursor, at);
-    if (m_trans->sqlCode() == -1) {
-        m_lastError = m_trans->sqlErrText();
+    if (m_replacements != replacements) {
+        cursor.close();
+        return rowCount();
+    }
+    if (trans.sqlCode() == -1) {
+        m_lastError = trans.sqlErrText();
         return -1;
     }
     cursor.close();

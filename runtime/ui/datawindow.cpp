@@ -299,10 +299,14 @@ int DataWindow::retrieve(const QList<Value>& args)
             kept.reset();
     }
     m_pending = false;
+    const Layout* layout = m_store->layout();
     const int n = [&] {
         const StoreCall call(m_storeBusy);
         return m_store->retrieve(args);
     }();
+    // Rows kept for another layout, given while the answer was awaited, stay out.
+    if (m_store->layout() != layout)
+        kept.reset();
     if (n < 0) {
         Transaction* t = m_store->transObject();
         const int code = t ? t->sqlDBCode() : -1;
