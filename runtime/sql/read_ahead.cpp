@@ -201,6 +201,14 @@ std::optional<QJsonValue> toJson(const Value& v)
     case Type::String: return QJsonObject{{QStringLiteral("t"), QStringLiteral("s")}, {QStringLiteral("v"), v.asString()}};
     case Type::Date:
         return QJsonObject{{QStringLiteral("t"), QStringLiteral("d")}, {QStringLiteral("v"), v.asDate().toString(Qt::ISODate)}};
+    case Type::Time:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("h")},
+                           {QStringLiteral("v"), v.asTime().toString(Qt::ISODateWithMs)}};
+    case Type::DateTime:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("dt")},
+                           {QStringLiteral("v"), v.asDateTime().toString(Qt::ISODateWithMs)}};
+    case Type::Decimal:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("m")}, {QStringLiteral("v"), v.asDecimal().toString()}};
     default: return std::nullopt;
     }
 }
@@ -224,6 +232,18 @@ std::optional<Value> fromJson(const QJsonValue& j)
     if (t == QLatin1String("d")) {
         const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
         return d.isValid() ? std::optional<Value>(Value(d)) : std::nullopt;
+    }
+    if (t == QLatin1String("h")) {
+        const QTime h = QTime::fromString(v.toString(), Qt::ISODateWithMs);
+        return h.isValid() ? std::optional<Value>(Value(h)) : std::nullopt;
+    }
+    if (t == QLatin1String("dt")) {
+        const QDateTime dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+        return dt.isValid() ? std::optional<Value>(Value(dt)) : std::nullopt;
+    }
+    if (t == QLatin1String("m")) {
+        const std::optional<Decimal> m = Decimal::parse(v.toString());
+        return m ? std::optional<Value>(Value(*m)) : std::nullopt;
     }
     return std::nullopt;
 }

@@ -513,7 +513,13 @@ private Q_SLOTS:
             QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))}, row), 0);
             seen.code = row.value(0).toString();
             RowSet all;
-            QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code FROM T_Thing ORDER BY IID"), {}, all), 0);
+            // Values of each kind the file keeps: a decimal, a moment.
+            QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code FROM T_Thing WHERE Amount < ? AND (NDate IS NULL OR "
+                                               "NDate < ?) ORDER BY IID"),
+                                {Value(rt::Decimal::fromParts(10000, 2)),
+                                 Value(QDateTime(QDate(2030, 1, 1), QTime(8, 0, 0, 250)))},
+                                all),
+                     0);
             seen.things = all.rowCount();
             QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE Code = ?"), {Value(seen.code)}, row),
                      0);
