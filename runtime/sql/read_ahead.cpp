@@ -41,6 +41,16 @@ void ReadAhead::add(const QString& sql, const QList<Value>& params)
 
 bool ReadAhead::send()
 {
+    // An opening's learnt reads not yet sent go in the same trip.
+    if (OpeningReads* o = m_t.d->opening; o && o->m_pending && m_t.d->unitDepth == 0 && o->m_ahead.get() != this) {
+        for (const Answer& a : std::as_const(m_answers))
+            if (!a.read)
+                o->m_ahead->add(a.query.sql, a.query.params);
+        const bool sent = o->sendNow();
+        // Answered there, or each by itself as a failed send leaves them.
+        m_answers.removeIf([](const Answer& a) { return !a.read; });
+        return sent;
+    }
     QList<Transaction::Query> queries;
     QList<qsizetype> at;
     for (qsizetype i = 0; i < m_answers.size(); ++i)
@@ -143,8 +153,10 @@ const RowSet* ReadAhead::find(const QString& sql, const QList<Value>& params) co
 
 const RowSet* Transaction::answeredAhead(const QString& sql, const QList<Value>& params)
 {
-    if (d->opening && d->unitDepth == 0)
+    if (d->opening && d->unitDepth == 0) {
         d->opening->note(sql, params);
+        d->opening->sendPending(sql, params);
+    }
     if (!d->ahead)
         return nullptr;
     const RowSet* rows = d->ahead->find(sql, params);
@@ -156,8 +168,10 @@ const RowSet* Transaction::answeredAhead(const QString& sql, const QList<Value>&
 void Transaction::dropAnswersAhead()
 {
     // What an opening reads after its first write depends on it: not sent ahead.
-    for (OpeningReads* o = d->opening; o; o = o->m_outer)
+    for (OpeningReads* o = d->opening; o; o = o->m_outer) {
         o->m_learning = false;
+        o->m_pending = false;
+    }
     for (ReadAhead* r = d->ahead; r; r = r->m_outer)
         r->m_answers.clear();
 }
@@ -175,6 +189,8 @@ namespace {
 // and a loop's reads are not worth a pipeline of their own.
 constexpr int kLearntReads = 200;
 constexpr int kLearntRows = 2000;
+// Openings kept: one per class, and per parameter it is opened with.
+constexpr int kLearntOpenings = 400;
 
 struct Learnt {
     QString file;
@@ -329,11 +345,28 @@ OpeningReads::OpeningReads(Transaction& t, const QString& key) : m_t(t), m_outer
     const QList<Transaction::Query> reads = learnt().reads.value(key);
     for (const Transaction::Query& q : reads)
         m_ahead->add(q.sql, q.params);
-    if (!m_ahead->send())
+    m_pending = !reads.isEmpty();
+}
+
+void OpeningReads::sendPending(const QString& sql, const QList<Value>& params)
+{
+    if (!m_pending)
         return;
+    // With the opening's first read, learnt or not: that read's trip.
+    if (learnable(sql))
+        m_ahead->add(sql, params);
+    sendNow();
+}
+
+bool OpeningReads::sendNow()
+{
+    m_pending = false;
+    if (!m_ahead->send())
+        return false;
     for (const ReadAhead::Answer& a : std::as_const(m_ahead->m_answers))
         if (a.read && a.rows.rowCount() > kLearntRows)
             learnt().tooBig.insert(a.query.sql);
+    return true;
 }
 
 OpeningReads::~OpeningReads()
@@ -351,6 +384,16 @@ OpeningReads::~OpeningReads()
                return a.sql == b.sql && a.params == b.params;
            });
     if (changed && !m_key.isEmpty()) {
+        if (!l.reads.contains(m_key) && l.reads.size() >= kLearntOpenings) {
+            // A class's own opening outlasts one of a parameter.
+            auto gone = l.reads.begin();
+            for (auto it = l.reads.begin(); it != l.reads.end(); ++it)
+                if (it.key().contains(u'|')) {
+                    gone = it;
+                    break;
+                }
+            l.reads.erase(gone);
+        }
         l.reads.insert(m_key, made);
         save();
     }

@@ -421,8 +421,9 @@ private:
 // A window's opening with the reads it made last time sent ahead: the
 // reads (select, selectInto, a store's retrieve; outside a unit of work and
 // before the opening's first write) one opening of a key made are learnt,
-// and the next opening of that key sends them together in one round trip as
-// it begins; each read of the same text and values then takes its answer as
+// and the next opening of that key sends them together in one round trip with
+// its first read (none when it reads nothing, or writes first); each read of
+// the same text and values then takes its answer as
 // a ReadAhead's does, and one that differs (its values came from an answer
 // that changed) goes to the server. A select the server answered within the
 // opening answers the same select again until the opening ends. The learnt
@@ -447,12 +448,16 @@ public:
 
 private:
     friend class Transaction;
+    friend class ReadAhead;
     void note(const QString& sql, const QList<Value>& params);
+    void sendPending(const QString& sql, const QList<Value>& params);
+    bool sendNow();
     void keep(const QString& sql, const QList<Value>& params, const RowSet& rows);
     Transaction& m_t;
     OpeningReads* m_outer = nullptr;
     QString m_key;
     bool m_learning = true;
+    bool m_pending = false; // the learnt reads, not yet sent
     QList<Transaction::Query> m_made;
     std::unique_ptr<ReadAhead> m_ahead;
 };

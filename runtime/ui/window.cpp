@@ -495,7 +495,10 @@ private:
 
 namespace {
 
-WindowRef openByName(const QString& className, Window* parent, std::function<void()> setMessage)
+// variant: what tells one kind of opening of a class from another (the
+// parameter it is opened with), for the reads it learns.
+WindowRef openByName(const QString& className, Window* parent, std::function<void()> setMessage,
+                     const QString& variant = {})
 {
     WindowRef ref;
     runEvent(className, QStringLiteral("open"), [&] {
@@ -514,7 +517,8 @@ WindowRef openByName(const QString& className, Window* parent, std::function<voi
         }
         // What the window's making reads belongs to its opening.
         std::optional<rt::OpeningReads> reads;
-        reads.emplace(rt::sqlca(), entry->library.isEmpty() ? entry->name : entry->library + QStringLiteral("::") + entry->name);
+        const QString key = entry->library.isEmpty() ? entry->name : entry->library + QStringLiteral("::") + entry->name;
+        reads.emplace(rt::sqlca(), variant.isEmpty() ? key : key + u'|' + variant);
         QObject* object = entry->factory ? entry->factory() : nullptr;
         auto* window = qobject_cast<Window*>(object);
         if (!window) {
@@ -540,7 +544,8 @@ WindowRef open(const QString& className, Window* parent) { return openByName(cla
 
 WindowRef openWithParm(const QString& className, const Value& parm, Window* parent)
 {
-    return openByName(className, parent, [parm] { message().setParm(parm); });
+    const QString variant = parm.isString() || parm.isNumber() ? parm.toString().left(64) : QString();
+    return openByName(className, parent, [parm] { message().setParm(parm); }, variant);
 }
 
 WindowRef openWithObject(const QString& className, std::any object, Window* parent)

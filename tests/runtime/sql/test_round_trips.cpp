@@ -562,6 +562,25 @@ private Q_SLOTS:
         QCOMPARE(changed.amount, 7.0);
         if (server)
             QCOMPARE(m_t.roundTrips() - at, 2); // the learnt reads together, the amount by itself
+
+        // An opening that writes first, or reads nothing, sends nothing ahead.
+        at = m_t.roundTrips();
+        {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_thing"));
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Amount = 8 WHERE IID = 1")), 0);
+            QCOMPARE(m_t.commit(), 0);
+            QList<Value> row;
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE Code = ?"), {Value(changed.code)},
+                                    row),
+                     0);
+            QCOMPARE(row.value(0).toDouble(), 8.0);
+        }
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 3); // the write, its commit, the read
+        at = m_t.roundTrips();
+        { rt::OpeningReads reads(m_t, QStringLiteral("w_thing")); }
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 0);
     }
 
     // Inside an opening nothing answers other than the server would: not
