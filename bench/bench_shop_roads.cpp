@@ -292,7 +292,9 @@ int walk(const QString& what, bool previewed)
         w->sle_pwd->setText(QStringLiteral("888888"));
         begin();
         clienttest::whenModal([] {
-            // The desk's reminder after the login: the desk is there.
+            // The desk's reminder after the login: the desk is there, the
+            // road over once the event loop is idle after it.
+            postest::DeskWalk::idle();
             end(QStringLiteral("login to the desk"), 6);
             if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
                 rt::close(reminder);
@@ -590,8 +592,14 @@ int main(int argc, char** argv)
     for (const QString login : {QStringLiteral("shop"), QStringLiteral("office")}) {
         QList<QStringList> entries;
         run("entries", "是", login, &entries);
-        for (const QStringList& e : entries)
+        for (const QStringList& e : entries) {
+            // Walked once for the program folder to learn the openings (its
+            // roads not told), then from a fresh process that reads them.
+            const size_t told = roads.size();
             run("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1), nullptr);
+            roads.resize(told);
+            run("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1), nullptr);
+        }
     }
 
     std::printf("through a link of %d ms each way; a connection costs %s round trips there, left out of the "

@@ -353,6 +353,9 @@ bool connectDatabase()
     t.setDbParm(rt::dbParmOf(
         QStringLiteral("DSN=%1;UID=%2;PWD=%3")
             .arg(kDataSource, rt::connectStringValue(databaseUser()), rt::connectStringValue(databasePassword()))));
+    // A window's opening reads what it read last time in one trip; what it
+    // learnt stays with the program folder for the next start.
+    rt::OpeningReads::setFile(rt::programFolder() + QStringLiteral("/OpeningReads.json"));
     t.connect();
     return t.sqlCode() == 0;
 }

@@ -2,6 +2,14 @@
 
 #include "runtime/sql/transaction_p.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+#include <QRegularExpression>
+
 namespace rt {
 
 ReadAhead::ReadAhead(Transaction& t) : m_t(t), m_outer(t.d->ahead) { t.d->ahead = this; }
@@ -33,6 +41,16 @@ void ReadAhead::add(const QString& sql, const QList<Value>& params)
 
 bool ReadAhead::send()
 {
+    // An opening's learnt reads not yet sent go in the same trip.
+    if (OpeningReads* o = m_t.d->opening; o && o->m_pending && m_t.d->unitDepth == 0 && o->m_ahead.get() != this) {
+        for (const Answer& a : std::as_const(m_answers))
+            if (!a.read)
+                o->m_ahead->add(a.query.sql, a.query.params);
+        const bool sent = o->sendNow();
+        // Answered there, or each by itself as a failed send leaves them.
+        m_answers.removeIf([](const Answer& a) { return !a.read; });
+        return sent;
+    }
     QList<Transaction::Query> queries;
     QList<qsizetype> at;
     for (qsizetype i = 0; i < m_answers.size(); ++i)
@@ -135,6 +153,10 @@ const RowSet* ReadAhead::find(const QString& sql, const QList<Value>& params) co
 
 const RowSet* Transaction::answeredAhead(const QString& sql, const QList<Value>& params)
 {
+    if (d->opening && d->unitDepth == 0) {
+        d->opening->note(sql, params);
+        d->opening->sendPending(sql, params);
+    }
     if (!d->ahead)
         return nullptr;
     const RowSet* rows = d->ahead->find(sql, params);
@@ -145,8 +167,293 @@ const RowSet* Transaction::answeredAhead(const QString& sql, const QList<Value>&
 
 void Transaction::dropAnswersAhead()
 {
+    // What an opening reads after its first write depends on it: not sent ahead.
+    for (OpeningReads* o = d->opening; o; o = o->m_outer) {
+        o->m_learning = false;
+        o->m_pending = false;
+    }
     for (ReadAhead* r = d->ahead; r; r = r->m_outer)
         r->m_answers.clear();
+}
+
+} // namespace rt
+
+// ---- Openings that learn their reads ----------------------------------------
+
+namespace rt {
+
+namespace {
+
+// Past these an opening's reads are not sent ahead: a read answered with
+// more rows than a window shows at once is read by its cursor as it comes,
+// and a loop's reads are not worth a pipeline of their own.
+constexpr int kLearntReads = 200;
+constexpr int kLearntRows = 2000;
+// Openings kept: one per class, and per parameter it is opened with.
+constexpr int kLearntOpenings = 400;
+
+struct Learnt {
+    QString file;
+    bool loaded = false;
+    QHash<QString, QList<Transaction::Query>> reads;
+    QSet<QString> tooBig; // texts whose answer was past kLearntRows
+};
+
+Learnt& learnt()
+{
+    static Learnt l;
+    return l;
+}
+
+// A value the file keeps exactly as it was bound, so that a read made again
+// with it matches; others (numbers with a fraction, bytes) are not kept.
+std::optional<QJsonValue> toJson(const Value& v)
+{
+    switch (v.type()) {
+    case Type::Null: return QJsonValue(QJsonObject{{QStringLiteral("t"), QStringLiteral("n")}});
+    case Type::Boolean: return QJsonObject{{QStringLiteral("t"), QStringLiteral("b")}, {QStringLiteral("v"), v.asBool()}};
+    case Type::Long:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("l")}, {QStringLiteral("v"), QString::number(v.asLong())}};
+    case Type::String: return QJsonObject{{QStringLiteral("t"), QStringLiteral("s")}, {QStringLiteral("v"), v.asString()}};
+    case Type::Date:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("d")}, {QStringLiteral("v"), v.asDate().toString(Qt::ISODate)}};
+    case Type::Time:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("h")},
+                           {QStringLiteral("v"), v.asTime().toString(Qt::ISODateWithMs)}};
+    case Type::DateTime:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("dt")},
+                           {QStringLiteral("v"), v.asDateTime().toString(Qt::ISODateWithMs)}};
+    case Type::Decimal:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("m")}, {QStringLiteral("v"), v.asDecimal().toString()}};
+    default: return std::nullopt;
+    }
+}
+
+std::optional<Value> fromJson(const QJsonValue& j)
+{
+    const QJsonObject o = j.toObject();
+    const QString t = o.value(QStringLiteral("t")).toString();
+    const QJsonValue v = o.value(QStringLiteral("v"));
+    if (t == QLatin1String("n"))
+        return Value();
+    if (t == QLatin1String("b") && v.isBool())
+        return Value(v.toBool());
+    if (t == QLatin1String("l")) {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        return ok ? std::optional<Value>(Value(n)) : std::nullopt;
+    }
+    if (t == QLatin1String("s") && v.isString())
+        return Value(v.toString());
+    if (t == QLatin1String("d")) {
+        const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
+        return d.isValid() ? std::optional<Value>(Value(d)) : std::nullopt;
+    }
+    if (t == QLatin1String("h")) {
+        const QTime h = QTime::fromString(v.toString(), Qt::ISODateWithMs);
+        return h.isValid() ? std::optional<Value>(Value(h)) : std::nullopt;
+    }
+    if (t == QLatin1String("dt")) {
+        const QDateTime dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+        return dt.isValid() ? std::optional<Value>(Value(dt)) : std::nullopt;
+    }
+    if (t == QLatin1String("m")) {
+        const std::optional<Decimal> m = Decimal::parse(v.toString());
+        return m ? std::optional<Value>(Value(*m)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void load()
+{
+    Learnt& l = learnt();
+    if (l.loaded)
+        return;
+    l.loaded = true;
+    if (l.file.isEmpty())
+        return;
+    QFile f(l.file);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    // A damaged file teaches nothing: each opening then learns afresh.
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject openings = root.value(QStringLiteral("openings")).toObject();
+    for (auto it = openings.begin(); it != openings.end(); ++it) {
+        QList<Transaction::Query> reads;
+        for (const QJsonValue& r : it.value().toArray()) {
+            const QJsonObject o = r.toObject();
+            Transaction::Query q{o.value(QStringLiteral("sql")).toString(), {}};
+            bool whole = OpeningReads::learnable(q.sql);
+            for (const QJsonValue& p : o.value(QStringLiteral("params")).toArray()) {
+                const std::optional<Value> v = fromJson(p);
+                whole = whole && v.has_value();
+                if (v)
+                    q.params << *v;
+            }
+            if (whole && reads.size() < kLearntReads)
+                reads << q;
+        }
+        l.reads.insert(it.key(), reads);
+    }
+    for (const QJsonValue& t : root.value(QStringLiteral("tooBig")).toArray())
+        l.tooBig.insert(t.toString());
+}
+
+void save()
+{
+    const Learnt& l = learnt();
+    if (l.file.isEmpty())
+        return;
+    QJsonObject openings;
+    for (auto it = l.reads.begin(); it != l.reads.end(); ++it) {
+        QJsonArray reads;
+        for (const Transaction::Query& q : it.value()) {
+            QJsonArray params;
+            bool whole = true;
+            for (const Value& v : q.params) {
+                const std::optional<QJsonValue> j = toJson(v);
+                whole = whole && j.has_value();
+                if (j)
+                    params << *j;
+            }
+            if (whole)
+                reads << QJsonObject{{QStringLiteral("sql"), q.sql}, {QStringLiteral("params"), params}};
+        }
+        openings.insert(it.key(), reads);
+    }
+    QJsonArray tooBig;
+    for (const QString& t : l.tooBig)
+        tooBig << t;
+    QSaveFile f(l.file);
+    // Not kept, the next process learns again: no opening fails for it.
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("openings"), openings}, {QStringLiteral("tooBig"), tooBig}})
+                    .toJson(QJsonDocument::Compact));
+        f.commit();
+    }
+}
+
+} // namespace
+
+OpeningReads::OpeningReads(Transaction& t, const QString& key) : m_t(t), m_outer(t.d->opening), m_key(key)
+{
+    t.d->opening = this;
+    m_ahead = std::make_unique<ReadAhead>(t);
+    if (!t.isConnected() || t.d->unitDepth > 0)
+        return;
+    load();
+    const QList<Transaction::Query> reads = learnt().reads.value(key);
+    for (const Transaction::Query& q : reads)
+        m_ahead->add(q.sql, q.params);
+    m_pending = !reads.isEmpty();
+}
+
+void OpeningReads::sendPending(const QString& sql, const QList<Value>& params)
+{
+    if (!m_pending)
+        return;
+    // With the opening's first read, learnt or not: that read's trip.
+    if (learnable(sql))
+        m_ahead->add(sql, params);
+    sendNow();
+}
+
+bool OpeningReads::sendNow()
+{
+    m_pending = false;
+    if (!m_ahead->send())
+        return false;
+    for (const ReadAhead::Answer& a : std::as_const(m_ahead->m_answers))
+        if (a.read && a.rows.rowCount() > kLearntRows)
+            learnt().tooBig.insert(a.query.sql);
+    return true;
+}
+
+OpeningReads::~OpeningReads()
+{
+    if (m_t.d->opening == this)
+        m_t.d->opening = m_outer;
+    Learnt& l = learnt();
+    QList<Transaction::Query> made;
+    for (const Transaction::Query& q : std::as_const(m_made))
+        if (!l.tooBig.contains(q.sql))
+            made << q;
+    const auto was = l.reads.constFind(m_key);
+    const bool changed = was == l.reads.constEnd() || was->size() != made.size()
+        || !std::equal(made.begin(), made.end(), was->begin(), [](const auto& a, const auto& b) {
+               return a.sql == b.sql && a.params == b.params;
+           });
+    if (changed && !m_key.isEmpty()) {
+        if (!l.reads.contains(m_key) && l.reads.size() >= kLearntOpenings) {
+            // A class's own opening outlasts one of a parameter.
+            auto gone = l.reads.begin();
+            for (auto it = l.reads.begin(); it != l.reads.end(); ++it)
+                if (it.key().contains(u'|')) {
+                    gone = it;
+                    break;
+                }
+            l.reads.erase(gone);
+        }
+        l.reads.insert(m_key, made);
+        save();
+    }
+    m_ahead.reset();
+}
+
+void OpeningReads::setFile(const QString& path)
+{
+    Learnt& l = learnt();
+    if (l.file == path)
+        return;
+    l.file = path;
+    l.loaded = false;
+    l.reads.clear();
+    l.tooBig.clear();
+}
+
+QString OpeningReads::file() { return learnt().file; }
+
+void OpeningReads::forget()
+{
+    Learnt& l = learnt();
+    l.loaded = false;
+    l.reads.clear();
+    l.tooBig.clear();
+}
+
+bool OpeningReads::learnable(const QString& sql)
+{
+    const QString s = sql.trimmed();
+    if (!s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+        && !s.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive))
+        return false;
+    // A read that locks, moves a counter or writes on the way is the code's
+    // to send when it means to.
+    static const QRegularExpression moves(
+        QStringLiteral(R"(\b(FOR\s+(UPDATE|SHARE|NO\s+KEY|KEY)|NEXTVAL|SETVAL|PG_ADVISORY\w*|INSERT|UPDATE|DELETE|)"
+                       R"(MERGE|f_next\w*|f_getkey|f_log\w*|random|clock_timestamp|pg_sleep)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // Nor a read that names a password: its values would be kept in the file.
+    static const QRegularExpression secret(QStringLiteral("pwd|passw|secret|口令|密码"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return !moves.match(s).hasMatch() && !secret.match(s).hasMatch();
+}
+
+void OpeningReads::note(const QString& sql, const QList<Value>& params)
+{
+    if (!m_learning || m_made.size() >= kLearntReads || !learnable(sql))
+        return;
+    for (const Transaction::Query& q : std::as_const(m_made))
+        if (q.sql == sql && q.params == params)
+            return;
+    m_made.append({sql, params});
+}
+
+void OpeningReads::keep(const QString& sql, const QList<Value>& params, const RowSet& rows)
+{
+    if (!m_learning || !learnable(sql) || rows.rowCount() > kLearntRows || m_ahead->find(sql, params))
+        return;
+    m_ahead->m_answers.append({{sql, params}, rows, true});
 }
 
 } // namespace rt

@@ -360,7 +360,10 @@ int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& 
         out = *ahead;
         return 0;
     }
-    return d->again(sql, [&] { return selectOnce(sql, params, out); });
+    const int rc = d->again(sql, [&] { return selectOnce(sql, params, out); });
+    if (rc == 0 && d->opening && d->unitDepth == 0)
+        d->opening->keep(sql, params, out);
+    return rc;
 }
 
 int Transaction::selectOnce(const QString& sql, const QList<Value>& params, RowSet& out)

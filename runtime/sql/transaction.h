@@ -369,6 +369,7 @@ private:
     // and the unit of work it belongs to fails.
     int refuseStatement(const QString& text, int dbCode = 0);
     friend class ReadAhead;
+    friend class OpeningReads;
     void dropAnswersAhead();
     // The engine's commit, with the reads live ReadAheads send with it.
     bool engineCommit();
@@ -404,6 +405,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class OpeningReads;
     const RowSet* find(const QString& sql, const QList<Value>& params) const;
     struct Answer {
         Transaction::Query query;
@@ -414,6 +416,50 @@ private:
     Transaction& m_t;
     ReadAhead* m_outer = nullptr;
     QList<Answer> m_answers;
+};
+
+// A window's opening with the reads it made last time sent ahead: the
+// reads (select, selectInto, a store's retrieve; outside a unit of work and
+// before the opening's first write) one opening of a key made are learnt,
+// and the next opening of that key sends them together in one round trip with
+// its first read (none when it reads nothing, or writes first); each read of
+// the same text and values then takes its answer as
+// a ReadAhead's does, and one that differs (its values came from an answer
+// that changed) goes to the server. A select the server answered within the
+// opening answers the same select again until the opening ends. The learnt
+// reads are kept in the file given to setFile (a fresh process reads them
+// from there), else for the process.
+class OpeningReads {
+public:
+    OpeningReads(Transaction& t, const QString& key);
+    ~OpeningReads();
+    OpeningReads(const OpeningReads&) = delete;
+    OpeningReads& operator=(const OpeningReads&) = delete;
+
+    // Where the learnt reads are kept ("": in the process only); what the
+    // file holds is read at the next opening.
+    static void setFile(const QString& path);
+    static QString file();
+    // What the process learnt, let go (the file's stay): as a new process.
+    static void forget();
+    // Whether a text may be sent ahead of the code that makes it: a plain
+    // read that neither locks nor moves a counter.
+    static bool learnable(const QString& sql);
+
+private:
+    friend class Transaction;
+    friend class ReadAhead;
+    void note(const QString& sql, const QList<Value>& params);
+    void sendPending(const QString& sql, const QList<Value>& params);
+    bool sendNow();
+    void keep(const QString& sql, const QList<Value>& params, const RowSet& rows);
+    Transaction& m_t;
+    OpeningReads* m_outer = nullptr;
+    QString m_key;
+    bool m_learning = true;
+    bool m_pending = false; // the learnt reads, not yet sent
+    QList<Transaction::Query> m_made;
+    std::unique_ptr<ReadAhead> m_ahead;
 };
 
 // Whether an engine code says another client held the lock too long (or a

@@ -61,6 +61,7 @@ using namespace txn;
 
 struct Transaction::Private {
     ReadAhead* ahead = nullptr; // the innermost live one
+    OpeningReads* opening = nullptr; // the innermost live one
     QString dbms = QStringLiteral("ODBC");
     QString dbParm;
     bool autoCommit = false;

@@ -5,6 +5,7 @@
 #include "runtime/app/session.h"
 #include "runtime/core/error.h"
 #include "runtime/core/units.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/serverwait.h"
@@ -17,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <optional>
 #include <QToolBar>
 
 namespace rt {
@@ -381,9 +383,15 @@ class WindowOpener {
 public:
     // out receives the reference as soon as the window is opening, so that
     // an opener outside any event still gets it when the open event fails.
+    // reads: the opening's learnt reads, begun by the caller before it made
+    // the window (else here); they end with the open event.
     static void open(Window* w, Window* parent, const QString& className, const QString& library,
-                     const std::function<void()>& setMessage, WindowRef& out)
+                     const std::function<void()>& setMessage, WindowRef& out,
+                     std::optional<rt::OpeningReads>* reads = nullptr)
     {
+        std::optional<rt::OpeningReads> own;
+        if (!reads)
+            reads = &own;
         Session& session = Session::instance();
         if (!w)
             throw RuntimeError(QStringLiteral("窗口不存在"), RuntimeError::NullObject);
@@ -414,11 +422,14 @@ public:
         out = WindowRef(w);
         std::exception_ptr error;
         try {
+            if (!*reads)
+                reads->emplace(rt::sqlca(), w->className());
             EventScope scope(w->className(), QStringLiteral("open"));
             w->open();
         } catch (...) {
             error = std::current_exception();
         }
+        reads->reset();
         if (session.halted()) {
             if (self && self->m_state == Window::State::Opening)
                 self->deleteLater();
@@ -484,7 +495,10 @@ private:
 
 namespace {
 
-WindowRef openByName(const QString& className, Window* parent, std::function<void()> setMessage)
+// variant: what tells one kind of opening of a class from another (the
+// parameter it is opened with), for the reads it learns.
+WindowRef openByName(const QString& className, Window* parent, std::function<void()> setMessage,
+                     const QString& variant = {})
 {
     WindowRef ref;
     runEvent(className, QStringLiteral("open"), [&] {
@@ -501,13 +515,17 @@ WindowRef openByName(const QString& className, Window* parent, std::function<voi
                 return;
             }
         }
+        // What the window's making reads belongs to its opening.
+        std::optional<rt::OpeningReads> reads;
+        const QString key = entry->library.isEmpty() ? entry->name : entry->library + QStringLiteral("::") + entry->name;
+        reads.emplace(rt::sqlca(), variant.isEmpty() ? key : key + u'|' + variant);
         QObject* object = entry->factory ? entry->factory() : nullptr;
         auto* window = qobject_cast<Window*>(object);
         if (!window) {
             delete object;
             throw RuntimeError(QStringLiteral("类 %1 不是窗口").arg(className), RuntimeError::UnknownClass);
         }
-        WindowOpener::open(window, parent, entry->name, entry->library, setMessage, ref);
+        WindowOpener::open(window, parent, entry->name, entry->library, setMessage, ref, &reads);
     });
     return ref;
 }
@@ -526,7 +544,8 @@ WindowRef open(const QString& className, Window* parent) { return openByName(cla
 
 WindowRef openWithParm(const QString& className, const Value& parm, Window* parent)
 {
-    return openByName(className, parent, [parm] { message().setParm(parm); });
+    const QString variant = parm.isString() || parm.isNumber() ? parm.toString().left(64) : QString();
+    return openByName(className, parent, [parm] { message().setParm(parm); }, variant);
 }
 
 WindowRef openWithObject(const QString& className, std::any object, Window* parent)

@@ -11,6 +11,7 @@
 // grows; one over its goal and not listed fails.
 
 #include "runtime/sql/engine.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/desk_walk.h"
@@ -26,7 +27,6 @@ namespace {
 const QHash<QString, qint64>& knownOver()
 {
     static const QHash<QString, qint64> known{
-        {QStringLiteral("shop 销售管理/w_bill_edit open"), 14},
         {QStringLiteral("shop 销售管理/w_bill_edit 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_edit 订单"), 4},
         {QStringLiteral("shop 销售管理/w_bill_edit 查找"), 3},
@@ -34,24 +34,19 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_edit 上张"), 3},
         {QStringLiteral("shop 销售管理/w_bill_edit 下张"), 3},
         {QStringLiteral("shop 销售管理/w_bill_edit 末张"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit open again"), 14},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增"), 23},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增"), 4},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 → 保存"), 5},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 → 保存 #lock"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改"), 9},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改"), 5},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 打印"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 删除"), 3},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 新增"), 13},
-        {QStringLiteral("shop 库存管理/w_bill_db_list 新增"), 6},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd open"), 6},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd 刷新"), 3},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd 打印"), 5},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd open again"), 6},
         {QStringLiteral("shop 基础资料/w_sale 修改 → 确定(O)"), 4},
         {QStringLiteral("shop 基础资料/w_sale 修改 → 确定(O) #lock"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_list open"), 5},
-        {QStringLiteral("shop 销售管理/w_bill_list 新增"), 14},
         {QStringLiteral("shop 销售管理/w_bill_list 新增 → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 查找"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 打印"), 8},
@@ -60,33 +55,27 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list 作废"), 26},
         {QStringLiteral("shop 销售管理/w_bill_list 作废 #lock"), 26},
         {QStringLiteral("shop 销售管理/w_bill_list 反审核"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 快递单"), 23},
+        {QStringLiteral("shop 销售管理/w_bill_list 快递单"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存 #lock"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 删除"), 33},
         {QStringLiteral("shop 销售管理/w_bill_list 删除 #lock"), 32},
-        {QStringLiteral("shop 销售管理/w_bill_list open again"), 5},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 新增"), 13},
-        {QStringLiteral("shop 库存管理/w_bill_sy_list 新增"), 6},
         {QStringLiteral("shop 基础资料/w_djsj 复制"), 9},
         {QStringLiteral("shop 基础资料/w_djsj 复制 #lock"), 6},
         {QStringLiteral("shop 基础资料/w_djsj 设为默认"), 3},
         {QStringLiteral("shop 基础资料/w_djsj 设为默认 #lock"), 3},
         {QStringLiteral("shop 基础资料/w_djsj 删除"), 3},
-        {QStringLiteral("shop 系统管理/w_user 新增"), 5},
-        {QStringLiteral("shop w_bill_pos/商品入库 新增"), 13},
         {QStringLiteral("shop w_bill_pos/维修管理 维修管理"), 5},
         {QStringLiteral("shop w_bill_pos/维修管理 维修管理 → 保存"), 8},
         {QStringLiteral("shop w_bill_pos/维修管理 维修管理 → 保存 #lock"), 8},
         {QStringLiteral("shop w_bill_pos/维修管理 收款"), 3},
-        {QStringLiteral("office 销售管理/w_bill_bj_list 新增"), 8},
-        {QStringLiteral("office 销售管理/w_bill_pjdy open"), 7},
-        {QStringLiteral("office 销售管理/w_bill_pjdy open again"), 7},
-        {QStringLiteral("office 采购管理/w_rpt_in_dzd open"), 11},
+        {QStringLiteral("office 销售管理/w_bill_pjdy open"), 4},
+        {QStringLiteral("office 销售管理/w_bill_pjdy open again"), 4},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd open"), 9},
         {QStringLiteral("office 采购管理/w_rpt_in_dzd 刷新"), 7},
         {QStringLiteral("office 采购管理/w_rpt_in_dzd 设计"), 7},
-        {QStringLiteral("office 采购管理/w_rpt_in_dzd open again"), 10},
-        {QStringLiteral("office 采购管理/w_rpt_in_dzd open #later"), 11},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd open again"), 8},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd open #later"), 9},
         {QStringLiteral("office 库存管理/w_rpt_crhzb open"), 11},
         {QStringLiteral("office 库存管理/w_rpt_crhzb 刷新"), 6},
         {QStringLiteral("office 库存管理/w_rpt_crhzb open again"), 9},
@@ -103,48 +92,35 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 统计报表/w_rpt_car 刷新"), 4},
         {QStringLiteral("office 统计报表/w_rpt_car open again"), 7},
         {QStringLiteral("office 统计报表/w_rpt_car open #later"), 8},
-        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt open"), 8},
+        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt open"), 7},
         {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt 查询"), 4},
-        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt open again"), 7},
-        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt open #later"), 8},
+        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt open again"), 6},
+        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt open #later"), 7},
         {QStringLiteral("office 系统管理/w_dict 修改 → 确定(O)"), 3},
         {QStringLiteral("office 系统管理/w_dict 修改 → 确定(O) #lock"), 3},
         {QStringLiteral("office 系统管理/w_dict 删除"), 3},
         {QStringLiteral("office 系统管理/w_dict 删除 #lock"), 3},
-        {QStringLiteral("shop 销售管理/w_rpt_dzd open"), 4},
-        {QStringLiteral("shop 销售管理/w_rpt_dzd open again"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_wlz open"), 4},
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看"), 17},
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看 → 保存"), 4},
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看 → 保存 #lock"), 3},
         {QStringLiteral("shop 销售管理/w_bill_wlz 收款"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_wlz open again"), 4},
-        {QStringLiteral("shop 库存管理/w_bill_pd_list 新增"), 6},
-        {QStringLiteral("shop 库存管理/w_bill_pd_list 查看"), 9},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 删除"), 4},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 删除 #lock"), 4},
         {QStringLiteral("shop 系统管理/w_init 确定(O)"), 29},
         {QStringLiteral("shop 系统管理/w_init 确定(O) #lock"), 29},
-        {QStringLiteral("shop w_bill_pos/日常收入 新增"), 3},
-        {QStringLiteral("shop w_bill_pos/会员办理 修改"), 3},
-        {QStringLiteral("shop w_bill_pos/商品调拔 新增"), 6},
         {QStringLiteral("shop w_bill_pos/员工信息管理 修改 → 确定(O)"), 4},
         {QStringLiteral("shop w_bill_pos/员工信息管理 修改 → 确定(O) #lock"), 4},
-        {QStringLiteral("office 销售管理/w_bill_edit open"), 14},
         {QStringLiteral("office 销售管理/w_bill_edit 保存"), 11},
         {QStringLiteral("office 销售管理/w_bill_edit 保存 #lock"), 10},
         {QStringLiteral("office 销售管理/w_bill_edit 订单"), 4},
         {QStringLiteral("office 销售管理/w_bill_edit 查找"), 3},
-        {QStringLiteral("office 销售管理/w_bill_edit open again"), 14},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 新增"), 23},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 新增"), 4},
         {QStringLiteral("office 销售管理/w_bill_exp_list 新增 → 保存"), 5},
         {QStringLiteral("office 销售管理/w_bill_exp_list 新增 → 保存 #lock"), 4},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 修改"), 9},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 修改"), 5},
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 打印"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 删除"), 3},
-        {QStringLiteral("office 采购管理/w_bill_in_list 新增"), 13},
-        {QStringLiteral("office 库存管理/w_bill_db_list 新增"), 6},
         {QStringLiteral("office 统计报表/w_rpt_rb open"), 8},
         {QStringLiteral("office 统计报表/w_rpt_rb 刷新"), 4},
         {QStringLiteral("office 统计报表/w_rpt_rb open again"), 7},
@@ -163,42 +139,26 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 统计报表/w_rpt_fhqd open again"), 9},
         {QStringLiteral("office 统计报表/w_rpt_fhqd open #later"), 10},
         {QStringLiteral("office 门店查询/pos::w_bill_wx_tj 查询"), 5},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list open"), 5},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增"), 14},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 → 保存"), 4},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 → 保存 #lock"), 4},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 查找"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list open again"), 5},
         {QStringLiteral("shop 销售管理/w_store 调价 → 确定"), 3},
         {QStringLiteral("shop 销售管理/w_store 调价 → 确定 #lock"), 3},
         {QStringLiteral("shop 销售管理/w_store 删除"), 3},
-        {QStringLiteral("shop 采购管理/w_bill_in_wlz open"), 4},
-        {QStringLiteral("shop 采购管理/w_bill_in_wlz open again"), 4},
-        {QStringLiteral("shop 库存管理/w_store_acc open"), 6},
-        {QStringLiteral("shop 库存管理/w_store_acc open again"), 6},
-        {QStringLiteral("shop 基础资料/w_product 新增"), 6},
-        {QStringLiteral("shop 基础资料/w_product 修改"), 8},
         {QStringLiteral("shop 基础资料/w_product 修改 → 确定(O)"), 7},
         {QStringLiteral("shop 基础资料/w_product 修改 → 确定(O) #lock"), 5},
         {QStringLiteral("shop 基础资料/w_product 条码打印"), 5},
         {QStringLiteral("shop 门店管理/w_bill_pos 系统刷新"), 6},
         {QStringLiteral("shop 门店管理/w_bill_pos 查询商品"), 4},
-        {QStringLiteral("shop w_bill_pos/条码打印 open"), 5},
-        {QStringLiteral("shop w_bill_pos/条码打印 open again"), 5},
-        {QStringLiteral("shop w_bill_pos/中途入款 open #later"), 3},
-        {QStringLiteral("shop w_bill_pos/日常支出 新增"), 3},
+        {QStringLiteral("shop w_bill_pos/条码打印 open"), 4},
+        {QStringLiteral("shop w_bill_pos/条码打印 open again"), 4},
         {QStringLiteral("shop w_bill_pos/库存查询 调价 → 确定"), 3},
         {QStringLiteral("shop w_bill_pos/库存查询 调价 → 确定 #lock"), 3},
         {QStringLiteral("shop w_bill_pos/库存查询 删除"), 3},
         {QStringLiteral("shop w_bill_pos/员工工资管理 open #later"), 2},
-        {QStringLiteral("office 销售管理/w_bill_list open"), 5},
-        {QStringLiteral("office 销售管理/w_bill_list 新增"), 14},
         {QStringLiteral("office 销售管理/w_bill_list 新增 → 保存"), 11},
         {QStringLiteral("office 销售管理/w_bill_list 新增 → 保存 #lock"), 10},
         {QStringLiteral("office 销售管理/w_bill_list 查找"), 3},
-        {QStringLiteral("office 销售管理/w_bill_list open again"), 5},
-        {QStringLiteral("office 采购管理/w_bill_in_list (2) 新增"), 13},
-        {QStringLiteral("office 库存管理/w_bill_sy_list 新增"), 6},
         {QStringLiteral("office 统计报表/w_rpt_yb open"), 8},
         {QStringLiteral("office 统计报表/w_rpt_yb 刷新"), 4},
         {QStringLiteral("office 统计报表/w_rpt_yb open again"), 7},
@@ -221,37 +181,23 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 基础资料/w_djsj 设为默认 #lock"), 5},
         {QStringLiteral("office 基础资料/w_djsj 删除"), 4},
         {QStringLiteral("office 基础资料/w_djsj 删除 #lock"), 3},
-        {QStringLiteral("office 系统管理/w_user 新增"), 5},
-        {QStringLiteral("shop 销售管理/w_bill_bj_list 新增"), 8},
-        {QStringLiteral("shop 销售管理/w_bill_pjdy open"), 7},
-        {QStringLiteral("shop 销售管理/w_bill_pjdy open again"), 7},
-        {QStringLiteral("shop 采购管理/w_rpt_in_dzd open"), 4},
-        {QStringLiteral("shop 采购管理/w_rpt_in_dzd open again"), 4},
-        {QStringLiteral("shop 库存管理/w_rpt_crhzb open"), 5},
+        {QStringLiteral("shop 销售管理/w_bill_pjdy open"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_pjdy open again"), 4},
         {QStringLiteral("shop 库存管理/w_rpt_crhzb 刷新"), 3},
-        {QStringLiteral("shop 库存管理/w_rpt_crhzb open again"), 5},
-        {QStringLiteral("shop 基础资料/w_cust 修改"), 3},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理"), 5},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 → 保存"), 8},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 → 保存 #lock"), 8},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 收款"), 3},
-        {QStringLiteral("shop w_bill_pos/用户管理 新增"), 5},
-        {QStringLiteral("shop w_bill_pos/中途出款 open #later"), 3},
-        {QStringLiteral("shop w_bill_pos/商品信息管理 新增"), 6},
-        {QStringLiteral("shop w_bill_pos/商品信息管理 修改"), 8},
         {QStringLiteral("shop w_bill_pos/商品信息管理 修改 → 确定(O)"), 7},
         {QStringLiteral("shop w_bill_pos/商品信息管理 修改 → 确定(O) #lock"), 5},
         {QStringLiteral("shop w_bill_pos/商品信息管理 条码打印"), 5},
         {QStringLiteral("shop w_bill_pos/系统刷新 open"), 6},
         {QStringLiteral("shop w_bill_pos/系统刷新 open again"), 6},
-        {QStringLiteral("office 销售管理/w_rpt_dzd open"), 11},
+        {QStringLiteral("office 销售管理/w_rpt_dzd open"), 9},
         {QStringLiteral("office 销售管理/w_rpt_dzd 刷新"), 7},
         {QStringLiteral("office 销售管理/w_rpt_dzd 设计"), 7},
-        {QStringLiteral("office 销售管理/w_rpt_dzd open again"), 10},
-        {QStringLiteral("office 销售管理/w_rpt_dzd open #later"), 11},
-        {QStringLiteral("office 销售管理/w_bill_wlz open"), 4},
-        {QStringLiteral("office 销售管理/w_bill_wlz open again"), 4},
-        {QStringLiteral("office 库存管理/w_bill_pd_list 新增"), 6},
+        {QStringLiteral("office 销售管理/w_rpt_dzd open again"), 8},
+        {QStringLiteral("office 销售管理/w_rpt_dzd open #later"), 9},
         {QStringLiteral("office 统计报表/w_rpt_jb open"), 8},
         {QStringLiteral("office 统计报表/w_rpt_jb 刷新"), 4},
         {QStringLiteral("office 统计报表/w_rpt_jb open again"), 7},
@@ -270,19 +216,16 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 统计报表/w_rpt_yfzk open #later"), 8},
         {QStringLiteral("office 系统管理/w_init 确定(O)"), 29},
         {QStringLiteral("office 系统管理/w_init 确定(O) #lock"), 29},
-        {QStringLiteral("office 销售管理/w_bill_dd_list open"), 5},
-        {QStringLiteral("office 销售管理/w_bill_dd_list 新增"), 14},
         {QStringLiteral("office 销售管理/w_bill_dd_list 新增 → 保存"), 4},
         {QStringLiteral("office 销售管理/w_bill_dd_list 新增 → 保存 #lock"), 4},
         {QStringLiteral("office 销售管理/w_bill_dd_list 查找"), 3},
-        {QStringLiteral("office 销售管理/w_bill_dd_list open again"), 5},
         {QStringLiteral("office 统计报表/w_rpt_nb open"), 8},
         {QStringLiteral("office 统计报表/w_rpt_nb 刷新"), 4},
         {QStringLiteral("office 统计报表/w_rpt_nb open again"), 7},
         {QStringLiteral("office 统计报表/w_rpt_nb open #later"), 8},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist open"), 11},
+        {QStringLiteral("office 门店查询/pos::w_pos_paylist open"), 10},
         {QStringLiteral("office 门店查询/pos::w_pos_paylist 查询"), 8},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist open again"), 11},
+        {QStringLiteral("office 门店查询/pos::w_pos_paylist open again"), 10},
         {QStringLiteral("office 销售管理/w_store open"), 16},
         {QStringLiteral("office 销售管理/w_store 刷新"), 4},
         {QStringLiteral("office 销售管理/w_store open again"), 15},
@@ -291,16 +234,10 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 统计报表/w_rpt_sprb 刷新"), 4},
         {QStringLiteral("office 统计报表/w_rpt_sprb open again"), 7},
         {QStringLiteral("office 统计报表/w_rpt_sprb open #later"), 8},
-        {QStringLiteral("shop w_bill_pos/收银交班 open #later"), 3},
-        {QStringLiteral("office 采购管理/w_bill_in_wlz open"), 4},
-        {QStringLiteral("office 采购管理/w_bill_in_wlz open again"), 4},
         {QStringLiteral("office 统计报表/w_rpt_ywy open"), 8},
         {QStringLiteral("office 统计报表/w_rpt_ywy 刷新"), 4},
         {QStringLiteral("office 统计报表/w_rpt_ywy open again"), 7},
         {QStringLiteral("office 统计报表/w_rpt_ywy open #later"), 8},
-        {QStringLiteral("office 库存管理/w_store_acc open"), 6},
-        {QStringLiteral("office 库存管理/w_store_acc open again"), 6},
-        {QStringLiteral("office 基础资料/w_product 新增"), 6},
         {QStringLiteral("office 基础资料/w_product 条码打印"), 5},
     };
     return known;
@@ -320,11 +257,17 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         static const bool once = loadLibraries();
         return once;
     }
-    // Logs in as the shop's (or the office's) client from a demo made anew.
-    bool begin(bool office, QString* why)
+    // Logs in as the shop's (or the office's) client from a demo made anew,
+    // its program folder holding what earlier openings there learnt.
+    bool begin(bool office, QString* why, const QByteArray& learnt = {})
     {
+        rt::OpeningReads::forget();
         if (!setUp(why))
             return false;
+        if (!learnt.isEmpty() && !demo->folder.writeFile(QStringLiteral("OpeningReads.json"), learnt)) {
+            *why = QStringLiteral("the program folder");
+            return false;
+        }
         if (!demo->chain.onServer()) {
             *why = QStringLiteral("skip");
             return false;
@@ -387,6 +330,71 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         return out;
     }
 
+    // One walk of an entry from a start of its own; judged, its roads
+    // against their goals. What its program folder learnt, in *learnt.
+    void walkOnce(bool office, const QString& group, const QString& target, const QString& name, bool judged,
+                  QByteArray* learnt)
+    {
+        QString why;
+        if (!begin(office, &why, *learnt)) {
+            end();
+            QVERIFY2(false, qPrintable(why));
+        }
+        // What a command prints goes to a file.
+        QTemporaryDir out;
+        rt::PrintFileScope printed(out.filePath(QStringLiteral("printed.pdf")));
+        postest::DeskWalk walk;
+        if (judged)
+            walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
+        walk.answer = [this](int n) { dialogs->messages().answer(n); };
+        pos::w_bill_pos* till = nullptr;
+        if (group.isEmpty()) {
+            // The till's menu: the till opened first, outside the road.
+            QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
+            postest::DeskWalk::idle();
+            till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+            QVERIFY(till);
+            if (till->ddlb_ywy->text().trimmed().isEmpty())
+                till->ddlb_ywy->selectItem(2);
+            rt::sqlengine::forgetPostgresTypes();
+        }
+        auto act = [&] {
+            if (till)
+                till->menu->click(target);
+            else
+                clickDesk(frame, group, target);
+        };
+        auto reopen = [&]() -> rt::Window* {
+            QPointer<rt::Window> w;
+            walk.road(name + QStringLiteral(" reopened"), 3, act, {}, &w);
+            return w;
+        };
+        QPointer<rt::Window> opened;
+        const postest::WalkedRoad first = walk.road(
+            name + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walk.giveAll(name, modal, {}); }, &opened);
+        if (opened && opened != till) {
+            walk.giveAll(name, opened, reopen);
+            if (opened)
+                walk.leave(opened);
+            postest::DeskWalk::idle();
+        }
+        // Opened again, later in the process: the first no dearer.
+        const postest::WalkedRoad later = walk.road(name + QStringLiteral(" open again"), 3, act, {}, &opened);
+        if (opened && opened != till)
+            walk.leave(opened);
+        postest::DeskWalk::idle();
+        if (judged && first.trips > later.trips) {
+            const QString key = name + QStringLiteral(" open #later");
+            const auto k = knownOver().constFind(key);
+            if (k == knownOver().constEnd() || first.trips > *k)
+                unlisted << QStringLiteral("%1: the first %2, later %3").arg(key).arg(first.trips).arg(later.trips);
+        }
+        QFile kept(demo->folder.filePath(QStringLiteral("OpeningReads.json")));
+        if (kept.open(QIODevice::ReadOnly))
+            *learnt = kept.readAll();
+        end();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(loaded()); }
     void cleanupTestCase()
@@ -432,61 +440,17 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, target);
         const QString name = QString::fromUtf8(QTest::currentDataTag());
+        // The entry walked once, so that its program folder learns its
+        // openings; then walked and judged from a fresh start of the client
+        // with what the folder learnt, as a later process of its user.
+        QByteArray learnt;
+        walkOnce(office, group, target, name, false, &learnt);
+        if (QTest::currentTestFailed())
+            return;
         unlisted.clear();
-        QString why;
-        if (!begin(office, &why)) {
-            end();
-            QVERIFY2(false, qPrintable(why));
-        }
-        // What a command prints goes to a file.
-        QTemporaryDir out;
-        rt::PrintFileScope printed(out.filePath(QStringLiteral("printed.pdf")));
-        postest::DeskWalk walk;
-        walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
-        walk.answer = [this](int n) { dialogs->messages().answer(n); };
-        pos::w_bill_pos* till = nullptr;
-        if (group.isEmpty()) {
-            // The till's menu: the till opened first, outside the road.
-            QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-            postest::DeskWalk::idle();
-            till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
-            QVERIFY(till);
-            if (till->ddlb_ywy->text().trimmed().isEmpty())
-                till->ddlb_ywy->selectItem(2);
-            rt::sqlengine::forgetPostgresTypes();
-        }
-        auto act = [&] {
-            if (till)
-                till->menu->click(target);
-            else
-                clickDesk(frame, group, target);
-        };
-        auto reopen = [&]() -> rt::Window* {
-            QPointer<rt::Window> w;
-            walk.road(name + QStringLiteral(" reopened"), 3, act, {}, &w);
-            return w;
-        };
-        QPointer<rt::Window> opened;
-        const postest::WalkedRoad first = walk.road(
-            name + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walk.giveAll(name, modal, {}); }, &opened);
-        if (opened && opened != till) {
-            walk.giveAll(name, opened, reopen);
-            if (opened)
-                walk.leave(opened);
-            postest::DeskWalk::idle();
-        }
-        // Opened again, later in the process: the first no dearer.
-        const postest::WalkedRoad later = walk.road(name + QStringLiteral(" open again"), 3, act, {}, &opened);
-        if (opened && opened != till)
-            walk.leave(opened);
-        postest::DeskWalk::idle();
-        if (first.trips > later.trips) {
-            const QString key = name + QStringLiteral(" open #later");
-            const auto k = knownOver().constFind(key);
-            if (k == knownOver().constEnd() || first.trips > *k)
-                unlisted << QStringLiteral("%1: the first %2, later %3").arg(key).arg(first.trips).arg(later.trips);
-        }
-        end();
+        walkOnce(office, group, target, name, true, &learnt);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
     }
 };

@@ -490,6 +490,173 @@ private Q_SLOTS:
         QVERIFY(rt::sqlengine::takeLockedUnits().empty());
     }
 
+    // A window's opening learns its reads: the next one (a new process too,
+    // from the file) sends them together in one round trip, each answered
+    // as the server answers it now; a read whose values came from an answer
+    // that changed is not answered from what was sent ahead but goes itself.
+    void openingReadsLearnt()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("opening.json"));
+        QFile::remove(file);
+        rt::OpeningReads::setFile(file);
+        const auto fresh = qScopeGuard([] { rt::OpeningReads::setFile(QString()); });
+        struct Seen {
+            QString code;
+            int things = -1;
+            double amount = -1;
+        };
+        // The code of thing 1, all things, then the amount of the thing of
+        // that code: the last depends on the first.
+        auto opening = [&](Seen& seen) {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_thing"));
+            QList<Value> row;
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))}, row), 0);
+            seen.code = row.value(0).toString();
+            RowSet all;
+            // Values of each kind the file keeps: a decimal, a moment.
+            QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code FROM T_Thing WHERE Amount < ? AND (NDate IS NULL OR "
+                                               "NDate < ?) ORDER BY IID"),
+                                {Value(rt::Decimal::fromParts(10000, 2)),
+                                 Value(QDateTime(QDate(2030, 1, 1), QTime(8, 0, 0, 250)))},
+                                all),
+                     0);
+            seen.things = all.rowCount();
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE Code = ?"), {Value(seen.code)}, row),
+                     0);
+            seen.amount = row.value(0).toDouble();
+        };
+        const bool server = tarvo::test::onServer();
+        Seen first, again, changed;
+        qint64 at = m_t.roundTrips();
+        opening(first);
+        QCOMPARE(first.code, QStringLiteral("P01"));
+        QCOMPARE(first.things, 2);
+        QCOMPARE(first.amount, 12.5);
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 3);
+        QVERIFY(QFile::exists(file));
+
+        // A new process: what it learnt is read from the file.
+        rt::OpeningReads::forget();
+        rt::sqlengine::forgetPostgresTypes();
+        at = m_t.roundTrips();
+        opening(again);
+        QCOMPARE(again.code, first.code);
+        QCOMPARE(again.things, first.things);
+        QCOMPARE(again.amount, first.amount);
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 1);
+
+        // Another client changes thing 1's code and amount, and adds a thing.
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P05', Amount = 7 WHERE IID = 1")), 0);
+        QCOMPARE(other.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (3, 'P01', 1)")), 0);
+        QCOMPARE(other.commit(), 0);
+        other.disconnect();
+        // The amount is asked of code P05 now: not what was read for P01.
+        at = m_t.roundTrips();
+        opening(changed);
+        QCOMPARE(changed.code, QStringLiteral("P05"));
+        QCOMPARE(changed.things, 3);
+        QCOMPARE(changed.amount, 7.0);
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 2); // the learnt reads together, the amount by itself
+
+        // An opening that writes first, or reads nothing, sends nothing ahead.
+        at = m_t.roundTrips();
+        {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_thing"));
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Amount = 8 WHERE IID = 1")), 0);
+            QCOMPARE(m_t.commit(), 0);
+            QList<Value> row;
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE Code = ?"), {Value(changed.code)},
+                                    row),
+                     0);
+            QCOMPARE(row.value(0).toDouble(), 8.0);
+        }
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 3); // the write, its commit, the read
+        at = m_t.roundTrips();
+        { rt::OpeningReads reads(m_t, QStringLiteral("w_thing")); }
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 0);
+    }
+
+    // Inside an opening nothing answers other than the server would: not
+    // another text or other values, not a read after a write (nor is that
+    // learnt), not a read inside a unit of work; the same select twice is
+    // read once.
+    void openingReadsNeverWrong()
+    {
+        rt::OpeningReads::setFile(QString());
+        rt::OpeningReads::forget();
+        const QString byId = QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?");
+        const QString all = QStringLiteral("SELECT IID, Code FROM T_Thing ORDER BY IID");
+        auto opening = [&] {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_other"));
+            QList<Value> row;
+            RowSet rows;
+            QCOMPARE(m_t.selectInto(byId, {Value(qint64(1))}, row), 0);
+            QCOMPARE(row.value(0).toString(), QStringLiteral("P01"));
+            QCOMPARE(m_t.selectInto(byId, {Value(qint64(2))}, row), 0);
+            QCOMPARE(row.value(0).toString(), QStringLiteral("P02"));
+            QCOMPARE(m_t.selectInto(byId + QStringLiteral(" AND Amount > 100"), {Value(qint64(1))}, row), 100);
+            const qint64 before = m_t.roundTrips();
+            QCOMPARE(m_t.select(all, {}, rows), 0);
+            QCOMPARE(m_t.select(all, {}, rows), 0);
+            QCOMPARE(rows.rowCount(), 2);
+            if (tarvo::test::onServer())
+                QVERIFY(m_t.roundTrips() - before <= 1);
+            {
+                UnitOfWork unit(m_t);
+                QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE IID = 2"), {}, row), 0);
+                QVERIFY(unit.commit());
+            }
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'Z' WHERE IID = 1")), 0);
+            QCOMPARE(m_t.commit(), 0);
+            QCOMPARE(m_t.selectInto(byId, {Value(qint64(1))}, row), 0);
+            QCOMPARE(row.value(0).toString(), QStringLiteral("Z"));
+            QCOMPARE(m_t.select(all, {}, rows), 0);
+            QCOMPARE(rows.value(1, 2).toString(), QStringLiteral("Z"));
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P01' WHERE IID = 1")), 0);
+            QCOMPARE(m_t.commit(), 0);
+        };
+        opening();
+        // Learnt and sent ahead the second time: the same answers.
+        const qint64 before = m_t.roundTrips();
+        opening();
+        if (tarvo::test::onServer()) {
+            // Ahead: the three reads before the write; then the two units of
+            // work and the reads after each write by themselves.
+            QVERIFY(m_t.roundTrips() - before < 10);
+        }
+    }
+
+    // Only plain reads are sent ahead of the code that makes them.
+    void openingReadsLearnable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("learnable");
+        QTest::newRow("select") << "SELECT IID FROM T_Thing WHERE Code = ?" << true;
+        QTest::newRow("with") << " with x AS (SELECT 1) SELECT * FROM x" << true;
+        QTest::newRow("a column named like a write") << "SELECT UpdateTime, IsDeleted FROM T_Thing" << true;
+        QTest::newRow("for update") << "SELECT * FROM t_shoplogin WHERE id = ? FOR UPDATE" << false;
+        QTest::newRow("for share") << "select * from T_Thing for  share" << false;
+        QTest::newRow("a sequence") << "SELECT nextval('s')" << false;
+        QTest::newRow("an advisory lock") << "SELECT pg_advisory_lock(1)" << false;
+        QTest::newRow("a write in a with") << "WITH d AS (DELETE FROM T_Thing RETURNING 1) SELECT count(*) FROM d" << false;
+        QTest::newRow("an update") << "UPDATE T_Thing SET Code = 'x'" << false;
+        QTest::newRow("an insert") << "INSERT INTO T_Thing (IID) VALUES (9)" << false;
+        QTest::newRow("a password") << "SELECT count(*) FROM T_User WHERE UserCode = ? AND UserPwd = ?" << false;
+    }
+    void openingReadsLearnable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, learnable);
+        QCOMPARE(rt::OpeningReads::learnable(sql), learnable);
+    }
+
     // A blank for a number is no value on a server (a file keeps it as it
     // came), at the first use of a statement's text as at later ones.
     void blankIsNullAtFirstUse()
