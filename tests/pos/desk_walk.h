@@ -174,6 +174,21 @@ public:
         return out;
     }
 
+    // Three rows of each list the window shows ticked, as a click on a
+    // row's check box ticks it (its tick column set): a list's 删除 then
+    // takes three documents, not the highlighted one alone.
+    static int tickThree(rt::Window* w)
+    {
+        int ticked = 0;
+        for (rt::DataWindow* dw : w->findChildren<rt::DataWindow*>())
+            if (dw->isVisible() && dw->dataStore().columnNumber(QStringLiteral("checkit")) > 0)
+                for (int r = 1; r <= std::min(3, dw->rowCount()); ++r) {
+                    dw->setItem(r, QStringLiteral("checkit"), rt::Value(1));
+                    ++ticked;
+                }
+        return ticked;
+    }
+
     // Runs act as one road; whenShown, given a window that shows modal over
     // the road, walks it before the walk closes it. The window the road left
     // open (modal or not) in *opened.
@@ -278,6 +293,8 @@ public:
             const std::function<void()> press = ChainClient::commandOf(w, next);
             if (!press)
                 continue;
+            if (depth == 0 && next.contains(QStringLiteral("删除")))
+                tickThree(w);
             QPointer<rt::Window> shown;
             road(
                 prefix + u' ' + next, 2, press,

@@ -4,7 +4,8 @@
 // the client started and logged in, the statements' types forgotten, as a
 // new process meets it): the round trips to open it, then those of every
 // command the window offers in the order it offers them (a 删除, a
-// 初始化 or a 恢复 last, since they change what the next finds), then the
+// 初始化 or a 恢复 last, since they change what the next finds; before a
+// 删除, three rows of the window's lists ticked), then the
 // window opened again. Goals: 3 to open, 2 a command, 2 inside the shop's
 // lock, the first opening no dearer than the later. A road over its goal
 // today is in the known list below with its count and fails only when it
@@ -63,8 +64,9 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list 快递单"), 23},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存 #lock"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_list 删除"), 33},
-        {QStringLiteral("shop 销售管理/w_bill_list 删除 #lock"), 32},
+        // With three notes ticked: each note's stock recount its own trips.
+        {QStringLiteral("shop 销售管理/w_bill_list 删除"), 73},
+        {QStringLiteral("shop 销售管理/w_bill_list 删除 #lock"), 72},
         {QStringLiteral("shop 销售管理/w_bill_list open again"), 5},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 新增"), 13},
         {QStringLiteral("shop 库存管理/w_bill_sy_list 新增"), 6},
@@ -79,6 +81,8 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop w_bill_pos/维修管理 维修管理 → 保存"), 8},
         {QStringLiteral("shop w_bill_pos/维修管理 维修管理 → 保存 #lock"), 8},
         {QStringLiteral("shop w_bill_pos/维修管理 收款"), 3},
+        {QStringLiteral("shop w_bill_pos/维修管理 删除"), 6},
+        {QStringLiteral("shop w_bill_pos/维修管理 删除 #lock"), 5},
         {QStringLiteral("office 销售管理/w_bill_bj_list 新增"), 8},
         {QStringLiteral("office 销售管理/w_bill_pjdy open"), 7},
         {QStringLiteral("office 销售管理/w_bill_pjdy open again"), 7},
@@ -235,6 +239,8 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 → 保存"), 8},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 → 保存 #lock"), 8},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 收款"), 3},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 删除"), 6},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 删除 #lock"), 5},
         {QStringLiteral("shop w_bill_pos/用户管理 新增"), 5},
         {QStringLiteral("shop w_bill_pos/中途出款 open #later"), 3},
         {QStringLiteral("shop w_bill_pos/商品信息管理 新增"), 6},
