@@ -67,8 +67,6 @@ inline QString leftOut(const QString& text)
         {QStringLiteral("返回"), QStringLiteral("closes the window: the walk closes it itself")},
         {QStringLiteral("取消"), QStringLiteral("closes the window unchanged: the walk closes it itself")},
         {QStringLiteral("帮助"), QStringLiteral("the help file, no server")},
-        {QStringLiteral("打印条码"),
-         QStringLiteral("the label sheet's preview waits in a loop the walk does not reach yet")},
     };
     return out.value(caption);
 }
@@ -229,9 +227,16 @@ public:
                     if (auto* w = qobject_cast<rt::Window*>(o);
                         w && !before.contains(o) && w->isLive() && w->isVisible())
                         m = w;
-            if (!m || m == over || ended)
+            if (!m || m == over)
                 return;
-            watch.stop();
+            // A later window of the same road (a print's preview after its
+            // template was chosen): closed as its user closes it, uncounted.
+            if (ended) {
+                closeOver(over, m);
+                if (auto* w = qobject_cast<rt::Window*>(m.data()))
+                    leave(w);
+                return;
+            }
             idle();
             finish();
             if (auto* w = qobject_cast<rt::Window*>(m.data()); w && whenShown)
