@@ -10,6 +10,7 @@
 // round trips with a counter of its own (the engine's, or the link's).
 
 #include "pos/till/w_bill_pos.h"
+#include "runtime/app/events.h"
 #include "runtime/sql/engine.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -62,7 +63,6 @@ inline QString leftOut(const QString& text)
     static const QHash<QString, QString> out{
         {QStringLiteral("退出"), QStringLiteral("ends the session or the window: the walk closes it itself")},
         {QStringLiteral("退出系统"), QStringLiteral("ends the session")},
-        {QStringLiteral("更换收银员"), QStringLiteral("ends the cashier's session: a new login over the till")},
         {QStringLiteral("关闭"), QStringLiteral("closes the window: the walk closes it itself")},
         {QStringLiteral("返回"), QStringLiteral("closes the window: the walk closes it itself")},
         {QStringLiteral("取消"), QStringLiteral("closes the window unchanged: the walk closes it itself")},
@@ -98,7 +98,9 @@ public:
                 return true;
             if (no && answer)
                 answer(no);
-            rt::close(p);
+            // As its close box closes it: an event of the window's own, where
+            // what its close raises (a login given up ends the program) ends.
+            rt::runEventBoundary(p->className(), QStringLiteral("close"), [&p] { rt::close(p); });
             QApplication::processEvents();
         }
         return !p || !p->isLive();

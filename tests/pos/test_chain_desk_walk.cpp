@@ -450,8 +450,10 @@ private slots:
         postest::DeskWalk walk;
         walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
         walk.answer = [this](int n) { dialogs->messages().answer(n); };
-        pos::w_bill_pos* till = nullptr;
-        if (group.isEmpty()) {
+        // Kept by a guard: a command may end the program, its till with it.
+        QPointer<pos::w_bill_pos> till;
+        const bool onTill = group.isEmpty();
+        if (onTill) {
             // The till's menu: the till opened first, outside the road.
             QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
             postest::DeskWalk::idle();
@@ -462,10 +464,10 @@ private slots:
             rt::sqlengine::forgetPostgresTypes();
         }
         auto act = [&] {
-            if (till)
-                till->menu->click(target);
-            else
+            if (!onTill)
                 clickDesk(frame, group, target);
+            else if (till)
+                till->menu->click(target);
         };
         auto reopen = [&]() -> rt::Window* {
             QPointer<rt::Window> w;
@@ -475,15 +477,23 @@ private slots:
         QPointer<rt::Window> opened;
         const postest::WalkedRoad first = walk.road(
             name + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walk.giveAll(name, modal, {}); }, &opened);
-        if (opened && opened != till) {
+        if (opened && opened != till.data()) {
             walk.giveAll(name, opened, reopen);
             if (opened)
                 walk.leave(opened);
             postest::DeskWalk::idle();
         }
+        // A command that ended the program (更换收银员's login left: a login
+        // given up) leaves no process to open the entry again in.
+        if (rt::Session::instance().ended()) {
+            qInfo().noquote() << "the program ended in" << name << "as a login given up ends it";
+            end();
+            QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
+            return;
+        }
         // Opened again, later in the process: the first no dearer.
         const postest::WalkedRoad later = walk.road(name + QStringLiteral(" open again"), 3, act, {}, &opened);
-        if (opened && opened != till)
+        if (opened && opened != till.data())
             walk.leave(opened);
         postest::DeskWalk::idle();
         if (first.trips > later.trips) {
