@@ -170,6 +170,8 @@ bool walkEntry(w_frame* frame, QPointer<pos::w_bill_pos> till, const QStringList
     postest::DeskWalk walk;
     walk.trips = [] { return relay.roundTrips(); };
     walk.answer = [&dialogs](int n) { dialogs.messages().answer(n); };
+    // Each command given again too, its later use printed as a road of its own.
+    walk.compared = [](const postest::WalkedRoad&, const postest::WalkedRoad&) {};
     walk.walked = [](const postest::WalkedRoad& r) {
         roads.push_back({r.name + u' ' + preview, r.goal, r.trips, r.ms});
         if (r.locked >= 0)

@@ -234,7 +234,7 @@ public:
             // A later window of the same road (a print's preview after its
             // template was chosen): closed as its user closes it, uncounted.
             if (ended) {
-                closeOver(over, m);
+                closeOver(over, m, before);
                 if (auto* w = qobject_cast<rt::Window*>(m.data()))
                     leave(w);
                 return;
@@ -243,7 +243,7 @@ public:
             finish();
             if (auto* w = qobject_cast<rt::Window*>(m.data()); w && whenShown)
                 whenShown(w);
-            closeOver(over, m);
+            closeOver(over, m, before);
             if (auto* w = qobject_cast<rt::Window*>(m.data()))
                 leave(w);
         });
@@ -302,31 +302,55 @@ public:
                 continue;
             if (depth == 0 && next.contains(QStringLiteral("删除")))
                 tickThree(w);
-            QPointer<rt::Window> shown;
-            road(
-                prefix + u' ' + next, 2, press,
-                [&](rt::Window* modal) {
-                    if (depth == 0)
-                        giveAll(prefix + u' ' + next + QStringLiteral(" →"), modal, {}, depth + 1);
-                },
-                &shown);
-            // A window the command opened beside: its own, closed.
-            if (shown && shown != w) {
-                if (depth == 0)
-                    giveAll(prefix + u' ' + next + QStringLiteral(" →"), shown, {}, depth + 1);
-                if (shown)
-                    leave(shown);
-                idle();
-            }
+            const WalkedRoad first = give(prefix + u' ' + next, w, press, depth);
+            // Its later use, the first no dearer: given again at once, where
+            // it does not change what the next finds (a 删除, 初始化 or 恢复
+            // takes what the first left).
+            if (depth > 0 || commandOrder(next) > 0 || !compared)
+                continue;
+            if ((!w || !w->isLive()) && reopen)
+                w = reopen();
+            if (!w || !w->isLive())
+                continue;
+            if (const std::function<void()> again = ChainClient::commandOf(w, next))
+                compared(first, give(prefix + u' ' + next + QStringLiteral(" again"), w, again, depth));
         }
+    }
+    // Each command's first use and its later one, as they end.
+    std::function<void(const WalkedRoad& first, const WalkedRoad& later)> compared;
+
+    // One command given as a road; what it showed (modal or beside) gets
+    // its 确定 or 保存 given, then closed.
+    WalkedRoad give(const QString& name, QPointer<rt::Window> w, const std::function<void()>& press, int depth)
+    {
+        QPointer<rt::Window> shown;
+        const WalkedRoad r = road(
+            name, 2, press,
+            [&](rt::Window* modal) {
+                if (depth == 0)
+                    giveAll(name + QStringLiteral(" →"), modal, {}, depth + 1);
+            },
+            &shown);
+        // A window the command opened beside: its own, closed.
+        if (shown && shown != w) {
+            if (depth == 0)
+                giveAll(name + QStringLiteral(" →"), shown, {}, depth + 1);
+            if (shown)
+                leave(shown);
+            idle();
+        }
+        return r;
     }
 
     // Closes the modal windows over `over`, from the top down to m.
-    void closeOver(QWidget* over, QWidget* m) const
+    // A window open before the road (the editor under its picker, when the
+    // picker is not the application's modal window) is not the road's: it
+    // stays.
+    void closeOver(QWidget* over, QWidget* m, const QList<QObject*>& before = {}) const
     {
         QPointer<QWidget> bottom = m;
         while (QWidget* top = QApplication::activeModalWidget()) {
-            if (top == over)
+            if (top == over || before.contains(top))
                 break;
             if (auto* w = qobject_cast<rt::Window*>(top))
                 leave(w);

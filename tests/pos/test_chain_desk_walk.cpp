@@ -5,9 +5,11 @@
 // new process meets it): the round trips to open it, then those of every
 // command the window offers in the order it offers them (a 删除, a
 // 初始化 or a 恢复 last, since they change what the next finds; before a
-// 删除, three rows of the window's lists ticked), then the
+// 删除, three rows of the window's lists ticked; each command but those
+// given again at once, its later use), then the
 // window opened again. Goals: 3 to open, 2 a command, 2 inside the shop's
-// lock, the first opening no dearer than the later. A road over its goal
+// lock, the first use (of an opening, of a command) no dearer than the
+// later. A road over its goal
 // today is in the known list below with its count and fails only when it
 // grows; one over its goal and not listed fails.
 
@@ -22,7 +24,8 @@
 namespace {
 
 // The roads over a goal today: "road" (its name), "road #lock" (inside the
-// lock) or "road #later" (the first opening dearer than the later), and the
+// lock) or "road #later" (the first use dearer than the later: an opening
+// and its opening again, a command and the same given again at once), and the
 // count measured.
 const QHash<QString, qint64>& knownOver()
 {
@@ -42,7 +45,9 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改"), 9},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 打印"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 删除"), 3},
+        // Three rows ticked, among them the note 新增 made twice.
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 删除"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 删除 #lock"), 3},
         {QStringLiteral("shop 采购管理/w_bill_in_list 新增"), 13},
         {QStringLiteral("shop 库存管理/w_bill_db_list 新增"), 6},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd open"), 6},
@@ -146,7 +151,9 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改"), 9},
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 打印"), 3},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 删除"), 3},
+        // Three rows ticked, among them the note 新增 made twice.
+        {QStringLiteral("office 销售管理/w_bill_exp_list 删除"), 4},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 删除 #lock"), 3},
         {QStringLiteral("office 采购管理/w_bill_in_list 新增"), 13},
         {QStringLiteral("office 库存管理/w_bill_db_list 新增"), 6},
         {QStringLiteral("office 统计报表/w_rpt_rb open"), 8},
@@ -308,6 +315,157 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 库存管理/w_store_acc open again"), 6},
         {QStringLiteral("office 基础资料/w_product 新增"), 6},
         {QStringLiteral("office 基础资料/w_product 条码打印"), 5},
+        // Each command given again at once (its later use), and the roads
+        // whose first use is dearer than the later one.
+        {QStringLiteral("office 基础资料/w_djsj 复制 #later"), 11},
+        {QStringLiteral("office 基础资料/w_djsj 复制 again"), 9},
+        {QStringLiteral("office 基础资料/w_djsj 复制 again #lock"), 5},
+        {QStringLiteral("office 基础资料/w_djsj 设为默认 #later"), 5},
+        {QStringLiteral("office 基础资料/w_djsj 设为默认 again"), 3},
+        {QStringLiteral("office 基础资料/w_djsj 设为默认 again #lock"), 3},
+        {QStringLiteral("office 基础资料/w_product 新增 again"), 6},
+        {QStringLiteral("office 基础资料/w_product 条码打印 again"), 5},
+        {QStringLiteral("office 库存管理/w_bill_db_list 新增 again"), 6},
+        {QStringLiteral("office 库存管理/w_bill_pd_list 新增 again"), 6},
+        {QStringLiteral("office 库存管理/w_bill_sy_list 新增 again"), 6},
+        {QStringLiteral("office 库存管理/w_rpt_crhzb 刷新 again"), 6},
+        {QStringLiteral("office 系统管理/w_init 确定(O) again"), 29},
+        {QStringLiteral("office 系统管理/w_init 确定(O) again #lock"), 29},
+        {QStringLiteral("office 系统管理/w_log 清除日志 #later"), 2},
+        {QStringLiteral("office 系统管理/w_user 新增 again"), 5},
+        {QStringLiteral("office 统计报表/w_rpt_car 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_fhqd 刷新 again"), 6},
+        {QStringLiteral("office 统计报表/w_rpt_fhqd 打印 again"), 5},
+        {QStringLiteral("office 统计报表/w_rpt_jb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_khjb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_khnb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_khrb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_khyb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_nb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_rb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_spjb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_spnb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_sprb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_spxs 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_spyb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_yb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_yfzk 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_yszk 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_ywy 刷新 again"), 4},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 新增 again"), 13},
+        {QStringLiteral("office 采购管理/w_bill_in_list 新增 again"), 13},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd 刷新 again"), 7},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd 设计 again"), 7},
+        {QStringLiteral("office 销售管理/w_bill_bj_list 新增 again"), 8},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 again"), 14},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 again → 保存"), 3},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 again → 保存 #lock"), 3},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 查找 again"), 3},
+        {QStringLiteral("office 销售管理/w_bill_edit 保存 #later"), 11},
+        {QStringLiteral("office 销售管理/w_bill_edit 保存 again"), 3},
+        {QStringLiteral("office 销售管理/w_bill_edit 查找 again"), 3},
+        {QStringLiteral("office 销售管理/w_bill_edit 订单 again"), 4},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 again"), 9},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 again → 保存"), 3},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 打印 again"), 3},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again"), 23},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again → 保存"), 4},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again → 保存 #lock"), 3},
+        {QStringLiteral("office 销售管理/w_bill_list 新增 again"), 14},
+        {QStringLiteral("office 销售管理/w_bill_list 新增 again → 保存"), 3},
+        {QStringLiteral("office 销售管理/w_bill_list 查找 again"), 3},
+        {QStringLiteral("office 销售管理/w_rpt_dzd 刷新 again"), 7},
+        {QStringLiteral("office 销售管理/w_rpt_dzd 设计 again"), 7},
+        {QStringLiteral("office 销售管理/w_store 刷新 again"), 4},
+        {QStringLiteral("office 门店查询/pos::w_bill_wx_tj 查询 #later"), 5},
+        {QStringLiteral("office 门店查询/pos::w_bill_wx_tj 查询 again"), 4},
+        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt 查询 again"), 4},
+        {QStringLiteral("office 门店查询/pos::w_pos_paylist 查询 again"), 4},
+        {QStringLiteral("shop w_bill_pos/会员办理 修改 again"), 3},
+        {QStringLiteral("shop w_bill_pos/员工信息管理 修改 again → 确定(O)"), 3},
+        {QStringLiteral("shop w_bill_pos/员工信息管理 修改 again → 确定(O) #lock"), 3},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 修改 again"), 8},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 修改 again → 确定(O)"), 6},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 修改 again → 确定(O) #lock"), 4},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 新增 again"), 6},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 条码打印 again"), 5},
+        {QStringLiteral("shop w_bill_pos/商品入库 新增 again"), 13},
+        {QStringLiteral("shop w_bill_pos/商品调拔 新增 again"), 6},
+        {QStringLiteral("shop w_bill_pos/日常支出 新增 #later"), 3},
+        {QStringLiteral("shop w_bill_pos/日常收入 新增 #later"), 3},
+        {QStringLiteral("shop w_bill_pos/用户管理 新增 again"), 5},
+        {QStringLiteral("shop w_bill_pos/维修管理 接件登记 #later"), 1},
+        {QStringLiteral("shop w_bill_pos/维修管理 收款 again"), 3},
+        {QStringLiteral("shop w_bill_pos/维修管理 维修管理 again"), 5},
+        {QStringLiteral("shop w_bill_pos/维修管理 维修管理 again → 保存"), 3},
+        {QStringLiteral("shop w_bill_pos/维修管理 维修管理 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 基础资料/w_cust 修改 again"), 3},
+        {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 9},
+        {QStringLiteral("shop 基础资料/w_djsj 复制 again #lock"), 5},
+        {QStringLiteral("shop 基础资料/w_djsj 设为默认 again"), 3},
+        {QStringLiteral("shop 基础资料/w_djsj 设为默认 again #lock"), 3},
+        {QStringLiteral("shop 基础资料/w_product 修改 again"), 8},
+        {QStringLiteral("shop 基础资料/w_product 修改 again → 确定(O)"), 6},
+        {QStringLiteral("shop 基础资料/w_product 修改 again → 确定(O) #lock"), 4},
+        {QStringLiteral("shop 基础资料/w_product 新增 again"), 6},
+        {QStringLiteral("shop 基础资料/w_product 条码打印 again"), 5},
+        {QStringLiteral("shop 基础资料/w_sale 修改 again → 确定(O)"), 3},
+        {QStringLiteral("shop 基础资料/w_sale 修改 again → 确定(O) #lock"), 3},
+        {QStringLiteral("shop 库存管理/w_bill_db_list 新增 again"), 6},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list 新增 again"), 6},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list 查看 #later"), 9},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list 查看 again"), 8},
+        {QStringLiteral("shop 库存管理/w_bill_sy_list 新增 again"), 6},
+        {QStringLiteral("shop 库存管理/w_rpt_crhzb 刷新 again"), 3},
+        {QStringLiteral("shop 系统管理/w_init 确定(O) again"), 29},
+        {QStringLiteral("shop 系统管理/w_init 确定(O) again #lock"), 29},
+        {QStringLiteral("shop 系统管理/w_log 清除日志 #later"), 2},
+        {QStringLiteral("shop 系统管理/w_user 新增 again"), 5},
+        {QStringLiteral("shop 统计报表/w_rpt_fhqd 刷新 again"), 3},
+        {QStringLiteral("shop 统计报表/w_rpt_fhqd 打印 again"), 5},
+        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 新增 again"), 13},
+        {QStringLiteral("shop 采购管理/w_bill_in_list 新增 again"), 13},
+        {QStringLiteral("shop 销售管理/w_bill_bj_list 新增 again"), 8},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 again"), 14},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 again → 保存"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 查找 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 上张 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 下张 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 保存 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 末张 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 查找 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 订单 again"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_edit 首张 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 again"), 9},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 again → 保存"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 打印 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again"), 23},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again → 保存"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 作废 #later"), 26},
+        {QStringLiteral("shop 销售管理/w_bill_list 反审核 #later"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 审核 #later"), 2},
+        {QStringLiteral("shop 销售管理/w_bill_list 快递单 again"), 23},
+        {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 打印 again"), 8},
+        {QStringLiteral("shop 销售管理/w_bill_list 收款 #later"), 2},
+        {QStringLiteral("shop 销售管理/w_bill_list 新增 again"), 14},
+        {QStringLiteral("shop 销售管理/w_bill_list 新增 again → 保存"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 查找 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 收款 again"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 #later"), 17},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 again"), 16},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 again → 保存"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 门店管理/w_bill_pos 查询商品 again"), 4},
+        {QStringLiteral("shop 门店管理/w_bill_pos 系统刷新 again"), 6},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 接件登记 #later"), 1},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 收款 again"), 3},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again"), 5},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again → 保存"), 3},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again → 保存 #lock"), 3},
     };
     return known;
 }
@@ -373,6 +531,17 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         };
         check(r.name, r.trips, r.goal);
         check(r.name + QStringLiteral(" #lock"), r.locked, 2);
+    }
+
+    // A road's first use no dearer than its later one ("road #later").
+    void laterNoCheaper(const QString& road, qint64 first, qint64 later)
+    {
+        if (first <= later)
+            return;
+        const QString key = road + QStringLiteral(" #later");
+        const auto k = knownOver().constFind(key);
+        if (k == knownOver().constEnd() || first > *k)
+            unlisted << QStringLiteral("%1: the first %2, later %3").arg(key).arg(first).arg(later);
     }
 
     // The entries of the login's desk and menus, from a start of their own.
@@ -450,6 +619,9 @@ private slots:
         postest::DeskWalk walk;
         walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
         walk.answer = [this](int n) { dialogs->messages().answer(n); };
+        walk.compared = [this](const postest::WalkedRoad& first, const postest::WalkedRoad& later) {
+            laterNoCheaper(first.name, first.trips, later.trips);
+        };
         // Kept by a guard: a command may end the program, its till with it.
         QPointer<pos::w_bill_pos> till;
         const bool onTill = group.isEmpty();
@@ -496,12 +668,7 @@ private slots:
         if (opened && opened != till.data())
             walk.leave(opened);
         postest::DeskWalk::idle();
-        if (first.trips > later.trips) {
-            const QString key = name + QStringLiteral(" open #later");
-            const auto k = knownOver().constFind(key);
-            if (k == knownOver().constEnd() || first.trips > *k)
-                unlisted << QStringLiteral("%1: the first %2, later %3").arg(key).arg(first.trips).arg(later.trips);
-        }
+        laterNoCheaper(name + QStringLiteral(" open"), first.trips, later.trips);
         end();
         QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
     }
