@@ -71,6 +71,13 @@ inline QString leftOut(const QString& text)
     return out.value(caption);
 }
 
+// The commands of a stored document: its change, its print, its delete.
+inline bool documentCommand(const QString& caption)
+{
+    return caption.contains(QStringLiteral("修改")) || caption.contains(QStringLiteral("删除"))
+        || caption.contains(QStringLiteral("打印"));
+}
+
 // Commands that change what the next finds go last, in this order.
 inline int commandOrder(const QString& caption)
 {
@@ -291,7 +298,7 @@ public:
             if (next.isEmpty())
                 return;
             done << next;
-            if (!leftOut(next).isEmpty())
+            if (!leftOut(next).isEmpty() || (depth == 0 && only && !only(next)))
                 continue;
             // In what a command showed, its user saves (确定, 保存) or leaves.
             if (depth > 0 && !bareCaption(next).startsWith(QStringLiteral("确定"))
@@ -302,6 +309,8 @@ public:
                 continue;
             if (depth == 0 && next.contains(QStringLiteral("删除")))
                 tickThree(w);
+            if (depth == 0)
+                given << next;
             const WalkedRoad first = give(prefix + u' ' + next, w, press, depth);
             // Its later use, the first no dearer: given again at once, where
             // it does not change what the next finds (a 删除, 初始化 or 恢复
@@ -316,6 +325,10 @@ public:
                 compared(first, give(prefix + u' ' + next + QStringLiteral(" again"), w, again, depth));
         }
     }
+    // The commands given (a window's own, not its editors'); only those
+    // `only` takes where it is set.
+    QStringList given;
+    std::function<bool(const QString&)> only;
     // Each command's first use and its later one, as they end.
     std::function<void(const WalkedRoad& first, const WalkedRoad& later)> compared;
 

@@ -466,6 +466,82 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again"), 5},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again → 保存"), 3},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again → 保存 #lock"), 3},
+        // A stored document of an earlier month (the clock a month on, the
+        // list widened to 全部): its opening, 修改, 打印 and 删除.
+        {QStringLiteral("office 基础资料/w_djsj (earlier month) 删除"), 4},
+        {QStringLiteral("office 基础资料/w_djsj (earlier month) 删除 #lock"), 3},
+        {QStringLiteral("office 基础资料/w_product (earlier month) 条码打印"), 5},
+        {QStringLiteral("office 库存管理/w_rpt_crhzb (earlier month) open"), 11},
+        {QStringLiteral("office 库存管理/w_store_acc (earlier month) open"), 6},
+        {QStringLiteral("office 系统管理/w_dict (earlier month) 修改 → 确定(O)"), 3},
+        {QStringLiteral("office 系统管理/w_dict (earlier month) 修改 → 确定(O) #lock"), 3},
+        {QStringLiteral("office 系统管理/w_dict (earlier month) 删除"), 3},
+        {QStringLiteral("office 系统管理/w_dict (earlier month) 删除 #lock"), 3},
+        {QStringLiteral("office 统计报表/w_rpt_car (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_fhqd (earlier month) open"), 10},
+        {QStringLiteral("office 统计报表/w_rpt_fhqd (earlier month) 打印"), 3},
+        {QStringLiteral("office 统计报表/w_rpt_jb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_khjb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_khnb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_khrb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_khyb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_nb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_rb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_spjb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_spnb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_sprb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_spxs (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_spyb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_yb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_yfzk (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_yszk (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_ywy (earlier month) open"), 8},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd (earlier month) open"), 11},
+        {QStringLiteral("office 销售管理/w_bill_dd_list (earlier month) open"), 5},
+        {QStringLiteral("office 销售管理/w_bill_edit (earlier month) open"), 14},
+        {QStringLiteral("office 销售管理/w_bill_list (earlier month) open"), 5},
+        {QStringLiteral("office 销售管理/w_bill_pjdy (earlier month) open"), 7},
+        {QStringLiteral("office 销售管理/w_bill_wlz (earlier month) open"), 4},
+        {QStringLiteral("office 销售管理/w_rpt_dzd (earlier month) open"), 11},
+        {QStringLiteral("office 销售管理/w_store (earlier month) open"), 16},
+        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt (earlier month) open"), 8},
+        {QStringLiteral("office 门店查询/pos::w_pos_paylist (earlier month) open"), 11},
+        {QStringLiteral("shop w_bill_pos/会员办理 (earlier month) 修改"), 3},
+        {QStringLiteral("shop w_bill_pos/员工信息管理 (earlier month) 修改 → 确定(O)"), 4},
+        {QStringLiteral("shop w_bill_pos/员工信息管理 (earlier month) 修改 → 确定(O) #lock"), 4},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改"), 8},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O)"), 7},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O) #lock"), 5},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 条码打印"), 5},
+        {QStringLiteral("shop w_bill_pos/条码打印 (earlier month) open"), 5},
+        {QStringLiteral("shop w_bill_pos/维修管理 (earlier month) 删除"), 6},
+        {QStringLiteral("shop w_bill_pos/维修管理 (earlier month) 删除 #lock"), 5},
+        {QStringLiteral("shop 基础资料/w_cust (earlier month) 修改"), 3},
+        {QStringLiteral("shop 基础资料/w_djsj (earlier month) 删除"), 3},
+        {QStringLiteral("shop 基础资料/w_product (earlier month) 修改"), 8},
+        {QStringLiteral("shop 基础资料/w_product (earlier month) 修改 → 确定(O)"), 7},
+        {QStringLiteral("shop 基础资料/w_product (earlier month) 修改 → 确定(O) #lock"), 5},
+        {QStringLiteral("shop 基础资料/w_product (earlier month) 条码打印"), 5},
+        {QStringLiteral("shop 基础资料/w_sale (earlier month) 修改 → 确定(O)"), 4},
+        {QStringLiteral("shop 基础资料/w_sale (earlier month) 修改 → 确定(O) #lock"), 4},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list (earlier month) 删除"), 4},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list (earlier month) 删除 #lock"), 4},
+        {QStringLiteral("shop 库存管理/w_rpt_crhzb (earlier month) open"), 5},
+        {QStringLiteral("shop 库存管理/w_store_acc (earlier month) open"), 6},
+        {QStringLiteral("shop 统计报表/w_rpt_fhqd (earlier month) open"), 6},
+        {QStringLiteral("shop 统计报表/w_rpt_fhqd (earlier month) 打印"), 3},
+        {QStringLiteral("shop 采购管理/w_rpt_in_dzd (earlier month) open"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list (earlier month) open"), 5},
+        {QStringLiteral("shop 销售管理/w_bill_edit (earlier month) open"), 14},
+        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) open"), 5},
+        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除"), 84},
+        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除 #lock"), 83},
+        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 打印"), 8},
+        {QStringLiteral("shop 销售管理/w_bill_pjdy (earlier month) open"), 7},
+        {QStringLiteral("shop 销售管理/w_bill_wlz (earlier month) open"), 4},
+        {QStringLiteral("shop 销售管理/w_rpt_dzd (earlier month) open"), 4},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list (earlier month) 删除"), 6},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list (earlier month) 删除 #lock"), 5},
     };
     return known;
 }
@@ -485,10 +561,15 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         return once;
     }
     // Logs in as the shop's (or the office's) client from a demo made anew.
-    bool begin(bool office, QString* why)
+    // today: the clock's day, else the demo's evening.
+    bool begin(bool office, QString* why, const QDate& today = QDate())
     {
         if (!setUp(why))
             return false;
+        if (today.isValid()) {
+            clock.reset();
+            clock = std::make_unique<rt::FixedClock>(QDateTime(today, QTime(17, 30)));
+        }
         if (!demo->chain.onServer()) {
             *why = QStringLiteral("skip");
             return false;
@@ -531,6 +612,87 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         };
         check(r.name, r.trips, r.goal);
         check(r.name + QStringLiteral(" #lock"), r.locked, 2);
+    }
+
+    // The till's menu: the till opened first, outside the road.
+    pos::w_bill_pos* openTill()
+    {
+        if (!clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
+            return nullptr;
+        postest::DeskWalk::idle();
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        if (!till)
+            return nullptr;
+        if (till->ddlb_ywy->text().trimmed().isEmpty())
+            till->ddlb_ywy->selectItem(2);
+        rt::sqlengine::forgetPostgresTypes();
+        return till;
+    }
+
+    // The window's stored documents of an earlier month: from a start of
+    // its own with the clock a month on (the demo's documents are then last
+    // month's), the window opened, its list's period widened to 全部 as its
+    // user widens it, then its 修改, 打印 and 删除 given on what it shows.
+    void earlierMonth(bool office, const QString& group, const QString& target, const QString& name)
+    {
+        QString why;
+        if (!begin(office, &why, QDate(2026, 4, 2))) {
+            end();
+            unlisted << name + QStringLiteral(" (earlier month): ") + why;
+            return;
+        }
+        QTemporaryDir out;
+        rt::PrintFileScope printed(out.filePath(QStringLiteral("printed.pdf")));
+        postest::DeskWalk walk;
+        walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
+        walk.answer = [this](int n) { dialogs->messages().answer(n); };
+        walk.only = postest::documentCommand;
+        const QString prefix = name + QStringLiteral(" (earlier month)");
+        QPointer<pos::w_bill_pos> till;
+        const bool onTill = group.isEmpty();
+        if (onTill && !(till = openTill())) {
+            end();
+            unlisted << prefix + QStringLiteral(": the till did not open");
+            return;
+        }
+        auto act = [&] {
+            if (!onTill)
+                clickDesk(frame, group, target);
+            else if (till)
+                till->menu->click(target);
+        };
+        // The period row's 全部, or a date range's start a month back and
+        // its find.
+        auto widen = [&](rt::Window* w) {
+            for (rt::RadioButton* b : w->findChildren<rt::RadioButton*>())
+                if (b->isVisible() && b->isEnabled() && postest::bareCaption(b->text()).endsWith(QStringLiteral("全部")))
+                    walk.road(prefix + QStringLiteral(" 全部"), 2, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+            auto* start = w->findChild<rt::DatePicker*>(QStringLiteral("dp_start"));
+            auto* find = w->findChild<rt::PictureButton*>(QStringLiteral("pb_find"));
+            if (start && find && start->isVisible() && find->isVisible()) {
+                start->setDate(QDate(2026, 3, 1));
+                walk.road(prefix + QStringLiteral(" 查询"), 2, [find] { QTest::mouseClick(find, Qt::LeftButton); });
+            }
+        };
+        auto walkIt = [&](rt::Window* w, const std::function<rt::Window*()>& reopen) {
+            widen(w);
+            walk.giveAll(prefix, w, reopen);
+        };
+        auto reopen = [&]() -> rt::Window* {
+            QPointer<rt::Window> w;
+            walk.road(prefix + QStringLiteral(" reopened"), 3, act, {}, &w);
+            if (w)
+                widen(w);
+            return w;
+        };
+        QPointer<rt::Window> opened;
+        walk.road(prefix + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walkIt(modal, {}); }, &opened);
+        if (opened && opened != till.data()) {
+            walkIt(opened, reopen);
+            if (opened)
+                walk.leave(opened);
+        }
+        end();
     }
 
     // A road's first use no dearer than its later one ("road #later").
@@ -625,16 +787,8 @@ private slots:
         // Kept by a guard: a command may end the program, its till with it.
         QPointer<pos::w_bill_pos> till;
         const bool onTill = group.isEmpty();
-        if (onTill) {
-            // The till's menu: the till opened first, outside the road.
-            QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-            postest::DeskWalk::idle();
-            till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
-            QVERIFY(till);
-            if (till->ddlb_ywy->text().trimmed().isEmpty())
-                till->ddlb_ywy->selectItem(2);
-            rt::sqlengine::forgetPostgresTypes();
-        }
+        if (onTill)
+            QVERIFY(till = openTill());
         auto act = [&] {
             if (!onTill)
                 clickDesk(frame, group, target);
@@ -670,6 +824,8 @@ private slots:
         postest::DeskWalk::idle();
         laterNoCheaper(name + QStringLiteral(" open"), first.trips, later.trips);
         end();
+        if (std::any_of(walk.given.cbegin(), walk.given.cend(), postest::documentCommand))
+            earlierMonth(office, group, target, name);
         QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
     }
 };
