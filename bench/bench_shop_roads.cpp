@@ -160,7 +160,8 @@ bool sell(pos::w_bill_pos* w, const QString& opening, bool previewed)
 // then its group and target, tab-separated) walked as the test walks it:
 // opened, every command it offers given, opened again; each road ended when
 // the event loop is idle after it.
-bool walkEntry(w_frame* frame, pos::w_bill_pos* till, const QStringList& entry, tarvo::test::ScriptedDialogs& dialogs)
+bool walkEntry(w_frame* frame, QPointer<pos::w_bill_pos> till, const QStringList& entry,
+               tarvo::test::ScriptedDialogs& dialogs)
 {
     const QString group = entry.value(1);
     const QString target = entry.value(2);
@@ -169,23 +170,25 @@ bool walkEntry(w_frame* frame, pos::w_bill_pos* till, const QStringList& entry, 
     postest::DeskWalk walk;
     walk.trips = [] { return relay.roundTrips(); };
     walk.answer = [&dialogs](int n) { dialogs.messages().answer(n); };
+    // Each command given again too, its later use printed as a road of its own.
+    walk.compared = [](const postest::WalkedRoad&, const postest::WalkedRoad&) {};
     walk.walked = [](const postest::WalkedRoad& r) {
         roads.push_back({r.name + u' ' + preview, r.goal, r.trips, r.ms});
         if (r.locked >= 0)
             roads.push_back({r.name + QStringLiteral(", inside the shop's lock ") + preview, 2, r.locked, 0});
     };
     auto act = [&] {
-        if (group.isEmpty())
-            till->menu->click(target);
-        else
+        if (!group.isEmpty())
             postest::ChainClient::clickDesk(frame, group, target);
+        else if (till)
+            till->menu->click(target);
     };
     if (group.isEmpty() && !till)
         return false;
     QPointer<rt::Window> opened;
     walk.road(
         name + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walk.giveAll(name, modal, {}); }, &opened);
-    if (opened && opened != till) {
+    if (opened && opened != till.data()) {
         walk.giveAll(name, opened, [&]() -> rt::Window* {
             QPointer<rt::Window> w;
             walk.road(name + QStringLiteral(" reopened"), 3, act, {}, &w);
@@ -194,8 +197,12 @@ bool walkEntry(w_frame* frame, pos::w_bill_pos* till, const QStringList& entry, 
         if (opened)
             walk.leave(opened);
     }
+    // A command that ended the program (a login given up) leaves no process
+    // to open the entry again in.
+    if (rt::Session::instance().ended())
+        return true;
     walk.road(name + QStringLiteral(" open again"), 3, act, {}, &opened);
-    if (opened && opened != till)
+    if (opened && opened != till.data())
         walk.leave(opened);
     postest::DeskWalk::idle();
     return true;

@@ -10,6 +10,7 @@
 // round trips with a counter of its own (the engine's, or the link's).
 
 #include "pos/till/w_bill_pos.h"
+#include "runtime/app/events.h"
 #include "runtime/sql/engine.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -62,15 +63,19 @@ inline QString leftOut(const QString& text)
     static const QHash<QString, QString> out{
         {QStringLiteral("退出"), QStringLiteral("ends the session or the window: the walk closes it itself")},
         {QStringLiteral("退出系统"), QStringLiteral("ends the session")},
-        {QStringLiteral("更换收银员"), QStringLiteral("ends the cashier's session: a new login over the till")},
         {QStringLiteral("关闭"), QStringLiteral("closes the window: the walk closes it itself")},
         {QStringLiteral("返回"), QStringLiteral("closes the window: the walk closes it itself")},
         {QStringLiteral("取消"), QStringLiteral("closes the window unchanged: the walk closes it itself")},
         {QStringLiteral("帮助"), QStringLiteral("the help file, no server")},
-        {QStringLiteral("打印条码"),
-         QStringLiteral("the label sheet's preview waits in a loop the walk does not reach yet")},
     };
     return out.value(caption);
+}
+
+// The commands of a stored document: its change, its print, its delete.
+inline bool documentCommand(const QString& caption)
+{
+    return caption.contains(QStringLiteral("修改")) || caption.contains(QStringLiteral("删除"))
+        || caption.contains(QStringLiteral("打印"));
 }
 
 // Commands that change what the next finds go last, in this order.
@@ -100,7 +105,9 @@ public:
                 return true;
             if (no && answer)
                 answer(no);
-            rt::close(p);
+            // As its close box closes it: an event of the window's own, where
+            // what its close raises (a login given up ends the program) ends.
+            rt::runEventBoundary(p->className(), QStringLiteral("close"), [&p] { rt::close(p); });
             QApplication::processEvents();
         }
         return !p || !p->isLive();
@@ -174,6 +181,21 @@ public:
         return out;
     }
 
+    // Three rows of each list the window shows ticked, as a click on a
+    // row's check box ticks it (its tick column set): a list's 删除 then
+    // takes three documents, not the highlighted one alone.
+    static int tickThree(rt::Window* w)
+    {
+        int ticked = 0;
+        for (rt::DataWindow* dw : w->findChildren<rt::DataWindow*>())
+            if (dw->isVisible() && dw->dataStore().columnNumber(QStringLiteral("checkit")) > 0)
+                for (int r = 1; r <= std::min(3, dw->rowCount()); ++r) {
+                    dw->setItem(r, QStringLiteral("checkit"), rt::Value(1));
+                    ++ticked;
+                }
+        return ticked;
+    }
+
     // Runs act as one road; whenShown, given a window that shows modal over
     // the road, walks it before the walk closes it. The window the road left
     // open (modal or not) in *opened.
@@ -214,14 +236,21 @@ public:
                     if (auto* w = qobject_cast<rt::Window*>(o);
                         w && !before.contains(o) && w->isLive() && w->isVisible())
                         m = w;
-            if (!m || m == over || ended)
+            if (!m || m == over)
                 return;
-            watch.stop();
+            // A later window of the same road (a print's preview after its
+            // template was chosen): closed as its user closes it, uncounted.
+            if (ended) {
+                closeOver(over, m, before);
+                if (auto* w = qobject_cast<rt::Window*>(m.data()))
+                    leave(w);
+                return;
+            }
             idle();
             finish();
             if (auto* w = qobject_cast<rt::Window*>(m.data()); w && whenShown)
                 whenShown(w);
-            closeOver(over, m);
+            closeOver(over, m, before);
             if (auto* w = qobject_cast<rt::Window*>(m.data()))
                 leave(w);
         });
@@ -269,7 +298,7 @@ public:
             if (next.isEmpty())
                 return;
             done << next;
-            if (!leftOut(next).isEmpty())
+            if (!leftOut(next).isEmpty() || (depth == 0 && only && !only(next)))
                 continue;
             // In what a command showed, its user saves (确定, 保存) or leaves.
             if (depth > 0 && !bareCaption(next).startsWith(QStringLiteral("确定"))
@@ -278,31 +307,63 @@ public:
             const std::function<void()> press = ChainClient::commandOf(w, next);
             if (!press)
                 continue;
-            QPointer<rt::Window> shown;
-            road(
-                prefix + u' ' + next, 2, press,
-                [&](rt::Window* modal) {
-                    if (depth == 0)
-                        giveAll(prefix + u' ' + next + QStringLiteral(" →"), modal, {}, depth + 1);
-                },
-                &shown);
-            // A window the command opened beside: its own, closed.
-            if (shown && shown != w) {
-                if (depth == 0)
-                    giveAll(prefix + u' ' + next + QStringLiteral(" →"), shown, {}, depth + 1);
-                if (shown)
-                    leave(shown);
-                idle();
-            }
+            if (depth == 0 && next.contains(QStringLiteral("删除")))
+                tickThree(w);
+            if (depth == 0)
+                given << next;
+            const WalkedRoad first = give(prefix + u' ' + next, w, press, depth);
+            // Its later use, the first no dearer: given again at once, where
+            // it does not change what the next finds (a 删除, 初始化 or 恢复
+            // takes what the first left).
+            if (depth > 0 || commandOrder(next) > 0 || !compared)
+                continue;
+            if ((!w || !w->isLive()) && reopen)
+                w = reopen();
+            if (!w || !w->isLive())
+                continue;
+            if (const std::function<void()> again = ChainClient::commandOf(w, next))
+                compared(first, give(prefix + u' ' + next + QStringLiteral(" again"), w, again, depth));
         }
+    }
+    // The commands given (a window's own, not its editors'); only those
+    // `only` takes where it is set.
+    QStringList given;
+    std::function<bool(const QString&)> only;
+    // Each command's first use and its later one, as they end.
+    std::function<void(const WalkedRoad& first, const WalkedRoad& later)> compared;
+
+    // One command given as a road; what it showed (modal or beside) gets
+    // its 确定 or 保存 given, then closed.
+    WalkedRoad give(const QString& name, QPointer<rt::Window> w, const std::function<void()>& press, int depth)
+    {
+        QPointer<rt::Window> shown;
+        const WalkedRoad r = road(
+            name, 2, press,
+            [&](rt::Window* modal) {
+                if (depth == 0)
+                    giveAll(name + QStringLiteral(" →"), modal, {}, depth + 1);
+            },
+            &shown);
+        // A window the command opened beside: its own, closed.
+        if (shown && shown != w) {
+            if (depth == 0)
+                giveAll(name + QStringLiteral(" →"), shown, {}, depth + 1);
+            if (shown)
+                leave(shown);
+            idle();
+        }
+        return r;
     }
 
     // Closes the modal windows over `over`, from the top down to m.
-    void closeOver(QWidget* over, QWidget* m) const
+    // A window open before the road (the editor under its picker, when the
+    // picker is not the application's modal window) is not the road's: it
+    // stays.
+    void closeOver(QWidget* over, QWidget* m, const QList<QObject*>& before = {}) const
     {
         QPointer<QWidget> bottom = m;
         while (QWidget* top = QApplication::activeModalWidget()) {
-            if (top == over)
+            if (top == over || before.contains(top))
                 break;
             if (auto* w = qobject_cast<rt::Window*>(top))
                 leave(w);

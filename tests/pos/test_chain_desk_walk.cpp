@@ -4,9 +4,12 @@
 // the client started and logged in, the statements' types forgotten, as a
 // new process meets it): the round trips to open it, then those of every
 // command the window offers in the order it offers them (a 删除, a
-// 初始化 or a 恢复 last, since they change what the next finds), then the
+// 初始化 or a 恢复 last, since they change what the next finds; before a
+// 删除, three rows of the window's lists ticked; each command but those
+// given again at once, its later use), then the
 // window opened again. Goals: 3 to open, 2 a command, 2 inside the shop's
-// lock, the first opening no dearer than the later. A road over its goal
+// lock, the first use (of an opening, of a command) no dearer than the
+// later. A road over its goal
 // today is in the known list below with its count and fails only when it
 // grows; one over its goal and not listed fails.
 
@@ -22,7 +25,8 @@
 namespace {
 
 // The roads over a goal today: "road" (its name), "road #lock" (inside the
-// lock) or "road #later" (the first opening dearer than the later), and the
+// lock) or "road #later" (the first use dearer than the later: an opening
+// and its opening again, a command and the same given again at once), and the
 // count measured.
 const QHash<QString, qint64>& knownOver()
 {
@@ -40,7 +44,9 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改"), 5},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 打印"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 删除"), 3},
+        // Three rows ticked, among them the note 新增 made twice.
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 删除"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 删除 #lock"), 3},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd open"), 6},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd 刷新"), 3},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd 打印"), 5},
@@ -58,8 +64,9 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list 快递单"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存 #lock"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_list 删除"), 33},
-        {QStringLiteral("shop 销售管理/w_bill_list 删除 #lock"), 32},
+        // With three notes ticked: each note's stock recount its own trips.
+        {QStringLiteral("shop 销售管理/w_bill_list 删除"), 73},
+        {QStringLiteral("shop 销售管理/w_bill_list 删除 #lock"), 72},
         {QStringLiteral("shop 基础资料/w_djsj 复制"), 9},
         {QStringLiteral("shop 基础资料/w_djsj 复制 #lock"), 6},
         {QStringLiteral("shop 基础资料/w_djsj 设为默认"), 3},
@@ -69,6 +76,8 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop w_bill_pos/维修管理 维修管理 → 保存"), 8},
         {QStringLiteral("shop w_bill_pos/维修管理 维修管理 → 保存 #lock"), 8},
         {QStringLiteral("shop w_bill_pos/维修管理 收款"), 3},
+        {QStringLiteral("shop w_bill_pos/维修管理 删除"), 6},
+        {QStringLiteral("shop w_bill_pos/维修管理 删除 #lock"), 5},
         {QStringLiteral("office 销售管理/w_bill_pjdy open"), 4},
         {QStringLiteral("office 销售管理/w_bill_pjdy open again"), 4},
         {QStringLiteral("office 采购管理/w_rpt_in_dzd open"), 9},
@@ -120,7 +129,9 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改"), 5},
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 打印"), 3},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 删除"), 3},
+        // Three rows ticked, among them the note 新增 made twice.
+        {QStringLiteral("office 销售管理/w_bill_exp_list 删除"), 4},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 删除 #lock"), 3},
         {QStringLiteral("office 统计报表/w_rpt_rb open"), 8},
         {QStringLiteral("office 统计报表/w_rpt_rb 刷新"), 4},
         {QStringLiteral("office 统计报表/w_rpt_rb open again"), 7},
@@ -188,6 +199,8 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 → 保存"), 8},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 → 保存 #lock"), 8},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 收款"), 3},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 删除"), 6},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 删除 #lock"), 5},
         {QStringLiteral("shop w_bill_pos/商品信息管理 修改 → 确定(O)"), 7},
         {QStringLiteral("shop w_bill_pos/商品信息管理 修改 → 确定(O) #lock"), 5},
         {QStringLiteral("shop w_bill_pos/商品信息管理 条码打印"), 5},
@@ -239,6 +252,233 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 统计报表/w_rpt_ywy open again"), 7},
         {QStringLiteral("office 统计报表/w_rpt_ywy open #later"), 8},
         {QStringLiteral("office 基础资料/w_product 条码打印"), 5},
+        // Each command given again at once (its later use), and the roads
+        // whose first use is dearer than the later one.
+        {QStringLiteral("office 基础资料/w_djsj 复制 #later"), 11},
+        {QStringLiteral("office 基础资料/w_djsj 复制 again"), 9},
+        {QStringLiteral("office 基础资料/w_djsj 复制 again #lock"), 5},
+        {QStringLiteral("office 基础资料/w_djsj 设为默认 #later"), 5},
+        {QStringLiteral("office 基础资料/w_djsj 设为默认 again"), 3},
+        {QStringLiteral("office 基础资料/w_djsj 设为默认 again #lock"), 3},
+        {QStringLiteral("office 基础资料/w_product 新增 again"), 6},
+        {QStringLiteral("office 基础资料/w_product 条码打印 again"), 5},
+        {QStringLiteral("office 库存管理/w_bill_db_list 新增 again"), 6},
+        {QStringLiteral("office 库存管理/w_bill_pd_list 新增 again"), 6},
+        {QStringLiteral("office 库存管理/w_bill_sy_list 新增 again"), 6},
+        {QStringLiteral("office 库存管理/w_rpt_crhzb 刷新 again"), 6},
+        {QStringLiteral("office 系统管理/w_init 确定(O) again"), 29},
+        {QStringLiteral("office 系统管理/w_init 确定(O) again #lock"), 29},
+        {QStringLiteral("office 系统管理/w_log 清除日志 #later"), 2},
+        {QStringLiteral("office 系统管理/w_user 新增 again"), 5},
+        {QStringLiteral("office 统计报表/w_rpt_car 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_fhqd 刷新 again"), 6},
+        {QStringLiteral("office 统计报表/w_rpt_fhqd 打印 again"), 5},
+        {QStringLiteral("office 统计报表/w_rpt_jb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_khjb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_khnb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_khrb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_khyb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_nb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_rb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_spjb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_spnb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_sprb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_spxs 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_spyb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_yb 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_yfzk 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_yszk 刷新 again"), 4},
+        {QStringLiteral("office 统计报表/w_rpt_ywy 刷新 again"), 4},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 新增 again"), 13},
+        {QStringLiteral("office 采购管理/w_bill_in_list 新增 again"), 13},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd 刷新 again"), 7},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd 设计 again"), 7},
+        {QStringLiteral("office 销售管理/w_bill_bj_list 新增 again"), 8},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 again"), 14},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 again → 保存"), 3},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 again → 保存 #lock"), 3},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 查找 again"), 3},
+        {QStringLiteral("office 销售管理/w_bill_edit 保存 #later"), 11},
+        {QStringLiteral("office 销售管理/w_bill_edit 保存 again"), 3},
+        {QStringLiteral("office 销售管理/w_bill_edit 查找 again"), 3},
+        {QStringLiteral("office 销售管理/w_bill_edit 订单 again"), 4},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 again"), 9},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 again → 保存"), 3},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 打印 again"), 3},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again"), 23},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again → 保存"), 4},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again → 保存 #lock"), 3},
+        {QStringLiteral("office 销售管理/w_bill_list 新增 again"), 14},
+        {QStringLiteral("office 销售管理/w_bill_list 新增 again → 保存"), 3},
+        {QStringLiteral("office 销售管理/w_bill_list 查找 again"), 3},
+        {QStringLiteral("office 销售管理/w_rpt_dzd 刷新 again"), 7},
+        {QStringLiteral("office 销售管理/w_rpt_dzd 设计 again"), 7},
+        {QStringLiteral("office 销售管理/w_store 刷新 again"), 4},
+        {QStringLiteral("office 门店查询/pos::w_bill_wx_tj 查询 #later"), 5},
+        {QStringLiteral("office 门店查询/pos::w_bill_wx_tj 查询 again"), 4},
+        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt 查询 again"), 4},
+        {QStringLiteral("office 门店查询/pos::w_pos_paylist 查询 again"), 4},
+        {QStringLiteral("shop w_bill_pos/会员办理 修改 again"), 3},
+        {QStringLiteral("shop w_bill_pos/员工信息管理 修改 again → 确定(O)"), 3},
+        {QStringLiteral("shop w_bill_pos/员工信息管理 修改 again → 确定(O) #lock"), 3},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 修改 again"), 8},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 修改 again → 确定(O)"), 6},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 修改 again → 确定(O) #lock"), 4},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 新增 again"), 6},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 条码打印 again"), 5},
+        {QStringLiteral("shop w_bill_pos/商品入库 新增 again"), 13},
+        {QStringLiteral("shop w_bill_pos/商品调拔 新增 again"), 6},
+        {QStringLiteral("shop w_bill_pos/日常支出 新增 #later"), 3},
+        {QStringLiteral("shop w_bill_pos/日常收入 新增 #later"), 3},
+        {QStringLiteral("shop w_bill_pos/用户管理 新增 again"), 5},
+        {QStringLiteral("shop w_bill_pos/维修管理 接件登记 #later"), 1},
+        {QStringLiteral("shop w_bill_pos/维修管理 收款 again"), 3},
+        {QStringLiteral("shop w_bill_pos/维修管理 维修管理 again"), 5},
+        {QStringLiteral("shop w_bill_pos/维修管理 维修管理 again → 保存"), 3},
+        {QStringLiteral("shop w_bill_pos/维修管理 维修管理 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 基础资料/w_cust 修改 again"), 3},
+        {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 9},
+        {QStringLiteral("shop 基础资料/w_djsj 复制 again #lock"), 5},
+        {QStringLiteral("shop 基础资料/w_djsj 设为默认 again"), 3},
+        {QStringLiteral("shop 基础资料/w_djsj 设为默认 again #lock"), 3},
+        {QStringLiteral("shop 基础资料/w_product 修改 again"), 8},
+        {QStringLiteral("shop 基础资料/w_product 修改 again → 确定(O)"), 6},
+        {QStringLiteral("shop 基础资料/w_product 修改 again → 确定(O) #lock"), 4},
+        {QStringLiteral("shop 基础资料/w_product 新增 again"), 6},
+        {QStringLiteral("shop 基础资料/w_product 条码打印 again"), 5},
+        {QStringLiteral("shop 基础资料/w_sale 修改 again → 确定(O)"), 3},
+        {QStringLiteral("shop 基础资料/w_sale 修改 again → 确定(O) #lock"), 3},
+        {QStringLiteral("shop 库存管理/w_bill_db_list 新增 again"), 6},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list 新增 again"), 6},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list 查看 #later"), 9},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list 查看 again"), 8},
+        {QStringLiteral("shop 库存管理/w_bill_sy_list 新增 again"), 6},
+        {QStringLiteral("shop 库存管理/w_rpt_crhzb 刷新 again"), 3},
+        {QStringLiteral("shop 系统管理/w_init 确定(O) again"), 29},
+        {QStringLiteral("shop 系统管理/w_init 确定(O) again #lock"), 29},
+        {QStringLiteral("shop 系统管理/w_log 清除日志 #later"), 2},
+        {QStringLiteral("shop 系统管理/w_user 新增 again"), 5},
+        {QStringLiteral("shop 统计报表/w_rpt_fhqd 刷新 again"), 3},
+        {QStringLiteral("shop 统计报表/w_rpt_fhqd 打印 again"), 5},
+        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 新增 again"), 13},
+        {QStringLiteral("shop 采购管理/w_bill_in_list 新增 again"), 13},
+        {QStringLiteral("shop 销售管理/w_bill_bj_list 新增 again"), 8},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 again"), 14},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 again → 保存"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 查找 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 上张 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 下张 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 保存 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 末张 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 查找 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_edit 订单 again"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_edit 首张 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 again"), 9},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 again → 保存"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 打印 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again"), 23},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again → 保存"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 作废 #later"), 26},
+        {QStringLiteral("shop 销售管理/w_bill_list 反审核 #later"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 审核 #later"), 2},
+        {QStringLiteral("shop 销售管理/w_bill_list 快递单 again"), 23},
+        {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 打印 again"), 8},
+        {QStringLiteral("shop 销售管理/w_bill_list 收款 #later"), 2},
+        {QStringLiteral("shop 销售管理/w_bill_list 新增 again"), 14},
+        {QStringLiteral("shop 销售管理/w_bill_list 新增 again → 保存"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 查找 again"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 收款 again"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 #later"), 17},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 again"), 16},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 again → 保存"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 again → 保存 #lock"), 3},
+        {QStringLiteral("shop 门店管理/w_bill_pos 查询商品 again"), 4},
+        {QStringLiteral("shop 门店管理/w_bill_pos 系统刷新 again"), 6},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 接件登记 #later"), 1},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 收款 again"), 3},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again"), 5},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again → 保存"), 3},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 again → 保存 #lock"), 3},
+        // A stored document of an earlier month (the clock a month on, the
+        // list widened to 全部): its opening, 修改, 打印 and 删除.
+        {QStringLiteral("office 基础资料/w_djsj (earlier month) 删除"), 4},
+        {QStringLiteral("office 基础资料/w_djsj (earlier month) 删除 #lock"), 3},
+        {QStringLiteral("office 基础资料/w_product (earlier month) 条码打印"), 5},
+        {QStringLiteral("office 库存管理/w_rpt_crhzb (earlier month) open"), 11},
+        {QStringLiteral("office 库存管理/w_store_acc (earlier month) open"), 6},
+        {QStringLiteral("office 系统管理/w_dict (earlier month) 修改 → 确定(O)"), 3},
+        {QStringLiteral("office 系统管理/w_dict (earlier month) 修改 → 确定(O) #lock"), 3},
+        {QStringLiteral("office 系统管理/w_dict (earlier month) 删除"), 3},
+        {QStringLiteral("office 系统管理/w_dict (earlier month) 删除 #lock"), 3},
+        {QStringLiteral("office 统计报表/w_rpt_car (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_fhqd (earlier month) open"), 10},
+        {QStringLiteral("office 统计报表/w_rpt_fhqd (earlier month) 打印"), 3},
+        {QStringLiteral("office 统计报表/w_rpt_jb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_khjb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_khnb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_khrb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_khyb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_nb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_rb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_spjb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_spnb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_sprb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_spxs (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_spyb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_yb (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_yfzk (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_yszk (earlier month) open"), 8},
+        {QStringLiteral("office 统计报表/w_rpt_ywy (earlier month) open"), 8},
+        {QStringLiteral("office 采购管理/w_rpt_in_dzd (earlier month) open"), 11},
+        {QStringLiteral("office 销售管理/w_bill_dd_list (earlier month) open"), 5},
+        {QStringLiteral("office 销售管理/w_bill_edit (earlier month) open"), 14},
+        {QStringLiteral("office 销售管理/w_bill_list (earlier month) open"), 5},
+        {QStringLiteral("office 销售管理/w_bill_pjdy (earlier month) open"), 7},
+        {QStringLiteral("office 销售管理/w_bill_wlz (earlier month) open"), 4},
+        {QStringLiteral("office 销售管理/w_rpt_dzd (earlier month) open"), 11},
+        {QStringLiteral("office 销售管理/w_store (earlier month) open"), 16},
+        {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt (earlier month) open"), 8},
+        {QStringLiteral("office 门店查询/pos::w_pos_paylist (earlier month) open"), 11},
+        {QStringLiteral("shop w_bill_pos/会员办理 (earlier month) 修改"), 3},
+        {QStringLiteral("shop w_bill_pos/员工信息管理 (earlier month) 修改 → 确定(O)"), 4},
+        {QStringLiteral("shop w_bill_pos/员工信息管理 (earlier month) 修改 → 确定(O) #lock"), 4},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改"), 8},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O)"), 7},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O) #lock"), 5},
+        {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 条码打印"), 5},
+        {QStringLiteral("shop w_bill_pos/条码打印 (earlier month) open"), 5},
+        {QStringLiteral("shop w_bill_pos/维修管理 (earlier month) 删除"), 6},
+        {QStringLiteral("shop w_bill_pos/维修管理 (earlier month) 删除 #lock"), 5},
+        {QStringLiteral("shop 基础资料/w_cust (earlier month) 修改"), 3},
+        {QStringLiteral("shop 基础资料/w_djsj (earlier month) 删除"), 3},
+        {QStringLiteral("shop 基础资料/w_product (earlier month) 修改"), 8},
+        {QStringLiteral("shop 基础资料/w_product (earlier month) 修改 → 确定(O)"), 7},
+        {QStringLiteral("shop 基础资料/w_product (earlier month) 修改 → 确定(O) #lock"), 5},
+        {QStringLiteral("shop 基础资料/w_product (earlier month) 条码打印"), 5},
+        {QStringLiteral("shop 基础资料/w_sale (earlier month) 修改 → 确定(O)"), 4},
+        {QStringLiteral("shop 基础资料/w_sale (earlier month) 修改 → 确定(O) #lock"), 4},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list (earlier month) 删除"), 4},
+        {QStringLiteral("shop 库存管理/w_bill_pd_list (earlier month) 删除 #lock"), 4},
+        {QStringLiteral("shop 库存管理/w_rpt_crhzb (earlier month) open"), 5},
+        {QStringLiteral("shop 库存管理/w_store_acc (earlier month) open"), 6},
+        {QStringLiteral("shop 统计报表/w_rpt_fhqd (earlier month) open"), 6},
+        {QStringLiteral("shop 统计报表/w_rpt_fhqd (earlier month) 打印"), 3},
+        {QStringLiteral("shop 采购管理/w_rpt_in_dzd (earlier month) open"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list (earlier month) open"), 5},
+        {QStringLiteral("shop 销售管理/w_bill_edit (earlier month) open"), 14},
+        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) open"), 5},
+        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除"), 84},
+        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除 #lock"), 83},
+        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 打印"), 8},
+        {QStringLiteral("shop 销售管理/w_bill_pjdy (earlier month) open"), 7},
+        {QStringLiteral("shop 销售管理/w_bill_wlz (earlier month) open"), 4},
+        {QStringLiteral("shop 销售管理/w_rpt_dzd (earlier month) open"), 4},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list (earlier month) 删除"), 6},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list (earlier month) 删除 #lock"), 5},
     };
     return known;
 }
@@ -259,7 +499,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
     }
     // Logs in as the shop's (or the office's) client from a demo made anew,
     // its program folder holding what earlier openings there learnt.
-    bool begin(bool office, QString* why, const QByteArray& learnt = {})
+    // today: the clock's day, else the demo's evening.
+    bool begin(bool office, QString* why, const QDate& today = QDate(), const QByteArray& learnt = {})
     {
         rt::OpeningReads::forget();
         if (!setUp(why))
@@ -267,6 +508,10 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         if (!learnt.isEmpty() && !demo->folder.writeFile(QStringLiteral("OpeningReads.json"), learnt)) {
             *why = QStringLiteral("the program folder");
             return false;
+        }
+        if (today.isValid()) {
+            clock.reset();
+            clock = std::make_unique<rt::FixedClock>(QDateTime(today, QTime(17, 30)));
         }
         if (!demo->chain.onServer()) {
             *why = QStringLiteral("skip");
@@ -312,6 +557,99 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         check(r.name + QStringLiteral(" #lock"), r.locked, 2);
     }
 
+    // The till's menu: the till opened first, outside the road.
+    pos::w_bill_pos* openTill()
+    {
+        if (!clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")))
+            return nullptr;
+        postest::DeskWalk::idle();
+        auto* till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
+        if (!till)
+            return nullptr;
+        if (till->ddlb_ywy->text().trimmed().isEmpty())
+            till->ddlb_ywy->selectItem(2);
+        rt::sqlengine::forgetPostgresTypes();
+        return till;
+    }
+
+    // The window's stored documents of an earlier month: from a start of
+    // its own with the clock a month on (the demo's documents are then last
+    // month's), the window opened, its list's period widened to 全部 as its
+    // user widens it, then its 修改, 打印 and 删除 given on what it shows.
+    void earlierMonth(bool office, const QString& group, const QString& target, const QString& name,
+                      const QByteArray& learnt)
+    {
+        QString why;
+        if (!begin(office, &why, QDate(2026, 4, 2), learnt)) {
+            end();
+            unlisted << name + QStringLiteral(" (earlier month): ") + why;
+            return;
+        }
+        QTemporaryDir out;
+        rt::PrintFileScope printed(out.filePath(QStringLiteral("printed.pdf")));
+        postest::DeskWalk walk;
+        walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
+        walk.answer = [this](int n) { dialogs->messages().answer(n); };
+        walk.only = postest::documentCommand;
+        const QString prefix = name + QStringLiteral(" (earlier month)");
+        QPointer<pos::w_bill_pos> till;
+        const bool onTill = group.isEmpty();
+        if (onTill && !(till = openTill())) {
+            end();
+            unlisted << prefix + QStringLiteral(": the till did not open");
+            return;
+        }
+        auto act = [&] {
+            if (!onTill)
+                clickDesk(frame, group, target);
+            else if (till)
+                till->menu->click(target);
+        };
+        // The period row's 全部, or a date range's start a month back and
+        // its find.
+        auto widen = [&](rt::Window* w) {
+            for (rt::RadioButton* b : w->findChildren<rt::RadioButton*>())
+                if (b->isVisible() && b->isEnabled() && postest::bareCaption(b->text()).endsWith(QStringLiteral("全部")))
+                    walk.road(prefix + QStringLiteral(" 全部"), 2, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+            auto* start = w->findChild<rt::DatePicker*>(QStringLiteral("dp_start"));
+            auto* find = w->findChild<rt::PictureButton*>(QStringLiteral("pb_find"));
+            if (start && find && start->isVisible() && find->isVisible()) {
+                start->setDate(QDate(2026, 3, 1));
+                walk.road(prefix + QStringLiteral(" 查询"), 2, [find] { QTest::mouseClick(find, Qt::LeftButton); });
+            }
+        };
+        auto walkIt = [&](rt::Window* w, const std::function<rt::Window*()>& reopen) {
+            widen(w);
+            walk.giveAll(prefix, w, reopen);
+        };
+        auto reopen = [&]() -> rt::Window* {
+            QPointer<rt::Window> w;
+            walk.road(prefix + QStringLiteral(" reopened"), 3, act, {}, &w);
+            if (w)
+                widen(w);
+            return w;
+        };
+        QPointer<rt::Window> opened;
+        walk.road(prefix + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walkIt(modal, {}); }, &opened);
+        if (opened && opened != till.data()) {
+            walkIt(opened, reopen);
+            if (opened)
+                walk.leave(opened);
+        }
+        end();
+    }
+
+    // A road's first use no dearer than its later one ("road #later").
+    void laterNoCheaper(const QString& road, qint64 first, qint64 later)
+    {
+        if (first <= later)
+            return;
+        const QString key = road + QStringLiteral(" #later");
+        const auto k = knownOver().constFind(key);
+        if (k == knownOver().constEnd() || first > *k)
+            unlisted << QStringLiteral("%1: the first %2, later %3").arg(key).arg(first).arg(later);
+    }
+
     // The entries of the login's desk and menus, from a start of their own.
     QList<postest::DeskEntry> found(bool office)
     {
@@ -336,7 +674,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
                   QByteArray* learnt)
     {
         QString why;
-        if (!begin(office, &why, *learnt)) {
+        if (!begin(office, &why, QDate(), *learnt)) {
             end();
             QVERIFY2(false, qPrintable(why));
         }
@@ -344,25 +682,23 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         QTemporaryDir out;
         rt::PrintFileScope printed(out.filePath(QStringLiteral("printed.pdf")));
         postest::DeskWalk walk;
-        if (judged)
+        if (judged) {
             walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
-        walk.answer = [this](int n) { dialogs->messages().answer(n); };
-        pos::w_bill_pos* till = nullptr;
-        if (group.isEmpty()) {
-            // The till's menu: the till opened first, outside the road.
-            QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
-            postest::DeskWalk::idle();
-            till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
-            QVERIFY(till);
-            if (till->ddlb_ywy->text().trimmed().isEmpty())
-                till->ddlb_ywy->selectItem(2);
-            rt::sqlengine::forgetPostgresTypes();
+            walk.compared = [this](const postest::WalkedRoad& first, const postest::WalkedRoad& later) {
+                laterNoCheaper(first.name, first.trips, later.trips);
+            };
         }
+        walk.answer = [this](int n) { dialogs->messages().answer(n); };
+        // Kept by a guard: a command may end the program, its till with it.
+        QPointer<pos::w_bill_pos> till;
+        const bool onTill = group.isEmpty();
+        if (onTill)
+            QVERIFY(till = openTill());
         auto act = [&] {
-            if (till)
-                till->menu->click(target);
-            else
+            if (!onTill)
                 clickDesk(frame, group, target);
+            else if (till)
+                till->menu->click(target);
         };
         auto reopen = [&]() -> rt::Window* {
             QPointer<rt::Window> w;
@@ -372,27 +708,38 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         QPointer<rt::Window> opened;
         const postest::WalkedRoad first = walk.road(
             name + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walk.giveAll(name, modal, {}); }, &opened);
-        if (opened && opened != till) {
+        if (opened && opened != till.data()) {
             walk.giveAll(name, opened, reopen);
             if (opened)
                 walk.leave(opened);
             postest::DeskWalk::idle();
         }
+        // A command that ended the program (更换收银员's login left: a login
+        // given up) leaves no process to open the entry again in.
+        if (rt::Session::instance().ended()) {
+            qInfo().noquote() << "the program ended in" << name << "as a login given up ends it";
+            keepLearnt(learnt);
+            end();
+            return;
+        }
         // Opened again, later in the process: the first no dearer.
         const postest::WalkedRoad later = walk.road(name + QStringLiteral(" open again"), 3, act, {}, &opened);
-        if (opened && opened != till)
+        if (opened && opened != till.data())
             walk.leave(opened);
         postest::DeskWalk::idle();
-        if (judged && first.trips > later.trips) {
-            const QString key = name + QStringLiteral(" open #later");
-            const auto k = knownOver().constFind(key);
-            if (k == knownOver().constEnd() || first.trips > *k)
-                unlisted << QStringLiteral("%1: the first %2, later %3").arg(key).arg(first.trips).arg(later.trips);
-        }
+        if (judged)
+            laterNoCheaper(name + QStringLiteral(" open"), first.trips, later.trips);
+        keepLearnt(learnt);
+        end();
+        if (judged && std::any_of(walk.given.cbegin(), walk.given.cend(), postest::documentCommand))
+            earlierMonth(office, group, target, name, *learnt);
+    }
+
+    void keepLearnt(QByteArray* learnt)
+    {
         QFile kept(demo->folder.filePath(QStringLiteral("OpeningReads.json")));
         if (kept.open(QIODevice::ReadOnly))
             *learnt = kept.readAll();
-        end();
     }
 
 private slots:
