@@ -116,9 +116,12 @@ int till(const QString& stop, int shop, const QString& tag)
             if (o.ok) {
                 std::printf("stored %s %lld\n", qPrintable(sale.saveKey), nowMs());
                 // A lost commit answer the save settled by itself.
-                if (o.settled != pos::SaleOutcome::Settled::No)
+                if (o.settled != pos::SaleOutcome::Settled::No) {
                     std::printf("settled %s %s\n", qPrintable(sale.saveKey),
                                 o.settled == pos::SaleOutcome::Settled::WasStored ? "stored-before" : "stored-now");
+                    std::fprintf(stderr, "%lld %s: settled: %s\n", nowMs(), qPrintable(sale.saveKey),
+                                 qPrintable(o.settledWhy.simplified()));
+                }
                 std::fflush(stdout);
                 break;
             }

@@ -785,6 +785,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         out = saveOnce(*this, sale);
         if (out.ok) {
             out.settled = out.repeated ? SaleOutcome::Settled::WasStored : SaleOutcome::Settled::StoredNow;
+            out.settledWhy = why;
             return out;
         }
         // Lost again: as unknown as before.

@@ -72,6 +72,10 @@ int sellUntil(const QString& parm, int shop, const QString& tag, const QString& 
             s.ck = kStore[shop - 1];
             s.now = QDateTime::currentDateTime();
             const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+            // A lost commit answer the save settled: how it was lost.
+            if (o.ok && o.settled != pos::SaleOutcome::Settled::No)
+                std::fprintf(stderr, "%lld %s: settled: %s\n", nowMs(), qPrintable(key),
+                             qPrintable(o.settledWhy.simplified()));
             if (o.ok) {
                 std::printf("stored %s %lld\n", qPrintable(key), nowMs());
                 std::fflush(stdout);
@@ -368,7 +372,7 @@ private Q_SLOTS:
     // The failover back with the primary's keeper gone: its server stays
     // read-write with its standby named, and a commit there waits for
     // ever. The tills' commits there pass their deadline, the node goes
-    // last, and their retries store on the new primary.
+    // last, and their saves settle on the new primary.
     void nodeThatCannotCommitIsLeft()
     {
         QString why;
@@ -516,6 +520,7 @@ private Q_SLOTS:
 
         QVERIFY2(m_formation.run(QStringLiteral("a"), &why), qPrintable(why));
         QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
         QVERIFY2(m_formation.failover(&why), qPrintable(why));
         QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
         QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
