@@ -207,9 +207,9 @@ MemberAccount::Result MemberAccount::addPoints(rt::Transaction& t, const QString
 namespace {
 
 // The history row of a top-up's earlier attempts, by their keys.
-std::optional<std::pair<QString, QList<rt::Value>>> storedRead(const MemberAccount::Again& again,
-                                                                 const QString& custId, const QDateTime& at,
-                                                                 const rt::Decimal& topUp, const rt::Decimal& bonus)
+std::optional<std::pair<QString, QList<rt::Value>>> storedRead(const MemberAccount::Again& again, const QString& custId,
+                                                               const QDateTime& at, const rt::Decimal& topUp,
+                                                               const rt::Decimal& bonus)
 {
     if (again.keys.isEmpty())
         return std::nullopt;

@@ -102,16 +102,18 @@ void w_pos_hycz::cb_ok_clicked()
     if (r.answerLost) {
         m_again.keys << r.iid;
         m_again.at = r.at;
-        rt::messageBox(gs_msgtitle,
-                       f_lang(QStringLiteral("充值时网络中断，还无法查明这次充值是否已保存：请再按确定，已保存的不会重复充值。"))
-                           + r.error,
-                       rt::Icon::Exclamation);
+        rt::messageBox(
+            gs_msgtitle,
+            f_lang(QStringLiteral("充值时网络中断，还无法查明这次充值是否已保存：请再按确定，已保存的不会重复充值。"))
+                + r.error,
+            rt::Icon::Exclamation);
         return;
     }
     if (settling && r.outcome == bizcore::MemberAccount::Outcome::Done)
         rt::messageBox(gs_msgtitle,
-                       f_lang(r.repeated ? QStringLiteral("充值时网络中断，重新连接后查明：这次充值已经保存。")
-                                         : QStringLiteral("充值时网络中断，重新连接后查明这次充值没有保存，现已保存一次。")),
+                       f_lang(r.repeated
+                                  ? QStringLiteral("充值时网络中断，重新连接后查明：这次充值已经保存。")
+                                  : QStringLiteral("充值时网络中断，重新连接后查明这次充值没有保存，现已保存一次。")),
                        rt::Icon::Information, rt::Buttons::Ok);
     if (r.outcome != bizcore::MemberAccount::Outcome::Done) {
         rt::messageBox(

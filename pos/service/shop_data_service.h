@@ -102,7 +102,7 @@ struct SaleOutcome {
     // connected again: the sale was stored by it, or was not and is now.
     enum class Settled { No, WasStored, StoredNow };
     Settled settled = Settled::No;
-    QString settledWhy; // how the answer was lost (the database's text), for a log
+    QString settledWhy;    // how the answer was lost (the database's text), for a log
     QString message;       // to show when !ok
     QString step;          // the step that failed
     qint64 iid = 0;

@@ -1050,9 +1050,10 @@ PGconn* connectTo(const QString& target, QStringList* nodes, QStringList* tried,
         if (conn && q.PQstatus(conn) == CONNECTION_OK)
             break;
         // libpq's words, as its own pass over the hosts would say them.
-        const QString why = timedOut ? QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired\n")
-                                           .arg(QString::fromUtf8(oneHost), QString::fromUtf8(onePort))
-                                     : QString();
+        const QString why = timedOut
+            ? QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired\n")
+                  .arg(QString::fromUtf8(oneHost), QString::fromUtf8(onePort))
+            : QString();
         const QString told = conn ? QString::fromUtf8(q.PQerrorMessage(conn)) : why;
         // One that took the call and ended it before a session (a relay
         // whose server is gone, a server starting up or that crashed) goes
@@ -1135,9 +1136,11 @@ public:
         if (!conn || pq().PQstatus(conn) != CONNECTION_OK) {
             // libpq's text names host and user, never the password; a pair's
             // is told in the system's words, each node once.
-            const QString text =
-                (said + QString::fromUtf8(conn ? pq().PQerrorMessage(conn) : said.isEmpty() ? "out of memory" : ""))
-                    .trimmed();
+            const QString text = (said
+                                  + QString::fromUtf8(conn                 ? pq().PQerrorMessage(conn)
+                                                          : said.isEmpty() ? "out of memory"
+                                                                           : ""))
+                                     .trimmed();
             m_error = {10, tried.size() > 1 ? pairRefusal(tried, text) : text};
             if (conn)
                 pq().PQfinish(conn);

@@ -436,7 +436,9 @@ void TestSaleConnection::topUpAnswerLostOnTheWay()
     QCOMPARE(rows(*t, "SELECT COUNT(*) " + mine, {first.at}), delivered ? QStringLiteral("1") : QStringLiteral("0"));
 
     const MemberAccount::Result again = topUp({{first.iid}, first.at});
-    QVERIFY2(again.outcome == MemberAccount::Outcome::Done, qPrintable(again.error + u' ' + db().sqlErrText() + u' ' + QString::number(again.step) + u' ' + QString::number(db().sqlDBCode())));
+    QVERIFY2(again.outcome == MemberAccount::Outcome::Done,
+             qPrintable(again.error + u' ' + db().sqlErrText() + u' ' + QString::number(again.step) + u' '
+                        + QString::number(db().sqlDBCode())));
     QCOMPARE(again.repeated, delivered);
     QVERIFY(!again.answerLost);
     if (delivered)

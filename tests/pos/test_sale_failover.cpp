@@ -514,9 +514,9 @@ private Q_SLOTS:
                  QStringLiteral("收款时网络中断，重新连接后查明：这笔销售已经保存。"));
         qInfo().noquote() << QStringLiteral("lost answer settled after %1 s").arg(clock.elapsed() / 1000.0);
         m_stored.insert(sale1.saveKey, nowMs());
-        QCOMPARE(scalar(parmAs(kChain),
-                        QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE SaveKey = 'till1-lost-answer'")),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            scalar(parmAs(kChain), QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE SaveKey = 'till1-lost-answer'")),
+            QStringLiteral("1"));
 
         QVERIFY2(m_formation.run(QStringLiteral("a"), &why), qPrintable(why));
         QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));

@@ -589,7 +589,8 @@ private Q_SLOTS:
         QCOMPARE(connected, 0);
         const qint64 first = clock.elapsed();
         QVERIFY2(first >= rt::kPairTimeouts.connectSeconds * 1000 - 500, qPrintable(QString::number(first)));
-        QVERIFY2(longestTold >= rt::kPairTimeouts.connectSeconds * 1000 - 700, qPrintable(QString::number(longestTold)));
+        QVERIFY2(longestTold >= rt::kPairTimeouts.connectSeconds * 1000 - 700,
+                 qPrintable(QString::number(longestTold)));
         QCOMPARE(scalar(t, "SELECT count(*) FROM t"), QStringLiteral("3"));
         for (int i = 0; i < 2; ++i) {
             clock.restart();
