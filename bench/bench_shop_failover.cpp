@@ -115,8 +115,20 @@ int till(const QString& stop, int shop, const QString& tag)
             const pos::SaleOutcome o = service.saveSale(sale);
             if (o.ok) {
                 std::printf("stored %s %lld\n", qPrintable(sale.saveKey), nowMs());
+                // A lost commit answer the save settled by itself.
+                if (o.settled != pos::SaleOutcome::Settled::No) {
+                    std::printf("settled %s %s\n", qPrintable(sale.saveKey),
+                                o.settled == pos::SaleOutcome::Settled::WasStored ? "stored-before" : "stored-now");
+                    std::fprintf(stderr, "%lld %s: settled: %s\n", nowMs(), qPrintable(sale.saveKey),
+                                 qPrintable(o.settledWhy.simplified()));
+                }
                 std::fflush(stdout);
                 break;
+            }
+            // One left for the cashier to guess.
+            if (o.message.startsWith(pos::ShopDataService::unsettledText(QString()))) {
+                std::printf("unsettled %s\n", qPrintable(sale.saveKey));
+                std::fflush(stdout);
             }
             std::fprintf(stderr, "%lld %s: %s\n", nowMs(), qPrintable(sale.saveKey),
                          qPrintable(o.message.simplified()));
@@ -184,6 +196,9 @@ struct Tills {
     std::vector<std::unique_ptr<QProcess>> procs;
     QHash<QString, qint64> acked;             // save key: the moment its till was told
     std::vector<std::vector<qint64>> moments; // each till's, in order
+    // Lost commit answers the tills' saves settled (stored before, stored
+    // now), and those they could not.
+    int settledBefore = 0, settledNow = 0, unsettled = 0;
 
     void read()
     {
@@ -193,6 +208,10 @@ struct Tills {
                 if (f.size() == 3 && f.at(0) == "stored") {
                     acked.insert(QString::fromUtf8(f.at(1)), f.at(2).toLongLong());
                     moments[t].push_back(f.at(2).toLongLong());
+                } else if (f.size() == 3 && f.at(0) == "settled") {
+                    ++(f.at(2) == "stored-before" ? settledBefore : settledNow);
+                } else if (f.size() == 2 && f.at(0) == "unsettled") {
+                    ++unsettled;
                 }
             }
     }
@@ -537,13 +556,18 @@ int main(int argc, char** argv)
     std::printf("in all: %lld sales acknowledged, %lld stored, %d acknowledged missing, %d stored twice\n",
                 qint64(tills.acked.size()), qint64(keys.size()), missing, twice);
     const double ratio = oneRate > 0 ? pairRate / oneRate : 0;
+    std::printf("lost commit answers the tills settled: %d found stored, %d stored then; %d left unsettled\n",
+                tills.settledBefore, tills.settledNow, tills.unsettled);
     std::printf("goals: killed_worst_s=%.1f hung_worst_s=%.1f silent_link_worst_s=%.1f lost=%d twice=%d "
-                "pair_x=%.2f\n",
-                worstOf[Killed], worstOf[Hung], worstOf[SilentLink], lostOfAll, twiceOfAll, ratio);
-    std::printf("(goals: each worst_s <= 30%s (-1: none of the kind), lost and twice 0, pair_x >= 0.8)\n",
+                "settled=%d unsettled=%d pair_x=%.2f\n",
+                worstOf[Killed], worstOf[Hung], worstOf[SilentLink], lostOfAll, twiceOfAll,
+                tills.settledBefore + tills.settledNow, tills.unsettled, ratio);
+    std::printf("(goals: each worst_s <= 30%s (-1: none of the kind), lost, twice and unsettled 0, pair_x >= "
+                "0.8)\n",
                 defaults ? " with the recommended times, none with the defaults" : "");
     const double worstOfAll = std::max({worstOf[Killed], worstOf[Hung], worstOf[SilentLink]});
-    const bool met = ok && lostOfAll == 0 && twiceOfAll == 0 && ratio >= 0.8 && (defaults || worstOfAll <= 30);
+    const bool met = ok && lostOfAll == 0 && twiceOfAll == 0 && tills.unsettled == 0 && ratio >= 0.8
+        && (defaults || worstOfAll <= 30);
     if (!ok) {
         std::printf("the run did not finish\n");
         lastWords(f.folder());

@@ -10,6 +10,8 @@
 #include "runtime/sql/transaction.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace bizcore {
 
@@ -67,6 +69,19 @@ MemberAccount::Lookup lookupBy(rt::Transaction& t, const brix::ShopScope& shop, 
     return out;
 }
 
+// The shop's scope for a change, the connection opened again first when
+// the last call lost it: a scope read without one takes the database for
+// no chain's (the balance column Ye, no shop's condition), and the change
+// was refused or wrote the other column.
+brix::ShopScope changeScope(qint32 shopKey, rt::Transaction& t)
+{
+    if (t.isConnected() && !t.nativeHandle()) {
+        QList<rt::Value> row;
+        t.selectInto(QStringLiteral("SELECT 1"), {}, row);
+    }
+    return brix::shopScope(shopKey, t);
+}
+
 // The member's amount (a null counts as 0) read with the unit's lock, and
 // the key of its history row: the index of the read.
 int readAmount(brix::ShopUnit& u, const QString& column, const QString& custId, const QString& history)
@@ -86,17 +101,31 @@ int readAmount(brix::ShopUnit& u, const QString& column, const QString& custId, 
 MemberAccount::Result changeAmount(rt::Transaction& t, const brix::ShopScope& shop, const QString& column,
                                    const QString& custId, rt::RowWriter& record,
                                    const std::function<bool(MemberAccount::Result&)>& decide, const QString& sql,
-                                   const std::function<QList<rt::Value>()>& params)
+                                   const std::function<QList<rt::Value>()>& params,
+                                   const std::optional<std::pair<QString, QList<rt::Value>>>& stored = std::nullopt)
 {
     MemberAccount::Result r;
     brix::ShopUnit unit(t, shop);
+    bool sent = false;
     const bool done = unit.run(
         [&](brix::ShopUnit& u) {
             r = MemberAccount::Result();
             u.failing(QString(), 1);
             const int at = readAmount(u, column, custId, record.table());
+            // The history row an attempt whose answer was lost wrote, read
+            // under the same lock: found, it is the answer.
+            const int found = stored ? u.read(stored->first, stored->second) : -1;
             if (!u.send())
                 return false;
+            if (found >= 0) {
+                if (const QList<rt::Value> was = u.first(found); !was.isEmpty()) {
+                    r.repeated = true;
+                    r.iid = was.value(0).toLong();
+                    r.before = was.value(1).toDecimal();
+                    r.after = was.value(2).toDecimal();
+                    return true;
+                }
+            }
             const QList<rt::Value> row = u.first(at);
             if (row.isEmpty())
                 return false;
@@ -108,7 +137,8 @@ MemberAccount::Result changeAmount(rt::Transaction& t, const brix::ShopScope& sh
             u.failing(QString(), 2);
             r.iid = u.key(record.table());
             record.set(QStringLiteral("IID"), r.iid);
-            return r.iid > 0 && u.insertLater(record);
+            sent = r.iid > 0 && u.insertLater(record);
+            return sent;
         },
         1);
     if (r.outcome == MemberAccount::Outcome::Refused)
@@ -117,6 +147,8 @@ MemberAccount::Result changeAmount(rt::Transaction& t, const brix::ShopScope& sh
         r.outcome = MemberAccount::Outcome::Failed;
         r.step = unit.failureNumber() > 0 ? unit.failureNumber() : 1;
         r.error = unit.refused() ? unit.refusal() : t.sqlErrText();
+        // Its writes went with the commit, and the connection with them.
+        r.answerLost = sent && !unit.refused() && !t.nativeHandle();
         return r;
     }
     r.outcome = MemberAccount::Outcome::Done;
@@ -151,7 +183,7 @@ MemberAccount::Result MemberAccount::addPoints(rt::Transaction& t, const QString
                                                const rt::Decimal& change, const QString& rem, const QString& user,
                                                qint32 shopKey)
 {
-    const brix::ShopScope shop = brix::shopScope(shopKey, t);
+    const brix::ShopScope shop = changeScope(shopKey, t);
     rt::RowWriter record(t, QStringLiteral("T_Cust_Jf"));
     record.set("NDate", rt::now()).set("CustID", custId).set("CustName", custName).set("Jf", change);
     record.set("Rem", rem).set("RcdName", user);
@@ -172,22 +204,51 @@ MemberAccount::Result MemberAccount::addPoints(rt::Transaction& t, const QString
         });
 }
 
+namespace {
+
+// The history row of a top-up's earlier attempts, by their keys.
+std::optional<std::pair<QString, QList<rt::Value>>> storedRead(const MemberAccount::Again& again, const QString& custId,
+                                                               const QDateTime& at, const rt::Decimal& topUp,
+                                                               const rt::Decimal& bonus)
+{
+    if (again.keys.isEmpty())
+        return std::nullopt;
+    QList<rt::Value> params;
+    QStringList marks;
+    for (const qint64 key : again.keys) {
+        params << key;
+        marks << QStringLiteral("?");
+    }
+    params << custId << at << topUp << bonus;
+    return std::pair{QStringLiteral("SELECT IID, PreMoney, YeMoney FROM T_Recharge WHERE IID IN (%2) AND CustID = ? "
+                                    "AND NDate = ? AND CzMoney = ? AND ZsMoney = ?%1")
+                         .arg(QStringLiteral("%1"), marks.join(QLatin1Char(','))),
+                     params};
+}
+
+} // namespace
+
 MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& custId, const QString& custName,
                                            const rt::Decimal& topUp, const rt::Decimal& bonus, const QString& rem,
-                                           const QString& user, qint32 shopKey)
+                                           const QString& user, qint32 shopKey, const Again& again)
 {
-    const brix::ShopScope shop = brix::shopScope(shopKey, t);
+    const brix::ShopScope shop = changeScope(shopKey, t);
     const QString balance = balanceColumn(shop);
     const rt::Decimal added = topUp + bonus;
     rt::RowWriter record(t, QStringLiteral("T_Recharge"));
-    record.set("NDate", rt::now()).set("CustID", custId).set("CustName", custName);
+    // Saved again, it writes the moment of the attempt it settles.
+    const QDateTime now = rt::now();
+    const QDateTime at = !again.keys.isEmpty() && again.at.isValid()
+        ? again.at
+        : QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    record.set("NDate", at).set("CustID", custId).set("CustName", custName);
     record.set("CzMoney", topUp).set("ZsMoney", bonus).set("Rem", rem);
     // A chain's top-up waits for the shift's handover (IsEndDay) under its cashier.
     if (shop.active)
         record.set("RcdMan", user).set("IsEndDay", 0);
     else
         record.set("RcdName", user);
-    return changeAmount(
+    Result out = changeAmount(
         t, shop, balance, custId, record,
         [&](Result& r) {
             r.after = r.before + added;
@@ -198,7 +259,10 @@ MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& cu
             .arg(QStringLiteral("%1"), balance),
         [&] {
             return QList<rt::Value>{added, custId};
-        });
+        },
+        storedRead(again, custId, at, topUp, bonus));
+    out.at = at;
+    return out;
 }
 
 const QStringList& MemberAccount::cardTables(bool chain)
@@ -217,7 +281,7 @@ const QStringList& MemberAccount::cardTables(bool chain)
 MemberAccount::Result MemberAccount::changeCard(rt::Transaction& t, const QString& oldId, const QString& newId,
                                                 qint32 shopKey)
 {
-    const brix::ShopScope shop = brix::shopScope(shopKey, t);
+    const brix::ShopScope shop = changeScope(shopKey, t);
     const QStringList& tables = cardTables(shop.active);
     const bool kept = t.hasAddedTable(bizcore::detail::keptPartnerTable);
     Result r;

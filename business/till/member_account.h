@@ -4,6 +4,8 @@
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,15 @@ struct Member {
     rt::Decimal zk{1}; // price factor, normalised from either stored scale
     rt::Decimal jf;
     rt::Decimal ye;
+};
+
+// A top-up saved again after its commit answer was lost: the keys its
+// attempts took and their moment. Its history row found (one of those keys,
+// the member, the moment and the amounts) is the answer; otherwise it is
+// stored once, at that moment.
+struct TopUpAgain {
+    QList<qint64> keys;
+    QDateTime at;
 };
 
 // The member account of both tills: lookup, points, top-ups and the card
@@ -60,7 +71,15 @@ public:
         QString error;
         rt::Decimal before, after; // the total or balance read in the unit, and the new one
         qint64 iid = 0;            // key of the history row written
+        QDateTime at;              // the moment the history row holds
+        // Failed with its connection (broken or given up) from its commit
+        // on: whether it is stored is not known. iid and at are the ones a
+        // save again names (Again) to find it.
+        bool answerLost = false;
+        // Saved again with Again: its row was there, and nothing was written.
+        bool repeated = false;
     };
+    using Again = TopUpAgain;
 
     // Adds change (signed) to the member's points and records it in
     // T_Cust_Jf. Refused when the total read in the unit would drop below 0.
@@ -73,7 +92,7 @@ public:
     // balance, 2 the history row.
     static Result topUp(rt::Transaction& t, const QString& custId, const QString& custName, const rt::Decimal& topUp,
                         const rt::Decimal& bonus, const QString& rem, const QString& user,
-                        qint32 shop = brix::shopKey());
+                        qint32 shop = brix::shopKey(), const Again& again = {});
 
     // Moves a member to a new card number in every table that holds CustID,
     // in cardTables() order. Refused when a member holds the new number;

@@ -2,6 +2,7 @@
 
 #include "business/till/dialog_parts.h"
 #include "business/till/member_account.h"
+#include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/transaction.h"
@@ -92,7 +93,28 @@ void w_pos_hycz::cb_ok_clicked()
                           rt::Icon::Question, rt::Buttons::YesNo, 2)
             != 1)
         return;
-    const auto r = bizcore::MemberAccount::topUp(rt::sqlca(), card, st_name->text(), cz, zs, rem, gs_username);
+    const bool settling = !m_again.keys.isEmpty();
+    const auto r = bizcore::MemberAccount::topUp(rt::sqlca(), card, st_name->text(), cz, zs, rem, gs_username,
+                                                 brix::shopKey(), m_again);
+    // Until a save answers, the attempts whose answers were lost stay asked for.
+    if (r.outcome != bizcore::MemberAccount::Outcome::Failed)
+        m_again = {};
+    if (r.answerLost) {
+        m_again.keys << r.iid;
+        m_again.at = r.at;
+        rt::messageBox(
+            gs_msgtitle,
+            f_lang(QStringLiteral("充值时网络中断，还无法查明这次充值是否已保存：请再按确定，已保存的不会重复充值。"))
+                + r.error,
+            rt::Icon::Exclamation);
+        return;
+    }
+    if (settling && r.outcome == bizcore::MemberAccount::Outcome::Done)
+        rt::messageBox(gs_msgtitle,
+                       f_lang(r.repeated
+                                  ? QStringLiteral("充值时网络中断，重新连接后查明：这次充值已经保存。")
+                                  : QStringLiteral("充值时网络中断，重新连接后查明这次充值没有保存，现已保存一次。")),
+                       rt::Icon::Information, rt::Buttons::Ok);
     if (r.outcome != bizcore::MemberAccount::Outcome::Done) {
         rt::messageBox(
             gs_msgtitle,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "business/till/member_account.h"
+
 #include "runtime/ui/window.h"
 
 namespace rt {
@@ -24,6 +26,8 @@ public:
 
     QString is_result;
     bool ib_done = false;
+    // The top-up whose commit answer was lost: 确定 again asks by its key.
+    bizcore::MemberAccount::Again m_again;
 
     rt::GroupBox* gb_1 = nullptr;
     rt::StaticText *st_1 = nullptr, *st_kh = nullptr, *st_5 = nullptr, *st_name = nullptr, *st_2 = nullptr,

@@ -384,6 +384,10 @@ void w_pos_pay::ue_save()
         rt::messageBox(gs_msgtitle, o.message);
         return;
     }
+    // A lost answer the save settled: the cashier hears which way.
+    if (o.settled != SaleOutcome::Settled::No)
+        rt::messageBox(gs_msgtitle, f_lang(ShopDataService::settledText(o.settled)), rt::Icon::Information,
+                       rt::Buttons::Ok);
     // The receipt of the sale as the till holds it, with what the save
     // answered: nothing of it is read back.
     if (cbx_print->checked())

@@ -11,9 +11,13 @@
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -702,15 +706,11 @@ SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
 
 } // namespace
 
-SaleOutcome ShopDataService::saveSale(const Sale& sale) const
+namespace {
+
+SaleOutcome saveOnce(const ShopDataService& service, const Sale& sale)
 {
-    if (!sale.lines) {
-        SaleOutcome out;
-        out.step = QStringLiteral("check");
-        out.message = QStringLiteral("产品数据不允许为空！");
-        return out;
-    }
-    SaleUnit unit(*this, sale);
+    SaleUnit unit(service, sale);
     if (!unit.checkLines())
         return unit.out;
     // Another session's lock is waited for once, from the first read on.
@@ -720,6 +720,85 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     const rt::LockBudget budget(db());
     const bizcore::DocumentStoreSpec spec = unit.spec();
     return unit.outcome(unit.save(spec));
+}
+
+// The trip of the commit (the writes queued with it) went and its
+// connection with it (broken, or given up at the deadline or for the other
+// node): whether the sale is stored is not known. A commit the server
+// refused leaves the connection as it was; a unit lost before it is run
+// again by the unit itself.
+bool answerLost(const SaleOutcome& o)
+{
+    return !o.ok && !db().nativeHandle() && (o.step == QLatin1String("commit") || db().failedStep() > 0);
+}
+
+// How long a lost answer is settled for: a pair's failover (half a minute)
+// with a connect time-out to spare; and the pause between tries that found
+// no server.
+constexpr int kSettleForMs = 60000;
+constexpr int kSettlePauseMs = 1000;
+
+// A pause the windows are serviced through as during a wait on the server:
+// they repaint and keep what is typed, and nothing else runs.
+void pauseAsAWait(int ms)
+{
+    const rt::ServerWaitSignal tell = rt::serverWaitSignal();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 next = tell ? tell(true, 0) : -1;
+    while (clock.elapsed() < ms) {
+        qint64 step = ms - clock.elapsed();
+        if (next >= 0)
+            step = std::clamp<qint64>(next - clock.elapsed(), 1, step);
+        QThread::msleep(quint64(step));
+        if (next >= 0 && clock.elapsed() >= next) {
+            const int again = tell(true, int(clock.elapsed()));
+            next = again < 0 ? -1 : clock.elapsed() + again;
+        }
+    }
+    if (tell)
+        tell(false, int(clock.elapsed()));
+}
+
+} // namespace
+
+// A lost commit answer is settled here, not by the cashier: once a server
+// takes the session again, the same save asks by the checkout's key under
+// the shop's lock and answers the sale it finds, or stores it once.
+SaleOutcome ShopDataService::saveSale(const Sale& sale) const
+{
+    if (!sale.lines) {
+        SaleOutcome out;
+        out.step = QStringLiteral("check");
+        out.message = QStringLiteral("产品数据不允许为空！");
+        return out;
+    }
+    SaleOutcome out = saveOnce(*this, sale);
+    if (!answerLost(out) || sale.saveKey.isEmpty())
+        return out;
+    QString why = db().sqlErrText();
+    QElapsedTimer settling;
+    settling.start();
+    for (bool first = true;; first = false) {
+        if (!first)
+            pauseAsAWait(kSettlePauseMs);
+        out = saveOnce(*this, sale);
+        if (out.ok) {
+            out.settled = out.repeated ? SaleOutcome::Settled::WasStored : SaleOutcome::Settled::StoredNow;
+            out.settledWhy = why;
+            return out;
+        }
+        // Lost again: as unknown as before.
+        if (answerLost(out))
+            why = db().sqlErrText();
+        // A server answered: its refusal is the outcome (nothing stored).
+        else if (db().nativeHandle())
+            return out;
+        if (answerLost(out) || settling.elapsed() >= kSettleForMs) {
+            out.message = unsettledText(QStringLiteral("[commit] ") + why);
+            return out;
+        }
+    }
 }
 
 ColumnValues ShopDataService::saleHead(const Sale& sale, const SaleOutcome& saved)

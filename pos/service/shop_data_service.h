@@ -98,6 +98,11 @@ struct Sale {
 struct SaleOutcome {
     bool ok = false;
     bool repeated = false; // the checkout's key named a sale stored before: that one is answered
+    // A commit whose answer was lost, settled by the save itself once
+    // connected again: the sale was stored by it, or was not and is now.
+    enum class Settled { No, WasStored, StoredNow };
+    Settled settled = Settled::No;
+    QString settledWhy;    // how the answer was lost (the database's text), for a log
     QString message;       // to show when !ok
     QString step;          // the step that failed
     qint64 iid = 0;
@@ -348,6 +353,12 @@ public:
     // "数据读取没有成功！" with the reason: a read that failed, nothing
     // having been saved or refused.
     static QString readFailedText(const QString& reason);
+    // What the cashier is told of a sale whose commit answer was lost and
+    // that its save settled (f_lang's key); "" for Settled::No.
+    static QString settledText(SaleOutcome::Settled settled);
+    // A lost commit answer that could not be settled (no server took the
+    // session in time, or the answer was lost again), with the reason.
+    static QString unsettledText(const QString& reason);
 
     // ---- the drawer, cash movements and the shift handover (cash_drawer.cpp)
 

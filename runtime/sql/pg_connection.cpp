@@ -543,22 +543,39 @@ void Connection::leftFor(const QString& other)
     drop({kCodeLost, QStringLiteral("数据库服务器 %1 没有答复，%2 已接替它：正在重新连接").arg(node, other)});
 }
 
+// A send that waits on a hung primary (its kernel's buffers full) is left
+// for the other node as an answer's wait is (probeStep): the connection is
+// dropped, and the read finds it gone.
 bool Connection::flush(qint64 deadline)
 {
     const LibPq& q = pq();
-    int pending;
-    while ((pending = q.PQflush(conn)) == 1) {
-        pollfd p{q.PQsocket(conn), POLLIN | POLLOUT, 0};
-        const int wait =
-            deadline > 0 ? int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX)) : -1;
-        const int n = ::poll(&p, 1, wait);
+    const qint64 from = steadyNs();
+    while (q.PQflush(conn) == 1) {
+        int probeFd = -1, probeWake = -1;
+        short probeEvents = 0;
+        if (!nodes.isEmpty() && probeStep(from, &probeFd, &probeEvents, &probeWake)) {
+            endProbe();
+            return true;
+        }
+        pollfd p[2] = {{q.PQsocket(conn), POLLIN | POLLOUT, 0}, {probeFd, probeEvents, 0}};
+        int wait = deadline > 0 ? msUntil(deadline, steadyNs()) : -1;
+        if (probeWake >= 0 && (wait < 0 || probeWake < wait))
+            wait = probeWake;
+        const int n = ::poll(p, 2, wait);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 0)
+        if (n == 0 && deadline > 0 && steadyNs() >= deadline) {
+            endProbe();
             return false;
-        if (n < 0 || ((p.revents & POLLIN) && !q.PQconsumeInput(conn)))
+        }
+        if (n == 0 || (n > 0 && !p[0].revents))
+            continue; // the probe's, taken on at the loop's top
+        if (n < 0 || ((p[0].revents & POLLIN) && !q.PQconsumeInput(conn))) {
+            endProbe();
             return true;
+        }
     }
+    endProbe();
     return true;
 }
 
@@ -844,6 +861,38 @@ Connection::~Connection()
         ::close(events);
     if (timer >= 0)
         ::close(timer);
+}
+
+PGconn* connectPolled(const char* const* keys, const char* const* values, int ms, bool* timedOut)
+{
+    const LibPq& q = pq();
+    *timedOut = false;
+    PGconn* c = q.PQconnectStartParams(keys, values, 0);
+    if (!c || q.PQstatus(c) == CONNECTION_BAD)
+        return c;
+    Connection::LongWait slow;
+    const qint64 deadline = ms > 0 ? Connection::steadyNs() + qint64(ms) * 1000000 : 0;
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        int wait = deadline > 0 ? msUntil(deadline, Connection::steadyNs()) : -1;
+        if (const int signal = slow.msToNext(); signal >= 0 && (wait < 0 || signal < wait))
+            wait = signal;
+        pollfd p{q.PQsocket(c), state == PGRES_POLLING_READING ? short(POLLIN) : short(POLLOUT), 0};
+        const int n = ::poll(&p, 1, wait);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0) {
+            if (deadline > 0 && Connection::steadyNs() >= deadline) {
+                q.PQfinish(c);
+                *timedOut = true;
+                return nullptr;
+            }
+            slow.signal();
+            continue;
+        }
+        state = q.PQconnectPoll(c);
+    }
+    return c;
 }
 
 } // namespace pg

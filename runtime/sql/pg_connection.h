@@ -368,4 +368,11 @@ struct Stream {
     std::unique_ptr<Connection::LongWait> wait;
 };
 
+// A connection to one server made without blocking the thread on it:
+// PQconnectPoll within ms (0: no limit of its own), the interface told of
+// the wait as of a statement's, so that its windows repaint and keep what
+// is typed meanwhile. Null when past ms (*timedOut set) or out of memory;
+// otherwise libpq's connection, made or failed.
+PGconn* connectPolled(const char* const* keys, const char* const* values, int ms, bool* timedOut);
+
 } // namespace rt::sqlengine::pg

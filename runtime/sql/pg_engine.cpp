@@ -993,8 +993,13 @@ void quietNotices(void*, const char*) {}
 // nodes in *nodes. Only a session of the primary's (read-write) adds to
 // that memory: a standby's that answered or timed out says nothing of where
 // the primary is, and its own order, the primary first, finds a silent
-// standby once a pass.
-PGconn* connectTo(const QString& target, QStringList* nodes, QStringList* tried)
+// standby once a pass. A pair's nodes are tried one by one without
+// blocking (connectPolled, within the connect time-out each), so that a
+// till reconnecting while its pair fails over keeps its windows painted;
+// what the nodes before the one returned said goes into *said.
+int connectTimeoutMs(const QString& target);
+
+PGconn* connectTo(const QString& target, QStringList* nodes, QStringList* tried, QString* said)
 {
     const LibPq& q = pq();
     const QByteArray text = target.toUtf8();
@@ -1021,26 +1026,46 @@ PGconn* connectTo(const QString& target, QStringList* nodes, QStringList* tried)
     if (attrs == "read-write")
         *nodes = all;
     *tried = orderedNodes(all);
-    QStringList hosts, ports;
-    for (const QString& n : std::as_const(*tried)) {
+    const int ms = connectTimeoutMs(target);
+    PGconn* conn = nullptr;
+    for (qsizetype i = 0; i < tried->size(); ++i) {
+        const QString& n = tried->at(i);
         const qsizetype colon = n.lastIndexOf(QLatin1Char(':'));
-        hosts << n.left(colon);
-        ports << n.mid(colon + 1);
+        const QByteArray oneHost = n.left(colon).toUtf8(), onePort = n.mid(colon + 1).toUtf8();
+        std::vector<const char*> keys, values;
+        for (const PQconninfoOption* o = options; o->keyword; ++o) {
+            if (!o->val)
+                continue;
+            keys.push_back(o->keyword);
+            values.push_back(std::strcmp(o->keyword, "host") == 0       ? oneHost.constData()
+                                 : std::strcmp(o->keyword, "port") == 0 ? onePort.constData()
+                                                                        : o->val);
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        if (conn)
+            q.PQfinish(conn);
+        bool timedOut = false;
+        conn = connectPolled(keys.data(), values.data(), ms, &timedOut);
+        if (conn && q.PQstatus(conn) == CONNECTION_OK)
+            break;
+        // libpq's words, as its own pass over the hosts would say them.
+        const QString why = timedOut
+            ? QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired\n")
+                  .arg(QString::fromUtf8(oneHost), QString::fromUtf8(onePort))
+            : QString();
+        const QString told = conn ? QString::fromUtf8(q.PQerrorMessage(conn)) : why;
+        // One that took the call and ended it before a session (a relay
+        // whose server is gone, a server starting up or that crashed) goes
+        // last next time; one refused, silent or read-only is passed as
+        // libpq's own pass over the hosts passes it.
+        const QString lower = told.toLower();
+        if (!nodes->isEmpty() && i + 1 < tried->size() && !timedOut && !lower.contains(QLatin1String("refused"))
+            && !lower.contains(QLatin1String("read-only")) && !lower.contains(QLatin1String("hot standby")))
+            nodeTimedOut(*nodes, n);
+        if (i + 1 < tried->size() || !conn)
+            *said += told;
     }
-    host = hosts.join(QLatin1Char(',')).toUtf8();
-    port = ports.join(QLatin1Char(',')).toUtf8();
-    std::vector<const char*> keys, values;
-    for (const PQconninfoOption* o = options; o->keyword; ++o) {
-        if (!o->val)
-            continue;
-        keys.push_back(o->keyword);
-        values.push_back(std::strcmp(o->keyword, "host") == 0       ? host.constData()
-                             : std::strcmp(o->keyword, "port") == 0 ? port.constData()
-                                                                    : o->val);
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* conn = q.PQconnectdbParams(keys.data(), values.data(), 0);
     q.PQconninfoFree(options);
     return conn;
 }
@@ -1106,25 +1131,16 @@ public:
             return false;
         }
         QStringList nodes, tried;
-        PGconn* conn = connectTo(target, &nodes, &tried);
-        // libpq tries no further host once one it reached ends the call
-        // before a session (a relay whose server is gone, a server that
-        // crashed): that node goes last, and the rest are tried.
         QString said;
-        for (qsizetype left = nodes.size() - 1; conn && left > 0 && pq().PQstatus(conn) != CONNECTION_OK; --left) {
-            const QString at = QString::fromUtf8(QByteArray(pq().PQhost(conn)) + ':' + pq().PQport(conn));
-            if (!tried.contains(at) || at == tried.last())
-                break;
-            said += QString::fromUtf8(pq().PQerrorMessage(conn));
-            nodeTimedOut(nodes, at);
-            pq().PQfinish(conn);
-            conn = connectTo(target, &nodes, &tried);
-        }
+        PGconn* conn = connectTo(target, &nodes, &tried, &said);
         if (!conn || pq().PQstatus(conn) != CONNECTION_OK) {
             // libpq's text names host and user, never the password; a pair's
             // is told in the system's words, each node once.
-            const QString text =
-                (said + QString::fromUtf8(conn ? pq().PQerrorMessage(conn) : "out of memory")).trimmed();
+            const QString text = (said
+                                  + QString::fromUtf8(conn                 ? pq().PQerrorMessage(conn)
+                                                          : said.isEmpty() ? "out of memory"
+                                                                           : ""))
+                                     .trimmed();
             m_error = {10, tried.size() > 1 ? pairRefusal(tried, text) : text};
             if (conn)
                 pq().PQfinish(conn);

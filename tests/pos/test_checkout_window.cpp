@@ -669,7 +669,9 @@ void TestCheckoutWindow::backendEndedMidSave()
         QCOMPARE(t->commit(), 0);
         QTest::keyClick(w, Qt::Key_F5);
     });
-    QVERIFY2(said.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！")), qPrintable(said));
+    // Ended with the writes that go with the commit, the outcome is not
+    // known: the save asked again and lost that trip again.
+    QVERIFY2(said.startsWith(pos::ShopDataService::unsettledText(QString())), qPrintable(said));
     QVERIFY(open);
     QCOMPARE(stateAfter, before);
     QCOMPARE(answer, QStringLiteral("1"));

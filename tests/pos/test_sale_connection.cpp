@@ -3,9 +3,11 @@
 // first write, or whose
 // commit's answer is lost on the way: the sale is whole or absent, the
 // retry of the checkout stores it once, the next call connects again, and
-// the till is told why.
+// the till is told why; a lost answer the save settles itself. A member's
+// top-up whose answer is lost is settled by its key when saved again.
 
 #include "business/documents/number_service.h"
+#include "business/till/member_account.h"
 #include "common/shop_scope.h"
 #include "tests/pos/sale_fixture.h"
 
@@ -51,7 +53,10 @@ private slots:
     void endedDuringTheSale_data();
     void endedDuringTheSale();
     void answerLostAfterTheCommit();
+    void commitAnswerLostOnTheWay_data();
     void commitAnswerLostOnTheWay();
+    void topUpAnswerLostOnTheWay_data();
+    void topUpAnswerLostOnTheWay();
 
 private:
     // Ends sqlca's backend from another connection.
@@ -80,7 +85,8 @@ namespace {
 
 // The till's way to the server through a socket of its own, which can lose
 // the answer to a commit: the commit reaches the server and is carried out
-// there, then the link is cut before its answer comes back.
+// there, then the link is cut before its answer comes back; or the link is
+// cut as the commit is sent, and the server never sees it.
 class LossyLink {
 public:
     ~LossyLink()
@@ -107,7 +113,11 @@ public:
         return true;
     }
     QString folder() const { return m_dir.path(); }
-    void loseNextCommitAnswer() { m_armed = true; }
+    void loseNextCommitAnswer(bool delivered = true)
+    {
+        m_deliver = delivered;
+        m_armed = true;
+    }
     bool lost() const { return m_lost; }
 
 private:
@@ -165,6 +175,12 @@ private:
                 }
                 const bool commit = i == 0 && m_armed
                     && QByteArray::fromRawData(buffer, qsizetype(n)).contains(QByteArrayLiteral("COMMIT"));
+                if (commit && !m_deliver) {
+                    m_lost = true;
+                    m_armed = false;
+                    open = false;
+                    break;
+                }
                 open = writeAll(i == 0 ? server : client, buffer, n);
                 if (commit) {
                     // The server's answer is read and dropped: the commit is done there.
@@ -185,7 +201,7 @@ private:
     int m_listen = -1;
     std::thread m_accept;
     std::vector<std::thread> m_relays;
-    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false};
+    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false}, m_deliver{true};
 };
 
 std::unique_ptr<rt::DataStore> twoLines()
@@ -295,10 +311,12 @@ void TestSaleConnection::endedDuringTheSale()
     const pos::Sale s = memberSale(*lines);
     const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
     QVERIFY(!o.ok);
-    QVERIFY2(o.message.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！")),
-             qPrintable(o.message));
-    QVERIFY2(o.message.size() > QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！").size(),
-             qPrintable(o.message));
+    // Ended in the trip that carries the writes with the commit, the save
+    // cannot know whether it stored: it asks again, and loses that trip
+    // again each time.
+    const QString said = pos::ShopDataService::unsettledText(QString());
+    QVERIFY2(o.message.startsWith(said), qPrintable(o.message));
+    QVERIFY2(o.message.size() > said.size(), qPrintable(o.message));
     QCOMPARE(shopState(*t, QStringLiteral("1")), before);
 
     // The network is back: the cashier saves again and the sale is stored once.
@@ -331,8 +349,19 @@ void TestSaleConnection::answerLostAfterTheCommit()
     QVERIFY(pos::ShopDataService().memberByCard(QStringLiteral("C1")).found());
 }
 
+void TestSaleConnection::commitAnswerLostOnTheWay_data()
+{
+    QTest::addColumn<bool>("delivered"); // the commit reached the server
+    QTest::newRow("stored") << true;
+    QTest::newRow("never committed") << false;
+}
+
+// The commit's answer does not come back: the save connects again and asks
+// by the checkout's key whether the sale is stored, answers it or stores it
+// once, and says which; nothing is left for the cashier to guess.
 void TestSaleConnection::commitAnswerLostOnTheWay()
 {
+    QFETCH(bool, delivered);
     const QString parm = tarvo::test::databaseParm(fx.dbPath());
     const QRegularExpression server(QStringLiteral("Server=([^;']*)")), port(QStringLiteral("Port=([^;']*)"));
     const QString socketFolder = server.match(parm).captured(1);
@@ -347,24 +376,80 @@ void TestSaleConnection::commitAnswerLostOnTheWay()
 
     auto lines = twoLines();
     const pos::Sale s = memberSale(*lines);
-    link.loseNextCommitAnswer();
-    const pos::SaleOutcome first = pos::ShopDataService().saveSale(s);
+    link.loseNextCommitAnswer(delivered);
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
     QVERIFY(link.lost());
-    QVERIFY(!first.ok);
-    QVERIFY2(first.message.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！")),
-             qPrintable(first.message));
-    // The server has it, once.
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(o.repeated, delivered);
+    QCOMPARE(o.settled, delivered ? pos::SaleOutcome::Settled::WasStored : pos::SaleOutcome::Settled::StoredNow);
+    QCOMPARE(pos::ShopDataService::settledText(o.settled),
+             delivered ? QStringLiteral("收款时网络中断，重新连接后查明：这笔销售已经保存。")
+                       : QStringLiteral("收款时网络中断，重新连接后查明这笔销售没有保存，现已保存一次。"));
     auto t = fx.other();
-    QCOMPARE(sales(*t, s.saveKey), QStringLiteral("1|1|2"));
-
-    // The retry connects again and answers the stored sale instead of storing another.
-    const pos::SaleOutcome again = pos::ShopDataService().saveSale(s);
-    QVERIFY2(again.ok, qPrintable(again.message));
-    QVERIFY(again.repeated);
-    QCOMPARE(again.billNo, rows(*t, "SELECT BillNO FROM T_Bill WHERE SaveKey = ?", {s.saveKey}));
+    QCOMPARE(o.billNo, rows(*t, "SELECT BillNO FROM T_Bill WHERE SaveKey = ?", {s.saveKey}));
     QCOMPARE(sales(*t, s.saveKey), QStringLiteral("1|1|2"));
     QCOMPARE(rows(*t, "SELECT CardMoney, Jf FROM T_Customer WHERE RegID = '1'"), QStringLiteral("70|13"));
     QCOMPARE(rows(*t, "SELECT SUM(Amount) FROM T_Store WHERE RegID = '1' AND Ck = '门店'"), QStringLiteral("52"));
+
+    // Saved again by the cashier all the same, it is answered, not stored.
+    const pos::SaleOutcome again = pos::ShopDataService().saveSale(s);
+    QVERIFY2(again.ok && again.repeated, qPrintable(again.message));
+    QCOMPARE(again.settled, pos::SaleOutcome::Settled::No);
+    QCOMPARE(sales(*t, s.saveKey), QStringLiteral("1|1|2"));
+    db().disconnect();
+}
+
+void TestSaleConnection::topUpAnswerLostOnTheWay_data() { commitAnswerLostOnTheWay_data(); }
+
+// A top-up whose commit answer is lost is not known to be stored or not:
+// saved again with the key its attempt took, it is found by that key under
+// the shop's lock and nothing is written, or it is stored once.
+void TestSaleConnection::topUpAnswerLostOnTheWay()
+{
+    QFETCH(bool, delivered);
+    const QString parm = tarvo::test::databaseParm(fx.dbPath());
+    const QRegularExpression server(QStringLiteral("Server=([^;']*)")), port(QStringLiteral("Port=([^;']*)"));
+    const QString socketFolder = server.match(parm).captured(1);
+    if (!socketFolder.startsWith(QLatin1Char('/')))
+        QSKIP("the link stands in for the server's socket, and this server is reached over TCP");
+    LossyLink link;
+    QVERIFY(link.start(socketFolder, port.match(parm).captured(1)));
+    QString viaLink = parm;
+    viaLink.replace(server, QStringLiteral("Server=") + link.folder());
+    db().disconnect();
+    QCOMPARE(db().connect(viaLink), 0);
+
+    using bizcore::MemberAccount;
+    auto topUp = [&](const MemberAccount::Again& again) {
+        return MemberAccount::topUp(db(), QStringLiteral("C1"), QStringLiteral("会员"), Decimal(50), Decimal(5),
+                                    QString(), QStringLiteral("收银员"), 1, again);
+    };
+    link.loseNextCommitAnswer(delivered);
+    const MemberAccount::Result first = topUp({});
+    QVERIFY(link.lost());
+    QCOMPARE(first.outcome, MemberAccount::Outcome::Failed);
+    QVERIFY(first.answerLost);
+    QVERIFY(first.iid > 0);
+    auto t = fx.other();
+    // The fixture's own top-up of C1 is of another moment.
+    const QString mine = QStringLiteral("FROM T_Recharge WHERE RegID = '1' AND CustID = 'C1' AND NDate = ?");
+    QCOMPARE(rows(*t, "SELECT COUNT(*) " + mine, {first.at}), delivered ? QStringLiteral("1") : QStringLiteral("0"));
+
+    const MemberAccount::Result again = topUp({{first.iid}, first.at});
+    QVERIFY2(again.outcome == MemberAccount::Outcome::Done,
+             qPrintable(again.error + u' ' + db().sqlErrText() + u' ' + QString::number(again.step) + u' '
+                        + QString::number(db().sqlDBCode())));
+    QCOMPARE(again.repeated, delivered);
+    QVERIFY(!again.answerLost);
+    if (delivered)
+        QCOMPARE(again.iid, first.iid);
+    QCOMPARE(rows(*t, "SELECT COUNT(*), SUM(CzMoney), SUM(ZsMoney), MAX(PreMoney), MAX(YeMoney) " + mine, {first.at}),
+             QStringLiteral("1|50|5|100|155"));
+    QCOMPARE(rows(*t, "SELECT CardMoney FROM T_Customer WHERE RegID = '1' AND CustID = 'C1'"), QStringLiteral("155"));
+    QCOMPARE(again.after, Decimal(155));
+    // Another top-up of the same amounts, without the key, is one more.
+    QCOMPARE(topUp({}).outcome, MemberAccount::Outcome::Done);
+    QCOMPARE(rows(*t, "SELECT COUNT(*) " + mine, {first.at}), QStringLiteral("2"));
     db().disconnect();
 }
 

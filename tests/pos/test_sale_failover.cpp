@@ -4,9 +4,10 @@
 // standby; a failover back leaves the old primary taking connections but
 // unable to commit, and the tills' retries leave it; a primary that hangs
 // whole is left as soon as the other node takes writes; every sale a till
-// was told was stored is there once. The office's keep-out ends a shop's
-// session on the standby, and the chain's database keeps no statement
-// statistics. Skipped where pg_auto_failover is not installed.
+// was told was stored is there once; a sale whose commit answer was lost
+// as the primary died is settled by its till. The office's keep-out ends
+// a shop's session on the standby, and the chain's database keeps no
+// statement statistics. Skipped where pg_auto_failover is not installed.
 
 #include "runtime/sql/chain_server.h"
 #include "runtime/sql/create_database.h"
@@ -23,7 +24,15 @@
 #include <QProcess>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstdio>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace postest;
 using rt::Decimal;
@@ -63,6 +72,10 @@ int sellUntil(const QString& parm, int shop, const QString& tag, const QString& 
             s.ck = kStore[shop - 1];
             s.now = QDateTime::currentDateTime();
             const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+            // A lost commit answer the save settled: how it was lost.
+            if (o.ok && o.settled != pos::SaleOutcome::Settled::No)
+                std::fprintf(stderr, "%lld %s: settled: %s\n", nowMs(), qPrintable(key),
+                             qPrintable(o.settledWhy.simplified()));
             if (o.ok) {
                 std::printf("stored %s %lld\n", qPrintable(key), nowMs());
                 std::fflush(stdout);
@@ -76,6 +89,110 @@ int sellUntil(const QString& parm, int shop, const QString& tag, const QString& 
     }
     return 0;
 }
+
+// A till's way to a node through a port of its own on 127.0.0.1 that can
+// lose a commit's answer: the commit goes on to the node, its answer is
+// read and dropped, and the link then stays open and silent, as a link to
+// a machine that stopped does.
+class SilentAfterCommit {
+public:
+    explicit SilentAfterCommit(int nodePort) : m_nodePort(nodePort) {}
+    ~SilentAfterCommit()
+    {
+        m_stop = true;
+        if (m_accept.joinable())
+            m_accept.join();
+        for (std::thread& t : m_relays)
+            t.join();
+        if (m_listen >= 0)
+            ::close(m_listen);
+    }
+    bool start()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a = address(0);
+        socklen_t len = sizeof a;
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0
+            || ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return false;
+        m_port = ntohs(a.sin_port);
+        m_accept = std::thread([this] { acceptAll(); });
+        return true;
+    }
+    int port() const { return m_port; }
+    void loseNextCommitAnswer() { m_armed = true; }
+    // The commit reached the node and its answer was dropped.
+    bool lost() const { return m_lost; }
+
+private:
+    static sockaddr_in address(int port)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(port));
+        return a;
+    }
+    void acceptAll()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(m_listen, nullptr, nullptr);
+            const int node = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const sockaddr_in a = address(m_nodePort);
+            if (client < 0 || node < 0 || ::connect(node, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+                ::close(client);
+                ::close(node);
+                continue;
+            }
+            m_relays.emplace_back([this, client, node] { relay(client, node); });
+        }
+    }
+    void relay(int client, int node)
+    {
+        char buffer[65536];
+        bool open = true, silent = false;
+        while (open && !m_stop) {
+            pollfd p[2] = {{client, POLLIN, 0}, {node, POLLIN, 0}};
+            if (::poll(p, silent ? 0 : 2, 50) <= 0)
+                continue;
+            for (int i = 0; i < 2 && open; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    open = false;
+                    break;
+                }
+                const bool commit = i == 0 && m_armed
+                    && QByteArray::fromRawData(buffer, qsizetype(n)).contains(QByteArrayLiteral("COMMIT"));
+                for (ssize_t off = 0; off < n && open;) {
+                    const ssize_t w = ::write(i == 0 ? node : client, buffer + off, size_t(n - off));
+                    open = w > 0;
+                    off += std::max<ssize_t>(w, 0);
+                }
+                if (commit) {
+                    pollfd answer{node, POLLIN, 0};
+                    if (::poll(&answer, 1, 20000) > 0 && ::read(node, buffer, sizeof buffer) > 0)
+                        m_lost = true;
+                    m_armed = false;
+                    silent = true;
+                }
+            }
+        }
+        ::close(client);
+        ::close(node);
+    }
+
+    int m_nodePort = 0;
+    int m_port = 0;
+    int m_listen = -1;
+    std::thread m_accept;
+    std::vector<std::thread> m_relays;
+    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false};
+};
 
 } // namespace
 
@@ -255,7 +372,7 @@ private Q_SLOTS:
     // The failover back with the primary's keeper gone: its server stays
     // read-write with its standby named, and a commit there waits for
     // ever. The tills' commits there pass their deadline, the node goes
-    // last, and their retries store on the new primary.
+    // last, and their saves settle on the new primary.
     void nodeThatCannotCommitIsLeft()
     {
         QString why;
@@ -339,6 +456,74 @@ private Q_SLOTS:
         QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
         QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
         QVERIFY(waitForSales(nowMs(), 2, 60) >= 0);
+    }
+
+    // The primary killed after a sale's COMMIT reached it and before its
+    // answer came back (the link silent since): the till does not say the
+    // save failed. Connected again, on the promoted standby, it finds the
+    // sale by its key (the synchronous standby held it before the old
+    // primary answered), tells the cashier it is stored, and it is there
+    // once. The old primary then rejoins and the pair fails back.
+    void lostAnswerSettledOnTheNewPrimary()
+    {
+        QString why;
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        SilentAfterCommit link(m_formation.port(QStringLiteral("a")).toInt());
+        QVERIFY(link.start());
+        rt::DataSource s = m_formation.pair(kChain, rt::chainShopLogin(kChain, QStringLiteral("1")));
+        s.port = QString::number(link.port()) + u',' + m_formation.port(QStringLiteral("b"));
+        s.statementTimeout = kTillTimeout;
+        QCOMPARE(rt::sqlca().connect(rt::dbParmOf(s)), 0);
+        gv_regid = 1;
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("收银员");
+        gv_year = QDate::currentDate().year();
+        gv_month = QDate::currentDate().month();
+        // The node goes as soon as its answer is dropped, from inside the
+        // till's wait for it.
+        static SilentAfterCommit* watched = nullptr;
+        static tarvo::test::Formation* formation = nullptr;
+        static bool killed = false;
+        watched = &link;
+        formation = &m_formation;
+        killed = false;
+        rt::setServerWaitSignal([](bool waiting, int) {
+            if (waiting && !killed && watched->lost()) {
+                killed = true;
+                QString ignored;
+                formation->kill(QStringLiteral("a"), &ignored);
+            }
+            return waiting ? 50 : -1;
+        });
+        auto lines = tillLines({{"1003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}}});
+        pos::Sale sale1 = sale(*lines, Decimal(59), Decimal(59));
+        sale1.saveKey = QStringLiteral("till1-lost-answer");
+        sale1.ck = kStore[0];
+        sale1.now = QDateTime::currentDateTime();
+        link.loseNextCommitAnswer();
+        QElapsedTimer clock;
+        clock.start();
+        const pos::SaleOutcome o = pos::ShopDataService().saveSale(sale1);
+        rt::setServerWaitSignal(nullptr);
+        rt::sqlca().disconnect();
+        QVERIFY(link.lost());
+        QVERIFY(killed);
+        QVERIFY2(o.ok, qPrintable(o.message + u'\n' + m_formation.states()));
+        QCOMPARE(o.settled, pos::SaleOutcome::Settled::WasStored);
+        QCOMPARE(pos::ShopDataService::settledText(o.settled),
+                 QStringLiteral("收款时网络中断，重新连接后查明：这笔销售已经保存。"));
+        qInfo().noquote() << QStringLiteral("lost answer settled after %1 s").arg(clock.elapsed() / 1000.0);
+        m_stored.insert(sale1.saveKey, nowMs());
+        QCOMPARE(
+            scalar(parmAs(kChain), QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE SaveKey = 'till1-lost-answer'")),
+            QStringLiteral("1"));
+
+        QVERIFY2(m_formation.run(QStringLiteral("a"), &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        QVERIFY2(m_formation.failover(&why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
     }
 
     // Every sale a till was told was stored is on the primary once; none

@@ -421,6 +421,47 @@ private Q_SLOTS:
         QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
     }
 
+    // A pair whose node hangs (its backend stopped, its kernel still taking
+    // what is sent) while a statement larger than its socket takes is being
+    // sent: the send, as an answer's wait, tries the other node 5 s into it
+    // and leaves the hung one as soon as that node takes writes, long
+    // before the statement's deadline, and the statement runs there. Both
+    // nodes are one server here, named once by name and once by address.
+    void hungNodeIsLeftDuringALargeSend()
+    {
+        static tarvo::test::TestServer server;
+        QString why;
+        QVERIFY2(server.start(true, true, &why)
+                     && server.admin(QStringLiteral("CREATE ROLE sender LOGIN PASSWORD 'Send3r-pw'"), &why)
+                     && server.admin(QStringLiteral("CREATE DATABASE sender OWNER sender"), &why),
+                 qPrintable(why));
+        rt::DataSource s = server.overTcp(QStringLiteral("localhost"), "sender", "sender", "Send3r-pw", "require");
+        s.host = QStringLiteral("localhost,127.0.0.1");
+        s.port = s.port + QLatin1Char(',') + s.port;
+        s.statementTimeout = 60;
+        Transaction t;
+        QVERIFY2(t.connect(rt::dbParmOf(s)) == 0, qPrintable(t.sqlErrText()));
+        const pid_t backend = pid_t(scalar(t, "SELECT pg_backend_pid()").toLongLong());
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        struct Resume {
+            pid_t pid;
+            ~Resume() { ::kill(pid, SIGCONT); }
+        } resume{backend};
+        const QString large(64 * 1024 * 1024, QLatin1Char('x'));
+        QElapsedTimer clock;
+        clock.start();
+        QList<Value> row;
+        const int rc = t.selectInto(QStringLiteral("SELECT length(?)"), {Value(large)}, row);
+        const qint64 took = clock.elapsed();
+        // Outside a unit the statement runs once more, on the other node.
+        QVERIFY2(rc == 0, qPrintable(t.sqlErrText()));
+        QCOMPARE(qsizetype(row.value(0).toLong()), large.size());
+        QVERIFY2(took >= 5000 && took < 20000, qPrintable(QString::number(took)));
+        QVERIFY(scalar(t, "SELECT pg_backend_pid()").toLongLong() != backend);
+        QCOMPARE(scalar(t, "SELECT inet_server_addr()"), QStringLiteral("127.0.0.1"));
+    }
+
     // The end of a wait on the server says what happened in the user's
     // words, libpq's own text after them: a backend that stopped
     // answering, one that ended mid-statement, a server that refuses the
@@ -522,8 +563,10 @@ private Q_SLOTS:
     }
 
     // A pair whose first node takes the call and never answers: the first
-    // connect waits that node's connect_timeout and goes on to the other;
-    // the connections after it try the node that answered first, at once.
+    // connect waits that node's connect_timeout and goes on to the other,
+    // the interface told of the wait all along as of a statement's (its
+    // windows repaint: a till reconnecting does not freeze); the
+    // connections after it try the node that answered first, at once.
     void pairTriesTheNodeThatAnsweredFirst()
     {
         QTcpServer silent;
@@ -531,12 +574,23 @@ private Q_SLOTS:
         rt::DataSource s = m_server.superuser(QStringLiteral("faults"));
         s.host = QStringLiteral("127.0.0.1,") + s.host;
         s.port = QString::number(silent.serverPort()) + QLatin1Char(',') + (s.port.isEmpty() ? "5432" : s.port);
+        static int longestTold = 0;
+        longestTold = 0;
+        rt::setServerWaitSignal([](bool waiting, int waited) {
+            if (waiting)
+                longestTold = std::max(longestTold, waited);
+            return waiting ? 100 : -1;
+        });
         QElapsedTimer clock;
         clock.start();
         Transaction t;
-        QCOMPARE(t.connect(rt::dbParmOf(s)), 0);
+        const int connected = t.connect(rt::dbParmOf(s));
+        rt::setServerWaitSignal(nullptr);
+        QCOMPARE(connected, 0);
         const qint64 first = clock.elapsed();
         QVERIFY2(first >= rt::kPairTimeouts.connectSeconds * 1000 - 500, qPrintable(QString::number(first)));
+        QVERIFY2(longestTold >= rt::kPairTimeouts.connectSeconds * 1000 - 700,
+                 qPrintable(QString::number(longestTold)));
         QCOMPARE(scalar(t, "SELECT count(*) FROM t"), QStringLiteral("3"));
         for (int i = 0; i < 2; ++i) {
             clock.restart();
