@@ -237,7 +237,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             return true;
         const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
         QList<Decimal> inStore;
-        if (need.size() <= kKeysAhead && c.answerNames.contains(QStringLiteral("stock"))) {
+        if (need.size() <= kKeysAhead && c.answered(QStringLiteral("stock"))) {
             for (int at = 1; at <= need.size(); ++at)
                 inStore.append(answered(c.answer(QStringLiteral("stock")), at));
         } else if (!stockQuantities(neededKeys(), inStore)) {

@@ -141,26 +141,22 @@ SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
     partnerId = d.partnerId;
 }
 
-const rt::RowSet& SaveContext::answer(const QString& name) const
+bool SaveAnswers::keep(const QList<SaveRead>& reads, const QList<rt::RowSet>& answers)
 {
-    static const rt::RowSet none;
-    const qsizetype at = answerNames.indexOf(name);
-    return at >= 0 && at < answers.size() ? answers.at(at) : none;
+    for (qsizetype i = 0; i < reads.size() && i < answers.size(); ++i) {
+        const QString& name = reads.at(i).name.isEmpty() ? reads.at(i).step : reads.at(i).name;
+        if (m_answers.contains(name))
+            return false;
+        m_answers.insert(name, answers.at(i));
+    }
+    return true;
 }
 
-const rt::RowSet& SaveContext::storedAnswer(const QString& name) const
+const rt::RowSet& SaveAnswers::operator[](const QString& name) const
 {
     static const rt::RowSet none;
-    const qsizetype at = storedAnswerNames.indexOf(name);
-    return at >= 0 && at < storedAnswers.size() ? storedAnswers.at(at) : none;
-}
-
-QStringList SaveContext::namesOf(const QList<SaveRead>& reads)
-{
-    QStringList names;
-    for (const SaveRead& r : reads)
-        names << (r.name.isEmpty() ? r.step : r.name);
-    return names;
+    const auto it = m_answers.constFind(name);
+    return it == m_answers.cend() ? none : *it;
 }
 
 qint64 SaveContext::newKey(const QString& table)
@@ -312,6 +308,14 @@ QString DocumentStore::failureText()
 
 namespace {
 
+// The names of the store's own reads together.
+const QString kReadLock = QStringLiteral("stock lock"), kReadStored = QStringLiteral("stored"),
+              kReadNumber = QStringLiteral("number "), kReadKeys = QStringLiteral("keys"),
+              kReadPartner = QStringLiteral("partner"), kReadPartnerPlan = QStringLiteral("partner plan"),
+              kReadProducts = QStringLiteral("products"), kReadStockPlan = QStringLiteral("stock plan"),
+              kReadJournalKeys = QStringLiteral("journal keys"), kReadLog = QStringLiteral("log"),
+              kReadClock = QStringLiteral("clock "), kReadColumns = QStringLiteral("columns ");
+
 // One attempt of a save, as named steps over what they share: its reads
 // (with the lock, in one trip where the kind saves together), its
 // decisions, then its writes (queued with the commit where together).
@@ -355,6 +359,9 @@ public:
     bool done();
 
 private:
+    // The reads in one trip; false when one failed (the save failed as its step says).
+    bool sendReads(const QList<SaveRead>& reads, QList<rt::RowSet>& answers);
+
     const DocumentStoreSpec& s;
     SaveContext& c;
     const StoredDocument& d;
@@ -366,19 +373,16 @@ private:
     // The keys the save takes, its hooks' from alsoAt on.
     QList<std::pair<QString, int>> keyWants;
     int alsoAt = 0;
-    // The answers of the reads together, and where each part begins.
-    QList<rt::RowSet> storeAnswers;
-    int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
+    // The answers of the store's own reads together, by name (kRead…).
+    SaveAnswers own;
+    QList<NumberService::Read> numberReads;
     QString partnerAsked;
     qint64 lineKey = 0;
-    int storedAt = -1;
     QStringList storedColumns;
     rt::RowWriter head;
     bool partnerKnown = false;
-    // The lines' product codes, and the answer of which the master data holds.
+    // The lines' product codes, and whether the master data's were read.
     QStringList lineProducts;
-    int productsAt = -1;
-    int logAt = -1;
     LogPlan logSeconds;
 };
 
@@ -440,36 +444,29 @@ bool SaveSteps::readTogether()
                                                 storedKey};
             const detail::StockLockRead lock = detail::lockedStockRead(db(), keys, d.isNew ? nullptr : &stored);
             if (!lock.sql.isEmpty()) {
-                reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc});
+                reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc, kReadLock});
                 // Only where the new lines' stores are all named are all the set's keys locked.
                 c.recalc.setStockLocked(!d.stockStores.isEmpty());
             }
         }
-        const int kindAt = int(reads.size());
-        reads += s.reads ? s.reads(c) : QList<SaveRead>();
-        const int kindReads = int(reads.size()) - kindAt;
-        if (!d.isNew) {
-            storedAt = int(reads.size());
+        // The kind's reads go after the store's, answered apart by their names.
+        const QList<SaveRead> kindReads = s.reads ? s.reads(c) : QList<SaveRead>();
+        if (!d.isNew)
             reads.append(
                 {QStringLiteral("stored"),
                  storedRead(s, c.shop, storedKey, stamped, stamped && d.stamp && db().onServer(), storedColumns),
-                 s.steps.stored});
-        }
-        numberAt = int(reads.size());
-        for (const rt::Transaction::Query& q :
-             d.isNew ? NumberService::proposalReads(s.numbers, d.date, c.shop) : QList<rt::Transaction::Query>())
-            reads.append({QStringLiteral("number"), q, s.steps.number});
-        numberEnd = int(reads.size());
-        if (rt::Transaction::Query q; !keyWants.isEmpty() && db().nextKeysQuery(keyWants, q)) {
-            keysAt = int(reads.size());
-            reads.append({QStringLiteral("head"), q, s.steps.head});
-        }
+                 s.steps.stored, kReadStored});
+        if (d.isNew)
+            numberReads = NumberService::proposalReads(s.numbers, d.date, c.shop);
+        for (const NumberService::Read& r : std::as_const(numberReads))
+            reads.append({QStringLiteral("number"), r.query, s.steps.number, kReadNumber + r.name});
+        if (rt::Transaction::Query q; !keyWants.isEmpty() && db().nextKeysQuery(keyWants, q))
+            reads.append({QStringLiteral("head"), q, s.steps.head, kReadKeys});
         if (s.partner != PartnerSide::None && !s.partnerAlwaysRebuilt) {
-            partnerAt = int(reads.size());
             partnerAsked = c.partnerId;
-            reads.append({QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner});
+            reads.append({QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner,
+                          kReadPartner});
         }
-        int planAt = -1;
         detail::CustomerPlan plan;
         // Plans save round trips: on a file, where no trip is waited for,
         // the rebuild's one sum costs less than a plan's read and its sums.
@@ -478,10 +475,8 @@ bool SaveSteps::readTogether()
             && !c.partnerId.trimmed().isEmpty()) {
             plan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(c.partnerId)
                                                       : RecalcSet::supplierPlanRead(c.partnerId);
-            if (!plan.sql.isEmpty()) {
-                planAt = int(reads.size());
-                reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner});
-            }
+            if (!plan.sql.isEmpty())
+                reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner, kReadPartnerPlan});
         }
         // The products the master data holds of the lines' codes.
         if (s.newProduct) {
@@ -494,33 +489,27 @@ bool SaveSteps::readTogether()
                 if (!code.trimmed().isEmpty())
                     codes << code;
             codes.removeDuplicates();
-            if (codes.size() <= 500) {
-                productsAt = int(reads.size());
-                reads.append({QStringLiteral("products"), knownProductsRead(c.shop, codes), s.steps.products});
-            }
+            if (codes.size() <= 500)
+                reads.append(
+                    {QStringLiteral("products"), knownProductsRead(c.shop, codes), s.steps.products, kReadProducts});
         }
         // The stock of the new lines' keys, each store's (and a batch's
         // store-level key), and keys of the journal rows its rebuild writes.
-        int stockAt = -1, journalAt = -1;
         detail::StockPlan stock;
         if (plans && d.isNew && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
             stock =
                 RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
             if (!stock.sql.isEmpty()) {
-                stockAt = int(reads.size());
-                reads.append({QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc});
+                reads.append(
+                    {QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc, kReadStockPlan});
                 if (rt::Transaction::Query q;
-                    db().nextKeysQuery({{QStringLiteral("T_UploadData"), int(stock.keys.size())}}, q)) {
-                    journalAt = int(reads.size());
-                    reads.append({QStringLiteral("recalculation"), q, s.steps.recalc});
-                }
+                    db().nextKeysQuery({{QStringLiteral("T_UploadData"), int(stock.keys.size())}}, q))
+                    reads.append({QStringLiteral("recalculation"), q, s.steps.recalc, kReadJournalKeys});
             }
         }
         logSeconds = logPlan();
-        if (!logSeconds.sql.isEmpty()) {
-            logAt = int(reads.size());
-            reads.append({QStringLiteral("log"), {logSeconds.sql, logSeconds.params}, s.steps.commit});
-        }
+        if (!logSeconds.sql.isEmpty())
+            reads.append({QStringLiteral("log"), {logSeconds.sql, logSeconds.params}, s.steps.commit, kReadLog});
         // The hour of the clock's codes the save may make: the kind's, and
         // the products' where a line has no code.
         QList<std::pair<QString, QString>> clocks = s.clockCodes;
@@ -529,67 +518,69 @@ bool SaveSteps::readTogether()
                 clocks.append({QStringLiteral("T_Product"), QStringLiteral("ProductID")});
                 break;
             }
-        const int clocksAt = int(reads.size());
         for (const auto& [table, column] : clocks) {
             const bool product = table.compare(QLatin1String("T_Product"), Qt::CaseInsensitive) == 0;
             reads.append({product ? QStringLiteral("products") : QStringLiteral("partner"),
                           brix::clockCodeReads(c.shop, {{table, column}}, d.now).first(),
-                          product ? s.steps.products : s.steps.partner});
+                          product ? s.steps.products : s.steps.partner, kReadClock + table.toLower()});
         }
         // The columns of the tables it writes rows of, the first save on
         // the connection.
         QStringList written{s.headTable, s.lineTable};
         if (s.newPartner && s.partner != PartnerSide::None)
             written << partnerTable(s.partner);
-        const int columnsAt = int(reads.size());
         const QList<std::pair<QString, rt::Transaction::Query>> columns = db().columnReads(written + s.alsoKeys);
         for (const auto& [table, q] : columns)
-            reads.append({QStringLiteral("head"), q, s.steps.head});
-        QList<rt::Transaction::Query> queries;
-        for (const SaveRead& r : reads)
-            queries << r.query;
+            reads.append({QStringLiteral("head"), q, s.steps.head, kReadColumns + table});
+        const qsizetype ownReads = reads.size();
+        reads += kindReads;
         QList<rt::RowSet> answers;
-        if (db().selectMany(queries, answers) == -1) {
-            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
-            return c.fail(failed.step, failed.number);
-        }
-        for (int i = 0; i < columns.size(); ++i)
-            db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
+        if (!sendReads(reads, answers))
+            return false;
+        if (!own.keep(reads.mid(0, ownReads), answers))
+            return c.fail(reads.first().step, reads.first().number);
+        if (!c.answers.keep(kindReads, answers.mid(ownReads)))
+            return c.fail(kindReads.first().step, kindReads.first().number);
+        for (const auto& [table, q] : columns)
+            db().keepColumns(table, own[kReadColumns + table]);
         if (d.isNew)
             stamped = hasStamp(s.headTable);
-        if (planAt >= 0 && s.partner == PartnerSide::Customer)
-            c.recalc.planCustomer(plan, answers.at(planAt));
-        else if (planAt >= 0)
-            c.recalc.planSupplier(plan, answers.at(planAt));
-        if (stockAt >= 0)
-            c.recalc.planStock(stock, answers.at(stockAt),
-                               journalAt >= 0 && answers.at(journalAt).rowCount() == 1
-                                   ? answers.at(journalAt).value(1, 1).toLong()
-                                   : 0);
-        for (int i = 0; i < clocks.size(); ++i)
-            c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
-        c.answers = answers.mid(kindAt, kindReads);
-        c.answerNames = SaveContext::namesOf(reads.mid(kindAt, kindReads));
-        storeAnswers = answers;
+        if (own.contains(kReadPartnerPlan) && s.partner == PartnerSide::Customer)
+            c.recalc.planCustomer(plan, own[kReadPartnerPlan]);
+        else if (own.contains(kReadPartnerPlan))
+            c.recalc.planSupplier(plan, own[kReadPartnerPlan]);
+        if (own.contains(kReadStockPlan))
+            c.recalc.planStock(stock, own[kReadStockPlan],
+                               own[kReadJournalKeys].rowCount() == 1 ? own[kReadJournalKeys].value(1, 1).toLong() : 0);
+        for (const auto& [table, column] : clocks)
+            c.clockAnswers.insert(table.toLower(), own[kReadClock + table.toLower()]);
     } else if (s.reads) {
         // Apart, the kind's reads still go before its checks, together.
         const QList<SaveRead> reads = s.reads(c);
-        QList<rt::Transaction::Query> queries;
-        for (const SaveRead& r : reads)
-            queries << r.query;
-        if (!queries.isEmpty() && db().selectMany(queries, c.answers) == -1) {
-            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
-            return c.fail(failed.step, failed.number);
-        }
-        c.answerNames = SaveContext::namesOf(reads);
+        QList<rt::RowSet> answers;
+        if (!sendReads(reads, answers))
+            return false;
+        if (!c.answers.keep(reads, answers))
+            return c.fail(reads.first().step, reads.first().number);
     }
     return true;
 }
 
+bool SaveSteps::sendReads(const QList<SaveRead>& reads, QList<rt::RowSet>& answers)
+{
+    QList<rt::Transaction::Query> queries;
+    for (const SaveRead& r : reads)
+        queries << r.query;
+    if (queries.isEmpty() || db().selectMany(queries, answers) != -1)
+        return true;
+    const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
+    return c.fail(failed.step, failed.number);
+}
+
 bool SaveSteps::checkStoredCopy()
 {
-    if (together && storedAt >= 0) {
-        const rt::RowSet& row = storeAnswers.at(storedAt);
+    if (together && own.contains(kReadStored)) {
+        const rt::RowSet& row = own[kReadStored];
         c.stored = row.rowCount() == 1;
         if (c.stored)
             keepStored(storedColumns, row.row(1), c.storedRow);
@@ -602,14 +593,11 @@ bool SaveSteps::checkStoredCopy()
     }
     // What needs the stored copy, in a trip of its own.
     const QList<SaveRead> reads = c.stored && s.storedReads ? s.storedReads(c) : QList<SaveRead>();
-    QList<rt::Transaction::Query> queries;
-    for (const SaveRead& r : reads)
-        queries << r.query;
-    if (!queries.isEmpty() && db().selectMany(queries, c.storedAnswers) == -1) {
-        const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
-        return c.fail(failed.step, failed.number);
-    }
-    c.storedAnswerNames = SaveContext::namesOf(reads);
+    QList<rt::RowSet> answers;
+    if (!sendReads(reads, answers))
+        return false;
+    if (!c.storedAnswers.keep(reads, answers))
+        return c.fail(reads.first().step, reads.first().number);
     return !c.stored || !s.checkStored || s.checkStored(c);
 }
 
@@ -619,9 +607,11 @@ bool SaveSteps::decideNumber()
     // checked. A kind whose numbers are always typed (invoices) takes the
     // document's as it stands: such numbers come from paper and may repeat.
     if (d.isNew && !d.numberTyped && !s.numbers.typed) {
-        const ProposedNumber p = together
-            ? NumberService::proposeFrom(s.numbers, d.date, c.shop, storeAnswers.mid(numberAt, numberEnd - numberAt))
-            : NumberService::propose(s.numbers, d.date, c.shop);
+        NumberService::Answers numbers;
+        for (const NumberService::Read& r : std::as_const(numberReads))
+            numbers.insert(r.name, own[kReadNumber + r.name]);
+        const ProposedNumber p = together ? NumberService::proposeFrom(s.numbers, d.date, c.shop, numbers)
+                                          : NumberService::propose(s.numbers, d.date, c.shop);
         if (!p.ok)
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
@@ -732,8 +722,8 @@ bool SaveSteps::writeHead()
         // The head's, lines' and hooks' keys together.
         const QList<std::pair<QString, int>>& wants = keyWants;
         QList<qint64> keys;
-        if (keysAt >= 0) {
-            const rt::RowSet& row = storeAnswers.at(keysAt);
+        if (own.contains(kReadKeys)) {
+            const rt::RowSet& row = own[kReadKeys];
             for (int i = 1; row.rowCount() == 1 && i <= row.columnCount(); ++i)
                 if (const Value v = row.value(1, i); !v.isNull() && v.toLong() > 0)
                     keys << v.toLong();
@@ -749,8 +739,8 @@ bool SaveSteps::writeHead()
         }
     }
     // A new document of text keys: the hooks' keys read with the others.
-    if (s.textKeys && keysAt >= 0) {
-        const rt::RowSet& row = storeAnswers.at(keysAt);
+    if (s.textKeys && own.contains(kReadKeys)) {
+        const rt::RowSet& row = own[kReadKeys];
         for (int i = 0; row.rowCount() == 1 && i < s.alsoKeys.size(); ++i)
             if (const Value v = row.value(1, alsoAt + i + 1); !v.isNull() && v.toLong() > 0)
                 c.takenKeys.insert(s.alsoKeys.at(i), v.toLong());
@@ -820,8 +810,8 @@ bool SaveSteps::writeLines()
         if (r >= 1 && r <= lineProducts.size())
             lineProducts[r - 1] = text(c.lines.getItem(r, s.lineProductColumn));
     QSet<QString> knownProducts;
-    if (s.newProduct && productsAt >= 0) {
-        const rt::RowSet& known = storeAnswers.at(productsAt);
+    if (s.newProduct && own.contains(kReadProducts)) {
+        const rt::RowSet& known = own[kReadProducts];
         for (int k = 1; k <= known.rowCount(); ++k)
             knownProducts.insert(text(known.value(k, 1)).toLower());
     } else if (s.newProduct) {
@@ -929,8 +919,8 @@ bool SaveSteps::writePartner()
         // A code the save made is no row's.
         if (c.madeCode(table, c.partnerId)) {
             r = {Value(qint64(0))};
-        } else if (partnerAt >= 0 && partnerAsked == c.partnerId && storeAnswers.at(partnerAt).rowCount() == 1) {
-            r = storeAnswers.at(partnerAt).row(1);
+        } else if (partnerAsked == c.partnerId && own[kReadPartner].rowCount() == 1) {
+            r = own[kReadPartner].row(1);
         } else {
             const rt::Transaction::Query q = partnerCountQuery(s, c.shop, c.partnerId);
             if (db().selectInto(q.sql, q.params, r) != 0)
@@ -1000,8 +990,8 @@ bool SaveSteps::writeLog()
     // Together, the row under the second read free goes with the commit.
     QString logSql;
     QList<Value> logParams;
-    if (!log.isEmpty() && together && logAt >= 0
-        && logRow(logSeconds, storeAnswers.at(logAt), log, logSql, logParams)) {
+    if (!log.isEmpty() && together && own.contains(kReadLog)
+        && logRow(logSeconds, own[kReadLog], log, logSql, logParams)) {
         if (!c.later(logSql, logParams, QStringLiteral("log"), s.steps.log > 0 ? s.steps.log : s.steps.commit))
             return false;
     } else if (!log.isEmpty() && f_log(log) != 1) {

@@ -78,12 +78,27 @@ struct StoreOutcome {
 struct DocumentStoreSpec;
 
 // One read of a kind that goes with the store's own (DocumentStoreSpec::reads):
-// its failure names step (with number, as SaveContext::fail takes it).
+// its failure names step (with number, as SaveContext::fail takes it). Its
+// answer is found by its name, never by its place among the save's reads.
 struct SaveRead {
     QString step;
     rt::Transaction::Query query;
     int number = 0;
-    QString name; // its answer's name (SaveContext::answer); "": the step's
+    QString name; // its answer's name (SaveContext::answer), one read's only; "": the step's
+};
+
+// The answers of a save's reads by their names (SaveRead::name).
+class SaveAnswers {
+public:
+    // The answers in the reads' order. False when two reads share a name:
+    // one of them would answer for the other.
+    bool keep(const QList<SaveRead>& reads, const QList<rt::RowSet>& answers);
+    // An empty set when no read of the name was sent.
+    const rt::RowSet& operator[](const QString& name) const;
+    bool contains(const QString& name) const { return m_answers.contains(name); }
+
+private:
+    QHash<QString, rt::RowSet> m_answers;
 };
 
 // A document handed to the store.
@@ -163,16 +178,12 @@ struct SaveContext {
     // The answer of the kind's read (DocumentStoreSpec::reads) by its name,
     // never by its place, so that a read added in front of it moves nothing;
     // an empty set when the save sent no read of the name.
-    const rt::RowSet& answer(const QString& name) const;
+    const rt::RowSet& answer(const QString& name) const { return answers[name]; }
+    bool answered(const QString& name) const { return answers.contains(name); }
     // …of a read that needs the stored copy (DocumentStoreSpec::storedReads).
-    const rt::RowSet& storedAnswer(const QString& name) const;
-    // The answers of the kind's reads, in their order, and their names.
-    QList<rt::RowSet> answers;
-    QStringList answerNames;
-    // …and of those that need the stored copy.
-    QList<rt::RowSet> storedAnswers;
-    QStringList storedAnswerNames;
-    static QStringList namesOf(const QList<SaveRead>& reads);
+    const rt::RowSet& storedAnswer(const QString& name) const { return storedAnswers[name]; }
+    bool storedAnswered(const QString& name) const { return storedAnswers.contains(name); }
+    SaveAnswers answers, storedAnswers;
     // A write sent with the commit (rt::Transaction::executeLater; on a file
     // at once). Its failure fails the save as fail(step, number) does; a
     // write that must change expectRows rows and does not is refused with

@@ -204,7 +204,7 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         totals.setShop(c.shop);
         // Its totals planned from the kept ones read with the lock, written
         // with the commit; a code the save made has none kept.
-        if (c.answerNames.contains(kPlan))
+        if (c.answered(kPlan))
             totals.planCustomer(plan, c.answer(kPlan));
         else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
             totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());

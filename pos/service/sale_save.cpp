@@ -83,6 +83,13 @@ QString addressKey(const QString& pid, const QString& ys, const QString& size, c
 
 using Reads = QList<rt::Transaction::Query>;
 
+// The names of a sale's reads.
+const QString kSaveKeyRead = QStringLiteral("save key"), kStoreRead = QStringLiteral("store"),
+              kMemberRead = QStringLiteral("member"), kPointsRead = QStringLiteral("points"),
+              kStockRead = QStringLiteral("stock");
+QString clockRead(int i) { return QStringLiteral("customer %1").arg(i); }
+QString returnRead(int i) { return QStringLiteral("return %1").arg(i); }
+
 QDateTime toTheSecond(const QDateTime& t)
 {
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
@@ -163,7 +170,7 @@ private:
 
     // ---- reads
     QList<bizcore::SaveRead> reads(bizcore::SaveContext& c);
-    int readSaveKey(QList<bizcore::SaveRead>& reads);
+    void readSaveKey(QList<bizcore::SaveRead>& reads);
     void readStock(QList<bizcore::SaveRead>& reads);
     // ---- decisions
     bool storeAndKey(bizcore::SaveContext& c);
@@ -206,10 +213,8 @@ private:
     // What the reads found.
     QList<Value> m_stored; // the sale a lost answer stored under the checkout's key
     std::optional<QString> m_option47;
-    int m_storeAt = -1, m_clockAt = -1, m_memberAt = -1, m_pointsAt = -1, m_returnsAt = -1;
-    // The read of the moved addresses' stock.
-    int m_stockRead = -1;
-    rt::Transaction::Query m_stockQuery;
+    // The read of the moved addresses' stock, where any moves.
+    std::optional<rt::Transaction::Query> m_stockQuery;
     Decimal m_balance, m_pointsBefore;
     QHash<QString, Value> m_soldBy; // a sold line's key: its salesman
     bool m_known = false;
@@ -350,46 +355,45 @@ QList<bizcore::SaveRead> SaleUnit::reads(bizcore::SaveContext& c)
 {
     m_shop = c.shop;
     QList<bizcore::SaveRead> reads;
-    auto read = [&](const QString& step, const rt::Transaction::Query& q) {
-        reads.append({step, q});
-        return int(reads.size()) - 1;
+    auto read = [&](const QString& step, const rt::Transaction::Query& q, const QString& name) {
+        reads.append({step, q, 0, name});
     };
     readSaveKey(reads);
     // A store the user is not given is refused, as every call refuses it.
-    m_storeAt = read(QStringLiteral("store"), ShopDataService::storeAllowedRead(m_sale.ck));
+    read(QStringLiteral("store"), ShopDataService::storeAllowedRead(m_sale.ck), kStoreRead);
     // A code made from the clock names no one else: two such sales in one
     // second go to two customers.
     if (m_clockMade) {
-        m_clockAt = int(reads.size());
-        for (const rt::Transaction::Query& q : brix::clockCodeReads(m_shop, kClockCustomers, m_billDate))
-            read(QStringLiteral("customer"), q);
+        const QList<rt::Transaction::Query> clock = brix::clockCodeReads(m_shop, kClockCustomers, m_billDate);
+        for (int i = 0; i < clock.size(); ++i)
+            read(QStringLiteral("customer"), clock.at(i), clockRead(i));
     }
     // Member: balance and points as they are now.
     if (m_member) {
-        m_memberAt =
-            read(QStringLiteral("member"),
-                 {QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1")
-                      .arg(m_shop.andCond()),
-                  bound({m_custId})});
+        read(QStringLiteral("member"),
+             {QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1")
+                  .arg(m_shop.andCond()),
+              bound({m_custId})},
+             kMemberRead);
     } else if (m_named) {
         // The points the code holds: its customer's, else what its points
         // rows add up to (a name without a card has no account).
-        m_memberAt =
-            read(QStringLiteral("member"),
-                 {QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(m_shop.andCond()),
-                  bound({m_custId})});
-        m_pointsAt =
-            read(QStringLiteral("member"),
-                 {QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(m_shop.andCond()),
-                  bound({m_custId})});
+        read(QStringLiteral("member"),
+             {QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(m_shop.andCond()),
+              bound({m_custId})},
+             kMemberRead);
+        read(QStringLiteral("member"),
+             {QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(m_shop.andCond()),
+              bound({m_custId})},
+             kPointsRead);
     }
-    m_returnsAt = int(reads.size());
-    for (const ReturnKey& rk : m_returns)
+    for (int i = 0; i < m_returns.size(); ++i)
         read(QStringLiteral("returns"),
              {QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), SalesmanID FROM T_BillDetail "
                              "WHERE IID = ?%1")
                   .arg(m_shop.andCond()),
-              bound({rk.backIid})});
+              bound({m_returns.at(i).backIid})},
+             returnRead(i));
     readStock(reads);
     return reads;
 }
@@ -400,13 +404,15 @@ QList<bizcore::SaveRead> SaleUnit::reads(bizcore::SaveContext& c)
 // waited for rather than missed. Option 47 (whether a sale may take stock
 // below zero) is read with it, and the change stamp of the till's receipt
 // template, so that the receipt prints from the till's copy while the row
-// is unchanged. Always the first read.
-int SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
+// is unchanged.
+void SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
 {
     if (m_sale.saveKey.isEmpty()) {
         reads.append({QStringLiteral("option"),
-                      {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {QStringLiteral("47")}}});
-        return 0;
+                      {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {QStringLiteral("47")}},
+                      0,
+                      kSaveKeyRead});
+        return;
     }
     const bool stamp = m_sale.receiptTemplate > 0;
     QList<Value> params{QStringLiteral("47"), QStringLiteral("42")};
@@ -426,20 +432,17 @@ int SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
                        ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ").arg(m_shop.andCond())
                        : QString(),
                    m_shop.andCond(QStringLiteral("b"))),
-          params}});
-    return 0;
+          params},
+         0,
+         kSaveKeyRead});
 }
 
 // One statement for every address, whatever the count of lines.
 void SaleUnit::readStock(QList<bizcore::SaveRead>& reads)
 {
-    m_stockRead = -1;
-    const std::optional<rt::Transaction::Query> q = m_moves.read(m_shop);
-    if (!q)
-        return;
-    m_stockQuery = *q;
-    m_stockRead = int(reads.size());
-    reads.append({QStringLiteral("stock"), m_stockQuery});
+    m_stockQuery = m_moves.read(m_shop);
+    if (m_stockQuery)
+        reads.append({QStringLiteral("stock"), *m_stockQuery, 0, kStockRead});
 }
 
 // ---------------------------------------------------------------- decisions
@@ -447,11 +450,12 @@ void SaleUnit::readStock(QList<bizcore::SaveRead>& reads)
 // The store is the user's; the sale a lost answer stored is the answer.
 bool SaleUnit::storeAndKey(bizcore::SaveContext& c)
 {
-    if (QString why; !ShopDataService::storeAllowedBy(m_sale.ck, c.answers.at(m_storeAt).row(1), &why)) {
+    if (QString why; !ShopDataService::storeAllowedBy(m_sale.ck, c.answer(kStoreRead).row(1), &why)) {
         c.out.step = QStringLiteral("store");
         return c.refuse(why);
     }
-    const QList<Value> row = c.answers.value(0).rowCount() == 1 ? c.answers.at(0).row(1) : QList<Value>();
+    const rt::RowSet& saveKey = c.answer(kSaveKeyRead);
+    const QList<Value> row = saveKey.rowCount() == 1 ? saveKey.row(1) : QList<Value>();
     m_option47 = text(row.value(0));
     if (m_sale.saveKey.isEmpty())
         return true;
@@ -470,7 +474,10 @@ bool SaleUnit::customer(bizcore::SaveContext& c)
 {
     if (!m_clockMade)
         return true;
-    std::optional<QString> free = brix::freeClockCode(m_billDate, c.answers.mid(m_clockAt, kClockCustomers.size()));
+    QList<rt::RowSet> held;
+    for (int i = 0; i < kClockCustomers.size(); ++i)
+        held << c.answer(clockRead(i));
+    std::optional<QString> free = brix::freeClockCode(m_billDate, held);
     if (!free)
         if (const QString later = brix::laterClockCode(db(), m_shop, kClockCustomers, m_billDate); !later.isEmpty())
             free = later;
@@ -485,17 +492,16 @@ bool SaleUnit::customer(bizcore::SaveContext& c)
 // than it holds.
 bool SaleUnit::cardAndPoints(bizcore::SaveContext& c)
 {
-    const QList<rt::RowSet>& answers = c.answers;
-    auto first = [&](int at, int column) {
-        return answers.at(at).rowCount() > 0 ? answers.at(at).value(1, column) : Value();
+    auto first = [&](const QString& read, int column) {
+        return c.answer(read).rowCount() > 0 ? c.answer(read).value(1, column) : Value();
     };
     if (m_member) {
-        m_memberRows = answers.at(m_memberAt).rowCount();
+        m_memberRows = c.answer(kMemberRead).rowCount();
         m_known = m_memberRows > 0;
-        m_balance = m_known ? dec(first(m_memberAt, 1)) : Decimal(0);
-        m_pointsBefore = m_known ? dec(first(m_memberAt, 2)) : Decimal(0);
+        m_balance = m_known ? dec(first(kMemberRead, 1)) : Decimal(0);
+        m_pointsBefore = m_known ? dec(first(kMemberRead, 2)) : Decimal(0);
     } else if (m_named) {
-        m_pointsBefore = dec(answers.at(m_memberAt).rowCount() > 0 ? first(m_memberAt, 1) : first(m_pointsAt, 1));
+        m_pointsBefore = dec(c.answer(kMemberRead).rowCount() > 0 ? first(kMemberRead, 1) : first(kPointsRead, 1));
     }
     if (m_pay.hyk.sign() > 0 && (!m_member || m_balance < m_pay.hyk))
         return c.refuse(kCardShort);
@@ -507,7 +513,7 @@ bool SaleUnit::cardAndPoints(bizcore::SaveContext& c)
 bool SaleUnit::returnsLeft(bizcore::SaveContext& c)
 {
     for (int i = 0; i < m_returns.size(); ++i) {
-        const rt::RowSet& left = c.answers.at(m_returnsAt + i);
+        const rt::RowSet& left = c.answer(returnRead(i));
         if (left.rowCount() == 0 || dec(left.value(1, 1)) < m_returns.at(i).quantity)
             return c.refuse(kShort);
         m_soldBy.insert(m_returns.at(i).backIid.toString(), left.value(1, 2));
@@ -520,9 +526,9 @@ bool SaleUnit::stockLeft(bizcore::SaveContext& c)
 {
     if (*m_option47 != QStringLiteral("否"))
         return true;
-    if (m_stockRead < 0)
+    if (!m_stockQuery)
         return true;
-    const std::optional<QString> shortOf = shortStock(m_stock, m_moves, m_sale.ck, c.answers.at(m_stockRead));
+    const std::optional<QString> shortOf = shortStock(m_stock, m_moves, m_sale.ck, c.answer(kStockRead));
     return !shortOf || c.refuse(*shortOf);
 }
 
@@ -633,10 +639,10 @@ bool SaleUnit::returned(bizcore::SaveContext& c)
 // meanwhile makes the save a refusal. Returns add and are never refused.
 bool SaleUnit::stockMoves(bizcore::SaveContext& c)
 {
-    if (m_stockRead < 0)
+    if (!m_stockQuery)
         return true;
     // A sale is dated now: the kept balances before it stand.
-    return m_moves.write(c, c.answers.at(m_stockRead),
+    return m_moves.write(c, c.answer(kStockRead),
                          {.step = QStringLiteral("stock"),
                           .refusal = kStockChanged,
                           .noneBelowZero = m_option47 && *m_option47 == QStringLiteral("否"),
@@ -649,7 +655,7 @@ bool SaleUnit::stockMoves(bizcore::SaveContext& c)
 std::optional<QString> SaleUnit::stockNow() const
 {
     rt::RowSet now;
-    if (m_stockRead < 0 || db().select(m_stockQuery.sql, m_stockQuery.params, now) != 0)
+    if (!m_stockQuery || db().select(m_stockQuery->sql, m_stockQuery->params, now) != 0)
         return std::nullopt;
     return shortStock(m_stock, m_moves, m_sale.ck, now);
 }
