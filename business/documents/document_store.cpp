@@ -131,8 +131,8 @@ rt::DataStore& noLines()
 
 } // namespace
 
-SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
-    : spec(s), doc(d), lines(d.lines ? *d.lines : noLines()), shop(shopOf(s)), head(db(), s.headTable)
+SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d, brix::ShopUnit& u)
+    : spec(s), doc(d), unit(u), lines(d.lines ? *d.lines : noLines()), shop(shopOf(s)), head(db(), s.headTable)
 {
     recalc.setShop(shop);
     lineCount = d.lines ? lines.rowCount() : 0;
@@ -207,45 +207,21 @@ bool SaveContext::fail(const QString& step, int number)
     // refused: their own texts say why.
     if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong || db().sqlDBCode() == rt::sqlengine::kCodeRefused)
         return refuse(db().sqlErrText());
+    if (spec.failure)
+        return refuse(spec.failure(step, db().sqlErrText()));
     if (spec.failMessage)
         return refuse(spec.failMessage(*this, step, number) + db().sqlErrText());
     return refuse(spec.failText.arg(number) + DocumentStore::failureText());
 }
 
-bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number, int expectRows,
-                        const QString& refusal, const QString& failText)
+bool SaveContext::stepFailed()
 {
-    const int id = laterStep(step, number, 1, false, refusal, failText);
-    // On a file it ran: 100 is a write that changed nothing, no failure.
-    if (db().executeLater(sql, params, id, expectRows) != -1)
-        return true;
-    return laterFailed(id);
-}
-
-int SaveContext::laterStep(const QString& step, int number, int count, bool rows, const QString& refusal,
-                           const QString& failText)
-{
-    return m_steps.add({.name = step, .number = number, .rows = rows, .refusal = refusal, .failText = failText},
-                       count);
-}
-
-bool SaveContext::ownsStep(int id) const { return m_steps.owns(id); }
-
-bool SaveContext::laterFailed(int id)
-{
-    const brix::LaterStep* s = m_steps.find(id);
-    if (!s)
-        return false;
-    const QString step = m_steps.nameOf(id);
-    if (const std::optional<QString> refused = m_steps.refusalOf(id, db())) {
-        out.step = step;
-        return refuse(*refused);
-    }
-    if (!s->failText.isEmpty() && db().sqlDBCode() != rt::sqlengine::kCodeTooLong) {
-        out.step = step;
-        return refuse(s->failText + DocumentStore::failureText());
-    }
-    return fail(step, s->number);
+    out.step = unit.failedStep();
+    if (unit.refused())
+        return refuse(unit.refusal());
+    if (!unit.failureSays().isEmpty() && db().sqlDBCode() != rt::sqlengine::kCodeTooLong)
+        return refuse(unit.failureSays() + DocumentStore::failureText());
+    return fail(out.step, unit.failureNumber());
 }
 
 bool DeleteContext::refuse(const QString& message)
@@ -253,11 +229,6 @@ bool DeleteContext::refuse(const QString& message)
     out.ok = false;
     out.message = message;
     return false;
-}
-
-bool DeleteContext::later(const QString& sql, const QList<Value>& params, int step, int expectRows)
-{
-    return db().executeLater(sql, params, step, expectRows) != -1;
 }
 
 DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec)) {}
@@ -270,9 +241,10 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     bool ran = false;
     // The last attempt's, for a queued write that fails with the commit.
     std::unique_ptr<SaveContext> last;
-    const bool ok = rt::UnitOfWork::run(db(), [&] {
+    brix::ShopUnit unit(db(), shopOf(m_spec));
+    const bool ok = unit.run([&](brix::ShopUnit& u) {
         ran = true;
-        last = std::make_unique<SaveContext>(m_spec, doc);
+        last = std::make_unique<SaveContext>(m_spec, doc, u);
         SaveContext& c = *last;
         const bool done = saveOnce(c);
         generated += c.generated;
@@ -281,11 +253,11 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     });
     if (ok)
         return result;
-    // A queued write failed (with the commit, or with a later statement):
-    // the save names its step.
-    if (const int step = db().failedStep(); ran && last && step > 0 && last->ownsStep(step)) {
+    // A queued write failed or was refused (with the commit, at once on a
+    // file, or with a later statement): the unit's outcome, told once.
+    if (ran && last && unit.stepFailed()) {
         last->out = {};
-        last->laterFailed(step);
+        last->stepFailed();
         result = last->out;
     }
     for (auto it = generated.crbegin(); it != generated.crend(); ++it)
@@ -293,7 +265,9 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     if (!ran || result.ok) {
         result.ok = false;
         result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
-        result.message = m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
+        result.message = m_spec.failure
+            ? m_spec.failure(result.step, db().sqlErrText())
+            : m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
     }
     return result;
 }
@@ -697,8 +671,9 @@ bool SaveSteps::removeStored()
         auto remove = [&](const QString& table, const QString& column, const Value& value, int number) {
             if (!together)
                 return removeRows(c.shop, table, column, value) != -1 || c.fail(QStringLiteral("delete"), number);
-            return c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, c.shop.andCond()),
-                           c.shop.bound({value}), QStringLiteral("delete"), number);
+            c.unit.failing(QStringLiteral("delete"), number);
+            return c.unit.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, c.shop.andCond()),
+                                c.shop.bound({value}));
         };
         if (!remove(s.headTable, s.keyColumn, storedKey, s.steps.deleteHead))
             return false;
@@ -761,8 +736,9 @@ bool SaveSteps::writeHead()
     const qint64 stamp = c.stored ? c.storedValue(kStamp).toLong() + 1 : 0;
     if (stamped)
         head.set(kStamp, stamp);
+    c.unit.failing(QStringLiteral("head"), s.steps.head);
     if (together)
-        head.setLater(c.laterStep(QStringLiteral("head"), s.steps.head));
+        head.setLater(c.unit.queued());
     if (head.insert() != 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
@@ -846,8 +822,9 @@ bool SaveSteps::writeLines()
     // The lines go in together, a statement per run of them; a failure
     // names the line it belongs to.
     rt::RowWriter line(db(), s.lineTable);
+    c.unit.failing(QStringLiteral("line"), s.steps.lines);
     if (together && withLines)
-        line.setLater(c.laterStep(QStringLiteral("line"), s.steps.lines, c.lineCount, true));
+        line.setLater(c.unit.queued(c.lineCount, true));
     QList<std::pair<QLatin1String, qint64>> journalled;
     auto lineFailed = [&](int fallback) {
         return c.fail(QStringLiteral("line %1").arg(line.failedRow() > 0 ? line.failedRow() : fallback), s.steps.lines);
@@ -890,8 +867,9 @@ bool SaveSteps::writeLines()
         if (productKey <= 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
         rt::RowWriter product(db(), QStringLiteral("T_Product"));
+        c.unit.failing(QStringLiteral("products"), s.steps.products);
         if (together)
-            product.setLater(c.laterStep(QStringLiteral("products"), s.steps.products));
+            product.setLater(c.unit.queued());
         product.set(QStringLiteral("IID"), productKey).set(QStringLiteral("ProductID"), pid);
         c.shop.write(product);
         s.newProduct(c, r, product);
@@ -932,8 +910,9 @@ bool SaveSteps::writePartner()
             if (key <= 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             rt::RowWriter partner(db(), table);
+            c.unit.failing(QStringLiteral("partner"), s.steps.partner);
             if (together)
-                partner.setLater(c.laterStep(QStringLiteral("partner"), s.steps.partner));
+                partner.setLater(c.unit.queued());
             partner.set(QStringLiteral("IID"), key).set(codeColumn, c.partnerId);
             c.shop.write(partner);
             s.newPartner(c, partner);
@@ -970,8 +949,9 @@ bool SaveSteps::rebuild()
         c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
     else if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Supplier)
         c.recalc.addSupplier(c.partnerId, c.head.value(QStringLiteral("NDate")));
+    c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
     if (together)
-        c.recalc.setLaterStep(c.laterStep(QStringLiteral("recalculation"), s.steps.recalc));
+        c.recalc.setLaterStep(c.unit.queued());
     if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, c.recalc)
@@ -992,7 +972,8 @@ bool SaveSteps::writeLog()
     QList<Value> logParams;
     if (!log.isEmpty() && together && own.contains(kReadLog)
         && logRow(logSeconds, own[kReadLog], log, logSql, logParams)) {
-        if (!c.later(logSql, logParams, QStringLiteral("log"), s.steps.log > 0 ? s.steps.log : s.steps.commit))
+        c.unit.failing(QStringLiteral("log"), s.steps.log > 0 ? s.steps.log : s.steps.commit);
+        if (!c.unit.later(logSql, logParams))
             return false;
     } else if (!log.isEmpty() && f_log(log) != 1) {
         c.out.step = QStringLiteral("log");
@@ -1104,9 +1085,10 @@ StoreOutcome DocumentStore::removeKey(const Value& key) const
     bool ran = false;
     // Only inside the caller's unit may the rebuild wait for the batch.
     const bool batched = RecalcBatch::current() && db().inUnitOfWork();
-    const bool ok = rt::UnitOfWork::run(db(), [&] {
+    brix::ShopUnit unit(db(), shopOf(m_spec));
+    const bool ok = unit.run([&](brix::ShopUnit& u) {
         ran = true;
-        DeleteContext c{m_spec, shopOf(m_spec), m_spec.textKeys ? 0 : key.toLong(), {}, {}, {}, {}};
+        DeleteContext c{m_spec, u, shopOf(m_spec), m_spec.textKeys ? 0 : key.toLong(), {}, {}, {}, {}};
         if (m_spec.textKeys)
             c.key = key.toString();
         c.recalc.setShop(c.shop);
@@ -1167,8 +1149,10 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         QList<Value> params{value};
         params += alsoParams;
         c.shop.bind(params);
-        return c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()),
-                       params, step, expectRows);
+        c.unit.failing(QStringLiteral("delete"), step);
+        return c.unit.later(
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()), params,
+            expectRows);
     };
     const bool headRemoved =
         stamped ? remove(s.headTable, s.keyColumn, key, s.steps.deleteHead, 1,

@@ -318,11 +318,12 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         // The payments are the order's under its shown number.
         const QString before = RepairStore::paymentKey(text(c.storedValue(QStringLiteral("ShowNO"))));
         const QString after = RepairStore::paymentKey(c.showNo);
+        c.unit.failing(QStringLiteral("payment"));
         if (before != after
-            && !c.later(QStringLiteral("UPDATE T_BillOutPay SET BillNO = CAST(? AS TEXT) WHERE BillNO = CAST(? AS "
-                                       "TEXT)")
-                            + c.shop.andCond(),
-                        c.shop.bound({after, before}), QStringLiteral("payment")))
+            && !c.unit.later(QStringLiteral("UPDATE T_BillOutPay SET BillNO = CAST(? AS TEXT) WHERE BillNO = CAST(? "
+                                            "AS TEXT)")
+                                 + c.shop.andCond(),
+                             c.shop.bound({after, before})))
             return false;
         // Both customers' totals from the order's date, planned from their
         // kept ones where they hold, written with the commit.
@@ -337,7 +338,8 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
             totals.planCustomer(newPlan, c.storedAnswer(kNewPlan));
         else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
             totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
-        totals.setLaterStep(c.laterStep(QStringLiteral("recalculation"), s.steps.recalc));
+        c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
+        totals.setLaterStep(c.unit.queued());
         if (!totals.run())
             return c.refuse(QStringLiteral("数据保存失败！") + totals.failure());
         return true;

@@ -207,7 +207,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         // A customer this save adds is as its head names it.
         if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
             where.customer = QStringList{in.custName, in.address, in.tel};
-        where.laterStep = c.laterStep(QStringLiteral("payment"), 0, 2);
+        c.unit.failing(QStringLiteral("payment"));
+        where.laterStep = c.unit.queued(2);
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
         // Its totals planned from the kept ones read with the lock, written
@@ -216,7 +217,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             totals.planCustomer(plan, c.answer(kPlan));
         else if (where.customer)
             totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
-        totals.setLaterStep(c.laterStep(QStringLiteral("payment"), 0));
+        totals.setLaterStep(c.unit.queued());
         const bizcore::PaymentWritten w =
             RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, totals);
         if (!w.ok)

@@ -219,7 +219,6 @@ private:
     QHash<QString, Value> m_soldBy; // a sold line's key: its salesman
     bool m_known = false;
     int m_memberRows = 0; // the rows of the card's code, each of which the payment must find enough on
-    QString m_held;       // data held by another session, said alone
 };
 
 bool SaleUnit::checkLines()
@@ -314,11 +313,10 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
     s.recalcFailed = [](const bizcore::SaveContext&, const bizcore::RecalcSet& r) {
         return ShopDataService::saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
     };
-    // The store adds the reason to a failed step's text; data held by
-    // another session is said alone.
-    s.failMessage = [this](const bizcore::SaveContext&, const QString& step, int) {
-        m_held = ShopDataService::heldText();
-        return failedText(QStringLiteral("[%1] ").arg(step));
+    // A failed step, the commit's too, names itself before the reason; data
+    // held by another session is said alone.
+    s.failure = [](const QString& step, const QString& why) {
+        return failedText(QStringLiteral("[%1] ").arg(step) + why);
     };
     s.reads = [this](bizcore::SaveContext& c) { return reads(c); };
     s.checkHead = [this](bizcore::SaveContext& c) { return storeAndKey(c); };
@@ -334,7 +332,7 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
             line.set("SalesmanID", m_soldBy.value(back));
         return true;
     };
-    // Everything the save writes goes with its commit (SaveContext::later),
+    // Everything the save writes goes with its commit (the unit's later),
     // each write naming its step; the guards are the rows a write must
     // change.
     s.afterLines = [this](bizcore::SaveContext& c) {
@@ -558,7 +556,8 @@ bool SaleUnit::payment(bizcore::SaveContext& c)
     for (const auto& [column, value] : ShopDataService::salePaymentRow(m_sale, out))
         p.set(column, value);
     m_shop.write(p);
-    p.setLater(c.laterStep(QStringLiteral("payment"), 0));
+    c.unit.failing(QStringLiteral("payment"));
+    p.setLater(c.unit.queued());
     return p.insert() == 0 || c.fail(QStringLiteral("payment"), 0);
 }
 
@@ -572,7 +571,8 @@ bool SaleUnit::postings(bizcore::SaveContext& c)
         w.set("IID", c.newKey(QStringLiteral("T_AccountBook")));
         ShopDataService::accountRow(w, a);
         m_shop.write(w);
-        w.setLater(c.laterStep(QStringLiteral("account"), 0));
+        c.unit.failing(QStringLiteral("account"));
+        w.setLater(c.unit.queued());
         if (w.value(QStringLiteral("IID")).toLong() <= 0 || w.insert() != 0)
             return c.fail(QStringLiteral("account"), 0);
     }
@@ -589,16 +589,18 @@ bool SaleUnit::cardAndPointsWrites(bizcore::SaveContext& c)
         QList<Value> v = bound({m_pay.hyk, m_points, m_custId});
         if (spends)
             v << m_pay.hyk;
-        if (!c.later(
+        c.unit.failing(QStringLiteral("member"));
+        if (!c.unit.later(
                 QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) - ?, "
                                "Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1%2")
                     .arg(m_shop.andCond(), spends ? QStringLiteral(" AND COALESCE(CardMoney, 0) >= ?") : QString()),
-                v, QStringLiteral("member"), 0, spends ? m_memberRows : -1, spends ? kCardShort : QString()))
+                v, spends ? m_memberRows : -1, spends ? kCardShort : QString()))
             return false;
     } else if (m_named) {
-        if (!c.later(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
-                         .arg(m_shop.andCond()),
-                     bound({m_points, m_custId}), QStringLiteral("member")))
+        c.unit.failing(QStringLiteral("member"));
+        if (!c.unit.later(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
+                              .arg(m_shop.andCond()),
+                          bound({m_points, m_custId})))
             return false;
     }
     if (!earnsPoints())
@@ -609,7 +611,8 @@ bool SaleUnit::cardAndPointsWrites(bizcore::SaveContext& c)
     jf.set("Jf", m_points);
     jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
     m_shop.write(jf);
-    jf.setLater(c.laterStep(QStringLiteral("points"), 0));
+    c.unit.failing(QStringLiteral("points"));
+    jf.setLater(c.unit.queued());
     return (jfIid > 0 && jf.insert() == 0) || c.fail(QStringLiteral("points"), 0);
 }
 
@@ -617,13 +620,14 @@ bool SaleUnit::cardAndPointsWrites(bizcore::SaveContext& c)
 // cannot go over what was sold.
 bool SaleUnit::returned(bizcore::SaveContext& c)
 {
+    c.unit.failing(QStringLiteral("returns"));
     for (const ReturnKey& rk : m_returns) {
         QList<Value> v = bound({rk.quantity, rk.backIid});
         v << rk.quantity;
-        if (!c.later(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE "
-                                    "IID = ?%1 AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
-                         .arg(m_shop.andCond()),
-                     v, QStringLiteral("returns"), 0, 1, kShort))
+        if (!c.unit.later(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE "
+                                         "IID = ?%1 AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
+                              .arg(m_shop.andCond()),
+                          v, 1, kShort))
             return false;
     }
     return true;
@@ -645,6 +649,8 @@ bool SaleUnit::stockMoves(bizcore::SaveContext& c)
     return m_moves.write(c, c.answer(kStockRead),
                          {.step = QStringLiteral("stock"),
                           .refusal = kStockChanged,
+                          // The product short, read afresh once the unit is rolled back.
+                          .refusalNow = [this] { return stockNow().value_or(QString()); },
                           .noneBelowZero = m_option47 && *m_option47 == QStringLiteral("否"),
                           .voidKept = false,
                           .madeFailure = [](const QString& why) {
@@ -688,16 +694,12 @@ SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
         out.billDate = m_stored.value(6).toDateTime();
         return out;
     }
-    if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
-        refuse(o.step, failedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
-    else if (!o.ok && !m_held.isEmpty())
-        refuse(o.step, m_held);
-    else if (!o.ok && o.step == QLatin1String("stock") && o.message == kStockChanged)
-        refuse(o.step, stockNow().value_or(kStockChanged));
-    else if (!o.ok)
+    // The store told the outcome: refused or failed, in the words of the
+    // step that said it.
+    if (!o.ok) {
         refuse(o.step, o.message.isEmpty() ? ShopDataService::saveFailedText(QString()) : o.message);
-    if (!o.ok)
         return out;
+    }
     out.ok = true;
     out.iid = o.iid;
     out.billNo = o.billNo;
