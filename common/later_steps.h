@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace rt {
@@ -22,11 +23,14 @@ struct LaterStep {
     // A guard not met refuses even without a refusal of its own (with
     // rt::Transaction::rowsRefusedText()).
     bool guarded = false;
+    // What a guard not met refuses with, asked when the unit's refusal is
+    // told, after its rollback (a figure read afresh); "" from it: refusal.
+    std::function<QString()> refusalNow;
 };
 
 // The steps of one attempt of a unit (rt::Transaction::executeLater's ids,
 // from 1), so that the failure the commit reports is said as its step says:
-// shared by a shop's units (ShopUnit) and a document's save (SaveContext).
+// a shop's unit's (ShopUnit, a document's save among them).
 class LaterSteps {
 public:
     // count consecutive ids for step; the first.

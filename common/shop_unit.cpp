@@ -79,20 +79,26 @@ void ShopUnit::reset()
     m_keys.clear();
     m_steps.clear();
     m_failing.clear();
+    m_failingSays.clear();
     m_refusal.clear();
     m_failure.clear();
+    m_failedStep.clear();
+    m_failureSays.clear();
+    m_refusalNow = {};
+    m_refusalTold.reset();
     m_failingNumber = m_failureNumber = 0;
+    m_stepFailed = false;
 }
 
 bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
 {
-    const QString said = m_failing;
+    const QString said = m_failing, says = m_failingSays;
     const int number = m_failingNumber;
     const bool done = rt::UnitOfWork::run(
         m_t,
         [&] {
             reset();
-            failing(said, number);
+            failing(said, number, says);
             return work(*this);
         },
         attempts);
@@ -214,16 +220,35 @@ bool ShopUnit::refuse(const QString& text)
     return false;
 }
 
-int ShopUnit::step(bool guarded, const QString& refusal)
+QString ShopUnit::refusal() const
 {
-    return m_steps.add({.name = m_failing, .number = m_failingNumber, .refusal = refusal, .guarded = guarded});
+    // Asked once, when told: after the rollback the figures are as committed.
+    if (!m_refusalTold)
+        m_refusalTold = m_refusalNow ? m_refusalNow() : QString();
+    return m_refusalTold->isEmpty() ? m_refusal : *m_refusalTold;
 }
 
-bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows, const QString& refusal)
+int ShopUnit::step(bool guarded, const QString& refusal, const std::function<QString()>& refusalNow, int count,
+                   bool rows)
+{
+    return m_steps.add({.name = m_failing,
+                        .number = m_failingNumber,
+                        .rows = rows,
+                        .refusal = refusal,
+                        .failText = m_failingSays,
+                        .guarded = guarded,
+                        .refusalNow = refusalNow},
+                       count);
+}
+
+int ShopUnit::queued(int count, bool rows) { return step(false, {}, {}, count, rows); }
+
+bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows, const QString& refusal,
+                     const std::function<QString()>& refusalNow)
 {
     const rt::Transaction::Query q = inShop(m_shop, sql, std::move(params));
     // Only a guard refuses: a write without one fails as its step says.
-    const int id = expectRows >= 0 ? step(true, refusal) : step();
+    const int id = expectRows >= 0 ? step(true, refusal, refusalNow) : step();
     if (m_t.executeLater(q.sql, q.params, id, expectRows) != -1)
         return true;
     settle(id);
@@ -246,11 +271,16 @@ void ShopUnit::settle(int failedStep)
     if (!m_refusal.isEmpty() || !m_failure.isEmpty())
         return;
     if (const LaterStep* s = m_steps.find(failedStep)) {
+        m_stepFailed = true;
+        m_failedStep = m_steps.nameOf(failedStep);
         m_failureNumber = s->number;
-        if (const std::optional<QString> refused = m_steps.refusalOf(failedStep, m_t))
+        if (const std::optional<QString> refused = m_steps.refusalOf(failedStep, m_t)) {
             m_refusal = *refused;
-        else
-            m_failure = s->name;
+            m_refusalNow = s->refusalNow;
+        } else {
+            m_failure = m_failedStep;
+            m_failureSays = s->failText;
+        }
         return;
     }
     m_failure = m_failing;

@@ -27,8 +27,12 @@ class RowWriter;
 //     (read, keys, clockCodes, writes, send);
 //   - its rules, decided on those answers (refuse);
 //   - its writes, queued with their guards and sent with the commit (later,
-//     insertLater), each with the text its failure or refusal says.
+//     insertLater, queued), each with the text its failure or refusal says;
+//   - its outcome, told once after it: refused (refusal) or failed (failure,
+//     the step that failed).
 // A read that needs another's answer is a second send: three trips in all.
+// A document's save is such a unit (bizcore::DocumentStore): its steps name
+// their failures, and the store words them.
 //
 //   brix::ShopUnit unit;
 //   if (!unit.run([&](brix::ShopUnit& u) { ...; return true; }))
@@ -94,11 +98,13 @@ public:
     // ---- rules
     // What the unit says when what follows fails (its reason added by the
     // caller); the first is given to run's caller when nothing was said.
-    // number: the step's, where the caller numbers them.
-    void failing(const QString& text, int number = 0)
+    // number: the step's, where the caller numbers them; says: the failure's
+    // own text where the caller words its steps' failures from their names.
+    void failing(const QString& text, int number = 0, const QString& says = {})
     {
         m_failing = text;
         m_failingNumber = number;
+        m_failingSays = says;
     }
     // The unit's refusal: nothing is stored; false.
     bool refuse(const QString& text);
@@ -108,21 +114,34 @@ public:
     // params. expectRows >= 0: it must change that many rows, else the unit
     // is refused with refusal (rt::Transaction::rowsRefusedText() when "").
     // Its failure says the failing() text given now. False when it failed
-    // at once (a file runs it then).
-    bool later(const QString& sql, QList<rt::Value> params, int expectRows = -1, const QString& refusal = {});
+    // at once (a file runs it then). refusalNow: what the refusal says
+    // instead, asked when it is told, after the rollback ("" from it: refusal).
+    bool later(const QString& sql, QList<rt::Value> params, int expectRows = -1, const QString& refusal = {},
+               const std::function<QString()>& refusalNow = {});
     // A row inserted with the commit, in the shop.
     bool insertLater(rt::RowWriter& row);
+    // The ids of count statements a writer queues itself with the commit
+    // (rt::RowWriter::setLater, rt::Transaction::executeLater), under the
+    // failing() text given now; the first. rows: the k-th fails as
+    // "text k" (a document's lines).
+    int queued(int count = 1, bool rows = false);
 
     // ---- after run
     bool refused() const { return !m_refusal.isEmpty(); }
-    QString refusal() const { return m_refusal; }
+    QString refusal() const;
     // The text of what failed (without the database's reason).
     QString failure() const { return m_failure; }
     int failureNumber() const { return m_failureNumber; }
+    // Whether a queued write failed or was refused (not the work itself),
+    // its failing() text ("line 3" for a row's), and its own text.
+    bool stepFailed() const { return m_stepFailed; }
+    QString failedStep() const { return m_failedStep; }
+    QString failureSays() const { return m_failureSays; }
 
 private:
     void reset();
-    int step(bool guarded = false, const QString& refusal = {});
+    int step(bool guarded = false, const QString& refusal = {}, const std::function<QString()>& refusalNow = {},
+             int count = 1, bool rows = false);
     void settle(int failedStep);
 
     rt::Transaction& m_t;
@@ -139,8 +158,11 @@ private:
     QList<rt::RowSet> m_answers;
     QHash<QString, std::pair<qint64, int>> m_keys; // next key, keys left
     LaterSteps m_steps;
-    QString m_failing, m_refusal, m_failure;
+    QString m_failing, m_failingSays, m_refusal, m_failure, m_failedStep, m_failureSays;
+    std::function<QString()> m_refusalNow;
+    mutable std::optional<QString> m_refusalTold;
     int m_failingNumber = 0, m_failureNumber = 0;
+    bool m_stepFailed = false;
 };
 
 } // namespace brix

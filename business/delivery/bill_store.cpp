@@ -237,7 +237,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             return true;
         const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
         QList<Decimal> inStore;
-        if (need.size() <= kKeysAhead && c.answerNames.contains(QStringLiteral("stock"))) {
+        if (need.size() <= kKeysAhead && c.answered(QStringLiteral("stock"))) {
             for (int at = 1; at <= need.size(); ++at)
                 inStore.append(answered(c.answer(QStringLiteral("stock")), at));
         } else if (!stockQuantities(neededKeys(), inStore)) {
@@ -357,11 +357,11 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
                 return c.refuse(QStringLiteral("修正前欠货款没有成功9！") + db().sqlErrText());
         }
         // The sales orders the note took its lines from.
+        c.unit.failing(QStringLiteral("orders"), 0, QStringLiteral("数据保存没有成功！"));
         for (const QString& order : h.orderNos)
-            if (!c.later(QStringLiteral("UPDATE T_Bill_Dd SET BillStatus = CAST(? AS TEXT), IsOK = 1 WHERE BillNO = "
-                                        "CAST(? AS CITEXT)"),
-                         {QStringLiteral("已开单"), order.trimmed()}, QStringLiteral("orders"), 0, -1, {},
-                         QStringLiteral("数据保存没有成功！")))
+            if (!c.unit.later(QStringLiteral("UPDATE T_Bill_Dd SET BillStatus = CAST(? AS TEXT), IsOK = 1 WHERE "
+                                             "BillNO = CAST(? AS CITEXT)"),
+                              {QStringLiteral("已开单"), order.trimmed()}))
                 return false;
         return true;
     };

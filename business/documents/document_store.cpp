@@ -131,8 +131,8 @@ rt::DataStore& noLines()
 
 } // namespace
 
-SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
-    : spec(s), doc(d), lines(d.lines ? *d.lines : noLines()), shop(shopOf(s)), head(db(), s.headTable)
+SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d, brix::ShopUnit& u)
+    : spec(s), doc(d), unit(u), lines(d.lines ? *d.lines : noLines()), shop(shopOf(s)), head(db(), s.headTable)
 {
     recalc.setShop(shop);
     lineCount = d.lines ? lines.rowCount() : 0;
@@ -141,26 +141,22 @@ SaveContext::SaveContext(const DocumentStoreSpec& s, const StoredDocument& d)
     partnerId = d.partnerId;
 }
 
-const rt::RowSet& SaveContext::answer(const QString& name) const
+bool SaveAnswers::keep(const QList<SaveRead>& reads, const QList<rt::RowSet>& answers)
 {
-    static const rt::RowSet none;
-    const qsizetype at = answerNames.indexOf(name);
-    return at >= 0 && at < answers.size() ? answers.at(at) : none;
+    for (qsizetype i = 0; i < reads.size() && i < answers.size(); ++i) {
+        const QString& name = reads.at(i).name.isEmpty() ? reads.at(i).step : reads.at(i).name;
+        if (m_answers.contains(name))
+            return false;
+        m_answers.insert(name, answers.at(i));
+    }
+    return true;
 }
 
-const rt::RowSet& SaveContext::storedAnswer(const QString& name) const
+const rt::RowSet& SaveAnswers::operator[](const QString& name) const
 {
     static const rt::RowSet none;
-    const qsizetype at = storedAnswerNames.indexOf(name);
-    return at >= 0 && at < storedAnswers.size() ? storedAnswers.at(at) : none;
-}
-
-QStringList SaveContext::namesOf(const QList<SaveRead>& reads)
-{
-    QStringList names;
-    for (const SaveRead& r : reads)
-        names << (r.name.isEmpty() ? r.step : r.name);
-    return names;
+    const auto it = m_answers.constFind(name);
+    return it == m_answers.cend() ? none : *it;
 }
 
 qint64 SaveContext::newKey(const QString& table)
@@ -211,45 +207,21 @@ bool SaveContext::fail(const QString& step, int number)
     // refused: their own texts say why.
     if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong || db().sqlDBCode() == rt::sqlengine::kCodeRefused)
         return refuse(db().sqlErrText());
+    if (spec.failure)
+        return refuse(spec.failure(step, db().sqlErrText()));
     if (spec.failMessage)
         return refuse(spec.failMessage(*this, step, number) + db().sqlErrText());
     return refuse(spec.failText.arg(number) + DocumentStore::failureText());
 }
 
-bool SaveContext::later(const QString& sql, const QList<Value>& params, const QString& step, int number, int expectRows,
-                        const QString& refusal, const QString& failText)
+bool SaveContext::stepFailed()
 {
-    const int id = laterStep(step, number, 1, false, refusal, failText);
-    // On a file it ran: 100 is a write that changed nothing, no failure.
-    if (db().executeLater(sql, params, id, expectRows) != -1)
-        return true;
-    return laterFailed(id);
-}
-
-int SaveContext::laterStep(const QString& step, int number, int count, bool rows, const QString& refusal,
-                           const QString& failText)
-{
-    return m_steps.add({.name = step, .number = number, .rows = rows, .refusal = refusal, .failText = failText},
-                       count);
-}
-
-bool SaveContext::ownsStep(int id) const { return m_steps.owns(id); }
-
-bool SaveContext::laterFailed(int id)
-{
-    const brix::LaterStep* s = m_steps.find(id);
-    if (!s)
-        return false;
-    const QString step = m_steps.nameOf(id);
-    if (const std::optional<QString> refused = m_steps.refusalOf(id, db())) {
-        out.step = step;
-        return refuse(*refused);
-    }
-    if (!s->failText.isEmpty() && db().sqlDBCode() != rt::sqlengine::kCodeTooLong) {
-        out.step = step;
-        return refuse(s->failText + DocumentStore::failureText());
-    }
-    return fail(step, s->number);
+    out.step = unit.failedStep();
+    if (unit.refused())
+        return refuse(unit.refusal());
+    if (!unit.failureSays().isEmpty() && db().sqlDBCode() != rt::sqlengine::kCodeTooLong)
+        return refuse(unit.failureSays() + DocumentStore::failureText());
+    return fail(out.step, unit.failureNumber());
 }
 
 bool DeleteContext::refuse(const QString& message)
@@ -257,11 +229,6 @@ bool DeleteContext::refuse(const QString& message)
     out.ok = false;
     out.message = message;
     return false;
-}
-
-bool DeleteContext::later(const QString& sql, const QList<Value>& params, int step, int expectRows)
-{
-    return db().executeLater(sql, params, step, expectRows) != -1;
 }
 
 DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec)) {}
@@ -274,9 +241,10 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     bool ran = false;
     // The last attempt's, for a queued write that fails with the commit.
     std::unique_ptr<SaveContext> last;
-    const bool ok = rt::UnitOfWork::run(db(), [&] {
+    brix::ShopUnit unit(db(), shopOf(m_spec));
+    const bool ok = unit.run([&](brix::ShopUnit& u) {
         ran = true;
-        last = std::make_unique<SaveContext>(m_spec, doc);
+        last = std::make_unique<SaveContext>(m_spec, doc, u);
         SaveContext& c = *last;
         const bool done = saveOnce(c);
         generated += c.generated;
@@ -285,11 +253,11 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     });
     if (ok)
         return result;
-    // A queued write failed (with the commit, or with a later statement):
-    // the save names its step.
-    if (const int step = db().failedStep(); ran && last && step > 0 && last->ownsStep(step)) {
+    // A queued write failed or was refused (with the commit, at once on a
+    // file, or with a later statement): the unit's outcome, told once.
+    if (ran && last && unit.stepFailed()) {
         last->out = {};
-        last->laterFailed(step);
+        last->stepFailed();
         result = last->out;
     }
     for (auto it = generated.crbegin(); it != generated.crend(); ++it)
@@ -297,7 +265,9 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     if (!ran || result.ok) {
         result.ok = false;
         result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
-        result.message = m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
+        result.message = m_spec.failure
+            ? m_spec.failure(result.step, db().sqlErrText())
+            : m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
     }
     return result;
 }
@@ -311,6 +281,14 @@ QString DocumentStore::failureText()
 }
 
 namespace {
+
+// The names of the store's own reads together.
+const QString kReadLock = QStringLiteral("stock lock"), kReadStored = QStringLiteral("stored"),
+              kReadNumber = QStringLiteral("number "), kReadKeys = QStringLiteral("keys"),
+              kReadPartner = QStringLiteral("partner"), kReadPartnerPlan = QStringLiteral("partner plan"),
+              kReadProducts = QStringLiteral("products"), kReadStockPlan = QStringLiteral("stock plan"),
+              kReadJournalKeys = QStringLiteral("journal keys"), kReadLog = QStringLiteral("log"),
+              kReadClock = QStringLiteral("clock "), kReadColumns = QStringLiteral("columns ");
 
 // One attempt of a save, as named steps over what they share: its reads
 // (with the lock, in one trip where the kind saves together), its
@@ -355,6 +333,9 @@ public:
     bool done();
 
 private:
+    // The reads in one trip; false when one failed (the save failed as its step says).
+    bool sendReads(const QList<SaveRead>& reads, QList<rt::RowSet>& answers);
+
     const DocumentStoreSpec& s;
     SaveContext& c;
     const StoredDocument& d;
@@ -366,19 +347,16 @@ private:
     // The keys the save takes, its hooks' from alsoAt on.
     QList<std::pair<QString, int>> keyWants;
     int alsoAt = 0;
-    // The answers of the reads together, and where each part begins.
-    QList<rt::RowSet> storeAnswers;
-    int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
+    // The answers of the store's own reads together, by name (kRead…).
+    SaveAnswers own;
+    QList<NumberService::Read> numberReads;
     QString partnerAsked;
     qint64 lineKey = 0;
-    int storedAt = -1;
     QStringList storedColumns;
     rt::RowWriter head;
     bool partnerKnown = false;
-    // The lines' product codes, and the answer of which the master data holds.
+    // The lines' product codes, and whether the master data's were read.
     QStringList lineProducts;
-    int productsAt = -1;
-    int logAt = -1;
     LogPlan logSeconds;
 };
 
@@ -440,36 +418,29 @@ bool SaveSteps::readTogether()
                                                 storedKey};
             const detail::StockLockRead lock = detail::lockedStockRead(db(), keys, d.isNew ? nullptr : &stored);
             if (!lock.sql.isEmpty()) {
-                reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc});
+                reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc, kReadLock});
                 // Only where the new lines' stores are all named are all the set's keys locked.
                 c.recalc.setStockLocked(!d.stockStores.isEmpty());
             }
         }
-        const int kindAt = int(reads.size());
-        reads += s.reads ? s.reads(c) : QList<SaveRead>();
-        const int kindReads = int(reads.size()) - kindAt;
-        if (!d.isNew) {
-            storedAt = int(reads.size());
+        // The kind's reads go after the store's, answered apart by their names.
+        const QList<SaveRead> kindReads = s.reads ? s.reads(c) : QList<SaveRead>();
+        if (!d.isNew)
             reads.append(
                 {QStringLiteral("stored"),
                  storedRead(s, c.shop, storedKey, stamped, stamped && d.stamp && db().onServer(), storedColumns),
-                 s.steps.stored});
-        }
-        numberAt = int(reads.size());
-        for (const rt::Transaction::Query& q :
-             d.isNew ? NumberService::proposalReads(s.numbers, d.date, c.shop) : QList<rt::Transaction::Query>())
-            reads.append({QStringLiteral("number"), q, s.steps.number});
-        numberEnd = int(reads.size());
-        if (rt::Transaction::Query q; !keyWants.isEmpty() && db().nextKeysQuery(keyWants, q)) {
-            keysAt = int(reads.size());
-            reads.append({QStringLiteral("head"), q, s.steps.head});
-        }
+                 s.steps.stored, kReadStored});
+        if (d.isNew)
+            numberReads = NumberService::proposalReads(s.numbers, d.date, c.shop);
+        for (const NumberService::Read& r : std::as_const(numberReads))
+            reads.append({QStringLiteral("number"), r.query, s.steps.number, kReadNumber + r.name});
+        if (rt::Transaction::Query q; !keyWants.isEmpty() && db().nextKeysQuery(keyWants, q))
+            reads.append({QStringLiteral("head"), q, s.steps.head, kReadKeys});
         if (s.partner != PartnerSide::None && !s.partnerAlwaysRebuilt) {
-            partnerAt = int(reads.size());
             partnerAsked = c.partnerId;
-            reads.append({QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner});
+            reads.append({QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner,
+                          kReadPartner});
         }
-        int planAt = -1;
         detail::CustomerPlan plan;
         // Plans save round trips: on a file, where no trip is waited for,
         // the rebuild's one sum costs less than a plan's read and its sums.
@@ -478,10 +449,8 @@ bool SaveSteps::readTogether()
             && !c.partnerId.trimmed().isEmpty()) {
             plan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(c.partnerId)
                                                       : RecalcSet::supplierPlanRead(c.partnerId);
-            if (!plan.sql.isEmpty()) {
-                planAt = int(reads.size());
-                reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner});
-            }
+            if (!plan.sql.isEmpty())
+                reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner, kReadPartnerPlan});
         }
         // The products the master data holds of the lines' codes.
         if (s.newProduct) {
@@ -494,33 +463,27 @@ bool SaveSteps::readTogether()
                 if (!code.trimmed().isEmpty())
                     codes << code;
             codes.removeDuplicates();
-            if (codes.size() <= 500) {
-                productsAt = int(reads.size());
-                reads.append({QStringLiteral("products"), knownProductsRead(c.shop, codes), s.steps.products});
-            }
+            if (codes.size() <= 500)
+                reads.append(
+                    {QStringLiteral("products"), knownProductsRead(c.shop, codes), s.steps.products, kReadProducts});
         }
         // The stock of the new lines' keys, each store's (and a batch's
         // store-level key), and keys of the journal rows its rebuild writes.
-        int stockAt = -1, journalAt = -1;
         detail::StockPlan stock;
         if (plans && d.isNew && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
             stock =
                 RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
             if (!stock.sql.isEmpty()) {
-                stockAt = int(reads.size());
-                reads.append({QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc});
+                reads.append(
+                    {QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc, kReadStockPlan});
                 if (rt::Transaction::Query q;
-                    db().nextKeysQuery({{QStringLiteral("T_UploadData"), int(stock.keys.size())}}, q)) {
-                    journalAt = int(reads.size());
-                    reads.append({QStringLiteral("recalculation"), q, s.steps.recalc});
-                }
+                    db().nextKeysQuery({{QStringLiteral("T_UploadData"), int(stock.keys.size())}}, q))
+                    reads.append({QStringLiteral("recalculation"), q, s.steps.recalc, kReadJournalKeys});
             }
         }
         logSeconds = logPlan();
-        if (!logSeconds.sql.isEmpty()) {
-            logAt = int(reads.size());
-            reads.append({QStringLiteral("log"), {logSeconds.sql, logSeconds.params}, s.steps.commit});
-        }
+        if (!logSeconds.sql.isEmpty())
+            reads.append({QStringLiteral("log"), {logSeconds.sql, logSeconds.params}, s.steps.commit, kReadLog});
         // The hour of the clock's codes the save may make: the kind's, and
         // the products' where a line has no code.
         QList<std::pair<QString, QString>> clocks = s.clockCodes;
@@ -529,67 +492,69 @@ bool SaveSteps::readTogether()
                 clocks.append({QStringLiteral("T_Product"), QStringLiteral("ProductID")});
                 break;
             }
-        const int clocksAt = int(reads.size());
         for (const auto& [table, column] : clocks) {
             const bool product = table.compare(QLatin1String("T_Product"), Qt::CaseInsensitive) == 0;
             reads.append({product ? QStringLiteral("products") : QStringLiteral("partner"),
                           brix::clockCodeReads(c.shop, {{table, column}}, d.now).first(),
-                          product ? s.steps.products : s.steps.partner});
+                          product ? s.steps.products : s.steps.partner, kReadClock + table.toLower()});
         }
         // The columns of the tables it writes rows of, the first save on
         // the connection.
         QStringList written{s.headTable, s.lineTable};
         if (s.newPartner && s.partner != PartnerSide::None)
             written << partnerTable(s.partner);
-        const int columnsAt = int(reads.size());
         const QList<std::pair<QString, rt::Transaction::Query>> columns = db().columnReads(written + s.alsoKeys);
         for (const auto& [table, q] : columns)
-            reads.append({QStringLiteral("head"), q, s.steps.head});
-        QList<rt::Transaction::Query> queries;
-        for (const SaveRead& r : reads)
-            queries << r.query;
+            reads.append({QStringLiteral("head"), q, s.steps.head, kReadColumns + table});
+        const qsizetype ownReads = reads.size();
+        reads += kindReads;
         QList<rt::RowSet> answers;
-        if (db().selectMany(queries, answers) == -1) {
-            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
-            return c.fail(failed.step, failed.number);
-        }
-        for (int i = 0; i < columns.size(); ++i)
-            db().keepColumns(columns.at(i).first, answers.at(columnsAt + i));
+        if (!sendReads(reads, answers))
+            return false;
+        if (!own.keep(reads.mid(0, ownReads), answers))
+            return c.fail(reads.first().step, reads.first().number);
+        if (!c.answers.keep(kindReads, answers.mid(ownReads)))
+            return c.fail(kindReads.first().step, kindReads.first().number);
+        for (const auto& [table, q] : columns)
+            db().keepColumns(table, own[kReadColumns + table]);
         if (d.isNew)
             stamped = hasStamp(s.headTable);
-        if (planAt >= 0 && s.partner == PartnerSide::Customer)
-            c.recalc.planCustomer(plan, answers.at(planAt));
-        else if (planAt >= 0)
-            c.recalc.planSupplier(plan, answers.at(planAt));
-        if (stockAt >= 0)
-            c.recalc.planStock(stock, answers.at(stockAt),
-                               journalAt >= 0 && answers.at(journalAt).rowCount() == 1
-                                   ? answers.at(journalAt).value(1, 1).toLong()
-                                   : 0);
-        for (int i = 0; i < clocks.size(); ++i)
-            c.clockAnswers.insert(clocks.at(i).first.toLower(), answers.at(clocksAt + i));
-        c.answers = answers.mid(kindAt, kindReads);
-        c.answerNames = SaveContext::namesOf(reads.mid(kindAt, kindReads));
-        storeAnswers = answers;
+        if (own.contains(kReadPartnerPlan) && s.partner == PartnerSide::Customer)
+            c.recalc.planCustomer(plan, own[kReadPartnerPlan]);
+        else if (own.contains(kReadPartnerPlan))
+            c.recalc.planSupplier(plan, own[kReadPartnerPlan]);
+        if (own.contains(kReadStockPlan))
+            c.recalc.planStock(stock, own[kReadStockPlan],
+                               own[kReadJournalKeys].rowCount() == 1 ? own[kReadJournalKeys].value(1, 1).toLong() : 0);
+        for (const auto& [table, column] : clocks)
+            c.clockAnswers.insert(table.toLower(), own[kReadClock + table.toLower()]);
     } else if (s.reads) {
         // Apart, the kind's reads still go before its checks, together.
         const QList<SaveRead> reads = s.reads(c);
-        QList<rt::Transaction::Query> queries;
-        for (const SaveRead& r : reads)
-            queries << r.query;
-        if (!queries.isEmpty() && db().selectMany(queries, c.answers) == -1) {
-            const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
-            return c.fail(failed.step, failed.number);
-        }
-        c.answerNames = SaveContext::namesOf(reads);
+        QList<rt::RowSet> answers;
+        if (!sendReads(reads, answers))
+            return false;
+        if (!c.answers.keep(reads, answers))
+            return c.fail(reads.first().step, reads.first().number);
     }
     return true;
 }
 
+bool SaveSteps::sendReads(const QList<SaveRead>& reads, QList<rt::RowSet>& answers)
+{
+    QList<rt::Transaction::Query> queries;
+    for (const SaveRead& r : reads)
+        queries << r.query;
+    if (queries.isEmpty() || db().selectMany(queries, answers) != -1)
+        return true;
+    const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
+    return c.fail(failed.step, failed.number);
+}
+
 bool SaveSteps::checkStoredCopy()
 {
-    if (together && storedAt >= 0) {
-        const rt::RowSet& row = storeAnswers.at(storedAt);
+    if (together && own.contains(kReadStored)) {
+        const rt::RowSet& row = own[kReadStored];
         c.stored = row.rowCount() == 1;
         if (c.stored)
             keepStored(storedColumns, row.row(1), c.storedRow);
@@ -602,14 +567,11 @@ bool SaveSteps::checkStoredCopy()
     }
     // What needs the stored copy, in a trip of its own.
     const QList<SaveRead> reads = c.stored && s.storedReads ? s.storedReads(c) : QList<SaveRead>();
-    QList<rt::Transaction::Query> queries;
-    for (const SaveRead& r : reads)
-        queries << r.query;
-    if (!queries.isEmpty() && db().selectMany(queries, c.storedAnswers) == -1) {
-        const SaveRead failed = reads.value(db().failedQuery(), reads.value(0));
-        return c.fail(failed.step, failed.number);
-    }
-    c.storedAnswerNames = SaveContext::namesOf(reads);
+    QList<rt::RowSet> answers;
+    if (!sendReads(reads, answers))
+        return false;
+    if (!c.storedAnswers.keep(reads, answers))
+        return c.fail(reads.first().step, reads.first().number);
     return !c.stored || !s.checkStored || s.checkStored(c);
 }
 
@@ -619,9 +581,11 @@ bool SaveSteps::decideNumber()
     // checked. A kind whose numbers are always typed (invoices) takes the
     // document's as it stands: such numbers come from paper and may repeat.
     if (d.isNew && !d.numberTyped && !s.numbers.typed) {
-        const ProposedNumber p = together
-            ? NumberService::proposeFrom(s.numbers, d.date, c.shop, storeAnswers.mid(numberAt, numberEnd - numberAt))
-            : NumberService::propose(s.numbers, d.date, c.shop);
+        NumberService::Answers numbers;
+        for (const NumberService::Read& r : std::as_const(numberReads))
+            numbers.insert(r.name, own[kReadNumber + r.name]);
+        const ProposedNumber p = together ? NumberService::proposeFrom(s.numbers, d.date, c.shop, numbers)
+                                          : NumberService::propose(s.numbers, d.date, c.shop);
         if (!p.ok)
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
@@ -707,8 +671,9 @@ bool SaveSteps::removeStored()
         auto remove = [&](const QString& table, const QString& column, const Value& value, int number) {
             if (!together)
                 return removeRows(c.shop, table, column, value) != -1 || c.fail(QStringLiteral("delete"), number);
-            return c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, c.shop.andCond()),
-                           c.shop.bound({value}), QStringLiteral("delete"), number);
+            c.unit.failing(QStringLiteral("delete"), number);
+            return c.unit.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3").arg(table, column, c.shop.andCond()),
+                                c.shop.bound({value}));
         };
         if (!remove(s.headTable, s.keyColumn, storedKey, s.steps.deleteHead))
             return false;
@@ -732,8 +697,8 @@ bool SaveSteps::writeHead()
         // The head's, lines' and hooks' keys together.
         const QList<std::pair<QString, int>>& wants = keyWants;
         QList<qint64> keys;
-        if (keysAt >= 0) {
-            const rt::RowSet& row = storeAnswers.at(keysAt);
+        if (own.contains(kReadKeys)) {
+            const rt::RowSet& row = own[kReadKeys];
             for (int i = 1; row.rowCount() == 1 && i <= row.columnCount(); ++i)
                 if (const Value v = row.value(1, i); !v.isNull() && v.toLong() > 0)
                     keys << v.toLong();
@@ -749,8 +714,8 @@ bool SaveSteps::writeHead()
         }
     }
     // A new document of text keys: the hooks' keys read with the others.
-    if (s.textKeys && keysAt >= 0) {
-        const rt::RowSet& row = storeAnswers.at(keysAt);
+    if (s.textKeys && own.contains(kReadKeys)) {
+        const rt::RowSet& row = own[kReadKeys];
         for (int i = 0; row.rowCount() == 1 && i < s.alsoKeys.size(); ++i)
             if (const Value v = row.value(1, alsoAt + i + 1); !v.isNull() && v.toLong() > 0)
                 c.takenKeys.insert(s.alsoKeys.at(i), v.toLong());
@@ -771,8 +736,9 @@ bool SaveSteps::writeHead()
     const qint64 stamp = c.stored ? c.storedValue(kStamp).toLong() + 1 : 0;
     if (stamped)
         head.set(kStamp, stamp);
+    c.unit.failing(QStringLiteral("head"), s.steps.head);
     if (together)
-        head.setLater(c.laterStep(QStringLiteral("head"), s.steps.head));
+        head.setLater(c.unit.queued());
     if (head.insert() != 0)
         return c.fail(QStringLiteral("head"), s.steps.head);
     if (s.journal && f_upload(s.headTable.toLower(), QStringLiteral("insert"), c.iid) != 1)
@@ -820,8 +786,8 @@ bool SaveSteps::writeLines()
         if (r >= 1 && r <= lineProducts.size())
             lineProducts[r - 1] = text(c.lines.getItem(r, s.lineProductColumn));
     QSet<QString> knownProducts;
-    if (s.newProduct && productsAt >= 0) {
-        const rt::RowSet& known = storeAnswers.at(productsAt);
+    if (s.newProduct && own.contains(kReadProducts)) {
+        const rt::RowSet& known = own[kReadProducts];
         for (int k = 1; k <= known.rowCount(); ++k)
             knownProducts.insert(text(known.value(k, 1)).toLower());
     } else if (s.newProduct) {
@@ -856,8 +822,9 @@ bool SaveSteps::writeLines()
     // The lines go in together, a statement per run of them; a failure
     // names the line it belongs to.
     rt::RowWriter line(db(), s.lineTable);
+    c.unit.failing(QStringLiteral("line"), s.steps.lines);
     if (together && withLines)
-        line.setLater(c.laterStep(QStringLiteral("line"), s.steps.lines, c.lineCount, true));
+        line.setLater(c.unit.queued(c.lineCount, true));
     QList<std::pair<QLatin1String, qint64>> journalled;
     auto lineFailed = [&](int fallback) {
         return c.fail(QStringLiteral("line %1").arg(line.failedRow() > 0 ? line.failedRow() : fallback), s.steps.lines);
@@ -900,8 +867,9 @@ bool SaveSteps::writeLines()
         if (productKey <= 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
         rt::RowWriter product(db(), QStringLiteral("T_Product"));
+        c.unit.failing(QStringLiteral("products"), s.steps.products);
         if (together)
-            product.setLater(c.laterStep(QStringLiteral("products"), s.steps.products));
+            product.setLater(c.unit.queued());
         product.set(QStringLiteral("IID"), productKey).set(QStringLiteral("ProductID"), pid);
         c.shop.write(product);
         s.newProduct(c, r, product);
@@ -929,8 +897,8 @@ bool SaveSteps::writePartner()
         // A code the save made is no row's.
         if (c.madeCode(table, c.partnerId)) {
             r = {Value(qint64(0))};
-        } else if (partnerAt >= 0 && partnerAsked == c.partnerId && storeAnswers.at(partnerAt).rowCount() == 1) {
-            r = storeAnswers.at(partnerAt).row(1);
+        } else if (partnerAsked == c.partnerId && own[kReadPartner].rowCount() == 1) {
+            r = own[kReadPartner].row(1);
         } else {
             const rt::Transaction::Query q = partnerCountQuery(s, c.shop, c.partnerId);
             if (db().selectInto(q.sql, q.params, r) != 0)
@@ -942,8 +910,9 @@ bool SaveSteps::writePartner()
             if (key <= 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             rt::RowWriter partner(db(), table);
+            c.unit.failing(QStringLiteral("partner"), s.steps.partner);
             if (together)
-                partner.setLater(c.laterStep(QStringLiteral("partner"), s.steps.partner));
+                partner.setLater(c.unit.queued());
             partner.set(QStringLiteral("IID"), key).set(codeColumn, c.partnerId);
             c.shop.write(partner);
             s.newPartner(c, partner);
@@ -980,8 +949,9 @@ bool SaveSteps::rebuild()
         c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
     else if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Supplier)
         c.recalc.addSupplier(c.partnerId, c.head.value(QStringLiteral("NDate")));
+    c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
     if (together)
-        c.recalc.setLaterStep(c.laterStep(QStringLiteral("recalculation"), s.steps.recalc));
+        c.recalc.setLaterStep(c.unit.queued());
     if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, c.recalc)
@@ -1000,9 +970,10 @@ bool SaveSteps::writeLog()
     // Together, the row under the second read free goes with the commit.
     QString logSql;
     QList<Value> logParams;
-    if (!log.isEmpty() && together && logAt >= 0
-        && logRow(logSeconds, storeAnswers.at(logAt), log, logSql, logParams)) {
-        if (!c.later(logSql, logParams, QStringLiteral("log"), s.steps.log > 0 ? s.steps.log : s.steps.commit))
+    if (!log.isEmpty() && together && own.contains(kReadLog)
+        && logRow(logSeconds, own[kReadLog], log, logSql, logParams)) {
+        c.unit.failing(QStringLiteral("log"), s.steps.log > 0 ? s.steps.log : s.steps.commit);
+        if (!c.unit.later(logSql, logParams))
             return false;
     } else if (!log.isEmpty() && f_log(log) != 1) {
         c.out.step = QStringLiteral("log");
@@ -1114,9 +1085,10 @@ StoreOutcome DocumentStore::removeKey(const Value& key) const
     bool ran = false;
     // Only inside the caller's unit may the rebuild wait for the batch.
     const bool batched = RecalcBatch::current() && db().inUnitOfWork();
-    const bool ok = rt::UnitOfWork::run(db(), [&] {
+    brix::ShopUnit unit(db(), shopOf(m_spec));
+    const bool ok = unit.run([&](brix::ShopUnit& u) {
         ran = true;
-        DeleteContext c{m_spec, shopOf(m_spec), m_spec.textKeys ? 0 : key.toLong(), {}, {}, {}, {}};
+        DeleteContext c{m_spec, u, shopOf(m_spec), m_spec.textKeys ? 0 : key.toLong(), {}, {}, {}, {}};
         if (m_spec.textKeys)
             c.key = key.toString();
         c.recalc.setShop(c.shop);
@@ -1177,8 +1149,10 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         QList<Value> params{value};
         params += alsoParams;
         c.shop.bind(params);
-        return c.later(QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()),
-                       params, step, expectRows);
+        c.unit.failing(QStringLiteral("delete"), step);
+        return c.unit.later(
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()), params,
+            expectRows);
     };
     const bool headRemoved =
         stamped ? remove(s.headTable, s.keyColumn, key, s.steps.deleteHead, 1,

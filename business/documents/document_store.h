@@ -29,8 +29,8 @@
 
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
-#include "common/later_steps.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
@@ -78,12 +78,27 @@ struct StoreOutcome {
 struct DocumentStoreSpec;
 
 // One read of a kind that goes with the store's own (DocumentStoreSpec::reads):
-// its failure names step (with number, as SaveContext::fail takes it).
+// its failure names step (with number, as SaveContext::fail takes it). Its
+// answer is found by its name, never by its place among the save's reads.
 struct SaveRead {
     QString step;
     rt::Transaction::Query query;
     int number = 0;
-    QString name; // its answer's name (SaveContext::answer); "": the step's
+    QString name; // its answer's name (SaveContext::answer), one read's only; "": the step's
+};
+
+// The answers of a save's reads by their names (SaveRead::name).
+class SaveAnswers {
+public:
+    // The answers in the reads' order. False when two reads share a name:
+    // one of them would answer for the other.
+    bool keep(const QList<SaveRead>& reads, const QList<rt::RowSet>& answers);
+    // An empty set when no read of the name was sent.
+    const rt::RowSet& operator[](const QString& name) const;
+    bool contains(const QString& name) const { return m_answers.contains(name); }
+
+private:
+    QHash<QString, rt::RowSet> m_answers;
 };
 
 // A document handed to the store.
@@ -111,10 +126,17 @@ struct StoredDocument {
 
 // What one save works on. Hooks read it and fill head.
 struct SaveContext {
-    SaveContext(const DocumentStoreSpec& spec, const StoredDocument& doc);
+    SaveContext(const DocumentStoreSpec& spec, const StoredDocument& doc, brix::ShopUnit& unit);
 
     const DocumentStoreSpec& spec;
     const StoredDocument& doc;
+    // The unit the save runs as. A hook queues a write with the commit as
+    // every unit does: failing(step, number) and later(…), or a writer's
+    // statements under queued(); on a file it runs at once, and false says
+    // it failed. Its failure fails the save as fail(step, number) does, a
+    // guard it does not meet refuses it with its refusal; failing()'s says
+    // is the failure's own text instead, the database's after it.
+    brix::ShopUnit& unit;
     rt::DataStore& lines;
     int lineCount = 0;
     // The shop whose rows these are (DocumentStoreSpec::shop).
@@ -163,40 +185,25 @@ struct SaveContext {
     // The answer of the kind's read (DocumentStoreSpec::reads) by its name,
     // never by its place, so that a read added in front of it moves nothing;
     // an empty set when the save sent no read of the name.
-    const rt::RowSet& answer(const QString& name) const;
+    const rt::RowSet& answer(const QString& name) const { return answers[name]; }
+    bool answered(const QString& name) const { return answers.contains(name); }
     // …of a read that needs the stored copy (DocumentStoreSpec::storedReads).
-    const rt::RowSet& storedAnswer(const QString& name) const;
-    // The answers of the kind's reads, in their order, and their names.
-    QList<rt::RowSet> answers;
-    QStringList answerNames;
-    // …and of those that need the stored copy.
-    QList<rt::RowSet> storedAnswers;
-    QStringList storedAnswerNames;
-    static QStringList namesOf(const QList<SaveRead>& reads);
-    // A write sent with the commit (rt::Transaction::executeLater; on a file
-    // at once). Its failure fails the save as fail(step, number) does; a
-    // write that must change expectRows rows and does not is refused with
-    // refusal where one is given. False when it failed at once.
-    // failText: the failure's own text instead, the database's after it.
-    bool later(const QString& sql, const QList<rt::Value>& params, const QString& step, int number = 0,
-               int expectRows = -1, const QString& refusal = {}, const QString& failText = {});
-    // The first of count steps for a writer's queued statements
-    // (rt::RowWriter::setLater): rows > 0 names the k-th "step k" (a
-    // document's lines), else each is step.
-    int laterStep(const QString& step, int number, int count = 1, bool rows = false, const QString& refusal = {},
-                  const QString& failText = {});
-    // The failure of the queued write of a step: refused or failed as its
-    // step says; false, also when the step is none of this save's.
-    bool laterFailed(int id);
-    bool ownsStep(int id) const;
+    const rt::RowSet& storedAnswer(const QString& name) const { return storedAnswers[name]; }
+    bool storedAnswered(const QString& name) const { return storedAnswers.contains(name); }
+    SaveAnswers answers, storedAnswers;
+    // The outcome of the unit's queued write that failed or was refused
+    // (ShopUnit::stepFailed): out says it; false.
+    bool stepFailed();
 
 private:
-    brix::LaterSteps m_steps;
     QHash<QString, QSet<QString>> m_made; // by table, codes in small letters
 };
 
 struct DeleteContext {
     const DocumentStoreSpec& spec;
+    // The unit the delete runs as: with deleteTogether a hook queues its
+    // writes with the commit there (ShopUnit::later; a file runs them now).
+    brix::ShopUnit& unit;
     brix::ShopScope shop;
     qint64 iid = 0;
     QString billNo;
@@ -209,10 +216,8 @@ struct DeleteContext {
     bool batched = false;
     QString key; // with textKeys
     // With deleteTogether: the lines the kind's hook read, as many as the
-    // delete must remove (-1: any), and a write of the delete queued with
-    // the commit (a file runs it now); false when it failed at once.
+    // delete must remove (-1: any).
     int lines = -1;
-    bool later(const QString& sql, const QList<rt::Value>& params, int step, int expectRows = -1);
 };
 
 struct DocumentStoreSpec {
@@ -256,7 +261,7 @@ struct DocumentStoreSpec {
     // save together (selectMany), the number's, the keys, whether the
     // partner is known, the clock's codes and the kind's (reads, answered
     // into SaveContext::answers before checkHead), and head, lines, a new
-    // partner and the hooks' writes (SaveContext::later) sent with the
+    // partner and the hooks' writes (SaveContext::unit) sent with the
     // commit. A typed number is saved as without it. A stored copy is
     // read with the others, then the kind's reads that need it (storedReads,
     // answered into SaveContext::storedAnswers before checkStored) in a
@@ -325,6 +330,10 @@ struct DocumentStoreSpec {
     // A kind whose steps fail with texts of their own: the text for a step
     // ("head", "line 3", …) and its number; the database's text follows it.
     std::function<QString(const SaveContext&, const QString& step, int number)> failMessage;
+    // A kind that words each failure whole, the commit's and the start's
+    // too, placing the database's text (why) itself: instead of failText
+    // and failMessage.
+    std::function<QString(const QString& step, const QString& why)> failure;
     QString numberInUse = QStringLiteral("单号已经被使用，请重新输入单号！");
     QString deleteFailed; // "" : "删除" + name + "失败！"
     // A delete's text when removing the head or the lines fails ("删除调拔单失败3！"); "": deleteFailed.
@@ -362,7 +371,7 @@ struct DocumentStoreSpec {
     // (key and, where the table has it, change stamp), the lines only as
     // many as the hook read (DeleteContext::lines), each refused otherwise
     // (Transaction::rowsRefusedText). The hook queues its writes too
-    // (DeleteContext::later).
+    // (DeleteContext::unit).
     bool deleteTogether = false;
     std::function<bool(DeleteContext&)> checkDelete; // inside the unit, before anything is removed
     std::function<QString(const DeleteContext&)> deleteLogText;

@@ -315,13 +315,13 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date,
 {
     // Read ahead with an opening's other reads (proposalAhead): answered
     // from there, as a save answers from its own reads.
-    const QList<rt::Transaction::Query> reads = proposalReads(rule, date, shop);
-    QList<rt::RowSet> answers;
-    for (const rt::Transaction::Query& q : reads) {
-        const rt::RowSet* rows = rt::sqlca().answeredAhead(q.sql, q.params);
+    const QList<Read> reads = proposalReads(rule, date, shop);
+    Answers answers;
+    for (const Read& r : reads) {
+        const rt::RowSet* rows = rt::sqlca().answeredAhead(r.query.sql, r.query.params);
         if (!rows)
             break;
-        answers << *rows;
+        answers.insert(r.name, *rows);
     }
     if (!reads.isEmpty() && answers.size() == reads.size())
         return proposeFrom(rule, date, shop, answers);
@@ -331,8 +331,8 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date,
 void NumberService::proposalAhead(rt::ReadAhead& ahead, const NumberRule& rule, const QDate& date,
                                   const brix::ShopScope& shop)
 {
-    for (const rt::Transaction::Query& q : proposalReads(rule, date, shop))
-        ahead.add(q.sql, q.params);
+    for (const Read& r : proposalReads(rule, date, shop))
+        ahead.add(r.query.sql, r.query.params);
 }
 
 QString NumberService::topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop,
@@ -405,17 +405,24 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
 
 } // namespace
 
-QList<rt::Transaction::Query> NumberService::proposalReads(const NumberRule& rule, const QDate& date,
-                                                           const brix::ShopScope& shop)
+namespace {
+
+const QString kOptionsRead = QStringLiteral("options");
+QString topsRead(const QString& head) { return QStringLiteral("tops ") + head; }
+
+} // namespace
+
+QList<NumberService::Read> NumberService::proposalReads(const NumberRule& rule, const QDate& date,
+                                                        const brix::ShopScope& shop)
 {
-    QList<rt::Transaction::Query> reads;
+    QList<Read> reads;
     if (rule.typed)
         return reads;
     const QStringList ids = rule.optionIds();
     if (!ids.isEmpty()) {
         rt::Transaction::Query q;
         q.sql = optionsQuery(ids, q.params);
-        reads << q;
+        reads.append({kOptionsRead, q});
     }
     const Candidates c = candidates(rule, date);
     for (const QString& head : c.heads) {
@@ -426,25 +433,25 @@ QList<rt::Transaction::Query> NumberService::proposalReads(const NumberRule& rul
             shop.bind(q.params);
         }
         q.sql = topSerialsSql(rule, int(head.size()), shop, 1, c.widths);
-        reads << q;
+        reads.append({topsRead(head), q});
     }
     return reads;
 }
 
 ProposedNumber NumberService::proposeFrom(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop,
-                                          const QList<rt::RowSet>& answers)
+                                          const Answers& answers)
 {
     if (rule.typed)
         return {};
     const QStringList ids = rule.optionIds();
-    const int first = ids.isEmpty() ? 0 : 1;
     const QHash<QString, QString> options =
-        ids.isEmpty() ? QHash<QString, QString>() : optionsFrom(ids, answers.value(0));
-    const NumberSettings s = NumberSettings::fromOptions(rule, options, answers.size() > first);
-    const qsizetype at = candidates(rule, date).heads.indexOf(rule.kindPrefix + datePart(s.pattern, date));
-    const rt::RowSet tops = answers.value(first + at);
+        ids.isEmpty() ? QHash<QString, QString>() : optionsFrom(ids, answers.value(kOptionsRead));
+    const NumberSettings s =
+        NumberSettings::fromOptions(rule, options, !answers.isEmpty() && (ids.isEmpty() || answers.contains(kOptionsRead)));
+    const QString head = rule.kindPrefix + datePart(s.pattern, date);
+    const rt::RowSet tops = answers.value(topsRead(head));
     // A guess that missed (the options changed): read as propose reads.
-    const bool guessed = at >= 0 && tops.rowCount() == 1;
+    const bool guessed = candidates(rule, date).heads.contains(head) && tops.rowCount() == 1;
     const QList<Value> row = guessed ? tops.row(1) : QList<Value>();
     const ProposedNumber p = guessed ? proposeWith(rule, s, date, shop, &row) : propose(rule, s, date, shop);
     // The next proposal's first reads reach as wide as this serial: a period

@@ -131,13 +131,17 @@ public:
     // What a proposal reads, for a save that reads it with its other reads
     // in one round trip: the rule's options and the top serials of each head
     // the date may take by them (every pattern's, the options not known yet).
-    // proposeFrom answers from those answers, in their order, and reads more
-    // only where propose would (a number to step over, a period full at its
-    // length).
-    static QList<rt::Transaction::Query> proposalReads(const NumberRule& rule, const QDate& date,
-                                                       const brix::ShopScope& shop);
+    // Each read is named: proposeFrom finds its answer by that name, never by
+    // its place, and reads more only where propose would (a number to step
+    // over, a period full at its length).
+    struct Read {
+        QString name;
+        rt::Transaction::Query query;
+    };
+    using Answers = QHash<QString, rt::RowSet>;
+    static QList<Read> proposalReads(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop);
     static ProposedNumber proposeFrom(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop,
-                                      const QList<rt::RowSet>& answers);
+                                      const Answers& answers);
     // A proposal's reads sent ahead with an opening's others: propose()
     // made while they live answers from them.
     static void proposalAhead(rt::ReadAhead& ahead, const NumberRule& rule, const QDate& date,

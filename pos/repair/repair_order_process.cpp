@@ -169,13 +169,14 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
     s.emptyMessage.clear();
 
-    enum { kNumber, kStoredLines };
+    const QString kNumber = QStringLiteral("number"), kStoredLines = QStringLiteral("stored lines");
     s.reads = [&](SaveContext& c) {
         return QList<bizcore::SaveRead>{
             {QStringLiteral("number"),
              {QStringLiteral("SELECT COUNT(*) FROM T_Bill_Wx WHERE BillNO = ? AND IID <> ?") + c.shop.andCond(),
               c.shop.bound({c.billNo, c.doc.key})},
-             s.steps.number},
+             s.steps.number,
+             kNumber},
             {QStringLiteral("stored"),
              {QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount, InPrice FROM T_BillWxDetail WHERE BillNO = "
                              "(SELECT BillNO FROM T_Bill_Wx WHERE IID = ?%1)%1")
@@ -186,7 +187,8 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
                   c.shop.bind(p);
                   return p;
               }()},
-             s.steps.stored}};
+             s.steps.stored,
+             kStoredLines}};
     };
     rt::RowSet stored; // Ck, ProductID, Ys, Size, Ph, Amount, InPrice of the lines stored at the save
     // The stored lines' parts go back where they left, the saved ones leave
@@ -195,9 +197,10 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     QStringList codes;
     const bizcore::detail::CustomerPlan newPlan = bizcore::RecalcSet::customerPlanRead(custId);
     bizcore::detail::CustomerPlan storedPlan;
-    int heldAt = -1, stockAt = -1, costsAt = -1, storedPlanAt = -1, newPlanAt = -1;
+    const QString kHeld = QStringLiteral("held"), kStock = QStringLiteral("stock"), kCosts = QStringLiteral("costs"),
+                  kStoredPlan = QStringLiteral("stored plan"), kNewPlan = QStringLiteral("new plan");
     s.storedReads = [&](SaveContext& c) {
-        stored = c.answers.at(kStoredLines);
+        stored = c.answer(kStoredLines);
         const QString ck = storeOf(c);
         for (int r = 1; r <= stored.rowCount(); ++r)
             if (const QString product = text(stored.value(r, 2)).trimmed(); movesStock(product)) {
@@ -228,26 +231,19 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
                 costed << key;
         }
         QList<bizcore::SaveRead> reads;
-        heldAt = int(reads.size());
-        reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, c.shop), s.steps.lines});
-        if (const std::optional<rt::Transaction::Query> q = stock.read(c.shop)) {
-            stockAt = int(reads.size());
-            reads.append({QStringLiteral("stock"), *q, s.steps.lines});
-        }
-        if (!costed.isEmpty()) {
-            costsAt = int(reads.size());
-            reads.append({QStringLiteral("lines"), RepairStore::costsRead(ck, costed, c.shop), s.steps.lines});
-        }
+        reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, c.shop), s.steps.lines, kHeld});
+        if (const std::optional<rt::Transaction::Query> q = stock.read(c.shop))
+            reads.append({QStringLiteral("stock"), *q, s.steps.lines, kStock});
+        if (!costed.isEmpty())
+            reads.append(
+                {QStringLiteral("lines"), RepairStore::costsRead(ck, costed, c.shop), s.steps.lines, kCosts});
         storedPlan = bizcore::RecalcSet::customerPlanRead(c.storedValue(QStringLiteral("CustID")));
-        if (!storedPlan.sql.isEmpty()) {
-            storedPlanAt = int(reads.size());
-            reads.append({QStringLiteral("stored"), {storedPlan.sql, storedPlan.params}, s.steps.stored});
-        }
+        if (!storedPlan.sql.isEmpty())
+            reads.append(
+                {QStringLiteral("stored"), {storedPlan.sql, storedPlan.params}, s.steps.stored, kStoredPlan});
         if (!custId.isEmpty() && custId.compare(text(c.storedValue(QStringLiteral("CustID"))), Qt::CaseInsensitive)
-            && !newPlan.sql.isEmpty()) {
-            newPlanAt = int(reads.size());
-            reads.append({QStringLiteral("stored"), {newPlan.sql, newPlan.params}, s.steps.stored});
-        }
+            && !newPlan.sql.isEmpty())
+            reads.append({QStringLiteral("stored"), {newPlan.sql, newPlan.params}, s.steps.stored, kNewPlan});
         return reads;
     };
     s.checkStored = [&](SaveContext& c) {
@@ -259,7 +255,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         if (!c.stored)
             return c.refuse(QStringLiteral("该单据已经不存在，不能保存！"), true);
         // A new number is the order's own once no other order holds it.
-        if (c.billNo != c.storedBillNo && c.answers.at(kNumber).value(1, 1).toLong() > 0)
+        if (c.billNo != c.storedBillNo && c.answer(kNumber).value(1, 1).toLong() > 0)
             return c.refuse(s.numberInUse, true);
         if (c.partnerId.isEmpty())
             c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
@@ -285,16 +281,16 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     QSet<QString> held; // the products the shop holds (lower case)
     QHash<QStringList, Decimal> costs;
     s.checkLines = [&](SaveContext& c) {
-        if (heldAt >= 0 && heldAt < c.storedAnswers.size())
-            held = RepairStore::heldFrom(c.storedAnswers.at(heldAt));
-        if (costsAt < 0)
+        if (c.storedAnswered(kHeld))
+            held = RepairStore::heldFrom(c.storedAnswer(kHeld));
+        if (!c.storedAnswered(kCosts))
             return true;
         const QString ck = storeOf(c);
         QList<QStringList> costed;
         for (int r = 1; r <= c.lineCount; ++r)
             if (const QStringList key = addressOf(r); !costed.contains(key))
                 costed << key;
-        costs = RepairStore::costsFrom(costed, c.storedAnswers.at(costsAt));
+        costs = RepairStore::costsFrom(costed, c.storedAnswer(kCosts));
         return true;
     };
     s.fillLine = [&](SaveContext& c, int row, rt::RowWriter& line) {
@@ -314,19 +310,20 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     // A line of no product on file (a service, a code the save made) is no stock.
     s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [&](SaveContext& c) {
-        return stockAt < 0
-            || stock.write(c, c.storedAnswers.at(stockAt),
+        return !c.storedAnswered(kStock)
+            || stock.write(c, c.storedAnswer(kStock),
                            {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held});
     };
     s.afterLines = [&](SaveContext& c) {
         // The payments are the order's under its shown number.
         const QString before = RepairStore::paymentKey(text(c.storedValue(QStringLiteral("ShowNO"))));
         const QString after = RepairStore::paymentKey(c.showNo);
+        c.unit.failing(QStringLiteral("payment"));
         if (before != after
-            && !c.later(QStringLiteral("UPDATE T_BillOutPay SET BillNO = CAST(? AS TEXT) WHERE BillNO = CAST(? AS "
-                                       "TEXT)")
-                            + c.shop.andCond(),
-                        c.shop.bound({after, before}), QStringLiteral("payment")))
+            && !c.unit.later(QStringLiteral("UPDATE T_BillOutPay SET BillNO = CAST(? AS TEXT) WHERE BillNO = CAST(? "
+                                            "AS TEXT)")
+                                 + c.shop.andCond(),
+                             c.shop.bound({after, before})))
             return false;
         // Both customers' totals from the order's date, planned from their
         // kept ones where they hold, written with the commit.
@@ -335,13 +332,14 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         const Value date = c.storedValue(QStringLiteral("NDate"));
         totals.addCustomer(c.storedValue(QStringLiteral("CustID")), date);
         totals.addCustomer(Value(c.partnerId), date);
-        if (storedPlanAt >= 0)
-            totals.planCustomer(storedPlan, c.storedAnswers.at(storedPlanAt));
-        if (newPlanAt >= 0)
-            totals.planCustomer(newPlan, c.storedAnswers.at(newPlanAt));
+        if (c.storedAnswered(kStoredPlan))
+            totals.planCustomer(storedPlan, c.storedAnswer(kStoredPlan));
+        if (c.storedAnswered(kNewPlan))
+            totals.planCustomer(newPlan, c.storedAnswer(kNewPlan));
         else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
             totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
-        totals.setLaterStep(c.laterStep(QStringLiteral("recalculation"), s.steps.recalc));
+        c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
+        totals.setLaterStep(c.unit.queued());
         if (!totals.run())
             return c.refuse(QStringLiteral("数据保存失败！") + totals.failure());
         return true;

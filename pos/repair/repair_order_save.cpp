@@ -140,9 +140,9 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         return !c.partnerId.isEmpty() || c.fail(QStringLiteral("partner"), 0);
     };
     s.checkLines = [&](SaveContext& c) {
-        if (c.answerNames.contains(kCosts))
+        if (c.answered(kCosts))
             costs = RepairStore::costsFrom(costed, c.answer(kCosts));
-        if (c.answerNames.contains(kHeld))
+        if (c.answered(kHeld))
             held = RepairStore::heldFrom(c.answer(kHeld));
         else if (!RepairStore::heldProducts(codes, c.shop, held))
             return c.refuse(QStringLiteral("数据保存失败！") + db().sqlErrText());
@@ -173,7 +173,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         else if (in.costHidden) {
             auto cell = [&](const char* col) { return c.lines.getItemString(row, QString::fromLatin1(col)).trimmed(); };
             const QStringList address{cell("productid"), cell("ys"), cell("size"), cell("ph")};
-            const Decimal cost = c.answerNames.contains(kCosts) ? costs.value(address, Decimal(0))
+            const Decimal cost = c.answered(kCosts) ? costs.value(address, Decimal(0))
                                                                 : RepairStore::stockCost(in.ck, address, c.shop);
             const Decimal inMoney = (c.lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
             line.set("InPrice", Value(cost));
@@ -184,7 +184,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     };
     s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [&](SaveContext& c) {
-        if (!c.answerNames.contains(kStock))
+        if (!c.answered(kStock))
             return true;
         // A service or a code of no product on file is no stock.
         return stock.write(
@@ -207,16 +207,17 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         // A customer this save adds is as its head names it.
         if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
             where.customer = QStringList{in.custName, in.address, in.tel};
-        where.laterStep = c.laterStep(QStringLiteral("payment"), 0, 2);
+        c.unit.failing(QStringLiteral("payment"));
+        where.laterStep = c.unit.queued(2);
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
         // Its totals planned from the kept ones read with the lock, written
         // with the commit; a code no row carried yet has none kept.
-        if (c.answerNames.contains(kPlan))
+        if (c.answered(kPlan))
             totals.planCustomer(plan, c.answer(kPlan));
         else if (where.customer)
             totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
-        totals.setLaterStep(c.laterStep(QStringLiteral("payment"), 0));
+        totals.setLaterStep(c.unit.queued());
         const bizcore::PaymentWritten w =
             RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, totals);
         if (!w.ok)

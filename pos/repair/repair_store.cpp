@@ -101,18 +101,18 @@ bizcore::DocumentStoreSpec RepairStore::spec()
             QString error;
             if (row.isNull()
                     ? !service.adjustStock(back, &error)
-                    : !c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?")
-                                   + c.shop.andCond(),
-                               c.shop.bound({Value(amount), row}), 0, 1))
+                    : !c.unit.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?")
+                                        + c.shop.andCond(),
+                                    c.shop.bound({Value(amount), row}), 1))
                 return c.refuse(QString());
             moved << back;
         }
         if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
-            q && !c.later(q->sql, q->params, 0))
+            q && !c.unit.later(q->sql, q->params))
             return c.refuse(QString());
         const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());
-        if (!c.later(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
-                     c.shop.bound({key}), 0))
+        if (!c.unit.later(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
+                          c.shop.bound({key})))
             return c.refuse(QString());
         return true;
     };
@@ -199,16 +199,17 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         // A customer this save adds is as its head names it.
         if (c.partnerAdded)
             where.customer = QStringList{in.custName, in.address, in.tel};
-        where.laterStep = c.laterStep(QStringLiteral("payment"), 0, 2);
+        c.unit.failing(QStringLiteral("payment"));
+        where.laterStep = c.unit.queued(2);
         bizcore::RecalcSet totals;
         totals.setShop(c.shop);
         // Its totals planned from the kept ones read with the lock, written
         // with the commit; a code the save made has none kept.
-        if (c.answerNames.contains(kPlan))
+        if (c.answered(kPlan))
             totals.planCustomer(plan, c.answer(kPlan));
         else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
             totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
-        totals.setLaterStep(c.laterStep(QStringLiteral("payment"), 0));
+        totals.setLaterStep(c.unit.queued());
         const bizcore::PaymentWritten w = writePayment(where, *in.payment, totals);
         if (!w.ok || !totals.run())
             return c.refuse(QStringLiteral("数据保存失败！") + (w.ok ? totals.failure() : w.error));

@@ -240,13 +240,10 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
                              p});
         }
         const QDateTime now = rt::now();
-        const QList<rt::Transaction::Query> proposal =
-            bizcore::NumberService::proposalReads(exchangeRule(), now.date(), shop);
-        int numberAt = -1;
-        for (const rt::Transaction::Query& q : proposal) {
-            const int at = u.read(q);
-            numberAt = numberAt < 0 ? at : numberAt;
-        }
+        QList<std::pair<QString, int>> proposal;
+        for (const bizcore::NumberService::Read& r :
+             bizcore::NumberService::proposalReads(exchangeRule(), now.date(), shop))
+            proposal.append({r.name, u.read(r.query)});
         u.keys(QStringLiteral("T_Bill_Hh"));
         u.writes({QStringLiteral("T_Bill_Hh")});
         if (!u.send())
@@ -264,9 +261,9 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         const QList<Value> item = u.first(itemAt);
         if (item.isEmpty())
             return u.refuse(QStringLiteral("仓库【%1】中没有【%2】这个串号，请重新选择！").arg(ck, serial));
-        QList<rt::RowSet> proposed;
-        for (int i = 0; i < proposal.size(); ++i)
-            proposed << u.answer(numberAt + i);
+        bizcore::NumberService::Answers proposed;
+        for (const auto& [name, at] : proposal)
+            proposed.insert(name, u.answer(at));
         const bizcore::ProposedNumber no =
             bizcore::NumberService::proposeFrom(exchangeRule(), now.date(), shop, proposed);
         const qint64 iid = u.key(QStringLiteral("T_Bill_Hh"));

@@ -87,6 +87,13 @@ QString addressKey(const QString& pid, const QString& ys, const QString& size, c
 
 using Reads = QList<rt::Transaction::Query>;
 
+// The names of a sale's reads.
+const QString kSaveKeyRead = QStringLiteral("save key"), kStoreRead = QStringLiteral("store"),
+              kMemberRead = QStringLiteral("member"), kPointsRead = QStringLiteral("points"),
+              kStockRead = QStringLiteral("stock");
+QString clockRead(int i) { return QStringLiteral("customer %1").arg(i); }
+QString returnRead(int i) { return QStringLiteral("return %1").arg(i); }
+
 QDateTime toTheSecond(const QDateTime& t)
 {
     return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
@@ -167,7 +174,7 @@ private:
 
     // ---- reads
     QList<bizcore::SaveRead> reads(bizcore::SaveContext& c);
-    int readSaveKey(QList<bizcore::SaveRead>& reads);
+    void readSaveKey(QList<bizcore::SaveRead>& reads);
     void readStock(QList<bizcore::SaveRead>& reads);
     // ---- decisions
     bool storeAndKey(bizcore::SaveContext& c);
@@ -210,15 +217,12 @@ private:
     // What the reads found.
     QList<Value> m_stored; // the sale a lost answer stored under the checkout's key
     std::optional<QString> m_option47;
-    int m_storeAt = -1, m_clockAt = -1, m_memberAt = -1, m_pointsAt = -1, m_returnsAt = -1;
-    // The read of the moved addresses' stock.
-    int m_stockRead = -1;
-    rt::Transaction::Query m_stockQuery;
+    // The read of the moved addresses' stock, where any moves.
+    std::optional<rt::Transaction::Query> m_stockQuery;
     Decimal m_balance, m_pointsBefore;
     QHash<QString, Value> m_soldBy; // a sold line's key: its salesman
     bool m_known = false;
     int m_memberRows = 0; // the rows of the card's code, each of which the payment must find enough on
-    QString m_held;       // data held by another session, said alone
 };
 
 bool SaleUnit::checkLines()
@@ -313,11 +317,10 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
     s.recalcFailed = [](const bizcore::SaveContext&, const bizcore::RecalcSet& r) {
         return ShopDataService::saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
     };
-    // The store adds the reason to a failed step's text; data held by
-    // another session is said alone.
-    s.failMessage = [this](const bizcore::SaveContext&, const QString& step, int) {
-        m_held = ShopDataService::heldText();
-        return failedText(QStringLiteral("[%1] ").arg(step));
+    // A failed step, the commit's too, names itself before the reason; data
+    // held by another session is said alone.
+    s.failure = [](const QString& step, const QString& why) {
+        return failedText(QStringLiteral("[%1] ").arg(step) + why);
     };
     s.reads = [this](bizcore::SaveContext& c) { return reads(c); };
     s.checkHead = [this](bizcore::SaveContext& c) { return storeAndKey(c); };
@@ -333,7 +336,7 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
             line.set("SalesmanID", m_soldBy.value(back));
         return true;
     };
-    // Everything the save writes goes with its commit (SaveContext::later),
+    // Everything the save writes goes with its commit (the unit's later),
     // each write naming its step; the guards are the rows a write must
     // change.
     s.afterLines = [this](bizcore::SaveContext& c) {
@@ -354,46 +357,45 @@ QList<bizcore::SaveRead> SaleUnit::reads(bizcore::SaveContext& c)
 {
     m_shop = c.shop;
     QList<bizcore::SaveRead> reads;
-    auto read = [&](const QString& step, const rt::Transaction::Query& q) {
-        reads.append({step, q});
-        return int(reads.size()) - 1;
+    auto read = [&](const QString& step, const rt::Transaction::Query& q, const QString& name) {
+        reads.append({step, q, 0, name});
     };
     readSaveKey(reads);
     // A store the user is not given is refused, as every call refuses it.
-    m_storeAt = read(QStringLiteral("store"), ShopDataService::storeAllowedRead(m_sale.ck));
+    read(QStringLiteral("store"), ShopDataService::storeAllowedRead(m_sale.ck), kStoreRead);
     // A code made from the clock names no one else: two such sales in one
     // second go to two customers.
     if (m_clockMade) {
-        m_clockAt = int(reads.size());
-        for (const rt::Transaction::Query& q : brix::clockCodeReads(m_shop, kClockCustomers, m_billDate))
-            read(QStringLiteral("customer"), q);
+        const QList<rt::Transaction::Query> clock = brix::clockCodeReads(m_shop, kClockCustomers, m_billDate);
+        for (int i = 0; i < clock.size(); ++i)
+            read(QStringLiteral("customer"), clock.at(i), clockRead(i));
     }
     // Member: balance and points as they are now.
     if (m_member) {
-        m_memberAt =
-            read(QStringLiteral("member"),
-                 {QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1")
-                      .arg(m_shop.andCond()),
-                  bound({m_custId})});
+        read(QStringLiteral("member"),
+             {QStringLiteral("SELECT COALESCE(CardMoney, 0), COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1")
+                  .arg(m_shop.andCond()),
+              bound({m_custId})},
+             kMemberRead);
     } else if (m_named) {
         // The points the code holds: its customer's, else what its points
         // rows add up to (a name without a card has no account).
-        m_memberAt =
-            read(QStringLiteral("member"),
-                 {QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(m_shop.andCond()),
-                  bound({m_custId})});
-        m_pointsAt =
-            read(QStringLiteral("member"),
-                 {QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(m_shop.andCond()),
-                  bound({m_custId})});
+        read(QStringLiteral("member"),
+             {QStringLiteral("SELECT COALESCE(Jf, 0) FROM T_Customer WHERE CustID = ?%1").arg(m_shop.andCond()),
+              bound({m_custId})},
+             kMemberRead);
+        read(QStringLiteral("member"),
+             {QStringLiteral("SELECT COALESCE(SUM(Jf), 0) FROM T_Cust_Jf WHERE CustID = ?%1").arg(m_shop.andCond()),
+              bound({m_custId})},
+             kPointsRead);
     }
-    m_returnsAt = int(reads.size());
-    for (const ReturnKey& rk : m_returns)
+    for (int i = 0; i < m_returns.size(); ++i)
         read(QStringLiteral("returns"),
              {QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), SalesmanID FROM T_BillDetail "
                              "WHERE IID = ?%1")
                   .arg(m_shop.andCond()),
-              bound({rk.backIid})});
+              bound({m_returns.at(i).backIid})},
+             returnRead(i));
     readStock(reads);
     return reads;
 }
@@ -404,13 +406,15 @@ QList<bizcore::SaveRead> SaleUnit::reads(bizcore::SaveContext& c)
 // waited for rather than missed. Option 47 (whether a sale may take stock
 // below zero) is read with it, and the change stamp of the till's receipt
 // template, so that the receipt prints from the till's copy while the row
-// is unchanged. Always the first read.
-int SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
+// is unchanged.
+void SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
 {
     if (m_sale.saveKey.isEmpty()) {
         reads.append({QStringLiteral("option"),
-                      {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {QStringLiteral("47")}}});
-        return 0;
+                      {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {QStringLiteral("47")}},
+                      0,
+                      kSaveKeyRead});
+        return;
     }
     const bool stamp = m_sale.receiptTemplate > 0;
     QList<Value> params{QStringLiteral("47"), QStringLiteral("42")};
@@ -430,20 +434,17 @@ int SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
                        ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ").arg(m_shop.andCond())
                        : QString(),
                    m_shop.andCond(QStringLiteral("b"))),
-          params}});
-    return 0;
+          params},
+         0,
+         kSaveKeyRead});
 }
 
 // One statement for every address, whatever the count of lines.
 void SaleUnit::readStock(QList<bizcore::SaveRead>& reads)
 {
-    m_stockRead = -1;
-    const std::optional<rt::Transaction::Query> q = m_moves.read(m_shop);
-    if (!q)
-        return;
-    m_stockQuery = *q;
-    m_stockRead = int(reads.size());
-    reads.append({QStringLiteral("stock"), m_stockQuery});
+    m_stockQuery = m_moves.read(m_shop);
+    if (m_stockQuery)
+        reads.append({QStringLiteral("stock"), *m_stockQuery, 0, kStockRead});
 }
 
 // ---------------------------------------------------------------- decisions
@@ -451,11 +452,12 @@ void SaleUnit::readStock(QList<bizcore::SaveRead>& reads)
 // The store is the user's; the sale a lost answer stored is the answer.
 bool SaleUnit::storeAndKey(bizcore::SaveContext& c)
 {
-    if (QString why; !ShopDataService::storeAllowedBy(m_sale.ck, c.answers.at(m_storeAt).row(1), &why)) {
+    if (QString why; !ShopDataService::storeAllowedBy(m_sale.ck, c.answer(kStoreRead).row(1), &why)) {
         c.out.step = QStringLiteral("store");
         return c.refuse(why);
     }
-    const QList<Value> row = c.answers.value(0).rowCount() == 1 ? c.answers.at(0).row(1) : QList<Value>();
+    const rt::RowSet& saveKey = c.answer(kSaveKeyRead);
+    const QList<Value> row = saveKey.rowCount() == 1 ? saveKey.row(1) : QList<Value>();
     m_option47 = text(row.value(0));
     if (m_sale.saveKey.isEmpty())
         return true;
@@ -474,7 +476,10 @@ bool SaleUnit::customer(bizcore::SaveContext& c)
 {
     if (!m_clockMade)
         return true;
-    std::optional<QString> free = brix::freeClockCode(m_billDate, c.answers.mid(m_clockAt, kClockCustomers.size()));
+    QList<rt::RowSet> held;
+    for (int i = 0; i < kClockCustomers.size(); ++i)
+        held << c.answer(clockRead(i));
+    std::optional<QString> free = brix::freeClockCode(m_billDate, held);
     if (!free)
         if (const QString later = brix::laterClockCode(db(), m_shop, kClockCustomers, m_billDate); !later.isEmpty())
             free = later;
@@ -489,17 +494,16 @@ bool SaleUnit::customer(bizcore::SaveContext& c)
 // than it holds.
 bool SaleUnit::cardAndPoints(bizcore::SaveContext& c)
 {
-    const QList<rt::RowSet>& answers = c.answers;
-    auto first = [&](int at, int column) {
-        return answers.at(at).rowCount() > 0 ? answers.at(at).value(1, column) : Value();
+    auto first = [&](const QString& read, int column) {
+        return c.answer(read).rowCount() > 0 ? c.answer(read).value(1, column) : Value();
     };
     if (m_member) {
-        m_memberRows = answers.at(m_memberAt).rowCount();
+        m_memberRows = c.answer(kMemberRead).rowCount();
         m_known = m_memberRows > 0;
-        m_balance = m_known ? dec(first(m_memberAt, 1)) : Decimal(0);
-        m_pointsBefore = m_known ? dec(first(m_memberAt, 2)) : Decimal(0);
+        m_balance = m_known ? dec(first(kMemberRead, 1)) : Decimal(0);
+        m_pointsBefore = m_known ? dec(first(kMemberRead, 2)) : Decimal(0);
     } else if (m_named) {
-        m_pointsBefore = dec(answers.at(m_memberAt).rowCount() > 0 ? first(m_memberAt, 1) : first(m_pointsAt, 1));
+        m_pointsBefore = dec(c.answer(kMemberRead).rowCount() > 0 ? first(kMemberRead, 1) : first(kPointsRead, 1));
     }
     if (m_pay.hyk.sign() > 0 && (!m_member || m_balance < m_pay.hyk))
         return c.refuse(kCardShort);
@@ -511,7 +515,7 @@ bool SaleUnit::cardAndPoints(bizcore::SaveContext& c)
 bool SaleUnit::returnsLeft(bizcore::SaveContext& c)
 {
     for (int i = 0; i < m_returns.size(); ++i) {
-        const rt::RowSet& left = c.answers.at(m_returnsAt + i);
+        const rt::RowSet& left = c.answer(returnRead(i));
         if (left.rowCount() == 0 || dec(left.value(1, 1)) < m_returns.at(i).quantity)
             return c.refuse(kShort);
         m_soldBy.insert(m_returns.at(i).backIid.toString(), left.value(1, 2));
@@ -524,9 +528,9 @@ bool SaleUnit::stockLeft(bizcore::SaveContext& c)
 {
     if (*m_option47 != QStringLiteral("否"))
         return true;
-    if (m_stockRead < 0)
+    if (!m_stockQuery)
         return true;
-    const std::optional<QString> shortOf = shortStock(m_stock, m_moves, m_sale.ck, c.answers.at(m_stockRead));
+    const std::optional<QString> shortOf = shortStock(m_stock, m_moves, m_sale.ck, c.answer(kStockRead));
     return !shortOf || c.refuse(*shortOf);
 }
 
@@ -556,7 +560,8 @@ bool SaleUnit::payment(bizcore::SaveContext& c)
     for (const auto& [column, value] : ShopDataService::salePaymentRow(m_sale, out))
         p.set(column, value);
     m_shop.write(p);
-    p.setLater(c.laterStep(QStringLiteral("payment"), 0));
+    c.unit.failing(QStringLiteral("payment"));
+    p.setLater(c.unit.queued());
     return p.insert() == 0 || c.fail(QStringLiteral("payment"), 0);
 }
 
@@ -570,7 +575,8 @@ bool SaleUnit::postings(bizcore::SaveContext& c)
         w.set("IID", c.newKey(QStringLiteral("T_AccountBook")));
         ShopDataService::accountRow(w, a);
         m_shop.write(w);
-        w.setLater(c.laterStep(QStringLiteral("account"), 0));
+        c.unit.failing(QStringLiteral("account"));
+        w.setLater(c.unit.queued());
         if (w.value(QStringLiteral("IID")).toLong() <= 0 || w.insert() != 0)
             return c.fail(QStringLiteral("account"), 0);
     }
@@ -587,16 +593,18 @@ bool SaleUnit::cardAndPointsWrites(bizcore::SaveContext& c)
         QList<Value> v = bound({m_pay.hyk, m_points, m_custId});
         if (spends)
             v << m_pay.hyk;
-        if (!c.later(
+        c.unit.failing(QStringLiteral("member"));
+        if (!c.unit.later(
                 QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) - ?, "
                                "Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1%2")
                     .arg(m_shop.andCond(), spends ? QStringLiteral(" AND COALESCE(CardMoney, 0) >= ?") : QString()),
-                v, QStringLiteral("member"), 0, spends ? m_memberRows : -1, spends ? kCardShort : QString()))
+                v, spends ? m_memberRows : -1, spends ? kCardShort : QString()))
             return false;
     } else if (m_named) {
-        if (!c.later(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
-                         .arg(m_shop.andCond()),
-                     bound({m_points, m_custId}), QStringLiteral("member")))
+        c.unit.failing(QStringLiteral("member"));
+        if (!c.unit.later(QStringLiteral("UPDATE T_Customer SET Jf = COALESCE(Jf, 0) + ? WHERE CustID = ?%1")
+                              .arg(m_shop.andCond()),
+                          bound({m_points, m_custId})))
             return false;
     }
     if (!earnsPoints())
@@ -607,7 +615,8 @@ bool SaleUnit::cardAndPointsWrites(bizcore::SaveContext& c)
     jf.set("Jf", m_points);
     jf.set("Rem", QStringLiteral("消费")).set("RcdName", gs_username);
     m_shop.write(jf);
-    jf.setLater(c.laterStep(QStringLiteral("points"), 0));
+    c.unit.failing(QStringLiteral("points"));
+    jf.setLater(c.unit.queued());
     return (jfIid > 0 && jf.insert() == 0) || c.fail(QStringLiteral("points"), 0);
 }
 
@@ -615,13 +624,14 @@ bool SaleUnit::cardAndPointsWrites(bizcore::SaveContext& c)
 // cannot go over what was sold.
 bool SaleUnit::returned(bizcore::SaveContext& c)
 {
+    c.unit.failing(QStringLiteral("returns"));
     for (const ReturnKey& rk : m_returns) {
         QList<Value> v = bound({rk.quantity, rk.backIid});
         v << rk.quantity;
-        if (!c.later(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE "
-                                    "IID = ?%1 AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
-                         .arg(m_shop.andCond()),
-                     v, QStringLiteral("returns"), 0, 1, kShort))
+        if (!c.unit.later(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE "
+                                         "IID = ?%1 AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
+                              .arg(m_shop.andCond()),
+                          v, 1, kShort))
             return false;
     }
     return true;
@@ -637,12 +647,14 @@ bool SaleUnit::returned(bizcore::SaveContext& c)
 // meanwhile makes the save a refusal. Returns add and are never refused.
 bool SaleUnit::stockMoves(bizcore::SaveContext& c)
 {
-    if (m_stockRead < 0)
+    if (!m_stockQuery)
         return true;
     // A sale is dated now: the kept balances before it stand.
-    return m_moves.write(c, c.answers.at(m_stockRead),
+    return m_moves.write(c, c.answer(kStockRead),
                          {.step = QStringLiteral("stock"),
                           .refusal = kStockChanged,
+                          // The product short, read afresh once the unit is rolled back.
+                          .refusalNow = [this] { return stockNow().value_or(QString()); },
                           .noneBelowZero = m_option47 && *m_option47 == QStringLiteral("否"),
                           .voidKept = false,
                           .madeFailure = [](const QString& why) {
@@ -653,7 +665,7 @@ bool SaleUnit::stockMoves(bizcore::SaveContext& c)
 std::optional<QString> SaleUnit::stockNow() const
 {
     rt::RowSet now;
-    if (m_stockRead < 0 || db().select(m_stockQuery.sql, m_stockQuery.params, now) != 0)
+    if (!m_stockQuery || db().select(m_stockQuery->sql, m_stockQuery->params, now) != 0)
         return std::nullopt;
     return shortStock(m_stock, m_moves, m_sale.ck, now);
 }
@@ -686,16 +698,12 @@ SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
         out.billDate = m_stored.value(6).toDateTime();
         return out;
     }
-    if (!o.ok && (o.step == QLatin1String("commit") || o.step == QLatin1String("start")))
-        refuse(o.step, failedText(QStringLiteral("[%1] ").arg(o.step) + db().sqlErrText()));
-    else if (!o.ok && !m_held.isEmpty())
-        refuse(o.step, m_held);
-    else if (!o.ok && o.step == QLatin1String("stock") && o.message == kStockChanged)
-        refuse(o.step, stockNow().value_or(kStockChanged));
-    else if (!o.ok)
+    // The store told the outcome: refused or failed, in the words of the
+    // step that said it.
+    if (!o.ok) {
         refuse(o.step, o.message.isEmpty() ? ShopDataService::saveFailedText(QString()) : o.message);
-    if (!o.ok)
         return out;
+    }
     out.ok = true;
     out.iid = o.iid;
     out.billNo = o.billNo;

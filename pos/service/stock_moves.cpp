@@ -115,18 +115,21 @@ bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const 
         c.shop.bind(params);
         // The row's key, its change, whether it is checked, the least it may
         // hold after it.
-        if (!c.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM (VALUES "
-                                    "%1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND (k.column3 = 0 "
-                                    "OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
-                         .arg(marks.join(QStringLiteral(", ")),
-                              QStringList(rows.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                              c.shop.andCond(QStringLiteral("T_Store"))),
-                     params, how.step, 0, int(rows.size()), how.refusal))
+        c.unit.failing(how.step);
+        if (!c.unit.later(
+                QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM (VALUES "
+                               "%1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND (k.column3 = 0 "
+                               "OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
+                    .arg(marks.join(QStringLiteral(", ")),
+                         QStringList(rows.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                         c.shop.andCond(QStringLiteral("T_Store"))),
+                params, int(rows.size()), how.refusal, how.refusalNow))
             return false;
     }
+    c.unit.failing(how.step);
     if (how.voidKept)
         if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
-            q && !c.later(q->sql, q->params, how.step))
+            q && !c.unit.later(q->sql, q->params))
             return false;
     // An address without a row yet (rare): made now.
     const ShopDataService service;

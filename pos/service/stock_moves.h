@@ -35,8 +35,11 @@ public:
 
     struct Write {
         QString step;
-        // What a row changed meanwhile refuses the save with.
+        // What a row changed meanwhile refuses the save with; refusalNow,
+        // where given, says it instead once the save is rolled back ("":
+        // refusal).
         QString refusal;
+        std::function<QString()> refusalNow;
         // Only these products move (codes in small letters); null: all.
         const QSet<QString>* products = nullptr;
         // Takes leave no address below zero, as read: a login outside the

@@ -137,6 +137,57 @@ private slots:
         }
     }
 
+    // How a unit ended, told once after it: whether one of its queued writes
+    // stopped it and which (a rule of the work's own is none), and a
+    // refusal worded from what is committed once the unit is rolled back,
+    // not from the unit's own writes.
+    void toldOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stepFailed");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a rule refuses") << "rule" << false << "" << "不够！";
+        QTest::newRow("a guard, worded afresh") << "afresh" << true << "修改" << "剩7";
+        QTest::newRow("a guard, nothing afresh") << "nothing" << true << "修改" << "已被修改！";
+        QTest::newRow("a write fails") << "write" << true << "写入" << "";
+    }
+    void toldOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, stepFailed);
+        QFETCH(QString, step);
+        QFETCH(QString, refusal);
+        const QString before = things();
+        brix::ShopUnit unit(m_t, brix::ShopScope());
+        const bool done = unit.run([&](brix::ShopUnit& u) {
+            u.failing(QStringLiteral("写入"), 2);
+            if (!u.later(QStringLiteral("UPDATE T_Thing SET Amount = 100 WHERE IID = 2"), {})
+                || !u.later(how == u"write" ? QStringLiteral("UPDATE T_Thing SET Amount = NULL WHERE IID = 1")
+                                            : QStringLiteral("UPDATE T_Thing SET Amount = 1 WHERE IID = 1"),
+                            {}))
+                return false;
+            if (how == u"rule")
+                return u.refuse(QStringLiteral("不够！"));
+            u.failing(QStringLiteral("修改"), 3);
+            return u.later(QStringLiteral("UPDATE T_Thing SET Amount = 0 WHERE IID = 1 AND Amount = 99"), {}, 1,
+                           QStringLiteral("已被修改！"), [&]() -> QString {
+                               if (how != u"afresh")
+                                   return {};
+                               QList<Value> row;
+                               m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE IID = 2"), {}, row);
+                               return QStringLiteral("剩") + row.value(0).toDecimal().normalized().toString();
+                           });
+        });
+        QVERIFY(!done);
+        QCOMPARE(unit.stepFailed(), stepFailed);
+        QCOMPARE(unit.failedStep(), step);
+        QCOMPARE(unit.refused(), !refusal.isEmpty());
+        QCOMPARE(unit.refusal(), refusal);
+        QCOMPARE(unit.failure(), refusal.isEmpty() ? step : QString());
+        QCOMPARE(things(), before);
+    }
+
     // One clock rule for every code made from the clock: the hour read is
     // [at, at + 3600) so that a code with a tail at its last second is
     // seen, and codes compare without case as their columns do.

@@ -272,6 +272,27 @@ private slots:
         QVERIFY2(o.ok, qPrintable(o.message));
         QCOMPARE(seen, (QStringList{"8", "7", "0"}));
     }
+    // Two reads of one name would answer for each other: the save stores
+    // nothing and says its read failed.
+    void readsOfOneNameRefused()
+    {
+        QFETCH(bool, together);
+        DocumentStoreSpec s = transferSpec();
+        s.together = together;
+        s.reads = [](SaveContext&) {
+            return QList<bizcore::SaveRead>{{QStringLiteral("head"), {QStringLiteral("SELECT 7"), {}}, 1},
+                                            {QStringLiteral("head"), {QStringLiteral("SELECT 8"), {}}, 1}};
+        };
+        bool checked = false;
+        s.checkHead = [&](SaveContext&) { return checked = true; };
+        auto ls = lines({{"P1", "一", "3", "2"}});
+        const StoreOutcome o = DocumentStore(s).save(document(*ls));
+        QVERIFY(!o.ok);
+        QVERIFY(!checked);
+        QCOMPARE(o.step, QStringLiteral("head"));
+        QCOMPARE(stock(), QStringList());
+    }
+    void readsOfOneNameRefused_data() { readsAnsweredByName_data(); }
 
     void changeRecord()
     {

@@ -274,8 +274,15 @@ private Q_SLOTS:
         const NumberRule r = rule(QStringLiteral("SK"));
         rt::Transaction& t = rt::sqlca();
         for (const QString& expected : {QStringLiteral("SK20260310005"), QStringLiteral("SK20260310005")}) {
-            QList<rt::RowSet> answers;
-            QCOMPARE(t.selectMany(NumberService::proposalReads(r, kDate, {}), answers), 0);
+            const QList<NumberService::Read> reads = NumberService::proposalReads(r, kDate, {});
+            QList<rt::Transaction::Query> queries;
+            for (const NumberService::Read& read : reads)
+                queries << read.query;
+            QList<rt::RowSet> rows;
+            QCOMPARE(t.selectMany(queries, rows), 0);
+            NumberService::Answers answers;
+            for (int i = 0; i < reads.size(); ++i)
+                answers.insert(reads.at(i).name, rows.at(i));
             const qint64 before = t.roundTrips();
             const bizcore::ProposedNumber p = NumberService::proposeFrom(r, kDate, {}, answers);
             QVERIFY(p.ok);
