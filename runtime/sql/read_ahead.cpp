@@ -2,6 +2,8 @@
 
 #include "runtime/sql/transaction_p.h"
 
+#include <QSet>
+
 namespace rt {
 
 ReadAhead::ReadAhead(Transaction& t) : m_t(t), m_outer(t.d->ahead) { t.d->ahead = this; }
@@ -13,8 +15,9 @@ ReadAhead::~ReadAhead()
     if (m_t.d->ahead != this)
         return;
     m_t.d->ahead = m_outer;
-    // Within an outer one the answers serve as long as it lives.
-    if (m_outer)
+    // Within an outer one the answers serve as long as it lives; one that
+    // waits for a commit keeps only its own.
+    if (m_outer && !m_outer->m_afterCommit)
         for (Answer& a : m_answers)
             if (a.read)
                 m_outer->m_answers.append(std::move(a));
@@ -74,6 +77,14 @@ void ReadAhead::sendWithCommit()
             a.withCommit = true;
 }
 
+void ReadAhead::sendWithNextCommit()
+{
+    m_afterCommit = true;
+    for (Answer& a : m_answers)
+        if (!a.read)
+            a.withCommit = true;
+}
+
 bool Transaction::engineCommit()
 {
     struct Riding {
@@ -84,7 +95,7 @@ bool Transaction::engineCommit()
     std::vector<Riding> riding;
     for (ReadAhead* r = d->ahead; r; r = r->m_outer)
         for (qsizetype i = 0; i < r->m_answers.size(); ++i)
-            if (const ReadAhead::Answer& a = r->m_answers.at(i); !a.read && a.withCommit)
+            if (const ReadAhead::Answer& a = r->m_answers.at(i); !a.read && (a.withCommit || r->m_afterCommit))
                 riding.push_back({r, i, nullptr});
     if (riding.empty())
         return d->engine->commit();
@@ -99,10 +110,20 @@ bool Transaction::engineCommit()
         d->failedStep = step;
     });
     // A read that cannot be prepared goes to the server by itself later.
+    // A text asked twice (an option by another key) reads the second time in
+    // a statement of its own: the kept one holds one binding.
     std::vector<Statement*> reads;
+    QSet<QString> seen;
     for (Riding& r : riding) {
         const Transaction::Query& q = r.ahead->m_answers.at(r.at).query;
-        r.statement = d->prepare(q.sql, q.params);
+        if (seen.contains(q.sql)) {
+            r.statement = d->engine->prepare(q.sql, nullptr);
+            if (r.statement && !r.statement->bind(q.params))
+                r.statement.reset();
+        } else {
+            seen.insert(q.sql);
+            r.statement = d->prepare(q.sql, q.params);
+        }
         if (r.statement)
             reads.push_back(r.statement.get());
     }
@@ -145,8 +166,9 @@ const RowSet* Transaction::answeredAhead(const QString& sql, const QList<Value>&
 
 void Transaction::dropAnswersAhead()
 {
+    // Those waiting for the commit are read after what the unit writes.
     for (ReadAhead* r = d->ahead; r; r = r->m_outer)
-        r->m_answers.clear();
+        r->m_answers.removeIf([r](const ReadAhead::Answer& a) { return a.read || !(a.withCommit || r->m_afterCommit); });
 }
 
 } // namespace rt
