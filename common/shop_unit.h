@@ -112,6 +112,9 @@ public:
     bool later(const QString& sql, QList<rt::Value> params, int expectRows = -1, const QString& refusal = {});
     // A row inserted with the commit, in the shop.
     bool insertLater(rt::RowWriter& row);
+    // The writer's update (its conditions the caller's, the shop's among
+    // them) with the commit; expectRows and refusal as later's.
+    bool updateLater(rt::RowWriter& row, int expectRows = -1, const QString& refusal = {});
 
     // ---- after run
     bool refused() const { return !m_refusal.isEmpty(); }
