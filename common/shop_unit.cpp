@@ -266,6 +266,16 @@ bool ShopUnit::insertLater(rt::RowWriter& row)
     return false;
 }
 
+bool ShopUnit::updateLater(rt::RowWriter& row, int expectRows, const QString& refusal)
+{
+    const int id = expectRows >= 0 ? step(true, refusal) : step();
+    row.setLater(id, expectRows);
+    if (row.update() >= 0)
+        return true;
+    settle(id);
+    return false;
+}
+
 void ShopUnit::settle(int failedStep)
 {
     if (!m_refusal.isEmpty() || !m_failure.isEmpty())

@@ -125,6 +125,9 @@ public:
     // failing() text given now; the first. rows: the k-th fails as
     // "text k" (a document's lines).
     int queued(int count = 1, bool rows = false);
+    // The writer's update (its conditions the caller's, the shop's among
+    // them) with the commit; expectRows and refusal as later's.
+    bool updateLater(rt::RowWriter& row, int expectRows = -1, const QString& refusal = {});
 
     // ---- after run
     bool refused() const { return !m_refusal.isEmpty(); }

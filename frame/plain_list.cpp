@@ -7,6 +7,7 @@
 #include "frame/list_nav.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/error.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -85,6 +86,8 @@ void PlainList::ue_add()
     QString parm;
     if (m_config.editor.isEmpty() || !addParm(parm))
         return;
+    // A modal editor's save carries the re-read's reads with its commit.
+    const rt::RereadAfterCommit after({commandGrid() ? &commandGrid()->dataStore() : nullptr});
     rt::openWithParm(m_config.editor, rt::Value(parm));
     ue_refresh();
 }
@@ -97,6 +100,7 @@ void PlainList::ue_edit()
     const int row = grid->getRow();
     if (!isCommandRow(*grid, row))
         return;
+    const rt::RereadAfterCommit after({&grid->dataStore()});
     rt::openWithParm(m_config.editor, rt::Value(editParm(*grid, row)));
     ue_refresh();
 }
@@ -135,7 +139,8 @@ void PlainList::ue_print() { f_printview(rt::Value(QString()), dw_list->dataStor
 
 bool runDelete(rt::Transaction& t, const QString& sql, const QList<rt::Value>& params)
 {
-    return t.execute(sql, params) >= 0 && t.sqlCode() != -1;
+    // Inside the list's unit it goes with the commit, whose failure fails it.
+    return t.executeLater(sql, params) >= 0 && t.sqlCode() != -1;
 }
 
 } // namespace frame

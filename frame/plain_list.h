@@ -84,8 +84,8 @@ protected:
     std::optional<rt::ControlSet> m_controls;
 };
 
-// Runs one delete statement; a failure (not a row that was already gone)
-// is false.
+// Runs one delete statement (inside a unit, with its commit); a failure
+// (not a row that was already gone) is false.
 bool runDelete(rt::Transaction& t, const QString& sql, const QList<rt::Value>& params);
 
 } // namespace frame

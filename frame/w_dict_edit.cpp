@@ -153,20 +153,20 @@ bool w_dict_edit::write(rt::Transaction& t, const QString& name, const QString& 
     m_reason = QStringLiteral("记录已不存在");
     // On a chain the rows written are the shop's own.
     const brix::ShopScope shop = brix::shopScope(t);
-    auto ok = [&](const QString& sql, const QList<rt::Value>& params) { return t.execute(sql, params) == 0; };
+    // The writes go with the commit; an edited row must be there.
+    auto ok = [&](const QString& sql, const QList<rt::Value>& params, int rows = -1) {
+        return t.executeLater(sql, params, 1, rows) != -1;
+    };
     if (ii_type != 1) {
         if (ii_worktype == 1)
             // The entries carry the list's name too: both ways of finding them stay in step.
             return ok(QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE IID = ?") + shop.andCond(),
-                      shop.bound({rt::Value(name), rt::Value(is_iid)}))
-                && t.execute(
-                       QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE DictType = ? AND Code IS NOT NULL")
-                           + shop.andCond(),
-                       shop.bound({rt::Value(name), rt::Value(sle_code->text())}))
-                >= 0
-                && t.sqlCode() != -1;
+                      shop.bound({rt::Value(name), rt::Value(is_iid)}), 1)
+                && ok(QStringLiteral("UPDATE T_Sys_Dict SET DictName = ? WHERE DictType = ? AND Code IS NOT NULL")
+                          + shop.andCond(),
+                      shop.bound({rt::Value(name), rt::Value(sle_code->text())}));
         return ok(QStringLiteral("UPDATE T_Sys_Dict SET Name = ?, Spell = ? WHERE IID = ?") + shop.andCond(),
-                  shop.bound({rt::Value(name), rt::Value(spell), rt::Value(is_iid)}));
+                  shop.bound({rt::Value(name), rt::Value(spell), rt::Value(is_iid)}), 1);
     }
     if (ii_worktype == 1) {
         const QString code = nextTypeCode(t);
@@ -210,7 +210,7 @@ void w_dict_edit::cb_ok_clicked()
             rt::close(this);
             return;
         }
-        error = t.sqlCode() == -1 ? t.sqlErrText() : m_reason;
+        error = t.sqlCode() == -1 && t.sqlDBCode() != rt::sqlengine::kCodeRefused ? t.sqlErrText() : m_reason;
     }
     rt::messageBox(gs_msgtitle, QStringLiteral("数据保存没有成功！") + error, rt::Icon::Information, rt::Buttons::Ok);
 }

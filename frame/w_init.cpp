@@ -79,8 +79,9 @@ void w_init::cb_ok_clicked()
         for (const auto& [table, position] : steps()) {
             if (!ok)
                 break;
-            // The table names are the fixed list above.
-            ok = t.execute(QStringLiteral("DELETE FROM %1").arg(table)) >= 0 && t.sqlCode() != -1;
+            // The table names are the fixed list above. The deletes go with
+            // the commit, in the trip that takes the lock.
+            ok = t.executeLater(QStringLiteral("DELETE FROM %1").arg(table), {}) >= 0 && t.sqlCode() != -1;
             if (ok && position > 0)
                 hpb_1->setPosition(position);
         }

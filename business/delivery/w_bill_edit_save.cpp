@@ -3,6 +3,8 @@
 
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_edit.h"
+#include "business/documents/document_saved.h"
+#include "business/documents/number_service.h"
 #include "common/open_by_name.h"
 
 #include "client/f_lang.h"
@@ -11,6 +13,7 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -154,6 +157,14 @@ void w_bill_edit::ue_save()
     for (int r = 1; r <= dw_dd_d->rowCount(); ++r)
         h.orderNos << dw_dd_d->getItemString(r, QStringLiteral("billno"));
 
+    // What the editor reads once the note is stored (its customers, the
+    // options that say what follows, the next number, the lists that opened
+    // it) goes with the save's commit.
+    rt::RereadAfterCommit after({&dw_cust->dataStore()});
+    for (const char* option : {"43", "30", "31"})
+        optionAhead(after.ahead(), Value(QString::fromLatin1(option)));
+    bizcore::NumberService::proposalAhead(after.ahead(), spec().numbers, date);
+    bizcore::DocumentSaved::saving(this, after.ahead());
     const bizcore::delivery::SaveResult res =
         bizcore::delivery::saveBill(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!res.ok) {

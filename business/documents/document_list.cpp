@@ -11,6 +11,7 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -119,6 +120,11 @@ void DocumentList::open()
         ue_refresh();
         restoreMarks(*this, kept);
     });
+    connect(&DocumentSaved::instance(), &DocumentSaved::aboutToSave, this,
+            [this](QObject* editor, rt::ReadAhead* after) {
+                if (isLive() && editor && m_editors.contains(editor) && after)
+                    savedReads(*after);
+            });
     setUpMenu();
     prepareGrid();
     setTitle(f_lang(spec().title));
@@ -157,6 +163,9 @@ void DocumentList::ue_new()
 {
     if (spec().editor.isEmpty())
         return;
+    // A modal editor's save carries the re-read's reads with its commit.
+    rt::RereadAfterCommit after({});
+    savedReads(after.ahead());
     openEditor(spec().newParm);
     ue_refresh();
 }
@@ -177,6 +186,9 @@ void DocumentList::ue_edit()
     if (row < 1 || spec().editor.isEmpty() || !mayEdit(row))
         return;
     const qint64 key = dw_bill->getItem(row, spec().keyColumn).toLong();
+    rt::RereadAfterCommit after({});
+    if (spec().refreshAfterEdit)
+        savedReads(after.ahead());
     openEditor(QString::number(key));
     if (spec().refreshAfterEdit)
         ue_refresh();
@@ -251,6 +263,13 @@ void DocumentList::ue_del()
     ue_refresh();
     if (!deleteSuccess().isEmpty())
         rt::messageBox(gs_msgtitle, deleteSuccess());
+}
+
+void DocumentList::savedReads(rt::ReadAhead& after)
+{
+    rt::DataStore& ds = dw_bill->dataStore();
+    if (!ds.getSQLSelect().isEmpty())
+        ds.readAhead(after);
 }
 
 void DocumentList::ue_export()

@@ -299,6 +299,10 @@ protected:
     virtual void deleteReads(const QList<int>&, rt::ReadAhead&) {}
     // The reads of the refresh that follows a delete, sent with its commit.
     virtual void refreshReads(rt::ReadAhead&) {}
+    // The reads of the re-read that follows an editor's save, sent with its
+    // commit: by default the list's last retrieve again, which a re-read
+    // of the same rows takes.
+    virtual void savedReads(rt::ReadAhead& after);
     // What a delete says when its unit did not commit (a write queued with
     // the commit failed, or the commit itself).
     virtual QString commitFailed(const QString& reason) const { return QStringLiteral("删除没有成功！") + reason; }

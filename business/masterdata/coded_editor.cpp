@@ -142,25 +142,27 @@ void CodedEditor::refuse(const QString& text)
     rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
 }
 
-bool CodedEditor::write(rt::Transaction& t, const QList<QPair<QString, QString>>& values, QString& failText)
+bool CodedEditor::write(rt::Transaction& t, const QList<QPair<QString, QString>>& values, qint64 key,
+                        QString& failText)
 {
     rt::RowWriter row(t, m_spec.table);
     for (const auto& [column, value] : values)
         row.set(column, rt::Value(value));
     if (ii_iid == 0) {
         failText = m_spec.insertFailed;
-        const qint64 key = brix::nextKey(t, m_spec.table);
         if (key <= 0)
             return false;
         row.set(QStringLiteral("IID"), rt::Value(key));
         brix::shopScope(t).write(row);
+        row.setLater(1);
         row.insert();
     } else {
         failText = m_spec.updateFailed;
         row.where(QStringLiteral("IID"), rt::Value(ii_iid));
+        // An update that finds no row (the record went meanwhile) saves nothing.
+        row.setLater(1, 1);
         row.update();
     }
-    // An update that found no row (the record went meanwhile) saved nothing.
     return t.sqlCode() == 0;
 }
 
@@ -185,28 +187,35 @@ void CodedEditor::cb_ok_clicked()
     QString error;
     {
         rt::UnitOfWork unit(t);
-        QList<rt::Value> used;
-        // The key and the code are checked and taken under the unit's lock.
+        // The code and a new row's key are read and taken with the unit's
+        // lock, in one trip; the row goes with the commit.
         const brix::ShopScope shop = brix::shopScope(t);
-        if (t.selectInto(QStringLiteral("SELECT COUNT(*) FROM ") + m_spec.table + QStringLiteral(" WHERE ") + codeColumn
-                             + QStringLiteral(" = ? AND IID <> ?") + shop.andCond(),
-                         shop.bound({rt::Value(code), rt::Value(ii_iid)}), used)
-                != 0
-            || used.isEmpty()) {
+        QList<rt::Transaction::Query> reads{{QStringLiteral("SELECT COUNT(*) FROM ") + m_spec.table
+                                                 + QStringLiteral(" WHERE ") + codeColumn
+                                                 + QStringLiteral(" = ? AND IID <> ?") + shop.andCond(),
+                                             shop.bound({rt::Value(code), rt::Value(ii_iid)})}};
+        rt::Transaction::Query keyRead;
+        const bool keyed = ii_iid == 0 && t.nextKeysQuery({{m_spec.table, 1}}, keyRead);
+        if (keyed)
+            reads << keyRead;
+        QList<rt::RowSet> answers;
+        if (t.selectMany(reads, answers) != 0 || answers.first().rowCount() != 1) {
             error = t.sqlErrText();
             t.rollback();
             return refuse(QStringLiteral("数据保存没有成功！") + error);
         }
-        if (used.first().toLong() > 0)
+        if (answers.first().value(1, 1).toLong() > 0)
             return refuse(m_spec.duplicateText);
+        const qint64 key =
+            ii_iid != 0 ? 0 : (keyed ? answers.at(1).value(1, 1).toLong() : brix::nextKey(t, m_spec.table));
         QList<QPair<QString, QString>> values;
         for (const QString& column : m_spec.saveOrder)
             values << qMakePair(column, v.value(column));
-        if (write(t, values, failText) && unit.commit()) {
+        if (write(t, values, key, failText) && unit.commit()) {
             rt::close(this);
             return;
         }
-        error = t.sqlCode() == 100 ? QString() : t.sqlErrText();
+        error = t.sqlDBCode() == rt::sqlengine::kCodeRefused ? QString() : t.sqlErrText();
     } // leaving the unit without its commit rolls it back
     refuse(failText + error);
 }

@@ -71,7 +71,8 @@ public:
 
 private:
     void refuse(const QString& text);
-    bool write(rt::Transaction& t, const QList<QPair<QString, QString>>& values, QString& failText);
+    // The row queued with the unit's commit; key: a new row's.
+    bool write(rt::Transaction& t, const QList<QPair<QString, QString>>& values, qint64 key, QString& failText);
 
     const Spec m_spec;
     QList<rt::StaticText*> m_labels;

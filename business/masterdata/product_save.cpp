@@ -6,6 +6,7 @@
 #include "business/stock/stock.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/core/paths.h"
 #include "runtime/dw/datastore.h"
@@ -63,12 +64,6 @@ Value nullIfEmpty(const QString& s) { return s.isEmpty() ? Value() : Value(s); }
 struct Fail {
     QString text;
 };
-
-void check(rt::Transaction& t, int rc, const QString& message)
-{
-    if (rc < 0 || t.sqlCode() < 0)
-        throw Fail{message + t.sqlErrText()};
-}
 
 } // namespace
 
@@ -290,17 +285,34 @@ DocumentStoreSpec countedStock(const QString& store)
 
 } // namespace
 
-int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, const QList<ProductLine>& lines,
-                          const QDateTime& now, QString* error, QString* writtenNumber)
+namespace {
+
+// The reads the stock rows of the saved rows take, asked of u before its
+// send: the stock keys of new products, an edited product's book in its store.
+QList<int> askStoreReads(brix::ShopUnit& u, qint64 iid, const QList<QHash<QString, Value>>& rows,
+                         const QList<ProductLine>& lines, const QString& store)
 {
-    rt::Transaction& t = rt::sqlca();
-    const QString store = stockStore();
+    QList<int> books;
+    u.writes({QStringLiteral("T_Store")});
+    if (iid == 0) {
+        u.keys(QStringLiteral("T_Store"), std::max<int>(int(rows.size()), 1));
+        return books;
+    }
+    for (int n = 0; n < rows.size() && n < lines.size(); ++n)
+        books << u.read(QStringLiteral("SELECT Amount FROM T_Store WHERE Ck = ? AND PID = ? "
+                                       "AND (Ph = '' OR Ph IS NULL)%1"),
+                        {store, text(rows[n], "productid")});
+    return books;
+}
+
+// The stock rows and the stocktaking document of the saved rows, their
+// writes queued with u's commit; books: askStoreReads's answers.
+bool storeRows(brix::ShopUnit& u, qint64 iid, const QList<QHash<QString, Value>>& rows,
+               const QList<ProductLine>& lines, const QDateTime& now, const QString& store, const QList<int>& books,
+               QString* error, QString* writtenNumber)
+{
+    rt::Transaction& t = u.t();
     try {
-        const brix::ShopScope shop = brix::shopScope(t);
-        qint64 storeKey =
-            iid == 0 ? NumberService::nextKeys(QStringLiteral("T_Store"), std::max<int>(rows.size(), 1)) - 1 : 0;
-        if (storeKey < 0)
-            throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
         // The counted lines, gathered while the stock rows get the product's attributes.
         rt::DataStore counted;
         QString layoutError;
@@ -331,26 +343,24 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
             const Value inPrice = r.value(QStringLiteral("inprice"));
             const Value price = r.value(QStringLiteral("price"));
             if (iid == 0) {
+                const qint64 storeKey = u.key(QStringLiteral("T_Store"));
+                if (storeKey <= 0)
+                    throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
                 rt::RowWriter row(t, QStringLiteral("T_Store"));
                 // Dated like every stock row the till and the intake make.
-                row.set("IID", ++storeKey).set("Ck", store).set("PID", pid).set("Ph", QString()).set("NDate", now);
-                shop.write(row);
+                row.set("IID", storeKey).set("Ck", store).set("PID", pid).set("Ph", QString()).set("NDate", now);
                 storeAttributes(row, r, l, inPrice, price);
                 row.set("Amount", Value(l.amount));
-                check(t, row.insert(), QStringLiteral("库存保存没有成功！1"));
+                u.failing(QStringLiteral("库存保存没有成功！1"));
+                if (!u.insertLater(row))
+                    throw Fail{QStringLiteral("库存保存没有成功！1") + t.sqlErrText()};
                 addLine(r, pid, rt::Decimal(0), l.amount, l.amount, price, inPrice, kNewProduct);
                 continue;
             }
             // The product's own stock line: the store-level row of its store.
-            QList<Value> bookRow;
-            const int rc = t.selectInto(QStringLiteral("SELECT Amount FROM T_Store WHERE Ck = ? AND PID = ? "
-                                                       "AND (Ph = '' OR Ph IS NULL)")
-                                            + shop.andCond(),
-                                        shop.bound({store, pid}), bookRow);
-            if (rc != 0 && rc != 100)
-                throw Fail{QStringLiteral("盘点表明细没有成功3！") + t.sqlErrText()};
+            const QList<Value> bookRow = u.first(books.value(n, -1));
             const rt::Decimal book =
-                rc == 0 && !bookRow.isEmpty() && !bookRow.first().isNull() ? bookRow.first().toDecimal() : 0;
+                !bookRow.isEmpty() && !bookRow.first().isNull() ? bookRow.first().toDecimal() : rt::Decimal(0);
             const rt::Decimal diff = l.amount - book;
             if (diff != rt::Decimal(0))
                 addLine(r, pid, book, l.amount, diff, price, inPrice, QStringLiteral("修改产品信息"));
@@ -362,12 +372,19 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
                     cols && cols->find(QStringLiteral("Price2")))
                     row.set("Price2", r.value(QStringLiteral("price2")));
                 row.where("Ck", store).where("PID", pid);
-                shop.where(row);
-                check(t, row.update(), QStringLiteral("库存表相关信息保存没有成功4！"));
+                u.shop().where(row);
+                u.failing(QStringLiteral("库存表相关信息保存没有成功4！"));
+                if (!u.updateLater(row))
+                    throw Fail{QStringLiteral("库存表相关信息保存没有成功4！") + t.sqlErrText()};
             }
         }
         QString billNo;
         if (counted.rowCount() > 0) {
+            // The rows queued so far go first, so that one refused is named
+            // by its own step, not by the document store's.
+            u.read(QStringLiteral("SELECT 1"), {});
+            if (!u.send())
+                return false;
             // Filed through the document store: number, head, lines, the
             // stock of every line rebuilt, in the caller's unit.
             StoredDocument doc;
@@ -384,9 +401,33 @@ int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, 
     } catch (const Fail& f) {
         if (error)
             *error = f.text;
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
+}
+
+} // namespace
+
+int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, const QList<ProductLine>& lines,
+                          const QDateTime& now, QString* error, QString* writtenNumber)
+{
+    rt::Transaction& t = rt::sqlca();
+    const QString store = stockStore();
+    brix::ShopUnit unit(t);
+    QString why;
+    const bool done = unit.run([&](brix::ShopUnit& u) {
+        why.clear();
+        const QList<int> books = askStoreReads(u, iid, rows, lines, store);
+        if (!u.send()) {
+            why = (iid == 0 ? QStringLiteral("库存保存没有成功！") : QStringLiteral("盘点表明细没有成功3！"))
+                + t.sqlErrText();
+            return false;
+        }
+        return storeRows(u, iid, rows, lines, now, store, books, &why, writtenNumber);
+    });
+    if (!done && error)
+        *error = !why.isEmpty() ? why : (unit.refused() ? unit.refusal() : unit.failure() + t.sqlErrText());
+    return done ? 1 : 0;
 }
 
 SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const QString& programFolder)
@@ -413,25 +454,6 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         return refuse(QStringLiteral("商品类别不能为空！"), "producttype");
 
     rt::Transaction& t = rt::sqlca();
-    rt::UnitOfWork unit(t);
-    auto failed = [&](const QString& message) {
-        t.rollback();
-        out = SaveOutcome{};
-        out.message = message;
-        return out;
-    };
-    // Is a code or a barcode held by a row other than the edited product?
-    // Within the shop: another shop's products are its own.
-    const brix::ShopScope shop = brix::shopScope(t);
-    auto taken = [&](const char* column, const QString& value, bool* ok) {
-        QList<Value> r;
-        const QString sql =
-            QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE %1 = ? AND IID <> ?").arg(QString::fromLatin1(column))
-            + shop.andCond();
-        *ok = t.selectInto(sql, shop.bound({value, d.iid}), r) == 0 && !r.isEmpty();
-        return *ok && r.first().toLong() > 0;
-    };
-
     // The rows to store, built apart from the form.
     QList<QHash<QString, Value>> rows{row};
     QList<ProductLine> lines = d.lines;
@@ -463,41 +485,6 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         rows[i].insert(QStringLiteral("tm"), nullIfEmpty(l.tm));
     }
 
-    bool ok = true;
-    // The barcode the edited product holds is not checked again: older data
-    // may share one between products, and such a product must still save.
-    QString ownBarcode;
-    if (d.iid != 0) {
-        QList<Value> r;
-        if (t.selectInto(QStringLiteral("SELECT TM FROM T_Product WHERE IID = ?") + shop.andCond(), shop.bound({d.iid}),
-                         r)
-            == -1)
-            return failed(QStringLiteral("条码检查没有成功！") + t.sqlErrText());
-        if (!r.isEmpty())
-            ownBarcode = r.first().toString().trimmed();
-    }
-    QStringList seenBarcodes;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString c = rows[i].value(QStringLiteral("productid")).toString();
-        if (taken("ProductID", c, &ok) || !ok)
-            return failed(ok ? kCodeTaken : QStringLiteral("商品编码检查没有成功！") + t.sqlErrText());
-        const QString tm = rows[i].value(QStringLiteral("tm")).toString();
-        if (!tm.isEmpty()) {
-            const bool kept = i == 0 && d.iid != 0 && tm.compare(ownBarcode, Qt::CaseInsensitive) == 0;
-            if (seenBarcodes.contains(tm, Qt::CaseInsensitive) || (!kept && (taken("TM", tm, &ok) || !ok)))
-                return failed(ok ? kBarcodeTaken : QStringLiteral("条码检查没有成功！") + t.sqlErrText());
-            seenBarcodes << tm;
-        }
-    }
-
-    // Keys: the edited product keeps its own; new rows take a run of new ones.
-    const qsizetype fresh = d.iid == 0 ? rows.size() : rows.size() - 1;
-    qint64 key = 0;
-    if (fresh > 0) {
-        key = NumberService::nextKeys(QStringLiteral("T_Product"), int(fresh));
-        if (key <= 0)
-            return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
-    }
     QString imageFile, source, tempTarget, target;
     if (!d.picture.isEmpty()) {
         const QFileInfo src(d.picture);
@@ -508,60 +495,129 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         target = QDir(folder).filePath(imageFile);
         tempTarget = target + QStringLiteral(".saving");
     }
-    for (int i = 0; i < rows.size(); ++i) {
-        rows[i].insert(QStringLiteral("iid"), i == 0 && d.iid != 0 ? d.iid : key++);
-        if (!imageFile.isEmpty())
-            rows[i].insert(QStringLiteral("imagefile"), imageFile);
-    }
-
-    // Writing: the edited product by its key, the others as new rows.
-    const QStringList& cols = columns();
-    for (int i = 0; i < rows.size(); ++i) {
-        const QHash<QString, Value>& r = rows[i];
-        rt::RowWriter row(t, QStringLiteral("T_Product"));
-        const bool update = i == 0 && d.iid != 0;
-        for (const QString& c : update ? cols.mid(1) : cols)
-            row.set(c, r.value(c.toLower()));
-        if (update) {
-            row.where(QStringLiteral("IID"), d.iid);
-            shop.where(row);
-            row.update();
-        } else {
-            shop.write(row);
-            row.insert();
-        }
-        if (t.sqlCode() < 0 || t.sqlNRows() != 1)
-            return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
-        out.keys << r.value(QStringLiteral("iid")).toLong();
-        out.codes << r.value(QStringLiteral("productid")).toString();
-    }
-
-    QString why;
-    QString billNo;
-    if (ProductSave::fu_store(d.iid, rows, lines, now, &why, &billNo) != 1)
-        return failed(why);
-    if (gv_systype == QStringLiteral("3")) {
-        for (const QHash<QString, Value>& r : rows) {
-            rt::RowWriter row(t, QStringLiteral("T_Store"));
-            row.set("Price", r.value(QStringLiteral("price"))).where("PID", r.value(QStringLiteral("productid")));
-            shop.where(row);
-            if (row.update() < 0)
-                return failed(t.sqlErrText());
-        }
-    }
     // The picture goes in under a passing name before the commit and takes
     // its own after it, so that a refused save leaves the folder as it was.
     if (!source.isEmpty()) {
         QFile::remove(tempTarget);
         if (!QFile::copy(source, tempTarget)) {
             QFile::remove(tempTarget);
-            return failed(QStringLiteral("图片保存没有成功！无法复制“%1”").arg(QDir::toNativeSeparators(source)));
+            out.message = QStringLiteral("图片保存没有成功！无法复制“%1”").arg(QDir::toNativeSeparators(source));
+            return out;
         }
     }
-    if (!unit.commit()) {
+
+    // One unit of two trips: every check's read, the keys and the stock
+    // books with the lock; the writes with the commit.
+    const QString store = stockStore();
+    const qsizetype fresh = d.iid == 0 ? rows.size() : rows.size() - 1;
+    QString message, billNo;
+    brix::ShopUnit unit(t);
+    const bool done = unit.run([&](brix::ShopUnit& u) {
+        message.clear();
+        out.keys.clear();
+        out.codes.clear();
+        QList<QHash<QString, Value>> stored = rows;
+        // Is a code or a barcode held by a row other than the edited product?
+        // Within the shop: another shop's products are its own.
+        auto taken = [&](const char* column, const QString& value) {
+            return u.read(QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE %2 = ? AND IID <> ?%1")
+                              .arg(QStringLiteral("%1"), QString::fromLatin1(column)),
+                          {value, d.iid});
+        };
+        // The barcode the edited product holds is not checked again: older
+        // data may share one between products, and such a product must still save.
+        const int own = d.iid != 0 ? u.read(QStringLiteral("SELECT TM FROM T_Product WHERE IID = ?%1"), {d.iid}) : -1;
+        QList<int> codeReads, barcodeReads;
+        for (const QHash<QString, Value>& r : stored) {
+            codeReads << taken("ProductID", r.value(QStringLiteral("productid")).toString());
+            const QString tm = r.value(QStringLiteral("tm")).toString();
+            barcodeReads << (tm.isEmpty() ? -1 : taken("TM", tm));
+        }
+        if (fresh > 0)
+            u.keys(QStringLiteral("T_Product"), int(fresh));
+        u.writes({QStringLiteral("T_Product")});
+        const QList<int> books = askStoreReads(u, d.iid, stored, lines, store);
+        if (!u.send()) {
+            message = QStringLiteral("商品编码检查没有成功！") + t.sqlErrText();
+            return false;
+        }
+        const QString ownBarcode = own >= 0 ? u.first(own).value(0).toString().trimmed() : QString();
+        auto held = [&](int at) { return at >= 0 && u.first(at).value(0).toLong() > 0; };
+        QStringList seenBarcodes;
+        for (int i = 0; i < stored.size(); ++i) {
+            if (held(codeReads.at(i)))
+                return u.refuse(kCodeTaken);
+            const QString tm = stored[i].value(QStringLiteral("tm")).toString();
+            if (!tm.isEmpty()) {
+                const bool kept = i == 0 && d.iid != 0 && tm.compare(ownBarcode, Qt::CaseInsensitive) == 0;
+                if (seenBarcodes.contains(tm, Qt::CaseInsensitive) || (!kept && held(barcodeReads.at(i))))
+                    return u.refuse(kBarcodeTaken);
+                seenBarcodes << tm;
+            }
+        }
+        // Keys: the edited product keeps its own; new rows take a run of new ones.
+        for (int i = 0; i < stored.size(); ++i) {
+            qint64 key = i == 0 && d.iid != 0 ? d.iid : u.key(QStringLiteral("T_Product"));
+            if (key <= 0) {
+                message = QStringLiteral("数据保存没有成功！") + t.sqlErrText();
+                return false;
+            }
+            stored[i].insert(QStringLiteral("iid"), key);
+            if (!imageFile.isEmpty())
+                stored[i].insert(QStringLiteral("imagefile"), imageFile);
+        }
+
+        // Writing: the edited product by its key, the others as new rows.
+        const QStringList& cols = columns();
+        u.failing(QStringLiteral("数据保存没有成功！"));
+        for (int i = 0; i < stored.size(); ++i) {
+            const QHash<QString, Value>& r = stored[i];
+            rt::RowWriter row(t, QStringLiteral("T_Product"));
+            const bool update = i == 0 && d.iid != 0;
+            for (const QString& c : update ? cols.mid(1) : cols)
+                row.set(c, r.value(c.toLower()));
+            bool queued = false;
+            if (update) {
+                row.where(QStringLiteral("IID"), d.iid);
+                u.shop().where(row);
+                queued = u.updateLater(row, 1, QStringLiteral("数据保存没有成功！"));
+            } else {
+                queued = u.insertLater(row);
+            }
+            if (!queued) {
+                message = QStringLiteral("数据保存没有成功！") + t.sqlErrText();
+                return false;
+            }
+            out.keys << r.value(QStringLiteral("iid")).toLong();
+            out.codes << r.value(QStringLiteral("productid")).toString();
+        }
+        if (!storeRows(u, d.iid, stored, lines, now, store, books, &message, &billNo))
+            return false;
+        if (gv_systype == QStringLiteral("3")) {
+            u.failing(QString());
+            for (const QHash<QString, Value>& r : stored) {
+                rt::RowWriter row(t, QStringLiteral("T_Store"));
+                row.set("Price", r.value(QStringLiteral("price"))).where("PID", r.value(QStringLiteral("productid")));
+                u.shop().where(row);
+                if (!u.updateLater(row)) {
+                    message = t.sqlErrText();
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    if (!done) {
         if (!tempTarget.isEmpty())
             QFile::remove(tempTarget);
-        return failed(QStringLiteral("数据保存没有成功！") + t.sqlErrText());
+        out = SaveOutcome{};
+        if (unit.refused())
+            out.message = unit.refusal();
+        else if (!message.isEmpty())
+            out.message = message;
+        else
+            out.message = unit.failure() + t.sqlErrText();
+        return out;
     }
     if (!source.isEmpty()) {
         QFile::remove(target);

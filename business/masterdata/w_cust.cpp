@@ -17,6 +17,7 @@
 #include "runtime/core/profile.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -143,6 +144,8 @@ void w_cust::ue_refresh()
 
 void w_cust::ue_add()
 {
+    // The editor's save carries the list's re-read with its commit.
+    const rt::RereadAfterCommit after({&dw_list->dataStore()});
     brix::openByNameOrSay(QStringLiteral("w_cust_edit"), rt::Value(QString()));
     ue_refresh();
 }
@@ -152,6 +155,7 @@ void w_cust::ue_edit()
     const int row = dw_list->getRow();
     if (row < 1)
         return;
+    const rt::RereadAfterCommit after({&dw_list->dataStore()});
     brix::openByNameOrSay(QStringLiteral("w_cust_edit"),
                           rt::Value(QString::number(dw_list->getItemNumber(row, QStringLiteral("iid")), 'f', 0)));
     ue_refresh();

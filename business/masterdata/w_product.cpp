@@ -18,6 +18,7 @@
 #include "runtime/app/message.h"
 #include "runtime/core/units.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -245,6 +246,8 @@ void w_product::ue_refresh()
 
 void w_product::ue_add()
 {
+    // The editor's save carries the list's re-read with its commit.
+    const rt::RereadAfterCommit after({&dw_list->dataStore()});
     brix::openByNameOrSay(QStringLiteral("w_product_edit"), rt::Value(QString()));
     ue_refresh();
 }
@@ -255,6 +258,7 @@ void w_product::ue_edit()
     if (row <= 0)
         return;
     const QString iid = dw_list->getItemDecimal(row, QStringLiteral("iid")).toShortString();
+    const rt::RereadAfterCommit after({&dw_list->dataStore()});
     brix::openByNameOrSay(QStringLiteral("w_product_edit"), rt::Value(iid));
     ue_refresh();
 }

@@ -1,5 +1,6 @@
 #include "business/masterdata/w_product_edit.h"
 
+#include "business/documents/document_saved.h"
 #include "business/masterdata/trim.h"
 #include "business/templates/column_settings.h"
 #include "client/f_lang.h"
@@ -15,6 +16,7 @@
 #include "runtime/core/format.h"
 #include "runtime/core/paths.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/dw/rendersource.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -492,6 +494,10 @@ void w_product_edit::cb_ok_clicked()
             taken = true;
         }
     }
+    // What is read again once the product is stored (a chain's shop keeps
+    // its products for its tills) goes with the save's commit.
+    rt::RereadAfterCommit after({});
+    bizcore::DocumentSaved::saving(this, after.ahead());
     const bizcore::SaveOutcome out = bizcore::ProductSave::save(draft(), now(), rt::programFolder());
     if (!out.saved) {
         if (taken)

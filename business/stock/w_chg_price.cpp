@@ -102,13 +102,15 @@ void w_chg_price::cb_ok_clicked()
     QString error;
     {
         rt::UnitOfWork unit(t);
+        // With the commit, in the trip that takes the lock. A row that went
+        // meanwhile changed nothing: no success either.
+        change.setLater(1, 1);
         change.update();
-        // A row that went meanwhile changed nothing: no success either.
         if (t.sqlCode() == 0 && unit.commit()) {
             rt::close(this);
             return;
         }
-        error = t.sqlErrText();
+        error = t.sqlDBCode() == rt::sqlengine::kCodeRefused ? QString() : t.sqlErrText();
     }
     rt::messageBox(gs_msgtitle, kFailed + error, rt::Icon::Information, rt::Buttons::Ok);
 }

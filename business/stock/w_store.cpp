@@ -444,15 +444,17 @@ void w_store::ue_del()
         rt::UnitOfWork unit(t);
         // The stored amount decides, not the one the grid was given; the
         // row is the session's own by its shop and key.
+        // It goes with the commit, in the trip that takes the lock, and
+        // must remove the row.
         const brix::ShopScope shop = brix::shopScope(t);
-        t.execute(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND COALESCE(Amount, 0) = 0") + shop.andCond(),
-                  shop.bound({rt::Value(dw_bill->getItemString(row, QStringLiteral("iid")))}));
+        t.executeLater(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND COALESCE(Amount, 0) = 0") + shop.andCond(),
+                       shop.bound({rt::Value(dw_bill->getItemString(row, QStringLiteral("iid")))}), 1, 1);
         if (t.sqlCode() == 0 && unit.commit()) {
             m_wrote = true;
             ue_refresh();
             return;
         }
-        error = t.sqlErrText();
+        error = t.sqlDBCode() == rt::sqlengine::kCodeRefused ? QString() : t.sqlErrText();
     }
     rt::messageBox(gs_msgtitle, QStringLiteral("库存清除没有成功！") + error, rt::Icon::Information, rt::Buttons::Ok);
 }

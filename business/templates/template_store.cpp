@@ -293,8 +293,12 @@ int TemplateStore::createView(rt::DataStore& view, const StoredLayout& layout, Q
     return view.create(layout.text, error);
 }
 
+// Inside a unit a write goes with its commit (a guard for the one row it
+// must hit), which committed() then reports.
 bool TemplateStore::write(const QString& sql, const QList<rt::Value>& params, bool mustHit)
 {
+    if (m_t.inUnitOfWork())
+        return m_t.executeLater(sql, params, 1, mustHit ? 1 : -1) != -1 || failed();
     const int rc = m_t.execute(sql, params);
     if (rc == 0 || (rc == 100 && !mustHit))
         return true;
@@ -304,10 +308,29 @@ bool TemplateStore::write(const QString& sql, const QList<rt::Value>& params, bo
 
 bool TemplateStore::write(rt::RowWriter& row, bool update, bool mustHit)
 {
+    if (m_t.inUnitOfWork()) {
+        row.setLater(1, mustHit ? 1 : -1);
+        return (update ? row.update() : row.insert()) != -1 || failed();
+    }
     const int rc = update ? row.update() : row.insert();
     if (rc == 0 || (rc == 100 && !mustHit))
         return true;
     m_error = rc == 100 ? QString() : m_t.sqlErrText();
+    return false;
+}
+
+bool TemplateStore::failed() const
+{
+    m_error = m_t.sqlErrText();
+    return false;
+}
+
+bool TemplateStore::committed(rt::UnitOfWork& unit)
+{
+    if (unit.commit())
+        return true;
+    // A row it had to hit and did not: no text of the database's.
+    m_error = m_t.sqlDBCode() == rt::sqlengine::kCodeRefused ? QString() : m_t.sqlErrText();
     return false;
 }
 
@@ -343,7 +366,7 @@ int TemplateStore::create(const QString& name, const QString& kind, const QStrin
     if (!base.isEmpty())
         row.set("BaseDw", base);
     shop().write(row);
-    if (!write(row, false, true) || !unit.commit())
+    if (!write(row, false, true) || !committed(unit))
         return 0;
     if (newIid)
         *newIid = iid;
@@ -352,53 +375,100 @@ int TemplateStore::create(const QString& name, const QString& kind, const QStrin
 
 int TemplateStore::copy(int source, const QString& name, int* newIid)
 {
+    return copyNamed(source, [&](const rt::RowSet*) { return name; }, {}, newIid);
+}
+
+int TemplateStore::copyAsCopy(int source, const QString& sourceName, QString* name, int* newIid)
+{
+    // The first names a copy would take, read with the copy: the first free
+    // one is its name, as copyName finds it.
+    QStringList candidates;
+    for (QString n = sourceName + kCopySuffix; candidates.size() < 8; n += kCopySuffix)
+        candidates << n;
+    const int rc = copyNamed(
+        source,
+        [&](const rt::RowSet* taken) {
+            for (const QString& c : std::as_const(candidates)) {
+                bool held = false;
+                for (int r = 1; taken && r <= taken->rowCount() && !held; ++r)
+                    held = text(taken->value(r, 1)).compare(c, Qt::CaseInsensitive) == 0;
+                if (!held)
+                    return c;
+            }
+            // Every one of them held: the names after them, one read each.
+            bool ok = false;
+            const QString further = copyName(candidates.last(), &ok);
+            return ok ? further : QString();
+        },
+        candidates, newIid);
+    if (rc == 1 && name)
+        *name = m_named;
+    return rc;
+}
+
+int TemplateStore::copyNamed(int source, const std::function<QString(const rt::RowSet*)>& nameOf,
+                             const QStringList& candidates, int* newIid)
+{
     rt::UnitOfWork unit(m_t);
-    bool ok = false;
-    const int iid = nextIid(&ok);
-    if (!ok)
+    // The key, the source's values and the names taken, with the lock.
+    QList<rt::Transaction::Query> reads{
+        {QStringLiteral("SELECT IsShowSort, Row, BillWidth, BillHeight, BillTop, BillLeft FROM T_Bill_Style "
+                        "WHERE IID = ?")
+             + mine(),
+         bound({rt::Value(source)})}};
+    if (!candidates.isEmpty()) {
+        QList<rt::Value> names;
+        for (const QString& c : candidates)
+            names << rt::Value(c);
+        reads << rt::Transaction::Query{
+            QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw IN (%1)")
+                    .arg(QStringList(candidates.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
+                + mine(),
+            bound(names)};
+    }
+    rt::Transaction::Query keyRead;
+    const bool keyed = m_t.nextKeysQuery({{QStringLiteral("T_Bill_Style"), 1}}, keyRead);
+    if (keyed)
+        reads << keyRead;
+    QList<rt::RowSet> answers;
+    if (m_t.selectMany(reads, answers) != 0) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    bool ok = keyed;
+    const qint64 key = keyed ? answers.last().value(1, 1).toLong() : 0;
+    const int iid = keyed ? int(key) : nextIid(&ok);
+    if (!ok || iid <= 0) {
+        m_error = m_t.sqlErrText();
+        return 0;
+    }
+    m_named = nameOf(candidates.isEmpty() ? nullptr : &answers.at(1));
+    if (m_named.isEmpty())
         return 0;
 
     // The source's values; a missing source leaves them empty and the copy
     // is made all the same.
-    QList<rt::Value> src;
-    rt::Value isShowSort(0), rows{QString()}, width{QString()}, height{QString()}, topMargin{QString()},
-        leftMargin{QString()};
-    const int rc = m_t.selectInto(QStringLiteral("SELECT IsShowSort, Row, BillWidth, BillHeight, BillTop, BillLeft "
-                                                 "FROM T_Bill_Style WHERE IID = ?")
-                                      + mine(),
-                                  bound({rt::Value(source)}), src);
-    if (rc == 0) {
-        isShowSort = src.value(0);
-        rows = src.value(1);
-        width = src.value(2);
-        height = src.value(3);
-        topMargin = src.value(4);
-        leftMargin = src.value(5);
-    } else if (rc != 100) {
-        m_error = m_t.sqlErrText();
-        return 0;
-    }
-    QByteArray layout;
-    const int brc = m_t.selectBlob(QStringLiteral("SELECT DwSyntax FROM T_Bill_Style WHERE IID = ?") + mine(),
-                                   bound({rt::Value(source)}), layout);
-    if (brc != 0 && brc != 100) {
-        m_error = m_t.sqlErrText();
-        return 0;
-    }
-    const rt::Value syntax = brc == 0 && !layout.isNull() ? rt::Value(decode(layout)) : rt::Value();
+    const rt::RowSet& src = answers.first();
+    const bool found = src.rowCount() > 0;
+    const rt::Value isShowSort = found ? src.value(1, 1) : rt::Value(0);
+    auto from = [&](int column) { return found ? src.value(1, column) : rt::Value(QString()); };
     const QString today = rt::today().toString(QStringLiteral("yyyy-MM-dd"));
     rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
-    row.set("IID", iid).set("ReportDw", name).set("Maker", gs_username).set("MakeDate", today);
-    row.set("BillWidth", width).set("BillHeight", height).set("BillTop", topMargin).set("BillLeft", leftMargin);
-    row.set("Row", rows).set("IsShowSort", isShowSort.isNull() ? rt::Value(0) : isShowSort).set("DwSyntax", syntax);
+    row.set("IID", iid).set("ReportDw", m_named).set("Maker", gs_username).set("MakeDate", today);
+    row.set("BillWidth", from(3)).set("BillHeight", from(4)).set("BillTop", from(5)).set("BillLeft", from(6));
+    row.set("Row", from(2)).set("IsShowSort", isShowSort.isNull() ? rt::Value(0) : isShowSort);
     row.set("BillType", QStringLiteral("1"));
     shop().write(row);
-    if (!write(row, false, true))
+    // The layout is copied by the database, as stored.
+    QList<rt::Value> layout = bound({rt::Value(source)});
+    layout << rt::Value(iid);
+    if (!write(row, false, true)
+        || !write(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = (SELECT s.DwSyntax FROM T_Bill_Style s "
+                                 "WHERE s.IID = ?%1) WHERE IID = ?")
+                      .arg(shop().andCond(QStringLiteral("s"))),
+                  layout, true)
+        || !committed(unit))
         return 0;
-    if (!unit.commit()) {
-        m_error = m_t.sqlErrText();
-        return 0;
-    }
     if (newIid)
         *newIid = iid;
     return 1;
@@ -446,7 +516,7 @@ int TemplateStore::saveAs(const QString& source, const QString& name, const QStr
                    .arg(within.active ? QStringLiteral(", RegID") : QString(),
                         within.active ? QStringLiteral(", ?") : QString()),
                params, true)
-        || !unit.commit())
+        || !committed(unit))
         return 0;
     if (newIid)
         *newIid = iid;
@@ -470,14 +540,14 @@ bool TemplateStore::rename(int iid, const QString& name)
     rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
     row.set("ReportDw", name).where("IID", iid);
     shop().where(row);
-    return write(row, true, true) && unit.commit();
+    return write(row, true, true) && committed(unit);
 }
 
 bool TemplateStore::remove(int iid)
 {
     rt::UnitOfWork unit(m_t);
     return write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ?") + mine(), bound({rt::Value(iid)}), true)
-        && unit.commit();
+        && committed(unit);
 }
 
 int TemplateStore::copyWaybill(int source, const QString& name, int* newIid)
@@ -509,12 +579,8 @@ int TemplateStore::copyWaybill(int source, const QString& name, int* newIid)
     row.set("Row", rc == 0 ? src.value(1) : rt::Value()).set("IsShowSort", rc == 0 ? src.value(0) : rt::Value());
     row.set("DwSyntax", syntax).set("BillType", kinds::Waybill);
     shop().write(row);
-    if (!write(row, false, true))
+    if (!write(row, false, true) || !committed(unit))
         return 0;
-    if (!unit.commit()) {
-        m_error = m_t.sqlErrText();
-        return 0;
-    }
     if (newIid)
         *newIid = iid;
     return 1;
@@ -534,7 +600,7 @@ bool TemplateStore::renameWaybill(int iid, const QString& name)
     return write(row, true, true)
         && write(QStringLiteral("UPDATE T_Bill_Exp SET BillType = ? WHERE TRIM(BillType) = ?") + mine(),
                  bound({rt::Value(name), rt::Value(old.toString().trimmed())}), false)
-        && unit.commit();
+        && committed(unit);
 }
 
 TemplateStore::WaybillRemoval TemplateStore::removeWaybill(int iid)
@@ -565,7 +631,7 @@ TemplateStore::WaybillRemoval TemplateStore::removeWaybill(int iid)
         return WaybillRemoval::InUse;
     if (!write(QStringLiteral("DELETE FROM T_Bill_Style WHERE IID = ? AND BillType = ?") + mine(),
                bound({rt::Value(iid), kinds::Waybill}), true)
-        || !unit.commit())
+        || !committed(unit))
         return WaybillRemoval::Failed;
     return WaybillRemoval::Removed;
 }
@@ -618,7 +684,7 @@ bool TemplateStore::setDefault(int iid, const QString& kind)
     chosen.set("IsDefault", QStringLiteral("1")).where("IID", iid).where("BillType", kind);
     shop().where(cleared);
     shop().where(chosen);
-    return write(cleared, true, false) && write(chosen, true, true) && unit.commit();
+    return write(cleared, true, false) && write(chosen, true, true) && committed(unit);
 }
 
 bool TemplateStore::setGeometry(int iid, const TemplateGeometryTexts& g)
@@ -628,7 +694,7 @@ bool TemplateStore::setGeometry(int iid, const TemplateGeometryTexts& g)
     row.set("BillWidth", g.width).set("BillHeight", g.height).set("BillTop", g.top).set("BillLeft", g.left);
     row.set("Row", g.row).where("IID", iid);
     shop().where(row);
-    return write(row, true, true) && unit.commit();
+    return write(row, true, true) && committed(unit);
 }
 
 bool TemplateStore::replaceLayout(const QString& where, const rt::Value& key, const QString& layoutText)

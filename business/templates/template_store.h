@@ -28,7 +28,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace rt {
@@ -159,6 +161,9 @@ public:
     // name, made by the user logged in today, never the default. The new
     // IID (largest + 1, at least 1) is taken inside the unit. 1 or 0.
     int copy(int source, const QString& name, int* newIid = nullptr);
+    // The same named as copyName names a copy of sourceName (the name in
+    // *name), its names read with the copy's own reads.
+    int copyAsCopy(int source, const QString& sourceName, QString* name = nullptr, int* newIid = nullptr);
     // The designer's save-as: a new template named name from the template
     // named source, with the layout text given (the one on screen): the
     // source's kind, page geometry with its orientation (Ori) and shift,
@@ -216,6 +221,13 @@ private:
     QString mine() const;
     QList<rt::Value> bound(QList<rt::Value> params) const;
     int nextIid(bool* ok) const;
+    // copy's unit: nameOf names the copy from the answer of the candidates'
+    // read (null without candidates); "" fails it.
+    int copyNamed(int source, const std::function<QString(const rt::RowSet*)>& nameOf, const QStringList& candidates,
+                  int* newIid);
+    // false, the status's text kept as the error.
+    bool failed() const;
+    bool committed(rt::UnitOfWork& unit);
     StoredLayout readLayout(const QString& where, const rt::Value& key) const;
     // A layout's stored text as read.
     StoredLayout layoutOf(const QByteArray& bytes) const;
@@ -228,6 +240,7 @@ private:
 
     rt::Transaction& m_t;
     mutable QString m_error;
+    QString m_named; // copyNamed's name
     mutable rt::SyntaxError m_syntax;
 };
 

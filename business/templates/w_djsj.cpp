@@ -8,6 +8,7 @@
 #include "common/options.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controltable.h"
 
@@ -76,12 +77,20 @@ void w_djsj::open()
     menu->applyWindowChanges();
     if (gv_systype == QLatin1String("3"))
         setTitle(QStringLiteral("收据设计"));
+    // Whether the templates are locked is read with the list, once: every
+    // command asks it before anything else.
+    rt::ReadAhead ahead(rt::sqlca());
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->dataStore().readAhead(ahead);
+    optionAhead(ahead, rt::Value(QStringLiteral("28")));
+    ahead.send();
+    m_locked = f_getoption(rt::Value(QStringLiteral("28"))) == QLatin1String("6.2");
     ue_refresh();
 }
 
 void w_djsj::activate() { gv_window = this; }
 
-bool w_djsj::locked() const { return f_getoption(rt::Value(QStringLiteral("28"))) == QLatin1String("6.2"); }
+bool w_djsj::locked() const { return m_locked; }
 
 void w_djsj::tell(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
@@ -113,6 +122,7 @@ void w_djsj::ue_add()
     const QString name = rt::message().stringParm.toString();
     if (name.isEmpty())
         return;
+    const rt::RereadAfterCommit after({&dw_list->dataStore()});
     if (fu_copy(1, name) == 1) {
         tell(QStringLiteral("单据增加成功！"));
         ue_refresh();
@@ -158,10 +168,10 @@ void w_djsj::ue_copy()
         != 1)
         return;
     const int iid = int(dw_list->getItem(row, QStringLiteral("iid")).toLong());
-    bizcore::TemplateStore store;
-    bool ok = false;
-    const QString name = store.copyName(dw_list->getItemString(row, QStringLiteral("reportdw")), &ok);
-    if (ok && fu_copy(iid, name) == 1) {
+    // The copy's name is found with its reads, and the list's re-read goes
+    // with its commit.
+    const rt::RereadAfterCommit after({&dw_list->dataStore()});
+    if (bizcore::TemplateStore().copyAsCopy(iid, dw_list->getItemString(row, QStringLiteral("reportdw"))) == 1) {
         tell(QStringLiteral("单据复制成功！"));
         ue_refresh();
     } else {

@@ -42,4 +42,5 @@ public:
 private:
     bool locked() const;
     void tell(const QString& text);
+    bool m_locked = false; // the templates locked (option 28 "6.2"), read as the window opened
 };

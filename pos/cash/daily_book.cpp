@@ -43,17 +43,16 @@ bizcore::DocumentListSpec listSpec(int kind)
     s.editor = QStringLiteral("pos::w_rcsz_edit");
     s.newParm = QStringLiteral("K%1").arg(kind);
     s.exportTitle = kindTitle(kind);
+    // The entry dialog is modal: its save has been made when it returns.
+    s.refreshAfterEdit = true;
     return s;
 }
 
-// The shop's dictionary entries of one type, trimmed, in code order; none,
-// said, when they cannot be read.
-QStringList dictNames(const QString& dictName)
+// The entries of one type of the shop's dictionary r, trimmed, in code
+// order; none when it could not be read.
+QStringList dictNames(const Rows& r, const QString& dictName)
 {
     QStringList names;
-    const Rows r = ShopDataService().dictionary();
-    if (!r.ok)
-        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(r.error));
     for (int i = 1; i <= r.count(); ++i) {
         const QString name = r.value(i, QStringLiteral("Name")).toString().trimmed();
         if (r.value(i, QStringLiteral("DictName")).toString().trimmed() == dictName
@@ -116,12 +115,7 @@ void DailyBook::ue_refresh()
         rt::messageBox(gs_msgtitle, QStringLiteral("数据读取没有成功！") + rt::sqlca().sqlErrText());
 }
 
-// The entry dialog is modal: its save has been made when it returns.
-void DailyBook::ue_edit()
-{
-    DocumentList::ue_edit();
-    ue_refresh();
-}
+void DailyBook::ue_edit() { DocumentList::ue_edit(); }
 
 void DailyBook::ue_print()
 {
@@ -233,8 +227,12 @@ void w_rcsz_edit::open()
     setTitle(f_lang(kindTitle(ii_kind)) + (il_iid > 0 ? QStringLiteral(" - 修改") : QStringLiteral(" - 新增")));
     for (rt::StaticText* t : {st_date, st_item, st_money, st_paytype, st_ck, st_handler, st_rem})
         t->setText(f_lang(t->text()));
-    fill(ddlb_item, dictNames(itemDict(ii_kind)));
-    fill(ddlb_paytype, dictNames(QStringLiteral("支付方式")));
+    // One read of the dictionary for both lists; its failure said once.
+    const Rows dict = ShopDataService().dictionary();
+    if (!dict.ok)
+        rt::messageBox(gs_msgtitle, ShopDataService::readFailedText(dict.error));
+    fill(ddlb_item, dictNames(dict, itemDict(ii_kind)));
+    fill(ddlb_paytype, dictNames(dict, QStringLiteral("支付方式")));
     fill(ddlb_ck, ShopSession::stores());
 
     if (il_iid > 0) {

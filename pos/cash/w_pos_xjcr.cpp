@@ -96,21 +96,26 @@ void w_pos_xjcr::open()
 void w_pos_xjcr::cb_ok_clicked()
 {
     const rt::Decimal pay = em_money->decimal();
-    if (!cash::cashierPasswordRight(sle_pwd))
+    const bool withdrawal = is_flag != QLatin1String("1");
+    const bool overShown = withdrawal && pay > cash::figure(st_total->text());
+    // A wrong password is said before the amount; a movement that goes to
+    // the server has its password checked with its reads, in its first trip.
+    if ((pay.sign() <= 0 || overShown) && !cash::cashierPasswordRight(sle_pwd))
         return;
     if (pay.sign() <= 0) {
         cash::tell(QStringLiteral("请填写正确的金额后再确定！"));
         return;
     }
-    const bool withdrawal = is_flag != QLatin1String("1");
-    if (withdrawal && pay > cash::figure(st_total->text())) {
+    if (overShown) {
         cash::tell(overDrawer(QStringLiteral("出款金额不能大于钱柜总现金！"), cash::figure(st_total->text())));
         return;
     }
-    const CashOutcome o =
-        ShopDataService().recordCashMovement({withdrawal ? 2 : 1, pay, sle_rem->text().trimmed(), rt::now()});
+    const CashOutcome o = ShopDataService().recordCashMovement(
+        {withdrawal ? 2 : 1, pay, sle_rem->text().trimmed(), rt::now(), sle_pwd->text()});
     if (o.kind != CashOutcome::Done) {
         cash::tell(o.message);
+        if (o.wrongPassword)
+            sle_pwd->setFocus(Qt::OtherFocusReason);
         return;
     }
     cash::tell((withdrawal ? QStringLiteral("中途出款") : QStringLiteral("中途入款")) + QStringLiteral("操作成功！"));

@@ -239,8 +239,18 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
     const bool done = unit.run([&](brix::ShopUnit& u) {
         u.failing(QStringLiteral("支付数据保存没有成功！"));
         const DrawerReads r = drawerReads(u, withdrawal, m.now);
+        const int password = m.password ? askCashierPassword(u) : -1;
         if (!u.send())
             return false;
+        if (m.password) {
+            const PasswordCheck check = cashierPasswordIn(u, password, *m.password);
+            if (check == PasswordCheck::Wrong) {
+                out.wrongPassword = true;
+                return u.refuse(QStringLiteral("您输入的收银员密码不正确！"));
+            }
+            if (check == PasswordCheck::Failed)
+                return false;
+        }
         if (withdrawal && !withinDrawer(u, r, m.amount))
             return false;
         return cashRowLater(u, r, m.now, withdrawal ? 2 : 1,

@@ -554,37 +554,68 @@ bool ShopDataService::stockMoveLater(brix::ShopUnit& u, const StockChange& c, co
     return u.insertLater(w);
 }
 
+namespace {
+
+const QString kCashierPasswordSql = QStringLiteral("SELECT Pwd FROM T_User WHERE LoginID = ?%1");
+
+// The stored password against typed; the stored value read (null: no row).
+PasswordCheck judgePassword(const std::optional<Value>& stored, const QString& typed)
+{
+    const QString kept = stored && !stored->isNull() ? stored->toString() : QString();
+    return stored && rt::checkPassword(kept, typed) ? PasswordCheck::Right : PasswordCheck::Wrong;
+}
+
+// A legacy clear password that matched, stored again as its hash; bound to
+// the clear value read, so that a password changed meanwhile stays.
+std::optional<rt::Transaction::Query> rehash(const brix::ShopScope& shop, const std::optional<Value>& stored, const QString& typed)
+{
+    const QString kept = stored && !stored->isNull() ? stored->toString() : QString();
+    if (kept.isEmpty() || rt::isPasswordHash(kept))
+        return std::nullopt;
+    const QString hash = rt::hashPassword(typed);
+    if (hash.isEmpty())
+        return std::nullopt;
+    QList<Value> p{hash, gs_userid};
+    shop.bind(p);
+    p << kept;
+    return rt::Transaction::Query{QStringLiteral("UPDATE T_User SET Pwd = ? WHERE LoginID = ?") + shop.andCond()
+                     + QStringLiteral(" AND Pwd = ?"),
+                 p};
+}
+
+} // namespace
+
 PasswordCheck ShopDataService::checkCashierPassword(const QString& typed, QString* error) const
 {
     const brix::ShopScope shop = brix::shopScope();
     QList<Value> params{gs_userid};
     shop.bind(params);
     QList<Value> row;
-    const QString where = QStringLiteral(" WHERE LoginID = ?") + shop.andCond();
-    const int rc = db().selectInto(QStringLiteral("SELECT Pwd FROM T_User") + where, params, row);
+    const int rc = db().selectInto(kCashierPasswordSql.arg(shop.andCond()), params, row);
     if (rc == -1) {
         if (error)
             *error = reason();
         return PasswordCheck::Failed;
     }
-    const QString stored = rc == 0 && !row.value(0).isNull() ? row.value(0).toString() : QString();
-    if (rc == 100 || !rt::checkPassword(stored, typed))
-        return PasswordCheck::Wrong;
-    if (!stored.isEmpty() && !rt::isPasswordHash(stored)) {
-        // Bound to the clear value read, so that a password changed meanwhile stays.
-        const QString hash = rt::hashPassword(typed);
-        if (!hash.isEmpty()) {
-            QList<Value> p{hash, gs_userid};
-            shop.bind(p);
-            p << stored;
-            rt::UnitOfWork::run(db(), [&] {
-                return db().execute(
-                           QStringLiteral("UPDATE T_User SET Pwd = ?") + where + QStringLiteral(" AND Pwd = ?"), p)
-                    != -1;
-            });
-        }
-    }
-    return PasswordCheck::Right;
+    const std::optional<Value> stored = rc == 0 ? std::optional<Value>(row.value(0)) : std::nullopt;
+    const PasswordCheck check = judgePassword(stored, typed);
+    if (check == PasswordCheck::Right)
+        if (const std::optional<rt::Transaction::Query> q = rehash(shop, stored, typed))
+            rt::UnitOfWork::run(db(), [&] { return db().execute(q->sql, q->params) != -1; });
+    return check;
+}
+
+int ShopDataService::askCashierPassword(brix::ShopUnit& u) { return u.read(kCashierPasswordSql, {gs_userid}); }
+
+PasswordCheck ShopDataService::cashierPasswordIn(brix::ShopUnit& u, int at, const QString& typed)
+{
+    const rt::RowSet& rows = u.answer(at);
+    const std::optional<Value> stored = rows.rowCount() > 0 ? std::optional<Value>(rows.value(1, 1)) : std::nullopt;
+    const PasswordCheck check = judgePassword(stored, typed);
+    if (check == PasswordCheck::Right)
+        if (const std::optional<rt::Transaction::Query> q = rehash(u.shop(), stored, typed); q && !u.later(q->sql, q->params))
+            return PasswordCheck::Failed;
+    return check;
 }
 
 QString ShopDataService::saveFailedText(const QString& why)

@@ -160,6 +160,8 @@ struct CashMovement {
     rt::Decimal amount;
     QString rem;
     QDateTime now;
+    // The cashier's password as typed, checked in the unit's first trip.
+    std::optional<QString> password;
 };
 
 // A handover as the cashier confirms it over the figures the window shows.
@@ -177,6 +179,7 @@ struct CashOutcome {
     int step = 0;    // the step that failed
     QString billNo;
     ShiftFigures now; // Changed: the figures read under the lock
+    bool wrongPassword = false; // Refused: the cashier's password typed was not the stored one
 };
 
 // An entry of the shop's daily income (kind 1) or expenses (kind 2); iid 0
@@ -328,6 +331,10 @@ public:
     // clear password that matches is stored again as a hash. Nothing of the
     // stored value leaves the call.
     PasswordCheck checkCashierPassword(const QString& typed, QString* error = nullptr) const;
+    // The same inside a unit: its read asked of u (the index), then judged
+    // on the answer, the hash queued with the commit.
+    static int askCashierPassword(brix::ShopUnit& u);
+    static PasswordCheck cashierPasswordIn(brix::ShopUnit& u, int at, const QString& typed);
 
     // Stores a checked sale in one unit of work: number, head, lines, the
     // payment row, account postings, card and points, returned quantities,

@@ -222,6 +222,18 @@ bool ShopSession::loadProducts(QString* error)
     return true;
 }
 
+void ShopSession::productReadsAhead(rt::ReadAhead& ahead)
+{
+    if (rt::DataStore* ds = productCache(nullptr)) {
+        const rt::Transaction::Query q = productsQuery(*ds);
+        ds->setTransObject(db());
+        ds->setSQLSelect(q.sql, q.params);
+        ds->readAhead(ahead);
+    }
+    const rt::Transaction::Query sizes = ShopDataService::productSizesQuery();
+    ahead.add(sizes.sql, sizes.params);
+}
+
 bool ShopSession::loadSizes(QString* error)
 {
     if (!copy(gds_size, kSizes, ShopDataService().productSizes(), error))
@@ -344,6 +356,7 @@ bool ShopSession::open(QString* error)
 
 } // namespace pos
 
+#include "business/documents/document_saved.h"
 #include "pos/registration.h"
 #include "runtime/app/classregistry.h"
 
@@ -364,6 +377,12 @@ POS_REGISTER(shopSession)
     // read failed, "" when done.
     r.function(QStringLiteral("f_shop_store"),
                [](const QList<rt::Value>&) { return rt::Value(pos::ShopSession::stores().value(0)); });
+    // The product editor's save carries that read with its commit.
+    QObject::connect(&bizcore::DocumentSaved::instance(), &bizcore::DocumentSaved::aboutToSave,
+                     [](QObject* editor, rt::ReadAhead* after) {
+                         if (editor && after && editor->inherits("w_product_edit") && rt::sqlca().isChainDatabase())
+                             pos::ShopSession::productReadsAhead(*after);
+                     });
     r.function(QStringLiteral("f_shop_products"), [](const QList<rt::Value>&) {
         QString why;
         // Its size barcodes too: the till sells it by them at once.

@@ -9,6 +9,7 @@
 
 namespace rt {
 class DataStore;
+class ReadAhead;
 }
 
 // Caches of the networked windows that the client does not declare: the
@@ -43,6 +44,8 @@ public:
     // leaves that cache empty and is not a renewal.
     static bool loadProducts(QString* error = nullptr);
     static bool loadSizes(QString* error = nullptr);
+    // The reads loadProducts and loadSizes make, added to ahead.
+    static void productReadsAhead(rt::ReadAhead& ahead);
     static bool loadUserStores(QString* error = nullptr);
 
     // The shop's stores the user may work in, trimmed, in the order of the

@@ -155,6 +155,19 @@ public:
     // Whether the database is a chain's (its T_ShopLogin has a row this login
     // sees), where the connection's set-up asked; nullopt where it did not.
     virtual std::optional<bool> chainDatabase() const { return std::nullopt; }
+    // A table's columns (declared types as declaredType gives them, and
+    // those a row left without them fills itself) as the connection's set-up
+    // read every visible table's; false where it did not, or the schema
+    // changed through this connection since.
+    virtual bool knownColumns(const QString& table, QStringList* names, QStringList* types,
+                              QStringList* defaulted) const
+    {
+        (void)table;
+        (void)names;
+        (void)types;
+        (void)defaulted;
+        return false;
+    }
     // The form a server keeps a login's password in (a SCRAM verifier), so
     // that no statement carries the clear text; "" where there is none.
     virtual QString passwordVerifier(const QString& user, const QString& password)

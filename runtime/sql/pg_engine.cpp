@@ -788,15 +788,9 @@ private:
     ErrorInfo m_error;
 };
 
-QString PgStatement::declaredType(int c) const
+// As SQLite reports a table's column: its schema's type.
+QString declaredTypeOf(Oid t, int mod)
 {
-    const_cast<PgStatement*>(this)->ensureRun();
-    // As SQLite reports it: a table's column has the schema's type, an
-    // expression none.
-    if (!m_fromTable.value(c))
-        return QString();
-    const Oid t = m_types.at(c);
-    const int mod = m_mods.at(c);
     switch (t) {
     case kInt2:
     case kInt4: return QStringLiteral("INTEGER");
@@ -817,6 +811,15 @@ QString PgStatement::declaredType(int c) const
     case kBytea: return QStringLiteral("BLOB");
     default: return QStringLiteral("TEXT");
     }
+}
+
+QString PgStatement::declaredType(int c) const
+{
+    const_cast<PgStatement*>(this)->ensureRun();
+    // An expression has none.
+    if (!m_fromTable.value(c))
+        return QString();
+    return declaredTypeOf(m_types.at(c), m_mods.at(c));
 }
 
 // A numeric as the server writes it ("-123.4500"), without a QString on the
@@ -1184,11 +1187,23 @@ public:
             pq().PQfinish(m_c->conn);
         m_c->conn = nullptr;
         m_c->queued.clear();
+        m_columns.clear();
         // Statements still held see the connection gone.
         m_c = std::make_shared<Connection>();
     }
 
     bool isOpen() const override { return m_c->conn != nullptr; }
+    bool knownColumns(const QString& table, QStringList* names, QStringList* types,
+                      QStringList* defaulted) const override
+    {
+        const auto it = m_columns.constFind(table.toLower());
+        if (it == m_columns.constEnd() || !m_c->conn)
+            return false;
+        *names = it->names;
+        *types = it->types;
+        *defaulted = it->defaulted;
+        return true;
+    }
     qint64 roundTrips() const override { return m_c->trips - m_c->setUpTrips; }
     qint64 setUpRoundTrips() const override { return m_c->setUpTrips; }
     void* nativeHandle() const override { return m_c->conn; }
@@ -1508,6 +1523,35 @@ private:
                                       });
         shop.quiet = true;
         items.push_back(std::move(shop));
+        // Every visible table's columns, so that no writer reads a table's
+        // columns later, inside its unit's lock. A domain's column is its
+        // base type, as an answer's description gives it.
+        m_columns.clear();
+        Item columns = Connection::plain(
+            "SELECT lower(c.relname), a.attname, CASE WHEN y.typtype = 'd' THEN y.typbasetype ELSE a.atttypid END, "
+            "CASE WHEN y.typtype = 'd' THEN y.typtypmod ELSE a.atttypmod END, "
+            "a.atthasdef OR a.attidentity <> '' OR a.attgenerated <> '' "
+            "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_type y ON y.oid = a.atttypid "
+            "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND pg_catalog.pg_table_is_visible(c.oid) "
+            "ORDER BY 1, a.attnum",
+            [this](Result&& r, const ErrorInfo* e) {
+                if (e || !r.r)
+                    return;
+                const LibPq& q = pq();
+                for (int i = 0, n = q.PQntuples(r.r); i < n; ++i) {
+                    KnownTable& t = m_columns[QString::fromUtf8(q.PQgetvalue(r.r, i, 0))];
+                    const QString name = QString::fromUtf8(q.PQgetvalue(r.r, i, 1));
+                    t.names << name;
+                    t.types << declaredTypeOf(Oid(QByteArray(q.PQgetvalue(r.r, i, 2)).toUInt()),
+                                              QByteArray(q.PQgetvalue(r.r, i, 3)).toInt());
+                    if (q.PQgetvalue(r.r, i, 4)[0] == 't')
+                        t.defaulted << name;
+                }
+            });
+        columns.quiet = true;
+        items.push_back(std::move(columns));
         m_c->trip(std::move(items));
         if (bad || !settings.r || pq().PQntuples(settings.r) != 1) {
             m_error = bad ? *bad : m_c->errorOf(settings.r);
@@ -1538,13 +1582,20 @@ private:
         const bool dml = kw == QLatin1String("SELECT") || kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE")
             || kw == QLatin1String("DELETE") || kw == QLatin1String("WITH") || kw == QLatin1String("VALUES");
         // A schema change may change what the kept types of a text are.
-        if (!dml && (kw == QLatin1String("CREATE") || kw == QLatin1String("ALTER") || kw == QLatin1String("DROP")))
+        if (!dml && (kw == QLatin1String("CREATE") || kw == QLatin1String("ALTER") || kw == QLatin1String("DROP"))) {
             forgetTypes();
+            m_columns.clear();
+        }
         // Other statements (schema changes, settings) run as they are, once.
         return std::make_unique<PgStatement>(m_c, text, params, nowParam, dmlMayKeep && dml, after,
                                              !writesData(one, kw), std::move(textParams));
     }
 
+    struct KnownTable {
+        QStringList names, types, defaulted;
+    };
+    // The set-up's read of the tables' columns, by table in small letters.
+    QHash<QString, KnownTable> m_columns;
     std::shared_ptr<Connection> m_c;
     ErrorInfo m_error;
     int m_lockWait = kLockWaitMs;

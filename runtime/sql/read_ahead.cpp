@@ -21,8 +21,9 @@ ReadAhead::~ReadAhead()
     if (m_t.d->ahead != this)
         return;
     m_t.d->ahead = m_outer;
-    // Within an outer one the answers serve as long as it lives.
-    if (m_outer)
+    // Within an outer one the answers serve as long as it lives; one that
+    // waits for a commit keeps only its own.
+    if (m_outer && !m_outer->m_afterCommit)
         for (Answer& a : m_answers)
             if (a.read)
                 m_outer->m_answers.append(std::move(a));
@@ -92,6 +93,14 @@ void ReadAhead::sendWithCommit()
             a.withCommit = true;
 }
 
+void ReadAhead::sendWithNextCommit()
+{
+    m_afterCommit = true;
+    for (Answer& a : m_answers)
+        if (!a.read)
+            a.withCommit = true;
+}
+
 bool Transaction::engineCommit()
 {
     struct Riding {
@@ -102,7 +111,7 @@ bool Transaction::engineCommit()
     std::vector<Riding> riding;
     for (ReadAhead* r = d->ahead; r; r = r->m_outer)
         for (qsizetype i = 0; i < r->m_answers.size(); ++i)
-            if (const ReadAhead::Answer& a = r->m_answers.at(i); !a.read && a.withCommit)
+            if (const ReadAhead::Answer& a = r->m_answers.at(i); !a.read && (a.withCommit || r->m_afterCommit))
                 riding.push_back({r, i, nullptr});
     if (riding.empty())
         return d->engine->commit();
@@ -117,10 +126,20 @@ bool Transaction::engineCommit()
         d->failedStep = step;
     });
     // A read that cannot be prepared goes to the server by itself later.
+    // A text asked twice (an option by another key) reads the second time in
+    // a statement of its own: the kept one holds one binding.
     std::vector<Statement*> reads;
+    QSet<QString> seen;
     for (Riding& r : riding) {
         const Transaction::Query& q = r.ahead->m_answers.at(r.at).query;
-        r.statement = d->prepare(q.sql, q.params);
+        if (seen.contains(q.sql)) {
+            r.statement = d->engine->prepare(q.sql, nullptr);
+            if (r.statement && !r.statement->bind(q.params))
+                r.statement.reset();
+        } else {
+            seen.insert(q.sql);
+            r.statement = d->prepare(q.sql, q.params);
+        }
         if (r.statement)
             reads.push_back(r.statement.get());
     }
@@ -172,8 +191,9 @@ void Transaction::dropAnswersAhead()
         o->m_learning = false;
         o->m_pending = false;
     }
+    // Those waiting for the commit are read after what the unit writes.
     for (ReadAhead* r = d->ahead; r; r = r->m_outer)
-        r->m_answers.clear();
+        r->m_answers.removeIf([r](const ReadAhead::Answer& a) { return a.read || !(a.withCommit || r->m_afterCommit); });
 }
 
 } // namespace rt

@@ -819,6 +819,12 @@ const TableColumns* Transaction::tableColumns(const QString& table)
         return nullptr;
     }
     if (d->server) {
+        // The connection's set-up read them.
+        if (QStringList names, types, defaulted; d->engine->knownColumns(table, &names, &types, &defaulted)) {
+            keptColumns(table, names, types, &defaulted);
+            d->ok();
+            return d->tables.value(key).get();
+        }
         // Read ahead with an opening's other reads (columnReads).
         if (const RowSet* ahead = answeredAhead(columnsSql(table, true), {})) {
             keepColumns(table, *ahead);
@@ -886,8 +892,10 @@ QList<std::pair<QString, Transaction::Query>> Transaction::columnReads(const QSt
 {
     QList<std::pair<QString, Query>> reads;
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList names, types, defaulted;
     for (const QString& table : tables)
         if (d->connected() && !d->tables.contains(table.toLower()) && plain.match(table).hasMatch()
+            && !(d->server && d->engine->knownColumns(table, &names, &types, &defaulted))
             && std::none_of(reads.cbegin(), reads.cend(), [&](const auto& r) { return r.first == table; }))
             reads.append({table, {columnsSql(table, d->server), {}}});
     return reads;

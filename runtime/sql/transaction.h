@@ -339,7 +339,8 @@ public:
 
     // The columns of a table as this connection's database declares them,
     // read once per table and connection (a connect or a script reads them
-    // again). Null when the table cannot be read: the status says why.
+    // again; a server's set-up reads every table's, so that none is read
+    // inside a unit). Null when the table cannot be read: the status says why.
     const TableColumns* tableColumns(const QString& table);
     // The reads tableColumns would make for those of tables it has not read
     // on this connection, for a caller that reads them with others
@@ -402,6 +403,11 @@ public:
     // taken as send()'s are; a unit that does not commit answers none, each
     // read then going to the server by itself. Outside a unit: send().
     void sendWithCommit();
+    // The same with the next unit's commit while this lives, that unit
+    // begun or not: what a command reads once a call that runs its own unit
+    // stored (a list's re-read after an editor's save). None commits: the
+    // reads go to the server by themselves.
+    void sendWithNextCommit();
 
 private:
     friend class Transaction;
@@ -416,6 +422,7 @@ private:
     Transaction& m_t;
     ReadAhead* m_outer = nullptr;
     QList<Answer> m_answers;
+    bool m_afterCommit = false; // sendWithNextCommit: inner answers not kept
 };
 
 // A window's opening with the reads it made last time sent ahead: the

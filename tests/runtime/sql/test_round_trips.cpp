@@ -300,6 +300,88 @@ private Q_SLOTS:
             QCOMPARE(m_t.roundTrips() - read, fails ? 1 : 0);
     }
 
+    // Reads sent with the next commit while they live, added before any
+    // unit began (a list's re-read around a modal editor): the unit's
+    // writes do not drop them, they answer what it stored, and without a
+    // commit they go to the database by themselves.
+    void readsWithTheNextCommit_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("committed") << 0;
+        QTest::newRow("a guard refuses at the commit") << 1;
+        QTest::newRow("no unit") << 2;
+    }
+    void readsWithTheNextCommit()
+    {
+        QFETCH(int, how);
+        const QString counted = QStringLiteral("SELECT count(*) FROM T_Thing");
+        // One text by two values: each its own answer.
+        const QString code = QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?");
+        rt::ReadAhead after(m_t);
+        after.add(counted);
+        after.add(code, {Value(qint64(1))});
+        after.add(code, {Value(qint64(3))});
+        after.sendWithNextCommit();
+        const qint64 before = m_t.roundTrips();
+        if (how != 2) {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.executeLater(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (3, 'P03')"), {}), 0);
+            // A write waited for, inside the unit.
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Amount = 1 WHERE IID = 1"), {}), 0);
+            if (how == 1)
+                m_t.executeLater(QStringLiteral("UPDATE T_Thing SET Amount = 0 WHERE IID = 99"), {}, 1, 1);
+            QCOMPARE(unit.commit(), how == 0);
+        }
+        if (m_t.onServer() && how == 0)
+            QCOMPARE(m_t.roundTrips() - before, 2);
+        const qint64 read = m_t.roundTrips();
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto(counted, {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), how == 0 ? 3 : 2);
+        QCOMPARE(m_t.selectInto(code, {Value(qint64(1))}, row), 0);
+        QCOMPARE(row.value(0).toString(), QStringLiteral("P01"));
+        QCOMPARE(m_t.selectInto(code, {Value(qint64(3))}, row), how == 0 ? 0 : 100);
+        if (how == 0)
+            QCOMPARE(row.value(0).toString(), QStringLiteral("P03"));
+        if (m_t.onServer())
+            QCOMPARE(m_t.roundTrips() - read, how == 0 ? 0 : 3);
+    }
+
+    // A server's set-up reads every table's columns: a writer inside a unit
+    // reads none (its first use in the process included), declared as a
+    // read of the table's own gives them; a schema change forgets them.
+    void columnsWithTheSetUp()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file reads its columns without a round trip");
+        const qint64 before = m_t.roundTrips();
+        {
+            UnitOfWork unit(m_t);
+            rt::RowWriter row(m_t, QStringLiteral("T_Thing"));
+            row.setLater(1);
+            row.set(QStringLiteral("IID"), Value(qint64(3))).set(QStringLiteral("Code"), Value(QStringLiteral("P03")));
+            QCOMPARE(row.insert(), 0);
+            QVERIFY(unit.commit());
+        }
+        QCOMPARE(m_t.roundTrips() - before, 1);
+        const rt::TableColumns* cols = m_t.tableColumns(QStringLiteral("t_thing"));
+        QVERIFY(cols);
+        QCOMPARE(m_t.roundTrips() - before, 1);
+        QStringList names;
+        for (const rt::TableColumn& c : cols->columns)
+            names << c.name.toLower();
+        QCOMPARE(names, QStringList({"iid", "code", "amount", "ndate"}));
+        QCOMPARE(cols->find(QStringLiteral("Amount"))->type, QStringLiteral("DECIMAL(18,2)"));
+        QCOMPARE(cols->find(QStringLiteral("Amount"))->scale, 2);
+        QCOMPARE(cols->find(QStringLiteral("NDate"))->kind, rt::TableColumn::Kind::DateTime);
+        QVERIFY(!cols->find(QStringLiteral("IID"))->defaulted);
+        QCOMPARE(m_t.executeScript(QStringLiteral("ALTER TABLE T_Thing ADD COLUMN Extra VARCHAR(5) DEFAULT 'x';")), 0);
+        cols = m_t.tableColumns(QStringLiteral("T_Thing"));
+        QVERIFY(cols && cols->find(QStringLiteral("Extra")));
+        QCOMPARE(cols->find(QStringLiteral("Extra"))->length, 5);
+        QVERIFY(cols->find(QStringLiteral("Extra"))->defaulted);
+    }
+
     void roundTripsOnServer()
     {
         if (!tarvo::test::onServer()) {

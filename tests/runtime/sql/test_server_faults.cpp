@@ -355,7 +355,7 @@ private Q_SLOTS:
     void frozenUnitGoesNoFurther_data()
     {
         QTest::addColumn<bool>("columns");
-        QTest::newRow("a table's columns asked") << true;
+        QTest::newRow("a table's columns asked (one the set-up did not read)") << true;
         QTest::newRow("a read") << false;
     }
     void frozenUnitGoesNoFurther()
@@ -372,8 +372,9 @@ private Q_SLOTS:
                 pid_t pid;
                 ~Resume() { ::kill(pid, SIGCONT); }
             } resume{backend};
+            // The set-up read the tables there were: one made since is asked.
             if (columns)
-                QVERIFY(!t.tableColumns(QStringLiteral("t")));
+                QVERIFY(!t.tableColumns(QStringLiteral("t_made_since")));
             else
                 QCOMPARE(scalar(t, "SELECT count(*) FROM t").left(1), QStringLiteral("<"));
             QCOMPARE(t.sqlCode(), -1);
