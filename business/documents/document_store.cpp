@@ -366,12 +366,15 @@ private:
     // The keys the save takes, its hooks' from alsoAt on.
     QList<std::pair<QString, int>> keyWants;
     int alsoAt = 0;
+    int editLinesAt = -1; // an edit's line keys among them
     // The answers of the reads together, and where each part begins.
     QList<rt::RowSet> storeAnswers;
     int numberAt = -1, numberEnd = -1, keysAt = -1, partnerAt = -1;
     QString partnerAsked;
     qint64 lineKey = 0;
     int storedAt = -1;
+    // The stored copy's stock keys and partner, read in the first trip.
+    int storedRecalcAt = -1, storedRecalcEnd = -1;
     QStringList storedColumns;
     rt::RowWriter head;
     bool partnerKnown = false;
@@ -422,6 +425,10 @@ bool SaveSteps::readTogether()
         keyWants.append({s.headTable, 1});
         if (withLines)
             keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
+    } else if (!s.textKeys && together && withLines) {
+        // An edit's new lines take their keys with the reads too.
+        editLinesAt = int(keyWants.size());
+        keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
     }
     alsoAt = int(keyWants.size());
     for (const QString& table : s.alsoKeys)
@@ -454,6 +461,13 @@ bool SaveSteps::readTogether()
                 {QStringLiteral("stored"),
                  storedRead(s, c.shop, storedKey, stamped, stamped && d.stamp && db().onServer(), storedColumns),
                  s.steps.stored});
+        }
+        if (!d.isNew && s.rebuilds) {
+            storedRecalcAt = int(reads.size());
+            for (const rt::Transaction::Query& q : c.recalc.storedReads(
+                     s.kind, s.keyColumn, storedKey, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt))
+                reads.append({QStringLiteral("recalculation"), q, s.steps.recalc});
+            storedRecalcEnd = int(reads.size());
         }
         numberAt = int(reads.size());
         for (const rt::Transaction::Query& q :
@@ -499,13 +513,14 @@ bool SaveSteps::readTogether()
                 reads.append({QStringLiteral("products"), knownProductsRead(c.shop, codes), s.steps.products});
             }
         }
-        // The stock of the new lines' keys, each store's (and a batch's
-        // store-level key), and keys of the journal rows its rebuild writes.
+        // The stock of the lines' keys, each store's (and a batch's
+        // store-level key), an edit's as loaded too, and keys of the
+        // journal rows its rebuild writes.
         int stockAt = -1, journalAt = -1;
         detail::StockPlan stock;
-        if (plans && d.isNew && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
-            stock =
-                RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
+        if (plans && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
+            stock = RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn),
+                                             !d.isNew);
             if (!stock.sql.isEmpty()) {
                 stockAt = int(reads.size());
                 reads.append({QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc});
@@ -539,6 +554,10 @@ bool SaveSteps::readTogether()
         // The columns of the tables it writes rows of, the first save on
         // the connection.
         QStringList written{s.headTable, s.lineTable};
+        if (stockAt >= 0) {
+            written << RecalcSet::stockLineTables();
+            written.removeDuplicates();
+        }
         if (s.newPartner && s.partner != PartnerSide::None)
             written << partnerTable(s.partner);
         const int columnsAt = int(reads.size());
@@ -699,8 +718,11 @@ bool SaveSteps::removeStored()
 {
     // The stored copy goes, its stock and partner noted first.
     if (c.stored) {
-        if (s.rebuilds)
-            c.recalc.addStored(s.kind, c.storedBillNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
+        const bool stock = s.stockRule == DocumentStoreSpec::StockRule::Rebuilt;
+        if (s.rebuilds && storedRecalcAt >= 0)
+            c.recalc.addStoredRead(s.kind, storeAnswers.mid(storedRecalcAt, storedRecalcEnd - storedRecalcAt), stock);
+        else if (s.rebuilds)
+            c.recalc.addStored(s.kind, c.storedBillNo, stock);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
         // Together, with the commit.
@@ -726,9 +748,11 @@ bool SaveSteps::writeHead()
     // The head.
     if (s.textKeys)
         c.key = c.stored || (!d.isNew && keyed) ? d.key : DocumentStore::newTextKey();
-    else if (c.stored || (!d.isNew && keyed))
+    else if (c.stored || (!d.isNew && keyed)) {
         c.iid = d.iid;
-    else {
+        if (editLinesAt >= 0 && keysAt >= 0 && storeAnswers.at(keysAt).rowCount() == 1)
+            lineKey = std::max<qint64>(storeAnswers.at(keysAt).value(1, editLinesAt + 1).toLong(), 0);
+    } else {
         // The head's, lines' and hooks' keys together.
         const QList<std::pair<QString, int>>& wants = keyWants;
         QList<qint64> keys;
