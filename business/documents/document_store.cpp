@@ -288,7 +288,8 @@ const QString kReadLock = QStringLiteral("stock lock"), kReadStored = QStringLit
               kReadPartner = QStringLiteral("partner"), kReadPartnerPlan = QStringLiteral("partner plan"),
               kReadProducts = QStringLiteral("products"), kReadStockPlan = QStringLiteral("stock plan"),
               kReadJournalKeys = QStringLiteral("journal keys"), kReadLog = QStringLiteral("log"),
-              kReadClock = QStringLiteral("clock "), kReadColumns = QStringLiteral("columns ");
+              kReadClock = QStringLiteral("clock "), kReadColumns = QStringLiteral("columns "),
+              kReadStoredRecalc = QStringLiteral("stored recalculation ");
 
 // One attempt of a save, as named steps over what they share: its reads
 // (with the lock, in one trip where the kind saves together), its
@@ -347,11 +348,16 @@ private:
     // The keys the save takes, its hooks' from alsoAt on.
     QList<std::pair<QString, int>> keyWants;
     int alsoAt = 0;
+    // An edit's line keys among the keys it takes.
+    int editLinesAt = -1;
     // The answers of the store's own reads together, by name (kRead…).
     SaveAnswers own;
     QList<NumberService::Read> numberReads;
     QString partnerAsked;
     qint64 lineKey = 0;
+    // How many reads of the stored copy's stock keys and partner went in
+    // the first trip (kReadStoredRecalc + their order).
+    int storedRecalcReads = -1;
     QStringList storedColumns;
     rt::RowWriter head;
     bool partnerKnown = false;
@@ -400,6 +406,10 @@ bool SaveSteps::readTogether()
         keyWants.append({s.headTable, 1});
         if (withLines)
             keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
+    } else if (!s.textKeys && together && withLines) {
+        // An edit's new lines take their keys with the reads too.
+        editLinesAt = int(keyWants.size());
+        keyWants.append({s.lineTable, std::max(c.lineCount, 1)});
     }
     alsoAt = int(keyWants.size());
     for (const QString& table : s.alsoKeys)
@@ -430,6 +440,14 @@ bool SaveSteps::readTogether()
                 {QStringLiteral("stored"),
                  storedRead(s, c.shop, storedKey, stamped, stamped && d.stamp && db().onServer(), storedColumns),
                  s.steps.stored, kReadStored});
+        if (!d.isNew && s.rebuilds) {
+            const QList<rt::Transaction::Query> stored = c.recalc.storedReads(
+                s.kind, s.keyColumn, storedKey, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
+            storedRecalcReads = int(stored.size());
+            for (int i = 0; i < storedRecalcReads; ++i)
+                reads.append({QStringLiteral("recalculation"), stored.at(i), s.steps.recalc,
+                              kReadStoredRecalc + QString::number(i)});
+        }
         if (d.isNew)
             numberReads = NumberService::proposalReads(s.numbers, d.date, c.shop);
         for (const NumberService::Read& r : std::as_const(numberReads))
@@ -467,12 +485,13 @@ bool SaveSteps::readTogether()
                 reads.append(
                     {QStringLiteral("products"), knownProductsRead(c.shop, codes), s.steps.products, kReadProducts});
         }
-        // The stock of the new lines' keys, each store's (and a batch's
-        // store-level key), and keys of the journal rows its rebuild writes.
+        // The stock of the lines' keys, each store's (and a batch's
+        // store-level key), an edit's as loaded too, and keys of the
+        // journal rows its rebuild writes.
         detail::StockPlan stock;
-        if (plans && d.isNew && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
-            stock =
-                RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
+        if (plans && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
+            stock = RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn),
+                                             !d.isNew);
             if (!stock.sql.isEmpty()) {
                 reads.append(
                     {QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc, kReadStockPlan});
@@ -501,6 +520,10 @@ bool SaveSteps::readTogether()
         // The columns of the tables it writes rows of, the first save on
         // the connection.
         QStringList written{s.headTable, s.lineTable};
+        if (!stock.sql.isEmpty()) {
+            written << RecalcSet::stockLineTables();
+            written.removeDuplicates();
+        }
         if (s.newPartner && s.partner != PartnerSide::None)
             written << partnerTable(s.partner);
         const QList<std::pair<QString, rt::Transaction::Query>> columns = db().columnReads(written + s.alsoKeys);
@@ -663,8 +686,15 @@ bool SaveSteps::removeStored()
 {
     // The stored copy goes, its stock and partner noted first.
     if (c.stored) {
-        if (s.rebuilds)
-            c.recalc.addStored(s.kind, c.storedBillNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
+        const bool stock = s.stockRule == DocumentStoreSpec::StockRule::Rebuilt;
+        if (s.rebuilds && storedRecalcReads >= 0) {
+            QList<rt::RowSet> stored;
+            for (int i = 0; i < storedRecalcReads; ++i)
+                stored << own[kReadStoredRecalc + QString::number(i)];
+            c.recalc.addStoredRead(s.kind, stored, stock);
+        }
+        else if (s.rebuilds)
+            c.recalc.addStored(s.kind, c.storedBillNo, stock);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
         // Together, with the commit.
@@ -691,9 +721,12 @@ bool SaveSteps::writeHead()
     // The head.
     if (s.textKeys)
         c.key = c.stored || (!d.isNew && keyed) ? d.key : DocumentStore::newTextKey();
-    else if (c.stored || (!d.isNew && keyed))
+    else if (c.stored || (!d.isNew && keyed)) {
         c.iid = d.iid;
-    else {
+        // An edit's new lines: their keys' column of the keys' row.
+        if (editLinesAt >= 0 && own[kReadKeys].rowCount() == 1)
+            lineKey = std::max<qint64>(own[kReadKeys].value(1, editLinesAt + 1).toLong(), 0);
+    } else {
         // The head's, lines' and hooks' keys together.
         const QList<std::pair<QString, int>>& wants = keyWants;
         QList<qint64> keys;

@@ -1,4 +1,5 @@
 #include "business/stock/kept_balances.h"
+#include "business/stock/kept_balances_p.h"
 #include "business/stock/stock.h"
 #include "business/stock/writer_p.h"
 #include "runtime/app/sourceanchor.h"
@@ -213,14 +214,14 @@ bool journalStock(rt::Transaction& t, const QList<std::pair<QLatin1String, qint6
 
 } // namespace
 
-namespace {
-
 // Stock rows for keys that have none, in one statement: what
 // insertStockRow writes for each, keys taken from the statement's own
-// SELECT under the write lock. *firstRow: the key of the first; the others
-// follow in the order of keys.
-bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,
-                     const QList<Decimal>& quantities, qint64* firstRow)
+// SELECT under the write lock. With first, the rows' keys follow it in the
+// order of keys; without (0), the statement takes them itself and writes
+// no row another session wrote meanwhile (the stock rows' unique key).
+rt::Transaction::Query bizcore::detail::newStockRowsQuery(rt::Transaction& t, const QList<StockChange>& keys,
+                                                          const QList<int>& which, const QList<Decimal>& quantities,
+                                                          qint64 first)
 {
     // The newest line of the key in a line table, as insertStockRow picks it.
     auto newest = [](const char* table) {
@@ -246,12 +247,13 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
     // the newest delivery line's prices.
     // Within a shop the rows carry its RegID.
     const brix::ShopScope shop = brix::shopScope(t);
-    const qint64 first = brix::nextKeys(t, QStringLiteral("T_Store"), int(which.size()));
-    if (first <= 0)
-        return false;
-    params << Value(first - 1);
+    if (first > 0)
+        params << Value(first - 1);
+    else
+        params << Value(QStringLiteral("T_Store")) << Value(qint32(which.size()));
     shop.bind(params);
-    const QString sql =
+    rt::Transaction::Query q;
+    q.sql =
         QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, Price, "
                        "PrePrice, Amount, CD, Scrq, Bzq, Dqsj, Ys, Size, PP, HH, TypeCode, TM, SuppName%1) "
                        "WITH k(n, ck, pid, ph, amount) AS (VALUES ")
@@ -284,10 +286,26 @@ bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const Q
               "CASE WHEN z.known IS NULL THEN '' ELSE z.ppp END, CASE WHEN z.known IS NULL THEN '' ELSE z.phh END, "
               "CASE WHEN z.known IS NULL THEN '' ELSE z.ptypecode END, CASE WHEN z.known IS NULL THEN '' ELSE z.ptm END, "
               "CASE WHEN z.inl IS NOT NULL THEN COALESCE(z.isupp, '') ELSE '' END%1 "
-              "FROM (SELECT CAST(? AS BIGINT) AS top%2) m CROSS JOIN z ORDER BY z.n")
+              "FROM (SELECT %3 AS top%2) m CROSS JOIN z ORDER BY z.n%4")
               .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
-                   shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
-    if (t.execute(sql, params) != 0)
+                   shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(),
+                   first > 0 ? QStringLiteral("CAST(? AS BIGINT)")
+                             : QStringLiteral("rt_next_key(CAST(? AS TEXT), CAST(? AS INTEGER)) - 1"),
+                   first > 0 ? QString() : QStringLiteral(" ON CONFLICT DO NOTHING"));
+    q.params = params;
+    return q;
+}
+
+namespace {
+
+bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,
+                     const QList<Decimal>& quantities, qint64* firstRow)
+{
+    const qint64 first = brix::nextKeys(t, QStringLiteral("T_Store"), int(which.size()));
+    if (first <= 0)
+        return false;
+    const rt::Transaction::Query q = bizcore::detail::newStockRowsQuery(t, keys, which, quantities, first);
+    if (t.execute(q.sql, q.params) != 0)
         return false;
     *firstRow = first;
     return true;

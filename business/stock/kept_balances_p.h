@@ -3,6 +3,7 @@
 // What the kept balances' rebuilds (kept_balances.cpp) share with the
 // stock planned ahead of a change (stock_plan.cpp).
 
+#include "business/stock/kept_balances.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/transaction.h"
@@ -88,3 +89,14 @@ template <typename Key, typename Make> QString keptText(QHash<Key, QString>& tex
 }
 
 } // namespace bizcore::detail::kept
+
+namespace bizcore::detail {
+
+// The statement that writes stock rows for keys (those of `which`) that
+// have none, with quantities (f_store.cpp). first: the rows' keys, taken
+// ahead; 0: taken by the statement, which leaves out a row another session
+// wrote meanwhile.
+rt::Transaction::Query newStockRowsQuery(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,
+                                         const QList<rt::Decimal>& quantities, qint64 first);
+
+} // namespace bizcore::detail

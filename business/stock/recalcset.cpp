@@ -1,6 +1,7 @@
 #include "business/stock/recalcset.h"
 
 #include "business/stock/kept_balances.h"
+#include "business/stock/kept_balances_p.h"
 #include "business/stock/stock.h"
 
 #include "runtime/dw/datastore.h"
@@ -116,11 +117,11 @@ void RecalcSet::add(const RecalcSet& other)
         addPartner(m_suppliers, m_suppliersSeen, p.code, p.since);
 }
 
-void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params, bool stock)
+QList<rt::Transaction::Query> RecalcSet::collectQueries(DocKind kind, const QString& where, const QList<Value>& params,
+                                                        bool stock)
 {
-    rt::Transaction& t = rt::sqlca();
     const Tables tb = tablesOf(kind);
-    rt::RowSet rows;
+    QList<rt::Transaction::Query> queries;
     if (tb.lines && stock) {
         // The earliest date of each key's lines; a line without one makes
         // the key rebuild from nothing.
@@ -129,36 +130,76 @@ void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& 
                                   "FROM %2%3 GROUP BY %1, ProductID, Ph")
                 .arg(QLatin1String(store), QLatin1String(tb.lines), where);
         };
-        QString sql = keys("Ck");
-        QList<Value> all = params;
+        rt::Transaction::Query q{keys("Ck"), params};
         // A transfer moves stock out of Ck and into DrCk.
         if (kind == DocKind::Transfer) {
-            sql += QStringLiteral(" UNION ALL ") + keys("DrCk");
-            all += params;
+            q.sql += QStringLiteral(" UNION ALL ") + keys("DrCk");
+            q.params += params;
         }
-        if (t.select(sql, all, rows) == 0)
-            for (int r = 1; r <= rows.rowCount(); ++r) {
-                const bool undated = rows.value(r, 5).toLong() > 0;
-                addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3),
-                       undated ? QDateTime() : dateOf(rows.value(r, 4)));
-            }
+        queries << q;
+    }
+    if (tb.partner)
+        queries << rt::Transaction::Query{
+            QStringLiteral(
+                "SELECT %1, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END) FROM %2%3 GROUP BY %1")
+                .arg(QLatin1String(tb.partner), QLatin1String(tb.head), where),
+            params};
+    return queries;
+}
+
+void RecalcSet::collected(DocKind kind, const QList<rt::RowSet>& answers, bool stock)
+{
+    const Tables tb = tablesOf(kind);
+    int at = 0;
+    if (tb.lines && stock) {
+        const rt::RowSet& rows = answers.at(at++);
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            const bool undated = rows.value(r, 5).toLong() > 0;
+            addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3),
+                   undated ? QDateTime() : dateOf(rows.value(r, 4)));
+        }
     }
     if (tb.partner) {
-        const QString sql = QStringLiteral("SELECT %1, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END) "
-                                           "FROM %2%3 GROUP BY %1")
-                                .arg(QLatin1String(tb.partner), QLatin1String(tb.head), where);
-        if (t.select(sql, params, rows) == 0)
-            for (int r = 1; r <= rows.rowCount(); ++r) {
-                const Value date = rows.value(r, 3).toLong() > 0 ? Value() : rows.value(r, 2);
-                tb.supplier ? addSupplier(rows.value(r, 1), date) : addCustomer(rows.value(r, 1), date);
-            }
+        const rt::RowSet& rows = answers.at(at);
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            const Value date = rows.value(r, 3).toLong() > 0 ? Value() : rows.value(r, 2);
+            tb.supplier ? addSupplier(rows.value(r, 1), date) : addCustomer(rows.value(r, 1), date);
+        }
     }
+}
+
+void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params, bool stock)
+{
+    // Its keys and its partner in one round trip.
+    const QList<rt::Transaction::Query> queries = collectQueries(kind, where, params, stock);
+    QList<rt::RowSet> answers;
+    if (!queries.isEmpty() && rt::sqlca().selectMany(queries, answers) != -1 && answers.size() == queries.size())
+        collected(kind, answers, stock);
 }
 
 void RecalcSet::addStored(DocKind kind, const QString& billNo, bool stock)
 {
     const brix::ShopScope s = shop();
     collect(kind, QStringLiteral(" WHERE BillNO = ?") + s.andCond(), s.bound({billNo}), stock);
+}
+
+QList<rt::Transaction::Query> RecalcSet::storedReads(DocKind kind, const QString& keyColumn, const Value& key,
+                                                     bool stock) const
+{
+    const brix::ShopScope s = shop();
+    QList<Value> params{key};
+    s.bind(params);
+    s.bind(params);
+    return collectQueries(
+        kind,
+        QStringLiteral(" WHERE BillNO = (SELECT h.BillNO FROM %1 h WHERE h.%2 = ?%3)%4")
+            .arg(QLatin1String(tablesOf(kind).head), keyColumn, s.andCond(QStringLiteral("h")), s.andCond()),
+        params, stock);
+}
+
+void RecalcSet::addStoredRead(DocKind kind, const QList<rt::RowSet>& answers, bool stock)
+{
+    collected(kind, answers, stock);
 }
 
 void RecalcSet::addEveryStored(DocKind kind)
@@ -309,13 +350,13 @@ void RecalcSet::planCustomer(const detail::CustomerPlan& read, const rt::RowSet&
 }
 
 detail::StockPlan RecalcSet::stockPlanRead(const QStringList& stores, const rt::DataStore& lines, int productColumn,
-                                           int batchColumn)
+                                           int batchColumn, bool loaded)
 {
-    return detail::plannedStockRead(rt::sqlca(), stockKeysOf(stores, lines, productColumn, batchColumn));
+    return detail::plannedStockRead(rt::sqlca(), stockKeysOf(stores, lines, productColumn, batchColumn, loaded));
 }
 
 QList<detail::StockChange> RecalcSet::stockKeysOf(const QStringList& stores, const rt::DataStore& lines,
-                                                  int productColumn, int batchColumn)
+                                                  int productColumn, int batchColumn, bool loaded)
 {
     QList<detail::StockChange> keys;
     QSet<QString> seen;
@@ -325,16 +366,40 @@ QList<detail::StockChange> RecalcSet::stockKeysOf(const QStringList& stores, con
             keys.append({store, pid, ph, QDateTime(), existingOnly});
         }
     };
-    for (int r = 1; productColumn > 0 && r <= lines.rowCount(); ++r) {
-        const QString pid = text(lines.getItem(r, productColumn));
-        const QString ph = batchColumn > 0 ? text(lines.getItem(r, batchColumn)) : QString();
+    auto add = [&](const QString& pid, const QString& ph) {
         for (const QString& store : stores) {
             want(store, pid, ph, false);
             if (!ph.isEmpty())
                 want(store, pid, QString(), true);
         }
+    };
+    for (int r = 1; productColumn > 0 && r <= lines.rowCount(); ++r)
+        add(text(lines.getItem(r, productColumn)), batchColumn > 0 ? text(lines.getItem(r, batchColumn)) : QString());
+    // The lines as they were loaded, of an edited document: what its stored
+    // copy most likely holds, whose keys the change moves too.
+    if (loaded && productColumn > 0) {
+        const struct {
+            rt::Buffer buffer;
+            int count;
+        } buffers[] = {{rt::Buffer::Primary, lines.rowCount()},
+                       {rt::Buffer::Filter, lines.filteredCount()},
+                       {rt::Buffer::Delete, lines.deletedCount()}};
+        for (const auto& b : buffers)
+            for (int r = 1; r <= b.count; ++r)
+                for (bool original : {false, true})
+                    add(text(lines.getItem(r, productColumn, b.buffer, original)),
+                        batchColumn > 0 ? text(lines.getItem(r, batchColumn, b.buffer, original)) : QString());
     }
     return keys;
+}
+
+QStringList RecalcSet::stockLineTables()
+{
+    QStringList tables;
+    for (const detail::kept::MovementArm& a : detail::kept::kMovementArms)
+        if (!tables.contains(QLatin1String(a.table)))
+            tables << QLatin1String(a.table);
+    return tables;
 }
 
 void RecalcSet::planStock(const detail::StockPlan& read, const rt::RowSet& answer, qint64 journalKey)

@@ -62,6 +62,12 @@ public:
     // The stored document of that number as the database holds it now:
     // the keys of all its lines (stock false: none), with their dates, and its partner.
     void addStored(DocKind kind, const QString& billNo, bool stock = true);
+    // addStored's reads of the stored document by its head's key, to send
+    // with another trip of the caller's unit (before anything is deleted),
+    // and their answers taken as addStored takes its own.
+    QList<rt::Transaction::Query> storedReads(DocKind kind, const QString& keyColumn, const rt::Value& key,
+                                              bool stock = true) const;
+    void addStoredRead(DocKind kind, const QList<rt::RowSet>& answers, bool stock = true);
     // Every stored document of a kind.
     void addEveryStored(DocKind kind);
     // Lines of a data store with columns productid, ck and ph (drck for a
@@ -103,9 +109,13 @@ public:
     // keys the plan holds for without reading the written lines back, their
     // journal rows keyed from journalKey on (0: keys taken as they are
     // written).
+    // loaded: the lines' loaded values too (an edit), as stockKeysOf's.
     static detail::StockPlan stockPlanRead(const QStringList& stores, const rt::DataStore& lines, int productColumn,
-                                           int batchColumn);
+                                           int batchColumn, bool loaded = false);
     void planStock(const detail::StockPlan& read, const rt::RowSet& answer, qint64 journalKey);
+    // The line tables whose columns a planned key's update names (their
+    // colour and size): read with the plan where the connection lacks them.
+    static QStringList stockLineTables();
     // The partners' totals written with the unit's commit
     // (rt::Transaction::executeLater, failing as step) instead of waited
     // for; their reads still wait. 0: waited for.
@@ -114,9 +124,10 @@ public:
     // (detail::lockedStockRead in its first trip): run() locks none again.
     void setStockLocked(bool locked) { m_stockLocked = locked; }
     // The stock keys a change's new lines move in stores (a batch's
-    // store-level key too), as stockPlanRead names them.
+    // store-level key too), as stockPlanRead names them; loaded: the keys of
+    // the lines as the editor loaded them too (shown, filtered and deleted).
     static QList<detail::StockChange> stockKeysOf(const QStringList& stores, const rt::DataStore& lines,
-                                                  int productColumn, int batchColumn);
+                                                  int productColumn, int batchColumn, bool loaded = false);
 
 private:
     int m_laterStep = 0;
@@ -129,6 +140,9 @@ private:
     };
     void addKey(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& since);
     void collect(DocKind kind, const QString& where, const QList<rt::Value>& params, bool stock = true);
+    static QList<rt::Transaction::Query> collectQueries(DocKind kind, const QString& where,
+                                                        const QList<rt::Value>& params, bool stock);
+    void collected(DocKind kind, const QList<rt::RowSet>& answers, bool stock);
     brix::ShopScope shop() const { return m_shopSet ? m_shop : brix::shopScope(); }
     brix::ShopScope m_shop;
     bool m_shopSet = false;

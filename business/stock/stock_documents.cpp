@@ -35,25 +35,61 @@ struct Movement {
     int line = 0; // the line of the document being saved; 0 for a stored line
 };
 
-bool storedMovements(const StockKind& kind, const QString& billNo, QList<Movement>& out)
+// The stored lines' read: where (" WHERE …") and its values.
+rt::Transaction::Query storedLinesRead(const StockKind& kind, const QString& where, const QList<Value>& params)
 {
     QStringList cols;
     for (const auto& m : kind.moves)
         cols << (m.first.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Ck")
                                                                                  : kind.secondLineColumn);
-    rt::RowSet rs;
-    if (rt::sqlca().select(QStringLiteral("SELECT %1, ProductID, ProductName, Ph, Amount FROM %2 WHERE BillNO = ? "
-                                          "ORDER BY IID")
-                               .arg(cols.join(QStringLiteral(", ")), kind.lineTable),
-                           {billNo}, rs)
-        != 0)
-        return false;
-    const int n = int(cols.size());
+    return {QStringLiteral("SELECT %1, ProductID, ProductName, Ph, Amount FROM %2%3 ORDER BY IID")
+                .arg(cols.join(QStringLiteral(", ")), kind.lineTable, where),
+            params};
+}
+
+void storedMovementsOf(const StockKind& kind, const rt::RowSet& rs, QList<Movement>& out)
+{
+    const int n = int(kind.moves.size());
     for (int r = 1; r <= rs.rowCount(); ++r)
         for (int k = 0; k < n; ++k)
             out.append({text(rs.value(r, k + 1)).trimmed(), text(rs.value(r, n + 1)), text(rs.value(r, n + 3)),
                         text(rs.value(r, n + 2)), amountOf(rs.value(r, n + 4)) * Decimal(kind.moves[k].second), 0});
+}
+
+bool storedMovements(const StockKind& kind, const QString& billNo, QList<Movement>& out)
+{
+    const rt::Transaction::Query q = storedLinesRead(kind, QStringLiteral(" WHERE BillNO = ?"), {billNo});
+    rt::RowSet rs;
+    if (rt::sqlca().select(q.sql, q.params, rs) != 0)
+        return false;
+    storedMovementsOf(kind, rs, out);
     return true;
+}
+
+// An edited document's stored lines by its head's key, and the stock of
+// the keys they move (n, quantity, store, product, batch), read with the
+// save's first reads: its stock test then waits on nothing more.
+QList<SaveRead> storedStockReads(const StockKind& kind, const brix::ShopScope& shop, qint64 iid)
+{
+    QList<Value> params{Value(iid)};
+    shop.bind(params);
+    const QString where = QStringLiteral(" WHERE BillNO = (SELECT h.BillNO FROM %1 h WHERE h.IID = ?%2)")
+                              .arg(kind.headTable, shop.andCond(QStringLiteral("h")));
+    QStringList keys;
+    for (const auto& m : kind.moves)
+        keys << QStringLiteral("SELECT %1 AS ck, ProductID AS pid, COALESCE(Ph, '') AS ph FROM %2%3")
+                    .arg(m.first.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Ck")
+                                                                                         : kind.secondLineColumn,
+                         kind.lineTable, where);
+    QList<Value> keyParams;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        keyParams += params;
+    const QString stock = QStringLiteral("WITH k AS (SELECT DISTINCT ck, pid, ph FROM (")
+        + keys.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(") x) SELECT 0, (SELECT SUM(s.Amount) FROM T_Store s WHERE s.Ck = k.ck AND s.PID = k.pid AND "
+                         "LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)), k.ck, k.pid, k.ph FROM k");
+    return {{QStringLiteral("stored lines"), storedLinesRead(kind, where, params), 3},
+            {QStringLiteral("stored stock"), {stock, keyParams}, 3}};
 }
 
 // The head value of a move's store column.
@@ -127,7 +163,10 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     // What the document moves now, less what its stored copy moved, per key.
     const QList<Movement> moves = movesOf(kind, d, c.lines);
     QList<Movement> stored;
-    if (c.stored && !storedMovements(kind, c.storedBillNo, stored))
+    const bool storedAhead = c.answered(QStringLiteral("stored lines"));
+    if (c.stored && storedAhead)
+        storedMovementsOf(kind, c.answer(QStringLiteral("stored lines")), stored);
+    else if (c.stored && !storedMovements(kind, c.storedBillNo, stored))
         return c.fail(QStringLiteral("read"), c.spec.steps.read);
 
     QHash<QString, Decimal> before; // the stored copy's movement per key
@@ -164,16 +203,24 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     for (const Movement* m : std::as_const(tested))
         keys.append({m->store, m->pid, m->ph});
     QList<Decimal> quantities;
-    // A new document's were read with the save's first reads, of the
-    // same keys unless its lines changed since.
-    const rt::RowSet& ahead = c.answer(QStringLiteral("read"));
-    bool readAhead = !c.stored && !keys.isEmpty() && ahead.rowCount() >= keys.size() && ahead.columnCount() >= 5;
-    for (int r = 1; readAhead && r <= int(keys.size()); ++r)
-        readAhead = keyOf(text(ahead.value(r, 3)), text(ahead.value(r, 4)), text(ahead.value(r, 5)))
-            == keyOf(keys.at(r - 1).store, keys.at(r - 1).productId, keys.at(r - 1).batch);
+    // Read with the save's first reads: the new lines' keys, and an edited
+    // document's stored keys, each by its key (none read: the key holds
+    // nothing), unless the lines changed since.
+    QHash<QString, Decimal> read;
+    for (const QString& name : {QStringLiteral("read"), QStringLiteral("stored stock")}) {
+        if (!c.answered(name) || (name == QLatin1String("stored stock") && (!c.stored || !storedAhead)))
+            continue;
+        const rt::RowSet& ahead = c.answer(name);
+        for (int r = 1; ahead.columnCount() >= 5 && r <= ahead.rowCount(); ++r)
+            read.insert(keyOf(text(ahead.value(r, 3)).trimmed(), text(ahead.value(r, 4)), text(ahead.value(r, 5))),
+                        amountOf(ahead.value(r, 2)));
+    }
+    bool readAhead = !keys.isEmpty() && (!c.stored || storedAhead);
+    for (const TestedKey& k : std::as_const(keys))
+        readAhead = readAhead && read.contains(keyOf(k.store, k.productId, k.batch));
     if (readAhead)
-        for (int r = 1; r <= int(keys.size()); ++r)
-            quantities.append(amountOf(ahead.value(r, 2)));
+        for (const TestedKey& k : std::as_const(keys))
+            quantities.append(read.value(keyOf(k.store, k.productId, k.batch)));
     else if (!stockQuantities(keys, quantities))
         return c.fail(QStringLiteral("read"), c.spec.steps.read);
     // The stock as if the stored copy had never moved it.
@@ -465,11 +512,14 @@ StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc)
     for (const auto& [column, sign] : kind.moves)
         d.stockStores << storeOf(doc, column).trimmed();
     if (kind.stockTestOnSave && doc.lines)
-        s.reads = [&kind, &doc](SaveContext&) {
+        s.reads = [&kind, &doc](SaveContext& c) {
             const QList<TestedKey> keys = takenKeys(movesOf(kind, doc, *doc.lines));
-            return keys.isEmpty() || keys.size() > 128
+            QList<SaveRead> reads = keys.isEmpty() || keys.size() > 128
                 ? QList<SaveRead>()
                 : QList<SaveRead>{{QStringLiteral("read"), stockQuantitiesRead(keys), 3}};
+            if (!doc.isNew && doc.iid > 0)
+                reads += storedStockReads(kind, c.shop, doc.iid);
+            return reads;
         };
     return DocumentStore(s).save(d);
 }

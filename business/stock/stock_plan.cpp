@@ -88,6 +88,49 @@ const QString& plannedAmountSql(bool batch)
     return forms[batch ? 1 : 0];
 }
 
+// The key's kept figure at the month's start, as the statements before
+// wrote it: what the update of a key recounted by the server starts from.
+// Parameters: product, store, batch, the month's start.
+const QString& keptAmountSql(bool batch)
+{
+    static const QString kept = QStringLiteral(
+        "COALESCE((SELECT k.Amount FROM T_StoreKept k WHERE k.PID = CAST(? AS CITEXT) AND k.Ck = CAST(? AS TEXT) AND "
+        "k.Ph = CAST(? AS CITEXT) AND k.KeptDate = ?), 0)");
+    auto build = [](bool withBatch) {
+        QString sql = plannedAmountSql(withBatch);
+        return sql.replace(sql.indexOf(QLatin1String("CAST(? AS DECIMAL(18,6))")), 24, kept);
+    };
+    static const QString forms[2] = {build(false), build(true)};
+    return forms[batch ? 1 : 0];
+}
+
+// A key's kept figure at the month's start written by the server from the
+// latest kept row left (none: from nothing) and the lines since, when the
+// month's own row is not left. Parameters: product, store, batch, the
+// month's start, per kind of line product, store, (batch), the month's
+// start twice, (the shop), then product, store, batch twice, the month's
+// start.
+QString recountKeptSql(bool batch, bool shop)
+{
+    QStringList arms;
+    for (const MovementArm& a : kMovementArms)
+        arms << QStringLiteral("SELECT %1d.Amount AS a FROM %2 d WHERE d.ProductID = CAST(? AS CITEXT) AND d.%3 = "
+                               "CAST(? AS TEXT)%4 AND ((l.d IS NULL AND (d.NDate IS NULL OR d.NDate < ?)) OR (d.NDate "
+                               ">= l.d AND d.NDate < ?))%5")
+                    .arg(QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
+                         batch ? QStringLiteral(" AND d.Ph = CAST(? AS CITEXT)") : QString(), a.notCancelled("d."));
+    return QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) SELECT CAST(? AS CITEXT), "
+                          "CAST(? AS TEXT), CAST(? AS CITEXT), ?, ROUND(COALESCE(b.Amount, 0) + COALESCE((SELECT "
+                          "SUM(x.a) FROM (")
+               .arg(shop ? QStringLiteral(", RegID") : QString())
+        + arms.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral(") x), 0), 6)%1 FROM (SELECT (SELECT MAX(s.KeptDate) FROM T_StoreKept s WHERE s.PID = CAST(? "
+                         "AS CITEXT) AND s.Ck = CAST(? AS TEXT) AND s.Ph = CAST(? AS CITEXT)) AS d) l LEFT JOIN "
+                         "T_StoreKept b ON b.PID = CAST(? AS CITEXT) AND b.Ck = CAST(? AS TEXT) AND b.Ph = CAST(? AS "
+                         "CITEXT) AND b.KeptDate = l.d WHERE l.d IS NULL OR l.d < ?")
+              .arg(shop ? QStringLiteral(", CAST(? AS TEXT)") : QString());
+}
+
 // A planned key's rows: store, product, batch twice.
 QString plannedKeyWhere(const char* alias = "")
 {
@@ -102,9 +145,10 @@ QString plannedKeyWhere(const char* alias = "")
 // else the first row of each other colour and size its own lines, the
 // lowest row what the quantity leaves, any other row nothing. Parameters:
 // the key (plannedKeyWhere's), per kind of line product, store, (batch),
-// then plannedAmountSql's twice.
-QString plannedVariantsSql(rt::Transaction& t, bool batch)
+// then plannedAmountSql's (recounted: keptAmountSql's) twice.
+QString plannedVariantsSql(rt::Transaction& t, bool batch, bool recounted)
 {
+    const QString& amount = recounted ? keptAmountSql(batch) : plannedAmountSql(batch);
     return QStringLiteral("(WITH rs AS (SELECT IID, COALESCE(Ys, '') AS y, COALESCE(Size, '') AS z FROM T_Store")
         + plannedKeyWhere()
         + QStringLiteral("), fv AS (SELECT IID, y, z FROM rs ORDER BY IID LIMIT 1), own AS (SELECT MIN(rs.IID) AS iid, "
@@ -113,8 +157,7 @@ QString plannedVariantsSql(rt::Transaction& t, bool batch)
         + variantMovementsSql(t, batch)
         + QStringLiteral("), oa AS (SELECT own.iid AS iid, COALESCE((SELECT SUM(mv.a) FROM mv WHERE mv.y = own.y AND "
                          "mv.z = own.z), 0) AS a FROM own) SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM own) THEN ")
-        + plannedAmountSql(batch) + QStringLiteral(" WHEN T_Store.IID = (SELECT IID FROM fv) THEN ")
-        + plannedAmountSql(batch)
+        + amount + QStringLiteral(" WHEN T_Store.IID = (SELECT IID FROM fv) THEN ") + amount
         + QStringLiteral(" - COALESCE((SELECT SUM(a) FROM oa), 0) ELSE COALESCE((SELECT a FROM oa WHERE oa.iid = "
                          "T_Store.IID), 0) END)");
 }
@@ -211,14 +254,20 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
     // go one way together: a key the rebuild voids another's kept rows for.
     QHash<QString, bool> holds;
     QList<int> at(keys.size(), -1);
+    // A key without a row gets one from a statement that takes its key
+    // itself, where the server makes keys so.
+    rt::Transaction::Query keyRead;
+    const bool keyed = t.nextKeysQuery({{QStringLiteral("T_Store"), 1}}, keyRead);
     for (int i = 0; i < keys.size(); ++i) {
         const StockChange& k = keys.at(i);
         const QString product = text(k.ck) + QChar(0) + text(k.pid).toLower();
         const auto it = planned.constFind(stockKeyId(k.ck, k.pid, k.ph));
         const int n = it == planned.cend() ? -1 : it.value();
         at[i] = n;
-        const bool held = n >= 0 && read.at(n) && k.changedFrom.isValid() && k.changedFrom.date() >= month
-            && (!base.at(n).isValid() || base.at(n).date() <= month) && (rows.at(n) > 0 || k.existingOnly);
+        // A key changed before the month (or from nothing) is recounted by
+        // the server from the kept rows its change leaves.
+        const bool held = n >= 0 && read.at(n) && (!base.at(n).isValid() || base.at(n).date() <= month)
+            && (rows.at(n) > 0 || k.existingOnly || keyed);
         holds[product] = holds.value(product, true) && held;
     }
     const brix::ShopScope shop = brix::shopScope(t);
@@ -237,9 +286,36 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             continue;
         }
         const int n = at.at(i);
+        const bool batch = !k.ph.isEmpty();
+        const bool recounted = !k.changedFrom.isValid() || k.changedFrom.date() < month;
         QList<Decimal> totals{sums.at(n)};
         QList<std::pair<QDate, QList<Decimal>>> writes;
-        planKept(month, base.at(n), months.at(n), totals, writes);
+        if (recounted) {
+            // Its kept rows after the change go (all of them without its
+            // date), and the month's start is kept again from the one left.
+            QList<Value> kept{k.pid, k.ck, Value(k.ph)};
+            if (k.changedFrom.isValid())
+                kept << k.changedFrom;
+            if (!run(
+                    QStringLiteral("DELETE FROM T_StoreKept WHERE PID = CAST(? AS CITEXT) AND Ck = CAST(? AS TEXT) AND "
+                                   "Ph = CAST(? AS CITEXT)")
+                        + (k.changedFrom.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString()),
+                    kept))
+                return false;
+            QList<Value> params{k.pid, k.ck, Value(k.ph), start};
+            for (int arm = 0; arm < kArmCount; ++arm) {
+                params << k.pid << k.ck;
+                if (batch)
+                    params << Value(k.ph);
+                params << start << start;
+            }
+            shop.bind(params);
+            params << k.pid << k.ck << Value(k.ph) << k.pid << k.ck << Value(k.ph) << start;
+            if (!run(recountKeptSql(batch, shop.active), params))
+                return false;
+        } else {
+            planKept(month, base.at(n), months.at(n), totals, writes);
+        }
         for (const auto& [date, figures] : writes) {
             marks << (shop.active ? QStringLiteral("(CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT), ?, "
                                                    "CAST(? AS DECIMAL(18,6)), ?)")
@@ -248,12 +324,20 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             keptParams << k.pid << k.ck << Value(k.ph) << QDateTime(date, QTime(0, 0)) << figures.first();
             shop.bind(keptParams);
         }
-        if (rows.at(n) <= 0)
+        const bool added = rows.at(n) <= 0 && !k.existingOnly;
+        if (rows.at(n) <= 0 && !added)
             continue;
+        if (added) {
+            // Its row first, then its amount as any row's; kept at nothing
+            // too, as the recount writes a key's first row.
+            const rt::Transaction::Query q =
+                newStockRowsQuery(t, keys, {i}, QList<Decimal>(keys.size(), Decimal(0)), 0);
+            if (!run(q.sql, q.params))
+                return false;
+        }
         // The key's row by its key; a key of several rows as writeStockRows
         // writes them, the server summing each colour and size's lines.
-        const bool batch = !k.ph.isEmpty();
-        QList<Value> amount{totals.first()};
+        QList<Value> amount = recounted ? QList<Value>{k.pid, k.ck, Value(k.ph), start} : QList<Value>{totals.first()};
         for (int arm = 0; arm < kArmCount; ++arm) {
             amount << k.pid << k.ck;
             if (batch)
@@ -261,29 +345,32 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             amount << start;
         }
         const QList<Value> key{k.ck, k.pid, Value(k.ph), Value(k.ph)};
-        if (several.at(n)) {
+        if (several.at(n) || added) {
             QList<Value> variants;
             for (int arm = 0; arm < kArmCount; ++arm) {
                 variants << k.pid << k.ck;
                 if (batch)
                     variants << Value(k.ph);
             }
-            if (!run(QStringLiteral("UPDATE T_Store SET Amount = ") + plannedVariantsSql(t, batch) + plannedKeyWhere(),
+            if (!run(QStringLiteral("UPDATE T_Store SET Amount = ") + plannedVariantsSql(t, batch, recounted)
+                         + plannedKeyWhere(),
                      key + variants + amount + amount + key))
                 return false;
-        } else if (!run(QStringLiteral("UPDATE T_Store SET Amount = ") + plannedAmountSql(batch)
+        } else if (!run(QStringLiteral("UPDATE T_Store SET Amount = ")
+                            + (recounted ? keptAmountSql(batch) : plannedAmountSql(batch))
                             + QStringLiteral(" WHERE IID = CAST(? AS BIGINT)"),
                         amount + QList<Value>{Value(rows.at(n))})) {
             return false;
         }
         // Only a key of nothing leaves rows to delete (its rows then sum to
         // nothing): a colour or size of nothing keeps its row meanwhile.
-        if (!run(QStringLiteral("DELETE FROM T_Store") + plannedKeyWhere()
-                     + QStringLiteral(" AND Amount = 0 AND (SELECT SUM(s.Amount) FROM T_Store s")
-                     + plannedKeyWhere("s.") + QStringLiteral(") = 0"),
-                 key + key))
+        if (!added
+            && !run(QStringLiteral("DELETE FROM T_Store") + plannedKeyWhere()
+                        + QStringLiteral(" AND Amount = 0 AND (SELECT SUM(s.Amount) FROM T_Store s")
+                        + plannedKeyWhere("s.") + QStringLiteral(") = 0"),
+                    key + key))
             return false;
-        journal << std::pair{rows.at(n), k};
+        journal << std::pair{added ? qint64(0) : rows.at(n), k};
     }
     if (!marks.isEmpty()
         && !run(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) VALUES ")
@@ -292,7 +379,8 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
                 keptParams))
         return false;
     if (!journal.isEmpty()) {
-        // Deleted where the key holds nothing, else updated: as rebuildStocks journals them.
+        // Deleted where the key holds nothing, else updated, a new row
+        // inserted: as rebuildStocks journals them.
         const qint64 first = journalKey > 0 && journal.size() <= plan.keys.size()
             ? journalKey
             : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
@@ -313,10 +401,13 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
                            "AS (VALUES ")
                 .arg(shop.active ? QStringLiteral(", RegID") : QString())
             + values.join(QStringLiteral(", "))
-            + QStringLiteral(") SELECT m.k + v.n, 't_store', CASE WHEN COALESCE((SELECT SUM(s.Amount) FROM T_Store s "
-                             "WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR (s.Ph IS NULL AND v.ph = ''))), "
-                             "0) = 0 THEN 'delete' ELSE 'update' END, v.d%1 FROM (SELECT CAST(? AS BIGINT) AS k%2) m "
-                             "CROSS JOIN v ORDER BY v.n")
+            + QStringLiteral(
+                  ") SELECT m.k + v.n, 't_store', CASE WHEN v.d = 0 THEN 'insert' WHEN COALESCE((SELECT "
+                  "SUM(s.Amount) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR "
+                  "(s.Ph IS NULL AND v.ph = ''))), 0) = 0 THEN 'delete' ELSE 'update' END, CASE WHEN v.d = 0 "
+                  "THEN (SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = "
+                  "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT CAST(? AS BIGINT) AS "
+                  "k%2) m CROSS JOIN v ORDER BY v.n")
                   .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
                        shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
         if (!run(sql, params))

@@ -56,8 +56,8 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list 打印"), 8},
         // The delivery list's 作废 and 删除 recount their ticked notes' stock,
         // its rows locked first (a trip of its own, until the plan takes them).
-        {QStringLiteral("shop 销售管理/w_bill_list 作废"), 26},
-        {QStringLiteral("shop 销售管理/w_bill_list 作废 #lock"), 26},
+        {QStringLiteral("shop 销售管理/w_bill_list 作废"), 25},
+        {QStringLiteral("shop 销售管理/w_bill_list 作废 #lock"), 25},
         {QStringLiteral("shop 销售管理/w_bill_list 反审核"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存"), 4},

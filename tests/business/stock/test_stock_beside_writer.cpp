@@ -7,6 +7,7 @@
 // both at once is one row.
 
 #include "business/delivery/bill_store.h"
+#include "runtime/sql/engine.h"
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_documents_fixture.h"
 #include "tests/support/child_process.h"
@@ -117,14 +118,16 @@ struct Saved {
 
 enum class Kind { Note, Transfer, Loss };
 
-// A document of its kind with one line of P1 from the first store.
-Saved save(Kind kind, const QString& amount, const Saved* was)
+// A document of its kind with one line of the product from the first
+// store, dated `back` months before the clock's.
+Saved save(Kind kind, const QString& amount, const Saved* was, int back = 0, const QString& pid = QStringLiteral("P1"))
 {
+    const QDateTime at = rt::now().addMonths(-back);
     if (kind == Kind::Note) {
-        auto grid = deliverytest::lines({{QStringLiteral("P1"), QStringLiteral("钢管"), amount, QStringLiteral("2")}});
+        auto grid = deliverytest::lines({{pid, QStringLiteral("钢管"), amount, QStringLiteral("2")}});
         bizcore::delivery::BillHead h =
             deliverytest::head(QStringLiteral("C1"), QStringLiteral("甲"), *rt::Decimal::parse(amount) * rt::Decimal(2));
-        h.date = rt::now().date();
+        h.date = at.date();
         if (was) {
             h.isNew = false;
             h.iid = was->iid;
@@ -132,13 +135,15 @@ Saved save(Kind kind, const QString& amount, const Saved* was)
             h.showNo = was->showNo;
             h.stamp = was->stamp;
         }
-        const bizcore::delivery::SaveResult r = bizcore::delivery::saveBill(h, *grid, {}, rt::now());
+        const bizcore::delivery::SaveResult r = bizcore::delivery::saveBill(h, *grid, {}, at);
         return {r.ok, r.message, r.iid, r.billNo, r.showNo, {}};
     }
     const bizcore::StockKind& k = kind == Kind::Transfer ? bizcore::StockKind::transfer() : bizcore::StockKind::loss();
-    auto grid = stockdoctest::lines({{QStringLiteral("P1"), amount}}, k.lineLayout);
+    auto grid = stockdoctest::lines({{pid, amount}}, k.lineLayout);
     bizcore::StockDocument d =
         stockdoctest::transfer(*grid, kFrom, kind == Kind::Transfer ? kTo : QStringLiteral("报损"));
+    d.now = at;
+    d.sendDate = at.date();
     if (was) {
         d.isNew = false;
         d.iid = was->iid;
@@ -273,6 +278,62 @@ private slots:
             QCOMPARE(stored(kTo, QStringLiteral("P1")), documented(kTo, QStringLiteral("P1")));
         // The other's change is in: the figure is not the one read before it.
         QVERIFY(stored(kFrom, QStringLiteral("P1")) != before);
+    }
+
+    // Every save holds the shop's lock for two round trips, the one that
+    // takes it (every read with it) and the commit's: new and edited, dated
+    // this month or the one before, of a key with a stock row or without.
+    // The delivery note's edit and earlier month read their waybill,
+    // arrears and customer totals apart still: only its new note is here.
+    void savedWithinTwoTripsInsideTheLock_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<int>("back");
+        QTest::addColumn<QString>("pid");
+        const std::pair<Kind, const char*> kinds[] = {
+            {Kind::Note, "送货单"}, {Kind::Transfer, "调拔单"}, {Kind::Loss, "损溢单"}};
+        for (const auto& [kind, name] : kinds)
+            for (const int back : {0, 1})
+                for (const bool edited : {false, true})
+                    if (kind != Kind::Note || (!edited && back == 0))
+                        QTest::newRow(qPrintable(
+                            QStringLiteral("%1 %2 %3")
+                                .arg(QString::fromUtf8(name), edited ? QStringLiteral("edited") : QStringLiteral("new"),
+                                     back ? QStringLiteral("last month") : QStringLiteral("this month"))))
+                            << kind << edited << back << QStringLiteral("P1");
+        QTest::newRow("损溢单 new, a key without a stock row") << Kind::Loss << false << 0 << QStringLiteral("P3");
+        QTest::newRow("损溢单 edited, a key without a stock row") << Kind::Loss << true << 0 << QStringLiteral("P3");
+    }
+    void savedWithinTwoTripsInsideTheLock()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, edited);
+        QFETCH(int, back);
+        QFETCH(QString, pid);
+        QVERIFY(checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '47'")) != -1
+                && checks->commit() == 0);
+        Saved first;
+        if (edited) {
+            first = save(kind, QStringLiteral("2"), nullptr, back, pid);
+            QVERIFY2(first.ok, qPrintable(first.message));
+            first.stamp = bizcore::DocumentStore::storedStamp(
+                kind == Kind::Note ? QStringLiteral("T_Bill")
+                                   : (kind == Kind::Transfer ? bizcore::StockKind::transfer().headTable
+                                                             : bizcore::StockKind::loss().headTable),
+                first.iid);
+        }
+        rt::sqlengine::takeLockedUnits();
+        const Saved s = save(kind, QStringLiteral("3"), edited ? &first : nullptr, back, pid);
+        QVERIFY2(s.ok, qPrintable(s.message));
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QVERIFY(!units.empty());
+        for (const rt::sqlengine::LockedUnit& u : units)
+            QVERIFY2(u.trips <= 2,
+                     qPrintable(QStringLiteral("%1 round trips inside the lock (%2)").arg(u.trips).arg(u.first)));
+        QCOMPARE(stored(kFrom, pid), documented(kFrom, pid));
+        if (kind == Kind::Transfer)
+            QCOMPARE(stored(kTo, pid), documented(kTo, pid));
     }
 
     // A product's first receipt into a store by the save while the other
