@@ -261,6 +261,12 @@ bool DeleteContext::refuse(const QString& message)
 
 bool DeleteContext::later(const QString& sql, const QList<Value>& params, int step, int expectRows)
 {
+    // In a batch the writes wait for the batch: the next document's reads,
+    // sent ahead, stay answered.
+    if (batched) {
+        RecalcBatch::current()->later(sql, params, step, expectRows);
+        return true;
+    }
     return db().executeLater(sql, params, step, expectRows) != -1;
 }
 
@@ -474,7 +480,7 @@ bool SaveSteps::readTogether()
         // Plans save round trips: on a file, where no trip is waited for,
         // the rebuild's one sum costs less than a plan's read and its sums.
         const bool plans = db().onServer();
-        if (plans && s.planPartner && s.rebuilds && s.partner != PartnerSide::None
+        if (plans && s.planPartner && (s.rebuilds || s.partnerTotals) && s.partner != PartnerSide::None
             && !c.partnerId.trimmed().isEmpty()) {
             plan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(c.partnerId)
                                                       : RecalcSet::supplierPlanRead(c.partnerId);
@@ -953,7 +959,7 @@ bool SaveSteps::writePartner()
             c.partnerAdded = true;
             // A partner the save adds holds nothing kept and no document but
             // this one: its totals are planned from nothing.
-            if (together && s.planPartner && s.rebuilds && db().onServer()) {
+            if (together && s.planPartner && (s.rebuilds || s.partnerTotals) && db().onServer()) {
                 if (s.partner == PartnerSide::Customer)
                     c.recalc.planCustomer(RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
                 else
@@ -982,7 +988,7 @@ bool SaveSteps::rebuild()
         c.recalc.addSupplier(c.partnerId, c.head.value(QStringLiteral("NDate")));
     if (together)
         c.recalc.setLaterStep(c.laterStep(QStringLiteral("recalculation"), s.steps.recalc));
-    if (s.rebuilds && !c.recalc.run()) {
+    if ((s.rebuilds || s.partnerTotals) && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, c.recalc)
                             : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + DocumentStore::failureText()

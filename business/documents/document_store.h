@@ -271,6 +271,13 @@ struct DocumentStoreSpec {
     // Not for a walk-in's code,
     // whose every document the read would sum.
     bool planPartner = false;
+    // The kind's own rows count in no partner's totals, but rows its hooks
+    // write beside them do (a repair order's payments): the store rebuilds
+    // the partners the hooks add to SaveContext::recalc (PaymentBook::write
+    // adds its row's partner with the row's date) with the save's commit,
+    // though it rebuilds nothing else (rebuilds false), the document's
+    // partner planned in the first trip where planPartner says so.
+    bool partnerTotals = false;
     // Together, also read in the first round trip: the lines' products the
     // master data holds, the stock of a new document's lines
     // (StoredDocument::stockStores), the log's free second (logPlan); the

@@ -439,9 +439,11 @@ int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
     const Rows lines = service.repairOrderLines(s("BillNO"));
     dw_det->reset();
     dw_bill_det->reset();
+    m_loaded.reset();
     if (lines.ok) {
         copyRows(lines, dw_det->dataStore());
         copyRows(lines, dw_bill_det->dataStore());
+        m_loaded = loadedOrder(head, lines);
     }
     // A user without the cost right gets no cost in the grid; the save
     // takes it from the stored lines, stock or product.
@@ -492,6 +494,7 @@ void w_bill_wx_wxgl::ue_save()
     ProcessedOrder o;
     o.iid = sle_iid->text();
     o.stamp = loadedStamp();
+    o.loaded = m_loaded;
     o.billNo = sle_billno->text();
     o.showNo = sle_showno->text();
     // A typed shown number gives the order's number: the prefix only whole.
