@@ -261,9 +261,9 @@ bool DeleteContext::refuse(const QString& message)
 
 bool DeleteContext::later(const QString& sql, const QList<Value>& params, int step, int expectRows)
 {
-    // In a batch the writes wait for the batch: the next document's reads,
-    // sent ahead, stay answered.
-    if (batched) {
+    // In a batch on a server the writes wait for the batch: the next
+    // document's reads, sent ahead, stay answered. A file runs them now.
+    if (batched && db().onServer()) {
         RecalcBatch::current()->later(sql, params, step, expectRows);
         return true;
     }
@@ -1092,15 +1092,19 @@ std::optional<qint64> DocumentStore::storedStamp(const QString& headTable, const
 {
     if (!hasStamp(headTable))
         return std::nullopt;
-    const brix::ShopScope shop = brix::shopScope();
+    const rt::Transaction::Query q = storedStampRead(headTable, key, keyColumn);
     QList<Value> row;
-    if (db().selectInto(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = ?%4")
-                            .arg(kStamp, headTable, keyColumn, shop.andCond()),
-                        shop.bound({key}), row)
-            != 0
-        || row.isEmpty())
+    if (db().selectInto(q.sql, q.params, row) != 0 || row.isEmpty())
         return std::nullopt;
     return row.first().toLong();
+}
+
+rt::Transaction::Query DocumentStore::storedStampRead(const QString& headTable, const Value& key,
+                                                      const QString& keyColumn)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = ?%4").arg(kStamp, headTable, keyColumn, shop.andCond()),
+            shop.bound({key})};
 }
 
 QString DocumentStore::changedText() { return QStringLiteral("该单据已被其他用户修改，请重新打开后再保存！"); }

@@ -410,6 +410,9 @@ public:
     // its connect could not upgrade) or the document is not there.
     static std::optional<qint64> storedStamp(const QString& headTable, const rt::Value& key,
                                              const QString& keyColumn = QStringLiteral("IID"));
+    // Its read, to send ahead with an editor's other opening reads.
+    static rt::Transaction::Query storedStampRead(const QString& headTable, const rt::Value& key,
+                                                  const QString& keyColumn = QStringLiteral("IID"));
     // The texts of a refused save over a document changed or removed since it was loaded.
     // What follows a failed step's numbered text: the database's text, or
     // for a unit that lost its server connection the engine's sentence for it.
