@@ -194,6 +194,17 @@ bool f_setkey(const rt::Value& ls_keyname, const QString& ls_value)
 
 QString f_getsmspwd() { return rt::unprotectText(rt::Registry::user().getString(gs_key, kSmsPwd)); }
 
+namespace {
+// The right's read; a chain's logins are its shops' own: a shop's rights
+// grant nothing in another.
+rt::Transaction::Query rightRead(const rt::Value& ls_right)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT Count(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?") + shop.andCond(),
+            shop.bound({rt::Value(gs_userid), ls_right})};
+}
+} // namespace
+
 int f_getright(const rt::Value& ls_right)
 {
     if (gs_userid == QLatin1String("admin"))
@@ -201,16 +212,20 @@ int f_getright(const rt::Value& ls_right)
     // No login yet: nobody to hold a right.
     if (gs_userid.isEmpty())
         return 0;
-    // A chain's logins are its shops' own: a shop's rights grant nothing in another.
-    const brix::ShopScope shop = brix::shopScope();
+    const rt::Transaction::Query q = rightRead(ls_right);
     QList<rt::Value> row;
-    if (rt::sqlca().selectInto(
-            QStringLiteral("SELECT Count(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?") + shop.andCond(),
-            shop.bound({rt::Value(gs_userid), ls_right}), row)
-            != 0
-        || row.isEmpty() || row.first().isNull())
+    if (rt::sqlca().selectInto(q.sql, q.params, row) != 0 || row.isEmpty() || row.first().isNull())
         return 0;
     return row.first().toLong() > 0 ? 1 : 0;
+}
+
+void rightAhead(rt::ReadAhead& ahead, const rt::Value& ls_right)
+{
+    // The rights f_getright answers without a read need none.
+    if (gs_userid == QLatin1String("admin") || gs_userid.isEmpty())
+        return;
+    const rt::Transaction::Query q = rightRead(ls_right);
+    ahead.add(q.sql, q.params);
 }
 
 namespace {

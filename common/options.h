@@ -50,6 +50,8 @@ QString f_getsmspwd();
 // without a query; any other spelling of it is decided by the table. A
 // failed query denies the right.
 int f_getright(const rt::Value& ls_right);
+// Its read sent ahead with others: f_getright of that right takes the answer.
+void rightAhead(rt::ReadAhead& ahead, const rt::Value& ls_right);
 
 // Appends ls_log to the operation log T_Sys_Log under gs_username and
 // commits (inside a unit of work the commit joins the unit). The row's IID is

@@ -463,7 +463,7 @@ bool SaveSteps::readTogether()
         // Plans save round trips: on a file, where no trip is waited for,
         // the rebuild's one sum costs less than a plan's read and its sums.
         const bool plans = db().onServer();
-        if (plans && s.planPartner && s.rebuilds && s.partner != PartnerSide::None
+        if (plans && s.planPartner && (s.rebuilds || s.partnerTotals) && s.partner != PartnerSide::None
             && !c.partnerId.trimmed().isEmpty()) {
             plan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(c.partnerId)
                                                       : RecalcSet::supplierPlanRead(c.partnerId);
@@ -955,7 +955,7 @@ bool SaveSteps::writePartner()
             c.partnerAdded = true;
             // A partner the save adds holds nothing kept and no document but
             // this one: its totals are planned from nothing.
-            if (together && s.planPartner && s.rebuilds && db().onServer()) {
+            if (together && s.planPartner && (s.rebuilds || s.partnerTotals) && db().onServer()) {
                 if (s.partner == PartnerSide::Customer)
                     c.recalc.planCustomer(RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
                 else
@@ -985,7 +985,7 @@ bool SaveSteps::rebuild()
     c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
     if (together)
         c.recalc.setLaterStep(c.unit.queued());
-    if (s.rebuilds && !c.recalc.run()) {
+    if ((s.rebuilds || s.partnerTotals) && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, c.recalc)
                             : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + DocumentStore::failureText()
@@ -1090,15 +1090,19 @@ std::optional<qint64> DocumentStore::storedStamp(const QString& headTable, const
 {
     if (!hasStamp(headTable))
         return std::nullopt;
-    const brix::ShopScope shop = brix::shopScope();
+    const rt::Transaction::Query q = storedStampRead(headTable, key, keyColumn);
     QList<Value> row;
-    if (db().selectInto(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = ?%4")
-                            .arg(kStamp, headTable, keyColumn, shop.andCond()),
-                        shop.bound({key}), row)
-            != 0
-        || row.isEmpty())
+    if (db().selectInto(q.sql, q.params, row) != 0 || row.isEmpty())
         return std::nullopt;
     return row.first().toLong();
+}
+
+rt::Transaction::Query DocumentStore::storedStampRead(const QString& headTable, const Value& key,
+                                                      const QString& keyColumn)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = ?%4").arg(kStamp, headTable, keyColumn, shop.andCond()),
+            shop.bound({key})};
 }
 
 QString DocumentStore::changedText() { return QStringLiteral("该单据已被其他用户修改，请重新打开后再保存！"); }
@@ -1183,6 +1187,14 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         params += alsoParams;
         c.shop.bind(params);
         c.unit.failing(QStringLiteral("delete"), step);
+        // In a batch on a server the writes wait for the batch: the next
+        // document's reads, sent ahead, stay answered.
+        if (c.batched && db().onServer()) {
+            RecalcBatch::current()->later(
+                QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()), params,
+                c.unit.queued(), expectRows);
+            return true;
+        }
         return c.unit.later(
             QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()), params,
             expectRows);

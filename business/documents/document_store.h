@@ -276,6 +276,13 @@ struct DocumentStoreSpec {
     // Not for a walk-in's code,
     // whose every document the read would sum.
     bool planPartner = false;
+    // The kind's own rows count in no partner's totals, but rows its hooks
+    // write beside them do (a repair order's payments): the store rebuilds
+    // the partners the hooks add to SaveContext::recalc (PaymentBook::write
+    // adds its row's partner with the row's date) with the save's commit,
+    // though it rebuilds nothing else (rebuilds false), the document's
+    // partner planned in the first trip where planPartner says so.
+    bool partnerTotals = false;
     // Together, also read in the first round trip: the lines' products the
     // master data holds, the stock of a new document's lines
     // (StoredDocument::stockStores), the log's free second (logPlan); the
@@ -412,6 +419,9 @@ public:
     // its connect could not upgrade) or the document is not there.
     static std::optional<qint64> storedStamp(const QString& headTable, const rt::Value& key,
                                              const QString& keyColumn = QStringLiteral("IID"));
+    // Its read, to send ahead with an editor's other opening reads.
+    static rt::Transaction::Query storedStampRead(const QString& headTable, const rt::Value& key,
+                                                  const QString& keyColumn = QStringLiteral("IID"));
     // The texts of a refused save over a document changed or removed since it was loaded.
     // What follows a failed step's numbered text: the database's text, or
     // for a unit that lost its server connection the engine's sentence for it.

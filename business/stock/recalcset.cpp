@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 using rt::Value;
 
 namespace bizcore {
@@ -429,16 +431,32 @@ RecalcBatch::RecalcBatch() : m_previous(openBatch) { openBatch = this; }
 RecalcBatch::~RecalcBatch()
 {
     openBatch = m_previous;
-    if (!m_ran && !m_set.isEmpty())
+    if (!m_ran && (!m_held.isEmpty() || !m_set.isEmpty()) && sendHeld())
         m_set.run();
 }
 
 RecalcBatch* RecalcBatch::current() { return openBatch; }
 
+void RecalcBatch::later(const QString& sql, const QList<Value>& params, int step, int expectRows)
+{
+    m_held.append({sql, params, step, expectRows});
+}
+
+bool RecalcBatch::sendHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held& h : held)
+        if (rt::sqlca().executeLater(h.sql, h.params, h.step, h.expectRows) == -1) {
+            m_heldFailure = rt::sqlca().sqlErrText();
+            return false;
+        }
+    return true;
+}
+
 bool RecalcBatch::run()
 {
     m_ran = true;
-    return m_set.isEmpty() || m_set.run();
+    return sendHeld() && (m_set.isEmpty() || m_set.run());
 }
 
 } // namespace bizcore

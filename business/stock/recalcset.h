@@ -191,7 +191,7 @@ public:
     static RecalcBatch* current();
     RecalcSet& set() { return m_set; }
     bool run();
-    QString failure() const { return m_set.failure(); }
+    QString failure() const { return m_heldFailure.isEmpty() ? m_set.failure() : m_heldFailure; }
     // What the user is told when run() fails: the first change's own text.
     void setFailureText(const QString& text)
     {
@@ -199,8 +199,21 @@ public:
             m_failureText = text;
     }
     QString failureText() const { return m_failureText; }
+    // A delete's write held until the batch runs (DocumentStore::removeKey in a batch), then
+    // queued with the unit's commit: a write drops every answer read ahead,
+    // so the ticked documents' reads all go first, answered in the trip
+    // before the question, and none waits inside the lock.
+    void later(const QString& sql, const QList<rt::Value>& params, int step, int expectRows);
 
 private:
+    struct Held {
+        QString sql;
+        QList<rt::Value> params;
+        int step, expectRows;
+    };
+    QList<Held> m_held;
+    QString m_heldFailure;
+    bool sendHeld();
     RecalcSet m_set;
     QString m_failureText;
     RecalcBatch* m_previous = nullptr;

@@ -20,8 +20,6 @@ namespace pos {
 
 namespace {
 
-rt::Transaction& db() { return rt::sqlca(); }
-
 // What the window has no field for stays as stored.
 const QStringList kKept{"Jd",          "NDate",      "BillDate", "SendDate", "SalesmanID", "CarID",      "PayType",
                         "PayTypeName", "Rem10",      "Rem13",    "Rem15",    "YsMoney",    "Zk",         "ZkMoney",
@@ -93,7 +91,22 @@ bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore
     lines.reset();
     copyRows(stored, lines);
     order.lines = &lines;
+    order.loaded = loadedOrder(head, stored);
     return true;
+}
+
+ProcessedOrder::Loaded loadedOrder(const Rows& head, const Rows& lines)
+{
+    ProcessedOrder::Loaded l;
+    l.store = text(head.first(QStringLiteral("Ck")));
+    l.custId = text(head.first(QStringLiteral("CustID"))).trimmed();
+    for (int r = 1; r <= lines.count(); ++r) {
+        auto cell = [&](const char* c) { return text(lines.value(r, QString::fromLatin1(c))).trimmed(); };
+        const Value amount = lines.value(r, QStringLiteral("Amount"));
+        l.parts.append({text(lines.value(r, QStringLiteral("Ck"))), cell("ProductID"), cell("Ys"), cell("Size"),
+                        cell("Ph"), amount.isNull() ? Decimal(0) : amount.toDecimal(), {}, {}});
+    }
+    return l;
 }
 
 void tidyRepairLines(rt::DataStore& lines)
@@ -143,10 +156,11 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
                            lines.getItemString(r, QStringLiteral("ph")).trimmed()};
     };
 
-    // Its rules, each a step of the store's save of three trips: with the
-    // lock the stored copy, its lines and whether a new number is taken;
-    // then what they decide (the products held, the stock rows, the costs,
-    // the customers' kept totals); then every write with the commit.
+    // Its rules, each a step of the store's save: with the lock the stored
+    // copy, its lines and whether a new number is taken, and where the desk
+    // loaded the order with its stamp what they decide too (the products
+    // held, the stock rows, the costs, the customer's kept totals), else in
+    // a trip after them; then every write with the commit.
     bizcore::DocumentStoreSpec s = RepairStore::spec();
     s.generateCodes = true;
     s.together = true;
@@ -160,61 +174,47 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
             s.keptColumns.removeAll(QString::fromLatin1(c));
         s.keptColumns << QStringLiteral("Config") << QStringLiteral("ReturnFactory") << QStringLiteral("ReceFactory");
     }
+    // The copy the desk loaded is the stored one while its stamp holds.
+    const bool ahead = in.loaded.has_value() && in.stamp.has_value();
     // The store the saved parts leave: the editor's, else the stored one.
     auto storeOf = [&](SaveContext& c) {
-        return in.editor ? in.editor->ck : text(c.storedValue(QStringLiteral("Ck")));
+        return in.editor ? in.editor->ck
+                         : (ahead ? in.loaded->store : text(c.storedValue(QStringLiteral("Ck"))));
     };
-    s.storedColumns = {QStringLiteral("ShowNO"), QStringLiteral("IsCheck"), QStringLiteral("CustID")};
+    s.storedColumns = {QStringLiteral("ShowNO"), QStringLiteral("IsCheck"), QStringLiteral("CustID"),
+                       QStringLiteral("Ck")};
     s.lineColumns << QStringLiteral("InMoney");
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
     s.emptyMessage.clear();
+    // Both customers' totals planned with the lock where the desk's copy
+    // names the stored one.
+    s.planPartner = true;
 
-    const QString kNumber = QStringLiteral("number"), kStoredLines = QStringLiteral("stored lines");
-    s.reads = [&](SaveContext& c) {
-        return QList<bizcore::SaveRead>{
-            {QStringLiteral("number"),
-             {QStringLiteral("SELECT COUNT(*) FROM T_Bill_Wx WHERE BillNO = ? AND IID <> ?") + c.shop.andCond(),
-              c.shop.bound({c.billNo, c.doc.key})},
-             s.steps.number,
-             kNumber},
-            {QStringLiteral("stored"),
-             {QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount, InPrice FROM T_BillWxDetail WHERE BillNO = "
-                             "(SELECT BillNO FROM T_Bill_Wx WHERE IID = ?%1)%1")
-                  .arg(c.shop.andCond()),
-              [&] {
-                  QList<Value> p{c.doc.key};
-                  c.shop.bind(p);
-                  c.shop.bind(p);
-                  return p;
-              }()},
-             s.steps.stored,
-             kStoredLines}};
+    const QString kNumber = QStringLiteral("number"), kStoredLines = QStringLiteral("stored lines"),
+                  kHeld = QStringLiteral("held"), kStock = QStringLiteral("stock"), kCosts = QStringLiteral("costs");
+    // Ck, ProductID, Ys, Size, Ph, Amount, InPrice of the lines stored at the save.
+    auto storedLinesRead = [](SaveContext& c) {
+        QList<Value> p{c.doc.key};
+        c.shop.bind(p);
+        c.shop.bind(p);
+        return rt::Transaction::Query{
+            QStringLiteral("SELECT Ck, ProductID, Ys, Size, Ph, Amount, InPrice FROM T_BillWxDetail WHERE BillNO = "
+                           "(SELECT BillNO FROM T_Bill_Wx WHERE IID = ?%1)%1")
+                .arg(c.shop.andCond()),
+            p};
     };
-    rt::RowSet stored; // Ck, ProductID, Ys, Size, Ph, Amount, InPrice of the lines stored at the save
     // The stored lines' parts go back where they left, the saved ones leave
     // the order's store: one change per address, nothing for a net 0.
     StockMoves stock;
     QStringList codes;
-    const bizcore::detail::CustomerPlan newPlan = bizcore::RecalcSet::customerPlanRead(custId);
-    bizcore::detail::CustomerPlan storedPlan;
-    const QString kHeld = QStringLiteral("held"), kStock = QStringLiteral("stock"), kCosts = QStringLiteral("costs"),
-                  kStoredPlan = QStringLiteral("stored plan"), kNewPlan = QStringLiteral("new plan");
-    s.storedReads = [&](SaveContext& c) {
-        stored = c.answer(kStoredLines);
+    QList<QStringList> costed;
+    auto moves = [&](SaveContext& c, const QList<StockChange>& back) {
         const QString ck = storeOf(c);
-        for (int r = 1; r <= stored.rowCount(); ++r)
-            if (const QString product = text(stored.value(r, 2)).trimmed(); movesStock(product)) {
-                stock.add({text(stored.value(r, 1)),
-                           product,
-                           text(stored.value(r, 3)).trimmed(),
-                           text(stored.value(r, 4)).trimmed(),
-                           text(stored.value(r, 5)).trimmed(),
-                           stored.value(r, 6).toDecimal(),
-                           {},
-                           {}});
-                codes << product;
+        for (StockChange part : back)
+            if (movesStock(part.productId)) {
+                codes << part.productId;
+                stock.add(part);
             }
-        QList<QStringList> costed;
         for (int r = 1; r <= c.lineCount; ++r) {
             const QStringList key = addressOf(r);
             codes << key.at(0);
@@ -235,20 +235,63 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         if (const std::optional<rt::Transaction::Query> q = stock.read(c.shop))
             reads.append({QStringLiteral("stock"), *q, s.steps.lines, kStock});
         if (!costed.isEmpty())
-            reads.append(
-                {QStringLiteral("lines"), RepairStore::costsRead(ck, costed, c.shop), s.steps.lines, kCosts});
-        storedPlan = bizcore::RecalcSet::customerPlanRead(c.storedValue(QStringLiteral("CustID")));
-        if (!storedPlan.sql.isEmpty())
-            reads.append(
-                {QStringLiteral("stored"), {storedPlan.sql, storedPlan.params}, s.steps.stored, kStoredPlan});
-        if (!custId.isEmpty() && custId.compare(text(c.storedValue(QStringLiteral("CustID"))), Qt::CaseInsensitive)
-            && !newPlan.sql.isEmpty())
-            reads.append({QStringLiteral("stored"), {newPlan.sql, newPlan.params}, s.steps.stored, kNewPlan});
+            reads.append({QStringLiteral("lines"), RepairStore::costsRead(ck, costed, c.shop), s.steps.lines, kCosts});
         return reads;
+    };
+    // The stored lines as parts going back.
+    auto partsOf = [](const rt::RowSet& stored) {
+        QList<StockChange> parts;
+        for (int r = 1; r <= stored.rowCount(); ++r)
+            parts.append({text(stored.value(r, 1)), text(stored.value(r, 2)).trimmed(),
+                          text(stored.value(r, 3)).trimmed(), text(stored.value(r, 4)).trimmed(),
+                          text(stored.value(r, 5)).trimmed(), stored.value(r, 6).toDecimal(), {}, {}});
+        return parts;
+    };
+    // The stored customer's kept totals, where the desk's copy names another.
+    const bizcore::detail::CustomerPlan storedPlan =
+        ahead ? bizcore::RecalcSet::customerPlanRead(in.loaded->custId) : bizcore::detail::CustomerPlan{};
+    const QString kPlan = QStringLiteral("stored plan");
+    s.reads = [&](SaveContext& c) {
+        QList<bizcore::SaveRead> reads{
+            {QStringLiteral("number"),
+             {QStringLiteral("SELECT COUNT(*) FROM T_Bill_Wx WHERE BillNO = ? AND IID <> ?") + c.shop.andCond(),
+              c.shop.bound({c.billNo, c.doc.key})},
+             s.steps.number,
+             kNumber},
+            {QStringLiteral("stored"), storedLinesRead(c), s.steps.stored, kStoredLines}};
+        if (ahead) {
+            reads += moves(c, in.loaded->parts);
+            if (!in.loaded->custId.isEmpty() && in.loaded->custId.compare(custId, Qt::CaseInsensitive) != 0
+                && !storedPlan.sql.isEmpty())
+                reads.append({QStringLiteral("stored"), {storedPlan.sql, storedPlan.params}, s.steps.stored, kPlan});
+        }
+        return reads;
+    };
+    s.storedReads = [&](SaveContext& c) {
+        return ahead ? QList<bizcore::SaveRead>{} : moves(c, partsOf(c.answer(kStoredLines)));
+    };
+    // What the decisions read: with the lock, or in the trip after it.
+    auto decided = [&](SaveContext& c, const QString& name) -> const rt::RowSet& {
+        return ahead ? c.answer(name) : c.storedAnswer(name);
+    };
+    // The parts of a line set, summed per address, in one order.
+    auto tally = [](const QList<StockChange>& parts) {
+        QMap<QStringList, Decimal> sums;
+        for (const StockChange& p : parts)
+            sums[{p.store.trimmed(), p.productId.trimmed().toLower(), p.colour.trimmed().toLower(),
+                  p.size.trimmed().toLower(), p.batch.trimmed().toLower()}] += p.quantity;
+        return sums;
     };
     s.checkStored = [&](SaveContext& c) {
         if (c.storedValue(QStringLiteral("IsCheck")).toString() == QStringLiteral("已审核"))
             return c.refuse(QStringLiteral("该单据已经审核，请反审核后再进行修改！"), true);
+        // The desk's copy decided the reads: the stored one must be it.
+        if (ahead
+            && ((!in.editor && text(c.storedValue(QStringLiteral("Ck"))) != in.loaded->store)
+                || tally(partsOf(c.answer(kStoredLines))) != tally(in.loaded->parts))) {
+            c.out.step = QStringLiteral("stamp");
+            return c.refuse(bizcore::DocumentStore::changedText(), true);
+        }
         return true;
     };
     s.checkHead = [&](SaveContext& c) {
@@ -281,16 +324,10 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     QSet<QString> held; // the products the shop holds (lower case)
     QHash<QStringList, Decimal> costs;
     s.checkLines = [&](SaveContext& c) {
-        if (c.storedAnswered(kHeld))
-            held = RepairStore::heldFrom(c.storedAnswer(kHeld));
-        if (!c.storedAnswered(kCosts))
+        held = RepairStore::heldFrom(decided(c, kHeld));
+        if (costed.isEmpty())
             return true;
-        const QString ck = storeOf(c);
-        QList<QStringList> costed;
-        for (int r = 1; r <= c.lineCount; ++r)
-            if (const QStringList key = addressOf(r); !costed.contains(key))
-                costed << key;
-        costs = RepairStore::costsFrom(costed, c.storedAnswer(kCosts));
+        costs = RepairStore::costsFrom(costed, decided(c, kCosts));
         return true;
     };
     s.fillLine = [&](SaveContext& c, int row, rt::RowWriter& line) {
@@ -300,7 +337,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
             return true;
         }
         if (in.costHidden) {
-            const Decimal cost = hiddenCost(stored, costs, addressOf(row));
+            const Decimal cost = hiddenCost(c.answer(kStoredLines), costs, addressOf(row));
             const Decimal inMoney = (lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
             line.set("InPrice", Value(cost)).set("InMoney", Value(inMoney));
             line.set("Lr", Value(lines.getItemDecimal(row, QStringLiteral("billmoney")) - inMoney));
@@ -310,8 +347,8 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     // A line of no product on file (a service, a code the save made) is no stock.
     s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [&](SaveContext& c) {
-        return !c.storedAnswered(kStock)
-            || stock.write(c, c.storedAnswer(kStock),
+        return stock.isEmpty()
+            || stock.write(c, decided(c, kStock),
                            {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held});
     };
     s.afterLines = [&](SaveContext& c) {
@@ -325,23 +362,14 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
                                  + c.shop.andCond(),
                              c.shop.bound({after, before})))
             return false;
-        // Both customers' totals from the order's date, planned from their
-        // kept ones where they hold, written with the commit.
-        bizcore::RecalcSet totals;
-        totals.setShop(c.shop);
-        const Value date = c.storedValue(QStringLiteral("NDate"));
-        totals.addCustomer(c.storedValue(QStringLiteral("CustID")), date);
-        totals.addCustomer(Value(c.partnerId), date);
-        if (c.storedAnswered(kStoredPlan))
-            totals.planCustomer(storedPlan, c.storedAnswer(kStoredPlan));
-        if (c.storedAnswered(kNewPlan))
-            totals.planCustomer(newPlan, c.storedAnswer(kNewPlan));
-        else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
-            totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
-        c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
-        totals.setLaterStep(c.unit.queued());
-        if (!totals.run())
-            return c.refuse(QStringLiteral("数据保存失败！") + totals.failure());
+        // Both customers' totals: the order's rows count in neither and its
+        // payments keep their customer and date, so nothing of theirs moved
+        // before the save's own month and they are rebuilt from there.
+        const Value since(c.doc.now);
+        if (c.answered(kPlan))
+            c.recalc.planCustomer(storedPlan, c.answer(kPlan));
+        c.recalc.addCustomer(c.storedValue(QStringLiteral("CustID")), since);
+        c.recalc.addCustomer(Value(c.partnerId), since);
         return true;
     };
 

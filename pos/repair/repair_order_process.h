@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/documents/document_store.h"
+#include "pos/service/shop_data_service.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,6 +39,17 @@ struct ProcessedOrder {
         QDate sendDate; // the repair date
     };
     std::optional<EditorHead> editor;
+    // The order as the desk loaded it with the stamp: the head's store and
+    // customer and its lines' parts (store, product, colour, size, batch,
+    // quantity). With them and the stamp the save reads every stock row,
+    // product and total it moves with the lock, in its first round trip;
+    // the stored copy read there must be this one, or the save is refused
+    // as changed. Without them the parts are read after the stored copy.
+    struct Loaded {
+        QString store, custId;
+        QList<StockChange> parts;
+    };
+    std::optional<Loaded> loaded;
     // The user may not see costs: the lines' cost comes from the stored
     // line of that stock address, else the stock row, else the product.
     bool costHidden = false;
@@ -48,6 +60,9 @@ struct ProcessedOrder {
 // fields, its lines in lines (given dw_bill_wx_det) and the print; false when
 // the shop has no such order or it cannot be read.
 bool readProcessedOrder(const QString& iid, ProcessedOrder& order, rt::DataStore& lines);
+
+// The order as a desk loaded it: its head and its lines as read.
+ProcessedOrder::Loaded loadedOrder(const Rows& head, const Rows& lines);
 
 // The parts grid before a save: the cell being edited taken, lines without
 // a product name removed, and one placeholder line (product "0") when none

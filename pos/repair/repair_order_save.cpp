@@ -110,14 +110,18 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     }
     if (pay.write)
         s.alsoKeys << QStringLiteral("T_BillOutPay");
-    // A payment's step fails with its own text.
+    // A payment's step fails with its own text, and so do the totals it moves.
     s.failMessage = [](const SaveContext&, const QString& step, int) {
-        return step == QLatin1String("payment") ? QStringLiteral("支付数据保存没有成功！")
-                                                : QStringLiteral("数据保存失败！");
+        return step == QLatin1String("payment") || step == QLatin1String("recalculation")
+            ? QStringLiteral("支付数据保存没有成功！")
+            : QStringLiteral("数据保存失败！");
     };
-    const bizcore::detail::CustomerPlan plan = bizcore::RecalcSet::customerPlanRead(custId);
-    const QString kHeld = QStringLiteral("held"), kStock = QStringLiteral("stock"), kCosts = QStringLiteral("costs"),
-                  kPlan = QStringLiteral("plan");
+    s.recalcFailed = [](const SaveContext&, const bizcore::RecalcSet& totals) {
+        return QStringLiteral("支付数据保存没有成功！") + totals.failure();
+    };
+    // The payment's customer totals planned with the lock, written with the commit.
+    s.planPartner = pay.write;
+    const QString kHeld = QStringLiteral("held"), kStock = QStringLiteral("stock"), kCosts = QStringLiteral("costs");
     s.reads = [&](SaveContext&) {
         QList<bizcore::SaveRead> reads;
         reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, shop), 0, kHeld});
@@ -125,8 +129,6 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             reads.append({QStringLiteral("stock"), *q, 0, kStock});
         if (!costed.isEmpty())
             reads.append({QStringLiteral("lines"), RepairStore::costsRead(in.ck, costed, shop), 0, kCosts});
-        if (pay.write && !custId.isEmpty() && !plan.sql.isEmpty())
-            reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0, kPlan});
         return reads;
     };
     QSet<QString> held; // the lines' products the shop holds (lower case)
@@ -209,21 +211,10 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             where.customer = QStringList{in.custName, in.address, in.tel};
         c.unit.failing(QStringLiteral("payment"));
         where.laterStep = c.unit.queued(2);
-        bizcore::RecalcSet totals;
-        totals.setShop(c.shop);
-        // Its totals planned from the kept ones read with the lock, written
-        // with the commit; a code no row carried yet has none kept.
-        if (c.answered(kPlan))
-            totals.planCustomer(plan, c.answer(kPlan));
-        else if (where.customer)
-            totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
-        totals.setLaterStep(c.unit.queued());
         const bizcore::PaymentWritten w =
-            RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, totals);
+            RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, c.recalc);
         if (!w.ok)
             return c.refuse(QStringLiteral("支付数据保存没有成功！") + w.error);
-        if (!totals.run())
-            return c.refuse(QStringLiteral("支付数据保存没有成功！") + totals.failure());
         return true;
     };
 

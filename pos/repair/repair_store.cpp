@@ -67,6 +67,12 @@ bizcore::DocumentStoreSpec RepairStore::spec()
     // Stock moves by the lines' own changes (adjustStock); a recount counts
     // the same parts.
     s.rebuilds = false;
+    // The order counts in no customer's totals, its payment rows do: the
+    // store rebuilds the customers they add.
+    s.partnerTotals = true;
+    s.recalcFailed = [](const SaveContext&, const bizcore::RecalcSet& totals) {
+        return QStringLiteral("数据保存失败！") + totals.failure();
+    };
     s.failMessage = [](const SaveContext&, const QString&, int) { return QStringLiteral("数据保存失败！"); };
     s.logText = [](const SaveContext&) { return QString(); };
     s.deleteLogText = [](const DeleteContext&) { return QString(); };
@@ -143,14 +149,8 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
     }
     if (in.payment)
         s.alsoKeys << QStringLiteral("T_BillOutPay");
-    const bizcore::detail::CustomerPlan plan = bizcore::RecalcSet::customerPlanRead(custId);
-    const QString kPlan = QStringLiteral("plan");
-    s.reads = [&](SaveContext&) {
-        QList<bizcore::SaveRead> reads;
-        if (in.payment && !custId.isEmpty() && !plan.sql.isEmpty())
-            reads.append({QStringLiteral("payment"), {plan.sql, plan.params}, 0, kPlan});
-        return reads;
-    };
+    // The advance's customer totals planned with the lock, written with the commit.
+    s.planPartner = in.payment.has_value();
     // The desk keeps a new customer's search code in small letters.
     s.newPartner = [](SaveContext& c, rt::RowWriter& customer) {
         bizcore::writeHeadCustomer(c, customer);
@@ -201,18 +201,9 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
             where.customer = QStringList{in.custName, in.address, in.tel};
         c.unit.failing(QStringLiteral("payment"));
         where.laterStep = c.unit.queued(2);
-        bizcore::RecalcSet totals;
-        totals.setShop(c.shop);
-        // Its totals planned from the kept ones read with the lock, written
-        // with the commit; a code the save made has none kept.
-        if (c.answered(kPlan))
-            totals.planCustomer(plan, c.answer(kPlan));
-        else if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
-            totals.planCustomer(bizcore::RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
-        totals.setLaterStep(c.unit.queued());
-        const bizcore::PaymentWritten w = writePayment(where, *in.payment, totals);
-        if (!w.ok || !totals.run())
-            return c.refuse(QStringLiteral("数据保存失败！") + (w.ok ? totals.failure() : w.error));
+        const bizcore::PaymentWritten w = writePayment(where, *in.payment, c.recalc);
+        if (!w.ok)
+            return c.refuse(QStringLiteral("数据保存失败！") + w.error);
         return true;
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/documents/document_editor.h"
+#include "pos/repair/repair_order_process.h"
 #include "pos/service/shop_data_service.h"
 
 #include <QString>
@@ -83,6 +84,8 @@ public:
     int ii_isnew = 0;
     // The user may not see costs (right 100103): none is loaded into a grid.
     bool m_costHidden = false;
+    // The order as loaded, for its save's reads with the lock.
+    std::optional<ProcessedOrder::Loaded> m_loaded;
     int ii_iseditno = 0;
     int ii_isfind = 0; // 1 while a line's find picture is being answered
     QString is_isscan;

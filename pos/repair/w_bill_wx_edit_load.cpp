@@ -113,9 +113,11 @@ int w_bill_wx_edit::fu_loadbill(const QString& ls_iid)
     const Rows lines = service.repairOrderLines(textOf(s(QStringLiteral("BillNO"))));
     dw_det->reset();
     dw_bill_det->reset();
+    m_loaded.reset();
     if (lines.ok) {
         copyRows(lines, dw_det->dataStore());
         copyRows(lines, dw_bill_det->dataStore());
+        m_loaded = loadedOrder(head, lines);
     }
     // A user without the cost right gets no stored cost in either grid; the
     // save takes it from the stored lines, stock or product.
@@ -142,6 +144,7 @@ void w_bill_wx_edit::saveStored()
     ProcessedOrder o;
     o.iid = sle_iid->text();
     o.stamp = loadedStamp();
+    o.loaded = m_loaded;
     o.billNo = sle_billno->text();
     o.showNo = sle_showno->text();
     o.date = dp_date->value().toDate();

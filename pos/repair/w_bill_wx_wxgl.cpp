@@ -20,6 +20,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/traditional/traditional.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
@@ -325,6 +326,23 @@ w_bill_wx_wxgl::w_bill_wx_wxgl()
 void w_bill_wx_wxgl::open()
 {
     setTitle(f_lang(title()));
+    // The opening's reads that wait for none of the others, in one round
+    // trip: the columns the fields are fitted to, the options, the cost
+    // right and the order's stamp, head and lines.
+    const Value parm = rt::message().stringParm;
+    const QString iid = parm.isNull() ? QString() : parm.toString();
+    rt::ReadAhead ahead(rt::sqlca());
+    for (const auto& [table, read] : rt::sqlca().columnReads({QStringLiteral("T_Bill_Wx")}))
+        ahead.add(read.sql, read.params);
+    QList<Value> optionParams;
+    ahead.add(optionsQuery({spec().typedNumberOption, spec().scanOption}, optionParams), optionParams);
+    rightAhead(ahead, QStringLiteral("100103"));
+    if (!iid.isEmpty())
+        for (const rt::Transaction::Query& q : {bizcore::DocumentStore::storedStampRead(QStringLiteral("T_Bill_Wx"), iid),
+                                                ShopDataService::repairOrderRead(iid),
+                                                ShopDataService::repairOrderLinesRead(iid)})
+            ahead.add(q.sql, q.params);
+    ahead.send();
     limitToColumns(QStringLiteral("T_Bill_Wx"),
                    {{sle_custname, "CustName"}, {sle_address, "Address"}, {sle_linkman, "LinkMan"},
                     {sle_tel, "Tel"},           {sle_orderno, "OrderNO"}, {sle_rem, "Rem"},
@@ -358,8 +376,7 @@ void w_bill_wx_wxgl::open()
         for (int r = 1; r <= dw_product->rowCount(); ++r)
             dw_product->setItem(r, QStringLiteral("inprice"), Value());
 
-    const Value parm = rt::message().stringParm;
-    fu_loadbill(parm.isNull() ? QString() : parm.toString());
+    fu_loadbill(iid);
     rt::postEvent(this, QStringLiteral("ue_open"));
     markUnchanged();
 }
@@ -436,12 +453,14 @@ int w_bill_wx_wxgl::fu_loadbill(const QString& ls_iid)
     sle_rcdman->setText(s("RcdMan"));
     fillSalesmen(ck, s("SalesmanName").trimmed());
 
-    const Rows lines = service.repairOrderLines(s("BillNO"));
+    const Rows lines = service.repairOrderLinesOf(ls_iid);
     dw_det->reset();
     dw_bill_det->reset();
+    m_loaded.reset();
     if (lines.ok) {
         copyRows(lines, dw_det->dataStore());
         copyRows(lines, dw_bill_det->dataStore());
+        m_loaded = loadedOrder(head, lines);
     }
     // A user without the cost right gets no cost in the grid; the save
     // takes it from the stored lines, stock or product.
@@ -492,6 +511,7 @@ void w_bill_wx_wxgl::ue_save()
     ProcessedOrder o;
     o.iid = sle_iid->text();
     o.stamp = loadedStamp();
+    o.loaded = m_loaded;
     o.billNo = sle_billno->text();
     o.showNo = sle_showno->text();
     // A typed shown number gives the order's number: the prefix only whole.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/documents/document_editor.h"
+#include "pos/repair/repair_order_process.h"
 
 #include <QString>
 
@@ -91,6 +92,8 @@ private:
     void fillSalesmen(const QString& store, const QString& chosen);
     bool m_costHidden = false; // without right 100103
     QString m_loadedShowNo;
+    // The order as loaded, for its save's reads with the lock.
+    std::optional<ProcessedOrder::Loaded> m_loaded;
 };
 
 } // namespace pos

@@ -7,11 +7,10 @@ namespace pos {
 
 namespace {
 
-Rows shopRows(const QString& sql, const QList<Value>& params)
+Rows rowsOf(const rt::Transaction::Query& q)
 {
-    const brix::ShopScope shop = brix::shopScope();
     Rows r;
-    r.ok = rt::sqlca().select(sql.arg(shop.andCond()), shop.bound(params), r.rows) == 0;
+    r.ok = rt::sqlca().select(q.sql, q.params, r.rows) == 0;
     if (!r.ok) {
         r.error = rt::sqlca().sqlErrText();
         r.rows.clear();
@@ -19,11 +18,40 @@ Rows shopRows(const QString& sql, const QList<Value>& params)
     return r;
 }
 
+Rows shopRows(const QString& sql, const QList<Value>& params)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return rowsOf({sql.arg(shop.andCond()), shop.bound(params)});
+}
+
 } // namespace
 
 Rows ShopDataService::repairOrder(const QString& iid) const
 {
-    return shopRows(QStringLiteral("SELECT * FROM T_Bill_Wx WHERE IID = ?%1"), {Value(iid)});
+    return rowsOf(repairOrderRead(iid));
+}
+
+rt::Transaction::Query ShopDataService::repairOrderRead(const QString& iid)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT * FROM T_Bill_Wx WHERE IID = ?%1").arg(shop.andCond()), shop.bound({Value(iid)})};
+}
+
+rt::Transaction::Query ShopDataService::repairOrderLinesRead(const QString& iid)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{Value(iid)};
+    shop.bind(params);
+    shop.bind(params);
+    return {QStringLiteral("SELECT * FROM T_BillWxDetail WHERE BillNO = (SELECT h.BillNO FROM T_Bill_Wx h WHERE h.IID "
+                           "= ?%1)%2 ORDER BY SortID, IID")
+                .arg(shop.andCond(QStringLiteral("h")), shop.andCond()),
+            params};
+}
+
+Rows ShopDataService::repairOrderLinesOf(const QString& iid) const
+{
+    return rowsOf(repairOrderLinesRead(iid));
 }
 
 Rows ShopDataService::repairOrderLines(const QString& billNo) const

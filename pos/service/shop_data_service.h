@@ -550,6 +550,12 @@ public:
     Rows repairOrder(const QString& iid) const;
     // Its lines by the order's number, in SortID order, every column.
     Rows repairOrderLines(const QString& billNo) const;
+    // The same reads by the order's key, to send ahead with a window's
+    // other opening reads: the head, and its lines (found by the head's
+    // number on the server, so that they need not wait for the head).
+    static rt::Transaction::Query repairOrderRead(const QString& iid);
+    static rt::Transaction::Query repairOrderLinesRead(const QString& iid);
+    Rows repairOrderLinesOf(const QString& iid) const;
 
 private:
     // What a read of the shops chosen adds: the shop's condition, none for
