@@ -144,9 +144,6 @@ public:
     int rowsCopy(int start, int end, Buffer from, DataStore& target, int before, Buffer to);
     // Removes every row of every buffer.
     int reset();
-    // Counts each replacement of the rows or of the layout (a reset, a
-    // retrieve, a new layout, another store's rows shared).
-    quint64 replacements() const { return m_replacements; }
     // Every row NotModified, item flags and originals cleared, the delete
     // buffer emptied.
     int resetUpdate();
@@ -305,6 +302,8 @@ private:
     Transaction* m_trans = nullptr;
     std::shared_ptr<Shared> m_data;
     std::vector<ColumnType> m_types;
+    // Counts each replacement of the rows or of the layout (a reset, a
+    // retrieve, a new layout, another store's rows shared).
     quint64 m_replacements = 0;
     std::unique_ptr<Compiled> m_compiled;
     QString m_sortText;
