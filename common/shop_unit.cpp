@@ -249,6 +249,10 @@ bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows
     const rt::Transaction::Query q = inShop(m_shop, sql, std::move(params));
     // Only a guard refuses: a write without one fails as its step says.
     const int id = expectRows >= 0 ? step(true, refusal, refusalNow) : step();
+    if (m_hold) {
+        m_hold(q, id, expectRows);
+        return true;
+    }
     if (m_t.executeLater(q.sql, q.params, id, expectRows) != -1)
         return true;
     settle(id);

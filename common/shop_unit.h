@@ -110,6 +110,13 @@ public:
     bool refuse(const QString& text);
 
     // ---- writes
+    // Writes later() queues handed to hold instead (with their ids), which
+    // sends them with the commit itself: a batch of deletes holds them so
+    // that the next document's reads, sent ahead, stay answered.
+    void holdWrites(std::function<void(const rt::Transaction::Query&, int id, int expectRows)> hold)
+    {
+        m_hold = std::move(hold);
+    }
     // A write with the commit; %1 takes the shop's condition, bound after
     // params. expectRows >= 0: it must change that many rows, else the unit
     // is refused with refusal (rt::Transaction::rowsRefusedText() when "").
@@ -161,6 +168,7 @@ private:
     QList<rt::RowSet> m_answers;
     QHash<QString, std::pair<qint64, int>> m_keys; // next key, keys left
     LaterSteps m_steps;
+    std::function<void(const rt::Transaction::Query&, int, int)> m_hold;
     QString m_failing, m_failingSays, m_refusal, m_failure, m_failedStep, m_failureSays;
     std::function<QString()> m_refusalNow;
     mutable std::optional<QString> m_refusalTold;

@@ -692,8 +692,7 @@ bool SaveSteps::removeStored()
             for (int i = 0; i < storedRecalcReads; ++i)
                 stored << own[kReadStoredRecalc + QString::number(i)];
             c.recalc.addStoredRead(s.kind, stored, stock);
-        }
-        else if (s.rebuilds)
+        } else if (s.rebuilds)
             c.recalc.addStored(s.kind, c.storedBillNo, stock);
         if (s.beforeDelete && !s.beforeDelete(c))
             return false;
@@ -1130,6 +1129,12 @@ StoreOutcome DocumentStore::removeKey(const Value& key) const
             c.key = key.toString();
         c.recalc.setShop(c.shop);
         c.batched = batched;
+        // In a batch on a server the writes wait for the batch: the next
+        // document's reads, sent ahead, stay answered.
+        if (batched && db().onServer())
+            u.holdWrites([](const rt::Transaction::Query& q, int id, int expectRows) {
+                RecalcBatch::current()->later(q.sql, q.params, id, expectRows);
+            });
         const bool done = removeOnce(c);
         if (!done && c.out.message.isEmpty() && c.out.step != QLatin1String("log"))
             c.out.message = failed;
@@ -1187,14 +1192,6 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         params += alsoParams;
         c.shop.bind(params);
         c.unit.failing(QStringLiteral("delete"), step);
-        // In a batch on a server the writes wait for the batch: the next
-        // document's reads, sent ahead, stay answered.
-        if (c.batched && db().onServer()) {
-            RecalcBatch::current()->later(
-                QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()), params,
-                c.unit.queued(), expectRows);
-            return true;
-        }
         return c.unit.later(
             QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()), params,
             expectRows);

@@ -97,44 +97,52 @@ PGconn* connectTo(const QString& target, QStringList* nodes, QStringList* tried,
     *tried = orderedNodes(all);
     const int ms = connectTimeoutMs(target);
     PGconn* conn = nullptr;
-    for (qsizetype i = 0; i < tried->size(); ++i) {
-        const QString& n = tried->at(i);
-        const qsizetype colon = n.lastIndexOf(QLatin1Char(':'));
-        const QByteArray oneHost = n.left(colon).toUtf8(), onePort = n.mid(colon + 1).toUtf8();
-        std::vector<const char*> keys, values;
-        for (const PQconninfoOption* o = options; o->keyword; ++o) {
-            if (!o->val)
-                continue;
-            keys.push_back(o->keyword);
-            values.push_back(std::strcmp(o->keyword, "host") == 0       ? oneHost.constData()
-                                 : std::strcmp(o->keyword, "port") == 0 ? onePort.constData()
-                                                                        : o->val);
+    // A node at a time, prefer-standby asks each for a standby first and
+    // then takes any, as libpq's own pass over the hosts does: asked of one
+    // node alone it would take the first that answers, the primary.
+    const bool standbyFirst = attrs == "prefer-standby";
+    for (int pass = standbyFirst ? 0 : 1; pass < 2 && !(conn && q.PQstatus(conn) == CONNECTION_OK); ++pass)
+        for (qsizetype i = 0; i < tried->size(); ++i) {
+            const QString& n = tried->at(i);
+            const qsizetype colon = n.lastIndexOf(QLatin1Char(':'));
+            const QByteArray oneHost = n.left(colon).toUtf8(), onePort = n.mid(colon + 1).toUtf8();
+            std::vector<const char*> keys, values;
+            for (const PQconninfoOption* o = options; o->keyword; ++o) {
+                if (!o->val)
+                    continue;
+                keys.push_back(o->keyword);
+                values.push_back(std::strcmp(o->keyword, "host") == 0       ? oneHost.constData()
+                                     : std::strcmp(o->keyword, "port") == 0 ? onePort.constData()
+                                     : pass == 0 && std::strcmp(o->keyword, "target_session_attrs") == 0 ? "standby"
+                                                                                                         : o->val);
+            }
+            keys.push_back(nullptr);
+            values.push_back(nullptr);
+            if (conn)
+                q.PQfinish(conn);
+            bool timedOut = false;
+            conn = connectPolled(keys.data(), values.data(), ms, &timedOut);
+            if (conn && q.PQstatus(conn) == CONNECTION_OK)
+                break;
+            // libpq's words, as its own pass over the hosts would say them.
+            const QString why = timedOut
+                ? QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired\n")
+                      .arg(QString::fromUtf8(oneHost), QString::fromUtf8(onePort))
+                : QString();
+            const QString told = conn ? QString::fromUtf8(q.PQerrorMessage(conn)) : why;
+            if (pass == 0)
+                continue; // the pass that takes any node says why each failed
+            // One that took the call and ended it before a session (a relay
+            // whose server is gone, a server starting up or that crashed) goes
+            // last next time; one refused, silent or read-only is passed as
+            // libpq's own pass over the hosts passes it.
+            const QString lower = told.toLower();
+            if (!nodes->isEmpty() && i + 1 < tried->size() && !timedOut && !lower.contains(QLatin1String("refused"))
+                && !lower.contains(QLatin1String("read-only")) && !lower.contains(QLatin1String("hot standby")))
+                nodeTimedOut(*nodes, n);
+            if (i + 1 < tried->size() || !conn)
+                *said += told;
         }
-        keys.push_back(nullptr);
-        values.push_back(nullptr);
-        if (conn)
-            q.PQfinish(conn);
-        bool timedOut = false;
-        conn = connectPolled(keys.data(), values.data(), ms, &timedOut);
-        if (conn && q.PQstatus(conn) == CONNECTION_OK)
-            break;
-        // libpq's words, as its own pass over the hosts would say them.
-        const QString why = timedOut
-            ? QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired\n")
-                  .arg(QString::fromUtf8(oneHost), QString::fromUtf8(onePort))
-            : QString();
-        const QString told = conn ? QString::fromUtf8(q.PQerrorMessage(conn)) : why;
-        // One that took the call and ended it before a session (a relay
-        // whose server is gone, a server starting up or that crashed) goes
-        // last next time; one refused, silent or read-only is passed as
-        // libpq's own pass over the hosts passes it.
-        const QString lower = told.toLower();
-        if (!nodes->isEmpty() && i + 1 < tried->size() && !timedOut && !lower.contains(QLatin1String("refused"))
-            && !lower.contains(QLatin1String("read-only")) && !lower.contains(QLatin1String("hot standby")))
-            nodeTimedOut(*nodes, n);
-        if (i + 1 < tried->size() || !conn)
-            *said += told;
-    }
     q.PQconninfoFree(options);
     return conn;
 }

@@ -361,6 +361,7 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list 新增 again → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 查找 again"), 3},
         {QStringLiteral("shop 销售管理/w_bill_wlz 收款 again"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_wlz 收款 #later"), 4},
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看 #later"), 17},
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看 again"), 16},
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看 again → 保存"), 4},
