@@ -13,6 +13,13 @@
 //   number's read, customer count and log row its rules ask, at 10,000 and at
 //   1,000,000 lines (BM_SaveBillVsRawAndRebuild); against the rows and the
 //   bare rebuild alone, printed beside it (BM_SaveBillVsRawRebuildOnly);
+//   the note is one of the clock's month, as a shop's saves are;
+// - an edit of a stored note (its 50 lines replaced by 50 of other products)
+//   and the list's delete of one take at most 1.2x, wall and processor, the
+//   same change raw with the bare rebuild of the old and the new keys and
+//   the rules' other work, at both sizes (BM_EditBillVsRawAndRebuild,
+//   BM_DeleteBillVsRawAndRebuild; against the raw change alone, printed
+//   beside them: …VsRaw);
 // - opening the editor with 50,000 products and 20,000 customers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products) takes at
@@ -23,6 +30,7 @@
 
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_edit.h"
+#include "business/documents/document_store.h"
 #include "business/documents/document_editor.h"
 #include "business/stock/recalcset.h"
 
@@ -89,7 +97,8 @@ QString database(int lines)
 
 int serial = 0;
 
-QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString productOf(int s, int i) { return QString::number((s * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString product(int i) { return productOf(serial, i); }
 
 // The editor's 50 lines and head, as the save bench saves them.
 std::unique_ptr<rt::DataStore> billLines()
@@ -161,6 +170,91 @@ void BM_SaveBillVsRawRebuildOnly(benchmark::State& state) { saveAgainstRaw(state
 
 // A: the save; B: its rows raw, the bare rebuild and the rules' other work.
 void BM_SaveBillVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Complete); }
+
+// A new note of this round's products, as the change pairs store one
+// before each round.
+benchdb::StoredDoc storeNote()
+{
+    std::unique_ptr<rt::DataStore> lines = billLines();
+    const bizcore::delivery::SaveResult r = bizcore::delivery::saveBill(billHead(), *lines, {}, rt::now());
+    return r.ok ? benchdb::StoredDoc{r.iid, r.billNo} : benchdb::StoredDoc{};
+}
+
+// What a change of the note stored before it rebuilds: the stock keys of the
+// products it held (the serial before the round's) and of the ones its edit
+// holds, the customer's totals.
+benchdb::RebuildKeys changedKeys(bool edited)
+{
+    benchdb::RebuildKeys k;
+    for (int i = 0; i < kNoteLines; ++i) {
+        k.stock.append({QStringLiteral("产品库"), productOf(serial - 1, i)});
+        if (edited)
+            k.stock.append({QStringLiteral("产品库"), productOf(serial, i)});
+    }
+    k.customer = billHead().custId;
+    k.dated = QStringLiteral("2017-12-08 00:00:00");
+    return k;
+}
+
+// An edit (修改 → 保存) of a stored note: its 50 lines replaced by 50 lines of
+// other products, over the change stamp its editor loaded, against the same
+// change raw: the note's rows gone and the edited ones written again, with
+// the bare rebuild of the old and the new keys and the rules' other work
+// (the new lines' keys, the customer's row, the log row "修改送货单：").
+void editAgainstRaw(benchmark::State& state, benchdb::Bare bare)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    using Saved = bizcore::delivery::SaveResult;
+    const QStringList tables{QStringLiteral("T_Bill"), QStringLiteral("T_BillDetail")};
+    const std::function<std::function<Saved()>(const benchdb::StoredDoc&)> ready = [](const benchdb::StoredDoc& d) {
+        std::shared_ptr<rt::DataStore> lines = billLines();
+        bizcore::delivery::BillHead h = billHead();
+        h.isNew = false;
+        h.iid = d.iid;
+        h.billNo = h.showNo = d.billNo;
+        h.stamp = bizcore::DocumentStore::storedStamp(QStringLiteral("T_Bill"), rt::Value(d.iid));
+        return std::function<Saved()>([lines, h] { return bizcore::delivery::saveBill(h, *lines, {}, rt::now()); });
+    };
+    benchdb::changeAgainstRows<Saved>(state, benchdb::pairName("BM_EditBill", bare), t, tables, tables, serial,
+                                      product, storeNote, ready,
+                                      benchdb::bareAfter(
+                                          t, bare, [] { return changedKeys(true); },
+                                          [] {
+                                              benchdb::RuleWork w;
+                                              w.keyTables = {QStringLiteral("T_BillDetail")};
+                                              w.partnerSql = QStringLiteral(
+                                                  "SELECT COUNT(*) FROM T_Customer WHERE CustID = ?1");
+                                              w.partner = billHead().custId;
+                                              w.log = QStringLiteral("修改送货单：");
+                                              return w;
+                                          }));
+    t.disconnect();
+}
+
+// The list's 删除 of a stored note against its rows deleted raw with the bare
+// rebuild of its keys and the customer's totals.
+void deleteAgainstRaw(benchmark::State& state, benchdb::Bare bare)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    using Deleted = bizcore::delivery::DeleteResult;
+    const std::function<std::function<Deleted()>(const benchdb::StoredDoc&)> ready = [](const benchdb::StoredDoc& d) {
+        const qint64 iid = d.iid;
+        return std::function<Deleted()>([iid] { return bizcore::delivery::deleteBill(iid); });
+    };
+    benchdb::changeAgainstRows<Deleted>(
+        state, benchdb::pairName("BM_DeleteBill", bare), t,
+        {QStringLiteral("T_BillDetail"), QStringLiteral("T_Bill")}, {}, serial,
+        product, storeNote, ready,
+        benchdb::bareAfter(t, bare, [] { return changedKeys(false); }, [] { return benchdb::RuleWork(); }));
+    t.disconnect();
+}
+
+void BM_EditBillVsRaw(benchmark::State& state) { editAgainstRaw(state, benchdb::Bare::Rows); }
+void BM_EditBillVsRawAndRebuild(benchmark::State& state) { editAgainstRaw(state, benchdb::Bare::Complete); }
+void BM_DeleteBillVsRaw(benchmark::State& state) { deleteAgainstRaw(state, benchdb::Bare::Rows); }
+void BM_DeleteBillVsRawAndRebuild(benchmark::State& state) { deleteAgainstRaw(state, benchdb::Bare::Complete); }
 
 // The two lookup lists the editor loads whole, retrieved bare.
 void BM_BareLookups(benchmark::State& state)
@@ -236,6 +330,10 @@ void BM_PlainSubstringLoop(benchmark::State& state)
 BENCHMARK(BM_SaveBillVsRaw)->Arg(10000)->Arg(1000000)->Arg(10000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveBillVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveBillVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditBillVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditBillVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeleteBillVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeleteBillVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);

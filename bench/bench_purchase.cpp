@@ -13,6 +13,12 @@
 //   number's read, supplier read and log row its rules ask, at both sizes
 //   (BM_SavePurchaseVsRawAndRebuild); against the rows and the bare rebuild
 //   alone, printed beside it (BM_SavePurchaseVsRawRebuildOnly);
+// - an edit of a stored purchase (its 50 lines replaced by 50 of other
+//   products) and the list's delete of one take at most 1.2x, wall and
+//   processor, the same change raw with the bare rebuild of the old and the
+//   new keys and the rules' other work, at both sizes
+//   (BM_EditPurchaseVsRawAndRebuild, BM_DeletePurchaseVsRawAndRebuild;
+//   against the raw change alone: …VsRaw);
 // - opening the editor with 50,000 products and 5,000 suppliers takes at
 //   most 2x retrieving its two lookup lists bare;
 // - Enter on a product code (the search over the loaded products, the code
@@ -23,6 +29,7 @@
 // Links bizcore; its layouts come with loading it as the client does.
 
 #include "business/documents/document_editor.h"
+#include "business/documents/document_store.h"
 #include "business/purchases/purchase_store.h"
 #include "business/purchases/w_bill_in_edit.h"
 
@@ -83,7 +90,8 @@ QString database(int lines)
 
 int serial = 0;
 
-QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString productOf(int s, int i) { return QString::number((s * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString product(int i) { return productOf(serial, i); }
 QString supplier(int n) { return QStringLiteral("G%1").arg(n % kSuppliers + 1, 5, 10, QChar(u'0')); }
 
 // The save against the rows one save stores, inserted again raw in one
@@ -150,6 +158,101 @@ void BM_SavePurchaseVsRawRebuildOnly(benchmark::State& state) { saveAgainstRaw(s
 
 // A: the save; B: its rows raw, the bare rebuild and the rules' other work.
 void BM_SavePurchaseVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Complete); }
+
+// The purchase of this round's products and supplier, as the change pairs
+// store one before each round.
+bizcore::purchase::PurchaseHead purchaseHead()
+{
+    bizcore::purchase::PurchaseHead h;
+    h.date = QDate(2017, 12, 8);
+    h.suppId = supplier(serial);
+    h.suppName = QStringLiteral("供应商");
+    h.ck = QStringLiteral("产品库");
+    return h;
+}
+
+benchdb::StoredDoc storePurchase()
+{
+    std::unique_ptr<rt::DataStore> lines = benchdb::editorLines(QStringLiteral("dw_bill_in_det"), kLines, product);
+    const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(purchaseHead(), *lines, {}, rt::now());
+    return o.ok ? benchdb::StoredDoc{o.iid, o.billNo} : benchdb::StoredDoc{};
+}
+
+// What a change of the purchase stored before it rebuilds: the stock keys of
+// its products (the serial before the round's) and, for an edit, of the
+// ones it holds now, and its supplier's totals.
+benchdb::RebuildKeys changedKeys(bool edited)
+{
+    benchdb::RebuildKeys k;
+    for (int i = 0; i < kLines; ++i) {
+        k.stock.append({QStringLiteral("产品库"), productOf(serial - 1, i)});
+        if (edited)
+            k.stock.append({QStringLiteral("产品库"), productOf(serial, i)});
+    }
+    k.supplier = supplier(serial - 1);
+    k.dated = QStringLiteral("2017-12-08 00:00:00");
+    return k;
+}
+
+// An edit of a stored purchase (its 50 lines replaced by 50 of other
+// products, the supplier kept) against the same change raw with the bare
+// rebuild of the old and the new keys, the new lines' keys, the supplier's
+// read and the log row.
+void editAgainstRaw(benchmark::State& state, benchdb::Bare bare)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    const QStringList tables{QStringLiteral("T_BillIn"), QStringLiteral("T_BillInDetail")};
+    const std::function<std::function<bizcore::StoreOutcome()>(const benchdb::StoredDoc&)> ready =
+        [](const benchdb::StoredDoc& d) {
+            std::shared_ptr<rt::DataStore> held =
+                benchdb::editorLines(QStringLiteral("dw_bill_in_det"), kLines, product);
+            bizcore::purchase::PurchaseHead h = purchaseHead();
+            h.isNew = false;
+            h.iid = d.iid;
+            h.billNo = h.showNo = d.billNo;
+            h.suppId = supplier(serial - 1);
+            h.stamp = bizcore::DocumentStore::storedStamp(QStringLiteral("T_BillIn"), rt::Value(d.iid));
+            return std::function<bizcore::StoreOutcome()>(
+                [held, h] { return bizcore::purchase::savePurchase(h, *held, {}, rt::now()); });
+        };
+    benchdb::RawWork bareSide = benchdb::bareAfter(
+        t, bare, [] { return changedKeys(true); },
+        [] {
+            benchdb::RuleWork w;
+            w.keyTables = {QStringLiteral("T_BillInDetail")};
+            w.partnerSql = QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Supplier WHERE SuppID = ?1");
+            w.partnerOf = [] { return supplier(serial - 1); };
+            w.log = QStringLiteral("修改进货单：");
+            return w;
+        });
+    benchdb::changeAgainstRows<bizcore::StoreOutcome>(state, benchdb::pairName("BM_EditPurchase", bare), t, tables,
+                                                      tables, serial, product, storePurchase, ready, bareSide);
+    t.disconnect();
+}
+
+// The list's 删除 of a stored purchase against its rows deleted raw with the
+// bare rebuild of its keys and its supplier's totals.
+void deleteAgainstRaw(benchmark::State& state, benchdb::Bare bare)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    const std::function<std::function<bizcore::StoreOutcome()>(const benchdb::StoredDoc&)> ready =
+        [](const benchdb::StoredDoc& d) {
+            const qint64 iid = d.iid;
+            return std::function<bizcore::StoreOutcome()>([iid] { return bizcore::purchase::deletePurchase(iid); });
+        };
+    benchdb::changeAgainstRows<bizcore::StoreOutcome>(
+        state, benchdb::pairName("BM_DeletePurchase", bare), t,
+        {QStringLiteral("T_BillInDetail"), QStringLiteral("T_BillIn")}, {}, serial, product, storePurchase, ready,
+        benchdb::bareAfter(t, bare, [] { return changedKeys(false); }, [] { return benchdb::RuleWork(); }));
+    t.disconnect();
+}
+
+void BM_EditPurchaseVsRaw(benchmark::State& state) { editAgainstRaw(state, benchdb::Bare::Rows); }
+void BM_EditPurchaseVsRawAndRebuild(benchmark::State& state) { editAgainstRaw(state, benchdb::Bare::Complete); }
+void BM_DeletePurchaseVsRaw(benchmark::State& state) { deleteAgainstRaw(state, benchdb::Bare::Rows); }
+void BM_DeletePurchaseVsRawAndRebuild(benchmark::State& state) { deleteAgainstRaw(state, benchdb::Bare::Complete); }
 
 // The two lookup lists the editor loads whole, retrieved bare.
 void BM_BareLookups(benchmark::State& state)
@@ -226,6 +329,10 @@ void BM_PlainLoop(benchmark::State& state)
 BENCHMARK(BM_SavePurchaseVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SavePurchaseVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SavePurchaseVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditPurchaseVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditPurchaseVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeletePurchaseVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeletePurchaseVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareLookups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductEnter)->Unit(benchmark::kMillisecond);

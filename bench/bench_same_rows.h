@@ -251,4 +251,91 @@ void saveAgainstRows(benchmark::State& state, const std::string& name, rt::Trans
     benchab::compare(state, name, save, raw);
 }
 
+// A stored document, as a change's pair stores one untimed before each round.
+struct StoredDoc {
+    qint64 iid = 0;
+    QString billNo; // "" when it was not stored
+};
+
+// A change of a stored document (an edit, a delete: A) against the same
+// change raw (B), in the pairs of bench_ab.h. Before each round of either
+// side, untimed, `serial` moves on, `store` saves a new document of that
+// serial's products, and `serial` moves on again, so that an edit's lines
+// are other products than the ones they replace. A: `ready(doc)` hands back
+// the change. B, in one transaction: the document's rows in `removed` go by
+// its number, the rows the first change stored in `inserted` come again
+// (each table's keys above its largest, read untimed; its number the
+// document's; line i's product `product(i)`), then `more` (the bare rebuild
+// of the old and the new keys, the rules' other work). Neither side undoes
+// its round: each leaves the database as the change leaves it.
+template <typename Outcome>
+void changeAgainstRows(benchmark::State& state, const std::string& name, rt::Transaction& t,
+                       const QStringList& removed, const QStringList& inserted, int& serial,
+                       const std::function<QString(int)>& product, const std::function<StoredDoc()>& store,
+                       const std::function<std::function<Outcome()>(const StoredDoc&)>& ready,
+                       const RawWork& more = {})
+{
+    auto stored = std::make_shared<StoredDoc>();
+    auto storeOne = [&serial, store, stored] {
+        rt::advanceClock(1);
+        ++serial;
+        *stored = store();
+        ++serial;
+        rt::advanceClock(1);
+    };
+    storeOne();
+    QList<SavedTable> rows;
+    if (!stored->billNo.isEmpty()) {
+        const Outcome first = ready(*stored)();
+        if (first.ok && !inserted.isEmpty())
+            rows = savedRows(t, inserted, stored->billNo);
+    }
+    const bool haveRows = inserted.isEmpty() || rows.size() == inserted.size();
+
+    benchab::Side change;
+    auto work = std::make_shared<std::function<Outcome()>>();
+    change.prepare = [storeOne, stored, ready, work] {
+        storeOne();
+        *work = stored->billNo.isEmpty() ? nullptr : ready(*stored);
+    };
+    change.round = [work]() -> QString {
+        if (!*work)
+            return QStringLiteral("the document to change was not stored");
+        const Outcome o = (*work)();
+        return o.ok ? QString() : (o.message.isEmpty() ? QStringLiteral("the change failed") : o.message);
+    };
+    change.release = [work] {
+        *work = nullptr;
+        return QString();
+    };
+
+    benchab::Side raw;
+    auto keys = std::make_shared<QList<qint64>>();
+    raw.prepare = [&t, storeOne, stored, rows, keys] {
+        storeOne();
+        keys->clear();
+        for (const SavedTable& s : rows) {
+            rt::RowSet rs;
+            t.select(QStringLiteral("SELECT COALESCE(MAX(IID), 0) + 1 FROM %1").arg(s.table), {}, rs);
+            *keys << (rs.rowCount() ? rs.value(1, 1).toLong() : 1);
+        }
+    };
+    raw.round = [&t, removed, rows, haveRows, stored, keys, product, more]() -> QString {
+        if (!haveRows || stored->billNo.isEmpty())
+            return QStringLiteral("no stored document or changed rows to write raw");
+        rt::UnitOfWork unit(t);
+        for (const QString& table : removed)
+            if (t.execute(QStringLiteral("DELETE FROM %1 WHERE BillNO = ?").arg(table), {rt::Value(stored->billNo)})
+                != 0)
+                return t.sqlErrText();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!insertAgain(t, {rows.at(i)}, keys->at(i), stored->billNo, product))
+                return t.sqlErrText().isEmpty() ? QStringLiteral("the raw rows were not stored") : t.sqlErrText();
+        if ((more.after && !more.after(stored->billNo)) || !unit.commit())
+            return t.sqlErrText().isEmpty() ? QStringLiteral("the raw change was not stored") : t.sqlErrText();
+        return {};
+    };
+    benchab::compare(state, name, change, raw);
+}
+
 } // namespace benchdb

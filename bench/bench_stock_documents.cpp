@@ -14,6 +14,12 @@
 //   at both sizes (BM_SaveTransferVsRawAndRebuild,
 //   BM_SaveLossVsRawAndRebuild); against the rows and the bare rebuild alone,
 //   printed beside them (…VsRawRebuildOnly);
+// - an edit of a stored transfer or loss (its 50 lines replaced by 50 of
+//   other products) and the list's delete of one each take at most 1.2x,
+//   wall and processor, the same change raw with the bare rebuild of the old
+//   and the new keys and the rules' other work, at both sizes
+//   (BM_EditTransferVsRawAndRebuild, BM_DeleteTransferVsRawAndRebuild and the
+//   loss's; against the raw change alone: …VsRaw);
 // - refreshing the list over a month of 20,000 transfers takes at most 1.5x
 //   retrieving the same statement bare;
 // - deleting 200 ticked transfers (the receiving stores' test, heads, lines,
@@ -26,6 +32,7 @@
 
 #include "business/documents/document_editor.h"
 #include "business/documents/document_list.h"
+#include "business/documents/document_store.h"
 #include "business/stock/stock_documents.h"
 #include "business/stock/w_bill_db_list.h"
 
@@ -118,7 +125,8 @@ QString database(int lines, bool december = false, bool loss = false)
 
 int serial = 0;
 
-QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString productOf(int s, int i) { return QString::number((s * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString product(int i) { return productOf(serial, i); }
 
 // The editor's lines and document, as the save bench saves them.
 std::unique_ptr<rt::DataStore> transferLines()
@@ -216,6 +224,84 @@ void saveLoss(benchmark::State& state, benchdb::Bare bare)
 void BM_SaveLossVsRaw(benchmark::State& state) { saveLoss(state, benchdb::Bare::Rows); }
 void BM_SaveLossVsRawRebuildOnly(benchmark::State& state) { saveLoss(state, benchdb::Bare::RebuildOnly); }
 void BM_SaveLossVsRawAndRebuild(benchmark::State& state) { saveLoss(state, benchdb::Bare::Complete); }
+
+// A change of a stored transfer or loss (A) against the same change raw
+// (B): an edit (its 50 lines replaced by 50 of other products) or the list's
+// delete, the raw side with the bare rebuild of the old keys (and for an
+// edit the new ones) of each of the kind's stores, and for an edit the new
+// lines' keys and the log row.
+void changeStock(benchmark::State& state, benchdb::Bare bare, bool loss, bool edit)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0)), false, loss));
+    const bizcore::StockKind kind = loss ? bizcore::StockKind::loss() : bizcore::StockKind::transfer();
+    const QString table = loss ? QStringLiteral("T_BillSy") : QStringLiteral("T_BillDb");
+    const QString layout = loss ? QStringLiteral("dw_bill_sy_det") : QStringLiteral("dw_bill_db_det");
+    const QStringList stores = loss ? QStringList{kFrom} : QStringList{kFrom, kTo};
+    auto document = [loss](rt::DataStore& lines) {
+        bizcore::StockDocument d = transferDocument(lines);
+        if (loss)
+            d.second = QStringLiteral("报损");
+        return d;
+    };
+    const std::function<benchdb::StoredDoc()> store = [kind, layout, document] {
+        std::unique_ptr<rt::DataStore> lines = benchdb::editorLines(layout, kLines, product);
+        const bizcore::StoreOutcome o = saveStockDocument(kind, document(*lines));
+        return o.ok ? benchdb::StoredDoc{o.iid, o.billNo} : benchdb::StoredDoc{};
+    };
+    const std::function<std::function<bizcore::StoreOutcome()>(const benchdb::StoredDoc&)> ready =
+        [kind, layout, table, document, edit](const benchdb::StoredDoc& d) {
+            if (!edit)
+                return std::function<bizcore::StoreOutcome()>(
+                    [kind, iid = d.iid] { return removeStockDocument(kind, iid); });
+            std::shared_ptr<rt::DataStore> lines = benchdb::editorLines(layout, kLines, product);
+            bizcore::StockDocument doc = document(*lines);
+            doc.isNew = false;
+            doc.iid = d.iid;
+            doc.billNo = doc.showNo = d.billNo;
+            doc.stamp = bizcore::DocumentStore::storedStamp(table, rt::Value(d.iid));
+            return std::function<bizcore::StoreOutcome()>([kind, lines, doc] { return saveStockDocument(kind, doc); });
+        };
+    const QStringList tables{table, table + QStringLiteral("Detail")};
+    benchdb::changeAgainstRows<bizcore::StoreOutcome>(
+        state,
+        benchdb::pairName(std::string(edit ? "BM_Edit" : "BM_Delete") + (loss ? "Loss" : "Transfer"), bare), t,
+        tables, edit ? tables : QStringList{}, serial, product, store, ready,
+        benchdb::bareAfter(
+            t, bare,
+            [stores, edit] {
+                benchdb::RebuildKeys k;
+                for (int i = 0; i < kLines; ++i)
+                    for (const QString& store : stores) {
+                        k.stock.append({store, productOf(serial - 1, i)});
+                        if (edit)
+                            k.stock.append({store, productOf(serial, i)});
+                    }
+                k.dated = QStringLiteral("2017-12-08 00:00:00");
+                return k;
+            },
+            [table, edit, loss] {
+                benchdb::RuleWork w;
+                if (edit) {
+                    w.keyTables = {table + QStringLiteral("Detail")};
+                    w.log = loss ? QStringLiteral("修改损溢单：") : QStringLiteral("修改调拔单：");
+                }
+                return w;
+            }));
+    t.disconnect();
+}
+
+void BM_EditTransferVsRaw(benchmark::State& state) { changeStock(state, benchdb::Bare::Rows, false, true); }
+void BM_EditTransferVsRawAndRebuild(benchmark::State& state) { changeStock(state, benchdb::Bare::Complete, false, true); }
+void BM_DeleteTransferVsRaw(benchmark::State& state) { changeStock(state, benchdb::Bare::Rows, false, false); }
+void BM_DeleteTransferVsRawAndRebuild(benchmark::State& state)
+{
+    changeStock(state, benchdb::Bare::Complete, false, false);
+}
+void BM_EditLossVsRaw(benchmark::State& state) { changeStock(state, benchdb::Bare::Rows, true, true); }
+void BM_EditLossVsRawAndRebuild(benchmark::State& state) { changeStock(state, benchdb::Bare::Complete, true, true); }
+void BM_DeleteLossVsRaw(benchmark::State& state) { changeStock(state, benchdb::Bare::Rows, true, false); }
+void BM_DeleteLossVsRawAndRebuild(benchmark::State& state) { changeStock(state, benchdb::Bare::Complete, true, false); }
 
 // The list's statement over December retrieved into its layout, bare.
 void BM_BareMonth(benchmark::State& state)
@@ -333,6 +419,14 @@ BENCHMARK(BM_SaveTransferVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benc
 BENCHMARK(BM_SaveTransferVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveLossVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveLossVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditTransferVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditTransferVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeleteTransferVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeleteTransferVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditLossVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditLossVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeleteLossVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeleteLossVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete200)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

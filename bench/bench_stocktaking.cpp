@@ -13,11 +13,18 @@
 //   both sizes (BM_SaveStocktakingVsRawAndRebuild); against the rows and the
 //   bare rebuild alone, printed beside it
 //   (BM_SaveStocktakingVsRawRebuildOnly);
+// - an edit of a stored stocktaking (its 50 lines replaced by 50 of other
+//   products) and the list's delete of one take at most 1.2x, wall and
+//   processor, the same change raw with the bare rebuild of the old and the
+//   new keys and the rules' other work, at both sizes
+//   (BM_EditStocktakingVsRawAndRebuild, BM_DeleteStocktakingVsRawAndRebuild;
+//   against the raw change alone: …VsRaw);
 // - refreshing the stocktaking list over a month of 20,000 documents takes
 //   at most 1.5x retrieving the same statement bare.
 // "Flat": the largest size takes at most 1.2x the smallest.
 
 #include "business/documents/document_list.h"
+#include "business/documents/document_store.h"
 #include "business/stock/stock_documents.h"
 #include "business/stock/w_bill_pd_list.h"
 
@@ -90,7 +97,8 @@ QString database(int lines, bool december = false)
 
 int serial = 0;
 
-QString product(int i) { return QString::number((serial * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString productOf(int s, int i) { return QString::number((s * 37 + i * 41) % kProducts + 1).rightJustified(5, u'0'); }
+QString product(int i) { return productOf(serial, i); }
 
 // The editor's lines and document, as the save bench saves them.
 std::unique_ptr<rt::DataStore> stocktakingLines()
@@ -165,6 +173,68 @@ void BM_SaveStocktakingVsRaw(benchmark::State& state) { saveAgainstRaw(state, be
 void BM_SaveStocktakingVsRawRebuildOnly(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::RebuildOnly); }
 void BM_SaveStocktakingVsRawAndRebuild(benchmark::State& state) { saveAgainstRaw(state, benchdb::Bare::Complete); }
 
+// A change of a stored stocktaking (A) against the same change raw (B): an
+// edit (its 50 lines replaced by 50 of other products) or the list's
+// delete, the raw side with the bare rebuild of the old keys (for an edit
+// the new ones too), and for an edit the new lines' keys and the log row.
+void changeAgainstRaw(benchmark::State& state, benchdb::Bare bare, bool edit)
+{
+    rt::Transaction& t = rt::sqlca();
+    t.connect(database(int(state.range(0))));
+    const bizcore::StockKind kind = bizcore::StockKind::stocktaking();
+    const std::function<benchdb::StoredDoc()> store = [kind] {
+        std::unique_ptr<rt::DataStore> lines = stocktakingLines();
+        const bizcore::StoreOutcome o = saveStockDocument(kind, stocktakingDocument(*lines));
+        return o.ok ? benchdb::StoredDoc{o.iid, o.billNo} : benchdb::StoredDoc{};
+    };
+    const std::function<std::function<bizcore::StoreOutcome()>(const benchdb::StoredDoc&)> ready =
+        [kind, edit](const benchdb::StoredDoc& d) {
+            if (!edit)
+                return std::function<bizcore::StoreOutcome()>(
+                    [kind, iid = d.iid] { return removeStockDocument(kind, iid); });
+            std::shared_ptr<rt::DataStore> lines = stocktakingLines();
+            bizcore::StockDocument doc = stocktakingDocument(*lines);
+            doc.isNew = false;
+            doc.iid = d.iid;
+            doc.billNo = doc.showNo = d.billNo;
+            doc.stamp = bizcore::DocumentStore::storedStamp(QStringLiteral("T_BillPd"), rt::Value(d.iid));
+            return std::function<bizcore::StoreOutcome()>([kind, lines, doc] { return saveStockDocument(kind, doc); });
+        };
+    const QStringList tables{QStringLiteral("T_BillPd"), QStringLiteral("T_BillPdDetail")};
+    benchdb::changeAgainstRows<bizcore::StoreOutcome>(
+        state, benchdb::pairName(edit ? "BM_EditStocktaking" : "BM_DeleteStocktaking", bare), t, tables,
+        edit ? tables : QStringList{}, serial, product, store, ready,
+        benchdb::bareAfter(
+            t, bare,
+            [edit] {
+                benchdb::RebuildKeys k;
+                for (int i = 0; i < kLines; ++i) {
+                    k.stock.append({kStore, productOf(serial - 1, i)});
+                    if (edit)
+                        k.stock.append({kStore, productOf(serial, i)});
+                }
+                k.dated = QStringLiteral("2017-12-08 00:00:00");
+                return k;
+            },
+            [edit] {
+                benchdb::RuleWork w;
+                if (edit) {
+                    w.keyTables = {QStringLiteral("T_BillPdDetail")};
+                    w.log = QStringLiteral("修改盘点单：");
+                }
+                return w;
+            }));
+    t.disconnect();
+}
+
+void BM_EditStocktakingVsRaw(benchmark::State& state) { changeAgainstRaw(state, benchdb::Bare::Rows, true); }
+void BM_EditStocktakingVsRawAndRebuild(benchmark::State& state) { changeAgainstRaw(state, benchdb::Bare::Complete, true); }
+void BM_DeleteStocktakingVsRaw(benchmark::State& state) { changeAgainstRaw(state, benchdb::Bare::Rows, false); }
+void BM_DeleteStocktakingVsRawAndRebuild(benchmark::State& state)
+{
+    changeAgainstRaw(state, benchdb::Bare::Complete, false);
+}
+
 // The list's statement over December retrieved into its layout, bare.
 void BM_BareMonth(benchmark::State& state)
 {
@@ -203,6 +273,10 @@ void BM_RefreshMonth(benchmark::State& state)
 BENCHMARK(BM_SaveStocktakingVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveStocktakingVsRawRebuildOnly)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_SaveStocktakingVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditStocktakingVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_EditStocktakingVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeleteStocktakingVsRaw)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
+BENCHMARK(BM_DeleteStocktakingVsRawAndRebuild)->Arg(10000)->Arg(1000000)->Apply(benchab::pairs);
 BENCHMARK(BM_BareMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshMonth)->Unit(benchmark::kMillisecond);
 
