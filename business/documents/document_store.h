@@ -73,6 +73,10 @@ struct StoreOutcome {
     QString key; // the head's text key (DocumentStoreSpec::textKeys)
     QString billNo, showNo;
     QString partnerId; // as stored (a generated code for a new partner)
+    // A save whose commit answer was lost, settled by the store once
+    // connected again: stored by that commit, or not and stored now, once.
+    enum class Settled { No, WasStored, StoredNow };
+    Settled settled = Settled::No;
 };
 
 struct DocumentStoreSpec;
@@ -351,6 +355,11 @@ struct DocumentStoreSpec {
     QString deleteRecalcFailed;
     // The delete's failure text is followed by the database's text.
     bool deleteShowsError = false;
+    // A save whose commit answer was lost is settled by the head key its
+    // attempt took (an edit by the change stamp it wrote): asked under the
+    // shop's lock once connected again, then answered as stored or stored
+    // once, the user told which. false: the kind settles it itself.
+    bool settlesLostAnswer = true;
 
     using Hook = std::function<bool(SaveContext&)>;
     Hook checkStored; // the stored copy may be changed (rights, approved, voided)
@@ -428,8 +437,19 @@ public:
     static QString failureText();
     static QString changedText();
     static QString removedText();
+    // What the user is told of a save whose commit answer was lost and that
+    // the store settled (f_lang's key); "" for Settled::No.
+    static QString settledText(StoreOutcome::Settled settled);
+    // …that could not be settled: no server took the session in time.
+    static QString unsettledText();
 
 private:
+    struct LostSave;
+    // One save, its retries when another client held the lock included;
+    // lost, when given, says whether its commit answer was lost and what
+    // it wrote under.
+    StoreOutcome attempt(const StoredDocument& doc, LostSave* lost) const;
+    StoreOutcome settle(const StoredDocument& doc, LostSave lost, StoreOutcome failed) const;
     StoreOutcome removeKey(const rt::Value& key) const;
     bool saveOnce(SaveContext& c) const;
     bool removeOnce(DeleteContext& c) const;

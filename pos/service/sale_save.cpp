@@ -9,15 +9,13 @@
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
+#include "runtime/sql/server_pause.h"
 #include "runtime/sql/transaction.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QThread>
-
-#include <algorithm>
 
 #include <optional>
 
@@ -344,6 +342,9 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
     };
     s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [this](bizcore::SaveContext& c) { return stockMoves(c); };
+    // A lost commit answer is settled by the checkout's save key
+    // (ShopDataService::saveSale), which the cashier is told of.
+    s.settlesLostAnswer = false;
     return s;
 }
 
@@ -746,28 +747,6 @@ bool answerLost(const SaleOutcome& o)
 constexpr int kSettleForMs = 60000;
 constexpr int kSettlePauseMs = 1000;
 
-// A pause the windows are serviced through as during a wait on the server:
-// they repaint and keep what is typed, and nothing else runs.
-void pauseAsAWait(int ms)
-{
-    const rt::ServerWaitSignal tell = rt::serverWaitSignal();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 next = tell ? tell(true, 0) : -1;
-    while (clock.elapsed() < ms) {
-        qint64 step = ms - clock.elapsed();
-        if (next >= 0)
-            step = std::clamp<qint64>(next - clock.elapsed(), 1, step);
-        QThread::msleep(quint64(step));
-        if (next >= 0 && clock.elapsed() >= next) {
-            const int again = tell(true, int(clock.elapsed()));
-            next = again < 0 ? -1 : clock.elapsed() + again;
-        }
-    }
-    if (tell)
-        tell(false, int(clock.elapsed()));
-}
-
 } // namespace
 
 // A lost commit answer is settled here, not by the cashier: once a server
@@ -789,7 +768,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     settling.start();
     for (bool first = true;; first = false) {
         if (!first)
-            pauseAsAWait(kSettlePauseMs);
+            rt::pauseAsAServerWait(kSettlePauseMs);
         out = saveOnce(*this, sale);
         if (out.ok) {
             out.settled = out.repeated ? SaleOutcome::Settled::WasStored : SaleOutcome::Settled::StoredNow;

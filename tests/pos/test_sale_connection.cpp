@@ -10,23 +10,16 @@
 #include "business/till/member_account.h"
 #include "common/shop_scope.h"
 #include "tests/pos/sale_fixture.h"
+#include "tests/support/lossy_link.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 using namespace postest;
 using rt::Decimal;
+using tarvo::test::LossyLink;
 
 class TestSaleConnection : public QObject {
     Q_OBJECT
@@ -82,127 +75,6 @@ private:
 };
 
 namespace {
-
-// The till's way to the server through a socket of its own, which can lose
-// the answer to a commit: the commit reaches the server and is carried out
-// there, then the link is cut before its answer comes back; or the link is
-// cut as the commit is sent, and the server never sees it.
-class LossyLink {
-public:
-    ~LossyLink()
-    {
-        m_stop = true;
-        if (m_accept.joinable())
-            m_accept.join();
-        for (std::thread& t : m_relays)
-            t.join();
-        if (m_listen >= 0)
-            ::close(m_listen);
-    }
-    // Listens where a server of that socket folder and port would.
-    bool start(const QString& serverDir, const QString& port)
-    {
-        m_server = serverDir + QStringLiteral("/.s.PGSQL.") + port;
-        const QString at = m_dir.filePath(QStringLiteral(".s.PGSQL.") + port);
-        m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const sockaddr_un a = address(at);
-        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0
-            || ::listen(m_listen, 8) != 0)
-            return false;
-        m_accept = std::thread([this] { acceptAll(); });
-        return true;
-    }
-    QString folder() const { return m_dir.path(); }
-    void loseNextCommitAnswer(bool delivered = true)
-    {
-        m_deliver = delivered;
-        m_armed = true;
-    }
-    bool lost() const { return m_lost; }
-
-private:
-    static sockaddr_un address(const QString& path)
-    {
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        const QByteArray p = path.toLocal8Bit();
-        std::memcpy(a.sun_path, p.constData(), std::min(size_t(p.size()), sizeof a.sun_path - 1));
-        return a;
-    }
-    void acceptAll()
-    {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int client = ::accept(m_listen, nullptr, nullptr);
-            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            const sockaddr_un a = address(m_server);
-            if (client < 0 || server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-                ::close(client);
-                ::close(server);
-                continue;
-            }
-            m_relays.emplace_back([this, client, server] { relay(client, server); });
-        }
-    }
-    static bool writeAll(int fd, const char* data, ssize_t n)
-    {
-        while (n > 0) {
-            const ssize_t w = ::write(fd, data, size_t(n));
-            if (w <= 0)
-                return false;
-            data += w;
-            n -= w;
-        }
-        return true;
-    }
-    void relay(int client, int server)
-    {
-        char buffer[65536];
-        bool open = true;
-        while (open && !m_stop) {
-            pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
-            if (::poll(p, 2, 50) <= 0)
-                continue;
-            for (int i = 0; i < 2 && open; ++i) {
-                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
-                if (n <= 0) {
-                    open = false;
-                    break;
-                }
-                const bool commit = i == 0 && m_armed
-                    && QByteArray::fromRawData(buffer, qsizetype(n)).contains(QByteArrayLiteral("COMMIT"));
-                if (commit && !m_deliver) {
-                    m_lost = true;
-                    m_armed = false;
-                    open = false;
-                    break;
-                }
-                open = writeAll(i == 0 ? server : client, buffer, n);
-                if (commit) {
-                    // The server's answer is read and dropped: the commit is done there.
-                    pollfd answer{server, POLLIN, 0};
-                    if (::poll(&answer, 1, 10000) > 0 && ::read(server, buffer, sizeof buffer) > 0)
-                        m_lost = true;
-                    m_armed = false;
-                    open = false;
-                }
-            }
-        }
-        ::close(client);
-        ::close(server);
-    }
-
-    QTemporaryDir m_dir;
-    QString m_server;
-    int m_listen = -1;
-    std::thread m_accept;
-    std::vector<std::thread> m_relays;
-    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false}, m_deliver{true};
-};
 
 std::unique_ptr<rt::DataStore> twoLines()
 {
