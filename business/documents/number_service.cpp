@@ -387,7 +387,10 @@ Candidates candidates(const NumberRule& rule, const QDate& date)
     Candidates c;
     if (const auto it = lastSettings.constFind(ruleKey(rule)); it != lastSettings.constEnd()) {
         c.heads << rule.kindPrefix + NumberService::datePart(it->pattern, date);
-        c.widths = std::clamp(std::max(it->length, it->width), 1, kMaxSerialDigits);
+        // One width past the last serial's: a period that outgrew it since
+        // (another client's numbers past all nines) is read in the same
+        // round trip, not in one more inside the save's lock.
+        c.widths = std::clamp(std::max(it->length, it->width) + 1, 1, kMaxSerialDigits);
         return c;
     }
     const QStringList patterns =

@@ -262,6 +262,27 @@ private Q_SLOTS:
         }
     }
 
+    // The proposal from the reads a save sends with its others: the number,
+    // and no read of its own.
+    static void proposedWithTheSave(const NumberRule& r, const QString& expected)
+    {
+        rt::Transaction& t = rt::sqlca();
+        const QList<NumberService::Read> reads = NumberService::proposalReads(r, kDate, {});
+        QList<rt::Transaction::Query> queries;
+        for (const NumberService::Read& read : reads)
+            queries << read.query;
+        QList<rt::RowSet> rows;
+        QCOMPARE(t.selectMany(queries, rows), 0);
+        NumberService::Answers answers;
+        for (int i = 0; i < reads.size(); ++i)
+            answers.insert(reads.at(i).name, rows.at(i));
+        const qint64 before = t.roundTrips();
+        const bizcore::ProposedNumber p = NumberService::proposeFrom(r, kDate, {}, answers);
+        QVERIFY(p.ok);
+        QCOMPARE(p.billNo, expected);
+        QCOMPARE(t.roundTrips(), before);
+    }
+
     // A period past its length: the proposal read with a save's other reads
     // reaches as wide as the last serial made, so that the next one needs
     // no read of its own.
@@ -272,24 +293,30 @@ private Q_SLOTS:
             stored << QStringLiteral("SK202603%1").arg(i);
         QVERIFY(store(stored));
         const NumberRule r = rule(QStringLiteral("SK"));
-        rt::Transaction& t = rt::sqlca();
         for (const QString& expected : {QStringLiteral("SK20260310005"), QStringLiteral("SK20260310005")}) {
-            const QList<NumberService::Read> reads = NumberService::proposalReads(r, kDate, {});
-            QList<rt::Transaction::Query> queries;
-            for (const NumberService::Read& read : reads)
-                queries << read.query;
-            QList<rt::RowSet> rows;
-            QCOMPARE(t.selectMany(queries, rows), 0);
-            NumberService::Answers answers;
-            for (int i = 0; i < reads.size(); ++i)
-                answers.insert(reads.at(i).name, rows.at(i));
-            const qint64 before = t.roundTrips();
-            const bizcore::ProposedNumber p = NumberService::proposeFrom(r, kDate, {}, answers);
-            QVERIFY(p.ok);
-            QCOMPARE(p.billNo, expected);
-            QCOMPARE(t.roundTrips(), before);
+            proposedWithTheSave(r, expected);
+            if (QTest::currentTestFailed())
+                return;
         }
-        QVERIFY(t.rollback() == 0);
+        QVERIFY(rt::sqlca().rollback() == 0);
+    }
+
+    // Another client's numbers went past all nines after this one's last
+    // proposal: the save's reads reach a width further, so that this one
+    // too needs no read of its own inside the save's lock.
+    void outgrownMeanwhileReadWithTheSave()
+    {
+        const NumberRule r = rule(QStringLiteral("SN"));
+        QVERIFY(store({QStringLiteral("SN2026039998")}));
+        proposedWithTheSave(r, QStringLiteral("SN2026039999"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(store({QStringLiteral("SN2026039998"), QStringLiteral("SN2026039999"),
+                       QStringLiteral("SN20260310000")}));
+        proposedWithTheSave(r, QStringLiteral("SN20260310001"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(rt::sqlca().rollback() == 0);
     }
 
     // Every length is one seek on the serial index that stops at its first
