@@ -5,9 +5,10 @@
 // unable to commit, and the tills' retries leave it; a primary that hangs
 // whole is left as soon as the other node takes writes; every sale a till
 // was told was stored is there once; a sale whose commit answer was lost
-// as the primary died is settled by its till. The office's keep-out ends
-// a shop's session on the standby, and the chain's database keeps no
-// statement statistics. Skipped where pg_auto_failover is not installed.
+// as the primary died is settled by its till, stored there or rewound
+// away. The office's keep-out ends a shop's session on the standby, and the
+// chain's database keeps no statement statistics. Skipped where
+// pg_auto_failover is not installed.
 
 #include "runtime/sql/chain_server.h"
 #include "runtime/sql/create_database.h"
@@ -26,6 +27,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
@@ -121,8 +123,12 @@ public:
     }
     int port() const { return m_port; }
     void loseNextCommitAnswer() { m_armed = true; }
+    // Done on the relay's thread as the armed commit comes, before it goes on.
+    void beforeCommit(std::function<void()> done) { m_before = std::move(done); }
     // The commit reached the node and its answer was dropped.
     bool lost() const { return m_lost; }
+    // The commit went on to the node.
+    bool sent() const { return m_sent; }
 
 private:
     static sockaddr_in address(int port)
@@ -168,12 +174,15 @@ private:
                 }
                 const bool commit = i == 0 && m_armed
                     && QByteArray::fromRawData(buffer, qsizetype(n)).contains(QByteArrayLiteral("COMMIT"));
+                if (commit && m_before)
+                    m_before();
                 for (ssize_t off = 0; off < n && open;) {
                     const ssize_t w = ::write(i == 0 ? node : client, buffer + off, size_t(n - off));
                     open = w > 0;
                     off += std::max<ssize_t>(w, 0);
                 }
                 if (commit) {
+                    m_sent = true;
                     pollfd answer{node, POLLIN, 0};
                     if (::poll(&answer, 1, 20000) > 0 && ::read(node, buffer, sizeof buffer) > 0)
                         m_lost = true;
@@ -191,7 +200,8 @@ private:
     int m_listen = -1;
     std::thread m_accept;
     std::vector<std::thread> m_relays;
-    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false};
+    std::function<void()> m_before;
+    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false}, m_sent{false};
 };
 
 } // namespace
@@ -524,6 +534,82 @@ private Q_SLOTS:
         QVERIFY2(m_formation.failover(&why), qPrintable(why));
         QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
         QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+    }
+
+    // The replication link held as a sale's COMMIT comes (the primary's
+    // walsenders stopped), then the primary killed: the commit was written
+    // there alone and the promoted standby never had it. Connected again,
+    // the till finds no sale under its key, stores it once and says so;
+    // the old primary rejoins rewound, and the sale is there once on both.
+    void rewoundSaleSettledOnTheNewPrimary()
+    {
+        QString why;
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        SilentAfterCommit link(m_formation.port(QStringLiteral("a")).toInt());
+        QVERIFY(link.start());
+        bool held = false;
+        link.beforeCommit([&] { held = m_formation.holdReplication(QStringLiteral("a"), &why); });
+        rt::DataSource s = m_formation.pair(kChain, rt::chainShopLogin(kChain, QStringLiteral("1")));
+        s.port = QString::number(link.port()) + u',' + m_formation.port(QStringLiteral("b"));
+        s.statementTimeout = kTillTimeout;
+        QCOMPARE(rt::sqlca().connect(rt::dbParmOf(s)), 0);
+        gv_regid = 1;
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("收银员");
+        gv_year = QDate::currentDate().year();
+        gv_month = QDate::currentDate().month();
+        // The node goes once the commit has reached it, from inside the
+        // till's wait for its answer.
+        static SilentAfterCommit* watched = nullptr;
+        static tarvo::test::Formation* formation = nullptr;
+        static bool killed = false;
+        watched = &link;
+        formation = &m_formation;
+        killed = false;
+        rt::setServerWaitSignal([](bool waiting, int) {
+            if (waiting && !killed && watched->sent()) {
+                killed = true;
+                // Its commit written there and waiting for the standby.
+                QThread::msleep(500);
+                QString ignored;
+                formation->kill(QStringLiteral("a"), &ignored);
+            }
+            return waiting ? 50 : -1;
+        });
+        auto lines = tillLines({{"1003", "保温杯", Decimal(1), Decimal(59), "", "", Decimal(0), {}}});
+        pos::Sale sale1 = sale(*lines, Decimal(59), Decimal(59));
+        sale1.saveKey = QStringLiteral("till1-rewound");
+        sale1.ck = kStore[0];
+        sale1.now = QDateTime::currentDateTime();
+        link.loseNextCommitAnswer();
+        QElapsedTimer clock;
+        clock.start();
+        const pos::SaleOutcome o = pos::ShopDataService().saveSale(sale1);
+        rt::setServerWaitSignal(nullptr);
+        rt::sqlca().disconnect();
+        QVERIFY2(held, qPrintable(why));
+        QVERIFY(link.sent());
+        QVERIFY(!link.lost());
+        QVERIFY(killed);
+        QVERIFY2(o.ok, qPrintable(o.message + u'\n' + m_formation.states()));
+        QCOMPARE(o.settled, pos::SaleOutcome::Settled::StoredNow);
+        QCOMPARE(pos::ShopDataService::settledText(o.settled),
+                 QStringLiteral("收款时网络中断，重新连接后查明这笔销售没有保存，现已保存一次。"));
+        qInfo().noquote() << QStringLiteral("rewound sale settled after %1 s").arg(clock.elapsed() / 1000.0);
+        m_stored.insert(sale1.saveKey, nowMs());
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE SaveKey = 'till1-rewound'");
+        QCOMPARE(scalar(parmAs(kChain), count), QStringLiteral("1"));
+
+        QVERIFY2(m_formation.run(QStringLiteral("a"), &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        QVERIFY2(m_formation.failover(&why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("b"), {QStringLiteral("secondary")}, 90, &why), qPrintable(why));
+        QVERIFY2(m_formation.waitFor(QStringLiteral("a"), {QStringLiteral("primary")}, 30, &why), qPrintable(why));
+        QCOMPARE(scalar(rt::dbParmOf(m_formation.one(QStringLiteral("a"), kChain, QStringLiteral("postgres"))), count),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar(rt::dbParmOf(m_formation.one(QStringLiteral("b"), kChain, QStringLiteral("postgres"))), count),
+                 QStringLiteral("1"));
     }
 
     // Every sale a till was told was stored is on the primary once; none

@@ -486,6 +486,22 @@ bool Formation::thaw(const QString& node, QString* why)
     return true;
 }
 
+bool Formation::holdReplication(const QString& node, QString* why)
+{
+    QList<pid_t>& stopped = m_frozen[indexOf(node)];
+    const qsizetype before = stopped.size();
+    for (const pid_t pid : processesOf(node))
+        if (commandOf(pid).contains(" walsender ") && !stopped.contains(pid)) {
+            ::kill(pid, SIGSTOP);
+            stopped << pid;
+        }
+    if (stopped.size() == before) {
+        *why = QStringLiteral("%1 has no walsender to hold").arg(node);
+        return false;
+    }
+    return true;
+}
+
 bool Formation::endKeeper(const QString& node, QString* why)
 {
     const pid_t keeper = m_groups[indexOf(node)];

@@ -80,6 +80,10 @@ public:
     // still takes connections that nobody answers.
     bool freeze(const QString& node, QString* why);
     bool thaw(const QString& node, QString* why);
+    // The replication link held: the node's walsenders stopped where they
+    // are (SIGSTOP; thaw lets them go on), so that its standby takes no more
+    // and a commit there waits for it, written on the node alone.
+    bool holdReplication(const QString& node, QString* why);
     // The monitor's failover of the group, as `pg_autoctl perform failover`.
     bool failover(QString* why);
 
