@@ -248,7 +248,8 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
 {
     LostSave lost;
     StoreOutcome o = attempt(doc, &lost);
-    if (!lost.lost || !m_spec.settlesLostAnswer)
+    // Inside a caller's unit the caller's commit decides: it was not this one.
+    if (!lost.lost || !m_spec.settlesLostAnswer || db().inUnitOfWork())
         return o;
     return settle(doc, std::move(lost), std::move(o));
 }
