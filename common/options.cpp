@@ -382,11 +382,11 @@ LogPlan logPlan()
 }
 
 bool logRow(const LogPlan& plan, const rt::RowSet& taken, const rt::Value& ls_log, QString& sql,
-            QList<rt::Value>& params)
+            QList<rt::Value>& params, QSet<QString>* given)
 {
     if (plan.sql.isEmpty())
         return false;
-    QSet<QString> keys;
+    QSet<QString> keys = given ? *given : QSet<QString>();
     for (int r = 1; r <= taken.rowCount(); ++r)
         keys.insert(taken.value(r, 1).toString().toLower());
     LogSecond at(plan.moment);
@@ -399,6 +399,8 @@ bool logRow(const LogPlan& plan, const rt::RowSet& taken, const rt::Value& ls_lo
     // A row another writer of the shop's log took meanwhile outside the
     // lock moves this one on, not out: the save is not lost for its log row.
     logInsert(at, plan.moment, ls_log, shop, sql, params);
+    if (given)
+        given->insert(at.key().toLower());
     // f_log counts the run before it leans on it.
     lastLogKey = {t.databasePath() + QChar(0) + shop.regId, at};
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "runtime/core/value.h"
 
 #include <QDateTime>
@@ -78,8 +80,10 @@ struct LogPlan {
     QList<rt::Value> params;
 };
 LogPlan logPlan();
+// given: the seconds rows of the same plan took before (a batch's several
+// rows), the one chosen added.
 bool logRow(const LogPlan& plan, const rt::RowSet& taken, const rt::Value& ls_log, QString& sql,
-            QList<rt::Value>& params);
+            QList<rt::Value>& params, QSet<QString>* given = nullptr);
 
 // The current local moment, fraction of a second dropped.
 QDateTime f_getdate();

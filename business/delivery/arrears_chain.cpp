@@ -67,4 +67,17 @@ bool takeOut(const QString& custId, const QDateTime& after, const Decimal& amoun
     return true;
 }
 
+rt::Transaction::Query takeOutStatement(const QString& custId, const QDateTime& after, const Decimal& amount)
+{
+    // The notes dw_bill_out_qk lists after the moment: its receipts without
+    // money name their number too.
+    return {QStringLiteral(
+                "UPDATE T_Bill SET PreArrears = COALESCE(PreArrears, 0) - ?, SumArrears = COALESCE(SumArrears, 0) - "
+                "? WHERE BillNO IN (SELECT b.BillNO FROM T_Bill b WHERE b.CustID = ? AND b.NDate > ? UNION ALL "
+                "SELECT p.BillNO FROM T_BillOutPay p WHERE p.CustID = ? AND p.NDate > ? AND COALESCE(p.PayMoney, 0) = "
+                "0 AND NOT EXISTS (SELECT 1 FROM T_Bill tb WHERE tb.BillNO = p.BillNO AND tb.IsPos = 1 AND "
+                "COALESCE(tb.RegID, '') = COALESCE(p.RegID, '')))"),
+            {Value(amount), Value(amount), Value(custId), Value(after), Value(custId), Value(after)}};
+}
+
 } // namespace bizcore::delivery::arrears

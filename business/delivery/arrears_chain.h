@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/core/decimal.h"
+#include "runtime/sql/transaction.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,5 +22,8 @@ bool carryForward(const QString& custId, const QDateTime& after, const rt::Decim
 // Lowers both arrears of every later note by amount: what removing a note
 // (deleting it, or moving it to another customer) does.
 bool takeOut(const QString& custId, const QDateTime& after, const rt::Decimal& amount);
+// takeOut as one statement over the same notes, for a unit that queues its
+// writes with its commit and reads nothing inside the lock for it.
+rt::Transaction::Query takeOutStatement(const QString& custId, const QDateTime& after, const rt::Decimal& amount);
 
 } // namespace bizcore::delivery::arrears

@@ -124,10 +124,18 @@ DocumentStoreSpec storeSpec()
             return c.refuse(QStringLiteral("该单据已经作废，不能进行修改操作！"), true);
         return true;
     };
+    // A delete's reads go ahead of its unit (a list's with its question),
+    // its writes with the commit, the head only as it was read.
+    s.deleteTogether = true;
     s.checkDelete = [](DeleteContext& c) {
         // The note's arrears leave the customer's later notes.
-        if (!arrears::takeOut(txt(c.storedValue("CustID")), c.storedValue("NDate").toDateTime(),
-                              dec(c.storedValue("QkMoney"))))
+        const QString custId = txt(c.storedValue("CustID"));
+        const QDateTime at = c.storedValue("NDate").toDateTime();
+        if (custId.isEmpty() || !at.isValid())
+            return true;
+        const rt::Transaction::Query q = arrears::takeOutStatement(custId, at, dec(c.storedValue("QkMoney")));
+        c.unit.failing(QStringLiteral("arrears"), 0, QStringLiteral("修正前欠货款没有成功！"));
+        if (!c.unit.later(q.sql, q.params))
             return c.refuse(QStringLiteral("修正前欠货款没有成功！") + db().sqlErrText());
         return true;
     };
@@ -455,16 +463,32 @@ qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, 
     return e.isEmpty() ? 0 : e.first().toLong();
 }
 
-DeleteResult deleteBill(qint64 iid, DeletedFrom from)
+DocumentStoreSpec deleteSpec(DeletedFrom from)
 {
     DocumentStoreSpec s = storeSpec();
+    if (from == DeletedFrom::List) {
+        // The list journals what it deletes, and a note gone meanwhile is
+        // no failure of it.
+        s.journalDeletes = true;
+        s.deleteGoneDone = true;
+    }
     if (from == DeletedFrom::Editor) {
         // Each step then fails with the store's own "删除送货单失败！".
         s.deleteHeadFailed.clear();
         s.deleteLinesFailed.clear();
         s.deleteLinkedFailed.clear();
     }
-    const StoreOutcome o = DocumentStore(s).remove(iid);
+    return s;
+}
+
+void deleteAhead(rt::ReadAhead& ahead, qint64 iid, DeletedFrom from)
+{
+    DocumentStore(deleteSpec(from)).removeAhead(ahead, Value(iid));
+}
+
+DeleteResult deleteBill(qint64 iid, DeletedFrom from)
+{
+    const StoreOutcome o = DocumentStore(deleteSpec(from)).remove(iid);
     DeleteResult res;
     res.ok = o.ok;
     res.message = o.message;

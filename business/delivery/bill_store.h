@@ -81,6 +81,9 @@ enum class DeletedFrom { List, Editor };
 // Deletes the stored note of key iid with its lines and waybill, takes its
 // arrears out of the customer's later notes and rebuilds stock and totals.
 DeleteResult deleteBill(qint64 iid, DeletedFrom from = DeletedFrom::List);
+// Its reads, sent ahead with others (a list's question): inside the unit
+// they are answered without a trip.
+void deleteAhead(rt::ReadAhead& ahead, qint64 iid, DeletedFrom from = DeletedFrom::List);
 
 // The courier waybill of a stored note, as the editor's save writes it:
 // the sender from options 12 to 19 (options as f_getoptions read them), the

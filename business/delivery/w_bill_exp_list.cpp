@@ -1,6 +1,7 @@
 #include "business/delivery/w_bill_exp_list.h"
 
 #include "business/documents/list_number.h"
+#include "business/stock/recalcset.h"
 #include "runtime/platform/traditional/traditional.h"
 
 #include "business/documents/print_pipeline.h"
@@ -68,9 +69,14 @@ QString w_bill_exp_list::deleteQuestion() const { return QStringLiteral("您确�
 bool w_bill_exp_list::deleteDocument(int row, QString* message)
 {
     rt::Transaction& t = rt::sqlca();
-    if (t.execute(QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?"),
-                  {dw_bill->getItem(row, QStringLiteral("iid"))})
-        == -1) {
+    const QString sql = QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?");
+    const QList<Value> params{dw_bill->getItem(row, QStringLiteral("iid"))};
+    // In the list's batch on a server, with its commit.
+    if (bizcore::RecalcBatch* batch = bizcore::RecalcBatch::current(); batch && batch->writesLater()) {
+        batch->later(sql, params, -1, QStringLiteral("快递删除没有成功！"), true);
+        return true;
+    }
+    if (t.execute(sql, params) == -1) {
         *message = QStringLiteral("快递删除没有成功！") + t.sqlErrText();
         return false;
     }

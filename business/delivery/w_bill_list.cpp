@@ -7,6 +7,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
@@ -134,34 +135,22 @@ QString w_bill_list::deleteRefusal() const { return QStringLiteral("您没有删
 QString w_bill_list::deleteQuestion() const { return QStringLiteral("您确定要删除当前送货单吗？"); }
 QString w_bill_list::deleteSuccess() const { return QStringLiteral("送货单删除成功！"); }
 
+void w_bill_list::deleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+{
+    for (int row : rows)
+        bizcore::delivery::deleteAhead(ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+}
+
 bool w_bill_list::deleteDocument(int row, QString* message)
 {
-    rt::Transaction& t = rt::sqlca();
-    const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
-    rt::RowSet lines;
-    if (t.select(QStringLiteral("SELECT d.IID FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO "
-                                "WHERE b.IID = ? ORDER BY d.IID"),
-                 {Value(iid)}, lines)
-        != 0) {
-        *message = QStringLiteral("删除送货单失败！") + t.sqlErrText();
-        return false;
-    }
-    QList<Value> found;
-    if (t.selectInto(QStringLiteral("SELECT IID FROM T_Bill WHERE IID = ?"), {Value(iid)}, found) == 100)
-        return true; // already gone: nothing of it to delete
     // The note with its lines and waybill, its arrears out of the later
-    // notes, stock and totals rebuilt, and its own log entry.
-    const bizcore::delivery::DeleteResult r = bizcore::delivery::deleteBill(iid);
-    if (!r.ok) {
+    // notes, stock and totals rebuilt, its journal rows and its own log
+    // entry; a note gone meanwhile has nothing left to delete.
+    const bizcore::delivery::DeleteResult r =
+        bizcore::delivery::deleteBill(dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+    if (!r.ok)
         *message = r.message;
-        return false;
-    }
-    if (f_upload(Value(QStringLiteral("t_bill")), Value(QStringLiteral("delete")), Value(iid)) != 1)
-        return false; // f_upload has said why
-    for (int i = 1; i <= lines.rowCount(); ++i)
-        if (f_upload(Value(QStringLiteral("t_billdetail")), Value(QStringLiteral("delete")), lines.value(i, 1)) != 1)
-            return false;
-    return true;
+    return r.ok;
 }
 
 // --- status commands ------------------------------------------------------------
@@ -178,16 +167,17 @@ void w_bill_list::setStatus(const StatusChange& c)
         return;
     }
     rt::Transaction& t = rt::sqlca();
-    rt::RowWriter change(t, QStringLiteral("T_Bill"));
-    change.set(c.stored, Value(c.target));
+    QList<Value> params{Value(c.target)};
     if (!c.approver.isNull())
-        change.set(QStringLiteral("CheckMan"), c.approver);
-    change.where(QStringLiteral("BillNO"), Value(dw_bill->getItemString(row, QStringLiteral("billno"))));
+        params << c.approver;
+    params << Value(dw_bill->getItemString(row, QStringLiteral("billno")));
+    const QString sql = QStringLiteral("UPDATE T_Bill SET %1 = ?%2 WHERE BillNO = ?")
+                            .arg(c.stored, c.approver.isNull() ? QString() : QStringLiteral(", CheckMan = ?"));
     bool ok = false;
     {
         rt::UnitOfWork unit(t);
-        // A note that is no longer there is no success either.
-        ok = !unit.failed() && change.update() == 0 && unit.commit();
+        // With the commit; a note that is no longer there is no success either.
+        ok = !unit.failed() && t.executeLater(sql, params, 0, 1) != -1 && unit.commit();
     }
     if (!ok) {
         inform(c.failure);
@@ -244,6 +234,14 @@ void w_bill_list::ue_cancel()
         inform(QStringLiteral("该单据已经审核，请取消审核后再作废！"));
         return;
     }
+    // What the void rebuilds, read with the question.
+    rt::ReadAhead ahead(rt::sqlca());
+    bizcore::RecalcSet keys;
+    const QList<rt::Transaction::Query> cancelReads = keys.storedReads(
+        bizcore::DocKind::Delivery, QStringLiteral("IID"), dw_bill->getItem(row, QStringLiteral("iid")));
+    for (const rt::Transaction::Query& q : cancelReads)
+        ahead.add(q.sql, q.params);
+    ahead.send();
     if (rt::messageBox(gs_msgtitle, QStringLiteral("单据一经作废不可恢复，您确定要作废这张单据吗？"),
                        rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
@@ -253,14 +251,28 @@ void w_bill_list::ue_cancel()
     bool ok = false;
     {
         rt::UnitOfWork unit(t);
-        // The voided note leaves the stock and its customer's totals.
-        bizcore::RecalcSet recalc;
-        recalc.addStored(bizcore::DocKind::Delivery, billNo);
-        ok = !unit.failed()
-            && rt::RowWriter(t, QStringLiteral("T_Bill")).set("IsCancel", 1).where("BillNO", billNo).update() == 0
-            && rt::RowWriter(t, QStringLiteral("T_BillDetail")).set("IsCancel", 1).where("BillNO", billNo).update()
-                != -1
-            && recalc.run() && unit.commit();
+        // The voided note leaves the stock and its customer's totals: its
+        // lines' keys and customer read with the question, the marks
+        // written and the figures planned in the batch's two trips.
+        bizcore::RecalcBatch batch;
+        QList<rt::RowSet> stored;
+        for (const rt::Transaction::Query& q : cancelReads) {
+            stored.append(rt::RowSet());
+            ok = t.select(q.sql, q.params, stored.last()) == 0;
+            if (!ok)
+                break;
+        }
+        ok = ok && !unit.failed();
+        if (ok) {
+            batch.set().addStoredRead(bizcore::DocKind::Delivery, stored);
+            const brix::ShopScope shop = brix::shopScope(t);
+            const QString failed = QStringLiteral("作废没有成功，请重试！");
+            batch.later(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?") + shop.andCond(),
+                        shop.bound({billNo}), 1, failed);
+            batch.later(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?") + shop.andCond(),
+                        shop.bound({billNo}), -1, failed);
+            ok = batch.run() && unit.commit();
+        }
     }
     if (!ok) {
         inform(QStringLiteral("作废没有成功，请重试！"));

@@ -16,9 +16,10 @@ QString stored() { return f_getcs(rt::Value(QStringLiteral("45"))).trimmed(); }
 
 bool authorisationPasswordSet() { return !stored().isEmpty(); }
 
-bool verifyAuthorisationPassword(const QString& entered)
+namespace {
+
+bool verifyAgainst(const QString& value, const QString& entered)
 {
-    const QString value = stored();
     if (!rt::checkPassword(value, entered))
         return false;
     if (!value.isEmpty() && !rt::isPasswordHash(value)) {
@@ -30,16 +31,22 @@ bool verifyAuthorisationPassword(const QString& entered)
     return true;
 }
 
+} // namespace
+
+bool verifyAuthorisationPassword(const QString& entered) { return verifyAgainst(stored(), entered); }
+
 bool askAuthorisationPassword()
 {
-    if (!authorisationPasswordSet())
+    // Read once: the answer is checked against what was read before it.
+    const QString value = stored();
+    if (value.isEmpty())
         return true;
     rt::message().clear();
     rt::open(QStringLiteral("w_pwd"));
     const PasswordAnswer* answer = rt::message().object<PasswordAnswer>();
     if (!answer || answer->cancelled)
         return false;
-    return verifyAuthorisationPassword(answer->text);
+    return verifyAgainst(value, answer->text);
 }
 
 } // namespace bizcore

@@ -243,8 +243,11 @@ void DocumentList::ue_del()
         }
         if (ok && !batch.run()) {
             ok = false;
-            message = batch.failureText().isEmpty() ? QStringLiteral("删除没有成功！") + batch.failure()
-                                                    : batch.failureText();
+            if (batch.failedAsCommit())
+                message = commitFailed(rt::sqlca().sqlErrText());
+            else
+                message = batch.failureText().isEmpty() ? QStringLiteral("删除没有成功！") + batch.failure()
+                                                        : batch.failureText();
         }
         if (ok) {
             refreshReads(refreshed);
@@ -252,7 +255,9 @@ void DocumentList::ue_del()
         }
         if (ok && !unit.commit()) {
             ok = false;
-            message = commitFailed(rt::sqlca().sqlErrText());
+            // A write the batch held says its own failure.
+            const QString held = batch.heldFailure();
+            message = held.isEmpty() ? commitFailed(rt::sqlca().sqlErrText()) : held;
         }
     } // a unit left without its commit is rolled back whole
     if (!ok) {

@@ -297,8 +297,9 @@ protected:
     // The delete's reads of these rows, its question's among them, sent
     // ahead in one round trip before the question.
     virtual void deleteReads(const QList<int>&, rt::ReadAhead&) {}
-    // The reads of the refresh that follows a delete, sent with its commit.
-    virtual void refreshReads(rt::ReadAhead&) {}
+    // The reads of the refresh that follows a delete, sent with its commit:
+    // by default the list's last retrieve again, as after a save.
+    virtual void refreshReads(rt::ReadAhead& after) { savedReads(after); }
     // The reads of the re-read that follows an editor's save, sent with its
     // commit: by default the list's last retrieve again, which a re-read
     // of the same rows takes.

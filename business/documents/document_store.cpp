@@ -1302,6 +1302,38 @@ void DocumentStore::removeAhead(rt::ReadAhead& ahead, const Value& key) const
     const rt::Transaction::Query q =
         storedRead(m_spec, shopOf(m_spec), key, columns.isEmpty() ? hasStamp(m_spec.headTable) : true, false, cols);
     ahead.add(q.sql, q.params);
+    // What the delete rebuilds and journals, by the head's key: none of it
+    // then waits inside the lock.
+    if (!m_spec.deleteTogether)
+        return;
+    for (const rt::Transaction::Query& r : storedRecalcReads(key))
+        ahead.add(r.sql, r.params);
+    if (m_spec.journalDeletes && !m_spec.lineTable.isEmpty()) {
+        const rt::Transaction::Query lines = storedLinesRead(key);
+        ahead.add(lines.sql, lines.params);
+    }
+}
+
+QList<rt::Transaction::Query> DocumentStore::storedRecalcReads(const Value& key) const
+{
+    if (!m_spec.rebuilds)
+        return {};
+    RecalcSet r;
+    r.setShop(shopOf(m_spec));
+    return r.storedReads(m_spec.kind, m_spec.keyColumn, key, m_spec.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
+}
+
+rt::Transaction::Query DocumentStore::storedLinesRead(const Value& key) const
+{
+    const brix::ShopScope shop = shopOf(m_spec);
+    QList<Value> params{key};
+    shop.bind(params);
+    shop.bind(params);
+    return {
+        QStringLiteral("SELECT l.%1 FROM %2 l WHERE l.%3 = (SELECT h.%3 FROM %4 h WHERE h.%5 = ?%6)%7 ORDER BY l.%1")
+            .arg(m_spec.keyColumn, m_spec.lineTable, m_spec.numberColumn, m_spec.headTable, m_spec.keyColumn,
+                 shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("l"))),
+        params};
 }
 
 bool DocumentStore::removeOnce(DeleteContext& c) const
@@ -1313,14 +1345,43 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     // lines as the hook read.
     const bool together = s.deleteTogether;
     const bool stamped = together && hasStamp(s.headTable);
-    if (!readStored(s, c.shop, key, c.storedRow, stamped))
-        return false;
+    if (!readStored(s, c.shop, key, c.storedRow, stamped)) {
+        if (!s.deleteGoneDone || db().sqlCode() != 100)
+            return false;
+        c.out.ok = true;
+        return true;
+    }
     c.billNo = text(c.storedValue(s.numberColumn));
     c.out.billNo = c.billNo;
+    // Together, the reads by the head's key: sent ahead with the question
+    // where a list deletes (removeAhead).
+    QList<Value> lineKeys;
+    if (together && s.journalDeletes && !s.lineTable.isEmpty()) {
+        const rt::Transaction::Query q = storedLinesRead(key);
+        rt::RowSet lines;
+        if (db().select(q.sql, q.params, lines) != 0)
+            return false;
+        for (int r = 1; r <= lines.rowCount(); ++r)
+            lineKeys << lines.value(r, 1);
+        if (c.lines < 0)
+            c.lines = lines.rowCount();
+    }
     if (s.checkDelete && !s.checkDelete(c))
         return false;
-    if (s.rebuilds)
+    if (s.rebuilds && together) {
+        QList<rt::RowSet> answers;
+        for (const rt::Transaction::Query& q : storedRecalcReads(key)) {
+            answers.append(rt::RowSet());
+            if (db().select(q.sql, q.params, answers.last()) != 0)
+                return false;
+        }
+        c.recalc.addStoredRead(s.kind, answers, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
+    } else if (s.rebuilds)
         c.recalc.addStored(s.kind, c.billNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
+    // In a batch on a server, the removes wait for the batch with the texts
+    // their failures say.
+    RecalcBatch* const batch =
+        c.batched && RecalcBatch::current() && RecalcBatch::current()->writesLater() ? RecalcBatch::current() : nullptr;
     auto failedWith = [&](const QString& text) {
         c.out.message = text;
         if (s.deleteShowsError)
@@ -1334,10 +1395,18 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         QList<Value> params{value};
         params += alsoParams;
         c.shop.bind(params);
+        const QString sql =
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond());
+        if (batch) {
+            const QString& own = step == s.steps.deleteHead
+                ? s.deleteHeadFailed
+                : (table == s.lineTable ? s.deleteLinesFailed : s.deleteLinkedFailed);
+            // No text of the kind's own: its failure is said as the commit's.
+            batch->later(sql, params, expectRows, own);
+            return true;
+        }
         c.unit.failing(QStringLiteral("delete"), step);
-        return c.unit.later(
-            QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond()), params,
-            expectRows);
+        return c.unit.later(sql, params, expectRows);
     };
     const bool headRemoved =
         stamped ? remove(s.headTable, s.keyColumn, key, s.steps.deleteHead, 1,
@@ -1351,6 +1420,17 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     for (const auto& [table, column] : s.linkedByKey)
         if (!remove(table, column, key, s.steps.deleteLines, -1))
             return failedWith(s.deleteLinkedFailed);
+    if (together && s.journalDeletes) {
+        QList<std::pair<QString, Value>> entries{{s.headTable.toLower(), key}};
+        for (const Value& line : std::as_const(lineKeys))
+            entries.append({s.lineTable.toLower(), line});
+        for (const auto& [table, id] : entries) {
+            if (batch)
+                batch->journal(table, QStringLiteral("delete"), id.toLong());
+            else if (f_upload(table, QStringLiteral("delete"), id) != 1)
+                return false; // f_upload has said why
+        }
+    }
     return removedRest(c);
 }
 
@@ -1370,7 +1450,11 @@ bool DocumentStore::removedRest(DeleteContext& c) const
     }
     const QString log =
         s.deleteLogText ? s.deleteLogText(c) : QStringLiteral("删除") + s.name + QStringLiteral("：") + c.billNo;
-    if (!log.isEmpty() && f_log(log) != 1) {
+    // In a batch on a server, with the batch's commit.
+    if (!log.isEmpty() && c.batched && s.deleteTogether && RecalcBatch::current()
+        && RecalcBatch::current()->writesLater()) {
+        RecalcBatch::current()->log(log);
+    } else if (!log.isEmpty() && f_log(log) != 1) {
         c.out.step = QStringLiteral("log"); // f_log has shown the database's text
         return false;
     }

@@ -389,6 +389,12 @@ struct DocumentStoreSpec {
     // (Transaction::rowsRefusedText). The hook queues its writes too
     // (DeleteContext::unit).
     bool deleteTogether = false;
+    // A delete writes the journal's "delete" rows of its head and lines
+    // (f_upload's), the lines' keys read with its reads.
+    bool journalDeletes = false;
+    // A document already gone when its delete reads it is no failure:
+    // nothing of it is left to delete.
+    bool deleteGoneDone = false;
     std::function<bool(DeleteContext&)> checkDelete; // inside the unit, before anything is removed
     std::function<QString(const DeleteContext&)> deleteLogText;
 };
@@ -451,6 +457,10 @@ private:
     StoreOutcome attempt(const StoredDocument& doc, LostSave* lost) const;
     StoreOutcome settle(const StoredDocument& doc, LostSave lost, StoreOutcome failed) const;
     StoreOutcome removeKey(const rt::Value& key) const;
+    // A delete's reads by the stored head's key: what it rebuilds (the
+    // stored lines' keys and dates, its partner), and its lines' keys.
+    QList<rt::Transaction::Query> storedRecalcReads(const rt::Value& key) const;
+    rt::Transaction::Query storedLinesRead(const rt::Value& key) const;
     bool saveOnce(SaveContext& c) const;
     bool removeOnce(DeleteContext& c) const;
     // A delete's rebuild and log, once its rows are removed.

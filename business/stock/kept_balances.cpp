@@ -789,10 +789,12 @@ namespace {
 // shape and side the partner's.
 Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
                        const QDateTime& changedFrom, int laterStep, const KeptShape& shape, const QString& side,
+                       bool voided,
                        const std::function<std::pair<QString, QList<Value>>(const QList<Decimal>&)>& update)
 {
     const QDate month = monthStart(rt::now()).date();
-    if (plan.sql.isEmpty() || plan.month != month || !changedFrom.isValid() || changedFrom.date() < month)
+    if (plan.sql.isEmpty() || plan.month != month
+        || (!voided && (!changedFrom.isValid() || changedFrom.date() < month)))
         return Planned::NotHeld;
     const brix::ShopScope shop = brix::shopScope(t);
     const int n = int(shape.figureColumns.size());
@@ -828,7 +830,7 @@ Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::R
 } // namespace
 
 Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
-                               const QDateTime& changedFrom, int laterStep)
+                               const QDateTime& changedFrom, int laterStep, bool voided)
 {
     const brix::ShopScope shop = brix::shopScope(t);
     // The totals: the kept figures and the month's movements, the change's
@@ -845,7 +847,7 @@ Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, con
     };
     static const QString update[2] = {updateText(false), updateText(true)};
     return partnerPlanned(
-        t, plan, answer, changedFrom, laterStep, customerShape(shop.active), QStringLiteral("C"),
+        t, plan, answer, changedFrom, laterStep, customerShape(shop.active), QStringLiteral("C"), voided,
         [&](const QList<Decimal>& kept) {
             const Decimal paid = kept.at(2) + kept.at(3);
             QList<Value> params{Value(kept.at(0)).toLong(), kept.at(1), paid, kept.at(1) - paid, kept.at(4)};
@@ -878,7 +880,7 @@ CustomerPlan plannedSupplierRead(rt::Transaction& t, const Value& suppid)
 }
 
 Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
-                               const QDateTime& changedFrom, int laterStep)
+                               const QDateTime& changedFrom, int laterStep, bool voided)
 {
     const brix::ShopScope shop = brix::shopScope(t);
     auto updateText = [](bool within) {
@@ -892,7 +894,7 @@ Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, con
     };
     static const QString update[2] = {updateText(false), updateText(true)};
     return partnerPlanned(t, plan, answer, changedFrom, laterStep, supplierShape(shop.active), QStringLiteral("S"),
-                          [&](const QList<Decimal>& kept) {
+                          voided, [&](const QList<Decimal>& kept) {
                               const Decimal paid = kept.at(2) + kept.at(3);
                               QList<Value> params{Value(kept.at(0)).toLong(), kept.at(1), paid, kept.at(1) - paid};
                               params += armParams(2, shop, plan.code, QDateTime(plan.month, QTime(0, 0)));

@@ -108,12 +108,15 @@ enum class Planned { Done, Failed, NotHeld };
 // The plan's answer written (laterStep as rebuildCustomer's). NotHeld: the
 // change or the clock is not in the plan's month, or a kept row stands
 // after its start: rebuildCustomer is what does it.
+// voided: the kept rows after changedFrom (all of them without it) were
+// deleted before the plan was read, so that it holds for a change of any
+// date (a delete of an earlier month's note).
 Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
-                               const QDateTime& changedFrom, int laterStep = 0);
+                               const QDateTime& changedFrom, int laterStep = 0, bool voided = false);
 // A supplier's totals planned the same way (a purchase).
 CustomerPlan plannedSupplierRead(rt::Transaction& t, const rt::Value& suppid);
 Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
-                               const QDateTime& changedFrom, int laterStep = 0);
+                               const QDateTime& changedFrom, int laterStep = 0, bool voided = false);
 
 // Stock keys planned ahead of a change dated in the current month, as a
 // customer's totals are: each key's latest kept balance, its stock rows and

@@ -3,7 +3,11 @@
 #include "business/stock/kept_balances.h"
 #include "business/stock/kept_balances_p.h"
 #include "business/stock/stock.h"
+#include "common/keys.h"
+#include "common/options.h"
+#include "runtime/sql/engine.h"
 
+#include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -239,6 +243,45 @@ void RecalcSet::addLines(DocKind kind, const rt::DataStore& lines)
     }
 }
 
+QList<detail::StockChange> RecalcSet::changes() const
+{
+    // A batch's lines count in its store-level row too (every batch of
+    // the store and product): where that row exists it is rebuilt with
+    // the batch, or it would keep its figure until the reorganisation.
+    // The set's keys are distinct already: only store-level keys of
+    // batches are looked up among them.
+    QList<detail::StockChange> keys;
+    keys.reserve(m_stock.size());
+    bool batches = false;
+    for (const StockKey& k : m_stock) {
+        keys.append({k.ck, k.pid, k.ph, k.since, false});
+        batches = batches || !k.ph.isEmpty();
+    }
+    if (batches) {
+        QHash<QString, int> at;
+        at.reserve(m_stock.size() * 2);
+        for (qsizetype i = 0; i < m_stock.size(); ++i)
+            at.insert(m_stock.at(i).id, int(i));
+        for (const StockKey& k : m_stock) {
+            if (k.ph.isEmpty())
+                continue;
+            const QString id = stockId(k.ck, k.pid, QString());
+            const auto it = at.constFind(id);
+            if (it == at.cend()) {
+                at.insert(id, int(keys.size()));
+                keys.append({k.ck, k.pid, QString(), k.since, true});
+                continue;
+            }
+            // A key already (of its own, or another batch's store-level
+            // one): the earlier date.
+            detail::StockChange& c = keys[it.value()];
+            if (c.changedFrom.isValid() && (!k.since.isValid() || k.since < c.changedFrom))
+                c.changedFrom = k.since;
+        }
+    }
+    return keys;
+}
+
 bool RecalcSet::run()
 {
     m_failure.clear();
@@ -250,40 +293,7 @@ bool RecalcSet::run()
         // A plan was read in the caller's unit: an attempt of a unit of
         // the set's own after it would write from a stale read.
         const bool plans = attempt++ == 0;
-        // A batch's lines count in its store-level row too (every batch of
-        // the store and product): where that row exists it is rebuilt with
-        // the batch, or it would keep its figure until the reorganisation.
-        // The set's keys are distinct already: only store-level keys of
-        // batches are looked up among them.
-        QList<detail::StockChange> keys;
-        keys.reserve(m_stock.size());
-        bool batches = false;
-        for (const StockKey& k : m_stock) {
-            keys.append({k.ck, k.pid, k.ph, k.since, false});
-            batches = batches || !k.ph.isEmpty();
-        }
-        if (batches) {
-            QHash<QString, int> at;
-            at.reserve(m_stock.size() * 2);
-            for (qsizetype i = 0; i < m_stock.size(); ++i)
-                at.insert(m_stock.at(i).id, int(i));
-            for (const StockKey& k : m_stock) {
-                if (k.ph.isEmpty())
-                    continue;
-                const QString id = stockId(k.ck, k.pid, QString());
-                const auto it = at.constFind(id);
-                if (it == at.cend()) {
-                    at.insert(id, int(keys.size()));
-                    keys.append({k.ck, k.pid, QString(), k.since, true});
-                    continue;
-                }
-                // A key already (of its own, or another batch's store-level
-                // one): the earlier date.
-                detail::StockChange& c = keys[it.value()];
-                if (c.changedFrom.isValid() && (!k.since.isValid() || k.since < c.changedFrom))
-                    c.changedFrom = k.since;
-            }
-        }
+        QList<detail::StockChange> keys = changes();
         if (plans && !keys.isEmpty() && !m_stockPlan.sql.isEmpty()) {
             const detail::StockChange first = keys.first();
             if (!detail::rebuildStocksPlanned(rt::sqlca(), m_stockPlan, m_stockAnswer, keys, m_journalKey,
@@ -310,10 +320,10 @@ bool RecalcSet::run()
         }
         for (const Partner& c : m_customers) {
             const auto plan = plans ? m_plans.constFind(text(c.code)) : m_plans.cend();
-            const detail::Planned planned =
-                plan == m_plans.cend()
+            const detail::Planned planned = plan == m_plans.cend()
                 ? detail::Planned::NotHeld
-                : detail::rebuildCustomerPlanned(rt::sqlca(), plan->read, plan->answer, c.since, m_laterStep);
+                : detail::rebuildCustomerPlanned(rt::sqlca(), plan->read, plan->answer, c.since, m_laterStep,
+                                                 m_voided.contains(QStringLiteral("C") + text(c.code).toLower()));
             if (planned == detail::Planned::Done)
                 continue;
             if (planned == detail::Planned::Failed || !detail::rebuildCustomer(c.code, c.since, m_laterStep)) {
@@ -325,7 +335,8 @@ bool RecalcSet::run()
             const auto plan = plans ? m_supplierPlans.constFind(text(s.code)) : m_supplierPlans.cend();
             const detail::Planned planned = plan == m_supplierPlans.cend()
                 ? detail::Planned::NotHeld
-                : detail::rebuildSupplierPlanned(rt::sqlca(), plan->read, plan->answer, s.since, m_laterStep);
+                : detail::rebuildSupplierPlanned(rt::sqlca(), plan->read, plan->answer, s.since, m_laterStep,
+                                                 m_voided.contains(QStringLiteral("S") + text(s.code).toLower()));
             if (planned == detail::Planned::Done)
                 continue;
             if (planned == detail::Planned::Failed || !detail::rebuildSupplier(s.code, s.since, m_laterStep)) {
@@ -422,6 +433,82 @@ void RecalcSet::planSupplier(const detail::CustomerPlan& read, const rt::RowSet&
         m_supplierPlans.insert(text(read.code), {read, answer});
 }
 
+bool RecalcSet::voidPartnersLater(int step)
+{
+    rt::Transaction& t = rt::sqlca();
+    if (!t.hasAddedTable(detail::keptPartnerTable))
+        return true;
+    const brix::ShopScope s = shop();
+    // The kept figures after the change stand on what it took away (an
+    // earlier month's, or kept ahead of the clock): they go, and its plan
+    // reads those before it. Mostly there are none.
+    auto voidOf = [&](const Partner& p, const QString& sides, const QString& side) {
+        QList<Value> params{p.code};
+        s.bind(params);
+        if (p.since.isValid())
+            params << p.since;
+        m_voided.insert(side + text(p.code).toLower());
+        return t.executeLater(
+                   QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN (%1) AND Code = ?%2%3")
+                       .arg(sides, s.andCond(), p.since.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString()),
+                   params, step)
+            != -1;
+    };
+    for (const Partner& c : m_customers)
+        if (!voidOf(c, QStringLiteral("'C', 'B'"), QStringLiteral("C")))
+            return false;
+    for (const Partner& p : m_suppliers)
+        if (!voidOf(p, QStringLiteral("'S'"), QStringLiteral("S")))
+            return false;
+    return true;
+}
+
+QList<rt::Transaction::Query> RecalcSet::planReads()
+{
+    rt::Transaction& t = rt::sqlca();
+    QList<rt::Transaction::Query> reads;
+    m_askedLock = false;
+    m_askedStock = {};
+    m_askedCustomers.clear();
+    m_askedSuppliers.clear();
+    if (!t.onServer())
+        return reads;
+    // The rows first, in the trip that takes the shop's lock: the plans'
+    // reads after them count what another writer committed meanwhile.
+    const QList<detail::StockChange> keys = changes();
+    const detail::StockLockRead lock = detail::lockedStockRead(t, keys);
+    if (!lock.sql.isEmpty()) {
+        reads.append({lock.sql, lock.params});
+        m_askedLock = true;
+    }
+    m_askedStock = detail::plannedStockRead(t, keys);
+    if (!m_askedStock.sql.isEmpty())
+        reads.append({m_askedStock.sql, m_askedStock.params});
+    for (const Partner& c : m_customers)
+        if (const detail::CustomerPlan plan = detail::plannedCustomerRead(t, c.code); !plan.sql.isEmpty()) {
+            reads.append({plan.sql, plan.params});
+            m_askedCustomers.append(plan);
+        }
+    for (const Partner& p : m_suppliers)
+        if (const detail::CustomerPlan plan = detail::plannedSupplierRead(t, p.code); !plan.sql.isEmpty()) {
+            reads.append({plan.sql, plan.params});
+            m_askedSuppliers.append(plan);
+        }
+    return reads;
+}
+
+void RecalcSet::planned(const QList<rt::RowSet>& answers)
+{
+    int at = m_askedLock ? 1 : 0;
+    m_stockLocked = m_askedLock || m_stock.isEmpty();
+    if (!m_askedStock.sql.isEmpty())
+        planStock(m_askedStock, answers.value(at++), 0);
+    for (const detail::CustomerPlan& plan : std::as_const(m_askedCustomers))
+        planCustomer(plan, answers.value(at++));
+    for (const detail::CustomerPlan& plan : std::as_const(m_askedSuppliers))
+        planSupplier(plan, answers.value(at++));
+}
+
 namespace {
 thread_local RecalcBatch* openBatch = nullptr;
 } // namespace
@@ -437,26 +524,178 @@ RecalcBatch::~RecalcBatch()
 
 RecalcBatch* RecalcBatch::current() { return openBatch; }
 
+namespace {
+// The ids of the batch's own queued writes (rt::Transaction::executeLater):
+// apart from those of the units it holds the writes of, and of the
+// rebuild's.
+constexpr int kHeldStep = 100000;
+constexpr int kRebuildStep = 99999;
+} // namespace
+
 void RecalcBatch::later(const QString& sql, const QList<Value>& params, int step, int expectRows)
 {
-    m_held.append({sql, params, step, expectRows});
+    m_held.append({sql, params, step, expectRows, {}});
+}
+
+void RecalcBatch::later(const QString& sql, const QList<Value>& params, int expectRows, const QString& failText,
+                        bool withReason)
+{
+    m_held.append({sql, params, -1, expectRows, failText, withReason});
+}
+
+bool RecalcBatch::writesLater() const
+{
+    rt::Transaction& t = rt::sqlca();
+    return t.onServer() && t.inUnitOfWork();
+}
+
+void RecalcBatch::journal(const QString& table, const QString& type, qint64 id) { m_journal.append({table, type, id}); }
+
+void RecalcBatch::log(const QString& text) { m_logs << text; }
+
+void RecalcBatch::check(const QList<rt::Transaction::Query>& reads, Decision decide)
+{
+    m_checks.append({reads, std::move(decide)});
+}
+
+QString RecalcBatch::heldFailure() const
+{
+    const int step = rt::sqlca().failedStep();
+    if (step == kRebuildStep)
+        return m_failureText;
+    if (step < kHeldStep || step - kHeldStep >= m_heldTexts.size())
+        return {};
+    const auto& [text, withReason] = m_heldTexts.at(step - kHeldStep);
+    if (text.isEmpty())
+        return {};
+    // A guard not met: the data changed since it was read.
+    if (rt::sqlca().sqlDBCode() == rt::sqlengine::kCodeRefused)
+        return rt::sqlca().sqlErrText();
+    return withReason ? text + rt::sqlca().sqlErrText() : text;
 }
 
 bool RecalcBatch::sendHeld()
 {
     const QList<Held> held = std::exchange(m_held, {});
-    for (const Held& h : held)
-        if (rt::sqlca().executeLater(h.sql, h.params, h.step, h.expectRows) == -1) {
+    for (const Held& h : held) {
+        int step = h.step;
+        if (step < 0) {
+            step = kHeldStep + int(m_heldTexts.size());
+            m_heldTexts.append({h.failText, h.withReason});
+        }
+        if (rt::sqlca().executeLater(h.sql, h.params, step, h.expectRows) == -1) {
             m_heldFailure = rt::sqlca().sqlErrText();
+            if (h.step < 0 && !h.failText.isEmpty())
+                m_heldText = rt::sqlca().sqlDBCode() == rt::sqlengine::kCodeRefused
+                    ? m_heldFailure
+                    : h.failText + (h.withReason ? m_heldFailure : QString());
+            m_failedAsCommit = m_heldText.isEmpty();
             return false;
         }
+    }
+    return true;
+}
+
+bool RecalcBatch::runPlanned()
+{
+    rt::Transaction& t = rt::sqlca();
+    // The deletes (and the kept figures they void) go first in the trip
+    // that takes the lock; the stock rows locked and the plans read after
+    // them; every figure, journal and log row then with the commit.
+    if (!sendHeld() || !m_set.voidPartnersLater(kRebuildStep))
+        return false;
+    QList<rt::Transaction::Query> reads = m_set.planReads();
+    const qsizetype planned = reads.size();
+    for (const Check& c : std::as_const(m_checks))
+        reads += c.reads;
+    const qsizetype checked = reads.size();
+    const int stockKeys = int(m_set.changes().size());
+    const int journalKeys = int(m_journal.size()) + stockKeys;
+    bool keysRead = false;
+    if (rt::Transaction::Query q;
+        journalKeys > 0 && t.nextKeysQuery({{QStringLiteral("T_UploadData"), journalKeys}}, q)) {
+        reads.append(q);
+        keysRead = true;
+    }
+    const LogPlan logs = m_logs.isEmpty() ? LogPlan() : logPlan();
+    if (!logs.sql.isEmpty())
+        reads.append({logs.sql, logs.params});
+    QList<rt::RowSet> answers;
+    if (!reads.isEmpty() && t.selectMany(reads, answers) == -1) {
+        m_heldFailure = t.sqlErrText();
+        m_heldText = heldFailure();
+        m_failedAsCommit = m_heldText.isEmpty() && t.failedStep() > 0 && t.failedStep() != kRebuildStep;
+        return false;
+    }
+    m_set.planned(answers.mid(0, planned));
+    qsizetype at = planned;
+    for (const Check& c : std::exchange(m_checks, {})) {
+        const std::optional<QString> refusal = c.decide(answers.mid(at, c.reads.size()));
+        at += c.reads.size();
+        if (refusal) {
+            m_heldText = *refusal;
+            return false;
+        }
+    }
+    qint64 key = 0;
+    if (keysRead && answers.value(checked).rowCount() == 1)
+        key = answers.value(checked).value(1, 1).toLong();
+    m_set.planStockJournal(key > 0 ? key + m_journal.size() : 0);
+    m_set.setLaterStep(kRebuildStep);
+    if (!m_set.isEmpty() && !m_set.run())
+        return false;
+    if (!m_journal.isEmpty()) {
+        QList<std::pair<QLatin1String, qint64>> entries;
+        const QList<Journal> journal = std::exchange(m_journal, {});
+        const brix::ShopScope shop = brix::shopScope(t);
+        qint64 first = key > 0 ? key : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
+        if (first <= 0)
+            return false;
+        QStringList marks;
+        QList<Value> params;
+        for (const Journal& j : journal) {
+            marks << (shop.active ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)"));
+            params << Value(first++) << j.table << j.type << Value(j.id);
+            shop.bind(params);
+        }
+        if (t.executeLater(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) VALUES ")
+                                   .arg(shop.active ? QStringLiteral(", RegID") : QString())
+                               + marks.join(QStringLiteral(", ")),
+                           params, kRebuildStep)
+            == -1)
+            return false;
+    }
+    // Each log row at a second none holds, nor one the batch gave before.
+    const rt::RowSet taken = logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1);
+    QSet<QString> given;
+    for (const QString& text : std::exchange(m_logs, {})) {
+        QString sql;
+        QList<Value> params;
+        if (!logRow(logs, taken, text, sql, params, &given)) {
+            if (f_log(text) != 1)
+                return false;
+            continue;
+        }
+        if (t.executeLater(sql, params, kRebuildStep) == -1)
+            return false;
+    }
     return true;
 }
 
 bool RecalcBatch::run()
 {
     m_ran = true;
-    return sendHeld() && (m_set.isEmpty() || m_set.run());
+    if (writesLater())
+        return runPlanned();
+    if (!sendHeld() || !(m_set.isEmpty() || m_set.run()))
+        return false;
+    for (const Journal& j : std::exchange(m_journal, {}))
+        if (f_upload(j.table, j.type, Value(j.id)) != 1)
+            return false;
+    for (const QString& text : std::exchange(m_logs, {}))
+        if (f_log(text) != 1)
+            return false;
+    return true;
 }
 
 } // namespace bizcore

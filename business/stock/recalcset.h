@@ -8,7 +8,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace rt {
 class DataStore;
@@ -129,6 +133,25 @@ public:
     static QList<detail::StockChange> stockKeysOf(const QStringList& stores, const rt::DataStore& lines,
                                                   int productColumn, int batchColumn, bool loaded = false);
 
+    // Every key and partner the set holds planned at once, for a caller
+    // whose changes are queued and whose reads were all made (a batch of
+    // deletes): the keys' stock rows locked, their plan and the partners'
+    // plans, to send as one trip (on a server; none on a file), then their
+    // answers handed to planned(), after which run() writes every figure
+    // the plans hold for with the commit (setLaterStep) and rebuilds the
+    // rest as without them. Each partner has its kept figures after the
+    // change voided first (voidPartnersLater, queued ahead of the reads),
+    // so that its plan starts from the kept figures the change leaves,
+    // whatever the change's month.
+    QList<rt::Transaction::Query> planReads();
+    void planned(const QList<rt::RowSet>& answers);
+    bool voidPartnersLater(int step);
+    // The first key of the planned stock's journal rows (0: taken as written).
+    void planStockJournal(qint64 key) { m_journalKey = key; }
+    // The stock keys the set rebuilds: its own, and the store-level key of
+    // each batch.
+    QList<detail::StockChange> changes() const;
+
 private:
     int m_laterStep = 0;
     bool m_stockLocked = false;
@@ -166,6 +189,12 @@ private:
     qint64 m_journalKey = 0;
     QList<Partner> m_customers, m_suppliers;
     QHash<QString, int> m_customersSeen, m_suppliersSeen;
+    // planReads: how many reads of each (0 or 1 lock and stock, a plan per
+    // partner), and the partners whose kept figures were voided ahead.
+    bool m_askedLock = false;
+    detail::StockPlan m_askedStock;
+    QList<detail::CustomerPlan> m_askedCustomers, m_askedSuppliers;
+    QSet<QString> m_voided;
     QString m_failure;
 };
 
@@ -198,19 +227,57 @@ public:
         if (m_failureText.isEmpty())
             m_failureText = text;
     }
-    QString failureText() const { return m_failureText; }
+    QString failureText() const { return m_heldText.isEmpty() ? m_failureText : m_heldText; }
     // A delete's write held until the batch runs (DocumentStore::removeKey in a batch), then
     // queued with the unit's commit: a write drops every answer read ahead,
     // so the ticked documents' reads all go first, answered in the trip
     // before the question, and none waits inside the lock.
     void later(const QString& sql, const QList<rt::Value>& params, int step, int expectRows);
+    // The same with the text its failure says (a guard not met: the
+    // transaction's refusal; none: said as the unit's commit's failure).
+    // withReason: the database's text follows it.
+    void later(const QString& sql, const QList<rt::Value>& params, int expectRows, const QString& failText,
+               bool withReason = false);
+    // On a server, rows the batch writes with its commit, their reads in its
+    // planned trip: a journal row (f_upload's) and a log row (f_log's), in
+    // the order given.
+    bool writesLater() const;
+    void journal(const QString& table, const QString& type, qint64 id);
+    void log(const QString& text);
+    // The text of the held write that failed the unit ("" when none did).
+    QString heldFailure() const;
+    // run() failed as the unit's commit would: a held write of a unit's
+    // own (its failure said as the caller says a failed commit).
+    bool failedAsCommit() const { return m_failedAsCommit; }
+    // A test of the batch's (a delete's stock test) decided on reads sent
+    // in its planned trip, after its stock rows are locked, so that it
+    // counts what is committed: a refusal text refuses the batch with it.
+    using Decision = std::function<std::optional<QString>(const QList<rt::RowSet>&)>;
+    void check(const QList<rt::Transaction::Query>& reads, Decision decide);
 
 private:
     struct Held {
         QString sql;
         QList<rt::Value> params;
         int step, expectRows;
+        QString failText;
+        bool withReason = false;
     };
+    struct Journal {
+        QString table, type;
+        qint64 id;
+    };
+    QList<Journal> m_journal;
+    struct Check {
+        QList<rt::Transaction::Query> reads;
+        Decision decide;
+    };
+    QList<Check> m_checks;
+    QStringList m_logs;
+    QList<std::pair<QString, bool>> m_heldTexts; // by id from kHeldStep: text, with the reason
+    QString m_heldText;                          // the own text of the held write that failed
+    bool m_failedAsCommit = false;
+    bool runPlanned();
     QList<Held> m_held;
     QString m_heldFailure;
     bool sendHeld();

@@ -128,6 +128,13 @@ void StockDocumentList::ue_print()
             dw_bill->setItem(r, QStringLiteral("isprint"), rt::Value(QStringLiteral("1")));
 }
 
+void StockDocumentList::deleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+{
+    for (int row : rows)
+        removeStockDocumentAhead(m_kind, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong(),
+                                 dw_bill->getItemString(row, QStringLiteral("billno")));
+}
+
 bool StockDocumentList::checkDelete(const QList<int>& rows, QString* message)
 {
     QStringList numbers;

@@ -439,6 +439,9 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
         return c.spec.failText.arg(number);
     };
     s.deleteLogText = [](const DeleteContext&) { return QString(); }; // deleted without a log line
+    // A delete's reads go ahead of its unit (a list's with its question),
+    // its writes with the commit, the head only as it was read.
+    s.deleteTogether = true;
     s.deleteFailed = QStringLiteral("删除") + kind.name + QStringLiteral("失败！");
     s.deleteHeadFailed = kind.deleteHeadFailed.isEmpty()
         ? QStringLiteral("删除") + kind.name + QStringLiteral("失败3！")
@@ -529,6 +532,13 @@ StoreOutcome removeStockDocument(const StockKind& kind, qint64 iid)
     return DocumentStore(stockStoreSpec(kind, StockDocument{})).remove(iid);
 }
 
+void removeStockDocumentAhead(const StockKind& kind, rt::ReadAhead& ahead, qint64 iid, const QString& billNo)
+{
+    const rt::Transaction::Query q = storedLinesRead(kind, QStringLiteral(" WHERE BillNO = ?"), {billNo});
+    ahead.add(q.sql, q.params);
+    DocumentStore(stockStoreSpec(kind, StockDocument{})).removeAhead(ahead, Value(iid));
+}
+
 bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message)
 {
     // What deleting all of them together takes from each key: the negated
@@ -543,6 +553,12 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
     for (const Movement& m : std::as_const(lines))
         taken[keyOf(m.store, m.pid, m.ph)] += m.amount;
     QHash<QString, bool> tested;
+    // In a batch on a server, decided in its planned trip, the keys' rows
+    // locked before their stock is read.
+    RecalcBatch* const batch =
+        RecalcBatch::current() && RecalcBatch::current()->writesLater() ? RecalcBatch::current() : nullptr;
+    QList<TestedKey> keys;
+    QList<std::pair<Movement, Decimal>> needs;
     for (const Movement& m : std::as_const(lines)) {
         const QString key = keyOf(m.store, m.pid, m.ph);
         if (m.amount <= Decimal(0) || tested.contains(key))
@@ -551,6 +567,11 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
         const Decimal need = taken.value(key);
         if (need <= Decimal(0))
             continue;
+        if (batch) {
+            keys.append({m.store, m.pid, m.ph});
+            needs.append({m, need});
+            continue;
+        }
         Decimal stock;
         if (!stockQuantity(m.store, m.pid, m.ph, &stock)) {
             *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
@@ -561,6 +582,22 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
             return false;
         }
     }
+    if (!batch || keys.isEmpty())
+        return true;
+    QList<rt::Transaction::Query> reads;
+    for (qsizetype at = 0; at < keys.size(); at += 128)
+        reads << stockQuantitiesRead(keys.mid(at, 128));
+    const QString used = kind.used;
+    batch->check(reads, [needs, used](const QList<rt::RowSet>& answers) -> std::optional<QString> {
+        for (qsizetype i = 0; i < needs.size(); ++i) {
+            const rt::RowSet& rs = answers.value(i / 128);
+            const int r = int(i % 128) + 1;
+            const Decimal stock = r <= rs.rowCount() ? amountOf(rs.value(r, 2)) : Decimal(0);
+            if (stock < needs.at(i).second)
+                return used.arg(needs.at(i).first.store, needs.at(i).first.name);
+        }
+        return std::nullopt;
+    });
     return true;
 }
 

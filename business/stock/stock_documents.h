@@ -105,6 +105,9 @@ rt::Transaction::Query stockQuantitiesRead(const QList<TestedKey>& keys);
 DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc);
 StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc);
 StoreOutcome removeStockDocument(const StockKind& kind, qint64 iid);
+// Its reads and its stock test's (checkStockDelete), sent ahead with others
+// (a list's question): inside the unit they are answered without a trip.
+void removeStockDocumentAhead(const StockKind& kind, rt::ReadAhead& ahead, qint64 iid, const QString& billNo);
 
 // Before documents are deleted, inside the caller's unit: every store that
 // loses stock by the deletion of all of them together must still hold it

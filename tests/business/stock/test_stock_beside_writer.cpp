@@ -7,10 +7,16 @@
 // both at once is one row.
 
 #include "business/delivery/bill_store.h"
+#include "business/delivery/w_bill_list.h"
+#include "client/startup.h"
 #include "runtime/sql/engine.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_documents_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scripted_dialogs.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -334,6 +340,68 @@ private slots:
         QCOMPARE(stored(kFrom, pid), documented(kFrom, pid));
         if (kind == Kind::Transfer)
             QCOMPARE(stored(kTo, pid), documented(kTo, pid));
+    }
+
+    // A list's delete of three ticked notes (two of this month and one of
+    // the month before, all of one product) and a 作废 hold the shop's lock
+    // for two round trips whatever their number: every read ahead of the
+    // unit or in the trip that takes the lock, every write with the commit.
+    // The stock, the kept balances and the customer's totals are then what
+    // the documents left give.
+    void deletedWithinTwoTripsInsideTheLock_data()
+    {
+        QTest::addColumn<bool>("voided");
+        QTest::newRow("送货单管理 删除, three ticked") << false;
+        QTest::newRow("送货单管理 作废") << true;
+    }
+    void deletedWithinTwoTripsInsideTheLock()
+    {
+        QFETCH(bool, voided);
+        QVERIFY(checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '47'")) != -1
+                && checks->commit() == 0);
+        QList<Saved> notes;
+        for (const auto& [amount, back] : {std::pair{"2", 0}, std::pair{"3", 0}, std::pair{"4", 1}}) {
+            notes << save(Kind::Note, QString::fromLatin1(amount), nullptr, back);
+            QVERIFY2(notes.last().ok, qPrintable(notes.last().message));
+        }
+        tarvo::test::ScriptedDialogs dialogs;
+        startup::loadLanguageTable();
+        startup::makeCaches();
+        gv_lang = QStringLiteral("1");
+        rt::WindowRef ref = rt::open(QStringLiteral("w_bill_list"));
+        auto* list = ref.as<w_bill_list>();
+        QVERIFY(list);
+        QApplication::processEvents();
+        list->rb_all->click();
+        QCOMPARE(list->dw_bill->rowCount(), 3);
+        for (int r = 1; r <= 3; ++r) {
+            if (voided && list->dw_bill->getItem(r, QStringLiteral("iid")).toLong() == notes.at(2).iid)
+                list->dw_bill->setRow(r); // the earlier month's note
+            else if (!voided)
+                list->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
+        }
+        dialogs.messages().answer(1);
+        rt::sqlengine::takeLockedUnits();
+        voided ? list->ue_cancel() : list->ue_del();
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QCOMPARE(dialogs.messages().texts().value(1),
+                 voided ? QStringLiteral("作废成功！") : QStringLiteral("送货单删除成功！"));
+        rt::close(list);
+        QApplication::processEvents();
+        QCOMPARE(int(units.size()), 1);
+        QVERIFY2(units.front().trips <= 2,
+                 qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                .arg(units.front().trips)
+                                .arg(units.front().first)));
+        QCOMPARE(rows(*checks, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND COALESCE(IsCancel, 0) = 0"),
+                 QStringList{voided ? "2" : "0"});
+        QCOMPARE(stored(kFrom, QStringLiteral("P1")), documented(kFrom, QStringLiteral("P1")));
+        QCOMPARE(stocktest::keptBalancesWrong(), QStringList());
+        QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
+        QCOMPARE(rows(*checks, "SELECT SellNum, SellMoney FROM T_Customer WHERE RegID = '1' AND CustID = 'C1'"),
+                 rows(*checks,
+                      "SELECT COUNT(*), COALESCE(SUM(YsMoney), 0) FROM T_Bill WHERE RegID = '1' AND CustID = "
+                      "'C1' AND COALESCE(IsCancel, 0) = 0"));
     }
 
     // A product's first receipt into a store by the save while the other
