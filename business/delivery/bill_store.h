@@ -101,6 +101,13 @@ struct WaybillOf {
     // the customer's Tel, and no cash to collect (AgenFee, AgenFeeCn).
     bool copied = false;
     QList<rt::Value> kept; // what the waybill window filled into an earlier waybill
+    // The customer's row as read ahead (CustName, Province, City, Town,
+    // PhoneNO, ZipCode, Tel; empty: none); unset: read here.
+    std::optional<QList<rt::Value>> customer;
+    // The waybill's key taken ahead (0: the database's, read back after),
+    // and the unit whose commit the row then goes with (nullptr: now).
+    qint64 iid = 0;
+    brix::ShopUnit* unit = nullptr;
 };
 // The new waybill's key, or -1 with the database's text in *error.
 qint64 writeWaybill(const WaybillOf& note, const QHash<QString, QString>& options, QString* error);
