@@ -161,7 +161,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
 
     // The stock test's and the waybill's options, read together once per
     // attempt: under the write lock no other client changes them meanwhile.
-    static const QStringList optionIds{"47", "20", "12", "13", "14", "15", "16", "17", "18", "19"};
+    static const QStringList optionIds{"47", "20", "12", "13", "14", "15", "16", "17", "18", "19", "39"};
     QHash<QString, QString> options;
     auto option = [&](const char* id) { return options.value(QLatin1String(id)); };
 
@@ -242,6 +242,12 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
 
     s.checkHead = [&](SaveContext& c) {
         options = optionsFrom(optionIds, c.answer(QStringLiteral("options")));
+        // The editor's line limit, read with the first reads rather than a
+        // trip of its own before them.
+        bool limited = false;
+        const int maxRows = option("39").trimmed().toInt(&limited);
+        if (limited && maxRows > 0 && h.gridRows > maxRows)
+            return c.refuse(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！"), true);
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         if (h.custName.isEmpty())
@@ -358,13 +364,13 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         // with the first reads.
         if (c.answer(QStringLiteral("waybill")).rowCount() == 1)
             note.kept = c.answer(QStringLiteral("waybill")).row(1);
-        if (c.answered(QStringLiteral("waybill customer"))
-            && c.partnerId.compare(h.custId, Qt::CaseInsensitive) == 0) {
-            const rt::RowSet& cu = c.answer(QStringLiteral("waybill customer"));
-            note.customer = cu.rowCount() == 1 ? cu.row(1) : QList<Value>();
-        } else if (c.partnerAdded && db().onServer()) {
+        if (c.partnerAdded && db().onServer()) {
             // A customer the save adds holds what the note gives it.
             note.customer = QList<Value>{h.custName, Value(), Value(), Value(), Value(), Value(), h.tel};
+        } else if (c.answered(QStringLiteral("waybill customer"))
+                   && c.partnerId.compare(h.custId, Qt::CaseInsensitive) == 0) {
+            const rt::RowSet& cu = c.answer(QStringLiteral("waybill customer"));
+            note.customer = cu.rowCount() == 1 ? cu.row(1) : QList<Value>();
         }
         if (c.takenKeys.contains(QStringLiteral("T_Bill_Exp")))
             note.iid = c.newKey(QStringLiteral("T_Bill_Exp"));

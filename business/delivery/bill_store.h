@@ -42,6 +42,9 @@ struct BillHead {
     rt::Decimal zk, zkMoney, yfMoney, payMoney, qkMoney, preArrears, sumArrears;
     QString prodText;     // is_prodtext: "修改前|…" of a loaded note
     QStringList orderNos; // BillNO of each row of dw_dd_d
+    // The grid's rows as the user left them, blank ones too, for the line
+    // limit (option 39); -1: not limited.
+    int gridRows = -1;
 };
 
 struct SaveResult {

@@ -667,7 +667,7 @@ QString customerSums(int since, bool shop, PartnerSums form)
                       : QStringLiteral("NULL, NULL");
     };
     auto in = [shop](const char* alias) {
-        return shop ? QStringLiteral(" AND %1RegID = ?").arg(QLatin1String(alias)) : QString();
+        return shop ? QStringLiteral(" AND %1RegID = CAST(? AS CITEXT)").arg(QLatin1String(alias)) : QString();
     };
     const QString arms =
         QStringLiteral("SELECT %10 AS y, %11 AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
@@ -724,7 +724,7 @@ QString supplierSums(int since, bool shop, PartnerSums form)
 {
     const bool months = form == PartnerSums::ByMonth || form == PartnerSums::Plan;
     const QString from = partnerFrom("", since);
-    const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
+    const QString in = shop ? QStringLiteral(" AND RegID = CAST(? AS CITEXT)") : QString();
     const QString ym = months ? QStringLiteral("year(NDate), month(NDate)") : QStringLiteral("NULL, NULL");
     const QString arms = QStringLiteral("SELECT %3 AS y, %4 AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
                                         "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
@@ -1025,7 +1025,7 @@ bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)
             QStringLiteral("SELECT %1 AS y, %2 AS m, BillMoney AS n FROM T_Bill WHERE CustID = ?%3%4")
                 .arg(months ? QStringLiteral("year(NDate)") : QStringLiteral("NULL"),
                      months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"),
-                     shop ? QStringLiteral(" AND RegID = ?") : QString(), partnerFrom("", since));
+                     shop ? QStringLiteral(" AND RegID = CAST(? AS CITEXT)") : QString(), partnerFrom("", since));
         return partnerSumsOf(arms, 1, form);
     };
     static const PartnerForms forms = partnerForms(build);
