@@ -71,7 +71,7 @@ QString ShopScope::cond(const QString& alias) const
 {
     if (!active)
         return QStringLiteral("1 = 1");
-    return (alias.isEmpty() ? QString() : alias + u'.') + regIdColumn + QStringLiteral(" = ?");
+    return (alias.isEmpty() ? QString() : alias + u'.') + regIdColumn + QStringLiteral(" = CAST(? AS CITEXT)");
 }
 
 QString ShopScope::andCond(const QString& alias) const

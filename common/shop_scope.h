@@ -44,9 +44,11 @@ struct ShopScope {
     bool active = false; // a chain's database: every condition and row carries regId
     QString regId;
 
-    // "RegID = ?" ("a.RegID = ?"); "1 = 1" when inactive.
+    // "RegID = CAST(? AS CITEXT)" ("a.RegID = …"); "1 = 1" when inactive.
+    // The mark says its type: the office's RegID is blank, and a blank of
+    // no type costs a server a round trip of its own to learn it.
     QString cond(const QString& alias = {}) const;
-    // " AND RegID = ?" ("… a.RegID = ?"); "" when inactive.
+    // " AND " + cond(alias); "" when inactive.
     QString andCond(const QString& alias = {}) const;
     // What an INSERT's column list and value list add: ", RegID" and ", ?"
     // ("" when inactive), the value bound last.

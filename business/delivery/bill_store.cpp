@@ -55,6 +55,13 @@ const QStringList kWaybillKept = [] {
     return c;
 }();
 
+// The customer's columns a waybill's receiver takes.
+rt::Transaction::Query waybillCustomerRead(const QString& custId)
+{
+    return {QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode, Tel FROM T_Customer WHERE CustID = ?"),
+            {custId}};
+}
+
 QStringList lineColumns()
 {
     QStringList c{"ProductID",   "ProductName", "ProductType", "GG",      "Unit",    "GoodsLength", "GoodsWidth",
@@ -75,7 +82,6 @@ struct Work {
     Decimal billMoney;
     Value nDate;
     QDateTime sendDate;
-    QList<Value> waybillKept;
     QString allGoods;
     Value packs = Value(qint64(0));
     qint64 waybillIid = 0;
@@ -155,10 +161,15 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
         s.alsoKeys << QStringLiteral("T_Customer");
     }
+    // A waybill's key taken with the others where the server gives them:
+    // its row then goes with the commit, its key known without reading it
+    // back.
+    if (db().onServer())
+        s.alsoKeys << QStringLiteral("T_Bill_Exp");
 
     // The stock test's and the waybill's options, read together once per
     // attempt: under the write lock no other client changes them meanwhile.
-    static const QStringList optionIds{"47", "20", "12", "13", "14", "15", "16", "17", "18", "19"};
+    static const QStringList optionIds{"47", "20", "12", "13", "14", "15", "16", "17", "18", "19", "39"};
     QHash<QString, QString> options;
     auto option = [&](const char* id) { return options.value(QLatin1String(id)); };
 
@@ -178,26 +189,32 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             keys.append({h.ck, k.parts.at(0), k.parts.at(1)});
         return keys;
     };
-    // The quantity of each need's key among the stored copy's own lines.
-    auto storedNeedsRead = [&](const Value& billNo) {
+    // The quantity of each need's key among the stored copy's own lines,
+    // found by its head's key: read with the first reads.
+    auto storedNeedsRead = [&](const brix::ShopScope& shop) {
         QStringList marks;
         QList<Value> params;
         for (const StockTest::Key& k : need.keys()) {
             marks << QStringLiteral("(%1, CAST(? AS CITEXT), CAST(? AS CITEXT))").arg(marks.size() + 1);
             params << k.parts.at(0) << k.parts.at(1);
         }
-        params << billNo;
+        params << h.iid;
+        shop.bind(params);
         return rt::Transaction::Query{
             QStringLiteral("WITH k(n, pid, ph) AS (VALUES %1) SELECT k.n, (SELECT SUM(s.Amount) FROM T_BillDetail s "
-                           "WHERE s.BillNO = CAST(? AS CITEXT) AND s.ProductID = k.pid AND COALESCE(s.Ph, '') = k.ph) "
-                           "FROM k ORDER BY k.n")
-                .arg(marks.join(QStringLiteral(", "))),
+                           "WHERE s.BillNO = (SELECT h.BillNO FROM T_Bill h WHERE h.IID = ?%2) AND s.ProductID = "
+                           "k.pid AND COALESCE(s.Ph, '') = k.ph) FROM k ORDER BY k.n")
+                .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("h"))),
             params};
     };
     // The store's stock of a note of many keys, read in parts of its own.
     constexpr int kKeysAhead = 128;
     // Read with the save's first reads: the options, the customer's sales
-    // before this note, the stock of the lines' keys.
+    // before this note, the stock of the lines' keys, and of a stored note
+    // its own lines' quantities of them, the customer's later notes (the
+    // arrears chain) and its waybill's filled columns; on a server the
+    // customer's row and the key a waybill would take too, so that none is
+    // read once the lock is held.
     s.reads = [&](SaveContext& c) {
         collectNeeds();
         QList<SaveRead> reads;
@@ -212,12 +229,19 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         // Ahead only where a trip is waited for: a file reads it when option 47 asks.
         if (need.size() > 0 && need.size() <= kKeysAhead && db().onServer())
             reads.append({QStringLiteral("stock"), stockQuantitiesRead(neededKeys()), 3});
-        return reads;
-    };
-    s.storedReads = [&](SaveContext& c) {
-        QList<SaveRead> reads;
-        if (need.size() > 0 && txt(c.storedValue("Ck")) == h.ck)
-            reads.append({QStringLiteral("stock"), storedNeedsRead(c.storedBillNo), 3});
+        if (!c.doc.isNew && need.size() > 0 && need.size() <= kKeysAhead)
+            reads.append({QStringLiteral("stock"), storedNeedsRead(c.shop), 3, QStringLiteral("stored stock")});
+        if (!c.doc.isNew && !h.custId.isEmpty())
+            reads.append({QStringLiteral("arrears"), arrears::laterThanNote(h.custId, h.iid, c.shop), 9});
+        if (!c.doc.isNew)
+            reads.append({QStringLiteral("waybill"),
+                          {QStringLiteral("SELECT ") + kWaybillKept.join(QStringLiteral(", "))
+                               + QStringLiteral(" FROM T_Bill_Exp WHERE SendBillID = ? ORDER BY IID DESC LIMIT 1"),
+                           {h.iid}},
+                          8});
+        if (db().onServer() && !h.custId.isEmpty())
+            reads.append({QStringLiteral("waybill"), waybillCustomerRead(h.custId), 8,
+                          QStringLiteral("waybill customer")});
         return reads;
     };
     auto answered = [](const rt::RowSet& rows, int at) {
@@ -226,6 +250,12 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
 
     s.checkHead = [&](SaveContext& c) {
         options = optionsFrom(optionIds, c.answer(QStringLiteral("options")));
+        // The editor's line limit, read with the first reads rather than a
+        // trip of its own before them.
+        bool limited = false;
+        const int maxRows = option("39").trimmed().toInt(&limited);
+        if (limited && maxRows > 0 && h.gridRows > maxRows)
+            return c.refuse(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！"), true);
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         if (h.custName.isEmpty())
@@ -251,9 +281,16 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         } else if (!stockQuantities(neededKeys(), inStore)) {
             return c.fail(QStringLiteral("stock"), 3);
         }
+        rt::RowSet storedLines;
+        if (sameStore && c.answered(QStringLiteral("stored stock"))) {
+            storedLines = c.answer(QStringLiteral("stored stock"));
+        } else if (sameStore) {
+            const rt::Transaction::Query q = storedNeedsRead(c.shop);
+            if (db().select(q.sql, q.params, storedLines) != 0)
+                return c.fail(QStringLiteral("stock"), 3);
+        }
         for (int at = 1; at <= need.size(); ++at)
-            need[at - 1].onHand = inStore.value(at - 1)
-                + (sameStore ? answered(c.storedAnswer(QStringLiteral("stock")), at) : Decimal(0));
+            need[at - 1].onHand = inStore.value(at - 1) + (sameStore ? answered(storedLines, at) : Decimal(0));
         const std::optional<QString> shortOf = need.refusal();
         return !shortOf || c.refuse(*shortOf);
     };
@@ -313,13 +350,6 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         return true;
     };
 
-    s.beforeDelete = [&](SaveContext&) {
-        w.waybillKept = row(QStringLiteral("SELECT ") + kWaybillKept.join(QStringLiteral(", "))
-                                + QStringLiteral(" FROM T_Bill_Exp WHERE SendBillID = ? ORDER BY IID DESC LIMIT 1"),
-                            {h.iid});
-        return true;
-    };
-
     s.newPartner = writeHeadCustomer;
 
     // The courier waybill.
@@ -338,8 +368,23 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         note.goods = w.allGoods;
         note.packs = w.packs;
         note.billMoney = w.billMoney;
-        note.kept = w.waybillKept;
+        // Its earlier waybill's filled columns, its customer and its key read
+        // with the first reads.
+        if (c.answer(QStringLiteral("waybill")).rowCount() == 1)
+            note.kept = c.answer(QStringLiteral("waybill")).row(1);
+        if (c.partnerAdded && db().onServer()) {
+            // A customer the save adds holds what the note gives it.
+            note.customer = QList<Value>{h.custName, Value(), Value(), Value(), Value(), Value(), h.tel};
+        } else if (c.answered(QStringLiteral("waybill customer"))
+                   && c.partnerId.compare(h.custId, Qt::CaseInsensitive) == 0) {
+            const rt::RowSet& cu = c.answer(QStringLiteral("waybill customer"));
+            note.customer = cu.rowCount() == 1 ? cu.row(1) : QList<Value>();
+        }
+        if (c.takenKeys.contains(QStringLiteral("T_Bill_Exp")))
+            note.iid = c.newKey(QStringLiteral("T_Bill_Exp"));
+        note.unit = &c.unit;
         QString error;
+        c.unit.failing(QStringLiteral("waybill"), 8, QStringLiteral("快递单保存没有成功8！"));
         w.waybillIid = writeWaybill(note, options, &error);
         if (w.waybillIid < 0)
             return c.refuse(QStringLiteral("快递单保存没有成功8！") + error);
@@ -358,11 +403,20 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         // chain without it when the note moved to another customer.
         if (c.stored) {
             const QString was = txt(c.storedValue("CustID"));
-            if (!arrears::carryForward(c.partnerId, w.nDate.toDateTime(), h.sumArrears))
-                return c.refuse(QStringLiteral("修正前欠货款没有成功9！") + db().sqlErrText());
-            if (was.compare(c.partnerId, Qt::CaseInsensitive) != 0
-                && !arrears::takeOut(was, c.storedValue("NDate").toDateTime(), dec(c.storedValue("QkMoney"))))
-                return c.refuse(QStringLiteral("修正前欠货款没有成功9！") + db().sqlErrText());
+            c.unit.failing(QStringLiteral("arrears"), 9, QStringLiteral("修正前欠货款没有成功9！"));
+            // The customer's later notes as read with the first reads: a
+            // code the save made has none.
+            if (c.partnerId.compare(h.custId, Qt::CaseInsensitive) == 0)
+                for (const rt::Transaction::Query& q :
+                     arrears::carriedForward(c.answer(QStringLiteral("arrears")), h.sumArrears))
+                    if (!c.unit.later(q.sql, q.params))
+                        return false;
+            const QDateTime wasAt = c.storedValue("NDate").toDateTime();
+            if (was.compare(c.partnerId, Qt::CaseInsensitive) != 0 && !was.isEmpty() && wasAt.isValid()) {
+                const rt::Transaction::Query q = arrears::takenOut(was, wasAt, dec(c.storedValue("QkMoney")));
+                if (!c.unit.later(q.sql, q.params))
+                    return false;
+            }
         }
         // The sales orders the note took its lines from.
         c.unit.failing(QStringLiteral("orders"), 0, QStringLiteral("数据保存没有成功！"));
@@ -415,11 +469,15 @@ qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, 
     const QString sendProvince = option("17");
     const QString sendCity = option("18");
     const QString sendName = option("15");
-    QList<Value> cu = row(QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode, Tel FROM "
-                                         "T_Customer WHERE CustID = ?"),
-                          {n.custId});
+    QList<Value> cu;
+    if (n.customer) {
+        cu = *n.customer;
+    } else {
+        const rt::Transaction::Query q = waybillCustomerRead(n.custId);
+        cu = row(q.sql, q.params);
+    }
     if (cu.size() != 7) {
-        if (!n.customerOptional || db().sqlCode() == -1) {
+        if (!n.customerOptional || (!n.customer && db().sqlCode() == -1)) {
             *error = db().sqlErrText();
             return -1;
         }
@@ -455,10 +513,18 @@ qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, 
         for (int k = 0; k < kWaybillKept.size(); ++k)
             if (!n.kept[k].isNull())
                 wb.set(kWaybillKept[k], n.kept[k]);
+    // With its key taken ahead, the row goes with the unit's commit.
+    if (n.iid > 0) {
+        wb.set("IID", n.iid);
+        if (n.unit)
+            wb.setLater(n.unit->queued());
+    }
     if (wb.insert() != 0) {
         *error = db().sqlErrText();
         return -1;
     }
+    if (n.iid > 0)
+        return n.iid;
     const QList<Value> e = row(QStringLiteral("SELECT MAX(IID) FROM T_Bill_Exp WHERE SendBillID = ?"), {n.billIid});
     return e.isEmpty() ? 0 : e.first().toLong();
 }

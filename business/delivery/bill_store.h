@@ -42,6 +42,9 @@ struct BillHead {
     rt::Decimal zk, zkMoney, yfMoney, payMoney, qkMoney, preArrears, sumArrears;
     QString prodText;     // is_prodtext: "修改前|…" of a loaded note
     QStringList orderNos; // BillNO of each row of dw_dd_d
+    // The grid's rows as the user left them, blank ones too, for the line
+    // limit (option 39); -1: not limited.
+    int gridRows = -1;
 };
 
 struct SaveResult {
@@ -104,6 +107,13 @@ struct WaybillOf {
     // the customer's Tel, and no cash to collect (AgenFee, AgenFeeCn).
     bool copied = false;
     QList<rt::Value> kept; // what the waybill window filled into an earlier waybill
+    // The customer's row as read ahead (CustName, Province, City, Town,
+    // PhoneNO, ZipCode, Tel; empty: none); unset: read here.
+    std::optional<QList<rt::Value>> customer;
+    // The waybill's key taken ahead (0: the database's, read back after),
+    // and the unit whose commit the row then goes with (nullptr: now).
+    qint64 iid = 0;
+    brix::ShopUnit* unit = nullptr;
 };
 // The new waybill's key, or -1 with the database's text in *error.
 qint64 writeWaybill(const WaybillOf& note, const QHash<QString, QString>& options, QString* error);

@@ -110,9 +110,10 @@ void w_bill_edit::ue_delrow()
 void w_bill_edit::ue_save()
 {
     const QDate date = dp_date->value().toDate();
-    bool ok = false;
-    const int maxRows = f_getcs(QStringLiteral("39")).trimmed().toInt(&ok);
     dw_det->acceptText();
+    // The line limit (option 39) counts the grid's rows as they stand; the
+    // save checks it with its first reads.
+    const int gridRows = dw_det->rowCount();
     ib_saved = false;
     is_refusal.clear();
     const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
@@ -123,10 +124,6 @@ void w_bill_edit::ue_save()
         else
             inform(text);
     };
-    if (ok && maxRows > 0 && dw_det->rowCount() > maxRows) {
-        refuse(f_lang(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！")));
-        return;
-    }
     dropLines([](const rt::DataStore& lines,
                  int r) { return lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty(); },
               Drop::Discard);
@@ -154,6 +151,7 @@ void w_bill_edit::ue_save()
     h.preArrears = em(em_qqhk);
     h.sumArrears = em(em_lqhk);
     h.prodText = is_prodtext;
+    h.gridRows = gridRows;
     for (int r = 1; r <= dw_dd_d->rowCount(); ++r)
         h.orderNos << dw_dd_d->getItemString(r, QStringLiteral("billno"));
 

@@ -868,6 +868,10 @@ bool SaveSteps::writeHead()
         // An edit's new lines: their keys' column of the keys' row.
         if (editLinesAt >= 0 && own[kReadKeys].rowCount() == 1)
             lineKey = std::max<qint64>(own[kReadKeys].value(1, editLinesAt + 1).toLong(), 0);
+        // …and the hooks' keys taken with them.
+        for (int i = 0; own[kReadKeys].rowCount() == 1 && i < s.alsoKeys.size(); ++i)
+            if (const Value v = own[kReadKeys].value(1, alsoAt + i + 1); !v.isNull() && v.toLong() > 0)
+                c.takenKeys.insert(s.alsoKeys.at(i), v.toLong());
     } else {
         // The head's, lines' and hooks' keys together.
         const QList<std::pair<QString, int>>& wants = keyWants;

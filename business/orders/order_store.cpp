@@ -78,6 +78,14 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
     DocumentStoreSpec s = storeSpec();
     Value nDate;
     const QDateTime sendDate(h.sendDate, QTime(0, 0));
+    // Its reads, number, keys and partner in the trip that takes the lock,
+    // its writes with the commit: a new customer's code from the hour read
+    // with them.
+    s.together = true;
+    if (h.custId.trimmed().isEmpty()) {
+        s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
+        s.alsoKeys << QStringLiteral("T_Customer");
+    }
 
     s.checkHead = [&](SaveContext& c) {
         if (c.billNo.isEmpty())
@@ -85,7 +93,7 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
         if (h.custName.isEmpty())
             return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_cust"));
         if (c.partnerId.isEmpty()) {
-            c.partnerId = NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"), now);
+            c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
             if (c.partnerId.isEmpty())
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
         }

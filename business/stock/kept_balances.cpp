@@ -667,7 +667,7 @@ QString customerSums(int since, bool shop, PartnerSums form)
                       : QStringLiteral("NULL, NULL");
     };
     auto in = [shop](const char* alias) {
-        return shop ? QStringLiteral(" AND %1RegID = ?").arg(QLatin1String(alias)) : QString();
+        return shop ? QStringLiteral(" AND %1RegID = CAST(? AS CITEXT)").arg(QLatin1String(alias)) : QString();
     };
     const QString arms =
         QStringLiteral("SELECT %10 AS y, %11 AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
@@ -724,7 +724,7 @@ QString supplierSums(int since, bool shop, PartnerSums form)
 {
     const bool months = form == PartnerSums::ByMonth || form == PartnerSums::Plan;
     const QString from = partnerFrom("", since);
-    const QString in = shop ? QStringLiteral(" AND RegID = ?") : QString();
+    const QString in = shop ? QStringLiteral(" AND RegID = CAST(? AS CITEXT)") : QString();
     const QString ym = months ? QStringLiteral("year(NDate), month(NDate)") : QStringLiteral("NULL, NULL");
     const QString arms = QStringLiteral("SELECT %3 AS y, %4 AS m, 1 AS n, YfMoney AS s, PayMoney AS p, "
                                         "0 AS r FROM T_BillIn WHERE SuppID = ?%2%1 "
@@ -784,19 +784,116 @@ CustomerPlan plannedCustomerRead(rt::Transaction& t, const Value& custid)
 
 namespace {
 
+// A partner's kept figures at the month's start read by its totals'
+// update, as k's a0, a1, …, where the server wrote them (a change dated
+// before the month). Parameters: the key, the month's start.
+QString keptAtMonthCte(const KeptShape& shape)
+{
+    QStringList cond, cols;
+    for (const QString& c : shape.keyColumns)
+        cond << c + QStringLiteral(" = ?");
+    for (qsizetype i = 0; i < shape.figureColumns.size(); ++i)
+        cols << QStringLiteral("%1 AS a%2").arg(shape.figureColumns.at(i)).arg(i);
+    return QStringLiteral("WITH k AS (SELECT %1 FROM %2 WHERE %3 AND KeptDate = ?) ")
+        .arg(cols.join(QStringLiteral(", ")), shape.table, cond.join(QStringLiteral(" AND ")));
+}
+
+// The totals' update of a partner: its kept figures (SellNum, SellMoney,
+// what was paid, SellMoney less it, FpMoney) bound, or (recounted) read
+// from the month's start the statements before kept; then this month's
+// movements, the change's own among them, each rounded to its column as
+// the sums read are.
+QString partnerUpdateText(const QString& table, const QString& codeColumn, const QString& arms, const KeptShape& shape,
+                          bool within, bool recounted)
+{
+    const bool fp = shape.figureColumns.size() > 4;
+    const QStringList bound{QStringLiteral("CAST(? AS INTEGER)"), QStringLiteral("CAST(? AS DECIMAL(18,2))"),
+                            QStringLiteral("CAST(? AS DECIMAL(18,2))"), QStringLiteral("CAST(? AS DECIMAL(18,2))"),
+                            QStringLiteral("CAST(? AS DECIMAL(18,2))")};
+    const QStringList read{QStringLiteral("CAST(COALESCE((SELECT a0 FROM k), 0) AS INTEGER)"),
+                           QStringLiteral("COALESCE((SELECT a1 FROM k), 0)"),
+                           QStringLiteral("COALESCE((SELECT a2 + a3 FROM k), 0)"),
+                           QStringLiteral("COALESCE((SELECT a1 - a2 - a3 FROM k), 0)"),
+                           QStringLiteral("COALESCE((SELECT a4 FROM k), 0)")};
+    const QStringList& f = recounted ? read : bound;
+    return QStringLiteral("UPDATE %1 SET (SellNum, SellMoney, PayMoney, AccMoney%2) = (%3SELECT %4 + COALESCE(SUM(n), "
+                          "0), ROUND(%5 + COALESCE(SUM(s), 0), 2), ROUND(%6 + COALESCE(SUM(p), 0) + COALESCE(SUM(r), "
+                          "0), 2), ROUND(%7 + COALESCE(SUM(s), 0) - COALESCE(SUM(p), 0) - COALESCE(SUM(r), 0), 2)")
+               .arg(table, fp ? QStringLiteral(", FpMoney") : QString(),
+                    recounted ? keptAtMonthCte(shape) : QString(), f.at(0), f.at(1), f.at(2), f.at(3))
+        + (fp ? QStringLiteral(", ROUND(%1 + COALESCE(SUM(f), 0), 2)").arg(f.at(4)) : QString())
+        + QStringLiteral(" FROM (") + arms + QStringLiteral(") x) WHERE %1 = ?").arg(codeColumn)
+        + (within ? brix::ShopScope{true, {}}.andCond() : QString());
+}
+
+// A partner's kept figures at the month's start written by the server from
+// the latest kept row left (none: from nothing) and the movements since
+// (sums: the plan's movements summed as r1, r2, …, from its latest kept
+// date up to the month's start). Parameters: the key (the latest row's), the key and
+// the month's start, then the sums'.
+QString recountPartnerKeptSql(const KeptShape& shape, const QString& sums)
+{
+    QStringList figures;
+    for (qsizetype i = 0; i < shape.figureColumns.size(); ++i)
+        figures << QStringLiteral("ROUND(COALESCE((SELECT %1 FROM ld), 0) + COALESCE(x.r%2, 0), %3)")
+                       .arg(shape.figureColumns.at(i))
+                       .arg(i + 1)
+                       .arg(shape.scales.at(i));
+    return QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3) ")
+               .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")), shape.figureColumns.join(QStringLiteral(", ")))
+        + latestKeptCte(shape) + QStringLiteral("SELECT %1, ?, %2 FROM (")
+                                     .arg(QStringList(shape.keyColumns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                                          figures.join(QStringLiteral(", ")))
+        + QStringLiteral("SELECT ") + sums + QStringLiteral(") x");
+}
+
 // A partner's plan written: the kept figures of the months passed, then
-// the totals' update (update, its parameters after the kept figures);
-// shape and side the partner's.
+// the totals' update (update, its parameters after the kept figures: none
+// when recounted); shape and side the partner's. A change dated before the
+// month (or without a date) voids the kept rows after it, the sides'
+// beside the partner's too (also), and the server keeps the month's start
+// again (recount, its parameters after the key's).
 Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
                        const QDateTime& changedFrom, int laterStep, const KeptShape& shape, const QString& side,
-                       bool voided,
-                       const std::function<std::pair<QString, QList<Value>>(const QList<Decimal>&)>& update)
+                       bool voided, const QStringList& also, const std::pair<QString, QList<Value>>& recount,
+                       const std::function<std::pair<QString, QList<Value>>(const QList<Decimal>*)>& update)
 {
     const QDate month = monthStart(rt::now()).date();
-    if (plan.sql.isEmpty() || plan.month != month
-        || (!voided && (!changedFrom.isValid() || changedFrom.date() < month)))
+    if (plan.sql.isEmpty() || plan.month != month)
         return Planned::NotHeld;
     const brix::ShopScope shop = brix::shopScope(t);
+    auto run = [&](const QString& sql, const QList<Value>& params) {
+        return (laterStep > 0 ? t.executeLater(sql, params, laterStep) : t.execute(sql, params)) != -1;
+    };
+    const QList<Value> key = shop.bound({side, plan.code});
+    // Voided: the kept rows after the change went before the plan was read.
+    if (!voided && (!changedFrom.isValid() || changedFrom.date() < month)) {
+        QStringList cond;
+        for (const QString& c : shape.keyColumns)
+            cond << c + QStringLiteral(" = ?");
+        const QString where = QStringLiteral("DELETE FROM ") + shape.table + QStringLiteral(" WHERE ")
+            + cond.join(QStringLiteral(" AND "))
+            + (changedFrom.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString());
+        for (const QString& sideOf : QStringList{side} + also) {
+            QList<Value> p = shop.bound({sideOf, plan.code});
+            if (changedFrom.isValid())
+                p << changedFrom;
+            if (!run(where, p))
+                return Planned::Failed;
+        }
+        const QDateTime start(month, QTime(0, 0));
+        QList<Value> params = key;
+        params += key;
+        params << start;
+        params += recount.second;
+        if (!run(recount.first, params))
+            return Planned::Failed;
+        auto [sql, updateParams] = update(nullptr);
+        QList<Value> all = key;
+        all << start;
+        all += updateParams;
+        return run(sql, all) ? Planned::Done : Planned::Failed;
+    }
     const int n = int(shape.figureColumns.size());
     QDateTime base;
     QList<Decimal> sums(n, Decimal(0));
@@ -819,12 +916,10 @@ Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::R
     QList<Decimal> kept = sums;
     QList<std::pair<QDate, QList<Decimal>>> writes;
     planKept(month, base, months, kept, writes);
-    const QList<Value> key = shop.bound({side, plan.code});
     if (!writeKept(t, shape, key, writes, laterStep))
         return Planned::Failed;
-    const auto [sql, params] = update(kept);
-    const int rc = laterStep > 0 ? t.executeLater(sql, params, laterStep) : t.execute(sql, params);
-    return rc == -1 ? Planned::Failed : Planned::Done;
+    const auto [sql, params] = update(&kept);
+    return run(sql, params) ? Planned::Done : Planned::Failed;
 }
 
 } // namespace
@@ -833,27 +928,33 @@ Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, con
                                const QDateTime& changedFrom, int laterStep, bool voided)
 {
     const brix::ShopScope shop = brix::shopScope(t);
-    // The totals: the kept figures and the month's movements, the change's
-    // own among them, each rounded to its column as the sums read are.
-    auto updateText = [](bool within) {
-        return QStringLiteral("UPDATE T_Customer SET (SellNum, SellMoney, PayMoney, AccMoney, FpMoney) = (SELECT "
-                              "CAST(? AS INTEGER) + COALESCE(SUM(n), 0), ROUND(CAST(? AS DECIMAL(18,2)) + "
-                              "COALESCE(SUM(s), 0), 2), ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(p), 0) + "
-                              "COALESCE(SUM(r), 0), 2), ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(s), 0) - "
-                              "COALESCE(SUM(p), 0) - COALESCE(SUM(r), 0), 2), ROUND(CAST(? AS DECIMAL(18,2)) + "
-                              "COALESCE(SUM(f), 0), 2) FROM (")
-            + customerSums(1, within, PartnerSums::Arms) + QStringLiteral(") x) WHERE CustID = ?")
-            + (within ? brix::ShopScope{true, {}}.andCond() : QString());
-    };
-    static const QString update[2] = {updateText(false), updateText(true)};
+    const int within = shop.active ? 1 : 0;
+    static const QString update[2][2] = {
+        {partnerUpdateText(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
+                           customerSums(1, false, PartnerSums::Arms), customerShape(false), false, false),
+         partnerUpdateText(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
+                           customerSums(1, false, PartnerSums::Arms), customerShape(false), false, true)},
+        {partnerUpdateText(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
+                           customerSums(1, true, PartnerSums::Arms), customerShape(true), true, false),
+         partnerUpdateText(QStringLiteral("T_Customer"), QStringLiteral("CustID"),
+                           customerSums(1, true, PartnerSums::Arms), customerShape(true), true, true)}};
+    static const QString recount[2] = {
+        recountPartnerKeptSql(customerShape(false), customerSums(3, false, PartnerSums::Recent)),
+        recountPartnerKeptSql(customerShape(true), customerSums(3, true, PartnerSums::Recent))};
+    // The notes' money kept for the till's Sales counts the same notes.
     return partnerPlanned(
         t, plan, answer, changedFrom, laterStep, customerShape(shop.active), QStringLiteral("C"), voided,
-        [&](const QList<Decimal>& kept) {
-            const Decimal paid = kept.at(2) + kept.at(3);
-            QList<Value> params{Value(kept.at(0)).toLong(), kept.at(1), paid, kept.at(1) - paid, kept.at(4)};
+        {QStringLiteral("B")},
+        {recount[within], customerArmParams(shop, plan.code, QDateTime(plan.month, QTime(0, 0)))},
+        [&](const QList<Decimal>* kept) {
+            QList<Value> params;
+            if (kept) {
+                const Decimal paid = kept->at(2) + kept->at(3);
+                params = {Value(kept->at(0)).toLong(), kept->at(1), paid, kept->at(1) - paid, kept->at(4)};
+            }
             params += customerArmParams(shop, plan.code, QDateTime(plan.month, QTime(0, 0)));
             params += shop.bound({plan.code});
-            return std::pair{update[shop.active ? 1 : 0], params};
+            return std::pair{update[within][kept ? 0 : 1], params};
         });
 }
 
@@ -883,23 +984,31 @@ Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, con
                                const QDateTime& changedFrom, int laterStep, bool voided)
 {
     const brix::ShopScope shop = brix::shopScope(t);
-    auto updateText = [](bool within) {
-        return QStringLiteral("UPDATE T_Supplier SET (SellNum, SellMoney, PayMoney, AccMoney) = (SELECT CAST(? AS "
-                              "INTEGER) + COALESCE(SUM(n), 0), ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(s), 0), "
-                              "2), ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(p), 0) + COALESCE(SUM(r), 0), 2), "
-                              "ROUND(CAST(? AS DECIMAL(18,2)) + COALESCE(SUM(s), 0) - COALESCE(SUM(p), 0) - "
-                              "COALESCE(SUM(r), 0), 2) FROM (")
-            + supplierSums(1, within, PartnerSums::Arms) + QStringLiteral(") x) WHERE SuppID = ?")
-            + (within ? brix::ShopScope{true, {}}.andCond() : QString());
-    };
-    static const QString update[2] = {updateText(false), updateText(true)};
+    const int within = shop.active ? 1 : 0;
+    static const QString update[2][2] = {
+        {partnerUpdateText(QStringLiteral("T_Supplier"), QStringLiteral("SuppID"),
+                           supplierSums(1, false, PartnerSums::Arms), supplierShape(false), false, false),
+         partnerUpdateText(QStringLiteral("T_Supplier"), QStringLiteral("SuppID"),
+                           supplierSums(1, false, PartnerSums::Arms), supplierShape(false), false, true)},
+        {partnerUpdateText(QStringLiteral("T_Supplier"), QStringLiteral("SuppID"),
+                           supplierSums(1, true, PartnerSums::Arms), supplierShape(true), true, false),
+         partnerUpdateText(QStringLiteral("T_Supplier"), QStringLiteral("SuppID"),
+                           supplierSums(1, true, PartnerSums::Arms), supplierShape(true), true, true)}};
+    static const QString recount[2] = {
+        recountPartnerKeptSql(supplierShape(false), supplierSums(3, false, PartnerSums::Recent)),
+        recountPartnerKeptSql(supplierShape(true), supplierSums(3, true, PartnerSums::Recent))};
     return partnerPlanned(t, plan, answer, changedFrom, laterStep, supplierShape(shop.active), QStringLiteral("S"),
-                          voided, [&](const QList<Decimal>& kept) {
-                              const Decimal paid = kept.at(2) + kept.at(3);
-                              QList<Value> params{Value(kept.at(0)).toLong(), kept.at(1), paid, kept.at(1) - paid};
+                          voided, {},
+                          {recount[within], armParams(2, shop, plan.code, QDateTime(plan.month, QTime(0, 0)))},
+                          [&](const QList<Decimal>* kept) {
+                              QList<Value> params;
+                              if (kept) {
+                                  const Decimal paid = kept->at(2) + kept->at(3);
+                                  params = {Value(kept->at(0)).toLong(), kept->at(1), paid, kept->at(1) - paid};
+                              }
                               params += armParams(2, shop, plan.code, QDateTime(plan.month, QTime(0, 0)));
                               params += shop.bound({plan.code});
-                              return std::pair{update[shop.active ? 1 : 0], params};
+                              return std::pair{update[within][kept ? 0 : 1], params};
                           });
 }
 
@@ -919,7 +1028,7 @@ bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)
             QStringLiteral("SELECT %1 AS y, %2 AS m, BillMoney AS n FROM T_Bill WHERE CustID = ?%3%4")
                 .arg(months ? QStringLiteral("year(NDate)") : QStringLiteral("NULL"),
                      months ? QStringLiteral("month(NDate)") : QStringLiteral("NULL"),
-                     shop ? QStringLiteral(" AND RegID = ?") : QString(), partnerFrom("", since));
+                     shop ? QStringLiteral(" AND RegID = CAST(? AS CITEXT)") : QString(), partnerFrom("", since));
         return partnerSumsOf(arms, 1, form);
     };
     static const PartnerForms forms = partnerForms(build);

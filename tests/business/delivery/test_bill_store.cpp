@@ -316,6 +316,14 @@ private slots:
             << "INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (1, '产品库', 'P1', '', 5)"
             << ""
             << "甲" << QStringList{"9"} << "" << 0;
+        // The line limit counts the editor's rows as they stand.
+        QTest::newRow("line limit 2, three lines")
+            << "UPDATE T_Sys_Option SET KeyData = '2' WHERE IID = '39'"
+            << ""
+            << "甲" << QStringList{"1", "1", "1"} << "送货单超出限制行数，请删除多余行数后再保存！" << 0;
+        QTest::newRow("line limit 3, three lines") << "UPDATE T_Sys_Option SET KeyData = '3' WHERE IID = '39'"
+                                                   << ""
+                                                   << "甲" << QStringList{"1", "1", "1"} << "" << 0;
         QTest::newRow("required column") << ""
                                          << ""
                                          << "甲" << QStringList{"1", "2"} << "请输入备注后再进行保存！" << 1;
@@ -339,6 +347,7 @@ private slots:
             ds->setItem(1, "rem", QStringLiteral("  "));
         }
         BillHead h = head("C1", custName, Decimal(0));
+        h.gridRows = ds->rowCount();
         if (!billNo.isEmpty()) {
             h.numberTyped = true;
             h.billNo = billNo == "-" ? QString() : billNo;

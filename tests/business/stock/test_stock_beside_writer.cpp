@@ -77,16 +77,21 @@ rt::Transaction* checks = nullptr;
 
 // What the documents give a store's product: every kind of line, each
 // with its sign, summed here from the line tables.
-QString documented(const QString& store, const QString& pid)
+// before: only the lines dated before it (a kept figure's).
+QString documented(const QString& store, const QString& pid, const QDateTime& before = {})
 {
-    const QString of = QStringLiteral(" WHERE RegID = '1' AND %1 = ? AND ProductID = ?");
+    const QString of = QStringLiteral(" WHERE RegID = '1' AND %1 = ? AND ProductID = ?")
+        + (before.isValid() ? QStringLiteral(" AND NDate < ?") : QString());
     auto sum = [&](const char* table, const char* column, const char* more = "") {
         return QStringLiteral("COALESCE((SELECT SUM(Amount) FROM %1%2%3), 0)")
             .arg(QLatin1String(table), of.arg(QLatin1String(column)), QLatin1String(more));
     };
     QList<Value> params;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         params << store << pid;
+        if (before.isValid())
+            params << before;
+    }
     return rows(*checks,
                 QStringLiteral("SELECT ") + sum("T_BillInDetail", "Ck") + " - "
                     + sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0") + " + " + sum("T_BillDbDetail", "Drck")
@@ -101,6 +106,61 @@ QString stored(const QString& store, const QString& pid)
     return rows(*checks, "SELECT COALESCE(SUM(Amount), 0) FROM T_Store WHERE RegID = '1' AND Ck = ? AND PID = ?",
                 {store, pid})
         .value(0);
+}
+
+// Each kept stock figure of the store's product against the lines before
+// its date: "" when all agree.
+QString keptStockWrong(const QString& store, const QString& pid)
+{
+    QStringList wrong;
+    for (const QString& r : rows(*checks,
+                                 "SELECT KeptDate, Amount FROM T_StoreKept WHERE RegID = '1' AND Ck = ? AND PID = ? AND "
+                                 "Ph = '' ORDER BY KeptDate",
+                                 {store, pid})) {
+        const QDateTime at = QDateTime::fromString(r.section(u'|', 0, 0), Qt::ISODate);
+        const QString want = documented(store, pid, at);
+        if (*rt::Decimal::parse(r.section(u'|', 1)) != *rt::Decimal::parse(want))
+            wrong << QStringLiteral("kept at %1: %2, the lines %3").arg(r.section(u'|', 0, 0), r.section(u'|', 1), want);
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+// The customer's totals as its notes give them (count, amount due, paid,
+// owed), and each of its kept rows against the notes before its date:
+// "" when all agree.
+QString customerWrong(const QString& cust)
+{
+    const QString sums = QStringLiteral(
+        "SELECT COUNT(*), COALESCE(SUM(YsMoney), 0), COALESCE(SUM(PayMoney), 0), COALESCE(SUM(YsMoney), 0) - "
+        "COALESCE(SUM(PayMoney), 0) FROM T_Bill WHERE RegID = '1' AND CustID = ? AND COALESCE(IsCancel, 0) = 0");
+    auto same = [](const QString& a, const QString& b) {
+        const QStringList x = a.split(u'|'), y = b.split(u'|');
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (rt::Decimal::parse(x.at(i)).value_or(rt::Decimal(-999)) != rt::Decimal::parse(y.at(i)).value_or(rt::Decimal(-998)))
+                return false;
+        return true;
+    };
+    QStringList wrong;
+    const QString total = rows(*checks, sums, {cust}).value(0);
+    const QString stored = rows(*checks,
+                                "SELECT COALESCE(SellNum, 0), COALESCE(SellMoney, 0), COALESCE(PayMoney, 0), "
+                                "COALESCE(AccMoney, 0) FROM T_Customer WHERE RegID = '1' AND CustID = ?",
+                                {cust})
+                               .value(0);
+    if (!same(stored, total))
+        wrong << QStringLiteral("totals %1, the notes %2").arg(stored, total);
+    for (const QString& r : rows(*checks,
+                                 "SELECT KeptDate, SellNum, SellMoney, PayMoney FROM T_PartnerKept WHERE RegID = '1' AND "
+                                 "Side = 'C' AND Code = ? ORDER BY KeptDate",
+                                 {cust})) {
+        const QDateTime at = QDateTime::fromString(r.section(u'|', 0, 0), Qt::ISODate);
+        const QString want = rows(*checks, sums + QStringLiteral(" AND NDate < ?"), {cust, at}).value(0).section(u'|', 0, 2);
+        if (!same(r.section(u'|', 1), want))
+            wrong << QStringLiteral("kept at %1: %2, the notes %3").arg(r.section(u'|', 0, 0), r.section(u'|', 1), want);
+    }
+    return wrong.join(QStringLiteral("; "));
 }
 
 // 20 of P1 in the first store, bought this month.
@@ -120,6 +180,7 @@ struct Saved {
     qint64 iid = 0;
     QString billNo, showNo;
     std::optional<qint64> stamp;
+    qint64 waybill = 0;
 };
 
 enum class Kind { Note, Transfer, Loss };
@@ -142,7 +203,7 @@ Saved save(Kind kind, const QString& amount, const Saved* was, int back = 0, con
             h.stamp = was->stamp;
         }
         const bizcore::delivery::SaveResult r = bizcore::delivery::saveBill(h, *grid, {}, at);
-        return {r.ok, r.message, r.iid, r.billNo, r.showNo, {}};
+        return {r.ok, r.message, r.iid, r.billNo, r.showNo, {}, r.waybillIid};
     }
     const bizcore::StockKind& k = kind == Kind::Transfer ? bizcore::StockKind::transfer() : bizcore::StockKind::loss();
     auto grid = stockdoctest::lines({{pid, amount}}, k.lineLayout);
@@ -288,28 +349,48 @@ private slots:
 
     // Every save holds the shop's lock for two round trips, the one that
     // takes it (every read with it) and the commit's: new and edited, dated
-    // this month or the one before, of a key with a stock row or without.
-    // The delivery note's edit and earlier month read their waybill,
-    // arrears and customer totals apart still: only its new note is here.
+    // this month or the one before, of a key with a stock row or without;
+    // a delivery note with its courier waybill (option 20) and its stock
+    // test (option 47), refused with its text where the stock is short. An
+    // edited note of last month has a note of this month after it, whose
+    // arrears follow the edited note's. Every stock figure, kept stock
+    // figure, customer total and kept customer total then equals what the
+    // documents give.
     void savedWithinTwoTripsInsideTheLock_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("edited");
         QTest::addColumn<int>("back");
         QTest::addColumn<QString>("pid");
+        QTest::addColumn<bool>("waybill");
+        QTest::addColumn<bool>("tested");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");
         const std::pair<Kind, const char*> kinds[] = {
             {Kind::Note, "送货单"}, {Kind::Transfer, "调拔单"}, {Kind::Loss, "损溢单"}};
         for (const auto& [kind, name] : kinds)
             for (const int back : {0, 1})
                 for (const bool edited : {false, true})
-                    if (kind != Kind::Note || (!edited && back == 0))
-                        QTest::newRow(qPrintable(
-                            QStringLiteral("%1 %2 %3")
-                                .arg(QString::fromUtf8(name), edited ? QStringLiteral("edited") : QStringLiteral("new"),
-                                     back ? QStringLiteral("last month") : QStringLiteral("this month"))))
-                            << kind << edited << back << QStringLiteral("P1");
-        QTest::newRow("损溢单 new, a key without a stock row") << Kind::Loss << false << 0 << QStringLiteral("P3");
-        QTest::newRow("损溢单 edited, a key without a stock row") << Kind::Loss << true << 0 << QStringLiteral("P3");
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1 %2 %3")
+                            .arg(QString::fromUtf8(name), edited ? QStringLiteral("edited") : QStringLiteral("new"),
+                                 back ? QStringLiteral("last month") : QStringLiteral("this month"))))
+                        << kind << edited << back << QStringLiteral("P1") << false << false << QStringLiteral("3")
+                        << QString();
+        QTest::newRow("损溢单 new, a key without a stock row")
+            << Kind::Loss << false << 0 << QStringLiteral("P3") << false << false << QStringLiteral("3") << QString();
+        QTest::newRow("损溢单 edited, a key without a stock row")
+            << Kind::Loss << true << 0 << QStringLiteral("P3") << false << false << QStringLiteral("3") << QString();
+        QTest::newRow("送货单 new last month, a waybill, option 47")
+            << Kind::Note << false << 1 << QStringLiteral("P1") << true << true << QStringLiteral("3") << QString();
+        QTest::newRow("送货单 edited this month, a waybill, option 47")
+            << Kind::Note << true << 0 << QStringLiteral("P1") << true << true << QStringLiteral("3") << QString();
+        QTest::newRow("送货单 edited last month, a waybill, option 47")
+            << Kind::Note << true << 1 << QStringLiteral("P1") << true << true << QStringLiteral("3") << QString();
+        // 17 left after the two notes, the stored note's 2 back: 19 for 25.
+        QTest::newRow("送货单 edited last month, option 47, short")
+            << Kind::Note << true << 1 << QStringLiteral("P1") << true << true << QStringLiteral("25")
+            << QStringLiteral("【钢管】当前库存为19，不足本单销售数量！");
     }
     void savedWithinTwoTripsInsideTheLock()
     {
@@ -317,9 +398,18 @@ private slots:
         QFETCH(bool, edited);
         QFETCH(int, back);
         QFETCH(QString, pid);
-        QVERIFY(checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '47'")) != -1
+        QFETCH(bool, waybill);
+        QFETCH(bool, tested);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        QVERIFY(checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '47'"),
+                                {tested ? QStringLiteral("否") : QStringLiteral("是")})
+                    != -1
+                && checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '20'"),
+                                   {waybill ? QStringLiteral("是") : QStringLiteral("否")})
+                    != -1
                 && checks->commit() == 0);
-        Saved first;
+        Saved first, after;
         if (edited) {
             first = save(kind, QStringLiteral("2"), nullptr, back, pid);
             QVERIFY2(first.ok, qPrintable(first.message));
@@ -328,18 +418,51 @@ private slots:
                                    : (kind == Kind::Transfer ? bizcore::StockKind::transfer().headTable
                                                              : bizcore::StockKind::loss().headTable),
                 first.iid);
+            if (kind == Kind::Note && back > 0) {
+                after = save(kind, QStringLiteral("1"), nullptr, 0, pid);
+                QVERIFY2(after.ok, qPrintable(after.message));
+            }
         }
+        const QString stockBefore = stored(kFrom, pid);
         rt::sqlengine::takeLockedUnits();
-        const Saved s = save(kind, QStringLiteral("3"), edited ? &first : nullptr, back, pid);
-        QVERIFY2(s.ok, qPrintable(s.message));
+        const Saved s = save(kind, amount, edited ? &first : nullptr, back, pid);
         const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        if (refusal.isEmpty()) {
+            QVERIFY2(s.ok, qPrintable(s.message));
+        } else {
+            QVERIFY(!s.ok);
+            QCOMPARE(s.message, refusal);
+            QCOMPARE(stored(kFrom, pid), stockBefore);
+        }
         QVERIFY(!units.empty());
         for (const rt::sqlengine::LockedUnit& u : units)
             QVERIFY2(u.trips <= 2,
                      qPrintable(QStringLiteral("%1 round trips inside the lock (%2)").arg(u.trips).arg(u.first)));
         QCOMPARE(stored(kFrom, pid), documented(kFrom, pid));
-        if (kind == Kind::Transfer)
+        QCOMPARE(keptStockWrong(kFrom, pid), QString());
+        if (kind == Kind::Transfer) {
             QCOMPARE(stored(kTo, pid), documented(kTo, pid));
+            QCOMPARE(keptStockWrong(kTo, pid), QString());
+        }
+        if (kind != Kind::Note)
+            return;
+        QCOMPARE(customerWrong(QStringLiteral("C1")), QString());
+        const qint64 note = edited ? first.iid : s.iid;
+        if (after.ok && s.ok) {
+            // The later note's arrears start where the edited note's end.
+            const QStringList chain =
+                rows(*checks, "SELECT SumArrears FROM T_Bill WHERE IID = ? UNION ALL SELECT PreArrears FROM T_Bill "
+                              "WHERE IID = ? UNION ALL SELECT PreArrears + QkMoney - SumArrears FROM T_Bill WHERE IID = ?",
+                     {note, after.iid, after.iid});
+            QCOMPARE(chain.size(), 3);
+            QCOMPARE(*rt::Decimal::parse(chain.at(1)), *rt::Decimal::parse(chain.at(0)));
+            QCOMPARE(*rt::Decimal::parse(chain.at(2)), rt::Decimal(0));
+        }
+        if (waybill && s.ok) {
+            // One waybill of the note, under the key the save gave.
+            QCOMPARE(rows(*checks, "SELECT IID FROM T_Bill_Exp WHERE SendBillID = ?", {note}),
+                     QStringList{QString::number(s.waybill)});
+        }
     }
 
     // A list's delete of three ticked notes (two of this month and one of
