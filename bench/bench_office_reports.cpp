@@ -372,13 +372,16 @@ qint64 ownBytes(const rt::DataStore& ds)
     return n;
 }
 
-// The statement read by bare libpq on the connection, its rows in batches
-// as the data window's retrieve reads them (single-row mode), each value
-// taken out; its ms, or -1. *rows: the rows read.
+// The statement read by bare libpq on the connection inside the report
+// read's transaction, its rows in batches as the data window's retrieve
+// reads them (a cursor's FETCH of 10,000 rows, the next asked for before a
+// batch is read), each value taken out; its ms, or -1. *rows: the rows read.
 double bareRead(PGconn* c, const QString& sql, const QList<rt::Value>& params, qint64* rows)
 {
+    constexpr int kBatch = 10000;
     int count = 0, now = 0;
-    const QByteArray text = rt::sqlengine::pg::adaptStatement(sql, &count, &now);
+    const QByteArray text =
+        "DECLARE bench_bare NO SCROLL CURSOR FOR " + rt::sqlengine::pg::adaptStatement(sql, &count, &now);
     std::vector<QByteArray> values;
     for (const rt::Value& v : params) {
         if (v.type() == rt::Type::DateTime)
@@ -393,30 +396,55 @@ double bareRead(PGconn* c, const QString& sql, const QList<rt::Value>& params, q
     std::vector<const char*> at;
     for (const QByteArray& v : values)
         at.push_back(v.isNull() ? "" : v.constData());
+    const std::string fetch = "FETCH FORWARD " + std::to_string(kBatch) + " FROM bench_bare";
+    auto sent = [c] {
+        while (PQflush(c) == 1) {
+            pollfd out{PQsocket(c), POLLOUT, 0};
+            ::poll(&out, 1, 1000);
+        }
+        return true;
+    };
+    auto askMore = [&] {
+        return PQsendQueryParams(c, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+            && PQpipelineSync(c) == 1 && sent();
+    };
     QElapsedTimer clock;
     clock.start();
-    if (PQsendQueryParams(c, text.constData(), int(at.size()), nullptr, at.data(), nullptr, nullptr, 0) != 1
-        || PQsetSingleRowMode(c) != 1)
+    if (PQenterPipelineMode(c) != 1
+        || PQsendQueryParams(c, text.constData(), int(at.size()), nullptr, at.data(), nullptr, nullptr, 0) != 1
+        || !askMore())
         return -1;
-    while (PQflush(c) == 1) {
-        pollfd out{PQsocket(c), POLLOUT, 0};
-        ::poll(&out, 1, 1000);
-    }
     *rows = 0;
     bool ok = true;
     std::string held;
-    while (PGresult* r = PQgetResult(c)) {
+    // The syncs still to come: each FETCH's rows, its end, its sync.
+    for (int pending = 1; pending > 0;) {
+        PGresult* r = PQgetResult(c);
+        if (!r)
+            continue;
         const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_SINGLE_TUPLE) {
-            ++*rows;
-            for (int f = 0, n = PQnfields(r); f < n; ++f)
-                held.assign(PQgetvalue(r, 0, f), size_t(PQgetlength(r, 0, f)));
-        } else if (st != PGRES_TUPLES_OK) {
-            std::fprintf(stderr, "the bare read: %s\n", PQresultErrorMessage(r));
+        if (st == PGRES_PIPELINE_SYNC) {
+            --pending;
+        } else if (st == PGRES_TUPLES_OK) {
+            const int n = PQntuples(r);
+            *rows += n;
+            // The next batch asked for before this one is read.
+            if (n == kBatch && ok) {
+                ok = askMore();
+                pending += ok ? 1 : 0;
+            }
+            for (int row = 0; row < n; ++row)
+                for (int f = 0, nf = PQnfields(r); f < nf; ++f)
+                    held.assign(PQgetvalue(r, row, f), size_t(PQgetlength(r, row, f)));
+        } else if (st != PGRES_COMMAND_OK) {
+            if (ok)
+                std::fprintf(stderr, "the bare read: %s\n", PQresultErrorMessage(r));
             ok = false;
         }
         PQclear(r);
     }
+    PQexitPipelineMode(c);
+    PQclear(PQexec(c, "CLOSE bench_bare"));
     return ok ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 

@@ -311,7 +311,12 @@ void BM_RetrieveVsBareLibpq(benchmark::State& state)
     prepare(p.bare, "big", kSelectBig);
     benchab::Side through, bare;
     through.round = [&] { return retrieveThrough(p.t) == kRows ? QString() : QStringLiteral("rows missing"); };
-    bare.round = [&] { return retrieveBare(p.bare) == kRows ? QString() : QStringLiteral("rows missing"); };
+    // The handle asked for each time: the transaction's retrieve leaves its
+    // cursor's COMMIT to be answered with the connection's next use.
+    bare.round = [&] {
+        return retrieveBare(static_cast<PGconn*>(p.t.nativeHandle())) == kRows ? QString()
+                                                                              : QStringLiteral("rows missing");
+    };
     benchab::compare(state, "BM_RetrieveVsBareLibpq", through, bare);
 }
 

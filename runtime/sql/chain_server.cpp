@@ -293,7 +293,8 @@ QList<UpgradeStep> ownerSteps()
                         "p.polcmd::text || ' ' || coalesce(pg_catalog.pg_get_expr(p.polqual, p.polrelid), '') || ' ' "
                         "|| p.polroles::text, E'\\n' ORDER BY c.relname, p.polname) FROM pg_catalog.pg_policy p "
                         "JOIN pg_catalog.pg_class c ON c.oid = p.polrelid "
-                        "WHERE p.polname IN ('rt_office_reports', 'rt_office_logins')), ''))")
+                        "WHERE p.polname IN ('rt_office_reports', 'rt_office_logins')), '') || "
+                        "coalesce(pg_catalog.pg_get_indexdef(to_regclass('public.ix_office_bill_order')), ''))")
              .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname = 'rt_report_shops'")))},
         {QStringLiteral("the runtime's SQL functions as made now"),
          functionsProbe(runtimeFunctionsCondition())},
@@ -676,6 +677,8 @@ BEGIN
            JOIN pg_catalog.pg_attribute r ON r.attrelid = t.oid AND r.attname = 'regid' AND NOT r.attisdropped
            WHERE ns.nspname = 'public' AND t.relkind = 'r' AND x.indkey[0] <> r.attnum
              AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k WHERE k.conindid = x.indexrelid)
+             AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_class o WHERE o.oid = x.indexrelid
+                             AND o.relname LIKE 'ix\_office\_%')
   LOOP
     EXECUTE format('DROP INDEX %s', i.oid::regclass);
     EXECUTE regexp_replace(i.def, ' USING (\w+) \(', ' USING \1 (regid, ');
@@ -788,6 +791,13 @@ BEGIN
     CREATE POLICY rt_office_logins ON public.t_shoplogin FOR SELECT TO @OFFICE@ USING (true);
   END IF;
 END $$;
+
+-- The office's shipping list of every shop in its own order (the shops by
+-- their codes as numbers, then date and number), read in order rather than
+-- sorted whole; it leads with the shop's order, not its code (the indexes
+-- step leaves the office's own so).
+CREATE INDEX IF NOT EXISTS ix_office_bill_order ON public.t_bill
+  (length(CAST(regid AS text)), lower(CAST(regid AS text)), senddate, lower(CAST(billno AS text)));
 )SQL")
         .replace(QLatin1String("@SETTING@"), QLatin1String(kChainReportShopSetting))
         .replace(QLatin1String("@OFFICE@"), quotedName(chainOfficeLogin(database)));

@@ -253,7 +253,7 @@ bool Connection::send(std::vector<Item>& items)
         syncsDue = int(std::count(synced.begin(), synced.end(), 1));
         if (sent > 0)
             read(results, synced, sent, sent == n ? items[n - 1].rows : nullptr);
-        if (conn && q.PQstatus(conn) != CONNECTION_BAD && !stream)
+        if (conn && q.PQstatus(conn) != CONNECTION_BAD && !stream && endsDue == 0)
             q.PQexitPipelineMode(conn);
     }
     // The first failure is every skipped item's; a queued write's names
@@ -316,7 +316,6 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
     bool timed = deadline > 0 && armFor(deadline);
     for (size_t i = 0; i < sent && conn; ++i) {
         PGresult* keep = nullptr;
-        const bool streamed = rows && i + 1 == sent && q.PQsetSingleRowMode(conn) == 1;
         for (;;) {
             if (!settle(deadline, timed, slow))
                 break;
@@ -326,12 +325,6 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
             if (q.PQresultStatus(r) == PGRES_PIPELINE_SYNC && !keep) {
                 q.PQclear(r);
                 continue;
-            }
-            if (streamed && !keep && q.PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
-                // Its first row; the rest as its reader asks.
-                results[i] = Result(r);
-                stream = rows;
-                return;
             }
             if (keep && q.PQresultStatus(keep) == PGRES_FATAL_ERROR) {
                 q.PQclear(r);
@@ -347,13 +340,38 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
         if (!conn || q.PQstatus(conn) == CONNECTION_BAD)
             return;
         deadline = next();
-        if (synced[i]) {
+        // The segment's sync; a failure before it is the segment's end
+        // failing (its implicit commit), which is the item's.
+        for (int nulls = 0, ended = 0; synced[i] && !ended && nulls < 2;) {
             if (!settle(deadline, timed, slow))
                 return;
-            if (PGresult* r = nextResult())
+            PGresult* r = nextResult();
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            ended = q.PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            if (!ended && pg::failed(r) && !pg::failed(results[i].r))
+                results[i] = Result(r);
+            else
                 q.PQclear(r);
+            if (!conn || q.PQstatus(conn) == CONNECTION_BAD)
+                return;
         }
     }
+    // The cursor's first batch: a full one may have more behind it, asked
+    // for now; a shorter one was its last.
+    const PGresult* first = rows && sent > 0 && conn ? results[sent - 1].r : nullptr;
+    if (!first || q.PQresultStatus(first) != PGRES_TUPLES_OK || q.PQntuples(first) < kCursorBatch) {
+        // Its own transaction ends, failed or not; a failure inside the
+        // caller's leaves it failed.
+        if (rows && conn && (rows->own || (first && q.PQresultStatus(first) == PGRES_TUPLES_OK)))
+            closeCursor(*rows);
+        return;
+    }
+    stream = rows;
+    if (!fetchNext(*rows))
+        endStream();
 }
 
 bool Connection::settle(qint64 deadline, bool& timed, LongWait& slow)
@@ -671,6 +689,8 @@ void Connection::drop(const ErrorInfo& why)
         pq().PQfinish(conn);
     conn = nullptr;
     syncsDue = 0;
+    endsDue = 0;
+    ownOpen = 0;
     for (PGresult* r : std::exchange(tripAhead, {}))
         if (r)
             pq().PQclear(r);
@@ -718,6 +738,7 @@ void Connection::readStreamAhead()
             break;
         s->ahead.push_back(std::move(r));
     }
+    settleEnds();
 }
 
 void Connection::readTripAhead()
@@ -772,14 +793,101 @@ bool Connection::busy() { return conn && tripAhead.empty() && pq().PQisBusy(conn
 
 void Connection::dropStream(Stream& s)
 {
-    while (stream.get() == &s && pullRow(s).r) {}
+    if (stream.get() == &s)
+        pullRow(s, false);
     s.ahead.clear();
 }
 
-// The open stream's next row off the connection, each answer within the
-// deadline as a trip's are; at its end (or failure) the rest of its answer
-// and its sync are read and the pipeline ended.
-Result Connection::pullRow(Stream& s)
+bool Connection::fetchNext(Stream& s)
+{
+    const LibPq& q = pq();
+    const QByteArray sql = "FETCH FORWARD " + QByteArray::number(kCursorBatch) + " FROM " + s.cursor;
+    // A statement run inside the first batch's wait (readTripAhead) may
+    // have ended the pipeline its trip began.
+    if (q.PQenterPipelineMode(conn) != 1
+        || q.PQsendQueryParams(conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
+        || q.PQpipelineSync(conn) != 1) {
+        // Half sent, the connection's state is nobody's to know: given up.
+        s.failure = errorOf(nullptr);
+        drop(*s.failure);
+        return false;
+    }
+    // A round trip of its own, if one its reader rarely waits for whole.
+    ++syncsDue;
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    ++trips;
+    if (locking)
+        ++lockTrips;
+    if (!flush(deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0)) {
+        timedOut();
+        return false;
+    }
+    return conn != nullptr;
+}
+
+void Connection::closeCursor(Stream& s)
+{
+    if (s.own) {
+        s.own = false;
+        ownOpen = std::max(ownOpen - 1, 0);
+        endOwn();
+        return;
+    }
+    if (s.guest)
+        return;
+    Item i = plain("CLOSE " + s.cursor);
+    i.unit = true;
+    queued.push_back(std::move(i));
+}
+
+void Connection::endOwn()
+{
+    const LibPq& q = pq();
+    if (!conn)
+        return;
+    if (q.PQenterPipelineMode(conn) != 1
+        || q.PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1
+        || q.PQpipelineSync(conn) != 1) {
+        drop(errorOf(nullptr));
+        return;
+    }
+    ++endsDue;
+    if (!flush(deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0))
+        timedOut();
+}
+
+void Connection::settleEnds()
+{
+    const LibPq& q = pq();
+    LongWait quiet(nullptr);
+    while (conn && endsDue > 0) {
+        const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+        bool timed = deadline > 0 && armFor(deadline);
+        if (!settle(deadline, timed, quiet))
+            break;
+        PGresult* r = q.PQgetResult(conn);
+        if (!r)
+            continue;
+        if (q.PQresultStatus(r) == PGRES_PIPELINE_SYNC)
+            --endsDue;
+        // A read's transaction has nothing to fail by but a broken
+        // connection, which the next statement finds.
+        q.PQclear(r);
+        if (q.PQstatus(conn) == CONNECTION_BAD)
+            break;
+    }
+    if (!conn || q.PQstatus(conn) == CONNECTION_BAD) {
+        endsDue = 0;
+        return;
+    }
+    if (endsDue == 0 && !stream && syncsDue == 0 && q.PQpipelineStatus(conn) != PQ_PIPELINE_OFF)
+        q.PQexitPipelineMode(conn);
+}
+
+// The open stream's next batch off the connection, each answer within the
+// deadline as a trip's are; a full one sends the FETCH of the next (more),
+// the last one (or a failure) ends the stream and the pipeline.
+Result Connection::pullRow(Stream& s, bool more)
 {
     const LibPq& q = pq();
     if (busy()) {
@@ -800,49 +908,65 @@ Result Connection::pullRow(Stream& s)
         stream.reset();
         return {};
     }
-    PGresult* r = nextResult();
-    if (r && q.PQresultStatus(r) == PGRES_SINGLE_TUPLE)
-        return Result(r);
-    if (r && streamFailed(r))
-        s.failure = errorOf(r); // a broken connection is dropped by it, its stream ended
-    if (r)
-        q.PQclear(r);
-    if (stream)
+    // The FETCH's answer, then its end and its sync, which follow it at
+    // once: no wait the interface is told of, which could run a statement
+    // before the sync is read.
+    Result batch;
+    LongWait quiet(nullptr);
+    for (bool first = true;; first = false) {
+        if (!first) {
+            const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+            bool timed = deadline > 0 && armFor(deadline);
+            if (!settle(deadline, timed, quiet))
+                break;
+        }
+        PGresult* r = nextResult();
+        if (!r)
+            continue;
+        const ExecStatusType st = q.PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            q.PQclear(r);
+            break;
+        }
+        if (st == PGRES_TUPLES_OK && !batch.r) {
+            batch = Result(r);
+        } else {
+            if (streamFailed(r) && !s.failure)
+                s.failure = errorOf(r); // a broken connection is dropped by it, its stream ended
+            q.PQclear(r);
+        }
+        if (!conn || q.PQstatus(conn) == CONNECTION_BAD)
+            break;
+    }
+    if (!conn) {
+        if (!s.failure)
+            s.failure = errorOf(nullptr);
+        stream.reset();
+        return {};
+    }
+    if (stream.get() != &s)
+        return {};
+    const bool full = batch.r && !s.failure && q.PQntuples(batch.r) >= kCursorBatch;
+    if (!full || !more || !fetchNext(s))
         endStream();
-    return {};
+    if (!batch.r || q.PQntuples(batch.r) == 0)
+        return {};
+    return batch;
 }
 
 void Connection::endStream()
 {
     const LibPq& q = pq();
     const std::shared_ptr<Stream> s = std::move(stream);
-    // The answer's end (a null result), then its sync, which follow its last
-    // row at once: no wait the interface is told of, which could run a
-    // statement before the sync is read.
-    LongWait quiet(nullptr);
-    for (int nulls = 0; conn && nulls < 2;) {
-        const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
-        bool timed = deadline > 0 && armFor(deadline);
-        if (!settle(deadline, timed, quiet))
-            break;
-        PGresult* r = nextResult();
-        if (!r) {
-            ++nulls;
-            continue;
-        }
-        const ExecStatusType st = q.PQresultStatus(r);
-        if (streamFailed(r) && !s->failure)
-            s->failure = errorOf(r);
-        q.PQclear(r);
-        if (st == PGRES_PIPELINE_SYNC)
-            break;
-    }
     if (!conn) {
         if (!s->failure)
             s->failure = errorOf(nullptr);
         return;
     }
-    if (q.PQstatus(conn) != CONNECTION_BAD)
+    // One inside the caller's transaction that failed goes with its rollback.
+    if (s->own || !s->failure)
+        closeCursor(*s);
+    if (q.PQstatus(conn) != CONNECTION_BAD && endsDue == 0)
         q.PQexitPipelineMode(conn);
     if (s->failure && !transactionFailure && q.PQtransactionStatus(conn) == PQTRANS_INERROR)
         transactionFailure = s->failure;

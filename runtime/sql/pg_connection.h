@@ -60,6 +60,7 @@ namespace rt::sqlengine::pg {
     X(PQntuples)                                                                                                       \
     X(PQparamtype)                                                                                                     \
     X(PQport)                                                                                                          \
+    X(PQpipelineStatus)                                                                                                  \
     X(PQpipelineSync)                                                                                                  \
     X(PQresultErrorField)                                                                                              \
     X(PQresultErrorMessage)                                                                                            \
@@ -150,11 +151,11 @@ struct Item {
     // What its failure says when the server refused it by dividing by zero
     // (a guard that changed other than the rows it must); "" for its own text.
     QString refused;
-    // Its rows one at a time as its reader takes them, into this stream
-    // (Connection::stream): as the trip's last item, its answer is its
-    // first row. The statement holds it from the start: the interface, told
-    // that the trip's wait ended, may run another trip before the answer is
-    // taken, which reads the rest into it.
+    // A FETCH of a server cursor whose further batches come as its reader
+    // takes them, into this stream (Connection::stream): as the trip's last
+    // item, its answer is the first batch. The statement holds it from the
+    // start: the interface, told that the trip's wait ended, may run
+    // another trip before the answer is taken, which reads the rest into it.
     std::shared_ptr<Stream> rows;
 };
 
@@ -222,10 +223,11 @@ struct Connection {
     // would hang the waits on both and take them down each time).
     int events = -1;
     int watched = -1;
-    // A read whose rows are still coming, one at a time (libpq's single-row
-    // mode), its trip's pipeline not ended: a year's list is never held
-    // whole beside the rows its reader makes of it. Another round trip
-    // first reads the rest into the stream (readStreamAhead).
+    // A read whose rows are still coming, a cursor's batch at a time, the
+    // next batch's FETCH sent as one is taken (the server works on it while
+    // the reader makes its rows), the pipeline not ended: a year's list is
+    // never held whole beside the rows its reader makes of it. Another round
+    // trip first reads the rest into the stream (readStreamAhead).
     std::shared_ptr<Stream> stream;
     // The syncs of the trip in flight whose answers are still on the
     // connection, and the answers read ahead of that trip's reader, in order
@@ -342,8 +344,8 @@ struct Connection {
 
     void drop(const ErrorInfo& why);
 
-    // The stream's next row: one read ahead, else the server's. Null at its
-    // end (the connection free again) or its failure (s.failure).
+    // The stream's next batch of rows: one read ahead, else the server's.
+    // Null at its end (the connection free again) or its failure (s.failure).
     Result nextRow(Stream& s);
     // The answers of the trip in flight and the open stream's rows, all
     // read ahead of their readers: the connection is needed.
@@ -356,11 +358,41 @@ struct Connection {
     void dropStream(Stream& s);
 
 private:
-    Result pullRow(Stream& s);
+    // more: a full batch asks for the next (false: the reader is done).
+    Result pullRow(Stream& s, bool more = true);
     void endStream();
+    // The next batch's FETCH sent with its sync, its answer read later.
+    bool fetchNext(Stream& s);
+    // The stream's cursor done with: one in a transaction of its own ends
+    // it (endOwn); one inside the caller's is closed with the next trip, as
+    // the transaction's work (a rollback drops it, as it drops the cursor).
+    void closeCursor(Stream& s);
+    // The COMMIT of a cursor's own transaction sent, its answer read by
+    // the next use of the connection (settleEnds).
+    void endOwn();
+
+public:
+    // The answers of the cursors' own COMMITs still on the connection, read
+    // and dropped: the next statement or question of the transaction's
+    // state sees the connection as the cursor found it.
+    void settleEnds();
+    int endsDue = 0;
+    // Cursors in transactions of their own whose COMMIT is not sent yet: a
+    // cursor declared meanwhile (a statement inside the first one's wait)
+    // is their guest, and their COMMIT ends it.
+    int ownOpen = 0;
 };
 
+// Rows a FETCH asks for: a batch of a year's list is a few MB in libpq
+// beside the cells made of the one before.
+constexpr int kCursorBatch = 10000;
+
 struct Stream {
+    // The server's cursor its rows come from, and whether it reads in a
+    // transaction of its own (declared outside one).
+    QByteArray cursor;
+    bool own = false;
+    bool guest = false;
     // Rows read ahead of its reader, when another trip needed the connection.
     std::deque<Result> ahead;
     std::optional<ErrorInfo> failure;

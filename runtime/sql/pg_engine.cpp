@@ -280,7 +280,12 @@ public:
     }
     qint64 roundTrips() const override { return m_c->trips - m_c->setUpTrips; }
     qint64 setUpRoundTrips() const override { return m_c->setUpTrips; }
-    void* nativeHandle() const override { return m_c->conn; }
+    void* nativeHandle() const override
+    {
+        // Free of a cursor's COMMIT still to be answered.
+        m_c->settleEnds();
+        return m_c->conn;
+    }
 
     std::unique_ptr<Statement> prepare(const QString& sql, QString* tail) override
     {
@@ -437,7 +442,8 @@ public:
             m_error = m_c->errorOf(nullptr);
             return false;
         }
-        if (pq().PQtransactionStatus(m_c->conn) == PQTRANS_IDLE)
+        m_c->settleEnds();
+        if (!m_c->conn || pq().PQtransactionStatus(m_c->conn) == PQTRANS_IDLE)
             return true;
         Result r(m_c->exec("ROLLBACK"));
         if (failed(r.r)) {
@@ -660,8 +666,13 @@ private:
             m_columns.clear();
         }
         // Other statements (schema changes, settings) run as they are, once.
-        return std::make_unique<PgStatement>(m_c, text, params, nowParam, dmlMayKeep && dml, after,
-                                             !writesData(one, kw), std::move(textParams));
+        const bool readOnly = !writesData(one, kw);
+        auto st = std::make_unique<PgStatement>(m_c, text, params, nowParam, dmlMayKeep && dml, after, readOnly,
+                                                std::move(textParams));
+        st->setCursorable(readOnly
+                          && (kw == QLatin1String("SELECT") || kw == QLatin1String("VALUES")
+                              || kw == QLatin1String("WITH") || kw == QLatin1String("TABLE")));
+        return st;
     }
 
     struct KnownTable {

@@ -297,7 +297,7 @@ public:
         m_result = Result();
         if (!m_stream)
             return Step::Done;
-        // The next row of its stream (each answer one row).
+        // The next batch of its stream (never an empty one).
         m_result = m_c->nextRow(*m_stream);
         m_row = 0;
         if (m_result.r)
@@ -312,6 +312,9 @@ public:
     }
 
     void streamRows() override { m_streamed = true; }
+    // A query a cursor may be declared for (SELECT, VALUES, TABLE, a WITH
+    // that writes nothing).
+    void setCursorable(bool can) { m_cursorable = can; }
 
     void reset() override
     {
@@ -381,9 +384,34 @@ public:
         x.unit = queue;
         x.write = queue;
         x.refused = refused;
-        if (m_streamed && !queue && m_after.isEmpty()) {
-            m_opening = std::make_shared<Stream>();
-            x.rows = m_opening;
+        if (m_streamed && !queue && m_after.isEmpty() && m_cursorable && !m_named) {
+            // Declared and its first batch fetched in the same trip; outside
+            // a transaction, in one of its own, whose COMMIT follows its last
+            // batch unwaited for.
+            m_c->readStreamAhead();
+            auto s = std::make_shared<Stream>();
+            s->cursor = "rt_cursor_" + QByteArray::number(++m_c->counter);
+            s->guest = m_c->ownOpen > 0;
+            s->own = !s->guest && m_c->conn && !m_c->beginPending
+                && pq().PQtransactionStatus(m_c->conn) == PQTRANS_IDLE;
+            if (s->own) {
+                ++m_c->ownOpen;
+                out.push_back(Connection::plain("BEGIN"));
+            }
+            Item d;
+            d.step = step;
+            d.send = [this, text = "DECLARE " + s->cursor + " NO SCROLL CURSOR FOR " + m_text](PGconn* c) {
+                return sendBound(c, &text);
+            };
+            out.push_back(std::move(d));
+            m_opening = s;
+            x.rows = s;
+            x.send = [fetch = "FETCH FORWARD " + QByteArray::number(kCursorBatch) + " FROM " + s->cursor](PGconn* c) {
+                return pq().PQsendQueryParams(c, fetch.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            };
+            x.take = [this](Result&& r, const ErrorInfo* e) { took(std::move(r), e); };
+            out.push_back(std::move(x));
+            return;
         }
         if (!queue) {
             x.send = [this](PGconn* c) { return sendBound(c); };
@@ -487,6 +515,8 @@ private:
     // unit open that a failing statement would end.
     bool mayLearnTypes(const QList<Value>& params) const
     {
+        if (m_c->conn)
+            m_c->settleEnds();
         if (!m_readOnly || !m_c->conn || m_c->beginPending || m_c->locking
             || pq().PQtransactionStatus(m_c->conn) != PQTRANS_IDLE)
             return false;
@@ -630,7 +660,9 @@ private:
         }
     }
 
-    bool sendBound(PGconn* c)
+    // text: another statement's text that takes its values (a cursor's
+    // DECLARE), sent unnamed.
+    bool sendBound(PGconn* c, const QByteArray* text = nullptr)
     {
         const int n = int(m_args.size());
         QVarLengthArray<const char*, 16> values(n);
@@ -646,11 +678,12 @@ private:
         }
         // All in text: no format codes on the wire (libpq's default).
         const int* format = binary ? formats.data() : nullptr;
-        if (m_named)
+        if (m_named && !text)
             return pq().PQsendQueryPrepared(c, m_named->name.constData(), n, values.data(), lengths.data(), format, 0);
         // Not kept: the unnamed statement, parsed, bound and run at once.
-        return pq().PQsendQueryParams(c, m_text.constData(), n, m_typesKnown ? m_paramTypes.constData() : nullptr,
-                                      values.data(), lengths.data(), format, 0);
+        return pq().PQsendQueryParams(c, (text ? *text : m_text).constData(), n,
+                                      m_typesKnown ? m_paramTypes.constData() : nullptr, values.data(),
+                                      lengths.data(), format, 0);
     }
 
     void took(Result&& r, const ErrorInfo* e)
@@ -661,13 +694,14 @@ private:
             return;
         }
         m_ok = true;
-        m_c->changes = std::strtoll(pq().PQcmdTuples(r.r), nullptr, 10);
         const ExecStatusType status = pq().PQresultStatus(r.r);
-        // Its first row of a stream: the rest come with its steps.
-        if (status == PGRES_SINGLE_TUPLE)
+        // Its cursor's first batch: the rest (or how the stream ended)
+        // come with its steps. A read changes no rows.
+        m_c->changes = m_opening ? 0 : std::strtoll(pq().PQcmdTuples(r.r), nullptr, 10);
+        if (m_opening && status == PGRES_TUPLES_OK)
             m_stream = std::move(m_opening);
         m_opening.reset();
-        if ((status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE) && pq().PQnfields(r.r) > 0) {
+        if (status == PGRES_TUPLES_OK && pq().PQnfields(r.r) > 0) {
             // The columns come with the answer.
             if (m_types.isEmpty()) {
                 const int nf = pq().PQnfields(r.r);
@@ -719,6 +753,7 @@ private:
     std::shared_ptr<Connection> m_c;
     QByteArray m_text;
     bool m_streamed = false;
+    bool m_cursorable = false;
     std::shared_ptr<Stream> m_stream;
     std::shared_ptr<Stream> m_opening; // its run's, until its answer
     int m_params = 0;

@@ -316,13 +316,18 @@ def shipping_list():
 def shipping_layout(shops):
     """The shipping list; for 全部门店 (shops) the shop's column first and
     the notes by shop."""
-    shop = ", %s AS Shop" % SHOP_LABEL if shops else ""
-    join = " " + SHOP_JOIN if shops else ""
-    # A year of every shop's notes is sorted whole: the shop and the number
-    # by their lowered text (the order the case-blind column's own gives),
-    # made once a row rather than in every comparison (0.6 s of 3.4 over
-    # 800,008 notes).
-    order = "length(A.RegID), lower(CAST(A.RegID AS text)), " if shops else ""
+    # A year of every shop's notes in the order of the office's index on
+    # it (ix_office_bill_order, a chain's): the shop and the number by their
+    # lowered text (the order the case-blind column's own gives), read in
+    # order and sent as they are read instead of sorted whole (2.3 s to
+    # 1.3 s over 800,008 notes). The shop's name comes from the shops' names
+    # read once: a join by hashing would lose the order, a look-up a note
+    # cost 3 s.
+    shop = (", COALESCE(A.RegID || ' ' || NULLIF((SELECT jsonb_object_agg(lower(CAST(S.RegID AS text)), "
+            "S.ShopName) FROM T_ShopLogin S) ->> lower(CAST(A.RegID AS text)), ''), A.RegID) AS Shop"
+            if shops else "")
+    join = ""
+    order = "length(CAST(A.RegID AS text)), lower(CAST(A.RegID AS text)), " if shops else ""
     number = "lower(CAST(A.BillNO AS text))" if shops else "A.BillNO"
     sql = ("SELECT A.OrderNO, A.Tel, A.LinkMan, A.QkMoney, A.Rem1%s FROM T_Bill A%s "
            "WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND COALESCE(A.IsCancel, 0) = 0 "

@@ -251,12 +251,14 @@ private slots:
                       {"SELECT string_agg(table_name, ',' ORDER BY table_name) FROM information_schema.columns "
                        "WHERE table_schema = 'public' AND column_name = 'editstamp'"}),
                  QString("t_bill,t_bill_bj,t_bill_dd,t_bill_style,t_bill_wx,t_billdb,t_billin,t_billpd,t_billsy"));
-        // Every index leads with the shop; people's telephones keep no statistics.
+        // Every index leads with the shop but the office's order of the
+        // shops' notes, which leads with the shops' order; people's
+        // telephones keep no statistics.
         QCOMPARE(psql(owner,
                       {"SELECT string_agg(i.relname, ',') FROM pg_index x JOIN pg_class i ON i.oid = "
                        "x.indexrelid JOIN pg_class t ON t.oid = x.indrelid WHERE t.relnamespace = "
                        "'public'::regnamespace AND lower(pg_get_indexdef(x.indexrelid, 1, false)) <> 'regid'"}),
-                 QString());
+                 QString("ix_office_bill_order"));
         // The stock rows' unique key, by shop, the copy gone and no other shop's row.
         QCOMPARE(psql(owner, {"SELECT string_agg(iid::text, ',' ORDER BY iid) FROM t_store WHERE iid > 7000"}),
                  QString("7001,7003"));

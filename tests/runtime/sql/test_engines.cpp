@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <future>
+#include <optional>
 #include <thread>
 
 using rt::Decimal;
@@ -54,6 +55,10 @@ class TestEngines : public QObject {
             return Value(QStringLiteral("<error %1: %2>").arg(m_t.sqlCode()).arg(m_t.sqlErrText()));
         return row.value(0);
     }
+
+    // The cursors the session holds on the server (the asking statement's
+    // own portal has no name).
+    qint64 openCursors() { return scalar("SELECT count(*) FROM pg_cursors WHERE name <> ''").toLong(); }
 
 private Q_SLOTS:
     void init()
@@ -583,23 +588,94 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
     }
 
-    // A server's cursor takes its rows as the server sends them: those
-    // before a row that fails are read, then the failure ends the cursor
-    // (a whole answer would have failed before its first row), and the
-    // connection goes on.
+    // A server's cursor takes its rows in batches as the server makes them,
+    // inside a transaction and outside one: the batch before the one with a
+    // row that fails is read, then the failure ends the cursor (a whole
+    // answer would have failed before its first row), and the connection
+    // goes on, no cursor left open.
+    void cursorRowsComeAsTheServerSendsThem_data()
+    {
+        QTest::addColumn<bool>("inUnit");
+        QTest::addColumn<int>("before");
+        QTest::newRow("outside a transaction") << false << 10000;
+        QTest::newRow("inside one") << true << 10000;
+    }
     void cursorRowsComeAsTheServerSendsThem()
     {
         if (!tarvo::test::onServer())
             QSKIP("a file database steps its statement itself");
-        rt::Cursor c = m_t.query("SELECT 60 / (5 - g) AS q FROM generate_series(1, 8) g");
-        QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
-        QStringList read;
-        while (c.next())
-            read << c.value(1).toString();
-        QCOMPARE(read, (QStringList{"15", "20", "30", "60"}));
+        QFETCH(bool, inUnit);
+        QFETCH(int, before);
+        std::optional<UnitOfWork> unit;
+        if (inUnit)
+            unit.emplace(m_t);
+        rt::Cursor c = m_t.query("SELECT 60 / (15001 - g) AS q FROM generate_series(1, 30000) g");
+        QCOMPARE(c.isValid(), before > 0);
+        int read = 0;
+        while (c.isValid() && c.next())
+            ++read;
+        QCOMPARE(read, before);
         QCOMPARE(m_t.sqlCode(), -1);
+        QVERIFY2(m_t.sqlErrText().contains(QStringLiteral("division by zero")), qPrintable(m_t.sqlErrText()));
+        if (unit)
+            unit.reset();
         QVERIFY(!m_t.transactionOpen());
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
+        QCOMPARE(openCursors(), 0);
+    }
+
+    // A cursor's rows in batches, read to their end, left in the middle and
+    // given up at once, outside a unit and inside one: every row once and in
+    // order, the unit's writes seen by its reads, and no cursor left on the
+    // server once the next statement has gone.
+    void cursorBatchesEndClosed_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<bool>("inUnit");
+        for (const bool unit : {false, true}) {
+            const char* in = unit ? " in a unit" : "";
+            QTest::addRow("none%s", in) << 0 << 0 << unit;
+            QTest::addRow("one batch%s", in) << 9999 << 9999 << unit;
+            QTest::addRow("a full batch%s", in) << 10000 << 10000 << unit;
+            QTest::addRow("three batches%s", in) << 25000 << 25000 << unit;
+            QTest::addRow("left after the first batch%s", in) << 25000 << 10001 << unit;
+            QTest::addRow("left at once%s", in) << 25000 << 0 << unit;
+        }
+    }
+    void cursorBatchesEndClosed()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("the file database's cursors are its own statements");
+        QFETCH(int, rows);
+        QFETCH(int, taken);
+        QFETCH(bool, inUnit);
+        std::optional<UnitOfWork> unit;
+        if (inUnit) {
+            unit.emplace(m_t);
+            QCOMPARE(m_t.execute("INSERT INTO T_Thing (IID, Code) VALUES (2, 'P02')"), 0);
+        }
+        {
+            rt::Cursor c = m_t.query("SELECT g, (SELECT count(*) FROM T_Thing) AS things FROM generate_series(1, ?) g "
+                                     "ORDER BY g",
+                                     {Value(rows)});
+            QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
+            for (int seen = 0; seen < taken;) {
+                QVERIFY(c.next());
+                QCOMPARE(c.value(1).toLong(), ++seen);
+                QCOMPARE(c.value(2).toLong(), inUnit ? 2 : 1);
+            }
+            if (taken == rows) {
+                QVERIFY(!c.next());
+                QCOMPARE(m_t.sqlCode(), 100);
+            }
+        }
+        QCOMPARE(m_t.transactionOpen(), inUnit);
+        if (unit)
+            QVERIFY(unit->commit());
+        QVERIFY(!m_t.transactionOpen());
+        QCOMPARE(openCursors(), 0);
+        QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), inUnit ? 2 : 1);
     }
 
     // Other statements run while a cursor is part way through its rows (a
@@ -610,7 +686,7 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
     {
         if (!tarvo::test::onServer())
             QSKIP("the file database's cursors are its own statements");
-        const QString rows = QStringLiteral("SELECT g FROM generate_series(1, 3000) g ORDER BY g");
+        const QString rows = QStringLiteral("SELECT g FROM generate_series(1, 30000) g ORDER BY g");
         rt::Cursor c = m_t.query(rows);
         QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
         qint64 seen = 0, sum = 0;
@@ -641,8 +717,8 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
             sum += c.value(1).toLong();
         }
         QCOMPARE(m_t.sqlCode(), 100);
-        QCOMPARE(seen, 3000);
-        QCOMPARE(sum, qint64(3000) * 3001 / 2);
+        QCOMPARE(seen, 30000);
+        QCOMPARE(sum, qint64(30000) * 30001 / 2);
         QVERIFY(!m_t.transactionOpen());
         QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 2);
         // A retrieve through a store reads them whole.
@@ -681,14 +757,14 @@ column(name=g band=detail id=1 x="0" y="0" height="80" width="400")
             }
             return -1;
         });
-        rt::Cursor c = m_t.query("SELECT g FROM generate_series(1, 2000) g ORDER BY g");
+        rt::Cursor c = m_t.query("SELECT g FROM generate_series(1, 25000) g ORDER BY g");
         rt::setServerWaitSignal(nullptr);
         QVERIFY2(c.isValid(), qPrintable(m_t.sqlErrText()));
         QVERIFY(ran >= 1);
         qint64 seen = 0;
         while (c.next())
             QCOMPARE(c.value(1).toLong(), ++seen);
-        QCOMPARE(seen, 2000);
+        QCOMPARE(seen, 25000);
         QCOMPARE(m_t.sqlCode(), 100);
         // The same when the server pauses in the middle of the rows and the
         // interface reads as that wait begins.
@@ -700,15 +776,37 @@ column(name=g band=detail id=1 x="0" y="0" height="80" width="400")
             }
             return -1;
         });
-        rt::Cursor paused = m_t.query("SELECT g, CASE WHEN g = 1500 THEN pg_sleep(0.3) END AS s "
-                                      "FROM generate_series(1, 3000) g");
+        rt::Cursor paused = m_t.query("SELECT g, CASE WHEN g = 15000 THEN pg_sleep(0.3) END AS s "
+                                      "FROM generate_series(1, 30000) g");
         QVERIFY2(paused.isValid(), qPrintable(m_t.sqlErrText()));
         seen = 0;
         while (paused.next())
             QCOMPARE(paused.value(1).toLong(), ++seen);
         rt::setServerWaitSignal(nullptr);
         QVERIFY(ran >= 2);
-        QCOMPARE(seen, 3000);
+        QCOMPARE(seen, 30000);
+        QCOMPARE(m_t.sqlCode(), 100);
+        QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 1);
+        // And when the interface reads in the middle of the wait for the
+        // first batch of more than one (a repaint past a second), before
+        // the next batch is asked for.
+        ran = 0;
+        rt::setServerWaitSignal([](bool waiting, int) {
+            if (waiting && ++ran == 2) {
+                QList<Value> row;
+                other->selectInto(QStringLiteral("SELECT count(*) FROM T_Thing"), {}, row);
+            }
+            return waiting ? 100 : -1;
+        });
+        rt::Cursor slow = m_t.query("SELECT g, CASE WHEN g = 1 THEN pg_sleep(0.3) END AS s "
+                                    "FROM generate_series(1, 30000) g");
+        QVERIFY2(slow.isValid(), qPrintable(m_t.sqlErrText()));
+        seen = 0;
+        while (slow.next())
+            QCOMPARE(slow.value(1).toLong(), ++seen);
+        rt::setServerWaitSignal(nullptr);
+        QVERIFY(ran >= 2);
+        QCOMPARE(seen, 30000);
         QCOMPARE(m_t.sqlCode(), 100);
         QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), 1);
     }
