@@ -163,10 +163,16 @@ bool Transaction::engineCommit()
 
 const RowSet* ReadAhead::find(const QString& sql, const QList<Value>& params) const
 {
-    for (const ReadAhead* r = this; r; r = r->m_outer)
+    // What an opening read outside a unit answers nothing inside one: the
+    // unit reads under its lock.
+    const bool inUnit = m_t.d->unitDepth > 0;
+    for (const ReadAhead* r = this; r; r = r->m_outer) {
+        if (inUnit && r->m_opening)
+            continue;
         for (const Answer& a : r->m_answers)
             if (a.read && a.query.sql == sql && a.query.params == params)
                 return &a.rows;
+    }
     return nullptr;
 }
 
@@ -374,6 +380,7 @@ OpeningReads::OpeningReads(Transaction& t, const QString& key) : m_t(t), m_outer
 {
     t.d->opening = this;
     m_ahead = std::make_unique<ReadAhead>(t);
+    m_ahead->m_opening = true;
     if (!t.isConnected() || t.d->unitDepth > 0)
         return;
     load();

@@ -423,6 +423,7 @@ private:
     ReadAhead* m_outer = nullptr;
     QList<Answer> m_answers;
     bool m_afterCommit = false; // sendWithNextCommit: inner answers not kept
+    bool m_opening = false; // an OpeningReads' own
 };
 
 // A window's opening with the reads it made last time sent ahead: the

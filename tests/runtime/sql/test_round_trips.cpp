@@ -757,9 +757,9 @@ private Q_SLOTS:
     }
 
     // Inside an opening nothing answers other than the server would: not
-    // another text or other values, not a read after a write (nor is that
-    // learnt), not a read inside a unit of work; the same select twice is
-    // read once.
+    // another text or other values, not a read after a write (but what was
+    // read after it), not a read inside a unit of work, not even one the
+    // opening read before the unit; the same select twice is read once.
     void openingReadsNeverWrong()
     {
         rt::OpeningReads::setFile(QString());
@@ -782,8 +782,15 @@ private Q_SLOTS:
             if (tarvo::test::onServer())
                 QVERIFY(m_t.roundTrips() - before <= 1);
             {
+                Transaction other;
+                QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+                QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P22' WHERE IID = 2")), 0);
+                QCOMPARE(other.commit(), 0);
+                other.disconnect();
                 UnitOfWork unit(m_t);
                 QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE IID = 2"), {}, row), 0);
+                QCOMPARE(m_t.selectInto(byId, {Value(qint64(2))}, row), 0);
+                QCOMPARE(row.value(0).toString(), QStringLiteral("P22"));
                 QVERIFY(unit.commit());
             }
             QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'Z' WHERE IID = 1")), 0);
@@ -793,6 +800,7 @@ private Q_SLOTS:
             QCOMPARE(m_t.select(all, {}, rows), 0);
             QCOMPARE(rows.value(1, 2).toString(), QStringLiteral("Z"));
             QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P01' WHERE IID = 1")), 0);
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P02' WHERE IID = 2")), 0);
             QCOMPARE(m_t.commit(), 0);
         };
         opening();
