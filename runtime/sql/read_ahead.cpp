@@ -163,10 +163,16 @@ bool Transaction::engineCommit()
 
 const RowSet* ReadAhead::find(const QString& sql, const QList<Value>& params) const
 {
-    for (const ReadAhead* r = this; r; r = r->m_outer)
+    // What an opening read outside a unit answers nothing inside one: the
+    // unit reads under its lock.
+    const bool inUnit = m_t.d->unitDepth > 0;
+    for (const ReadAhead* r = this; r; r = r->m_outer) {
+        if (inUnit && r->m_opening)
+            continue;
         for (const Answer& a : r->m_answers)
             if (a.read && a.query.sql == sql && a.query.params == params)
                 return &a.rows;
+    }
     return nullptr;
 }
 
@@ -186,14 +192,12 @@ const RowSet* Transaction::answeredAhead(const QString& sql, const QList<Value>&
 
 void Transaction::dropAnswersAhead()
 {
-    // What an opening reads after its first write depends on it: not sent ahead.
-    for (OpeningReads* o = d->opening; o; o = o->m_outer) {
-        o->m_learning = false;
-        o->m_pending = false;
-    }
     // Those waiting for the commit are read after what the unit writes.
     for (ReadAhead* r = d->ahead; r; r = r->m_outer)
         r->m_answers.removeIf([r](const ReadAhead::Answer& a) { return a.read || !(a.withCommit || r->m_afterCommit); });
+    // What an opening read last time after as many writes, sent again.
+    for (OpeningReads* o = d->opening; o; o = o->m_outer)
+        o->afterWrite();
 }
 
 } // namespace rt
@@ -211,11 +215,15 @@ constexpr int kLearntReads = 200;
 constexpr int kLearntRows = 2000;
 // Openings kept: one per class, and per parameter it is opened with.
 constexpr int kLearntOpenings = 400;
+// Past these writes an opening learns no more: a loop's, not an opening's.
+constexpr int kLearntPhases = 8;
+// A read no opening made is kept for as many openings more.
+constexpr int kLearntAge = 1;
 
 struct Learnt {
     QString file;
     bool loaded = false;
-    QHash<QString, QList<Transaction::Query>> reads;
+    QHash<QString, QList<OpeningReads::Read>> reads;
     QSet<QString> tooBig; // texts whose answer was past kLearntRows
 };
 
@@ -299,19 +307,22 @@ void load()
     const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
     const QJsonObject openings = root.value(QStringLiteral("openings")).toObject();
     for (auto it = openings.begin(); it != openings.end(); ++it) {
-        QList<Transaction::Query> reads;
+        QList<OpeningReads::Read> reads;
         for (const QJsonValue& r : it.value().toArray()) {
             const QJsonObject o = r.toObject();
-            Transaction::Query q{o.value(QStringLiteral("sql")).toString(), {}};
-            bool whole = OpeningReads::learnable(q.sql);
+            OpeningReads::Read read{{o.value(QStringLiteral("sql")).toString(), {}},
+                                    o.value(QStringLiteral("phase")).toInt(),
+                                    o.value(QStringLiteral("age")).toInt()};
+            bool whole = OpeningReads::learnable(read.query.sql) && read.phase >= 0 && read.phase <= kLearntPhases
+                && read.age >= 0 && read.age <= kLearntAge;
             for (const QJsonValue& p : o.value(QStringLiteral("params")).toArray()) {
                 const std::optional<Value> v = fromJson(p);
                 whole = whole && v.has_value();
                 if (v)
-                    q.params << *v;
+                    read.query.params << *v;
             }
             if (whole && reads.size() < kLearntReads)
-                reads << q;
+                reads << read;
         }
         l.reads.insert(it.key(), reads);
     }
@@ -327,17 +338,22 @@ void save()
     QJsonObject openings;
     for (auto it = l.reads.begin(); it != l.reads.end(); ++it) {
         QJsonArray reads;
-        for (const Transaction::Query& q : it.value()) {
+        for (const OpeningReads::Read& r : it.value()) {
             QJsonArray params;
             bool whole = true;
-            for (const Value& v : q.params) {
+            for (const Value& v : r.query.params) {
                 const std::optional<QJsonValue> j = toJson(v);
                 whole = whole && j.has_value();
                 if (j)
                     params << *j;
             }
+            QJsonObject o{{QStringLiteral("sql"), r.query.sql}, {QStringLiteral("params"), params}};
+            if (r.phase > 0)
+                o.insert(QStringLiteral("phase"), r.phase);
+            if (r.age > 0)
+                o.insert(QStringLiteral("age"), r.age);
             if (whole)
-                reads << QJsonObject{{QStringLiteral("sql"), q.sql}, {QStringLiteral("params"), params}};
+                reads << o;
         }
         openings.insert(it.key(), reads);
     }
@@ -353,19 +369,55 @@ void save()
     }
 }
 
+bool sameRead(const OpeningReads::Read& a, const OpeningReads::Read& b)
+{
+    return a.phase == b.phase && a.query.sql == b.query.sql && a.query.params == b.query.params;
+}
+
 } // namespace
 
 OpeningReads::OpeningReads(Transaction& t, const QString& key) : m_t(t), m_outer(t.d->opening), m_key(key)
 {
     t.d->opening = this;
     m_ahead = std::make_unique<ReadAhead>(t);
+    m_ahead->m_opening = true;
     if (!t.isConnected() || t.d->unitDepth > 0)
         return;
     load();
-    const QList<Transaction::Query> reads = learnt().reads.value(key);
-    for (const Transaction::Query& q : reads)
-        m_ahead->add(q.sql, q.params);
-    m_pending = !reads.isEmpty();
+    m_learnt = learnt().reads.value(key);
+    for (const Read& r : std::as_const(m_learnt))
+        if (r.phase == 0)
+            m_ahead->add(r.query.sql, r.query.params);
+    m_pending = std::any_of(m_learnt.cbegin(), m_learnt.cend(), [](const Read& r) { return r.phase == 0; });
+}
+
+void OpeningReads::afterWrite()
+{
+    if (m_phaseRead) {
+        ++m_phase;
+        m_phaseRead = false;
+    }
+    if (m_phase > kLearntPhases) {
+        m_learning = false;
+        m_pending = false;
+        return;
+    }
+    arm();
+}
+
+void OpeningReads::arm()
+{
+    // Read after the write's commit where it comes before them (a save's
+    // own), else with the first of them: either way after what it wrote.
+    for (const Read& r : std::as_const(m_learnt))
+        if (r.phase == m_phase)
+            m_ahead->add(r.query.sql, r.query.params);
+    m_pending = false;
+    for (ReadAhead::Answer& a : m_ahead->m_answers)
+        if (!a.read) {
+            a.withCommit = true;
+            m_pending = true;
+        }
 }
 
 void OpeningReads::sendPending(const QString& sql, const QList<Value>& params)
@@ -394,15 +446,20 @@ OpeningReads::~OpeningReads()
     if (m_t.d->opening == this)
         m_t.d->opening = m_outer;
     Learnt& l = learnt();
-    QList<Transaction::Query> made;
-    for (const Transaction::Query& q : std::as_const(m_made))
-        if (!l.tooBig.contains(q.sql))
-            made << q;
+    QList<Read> made;
+    for (const Read& r : std::as_const(m_made))
+        if (!l.tooBig.contains(r.query.sql))
+            made << r;
+    // What the last opening made and this one did not, kept a while.
+    if (m_learning)
+        for (const Read& r : std::as_const(m_learnt))
+            if (r.age < kLearntAge && made.size() < kLearntReads && !l.tooBig.contains(r.query.sql)
+                && std::none_of(made.cbegin(), made.cend(), [&](const Read& m) { return sameRead(m, r); }))
+                made << Read{r.query, r.phase, r.age + 1};
     const auto was = l.reads.constFind(m_key);
     const bool changed = was == l.reads.constEnd() || was->size() != made.size()
-        || !std::equal(made.begin(), made.end(), was->begin(), [](const auto& a, const auto& b) {
-               return a.sql == b.sql && a.params == b.params;
-           });
+        || !std::equal(made.begin(), made.end(), was->begin(),
+                       [](const Read& a, const Read& b) { return sameRead(a, b) && a.age == b.age; });
     if (changed && !m_key.isEmpty()) {
         if (!l.reads.contains(m_key) && l.reads.size() >= kLearntOpenings) {
             // A class's own opening outlasts one of a parameter.
@@ -461,12 +518,12 @@ bool OpeningReads::learnable(const QString& sql)
 
 void OpeningReads::note(const QString& sql, const QList<Value>& params)
 {
+    m_phaseRead = true;
     if (!m_learning || m_made.size() >= kLearntReads || !learnable(sql))
         return;
-    for (const Transaction::Query& q : std::as_const(m_made))
-        if (q.sql == sql && q.params == params)
-            return;
-    m_made.append({sql, params});
+    const Read read{{sql, params}, m_phase, 0};
+    if (std::none_of(m_made.cbegin(), m_made.cend(), [&](const Read& r) { return sameRead(r, read); }))
+        m_made.append(read);
 }
 
 void OpeningReads::keep(const QString& sql, const QList<Value>& params, const RowSet& rows)

@@ -656,6 +656,15 @@ qint64 Transaction::setUpRoundTrips() const { return d->engine ? d->engine->setU
 
 int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByteArray& out)
 {
+    if (const RowSet* ahead = answeredAhead(sql, params)) {
+        if (ahead->rowCount() == 0)
+            return d->notFound();
+        if (ahead->rowCount() > 1)
+            return d->fail({0, QStringLiteral("Select returned more than one row")});
+        const Value v = ahead->row(1).value(0);
+        out = v.isNull() ? QByteArray() : v.toBlob();
+        return d->ok(1);
+    }
     return d->again(sql, [&] { return selectBlobOnce(sql, params, out); });
 }
 

@@ -380,7 +380,7 @@ private:
 
 // A window's opening reads that do not depend on each other, sent in one
 // round trip before the code that makes them runs: while it lives, a
-// select, a selectInto or a store's retrieve of the same text and values
+// select, a selectInto, a selectBlob or a store's retrieve of the same text and values
 // takes the answer read ahead, as often as it is made, instead of asking
 // again. A write through the transaction drops every answer, and nothing
 // outlives the object (or the outermost one it was made within), so that
@@ -423,19 +423,25 @@ private:
     ReadAhead* m_outer = nullptr;
     QList<Answer> m_answers;
     bool m_afterCommit = false; // sendWithNextCommit: inner answers not kept
+    bool m_opening = false; // an OpeningReads' own
 };
 
 // A window's opening with the reads it made last time sent ahead: the
-// reads (select, selectInto, a store's retrieve; outside a unit of work and
-// before the opening's first write) one opening of a key made are learnt,
-// and the next opening of that key sends them together in one round trip with
-// its first read (none when it reads nothing, or writes first); each read of
-// the same text and values then takes its answer as
-// a ReadAhead's does, and one that differs (its values came from an answer
-// that changed) goes to the server. A select the server answered within the
-// opening answers the same select again until the opening ends. The learnt
-// reads are kept in the file given to setFile (a fresh process reads them
-// from there), else for the process.
+// reads (select, selectInto, selectBlob, a store's retrieve; outside a unit
+// of work) one opening of a key made are learnt, each with the writes before
+// it, and the next opening of that key sends them together in one round trip
+// with its first read (none when it reads nothing); each read of the same
+// text and values then takes its answer as a ReadAhead's does, and one that
+// differs (its values came from an answer that changed) goes to the server.
+// A write lets every answer go; the reads the last opening made after as
+// many writes are then sent together again, answered fresh: with the commit
+// of that write's work, else with the next read. A select the server
+// answered within the opening answers the same select again until the next
+// write. A read the last opening did not make is kept for one opening more,
+// so that openings that take turns between two forms (a process's first
+// and its later ones) find either. The learnt reads are kept in the file
+// given to setFile (a fresh process reads them from there), else for the
+// process.
 class OpeningReads {
 public:
     OpeningReads(Transaction& t, const QString& key);
@@ -453,6 +459,14 @@ public:
     // read that neither locks nor moves a counter.
     static bool learnable(const QString& sql);
 
+    // A read learnt: its text and values, the writes of the opening before
+    // it, and the openings since one made it.
+    struct Read {
+        Transaction::Query query;
+        int phase = 0;
+        int age = 0;
+    };
+
 private:
     friend class Transaction;
     friend class ReadAhead;
@@ -460,12 +474,19 @@ private:
     void sendPending(const QString& sql, const QList<Value>& params);
     bool sendNow();
     void keep(const QString& sql, const QList<Value>& params, const RowSet& rows);
+    // After a write: the learnt reads that came after as many writes, to be
+    // sent again (with the commit, else with the next read).
+    void afterWrite();
+    void arm();
     Transaction& m_t;
     OpeningReads* m_outer = nullptr;
     QString m_key;
     bool m_learning = true;
     bool m_pending = false; // the learnt reads, not yet sent
-    QList<Transaction::Query> m_made;
+    int m_phase = 0; // the writes so far, those with no read between them as one
+    bool m_phaseRead = false; // a read was made since the last write
+    QList<Read> m_learnt;
+    QList<Read> m_made;
     std::unique_ptr<ReadAhead> m_ahead;
 };
 

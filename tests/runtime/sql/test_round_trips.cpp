@@ -645,7 +645,8 @@ private Q_SLOTS:
         if (server)
             QCOMPARE(m_t.roundTrips() - at, 2); // the learnt reads together, the amount by itself
 
-        // An opening that writes first, or reads nothing, sends nothing ahead.
+        // An opening that writes first sends its reads with the write's
+        // commit, answered after it; one that reads nothing sends nothing.
         at = m_t.roundTrips();
         {
             rt::OpeningReads reads(m_t, QStringLiteral("w_thing"));
@@ -658,17 +659,107 @@ private Q_SLOTS:
             QCOMPARE(row.value(0).toDouble(), 8.0);
         }
         if (server)
-            QCOMPARE(m_t.roundTrips() - at, 3); // the write, its commit, the read
+            QCOMPARE(m_t.roundTrips() - at, 2); // the write, its commit with the read
         at = m_t.roundTrips();
         { rt::OpeningReads reads(m_t, QStringLiteral("w_thing")); }
         if (server)
             QCOMPARE(m_t.roundTrips() - at, 0);
     }
 
+    // An opening whose reads come before and after a save: a later one (a
+    // new process too) sends the reads before it in one round trip and those
+    // after it with the save's commit, each answered as the server answers
+    // then, the save's own change and another client's seen; a save that
+    // rolls back leaves them to go together with the next read.
+    void openingReadsAfterWrite()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("after.json"));
+        QFile::remove(file);
+        rt::OpeningReads::setFile(file);
+        const auto fresh = qScopeGuard([] { rt::OpeningReads::setFile(QString()); });
+        const QString amountOf = QStringLiteral("SELECT Amount FROM T_Thing WHERE IID = ?");
+        struct Seen {
+            QString code;
+            double amount = -1;
+            int things = -1;
+            QString layout;
+        };
+        // The save, in a unit of its own; saved false: rolled back.
+        auto save = [&](bool saved) {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Amount = Amount + 1 WHERE IID = 1")), 0);
+            if (saved)
+                QVERIFY(unit.commit());
+        };
+        auto opening = [&](Seen& seen, bool saved) {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_saved"));
+            QList<Value> row;
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))}, row), 0);
+            seen.code = row.value(0).toString();
+            save(saved);
+            QCOMPARE(m_t.selectInto(amountOf, {Value(qint64(1))}, row), 0);
+            seen.amount = row.value(0).toDouble();
+            RowSet all;
+            QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code FROM T_Thing ORDER BY IID"), {}, all), 0);
+            seen.things = all.rowCount();
+            QByteArray bytes;
+            QCOMPARE(m_t.selectBlob(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(2))}, bytes),
+                     0);
+            seen.layout = QString::fromUtf8(bytes);
+            // The same read again after the save answers as the first did.
+            QCOMPARE(m_t.selectInto(amountOf, {Value(qint64(1))}, row), 0);
+            QCOMPARE(row.value(0).toDouble(), seen.amount);
+        };
+        const bool server = tarvo::test::onServer();
+        qint64 at = m_t.roundTrips();
+        save(true);
+        const qint64 saveTrips = m_t.roundTrips() - at;
+        Seen first, later, changed, rolledBack;
+        opening(first, true);
+        QCOMPARE(first.amount, 14.5);
+        QCOMPARE(first.layout, QStringLiteral("P02"));
+
+        rt::OpeningReads::forget(); // a new process: from the file
+        rt::sqlengine::forgetPostgresTypes();
+        at = m_t.roundTrips();
+        opening(later, true);
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 1 + saveTrips);
+        QCOMPARE(later.code, QStringLiteral("P01"));
+        QCOMPARE(later.amount, 15.5);
+        QCOMPARE(later.things, 2);
+        QCOMPARE(later.layout, QStringLiteral("P02"));
+
+        // Another client changes what the reads after the save find.
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P07', Amount = Amount + 10 WHERE IID = 2")), 0);
+        QCOMPARE(other.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (3, 'P03', 1)")), 0);
+        QCOMPARE(other.commit(), 0);
+        other.disconnect();
+        at = m_t.roundTrips();
+        opening(changed, true);
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 1 + saveTrips);
+        QCOMPARE(changed.amount, 16.5);
+        QCOMPARE(changed.things, 3);
+        QCOMPARE(changed.layout, QStringLiteral("P07"));
+
+        // Rolled back: nothing read with a commit; the reads after it in one
+        // trip of their own, answered as they stand.
+        at = m_t.roundTrips();
+        opening(rolledBack, false);
+        QCOMPARE(rolledBack.amount, 16.5);
+        QCOMPARE(rolledBack.things, 3);
+        QCOMPARE(rolledBack.layout, QStringLiteral("P07"));
+        if (server)
+            QVERIFY2(m_t.roundTrips() - at <= 2 + saveTrips, qPrintable(QString::number(m_t.roundTrips() - at)));
+    }
+
     // Inside an opening nothing answers other than the server would: not
-    // another text or other values, not a read after a write (nor is that
-    // learnt), not a read inside a unit of work; the same select twice is
-    // read once.
+    // another text or other values, not a read after a write (but what was
+    // read after it), not a read inside a unit of work, not even one the
+    // opening read before the unit; the same select twice is read once.
     void openingReadsNeverWrong()
     {
         rt::OpeningReads::setFile(QString());
@@ -691,8 +782,15 @@ private Q_SLOTS:
             if (tarvo::test::onServer())
                 QVERIFY(m_t.roundTrips() - before <= 1);
             {
+                Transaction other;
+                QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+                QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P22' WHERE IID = 2")), 0);
+                QCOMPARE(other.commit(), 0);
+                other.disconnect();
                 UnitOfWork unit(m_t);
                 QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE IID = 2"), {}, row), 0);
+                QCOMPARE(m_t.selectInto(byId, {Value(qint64(2))}, row), 0);
+                QCOMPARE(row.value(0).toString(), QStringLiteral("P22"));
                 QVERIFY(unit.commit());
             }
             QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'Z' WHERE IID = 1")), 0);
@@ -702,6 +800,7 @@ private Q_SLOTS:
             QCOMPARE(m_t.select(all, {}, rows), 0);
             QCOMPARE(rows.value(1, 2).toString(), QStringLiteral("Z"));
             QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P01' WHERE IID = 1")), 0);
+            QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P02' WHERE IID = 2")), 0);
             QCOMPARE(m_t.commit(), 0);
         };
         opening();
