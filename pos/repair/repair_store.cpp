@@ -87,35 +87,42 @@ bizcore::DocumentStoreSpec RepairStore::spec()
         if (db().select(read.sql, read.params, lines) == -1)
             return c.refuse(QString());
         c.lines = lines.rowCount();
-        const ShopDataService service;
-        QList<StockChange> moved;
+        // The parts go back by the one rule of the desk's stock, each
+        // address's rows as the lines' read found them.
+        StockMoves back;
+        QList<std::pair<StockChange, StockMoves::Rows>> found;
         for (int r = 1; r <= lines.rowCount(); ++r) {
             const QString product = lines.value(r, 2).toString();
             const rt::Decimal amount = lines.value(r, 6).toDecimal();
             if (product.isEmpty() || product == QLatin1String("0") || amount.isZero()
                 || lines.value(r, 7).toLong() == 0)
                 continue;
-            StockChange back;
-            back.store = lines.value(r, 1).toString();
-            back.productId = product;
-            back.colour = lines.value(r, 3).toString();
-            back.size = lines.value(r, 4).toString();
-            back.batch = lines.value(r, 5).toString();
-            back.quantity = amount;
-            // The address's row as read; one that has none yet gets it now.
-            const Value row = lines.value(r, 8);
-            QString error;
-            if (row.isNull()
-                    ? !service.adjustStock(back, &error)
-                    : !c.unit.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?")
-                                        + c.shop.andCond(),
-                                    c.shop.bound({Value(amount), row}), 1))
-                return c.refuse(QString());
-            moved << back;
+            const StockChange part{lines.value(r, 1).toString(),
+                                   product,
+                                   lines.value(r, 3).toString(),
+                                   lines.value(r, 4).toString(),
+                                   lines.value(r, 5).toString(),
+                                   amount,
+                                   {},
+                                   {}};
+            back.add(part);
+            const Value low = lines.value(r, 11);
+            found.append({part,
+                          {lines.value(r, 9).toLong(), lines.value(r, 8),
+                           low.isNull() ? rt::Decimal(0) : low.toDecimal(),
+                           lines.value(r, 10).isNull() ? rt::Decimal(0) : lines.value(r, 10).toDecimal()}});
         }
-        if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
-            q && !c.unit.later(q->sql, q->params))
-            return c.refuse(QString());
+        QList<StockMoves::Rows> rows;
+        for (const auto& [part, at] : found)
+            if (const int n = back.rowOf(part); n > 0) {
+                while (rows.size() < n)
+                    rows.append(StockMoves::Rows{});
+                rows[n - 1] = at;
+            }
+        if (!back.isEmpty()
+            && !back.write(c, rows,
+                           {.step = QStringLiteral("stock"), .madeFailure = [](const QString&) { return QString(); }}))
+            return c.refuse(c.out.message);
         const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());
         if (!c.unit.later(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
                           c.shop.bound({key})))
@@ -380,25 +387,33 @@ StoreOutcome RepairStore::remove(const QString& iid) const { return bizcore::Doc
 
 rt::Transaction::Query RepairStore::removalLinesRead(const Value& iid, const brix::ShopScope& shop)
 {
+    // A line's stock rows: those of its address (a missing colour, size or
+    // batch the empty one).
+    const QString rowsOf =
+        QStringLiteral("FROM T_Store s WHERE s.Ck = d.Ck AND s.PID = d.ProductID AND COALESCE(s.Ys, CAST(? AS TEXT)) = "
+                       "COALESCE(d.Ys, CAST(? AS TEXT)) AND COALESCE(s.Size, CAST(? AS TEXT)) = COALESCE(d.Size, "
+                       "CAST(? AS TEXT)) AND COALESCE(s.Ph, CAST(? AS CITEXT)) = COALESCE(d.Ph, CAST(? AS CITEXT))")
+        + shop.andCond(QStringLiteral("s"));
     QList<Value> params;
     shop.bind(params);
-    for (int i = 0; i < 6; ++i)
-        params << QString();
-    shop.bind(params);
+    for (int read = 0; read < 4; ++read) {
+        for (int i = 0; i < 6; ++i)
+            params << QString();
+        shop.bind(params);
+    }
     params << iid;
     shop.bind(params);
     shop.bind(params);
     // A line's product is the shop's when its code, trimmed, names one; its
-    // stock row the lowest of its address, as adjustStock finds it.
+    // address's rows as StockMoves reads them: the lowest's key (the row
+    // adjustStock finds), how many, all their stock, the lowest's.
     return {QStringLiteral("SELECT d.Ck, d.ProductID, d.Ys, d.Size, d.Ph, d.Amount, CASE WHEN EXISTS (SELECT 1 FROM "
                            "T_Product p WHERE p.ProductID = CAST(TRIM(d.ProductID) AS CITEXT)%1) THEN 1 ELSE 0 END, "
-                           "(SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = d.Ck AND s.PID = d.ProductID AND "
-                           "COALESCE(s.Ys, CAST(? AS TEXT)) = COALESCE(d.Ys, CAST(? AS TEXT)) AND COALESCE(s.Size, CAST(? "
-                           "AS TEXT)) = COALESCE(d.Size, CAST(? AS TEXT)) AND COALESCE(s.Ph, CAST(? AS CITEXT)) = "
-                           "COALESCE(d.Ph, CAST(? AS CITEXT))%2) FROM T_BillWxDetail d WHERE d.BillNO = "
-                           "(SELECT h.BillNO FROM T_Bill_Wx h WHERE h.IID = ?%3)%4")
-                .arg(shop.andCond(QStringLiteral("p")), shop.andCond(QStringLiteral("s")),
-                     shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("d"))),
+                           "(SELECT MIN(s.IID) %2), (SELECT COUNT(s.IID) %2), (SELECT SUM(s.Amount) %2), (SELECT "
+                           "s.Amount %2 ORDER BY s.IID LIMIT 1) FROM T_BillWxDetail d WHERE d.BillNO = (SELECT "
+                           "h.BillNO FROM T_Bill_Wx h WHERE h.IID = ?%3)%4")
+                .arg(shop.andCond(QStringLiteral("p")), rowsOf, shop.andCond(QStringLiteral("h")),
+                     shop.andCond(QStringLiteral("d"))),
             params};
 }
 

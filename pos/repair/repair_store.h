@@ -121,8 +121,11 @@ public:
     // A payment answered by the receipt window: its row (writePayment,
     // recorded by the user) under the order's shown number, PayMoney raised
     // by it and, when it covers what the stored order still owes, IsSk
-    // "已结账".
-    bool takePayment(const QString& iid, const RepairPayment& payment, const QDateTime& at,
+    // "已结账"; the customer's totals planned. One unit of two round trips:
+    // custId is the customer the desk shows for the order, whose totals are
+    // read with the lock; a stored order of another customer is refused as
+    // changed.
+    bool takePayment(const QString& iid, const QString& custId, const RepairPayment& payment, const QDateTime& at,
                      QString* error = nullptr) const;
 };
 

@@ -11,16 +11,20 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/window.h"
 
+#include <QPointer>
+
 namespace pos {
 
 void pickRepairText(const QString& dictName, QWidget* field, rt::Window* parent)
 {
     rt::message().clear();
+    // The field's window may close while the picker waits over it.
+    const QPointer<QWidget> into = field;
     brix::openByNameOrSay(QStringLiteral("w_bill_wx_select"), rt::Value(dictName), parent);
     // A picker closed without a choice leaves what was typed; only a
     // confirmed one, an empty choice included, replaces it.
     const auto* picked = rt::message().object<brix::PickerResult>();
-    if (!picked || picked->cancelled)
+    if (!picked || picked->cancelled || !into)
         return;
     const QString text = picked->value;
     if (auto* e = qobject_cast<rt::SingleLineEdit*>(field))

@@ -407,8 +407,9 @@ void w_bill_wx_list::ue_jz()
     if (!paid || paid->cancelled || paid->amount.isZero())
         return;
     QString error;
-    if (!RepairStore().takePayment(iid, RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman},
-                                   rt::now(), &error)) {
+    if (!RepairStore().takePayment(iid, dw_bill->getItemString(row, QStringLiteral("custid")).trimmed(),
+                                   RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman}, rt::now(),
+                                   &error)) {
         say(QStringLiteral("回写支付金额没有成功！") + error);
         return;
     }

@@ -487,6 +487,25 @@ bool ShopDataService::postAccountLater(brix::ShopUnit& u, const AccountPosting& 
     return u.insertLater(w);
 }
 
+namespace {
+
+// A new stock address's product, read to name its row (%1: the shop's condition).
+const QString kNewStockProduct =
+    QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM T_Product WHERE ProductID = ?%1");
+
+// The one shape of a new stock row: the address, its change as its stock,
+// named as kNewStockProduct's answer names the product.
+void newStockRow(rt::RowWriter& w, qint64 iid, const StockChange& c, const QList<Value>& product)
+{
+    w.set("IID", iid).set("Ck", c.store).set("PID", c.productId).set("Ys", c.colour).set("Size", c.size);
+    w.set("Ph", c.batch).set("InPrice", c.cost).set("Price", c.price).set("Amount", c.quantity);
+    w.set("PName", product.value(0)).set("Spell", product.value(1)).set("GG", product.value(2));
+    w.set("Unit", product.value(3)).set("ProductType", product.value(4)).set("TypeCode", product.value(5));
+    w.set("NDate", rt::now());
+}
+
+} // namespace
+
 bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
 {
     const brix::ShopScope shop = brix::shopScope();
@@ -509,21 +528,13 @@ bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
             return rc == 0;
         // A new address, named as the shop's product is.
         QList<Value> product;
-        if (db().selectInto(QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM T_Product "
-                                           "WHERE ProductID = ?%1")
-                                .arg(shop.andCond()),
-                            bound({c.productId}), product)
-            == -1)
+        if (db().selectInto(kNewStockProduct.arg(shop.andCond()), bound({c.productId}), product) == -1)
             return false;
         const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_Store"));
         if (iid <= 0)
             return false;
         rt::RowWriter w(db(), QStringLiteral("T_Store"));
-        w.set("IID", iid).set("Ck", c.store).set("PID", c.productId).set("Ys", c.colour).set("Size", c.size);
-        w.set("Ph", c.batch).set("InPrice", c.cost).set("Price", c.price).set("Amount", c.quantity);
-        w.set("PName", product.value(0)).set("Spell", product.value(1)).set("GG", product.value(2));
-        w.set("Unit", product.value(3)).set("ProductType", product.value(4)).set("TypeCode", product.value(5));
-        w.set("NDate", rt::now());
+        newStockRow(w, iid, c, product);
         shop.write(w);
         return w.insert() == 0;
     });
@@ -537,20 +548,13 @@ bool ShopDataService::stockMoveLater(brix::ShopUnit& u, const StockChange& c, co
     if (!lowestRow.isNull())
         return u.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?%1"),
                        {c.quantity, lowestRow}, 1);
-    const int product = u.read(QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM "
-                                              "T_Product WHERE ProductID = ?%1"),
-                               {c.productId});
+    const int product = u.read(kNewStockProduct, {c.productId});
     u.keys(QStringLiteral("T_Store"));
     u.writes({QStringLiteral("T_Store")});
     if (!u.send())
         return false;
-    const QList<Value> p = u.first(product);
     rt::RowWriter w(u.t(), QStringLiteral("T_Store"));
-    w.set("IID", u.key(QStringLiteral("T_Store"))).set("Ck", c.store).set("PID", c.productId).set("Ys", c.colour);
-    w.set("Size", c.size).set("Ph", c.batch).set("InPrice", c.cost).set("Price", c.price).set("Amount", c.quantity);
-    w.set("PName", p.value(0)).set("Spell", p.value(1)).set("GG", p.value(2));
-    w.set("Unit", p.value(3)).set("ProductType", p.value(4)).set("TypeCode", p.value(5));
-    w.set("NDate", rt::now());
+    newStockRow(w, u.key(QStringLiteral("T_Store")), c, u.first(product));
     return u.insertLater(w);
 }
 

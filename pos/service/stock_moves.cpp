@@ -85,7 +85,32 @@ std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockChange>& mo
                                   params};
 }
 
+QList<StockMoves::Rows> StockMoves::rowsIn(const rt::RowSet& answer) const
+{
+    QList<Rows> rows;
+    const qsizetype n = moving().size();
+    for (int i = 1; i <= n; ++i) {
+        const Value low = answer.value(i, 5);
+        rows.append({answer.value(i, 2).toLong(), answer.value(i, 3),
+                     low.isNull() ? rt::Decimal(0) : low.toDecimal(), onHand(answer, i)});
+    }
+    return rows;
+}
+
 bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const Write& how) const
+{
+    return write(c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rowsIn(answer),
+                 how);
+}
+
+bool StockMoves::write(bizcore::DeleteContext& c, const QList<Rows>& rows, const Write& how) const
+{
+    return write(c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rows, how);
+}
+
+bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QString& failedStep,
+                       const std::function<bool(const QString&)>& refuse, const QList<Rows>& found,
+                       const Write& how) const
 {
     const QList<QStringList> keys = moving();
     QStringList marks;
@@ -96,48 +121,47 @@ bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const 
         if (how.products && !how.products->contains(move.productId.trimmed().toLower()))
             continue;
         moved << move;
-        if (answer.value(i + 1, 2).toLong() == 0) {
+        const Rows at = found.value(i);
+        if (at.count == 0) {
             made << move;
             continue;
         }
         // The least the lowest row may hold after the take: what the
         // address's other rows leave short.
         const bool checked = how.noneBelowZero && move.quantity.sign() < 0;
-        const Value low = answer.value(i + 1, 5);
         marks << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS DECIMAL(18,6)), CAST(? AS INTEGER), "
                                 "CAST(? AS DECIMAL(18,6)))");
-        params << answer.value(i + 1, 3) << Value(move.quantity) << Value(checked ? 1 : 0)
-               << Value((low.isNull() ? rt::Decimal(0) : low.toDecimal()) - onHand(answer, i + 1));
-        rows << answer.value(i + 1, 3);
+        params << at.low << Value(move.quantity) << Value(checked ? 1 : 0) << Value(at.lowAmount - at.total);
+        rows << at.low;
     }
     if (!marks.isEmpty()) {
         params << rows;
-        c.shop.bind(params);
+        shop.bind(params);
         // The row's key, its change, whether it is checked, the least it may
         // hold after it.
-        c.unit.failing(how.step);
-        if (!c.unit.later(
+        unit.failing(how.step);
+        if (!unit.later(
                 QStringLiteral("UPDATE T_Store SET Amount = COALESCE(T_Store.Amount, 0) + k.column2 FROM (VALUES "
                                "%1) k WHERE T_Store.IID IN (%2)%3 AND k.column1 = T_Store.IID AND (k.column3 = 0 "
                                "OR COALESCE(T_Store.Amount, 0) + k.column2 >= k.column4)")
                     .arg(marks.join(QStringLiteral(", ")),
                          QStringList(rows.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                         c.shop.andCond(QStringLiteral("T_Store"))),
+                         shop.andCond(QStringLiteral("T_Store"))),
                 params, int(rows.size()), how.refusal, how.refusalNow))
             return false;
     }
-    c.unit.failing(how.step);
+    unit.failing(how.step);
     if (how.voidKept)
-        if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, c.shop);
-            q && !c.unit.later(q->sql, q->params))
+        if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, shop);
+            q && !unit.later(q->sql, q->params))
             return false;
     // An address without a row yet (rare): made now.
     const ShopDataService service;
     for (const StockChange& move : made) {
         QString error;
         if (!service.adjustStock(move, &error)) {
-            c.out.step = how.step;
-            return c.refuse(how.madeFailure ? how.madeFailure(error) : how.refusal + error);
+            failedStep = how.step;
+            return refuse(how.madeFailure ? how.madeFailure(error) : how.refusal + error);
         }
     }
     return true;

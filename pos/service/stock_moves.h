@@ -51,11 +51,25 @@ public:
         // reason; unset: refusal.
         std::function<QString(const QString&)> madeFailure;
     };
+    // An address's stock rows as a read found them: how many, the lowest's
+    // key and stock, the stock of them all.
+    struct Rows {
+        qint64 count = 0;
+        rt::Value low;
+        rt::Decimal lowAmount, total;
+    };
+    // Each moving address's rows (as rowOf numbers them) in read()'s answer.
+    QList<Rows> rowsIn(const rt::RowSet& answer) const;
     // The moves, from the read's answer, queued with the save's commit.
     // False when the save is refused.
     bool write(bizcore::SaveContext& c, const rt::RowSet& answer, const Write& how) const;
+    // The same from rows a read of the caller's found (a delete's read of its
+    // stored lines), queued with the delete's commit.
+    bool write(bizcore::DeleteContext& c, const QList<Rows>& rows, const Write& how) const;
 
 private:
+    bool write(brix::ShopUnit& unit, const brix::ShopScope& shop, QString& failedStep,
+               const std::function<bool(const QString&)>& refuse, const QList<Rows>& rows, const Write& how) const;
     QMap<QStringList, StockChange> m_moves; // store, product, colour, size, batch
     QList<QStringList> moving() const;
     static QStringList keyOf(const StockChange& change);

@@ -69,6 +69,10 @@ public:
         clienttest::resetSession(&quits);
         clienttest::resetGlobals();
         before = QDir::currentPath();
+        // The demo made at the clock its client then runs at: made at the
+        // machine's date, its kept balances would stand in the client's
+        // future, and every first change of a partner would rebuild them.
+        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
         demo = std::make_unique<ChainDemo>();
         if (!demo->make(why))
             return false;
@@ -79,7 +83,6 @@ public:
             return false;
         }
         QDir::setCurrent(demo->folder.path());
-        clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2026, 3, 2), QTime(17, 30)));
         dialogs = std::make_unique<tarvo::test::ScriptedDialogs>();
         return true;
     }

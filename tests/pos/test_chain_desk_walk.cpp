@@ -58,11 +58,6 @@ const QHash<QString, qint64>& knownOver()
         // With three notes ticked: their reads with the question, then two
         // trips inside the lock.
         {QStringLiteral("shop 销售管理/w_bill_list 删除"), 4},
-        {QStringLiteral("shop w_bill_pos/维修管理 维修管理 → 保存"), 7},
-        {QStringLiteral("shop w_bill_pos/维修管理 维修管理 → 保存 #lock"), 7},
-        {QStringLiteral("shop w_bill_pos/维修管理 收款"), 3},
-        {QStringLiteral("shop w_bill_pos/维修管理 删除"), 6},
-        {QStringLiteral("shop w_bill_pos/维修管理 删除 #lock"), 5},
         {QStringLiteral("office 销售管理/w_bill_pjdy open"), 4},
         {QStringLiteral("office 采购管理/w_rpt_in_dzd open"), 9},
         {QStringLiteral("office 采购管理/w_rpt_in_dzd 刷新"), 7},
@@ -148,11 +143,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 基础资料/w_djsj 设为默认 #lock"), 3},
         {QStringLiteral("shop 销售管理/w_bill_pjdy open"), 4},
         {QStringLiteral("shop 库存管理/w_rpt_crhzb 刷新"), 3},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 → 保存"), 7},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 维修管理 → 保存 #lock"), 7},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 收款"), 3},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 删除"), 6},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 删除 #lock"), 5},
         {QStringLiteral("shop w_bill_pos/商品信息管理 条码打印"), 5},
         {QStringLiteral("shop w_bill_pos/系统刷新 open"), 6},
         {QStringLiteral("shop w_bill_pos/系统刷新 open again"), 6},
@@ -303,8 +293,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O) #lock"), 5},
         {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 条码打印"), 5},
         {QStringLiteral("shop w_bill_pos/条码打印 (earlier month) open"), 4},
-        {QStringLiteral("shop w_bill_pos/维修管理 (earlier month) 删除"), 6},
-        {QStringLiteral("shop w_bill_pos/维修管理 (earlier month) 删除 #lock"), 5},
         {QStringLiteral("shop 基础资料/w_cust (earlier month) 修改"), 3},
         {QStringLiteral("shop 基础资料/w_product (earlier month) 修改"), 8},
         {QStringLiteral("shop 基础资料/w_product (earlier month) 修改 → 确定(O)"), 7},
@@ -320,8 +308,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 打印"), 8},
         {QStringLiteral("shop 销售管理/w_bill_pjdy (earlier month) open"), 4},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list (earlier month) 删除"), 6},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list (earlier month) 删除 #lock"), 5},
     };
     return known;
 }

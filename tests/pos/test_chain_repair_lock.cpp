@@ -209,6 +209,38 @@ private Q_SLOTS:
         QCOMPARE(cups(), QStringLiteral("8"));
     }
 
+    // The list's 收款 on an order: the receipt row, the order's paid
+    // amount and the customer's totals in one unit of two trips.
+    void paymentTaken_data() { processingSave_data(); }
+    void paymentTaken()
+    {
+        QFETCH(QDate, booked);
+        const QString key = bookIn(booked);
+        QVERIFY(!key.isEmpty());
+        QString why;
+        QVERIFY2(process(key, 1, &why), qPrintable(why));
+        rt::sqlengine::takeLockedUnits();
+        QVERIFY2(pos::RepairStore().takePayment(key, QStringLiteral("V0001"), pos::RepairPayment{rt::Decimal(30), QStringLiteral("现金"), {}, {}},
+                                                rt::now(), &why),
+                 qPrintable(why));
+        QVERIFY(lockedWithin(QStringLiteral("维修管理 收款")));
+        // Shown as another customer's, the order is refused as changed and
+        // nothing is written.
+        QVERIFY(!pos::RepairStore().takePayment(key, QStringLiteral("V0002"),
+                                                pos::RepairPayment{rt::Decimal(5), QStringLiteral("现金"), {}, {}},
+                                                rt::now(), &why));
+        QCOMPARE(why, bizcore::DocumentStore::changedText());
+        QCOMPARE(rows(*chain.owner, "SELECT PayMoney, IsSk FROM T_Bill_Wx WHERE RegID = '1'"),
+                 (QStringList{"30|未结账"}));
+        QCOMPARE(rows(*chain.owner, "SELECT COUNT(*), SUM(PayMoney) FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE "
+                                    "'WX%'"),
+                 QStringList{"2|45"});
+        QCOMPARE(totals(), totalsByDocuments());
+        QVERIFY(rt::callGlobalFunction(QStringLiteral("f_custacc"), {QStringLiteral("V0001")}).toBool()
+                && rt::sqlca().commit() == 0);
+        QCOMPARE(totals(), totalsByDocuments());
+    }
+
     // Three orders with parts deleted at once, as the list deletes its
     // ticked rows: their reads before the question, their writes with the
     // commit.
