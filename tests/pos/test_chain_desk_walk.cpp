@@ -13,7 +13,6 @@
 // today is in the known list below with its count and fails only when it
 // grows; one over its goal and not listed fails.
 
-#include "business/documents/document_editor.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/dwpreview.h"
@@ -625,13 +624,19 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             end();
             return;
         }
-        // Opened again, later in the process: the first no dearer.
         // A line's code and Enter in the delivery note, last, since the lines
         // it types change what a command would find.
         auto typeLine = [&](rt::Window* w) {
-            if (w && w->className() == QLatin1String("w_bill_edit"))
-                codeAndEnter(walk, name, w, office);
+            if (w && w->className() == QLatin1String("w_bill_edit")) {
+                const QStringList faults = walk.codeAndEnter(name, w);
+                // The office's demo holds no customer and no stock of its own.
+                if (office && walk.codeAndEnterLeftOut)
+                    qInfo().noquote() << "left out:" << faults.join(u'\n');
+                else
+                    unlisted += faults;
+            }
         };
+        // Opened again, later in the process: the first no dearer.
         const postest::WalkedRoad later =
             walk.road(name + QStringLiteral(" open again"), 3, act, typeLine, &opened);
         // The note opened again may be the one the walk had opened (a window
@@ -652,90 +657,6 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         end();
         if (judged && std::any_of(walk.given.cbegin(), walk.given.cend(), postest::documentCommand))
             earlierMonth(office, group, target, name, *learnt);
-    }
-
-    // A line's code typed into the delivery note's first code cell and
-    // Enter, as its user types it (key by key, then Enter): on a new note,
-    // then, a customer chosen (its name typed and Enter), on the next line.
-    // Goal: 1.
-    void codeAndEnter(postest::DeskWalk& walk, const QString& name, rt::Window* w, bool office)
-    {
-        auto* editor = qobject_cast<bizcore::DocumentEditor*>(w);
-        rt::DataWindow* lines = editor ? editor->dw_det : nullptr;
-        auto* cust = w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_cust"));
-        auto* store = w->findChild<rt::DropDownListBox*>(QStringLiteral("ddlb_ck"));
-        // What its user knows (outside the roads): a product the note's
-        // store holds in one row (one of several rows shows the stock
-        // picker, a window's opening).
-        QList<rt::Value> one;
-        // The customer as its user names one in the code box (a text not
-        // all digits is looked up by name): a name no other holds.
-        QString customer;
-        if (editor) {
-            rt::DataWindow* customers = editor->dw_cust;
-            customers->setFilter(QString());
-            customers->filter();
-            for (int r = 1; r <= customers->rowCount() && customer.isEmpty(); ++r) {
-                const QString named = customers->getItemString(r, QStringLiteral("custname")).trimmed();
-                int holders = 0;
-                for (int o = 1; o <= customers->rowCount(); ++o)
-                    holders += customers->getItemString(o, QStringLiteral("custname")).contains(named) ? 1 : 0;
-                if (!named.isEmpty() && holders == 1)
-                    customer = named;
-            }
-        }
-        if (store)
-            rt::sqlca().selectInto(QStringLiteral("SELECT PID FROM T_Store WHERE CK = ? GROUP BY PID "
-                                                  "HAVING COUNT(*) = 1 ORDER BY PID"),
-                                   {rt::Value(store->text().trimmed())}, one);
-        if (!lines || !cust || customer.isEmpty() || one.isEmpty()) {
-            // The office's demo holds no customer and no stock of its own.
-            const QString why = QStringLiteral(" code + Enter: the note has no lines, or the demo no customer or stock");
-            if (office)
-                qInfo().noquote() << "left out:" << name + why;
-            else
-                unlisted << name + why;
-            return;
-        }
-        const QString code = one.first().toString().trimmed();
-        auto type = [](const QString& text) {
-            for (const QChar c : text) {
-                const int k = c.unicode() < 128 ? c.toUpper().unicode() : 0;
-                QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(QApplication::focusWidget(), &down);
-                QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(QApplication::focusWidget(), &up);
-            }
-            QApplication::processEvents();
-        };
-        auto enter = [] {
-            if (QWidget* f = QApplication::focusWidget())
-                QTest::keyClick(f, Qt::Key_Return);
-        };
-        auto line = [&](int row, const QString& road) {
-            const QRect r = lines->cellRect(row, QStringLiteral("productid"));
-            if (r.isEmpty()) {
-                unlisted << road + QStringLiteral(": no code cell");
-                return;
-            }
-            QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, r.center());
-            postest::DeskWalk::idle();
-            type(code);
-            walk.road(road, 1, enter);
-            if (lines->getItemString(row, QStringLiteral("productid")).trimmed() != code)
-                unlisted << road + QStringLiteral(": the line does not hold ") + code;
-        };
-        w->activateWindow();
-        line(1, name + QStringLiteral(" code + Enter"));
-        cust->setFocus(Qt::OtherFocusReason);
-        cust->setText(QString());
-        type(customer);
-        enter();
-        postest::DeskWalk::idle();
-        if (auto* custName = w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_custname"));
-            !custName || custName->text().trimmed().isEmpty())
-            unlisted << name + QStringLiteral(" code + Enter: the customer ") + customer + QStringLiteral(" not chosen");
-        line(2, name + QStringLiteral(" code + Enter (customer)"));
     }
 
     void keepLearnt(QByteArray* learnt)
