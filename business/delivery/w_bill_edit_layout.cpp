@@ -102,8 +102,9 @@ int w_bill_edit::fu_set_det_default(const QString& ls_pid, const QString& ls_ph)
 void w_bill_edit::lineDefaultsAhead(rt::ReadAhead& ahead, const QString& ls_pid, const QString& ls_ph)
 {
     dw_billin->setTransObject(rt::sqlca());
-    dw_billin->dataStore().readAhead(ahead, {rt::Value(ls_pid.isNull() ? QStringLiteral("") : ls_pid),
-                                             rt::Value(ls_ph.isNull() ? QStringLiteral("") : ls_ph)});
+    dw_billin->dataStore().readAhead(ahead,
+                                     {rt::Value(ls_pid.isNull() ? QStringLiteral("") : ls_pid),
+                                      rt::Value(ls_ph.isNull() ? QStringLiteral("") : ls_ph)});
 }
 
 // Declared beside the defaults and never called: the purchase-line default

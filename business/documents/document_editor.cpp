@@ -586,7 +586,8 @@ namespace {
 rt::Transaction::Query partnerLevelRead(const QString& partner)
 {
     const brix::ShopScope shop = brix::shopScope();
-    return {QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?") + shop.andCond(), shop.bound({partner})};
+    return {QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+            shop.bound({partner})};
 }
 } // namespace
 

@@ -590,7 +590,8 @@ int RowWriter::update()
         // regard to case), and a blank (the office's shop key) needs no trip.
         const TableColumn* c = columns ? columns->find(m_where[i].first) : nullptr;
         sql += m_where[i].first
-            + (c && c->kind == TableColumn::Kind::Text ? QStringLiteral(" = CAST(? AS CITEXT)") : QStringLiteral(" = ?"));
+            + (c && c->kind == TableColumn::Kind::Text ? QStringLiteral(" = CAST(? AS CITEXT)")
+                                                       : QStringLiteral(" = ?"));
     }
     if (m_laterStep > 0)
         return m_t.executeLater(sql, values, m_laterStep, m_laterRows);

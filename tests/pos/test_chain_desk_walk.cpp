@@ -637,8 +637,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             }
         };
         // Opened again, later in the process: the first no dearer.
-        const postest::WalkedRoad later =
-            walk.road(name + QStringLiteral(" open again"), 3, act, typeLine, &opened);
+        const postest::WalkedRoad later = walk.road(name + QStringLiteral(" open again"), 3, act, typeLine, &opened);
         // The note opened again may be the one the walk had opened (a window
         // its desk icon brings to the front).
         QPointer<rt::Window> note = opened;
