@@ -50,7 +50,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 统计报表/w_rpt_fhqd 打印"), 3},
         {QStringLiteral("shop 统计报表/w_rpt_fhqd open again"), 6},
         {QStringLiteral("shop 销售管理/w_bill_list 新增 → 保存"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 打印"), 7},
         // The delivery list's 作废 and 删除 recount their ticked notes' stock,
         // its rows locked first (a trip of its own, until the plan takes them).
         {QStringLiteral("shop 销售管理/w_bill_list 作废"), 25},
@@ -304,7 +303,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 again"), 23},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存 #lock"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 打印 again"), 7},
         {QStringLiteral("shop 销售管理/w_bill_list 收款 #later"), 2},
         {QStringLiteral("shop 销售管理/w_bill_list 新增 again"), 14},
         {QStringLiteral("shop 销售管理/w_bill_list 新增 again → 保存"), 3},
@@ -375,7 +373,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list (earlier month) open"), 5},
         {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除"), 84},
         {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除 #lock"), 83},
-        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 打印"), 7},
         {QStringLiteral("shop 销售管理/w_bill_pjdy (earlier month) open"), 7},
         {QStringLiteral("shop 销售管理/w_bill_wlz (earlier month) open"), 4},
         {QStringLiteral("shop 销售管理/w_rpt_dzd (earlier month) open"), 4},
