@@ -22,7 +22,8 @@
 // first walk-in sale of the process too; then every entry of shop 1's desk
 // and till menu and of the office's desk, each in a process of its own, as
 // tests/pos/desk_walk.h walks it: 3 to open (and again), 2 each command the
-// window offers, 2 inside the shop's lock. Every road ends when the event
+// window offers, 2 inside the shop's lock, a line's code and Enter in the
+// delivery note 1 (without a customer and with one). Every road ends when the event
 // loop is idle after it. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
@@ -201,7 +202,20 @@ bool walkEntry(w_frame* frame, QPointer<pos::w_bill_pos> till, const QStringList
     // to open the entry again in.
     if (rt::Session::instance().ended())
         return true;
-    walk.road(name + QStringLiteral(" open again"), 3, act, {}, &opened);
+    // A line's code and Enter in the delivery note, last: the lines it types
+    // change what a command would find.
+    auto typeLine = [&](rt::Window* w) {
+        if (w && w->className() == QLatin1String("w_bill_edit"))
+            walk.codeAndEnter(name, w);
+    };
+    walk.road(name + QStringLiteral(" open again"), 3, act, typeLine, &opened);
+    QPointer<rt::Window> note = opened;
+    for (QObject* o : rt::Session::instance().openWindows())
+        if (auto* w = qobject_cast<rt::Window*>(o);
+            !note && w && w->isLive() && w->className() == QLatin1String("w_bill_edit"))
+            note = w;
+    if (note && note != till.data())
+        typeLine(note);
     if (opened && opened != till.data())
         walk.leave(opened);
     postest::DeskWalk::idle();

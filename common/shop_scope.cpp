@@ -20,6 +20,10 @@ namespace brix {
 namespace {
 
 const QString regIdColumn = QStringLiteral("RegID");
+// The shop's key compared as the text it is: the office's key is the empty
+// text, which a server would otherwise have to describe the statement for
+// (a round trip of its own inside a unit) before binding it.
+const QString regIdMark = QStringLiteral(" = CAST(? AS CITEXT)");
 
 // The words of a SELECT outside literals and brackets, with where each starts.
 struct Word {
@@ -71,7 +75,7 @@ QString ShopScope::cond(const QString& alias) const
 {
     if (!active)
         return QStringLiteral("1 = 1");
-    return (alias.isEmpty() ? QString() : alias + u'.') + regIdColumn + QStringLiteral(" = CAST(? AS CITEXT)");
+    return (alias.isEmpty() ? QString() : alias + u'.') + regIdColumn + regIdMark;
 }
 
 QString ShopScope::andCond(const QString& alias) const
@@ -138,7 +142,7 @@ bool ShopScope::confine(rt::DataStore& ds) const
         else if (!notAlias.contains(next))
             table = next;
     }
-    const QString condition = table + u'.' + regIdColumn + QStringLiteral(" = ?");
+    const QString condition = table + u'.' + regIdColumn + regIdMark;
     // The condition goes before what follows the WHERE clause, the clause
     // itself bracketed: an OR in it must not reach past the shop.
     qsizetype where = -1, end = sql.size();
@@ -174,7 +178,7 @@ QString ShopScope::confineEach(const QString& select, int* marks) const
         const QRegularExpressionMatch m = it.next();
         const QString alias = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
         out += QStringView(select).mid(at, m.capturedEnd() - at);
-        out += alias + u'.' + regIdColumn + QStringLiteral(" = ? AND ");
+        out += alias + u'.' + regIdColumn + regIdMark + QStringLiteral(" AND ");
         at = m.capturedEnd();
         ++*marks;
     }

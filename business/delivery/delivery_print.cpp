@@ -1,4 +1,5 @@
 #include "business/delivery/delivery_print.h"
+#include "business/templates/column_settings.h"
 
 #include "client/globals.h"
 #include "common/client_settings.h"
@@ -16,10 +17,11 @@ namespace {
 bool isYes(const QString& optionId) { return f_getoption(rt::Value(optionId)) == u"是"; }
 
 // Option 26 is read straight from the table, as the direct mode always was.
+const QString kDirectMode = QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = '26'");
 bool directMode()
 {
     QList<rt::Value> row;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = '26'"), {}, row) != 0)
+    if (rt::sqlca().selectInto(kDirectMode, {}, row) != 0)
         return false;
     return !row.isEmpty() && !row.first().isNull() && row.first().toString() == u"是";
 }
@@ -34,6 +36,14 @@ QString dispatchMessage(const QString& tel)
 
 PrintRequest deliveryNoteRequest(const QString& billNo, const DeliveryPrintChoice& choice)
 {
+    // The options and formats it reads, in one round trip.
+    rt::ReadAhead ahead(rt::sqlca());
+    ahead.add(kDirectMode);
+    colFormatAhead(ahead, QStringLiteral("2"), QStringLiteral("Price"));
+    colFormatAhead(ahead, QStringLiteral("2"), QStringLiteral("Amount"));
+    for (const char* option : {"27", "42", "32"})
+        optionAhead(ahead, rt::Value(QString::fromLatin1(option)));
+    ahead.send();
     PrintRequest rq;
     rq.kind = kinds::Delivery;
     rq.templateId = 1;

@@ -169,6 +169,7 @@ private:
     {
         return fu_set_det_default(productId, batch);
     }
+    void lineDefaultsAhead(rt::ReadAhead& ahead, const QString& productId, const QString& batch) override;
     rt::Decimal em(rt::MaskedEdit* e) const;
     void setEm(rt::MaskedEdit* e, const rt::Decimal& d);
 };

@@ -99,6 +99,14 @@ int w_bill_edit::fu_set_det_default(const QString& ls_pid, const QString& ls_ph)
     return 1;
 }
 
+void w_bill_edit::lineDefaultsAhead(rt::ReadAhead& ahead, const QString& ls_pid, const QString& ls_ph)
+{
+    dw_billin->setTransObject(rt::sqlca());
+    dw_billin->dataStore().readAhead(ahead,
+                                     {rt::Value(ls_pid.isNull() ? QStringLiteral("") : ls_pid),
+                                      rt::Value(ls_ph.isNull() ? QStringLiteral("") : ls_ph)});
+}
+
 // Declared beside the defaults and never called: the purchase-line default
 // is the setting's form "f_getin(…)", read above, not this function.
 int w_bill_edit::fu_getin(const QString& /*ls_pid*/) { return 1; }

@@ -488,40 +488,73 @@ int DocumentEditor::fu_calc()
     return 1;
 }
 
+namespace {
+// The reads linePrice makes, each text and its values made once, so that the
+// line's reads sent ahead are those it makes. On a chain's database only the
+// shop's own lines and customers count.
+rt::Transaction::Query quotePriceRead(const DocumentSpec& spec, const QString& partner, const QString& productId)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?%2 ORDER BY NDate DESC LIMIT 1")
+                .arg(spec.quoteLineTable, shop.andCond()),
+            shop.bound({partner, productId})};
+}
+
+rt::Transaction::Query lastPriceRead(const DocumentSpec& spec, const QString& partner, const QString& productId,
+                                     const QString& batch, bool withQuotes)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    const QString table = spec.lastPriceTable.isEmpty() ? spec.lineTable : spec.lastPriceTable;
+    QString sql = QStringLiteral("SELECT Price FROM %1 WHERE %2 = ? AND ProductID = ?").arg(table, spec.partnerColumn);
+    QList<Value> args{partner, productId};
+    if ((withQuotes || spec.lines.scanStockRow) && spec.lastPriceByBatch) {
+        sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
+        args << batch;
+    }
+    return {sql + shop.andCond() + QStringLiteral(" ORDER BY NDate DESC, IID DESC LIMIT 1"), shop.bound(args)};
+}
+} // namespace
+
+void DocumentEditor::linePriceAhead(rt::ReadAhead& ahead, const QString& partner, const QString& productId,
+                                    const QString& batch, bool withQuotes) const
+{
+    const bool always = m_spec.lastPriceAlways || (!withQuotes && m_spec.lines.scanLastPriceAlways);
+    if (!always && !m_spec.lastPriceOption.isEmpty())
+        optionAhead(ahead, Value(m_spec.lastPriceOption));
+    if (partner.isEmpty())
+        return;
+    if (withQuotes && !m_spec.quoteLineTable.isEmpty()) {
+        const rt::Transaction::Query q = quotePriceRead(m_spec, partner, productId);
+        ahead.add(q.sql, q.params);
+    }
+    const rt::Transaction::Query last = lastPriceRead(m_spec, partner, productId, batch, withQuotes);
+    ahead.add(last.sql, last.params);
+    if (!m_spec.memberLevels)
+        return;
+    partnerLevelAhead(ahead, partner);
+    if (!m_spec.levelPriceOption.isEmpty())
+        optionAhead(ahead, Value(m_spec.levelPriceOption));
+}
+
 DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, const QString& productId,
                                                     const QString& batch, const Value& price, int productRow,
                                                     bool withQuotes) const
 {
     LinePrice p{price, Value(Decimal(0))};
     rt::Transaction& t = rt::sqlca();
-    // On a chain's database only the shop's own lines and customers count.
-    const brix::ShopScope shop = brix::shopScope();
     Value previous;
     const bool always = m_spec.lastPriceAlways || (!withQuotes && m_spec.lines.scanLastPriceAlways);
     if ((always || option(m_spec.lastPriceOption, QStringLiteral("是"))) && !partner.isEmpty()) {
         QList<Value> r;
-        if (withQuotes && !m_spec.quoteLineTable.isEmpty()
-            && t.selectInto(QStringLiteral("SELECT Price FROM %1 WHERE CustID = ? AND ProductID = ?%2 ORDER BY NDate "
-                                           "DESC LIMIT 1")
-                                .arg(m_spec.quoteLineTable, shop.andCond()),
-                            shop.bound({partner, productId}), r)
-                == 0
-            && !r.isEmpty())
-            previous = r.first();
+        if (withQuotes && !m_spec.quoteLineTable.isEmpty()) {
+            const rt::Transaction::Query q = quotePriceRead(m_spec, partner, productId);
+            if (t.selectInto(q.sql, q.params, r) == 0 && !r.isEmpty())
+                previous = r.first();
+        }
         if (previous.isNull() || previous.toDecimal().isZero()) {
-            const QString table = m_spec.lastPriceTable.isEmpty() ? m_spec.lineTable : m_spec.lastPriceTable;
-            QString sql =
-                QStringLiteral("SELECT Price FROM %1 WHERE %2 = ? AND ProductID = ?").arg(table, m_spec.partnerColumn);
-            QList<Value> args{partner, productId};
-            if ((withQuotes || m_spec.lines.scanStockRow) && m_spec.lastPriceByBatch) {
-                sql += QStringLiteral(" AND COALESCE(Ph, '') = ?");
-                args << batch;
-            }
+            const rt::Transaction::Query q = lastPriceRead(m_spec, partner, productId, batch, withQuotes);
             r.clear();
-            if (t.selectInto(sql + shop.andCond() + QStringLiteral(" ORDER BY NDate DESC, IID DESC LIMIT 1"),
-                             shop.bound(args), r)
-                    == 0
-                && !r.isEmpty())
+            if (t.selectInto(q.sql, q.params, r) == 0 && !r.isEmpty())
                 previous = r.first();
         }
     }
@@ -549,15 +582,26 @@ DocumentEditor::LinePrice DocumentEditor::linePrice(const QString& partner, cons
     return p;
 }
 
+namespace {
+rt::Transaction::Query partnerLevelRead(const QString& partner)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+            shop.bound({partner})};
+}
+} // namespace
+
+void DocumentEditor::partnerLevelAhead(rt::ReadAhead& ahead, const QString& partner) const
+{
+    const rt::Transaction::Query q = partnerLevelRead(partner);
+    ahead.add(q.sql, q.params);
+}
+
 QString DocumentEditor::partnerLevel(const QString& partner) const
 {
     QList<Value> r;
-    const brix::ShopScope shop = brix::shopScope();
-    if (!partner.isEmpty()
-        && rt::sqlca().selectInto(QStringLiteral("SELECT CustLevel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                                  shop.bound({partner}), r)
-            == 0
-        && !r.isEmpty() && !r.first().isNull())
+    const rt::Transaction::Query q = partnerLevelRead(partner);
+    if (!partner.isEmpty() && rt::sqlca().selectInto(q.sql, q.params, r) == 0 && !r.isEmpty() && !r.first().isNull())
         return r.first().toString();
     return QString();
 }

@@ -25,6 +25,7 @@ namespace rt {
 class DataWindow;
 class DataStore;
 class DropDownListBox;
+class ReadAhead;
 } // namespace rt
 
 // The document editors (delivery note, order, purchase, quotation, transfer,
@@ -280,6 +281,11 @@ public:
     };
     LinePrice linePrice(const QString& partner, const QString& productId, const QString& batch, const rt::Value& price,
                         int productRow, bool withQuotes) const;
+    // The reads linePrice(partner, productId, batch, …, withQuotes) makes,
+    // added to reads sent ahead together (a last price the quotation's
+    // answer makes unneeded is read all the same).
+    void linePriceAhead(rt::ReadAhead& ahead, const QString& partner, const QString& productId, const QString& batch,
+                        bool withQuotes) const;
     // The fixed line formula: area = length/1000 × width/1000 × height/1000
     // × quantity; with a length above 0 the cost and line amounts follow the
     // area, otherwise the quantity, each rounded to cents; the margin is
@@ -334,10 +340,15 @@ public:
     virtual QString lineStore() const { return QString(); }
     // The partner's member level ("普通会员" …); the customer table's by code.
     virtual QString partnerLevel(const QString& partner) const;
+    // Its read, added to reads sent ahead (a kind that reads another level
+    // adds its own).
+    virtual void partnerLevelAhead(rt::ReadAhead& ahead, const QString& partner) const;
     virtual QString linePartner() const { return QString(); }
     virtual bool lineScanMode() const { return false; }
     // The line defaults of the current line for a product and batch.
     virtual int lineDefaults(const QString& /*productId*/, const QString& /*batch*/) { return 0; }
+    // The reads lineDefaults(productId, batch) makes, added to reads sent ahead.
+    virtual void lineDefaultsAhead(rt::ReadAhead& /*ahead*/, const QString& /*productId*/, const QString& /*batch*/) {}
     // The computation of the current line the line entry runs (fu_calc), and
     // the columns whose change runs it (every column).
     virtual int lineCalc() { return fu_calc(); }

@@ -465,6 +465,16 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
         if (hits == 1) {
             const QString pid = dw_product->getItemString(1, QStringLiteral("productid"));
             dw_kc->setTransObject(rt::sqlca());
+            // The line's reads in one round trip: its stock rows, and its
+            // price and defaults as a line of no batch (most stock rows hold
+            // none) takes them; a batch the stock row holds reads its own.
+            rt::ReadAhead ahead(rt::sqlca());
+            dw_kc->dataStore().readAhead(ahead, {Value(store), Value(QString()), Value(pid)});
+            if (ls.partnerPrices)
+                linePriceAhead(ahead, partner, pid, QString(), true);
+            if (ls.computeFilled)
+                lineDefaultsAhead(ahead, pid, QString());
+            ahead.send();
             dw_kc->retrieve(store, QString(), pid);
             if (ls.exactStockRows) {
                 QString f = equalsFilter(QStringLiteral("PID"), pid);

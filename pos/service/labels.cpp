@@ -1,6 +1,7 @@
 #include "common/shop_scope.h"
 #include "pos/service/shop_data_service.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/transaction.h"
 
 #include <QHash>
 
@@ -13,11 +14,19 @@ namespace {
 
 rt::Transaction& db() { return rt::sqlca(); }
 
-bool shopRows(const QString& sql, rt::RowSet& out, QString* error)
+// The statements' rows, read together in one round trip.
+bool shopRows(const QStringList& sqls, const QList<rt::RowSet*>& out, QString* error)
 {
     const brix::ShopScope shop = brix::shopScope();
-    if (db().select(sql.arg(shop.cond()), shop.bound({}), out) == 0)
+    QList<rt::Transaction::Query> queries;
+    for (const QString& sql : sqls)
+        queries.append({sql.arg(shop.cond()), shop.bound({})});
+    QList<rt::RowSet> answers;
+    if (db().selectMany(queries, answers) == 0 && answers.size() == out.size()) {
+        for (qsizetype i = 0; i < out.size(); ++i)
+            *out[i] = std::move(answers[i]);
         return true;
+    }
     if (error)
         *error = db().sqlErrText();
     return false;
@@ -30,16 +39,14 @@ QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 bool ShopDataService::labelProducts(rt::DataStore& list, QString* error) const
 {
     rt::RowSet products, variants, stock;
-    if (!shopRows(QStringLiteral("SELECT ProductID, ProductName, ProductType, TypeCode, GG, Ys, TM, Size, Unit, "
-                                 "Price, Price2, Rem1, Rem2, Rem3, Rem4, Rem5, Rem6, Rem7, Rem8, Rem9, Rem10, "
-                                 "Manufacturer, Spell FROM T_Product WHERE %1 ORDER BY ProductID"),
-                  products, error)
-        || !shopRows(QStringLiteral("SELECT ProductID, Ys, Size, TM FROM T_Product_Size WHERE %1 "
-                                    "ORDER BY ProductID, SortID"),
-                     variants, error)
-        || !shopRows(QStringLiteral("SELECT PID, GG, Ys, Size, SUM(Amount) FROM T_Store WHERE %1 "
-                                    "GROUP BY PID, GG, Ys, Size"),
-                     stock, error))
+    if (!shopRows({QStringLiteral("SELECT ProductID, ProductName, ProductType, TypeCode, GG, Ys, TM, Size, Unit, "
+                                  "Price, Price2, Rem1, Rem2, Rem3, Rem4, Rem5, Rem6, Rem7, Rem8, Rem9, Rem10, "
+                                  "Manufacturer, Spell FROM T_Product WHERE %1 ORDER BY ProductID"),
+                   QStringLiteral("SELECT ProductID, Ys, Size, TM FROM T_Product_Size WHERE %1 "
+                                  "ORDER BY ProductID, SortID"),
+                   QStringLiteral("SELECT PID, GG, Ys, Size, SUM(Amount) FROM T_Store WHERE %1 "
+                                  "GROUP BY PID, GG, Ys, Size")},
+                  {&products, &variants, &stock}, error))
         return false;
     // Variants and stock by product code, as stored (codes compare without regard to case).
     QMultiHash<QString, int> variantsOf, stockOf;

@@ -504,6 +504,7 @@ public:
     // --- the networked till (till_calls.cpp) ---
     // Every stock row of the shop, in the columns of dw_store.
     Rows shopStock() const;
+    static void shopStockAhead(rt::ReadAhead& ahead);
     // What the till opens with, in one round trip: shopStock() and, when
     // reportDw is not empty, templateByName(reportDw).
     void tillOpening(const QString& reportDw, Rows* stock, Rows* chosen) const;

@@ -205,6 +205,12 @@ bool ShopSession::refresh(QString* error)
     return ywy && dict;
 }
 
+void ShopSession::refreshReadsAhead(rt::ReadAhead& ahead)
+{
+    for (const rt::Transaction::Query& q : {ShopDataService::salesmenQuery(), ShopDataService::dictionaryQuery()})
+        ahead.add(q.sql, q.params);
+}
+
 bool ShopSession::loadUserStores(QString* error)
 {
     return userStoresFrom(ShopDataService().userStores(gs_userid), error);

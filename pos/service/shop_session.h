@@ -36,6 +36,8 @@ public:
     static bool open(QString* error = nullptr);
     // The till's refresh: salesmen and dictionary again.
     static bool refresh(QString* error = nullptr);
+    // The reads refresh makes, added to ahead.
+    static void refreshReadsAhead(rt::ReadAhead& ahead);
     // The column settings of a head and a line kind ("1" and "2" for the
     // till, "13" and "14" for the repair desk), and the formats of the line
     // kind's Amount and Price.

@@ -55,6 +55,12 @@ void readShopTogether(const QList<std::pair<QString, QList<Value>>>& reads, cons
 
 Rows ShopDataService::shopStock() const { return shopRead(kShopStock, {kNone}); }
 
+void ShopDataService::shopStockAhead(rt::ReadAhead& ahead)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    ahead.add(kShopStock.arg(shop.andCond()), shop.bound({kNone}));
+}
+
 Rows ShopDataService::templateByName(const QString& reportDw) const { return shopRead(kTemplateByName, {reportDw}); }
 
 void ShopDataService::templateByNameAhead(rt::ReadAhead& ahead, const QString& reportDw)

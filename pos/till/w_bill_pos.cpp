@@ -617,6 +617,15 @@ void w_bill_pos::ue_userchanged()
 void w_bill_pos::ue_refresh()
 {
     const QString store = ddlb_ck->text(), salesman = ddlb_ywy->text();
+    // What it renews (salesmen, dictionary, products, sizes, stock, the
+    // receipt's template) in one round trip.
+    rt::ReadAhead ahead(rt::sqlca());
+    ShopSession::refreshReadsAhead(ahead);
+    ShopSession::productReadsAhead(ahead);
+    ShopDataService::shopStockAhead(ahead);
+    if (const QString name = bizcore::f_poskey(QStringLiteral("ModelName")); !name.isEmpty())
+        ShopDataService::templateByNameAhead(ahead, name);
+    ahead.send();
     QString why;
     // The product list and its index follow the caches as they are renewed.
     for (bool (*read)(QString*) : {&ShopSession::refresh, &ShopSession::loadProducts, &ShopSession::loadSizes})

@@ -586,7 +586,12 @@ int RowWriter::update()
     for (int i = 0; i < m_where.size(); ++i) {
         if (i)
             sql += QStringLiteral(" AND ");
-        sql += m_where[i].first + QStringLiteral(" = ?");
+        // A text's as its own kind compares it (a case-blind column without
+        // regard to case), and a blank (the office's shop key) needs no trip.
+        const TableColumn* c = columns ? columns->find(m_where[i].first) : nullptr;
+        sql += m_where[i].first
+            + (c && c->kind == TableColumn::Kind::Text ? QStringLiteral(" = CAST(? AS CITEXT)")
+                                                       : QStringLiteral(" = ?"));
     }
     if (m_laterStep > 0)
         return m_t.executeLater(sql, values, m_laterStep, m_laterRows);

@@ -9,6 +9,7 @@
 // Shared by the PostgreSQL pass's test and bench_shop_roads: each counts
 // round trips with a counter of its own (the engine's, or the link's).
 
+#include "business/documents/document_editor.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/events.h"
 #include "runtime/sql/engine.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -353,6 +355,89 @@ public:
             idle();
         }
         return r;
+    }
+
+    // A line's code typed into the delivery note's first code cell and
+    // Enter, as its user types it (key by key, then Enter): on a new note,
+    // then, a customer chosen (its name typed and Enter), on the next line.
+    // Goal: 1. What went wrong, in its answer; codeAndEnterLeftOut where the
+    // demo gave nothing to type.
+    bool codeAndEnterLeftOut = false;
+    QStringList codeAndEnter(const QString& name, rt::Window* w)
+    {
+        QStringList faults;
+        codeAndEnterLeftOut = false;
+        auto* editor = qobject_cast<bizcore::DocumentEditor*>(w);
+        rt::DataWindow* lines = editor ? editor->dw_det : nullptr;
+        auto* cust = w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_cust"));
+        auto* store = w->findChild<rt::DropDownListBox*>(QStringLiteral("ddlb_ck"));
+        // What its user knows (outside the roads): a product the note's
+        // store holds in one row (one of several rows shows the stock
+        // picker, a window's opening), and a customer by a name no other
+        // holds (a text not all digits is looked up by name).
+        QList<rt::Value> one;
+        QString customer;
+        if (editor) {
+            rt::DataWindow* customers = editor->dw_cust;
+            customers->setFilter(QString());
+            customers->filter();
+            for (int r = 1; r <= customers->rowCount() && customer.isEmpty(); ++r) {
+                const QString named = customers->getItemString(r, QStringLiteral("custname")).trimmed();
+                int holders = 0;
+                for (int o = 1; o <= customers->rowCount(); ++o)
+                    holders += customers->getItemString(o, QStringLiteral("custname")).contains(named) ? 1 : 0;
+                if (!named.isEmpty() && holders == 1)
+                    customer = named;
+            }
+        }
+        if (store)
+            rt::sqlca().selectInto(QStringLiteral("SELECT PID FROM T_Store WHERE CK = ? GROUP BY PID "
+                                                  "HAVING COUNT(*) = 1 ORDER BY PID"),
+                                   {rt::Value(store->text().trimmed())}, one);
+        if (!lines || !cust || customer.isEmpty() || one.isEmpty()) {
+            codeAndEnterLeftOut = true;
+            return {name + QStringLiteral(" code + Enter: the note has no lines, or the demo no customer or stock")};
+        }
+        const QString code = one.first().toString().trimmed();
+        auto type = [](const QString& text) {
+            for (const QChar c : text) {
+                const int k = c.unicode() < 128 ? c.toUpper().unicode() : 0;
+                QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(QApplication::focusWidget(), &down);
+                QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(QApplication::focusWidget(), &up);
+            }
+            QApplication::processEvents();
+        };
+        auto enter = [] {
+            if (QWidget* f = QApplication::focusWidget())
+                QTest::keyClick(f, Qt::Key_Return);
+        };
+        auto line = [&](int row, const QString& road) {
+            const QRect r = lines->cellRect(row, QStringLiteral("productid"));
+            if (r.isEmpty()) {
+                faults << road + QStringLiteral(": no code cell");
+                return;
+            }
+            QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, r.center());
+            idle();
+            type(code);
+            this->road(road, 1, enter);
+            if (lines->getItemString(row, QStringLiteral("productid")).trimmed() != code)
+                faults << road + QStringLiteral(": the line does not hold ") + code;
+        };
+        w->activateWindow();
+        line(1, name + QStringLiteral(" code + Enter"));
+        cust->setFocus(Qt::OtherFocusReason);
+        cust->setText(QString());
+        type(customer);
+        enter();
+        idle();
+        if (auto* custName = w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_custname"));
+            !custName || custName->text().trimmed().isEmpty())
+            faults << name + QStringLiteral(" code + Enter: the customer ") + customer + QStringLiteral(" not chosen");
+        line(2, name + QStringLiteral(" code + Enter (customer)"));
+        return faults;
     }
 
     // Closes the modal windows over `over`, from the top down to m.

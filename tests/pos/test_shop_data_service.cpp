@@ -321,14 +321,17 @@ void TestShopDataService::cashierPasswordReadsOneRow_data()
     QTest::addColumn<QString>("stored"); // shop 1's cashier; "hash:" + a password for its hash
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("statements"); // on T_User, as the server logged them
-    const QStringList read{"SELECT Pwd FROM T_User WHERE LoginID = $1 AND RegID = CAST($2 AS CITEXT) | $1 = 'c1', $2 = '1'"};
+    const QStringList read{
+        "SELECT Pwd FROM T_User WHERE LoginID = $1 AND RegID = CAST($2 AS CITEXT) | $1 = 'c1', $2 = '1'"};
     QTest::newRow("right") << "hash:秘密1"
                            << "秘密1" << read;
     QTest::newRow("wrong") << "hash:秘密1"
                            << "秘密2" << read;
     QTest::newRow("legacy clear")
         << "S1pw"
-        << "S1pw" << (read + QStringList{"UPDATE T_User SET Pwd = $1 WHERE LoginID = $2 AND RegID = CAST($3 AS CITEXT) AND Pwd = $4"});
+        << "S1pw"
+        << (read
+            + QStringList{"UPDATE T_User SET Pwd = $1 WHERE LoginID = $2 AND RegID = CAST($3 AS CITEXT) AND Pwd = $4"});
 }
 
 // The server's own log of the session's statements and their plans: the

@@ -100,17 +100,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("select");
         QTest::addColumn<QString>("confined"); // "" : refused, the SELECT unchanged
         QTest::newRow("no where") << "SELECT code FROM t_sys_dict ORDER BY iid"
-                                  << "SELECT code FROM t_sys_dict WHERE t_sys_dict.RegID = ? ORDER BY iid";
+                                  << "SELECT code FROM t_sys_dict WHERE t_sys_dict.RegID = CAST(? AS CITEXT) "
+                                     "ORDER BY iid";
         QTest::newRow("or in where")
             << "SELECT code FROM t_sys_dict WHERE code = 'a' OR name = 'b' ORDER BY iid"
-            << "SELECT code FROM t_sys_dict WHERE t_sys_dict.RegID = ? AND (code = 'a' OR name = 'b') ORDER BY iid";
+            << "SELECT code FROM t_sys_dict WHERE t_sys_dict.RegID = CAST(? AS CITEXT) AND (code = 'a' OR name = 'b') "
+               "ORDER BY iid";
         QTest::newRow("alias, words in literals")
             << "SELECT d.code FROM t_sys_dict d WHERE d.name = 'x from y where z'"
-            << "SELECT d.code FROM t_sys_dict d WHERE d.RegID = ? AND (d.name = 'x from y where z') ";
+            << "SELECT d.code FROM t_sys_dict d WHERE d.RegID = CAST(? AS CITEXT) AND (d.name = 'x from y where z') ";
         QTest::newRow("subquery first")
             << "SELECT (SELECT MAX(iid) FROM t_bill WHERE billno = code) AS m, code FROM t_sys_dict AS d"
             << "SELECT (SELECT MAX(iid) FROM t_bill WHERE billno = code) AS m, code FROM t_sys_dict AS d WHERE "
-               "d.RegID = ? ";
+               "d.RegID = CAST(? AS CITEXT) ";
         QTest::newRow("union") << "SELECT code FROM t_sys_dict UNION ALL SELECT code FROM t_sys_dict" << "";
     }
     void confinedSelect()
