@@ -298,15 +298,16 @@ void StatementReport::ue_refresh()
     if (!m_ready)
         return;
     dw_rpt->setFocus();
-    bool built = false;
-    {
-        // The template with the options its number columns are fitted by.
-        rt::ReadAhead ahead(rt::sqlca());
-        TemplateStore().layoutByKindAndNameAhead(ahead, templateKind(), templateName());
-        NumberService::longestNumbersAhead(ahead, rt::now().date());
-        ahead.send();
-        built = buildGrid();
-    }
+    // The lines' formats go with the template and the options its number
+    // columns are fitted by: none of them waits for the report.
+    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
+    rt::ReadAhead formats(rt::sqlca());
+    TemplateStore().layoutByKindAndNameAhead(formats, templateKind(), templateName());
+    NumberService::longestNumbersAhead(formats, rt::now().date());
+    for (const char* setting : {"Price", "Amount"})
+        colFormatAhead(formats, lines, QString::fromLatin1(setting));
+    formats.send();
+    const bool built = buildGrid();
     if (!built) {
         // Nothing of an earlier refresh stays under a template that failed.
         dw_rpt->reset();
@@ -315,15 +316,6 @@ void StatementReport::ue_refresh()
     showShopColumn();
     dw_rpt->setTransObject(rt::sqlca());
     report::matchShops(dw_rpt->dataStore());
-    // The lines' formats go with the shop's own report.
-    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
-    rt::ReadAhead ahead(rt::sqlca());
-    if (chosenShop() == 0) {
-        dw_rpt->dataStore().readAhead(ahead, arguments());
-        for (const char* setting : {"Price", "Amount"})
-            colFormatAhead(ahead, lines, QString::fromLatin1(setting));
-        ahead.send();
-    }
     const int read = brix::retrieveReport(*dw_rpt, chosenShop(), arguments());
     if (read < 0) {
         dw_rpt->reset();
