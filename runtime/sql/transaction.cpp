@@ -1083,7 +1083,7 @@ QList<qint64> Transaction::nextKeys(const QList<std::pair<QString, int>>& wants)
 
 bool Transaction::enterScope(const Query& set, std::function<void(const QList<QByteArray>* row)> answer)
 {
-    if (!d->server || !d->connected() || !d->scopes.isEmpty() || d->unitDepth > 0 || d->engine->inTransaction())
+    if (!d->server || !d->connected() || !d->scopes.isEmpty() || d->engine->inTransaction())
         return false;
     QList<QByteArray> values;
     for (const Value& v : set.params)
