@@ -234,6 +234,16 @@ ReportRead::~ReportRead()
 
 bool ReportRead::intact() const { return m_active && m_t.scopeIntact(); }
 
+bool ReportRead::sendNow()
+{
+    if (!m_active)
+        return false;
+    QList<rt::Value> row;
+    if (!m_answer->answered)
+        m_t.selectInto(QStringLiteral("SELECT 1"), {}, row);
+    return m_answer->answered && m_answer->set && intact();
+}
+
 namespace {
 
 constexpr int kStandbyRetryMs = 60000;
@@ -331,26 +341,16 @@ bool readReport(qint32 shop, const std::function<bool(rt::Transaction&)>& read, 
             break;
         bool broken = false;
         {
-            const ReportRead on(shop, standby);
-            if (on.active()) {
+            ReportRead on(shop, standby);
+            // Known a standby still, and its connection up, before the read.
+            if (on.sendNow() && on.onStandby()) {
                 // Whole within the read's scope: a connection made again
                 // meanwhile would read without the shops' setting.
                 const bool done = read(standby);
-                const bool intact = on.intact() && !on.failed();
-                if (intact && !on.answered())
-                    return done; // it read nothing there
-                if (intact && on.onStandby() && (done || !standbyFailure(standby.sqlDBCode())))
+                if (on.intact() && (done || !standbyFailure(standby.sqlDBCode())))
                     return done;
-                // No standby any more: the primary's own connection.
-                if (intact && !on.onStandby()) {
-                    noStandby(reportConnection());
-                    break;
-                }
-                // Cancelled by the standby, or cut off with it: on the primary.
-                if (on.answered())
-                    break;
+                break;
             }
-            // Found broken as the read began: made again, once.
             broken = !standby.nativeHandle();
         }
         // Begun on the primary (its standby gone since), or refused.

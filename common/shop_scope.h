@@ -102,6 +102,9 @@ public:
     bool answered() const { return m_answer->answered; }
     bool failed() const { return m_answer->answered && !m_answer->set; }
     bool intact() const;
+    // The setting sent now, by itself: whether it holds (a read on a
+    // standby knows first that it is one, and that its connection is up).
+    bool sendNow();
     bool onStandby() const { return m_answer->standby; }
 
 private:

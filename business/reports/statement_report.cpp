@@ -298,14 +298,16 @@ void StatementReport::ue_refresh()
     if (!m_ready)
         return;
     dw_rpt->setFocus();
-    // The lines' formats go with the template and the options its number
-    // columns are fitted by: none of them waits for the report.
+    // The template with the options its number columns are fitted by; the
+    // lines' formats go with the shop's own report, or here, ahead of
+    // another shop's, which is read in a scope of its own.
     const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
     rt::ReadAhead formats(rt::sqlca());
     TemplateStore().layoutByKindAndNameAhead(formats, templateKind(), templateName());
     NumberService::longestNumbersAhead(formats, rt::now().date());
-    for (const char* setting : {"Price", "Amount"})
-        colFormatAhead(formats, lines, QString::fromLatin1(setting));
+    if (chosenShop() != 0)
+        for (const char* setting : {"Price", "Amount"})
+            colFormatAhead(formats, lines, QString::fromLatin1(setting));
     formats.send();
     const bool built = buildGrid();
     if (!built) {
@@ -316,6 +318,13 @@ void StatementReport::ue_refresh()
     showShopColumn();
     dw_rpt->setTransObject(rt::sqlca());
     report::matchShops(dw_rpt->dataStore());
+    rt::ReadAhead ahead(rt::sqlca());
+    if (chosenShop() == 0) {
+        dw_rpt->dataStore().readAhead(ahead, arguments());
+        for (const char* setting : {"Price", "Amount"})
+            colFormatAhead(ahead, lines, QString::fromLatin1(setting));
+        ahead.send();
+    }
     const int read = brix::retrieveReport(*dw_rpt, chosenShop(), arguments());
     if (read < 0) {
         dw_rpt->reset();
