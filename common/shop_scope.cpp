@@ -199,37 +199,53 @@ ReportRead::ReportRead(qint32 shop, rt::Transaction& t) : m_t(t)
 {
     if (shop == 0 || !serverDatabase(t) || !t.isChainDatabase() || t.loginShop() != QString() || t.transactionOpen())
         return;
-    if (t.executeScript(QStringLiteral("BEGIN READ ONLY")) != 0)
-        return;
-    // Bound, and local to this transaction: it ends with the read. The
-    // shops' tables keep no value statistics, so the planner takes a
-    // period's notes for a row and would look each one's lines up, or scan
-    // a whole index per note where the join is by an expression: the
-    // office's reads, over many shops' rows, join by hashing each side
-    // once, in memory. Taken for a few rows, a year's lines would be sorted
-    // whole to be grouped: sorting off, they are hashed into their groups.
-    // A sort nothing else does still runs, but its penalty in the plan's
-    // cost would bring the expression compiler in, which costs a report
-    // more than it saves: off too.
-    QList<rt::Value> row;
-    if (t.selectInto(QStringLiteral("SELECT set_config(?, ?, true), pg_is_in_recovery(), "
-                                    "set_config('enable_nestloop', 'off', true), set_config('work_mem', '64MB', true), "
-                                    "set_config('enable_sort', 'off', true), set_config('jit', 'off', true)"),
-                     {rt::Value(QString::fromLatin1(rt::kChainReportShopSetting)),
-                      rt::Value(shop == kEveryShop ? QStringLiteral("*") : regIdText(shop))},
-                     row)
-        != 0) {
-        t.rollback();
-        return;
-    }
-    m_active = true;
-    m_standby = row.value(1).toBool();
+    // For the session, as long as the read lasts: every statement of it
+    // (and nothing after it) sees the shops, and none writes. The shops'
+    // tables keep no value statistics, so the planner takes a period's
+    // notes for a row and would look each one's lines up, or scan a whole
+    // index per note where the join is by an expression: the office's
+    // reads, over many shops' rows, join by hashing each side once, in
+    // memory. Taken for a few rows, a year's lines would be sorted whole to
+    // be grouped: sorting off, they are hashed into their groups. A sort
+    // nothing else does still runs, but its penalty in the plan's cost
+    // would bring the expression compiler in, which costs a report more
+    // than it saves: off too.
+    const std::shared_ptr<Answer> answer = m_answer;
+    m_active = t.enterScope(
+        {QStringLiteral("SELECT set_config(?, ?, false), pg_is_in_recovery(), "
+                        "set_config('default_transaction_read_only', 'on', false), "
+                        "set_config('enable_nestloop', 'off', false), set_config('work_mem', '64MB', false), "
+                        "set_config('enable_sort', 'off', false), set_config('jit', 'off', false)"),
+         {rt::Value(QString::fromLatin1(rt::kChainReportShopSetting)),
+          rt::Value(shop == kEveryShop ? QStringLiteral("*") : regIdText(shop))}},
+        [answer](const QList<QByteArray>* row) {
+            answer->answered = true;
+            answer->set = row != nullptr;
+            answer->standby = row && row->value(1) == "t";
+        });
 }
 
 ReportRead::~ReportRead()
 {
-    if (m_active && m_t.transactionOpen())
-        m_t.rollback();
+    if (!m_active)
+        return;
+    // Each setting back to the session's own.
+    m_t.leaveScope({QStringLiteral("SELECT set_config(?, '', false), (SELECT count(set_config(name, reset_val, false)) "
+                                   "FROM pg_settings WHERE name IN ('default_transaction_read_only', "
+                                   "'enable_nestloop', 'work_mem', 'enable_sort', 'jit'))"),
+                    {rt::Value(QString::fromLatin1(rt::kChainReportShopSetting))}});
+}
+
+bool ReportRead::intact() const { return m_active && m_t.scopeIntact(); }
+
+bool ReportRead::sendNow()
+{
+    if (!m_active)
+        return false;
+    QList<rt::Value> row;
+    if (!m_answer->answered)
+        m_t.selectInto(QStringLiteral("SELECT 1"), {}, row);
+    return m_answer->answered && m_answer->set && intact();
 }
 
 namespace {
@@ -329,16 +345,17 @@ bool readReport(qint32 shop, const std::function<bool(rt::Transaction&)>& read, 
             break;
         bool broken = false;
         {
-            const ReportRead on(shop, standby);
-            if (on.active() && on.onStandby()) {
-                // Whole within the read's own transaction: a connection
-                // made again meanwhile read without the shops' setting.
+            ReportRead on(shop, standby);
+            // Known a standby still, and its connection up, before the read.
+            if (on.sendNow() && on.onStandby()) {
+                // Whole within the read's scope: a connection made again
+                // meanwhile would read without the shops' setting.
                 const bool done = read(standby);
-                if (standby.transactionOpen() && (done || !standbyFailure(standby.sqlDBCode())))
+                if (on.intact() && (done || !standbyFailure(standby.sqlDBCode())))
                     return done;
                 break;
             }
-            broken = !on.active() && !standby.nativeHandle();
+            broken = !standby.nativeHandle();
         }
         // Begun on the primary (its standby gone since), or refused.
         if (!broken) {
@@ -347,14 +364,15 @@ bool readReport(qint32 shop, const std::function<bool(rt::Transaction&)>& read, 
         }
     }
     const ReportRead on(shop, primary);
-    return read(primary);
+    const bool done = read(primary);
+    return done && !on.failed();
 }
 
 int retrieveReport(rt::DataWindow& dw, qint32 shop, const QList<rt::Value>& args, bool fresh)
 {
     rt::Transaction* const kept = dw.dataStore().transObject();
     int rows = -1;
-    readReport(
+    const bool read = readReport(
         shop,
         [&](rt::Transaction& t) {
             dw.setTransObject(t);
@@ -374,7 +392,7 @@ int retrieveReport(rt::DataWindow& dw, qint32 shop, const QList<rt::Value>& args
         },
         fresh);
     dw.setTransObject(kept ? *kept : rt::sqlca());
-    return rows;
+    return read ? rows : std::min(rows, -1);
 }
 
 } // namespace brix

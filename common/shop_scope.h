@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 namespace rt {
 class DataStore;
@@ -81,10 +82,12 @@ struct ShopScope {
 
 // A report read of the chain's office: while it lives, the statements on t
 // see the rows of one shop (its key) or of every shop (kEveryShop) besides
-// the chain's (0: the chain's alone, as without it), in a read-only transaction of their own that sets the
-// server's report setting (SET LOCAL), and so nothing else on t does. For
-// any other session (a shop's login, a file, the first edition), or where a
-// transaction is open already, it does nothing: they read what they read.
+// the chain's (0: the chain's alone, as without it), read-only, through the
+// server's report setting in a scope of t's (Transaction::enterScope: sent
+// with the read's first statement, reset with the next one after it), and
+// so nothing else on t does. For any other session (a shop's login, a
+// file, the first edition), or where a transaction or another such read is
+// open already, it does nothing: they read what they read.
 constexpr qint32 kEveryShop = -1;
 class ReportRead {
 public:
@@ -94,13 +97,27 @@ public:
     ReportRead& operator=(const ReportRead&) = delete;
     // Whether the office's reads see the shop's rows.
     bool active() const { return m_active; }
-    // Whether they read on a standby (a server in recovery).
-    bool onStandby() const { return m_standby; }
+    // Once a statement was read in it: whether the setting went (answered),
+    // whether it still holds (its connection unbroken), and whether the
+    // server is a standby (in recovery).
+    // failed: the server refused the setting, so the reads went without it.
+    bool answered() const { return m_answer->answered; }
+    bool failed() const { return m_answer->answered && !m_answer->set; }
+    bool intact() const;
+    // The setting sent now, by itself: whether it holds (a read on a
+    // standby knows first that it is one, and that its connection is up).
+    bool sendNow();
+    bool onStandby() const { return m_answer->standby; }
 
 private:
+    struct Answer {
+        bool answered = false;
+        bool set = false;
+        bool standby = false;
+    };
     rt::Transaction& m_t;
     bool m_active = false;
-    bool m_standby = false;
+    std::shared_ptr<Answer> m_answer = std::make_shared<Answer>();
 };
 
 // The connection the office's report reads go through (readReport). Where

@@ -3,11 +3,13 @@
 #include "client/globals.h"
 #include "common/dwtoexcel.h"
 #include "common/f_print.h"
+#include "common/options.h"
 #include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
 #include "runtime/dw/layouttext.h"
 #include "runtime/dw/pagination.h"
 #include "runtime/dw/rendersource.h"
@@ -166,6 +168,26 @@ bool setLayoutText(rt::DataStore& ds, const QString& object, const QString& text
     if (has)
         ds.modify(object + QStringLiteral(".text=") + rt::writeLayoutValue(text, rt::Quote::Double));
     return has;
+}
+
+void settleOptionFields(rt::DataStore& ds)
+{
+    static const QRegularExpression option(QStringLiteral(R"(^\s*f_getkey\s*\(\s*'([^'~]*)'\s*\)\s*$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString objects = ds.describe(QLatin1String(rt::Layout::rootName) + QStringLiteral(".objects"));
+    for (const QString& object : objects.split(u'\t', Qt::SkipEmptyParts)) {
+        if (ds.describe(object + QStringLiteral(".type")) != QLatin1String("compute"))
+            continue;
+        QString expression = ds.describe(object + QStringLiteral(".expression"));
+        if (expression.size() > 1 && expression.startsWith(u'"') && expression.endsWith(u'"'))
+            expression = expression.mid(1, expression.size() - 2);
+        const QRegularExpressionMatch m = option.match(expression);
+        if (!m.hasMatch())
+            continue;
+        const QString value = f_getkey(rt::Value(m.captured(1)));
+        ds.modify(object + QStringLiteral(".expression=")
+                  + rt::writeLayoutValue(rt::quoteLiteral(value), rt::Quote::Double));
+    }
 }
 
 bool printReport(rt::DataStore& ds, const QString& paper, bool withSetup)

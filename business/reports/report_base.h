@@ -85,6 +85,10 @@ void matchShops(rt::DataStore& ds, rt::Transaction& t = rt::sqlca());
 QString layoutText(rt::DataStore& ds, const QString& object, bool* has = nullptr);
 // Sets it where the layout holds the object; false when it does not.
 bool setLayoutText(rt::DataStore& ds, const QString& object, const QString& text);
+// The layout's computed fields that show an option (f_getkey('…')) take
+// its value, read once now: the report asks the server again at no
+// repaint, row change, refresh or print.
+void settleOptionFields(rt::DataStore& ds);
 
 // The printer set-up, then the preview on paper ("" is A4). Cancel in the
 // set-up prints nothing; withSetup false goes straight to the preview.

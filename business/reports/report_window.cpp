@@ -142,6 +142,10 @@ void ReportWindow::open()
     }
     if (auto* table = qobject_cast<ItemTableMenu*>(menu))
         table->applyWindowChanges();
+    // The shops first: the opening's first read, which its learnt reads go
+    // with, so that the lists below are among them.
+    if (m_spec.shopsRead)
+        m_shops = report::officeShops();
     // The quick search works on these two, read once; they and the first
     // report go in one round trip.
     rt::ReadAhead ahead(rt::sqlca());
@@ -155,7 +159,6 @@ void ReportWindow::open()
     }
     dw_rpt->setTransObject(rt::sqlca());
     if (m_spec.shopsRead) {
-        m_shops = report::officeShops();
         const bool shown = report::fillShopChoice(*ddlb_shop, m_shops);
         st_shop->setVisible(shown);
         ddlb_shop->setVisible(shown);
@@ -170,6 +173,7 @@ void ReportWindow::open()
     ahead.send();
     for (rt::DataWindow* dw : std::as_const(lists))
         dw->retrieve();
+    report::settleOptionFields(dw_rpt->dataStore());
     ue_refresh();
 }
 
@@ -268,6 +272,7 @@ void ReportWindow::takeLayoutFor(qint32 shop)
     dw_rpt->setDataObject(wanted);
     dw_rpt->setTransObject(rt::sqlca());
     translateTexts();
+    report::settleOptionFields(dw_rpt->dataStore());
 }
 
 void ReportWindow::ue_refresh()

@@ -298,15 +298,18 @@ void StatementReport::ue_refresh()
     if (!m_ready)
         return;
     dw_rpt->setFocus();
-    bool built = false;
-    {
-        // The template with the options its number columns are fitted by.
-        rt::ReadAhead ahead(rt::sqlca());
-        TemplateStore().layoutByKindAndNameAhead(ahead, templateKind(), templateName());
-        NumberService::longestNumbersAhead(ahead, rt::now().date());
-        ahead.send();
-        built = buildGrid();
-    }
+    // The template with the options its number columns are fitted by; the
+    // lines' formats go with the shop's own report, or here, ahead of
+    // another shop's, which is read in a scope of its own.
+    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
+    rt::ReadAhead formats(rt::sqlca());
+    TemplateStore().layoutByKindAndNameAhead(formats, templateKind(), templateName());
+    NumberService::longestNumbersAhead(formats, rt::now().date());
+    if (chosenShop() != 0)
+        for (const char* setting : {"Price", "Amount"})
+            colFormatAhead(formats, lines, QString::fromLatin1(setting));
+    formats.send();
+    const bool built = buildGrid();
     if (!built) {
         // Nothing of an earlier refresh stays under a template that failed.
         dw_rpt->reset();
@@ -315,8 +318,6 @@ void StatementReport::ue_refresh()
     showShopColumn();
     dw_rpt->setTransObject(rt::sqlca());
     report::matchShops(dw_rpt->dataStore());
-    // The lines' formats go with the shop's own report.
-    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
     rt::ReadAhead ahead(rt::sqlca());
     if (chosenShop() == 0) {
         dw_rpt->dataStore().readAhead(ahead, arguments());

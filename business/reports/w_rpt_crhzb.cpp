@@ -59,9 +59,15 @@ public:
         QString failed;
         // The three sides in one read of the chosen shops.
         const bool ok = brix::readReport(chosenShop(), [&](rt::Transaction& t) {
+            // Of one another's answers none depends on another's: together.
+            rt::ReadAhead ahead(t);
             for (rt::DataStore* ds : {&dw_data, &dw_in, &dw_prod}) {
                 ds->setTransObject(t);
                 report::matchShops(*ds);
+                ds->readAhead(ahead, ds == &dw_prod ? QList<rt::Value>{} : args);
+            }
+            ahead.send();
+            for (rt::DataStore* ds : {&dw_data, &dw_in, &dw_prod}) {
                 if ((ds == &dw_prod ? ds->retrieve() : ds->retrieve(args)) < 0) {
                     failed = ds->lastError();
                     return false;

@@ -64,8 +64,8 @@ QString chainShopTableCondition(const QString& table);
 // statements keep their one condition and their plans), passes the rows of
 // the shops rt_report_shops() names: none unless the session's own row of
 // the logins is the office's ('') and its report read set
-// kChainReportShopSetting ('*' every shop, or one shop's code) with SET
-// LOCAL. Every write, FOR UPDATE and FOR SHARE stays held to the office's
+// kChainReportShopSetting ('*' every shop, or one shop's code) for the
+// read's length. Every write, FOR UPDATE and FOR SHARE stays held to the office's
 // own rows by rt_shop_rows. The office also reads every shop's row of the
 // logins (their codes and names).
 constexpr char kChainReportShopSetting[] = "rt.report_shop";

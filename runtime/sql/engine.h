@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -102,6 +103,19 @@ public:
         (void)statement;
         (void)step;
         (void)refused;
+        return false;
+    }
+    // A statement of the session's own (a setting; "?" placeholders, its
+    // values texts) that goes with the next round trip in a segment of its
+    // own before that trip's statements, outside a transaction as inside;
+    // answer takes its first row's texts then (null: it failed). False
+    // where nothing is queued (a file, or not connected): then it never runs.
+    virtual bool queueSession(const QByteArray& sql, const QList<QByteArray>& values,
+                              std::function<void(const QList<QByteArray>* row)> answer)
+    {
+        (void)sql;
+        (void)values;
+        (void)answer;
         return false;
     }
     // The step of the queued write whose failure failed the last round trip;

@@ -238,8 +238,8 @@ bool Connection::send(std::vector<Item>& items)
             if (!i.send(conn))
                 break;
             const bool last = sent + 1 == n;
-            const bool nextApart = !last && (items[sent + 1].quiet || items[sent + 1].segment);
-            if (last || i.quiet || nextApart) {
+            const bool nextApart = !last && (items[sent + 1].quiet || items[sent + 1].segment || items[sent + 1].alone);
+            if (last || i.quiet || i.alone || nextApart) {
                 if (q.PQpipelineSync(conn) != 1) {
                     ++sent;
                     break;

@@ -146,6 +146,8 @@ struct Item {
     // Begins a segment (a sync before it): a failure before it, outside a
     // transaction, does not skip it.
     bool segment = false;
+    // A segment of its own: a sync after it as well.
+    bool alone = false;
     // A queued write (or its prepare): what makes a unit's work more than its BEGIN.
     bool write = false;
     // What its failure says when the server refused it by dividing by zero

@@ -515,6 +515,39 @@ public:
         return true;
     }
 
+    bool queueSession(const QByteArray& sql, const QList<QByteArray>& values,
+                      std::function<void(const QList<QByteArray>* row)> answer) override
+    {
+        if (!m_c->conn)
+            return false;
+        int count = 0, now = 0;
+        const QByteArray text = pg::adaptStatement(QString::fromUtf8(sql), &count, &now);
+        if (count != values.size() || now != 0)
+            return false;
+        Item i = Connection::plain(text);
+        i.alone = true;
+        i.send = [text, values](PGconn* c) {
+            QVarLengthArray<const char*, 8> v;
+            for (const QByteArray& b : values)
+                v.append(b.constData());
+            return pq().PQsendQueryParams(c, text.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0);
+        };
+        i.take = [answer = std::move(answer)](Result&& r, const ErrorInfo* e) {
+            if (!answer)
+                return;
+            if (e || !r.r || pq().PQntuples(r.r) < 1) {
+                answer(nullptr);
+                return;
+            }
+            QList<QByteArray> row;
+            for (int c = 0; c < pq().PQnfields(r.r); ++c)
+                row << QByteArray(pq().PQgetvalue(r.r, 0, c));
+            answer(&row);
+        };
+        m_c->queued.push_back(std::move(i));
+        return true;
+    }
+
     int failedStep() const override { return m_c->failedStep; }
 
     qint64 changes() const override { return m_c->changes; }

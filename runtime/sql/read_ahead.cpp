@@ -12,7 +12,7 @@
 
 namespace rt {
 
-ReadAhead::ReadAhead(Transaction& t) : m_t(t), m_outer(t.d->ahead) { t.d->ahead = this; }
+ReadAhead::ReadAhead(Transaction& t) : m_t(t), m_outer(t.d->ahead), m_scope(t.d->scope()) { t.d->ahead = this; }
 
 ReadAhead::~ReadAhead()
 {
@@ -23,7 +23,7 @@ ReadAhead::~ReadAhead()
     m_t.d->ahead = m_outer;
     // Within an outer one the answers serve as long as it lives; one that
     // waits for a commit keeps only its own.
-    if (m_outer && !m_outer->m_afterCommit)
+    if (m_outer && !m_outer->m_afterCommit && m_outer->m_scope == m_scope)
         for (Answer& a : m_answers)
             if (a.read)
                 m_outer->m_answers.append(std::move(a));
@@ -42,8 +42,13 @@ void ReadAhead::add(const QString& sql, const QList<Value>& params)
 
 bool ReadAhead::send()
 {
+    // Read in another scope than its own, it would answer with rows its
+    // reads do not see: each goes by itself.
+    if (m_scope != m_t.d->scope())
+        return false;
     // An opening's learnt reads not yet sent go in the same trip.
-    if (OpeningReads* o = m_t.d->opening; o && o->m_pending && m_t.d->unitDepth == 0 && o->m_ahead.get() != this) {
+    if (OpeningReads* o = m_t.d->opening;
+        o && o->m_pending && m_t.d->unitDepth == 0 && o->m_ahead.get() != this && o->m_ahead->m_scope == m_scope) {
         for (const Answer& a : std::as_const(m_answers))
             if (!a.read)
                 o->m_ahead->add(a.query.sql, a.query.params);
@@ -167,7 +172,7 @@ const RowSet* ReadAhead::find(const QString& sql, const QList<Value>& params) co
     // unit reads under its lock.
     const bool inUnit = m_t.d->unitDepth > 0;
     for (const ReadAhead* r = this; r; r = r->m_outer) {
-        if (inUnit && r->m_opening)
+        if ((inUnit && r->m_opening) || r->m_scope != m_t.d->scope())
             continue;
         for (const Answer& a : r->m_answers)
             if (a.read && a.query.sql == sql && a.query.params == params)
@@ -178,7 +183,8 @@ const RowSet* ReadAhead::find(const QString& sql, const QList<Value>& params) co
 
 const RowSet* Transaction::answeredAhead(const QString& sql, const QList<Value>& params)
 {
-    if (d->opening && d->unitDepth == 0) {
+    // A scope's reads are its own: neither learnt nor sent with others.
+    if (d->opening && d->unitDepth == 0 && d->opening->m_ahead->m_scope == d->scope()) {
         d->opening->note(sql, params);
         d->opening->sendPending(sql, params);
     }
@@ -381,7 +387,9 @@ OpeningReads::OpeningReads(Transaction& t, const QString& key) : m_t(t), m_outer
     t.d->opening = this;
     m_ahead = std::make_unique<ReadAhead>(t);
     m_ahead->m_opening = true;
-    if (!t.isConnected() || t.d->unitDepth > 0)
+    // Inside a scope the reads see its setting, which the file does not keep.
+    m_learning = t.d->scopes.isEmpty();
+    if (!t.isConnected() || t.d->unitDepth > 0 || !m_learning)
         return;
     load();
     m_learnt = learnt().reads.value(key);

@@ -175,6 +175,7 @@ int Transaction::connect(const QString& dbParm)
     d->target = source.server ? serverConnectionInfo(source) : source.path;
     if (!d->engine->open(d->target, false))
         return d->fail(d->engine->error());
+    ++d->opens;
     d->addedTables.clear();
     // A server's set-up asked whether it is a chain's already.
     const std::optional<bool> chain = d->engine->chainDatabase();
@@ -361,7 +362,7 @@ int Transaction::select(const QString& sql, const QList<Value>& params, RowSet& 
         return 0;
     }
     const int rc = d->again(sql, [&] { return selectOnce(sql, params, out); });
-    if (rc == 0 && d->opening && d->unitDepth == 0)
+    if (rc == 0 && d->opening && d->unitDepth == 0 && d->opening->m_ahead->m_scope == d->scope())
         d->opening->keep(sql, params, out);
     return rc;
 }
@@ -1087,6 +1088,38 @@ QList<qint64> Transaction::nextKeys(const QList<std::pair<QString, int>>& wants)
         keys << v.toLong();
     }
     return keys;
+}
+
+bool Transaction::enterScope(const Query& set, std::function<void(const QList<QByteArray>* row)> answer)
+{
+    if (!d->server || !d->connected() || !d->scopes.isEmpty() || d->engine->inTransaction())
+        return false;
+    QList<QByteArray> values;
+    for (const Value& v : set.params)
+        values << v.toString().toUtf8();
+    if (!d->engine->queueSession(set.sql.toUtf8(), values, std::move(answer)))
+        return false;
+    d->scopes.append({++d->lastScope, d->opens});
+    return true;
+}
+
+void Transaction::leaveScope(const Query& reset)
+{
+    if (d->scopes.isEmpty())
+        return;
+    const Private::Scope left = d->scopes.takeLast();
+    // A connection opened since has none of it.
+    if (left.opens != d->opens || !d->connected())
+        return;
+    QList<QByteArray> values;
+    for (const Value& v : reset.params)
+        values << v.toString().toUtf8();
+    d->engine->queueSession(reset.sql.toUtf8(), values, {});
+}
+
+bool Transaction::scopeIntact() const
+{
+    return !d->scopes.isEmpty() && d->scopes.last().opens == d->opens && d->connected();
 }
 
 } // namespace rt

@@ -286,6 +286,21 @@ public:
     // Kept until the next unit begins.
     int failedStep() const;
 
+    // A setting of the session that changes what the reads after it see (a
+    // chain office's report of its shops), in force until leaveScope: on a
+    // server set sent with the next round trip, ahead of its statements, not
+    // by itself, and answer given its row of texts then (null: it failed);
+    // reset likewise once the scope ends, so that it costs no trip of its
+    // own either. Inside it no answer read ahead outside it is taken (nor
+    // one read inside it outside), no opening learns a read, and a broken
+    // connection is not opened again (a read there would go without the
+    // setting): the reads fail. False (nothing entered) in a file, when not
+    // connected, inside a transaction or inside another scope.
+    bool enterScope(const Query& set, std::function<void(const QList<QByteArray>* row)> answer = {});
+    void leaveScope(const Query& reset);
+    // Inside a scope whose connection held since it was entered.
+    bool scopeIntact() const;
+
     // The round trips to the server this connection waited on since it was
     // opened (a pipeline of several statements is one), its own set-up
     // (settings, what the login's shop is) apart: setUpRoundTrips(). 0 in a
@@ -421,6 +436,7 @@ private:
     };
     Transaction& m_t;
     ReadAhead* m_outer = nullptr;
+    int m_scope = 0; // the transaction's scope it reads in (enterScope)
     QList<Answer> m_answers;
     bool m_afterCommit = false; // sendWithNextCommit: inner answers not kept
     bool m_opening = false; // an OpeningReads' own

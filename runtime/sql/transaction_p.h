@@ -90,6 +90,16 @@ struct Transaction::Private {
     QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters, and as asked for
 
     int unitDepth = 0;
+    // The scopes in force (enterScope), innermost last: each its own number
+    // and the connection it was entered on (opens at the time).
+    struct Scope {
+        int id = 0;
+        quint64 opens = 0;
+    };
+    QList<Scope> scopes;
+    int lastScope = 0;
+    quint64 opens = 0; // connections opened, a reopen too
+    int scope() const { return scopes.isEmpty() ? 0 : scopes.last().id; }
     int failedQuery = -1;
     int failedStep = 0;
     int laterStep = 0; // the step of the queued write that runs at once (a file)
@@ -183,6 +193,7 @@ struct Transaction::Private {
     {
         clearCache();
         if (engine->open(target, false)) {
+            ++opens;
             lockWait = sqlengine::kLockWaitMs;
             spendBudget();
             return true;
@@ -212,6 +223,11 @@ struct Transaction::Private {
             fail({0, sqlengine::lostChangesText()});
             return false;
         }
+        // A new connection would read without the scope's setting.
+        if (wanted && server && !scopes.isEmpty()) {
+            fail({sqlengine::kCodeLost, notConnectedText()});
+            return false;
+        }
         if (wanted && server)
             return reopen();
         failNotConnected();
@@ -229,11 +245,12 @@ struct Transaction::Private {
     {
         const bool open = connected();
         const bool hadTransaction = open && engine->inTransaction();
-        const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending
+        const bool mayRepeat = server && open && unitDepth == 0 && !hadTransaction && !lostPending && scopes.isEmpty()
             && (!autoCommit || isWord(leadingKeyword(sql), QLatin1String("SELECT")));
         // A unit whose BEGIN goes with this call has lost nothing when the
         // connection turns out broken: it begins again on a new one.
-        const bool freshUnit = server && open && unitDepth > 0 && !unitFailed && !lostPending && engine->unitUnsent();
+        const bool freshUnit =
+            server && open && unitDepth > 0 && !unitFailed && !lostPending && scopes.isEmpty() && engine->unitUnsent();
         writing = false;
         const int rc = work();
         spendBudget();

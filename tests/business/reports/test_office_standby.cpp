@@ -240,7 +240,10 @@ private Q_SLOTS:
         QString pid, gone;
         reads.first = [&](rt::Transaction& t) {
             QList<rt::Value> row;
-            if (&t == &rt::sqlca() || t.selectInto("SELECT pg_backend_pid(), count(*) FROM T_Bill", {}, row) != 0)
+            // The table held as a long statement of the read holds it: the
+            // read keeps no lock between its statements.
+            if (&t == &rt::sqlca() || t.executeScript("BEGIN") != 0
+                || t.selectInto("SELECT pg_backend_pid(), count(*) FROM T_Bill", {}, row) != 0)
                 return;
             pid = row.value(0).toString();
             rt::Transaction owner;

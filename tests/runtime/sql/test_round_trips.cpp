@@ -756,6 +756,77 @@ private Q_SLOTS:
             QVERIFY2(m_t.roundTrips() - at <= 2 + saveTrips, qPrintable(QString::number(m_t.roundTrips() - at)));
     }
 
+    // A scope's setting goes with its first read and its reset with the
+    // next read after it: no trip of their own. Nothing read ahead outside
+    // it answers inside it, no opening learns what it read there, and a
+    // connection that broke inside it is not opened again to read without it.
+    void scopeTravelsWithTheReads()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a session's setting is a server's");
+        rt::OpeningReads::setFile(QString());
+        rt::OpeningReads::forget();
+        const QString setting = QStringLiteral("SELECT current_setting('rt.trial', true)");
+        auto seen = [&] {
+            QList<Value> row;
+            return m_t.selectInto(setting, {}, row) == 0 ? row.value(0).toString() : QStringLiteral("failed");
+        };
+        const Transaction::Query set{QStringLiteral("SELECT set_config('rt.trial', ?, false)"), {Value(QStringLiteral("in"))}};
+        const Transaction::Query reset{QStringLiteral("SELECT set_config('rt.trial', '', false)"), {}};
+        QVERIFY(seen().isEmpty());
+        qint64 at = m_t.roundTrips();
+        QString answered;
+        QVERIFY(m_t.enterScope(set, [&](const QList<QByteArray>* row) {
+            answered = row ? QString::fromUtf8(row->value(0)) : QStringLiteral("failed");
+        }));
+        QVERIFY(!m_t.enterScope(set));
+        QCOMPARE(m_t.roundTrips() - at, 0);
+        QCOMPARE(seen(), QStringLiteral("in"));
+        QCOMPARE(answered, QStringLiteral("in"));
+        QVERIFY(m_t.scopeIntact());
+        m_t.leaveScope(reset);
+        QVERIFY(!m_t.scopeIntact());
+        QVERIFY(seen().isEmpty());
+        QCOMPARE(m_t.roundTrips() - at, 2);
+
+        {
+            rt::ReadAhead ahead(m_t);
+            ahead.add(setting);
+            QVERIFY(ahead.send());
+            QVERIFY(m_t.enterScope(set));
+            QCOMPARE(seen(), QStringLiteral("in"));
+            m_t.leaveScope(reset);
+            QVERIFY(seen().isEmpty());
+        }
+
+        // The second opening takes nothing it read inside the scope for a
+        // read outside it.
+        for (int opening = 0; opening < 2; ++opening) {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_scoped"));
+            QVERIFY(m_t.enterScope(set));
+            QCOMPARE(seen(), QStringLiteral("in"));
+            m_t.leaveScope(reset);
+            QVERIFY(seen().isEmpty());
+        }
+
+        QList<Value> pid;
+        QCOMPARE(m_t.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, pid), 0);
+        QVERIFY(m_t.enterScope(set));
+        QCOMPARE(seen(), QStringLiteral("in"));
+        {
+            Transaction other;
+            QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+            QList<Value> row;
+            QCOMPARE(other.selectInto(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value(0)}, row), 0);
+            other.disconnect();
+        }
+        QCOMPARE(seen(), QStringLiteral("failed"));
+        QCOMPARE(seen(), QStringLiteral("failed"));
+        QVERIFY(!m_t.scopeIntact());
+        m_t.leaveScope(reset);
+        QVERIFY(seen().isEmpty());
+    }
+
     // Inside an opening nothing answers other than the server would: not
     // another text or other values, not a read after a write (but what was
     // read after it), not a read inside a unit of work, not even one the
