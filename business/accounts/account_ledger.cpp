@@ -117,7 +117,9 @@ QString customerSql()
                                "NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE :ls_CustID <> '' OR %2 OR "
                                "EXISTS (SELECT 1 FROM T_Customer c WHERE %3 AND COALESCE(c.Yszk, 0) <> 0)")
                     .arg(opening, anyBefore.join(QStringLiteral(" OR ")), nobody);
-    return branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 21, 8");
+    // Rows of one moment by their record order: the balance after each and
+    // the row a command finds are the same at every read.
+    return branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 21, 8, 2, 6");
 }
 
 QString supplierSql()
@@ -174,7 +176,7 @@ QString supplierSql()
                     "SELECT 0, NULL, NULL, NULL, NULL, '期初', NULL, :ldt_Start, NULL, :ls_SuppID, NULL, "
                     "NULL, NULL, NULL, NULL, NULL, NULL, NULL, %1, NULL, NULL, 0 WHERE :ls_SuppID <> '' OR %2")
                     .arg(opening, anyBefore.join(QStringLiteral(" OR ")));
-    return branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 22, 8");
+    return branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 22, 8, 2, 6");
 }
 
 Decimal money(const rt::DataStore& ds, int row, int col)

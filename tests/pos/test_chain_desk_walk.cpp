@@ -51,8 +51,6 @@ const QHash<QString, qint64>& knownOver()
         // trips inside the lock.
         {QStringLiteral("shop 销售管理/w_bill_list 删除"), 4},
         {QStringLiteral("office 销售管理/w_bill_pjdy open"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_wlz 查看"), 17},
-        {QStringLiteral("shop 销售管理/w_bill_wlz 收款"), 4},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 删除"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 新增"), 4},
         {QStringLiteral("office 销售管理/w_bill_exp_list 新增 → 保存"), 5},
@@ -88,8 +86,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存 #lock"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 收款 #later"), 2},
-        {QStringLiteral("shop 销售管理/w_bill_wlz 收款 #later"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_wlz 查看 #later"), 16},
         // A stored document of an earlier month (the clock a month on, the
         // list widened to 全部): its opening, 修改, 打印 and 删除.
         {QStringLiteral("office 销售管理/w_bill_edit (earlier month) open"), 4},
