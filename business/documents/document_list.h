@@ -207,6 +207,11 @@ public:
     int currentRow() const;
     // Moves the highlighted row: 1 first, 2 back, 3 on, 4 last.
     int seekRow(int li_flag);
+    // What ue_refresh would read, added to ahead instead of read (its
+    // retrieveList reads ahead, the grid left as it is): the refresh after a
+    // delete, sent with the delete's commit, finds its own statement there
+    // whatever the grid's last retrieve was (a find's).
+    void refreshAhead(rt::ReadAhead& ahead);
 
     rt::StaticText* st_1 = nullptr;
     rt::RadioButton *rb_all = nullptr, *rb_year = nullptr, *rb_month = nullptr, *rb_week = nullptr, *rb_today = nullptr;
@@ -218,6 +223,9 @@ public:
 
     QString is_sql;    // the list layout's SELECT as opened, no WHERE
     QString is_precol; // the column the last header click sorted ascending
+
+private:
+    rt::ReadAhead* m_refreshAhead = nullptr;
 
 protected:
     // The radio row (or date range) at y on parent, captions at x as the
@@ -298,8 +306,8 @@ protected:
     // ahead in one round trip before the question.
     virtual void deleteReads(const QList<int>&, rt::ReadAhead&) {}
     // The reads of the refresh that follows a delete, sent with its commit:
-    // by default the list's last retrieve again, as after a save.
-    virtual void refreshReads(rt::ReadAhead& after) { savedReads(after); }
+    // by default those of the list's own refresh.
+    virtual void refreshReads(rt::ReadAhead& after) { refreshAhead(after); }
     // The reads of the re-read that follows an editor's save, sent with its
     // commit: by default the list's last retrieve again, which a re-read
     // of the same rows takes.

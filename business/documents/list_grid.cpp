@@ -1,5 +1,7 @@
 #include "business/documents/document_list.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <limits>
 
@@ -384,6 +386,15 @@ void ListGrid::addOwnRecords(ListStatement& statement) const
 int ListGrid::retrieveList(const ListStatement& statement, const QString& filter, bool restoreRow)
 {
     rt::DataStore& ds = dw_bill->dataStore();
+    if (m_refreshAhead) {
+        const QString kept = ds.getSQLSelect();
+        const QList<rt::Value> keptParams = ds.selectParams();
+        ds.setSQLSelect(statement.sql(), statement.params());
+        dw_bill->setTransObject(rt::sqlca());
+        ds.readAhead(*m_refreshAhead);
+        ds.setSQLSelect(kept, keptParams);
+        return 0;
+    }
     ds.setSQLSelect(statement.sql(), statement.params());
     dw_bill->setTransObject(rt::sqlca());
     const int kept = dw_bill->getRow();
@@ -525,6 +536,13 @@ void ListGrid::ue_refresh()
     addOwnRecords(s);
     // The period is in the statement: no filter of a find stays behind.
     retrieveList(s, QString(), true);
+}
+
+void ListGrid::refreshAhead(rt::ReadAhead& ahead)
+{
+    m_refreshAhead = &ahead;
+    const auto done = qScopeGuard([this] { m_refreshAhead = nullptr; });
+    ue_refresh();
 }
 
 void ListGrid::applyFind(const ListFind& find)

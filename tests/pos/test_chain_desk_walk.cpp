@@ -49,7 +49,7 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存 #lock"), 4},
         // With three notes ticked: their reads with the question, then two
         // trips inside the lock.
-        {QStringLiteral("shop 销售管理/w_bill_list 删除"), 4},
+        {QStringLiteral("shop 销售管理/w_bill_list 删除"), 3},
         {QStringLiteral("office 销售管理/w_bill_pjdy open"), 4},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 删除"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 新增"), 4},
