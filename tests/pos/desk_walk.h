@@ -313,11 +313,14 @@ public:
                 tickThree(w);
             if (depth == 0)
                 given << next;
+            const QList<GridRows> before = depth == 0 ? gridRows(w) : QList<GridRows>();
             const WalkedRoad first = give(prefix + u' ' + next, w, press, depth);
             // Its later use, the first no dearer: given again at once, where
             // it does not change what the next finds (a 删除, 初始化 or 恢复
             // takes what the first left).
             if (depth > 0 || commandOrder(next) > 0 || !compared)
+                continue;
+            if (w && w->isLive() && !showed && !onLikeRow(w, before))
                 continue;
             if ((!w || !w->isLive()) && reopen)
                 w = reopen();
@@ -327,6 +330,76 @@ public:
                 compared(first, give(prefix + u' ' + next + QStringLiteral(" again"), w, again, depth));
         }
     }
+    // A window's shown grids as a command found them: each grid's rows'
+    // cells and its current row.
+    struct GridRows {
+        QPointer<rt::DataWindow> grid;
+        int current = 0;
+        QList<QStringList> rows;
+    };
+    static QList<GridRows> gridRows(rt::Window* w)
+    {
+        QList<GridRows> out;
+        // An editor's lines are its own to change (新增, 增行, 保存).
+        if (!w || qobject_cast<bizcore::DocumentEditor*>(w))
+            return out;
+        for (rt::DataWindow* dw : w->findChildren<rt::DataWindow*>()) {
+            if (!dw->isVisible())
+                continue;
+            GridRows g{dw, dw->getRow(), {}};
+            const rt::DataStore& ds = dw->dataStore();
+            for (int r = 1; r <= std::min(dw->rowCount(), 2000); ++r) {
+                QStringList cells;
+                for (int c = 1; c <= ds.columnCount(); ++c)
+                    cells << ds.getItemString(r, c);
+                g.rows << cells;
+            }
+            out << g;
+        }
+        return out;
+    }
+    // A command's later use finds what its first found: where the first
+    // changed the row it acted on (a mark: 作废, 审核, 收款), the later use
+    // is given on another row as the first found its own (the cells the
+    // first changed as they were), where there is one; where the first took
+    // rows away (清除), not at all, as a 删除's. False: no later use to
+    // compare.
+    static bool onLikeRow(rt::Window* w, const QList<GridRows>& before)
+    {
+        const QList<GridRows> after = gridRows(w);
+        for (const GridRows& b : before) {
+            const auto a = std::find_if(after.cbegin(), after.cend(), [&](const GridRows& g) { return g.grid == b.grid; });
+            if (a == after.cend())
+                continue;
+            if (a->rows.size() < b.rows.size())
+                return false;
+            const int r = b.current;
+            if (r < 1 || r > b.rows.size() || b.rows.at(r - 1) == a->rows.at(r - 1))
+                continue;
+            QList<int> changed;
+            for (int c = 0; c < b.rows.at(r - 1).size(); ++c)
+                if (b.rows.at(r - 1).at(c) != a->rows.at(r - 1).value(c))
+                    changed << c;
+            for (int o = 1; o <= a->rows.size(); ++o) {
+                if (o == r)
+                    continue;
+                if (std::all_of(changed.cbegin(), changed.cend(),
+                                [&](int c) { return a->rows.at(o - 1).value(c) == b.rows.at(r - 1).at(c); })) {
+                    a->grid->setRow(o);
+                    a->grid->scrollToRow(o);
+                    idle();
+                    return true;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Whether the last command given showed a window (an editor, a
+    // dialog): its later use is given where the first was, a mark's on a
+    // like row (onLikeRow).
+    bool showed = false;
+
     // The commands given (a window's own, not its editors'); only those
     // `only` takes where it is set.
     QStringList given;
@@ -339,21 +412,25 @@ public:
     WalkedRoad give(const QString& name, QPointer<rt::Window> w, const std::function<void()>& press, int depth)
     {
         QPointer<rt::Window> shown;
+        bool showedOne = false;
         const WalkedRoad r = road(
             name, 2, press,
             [&](rt::Window* modal) {
+                showedOne = true;
                 if (depth == 0)
                     giveAll(name + QStringLiteral(" →"), modal, {}, depth + 1);
             },
             &shown);
         // A window the command opened beside: its own, closed.
         if (shown && shown != w) {
+            showedOne = true;
             if (depth == 0)
                 giveAll(name + QStringLiteral(" →"), shown, {}, depth + 1);
             if (shown)
                 leave(shown);
             idle();
         }
+        showed = showedOne;
         return r;
     }
 

@@ -31,10 +31,6 @@ namespace {
 const QHash<QString, qint64>& knownOver()
 {
     static const QHash<QString, qint64> known{
-        {QStringLiteral("shop 销售管理/w_bill_edit 首张"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit 上张"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit 下张"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit 末张"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 新增"), 4},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 → 保存"), 5},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 → 保存 #lock"), 4},
@@ -42,8 +38,10 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 打印"), 3},
         // The delivery list's 作废: its notes' keys and customer read with
-        // the question, then two trips inside the lock.
+        // the question, then two trips inside the lock; its later use on
+        // another note as well.
         {QStringLiteral("shop 销售管理/w_bill_list 作废"), 3},
+        {QStringLiteral("shop 销售管理/w_bill_list 作废 again"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存 #lock"), 4},
@@ -66,26 +64,16 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 销售管理/w_store open again"), 9},
         // Each command given again at once (its later use), and the roads
         // whose first use is dearer than the later one.
-        {QStringLiteral("office 系统管理/w_log 清除日志 #later"), 1},
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改 again → 保存"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 打印 again"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again → 保存"), 4},
         {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again → 保存 #lock"), 3},
-        {QStringLiteral("shop 系统管理/w_log 清除日志 #later"), 1},
-        {QStringLiteral("shop 销售管理/w_bill_edit 上张 again"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit 下张 again"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit 末张 again"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit 首张 again"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 again → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 打印 again"), 3},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again → 保存"), 4},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again → 保存 #lock"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 作废 #later"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 反审核 #later"), 2},
-        {QStringLiteral("shop 销售管理/w_bill_list 审核 #later"), 1},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存 #lock"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 收款 #later"), 2},
         // A stored document of an earlier month (the clock a month on, the
         // list widened to 全部): its opening, 修改, 打印 and 删除.
         {QStringLiteral("office 销售管理/w_bill_edit (earlier month) open"), 4},
