@@ -368,7 +368,8 @@ public:
     {
         const QList<GridRows> after = gridRows(w);
         for (const GridRows& b : before) {
-            const auto a = std::find_if(after.cbegin(), after.cend(), [&](const GridRows& g) { return g.grid == b.grid; });
+            const auto a =
+                std::find_if(after.cbegin(), after.cend(), [&](const GridRows& g) { return g.grid == b.grid; });
             if (a == after.cend())
                 continue;
             if (a->rows.size() < b.rows.size())

@@ -184,17 +184,16 @@ private slots:
     // stay as they were.
     void rowsOfOneMomentKeepTheirOrder()
     {
-        QVERIFY(stocktest::run(
-            NOTE
-            + "(3, 'N3', 'S3', '2026-03-02 00:00:00', 'C1', '甲', 30, 0, 30, 0, 30, 0, 0),"
-              "(1, 'N1', 'S1', '2026-03-02 00:00:00', 'C1', '甲', 10, 0, 10, 0, 10, 0, 0),"
-              "(2, 'N2', 'S2', '2026-03-02 00:00:00', 'C1', '甲', 20, 0, 20, 0, 20, 0, 0);"
-            + PAY + "(1, 'P1', '2026-03-02 00:00:00', 'C1', '甲', 5, 0);"));
+        QVERIFY(stocktest::run(NOTE
+                               + "(3, 'N3', 'S3', '2026-03-02 00:00:00', 'C1', '甲', 30, 0, 30, 0, 30, 0, 0),"
+                                 "(1, 'N1', 'S1', '2026-03-02 00:00:00', 'C1', '甲', 10, 0, 10, 0, 10, 0, 0),"
+                                 "(2, 'N2', 'S2', '2026-03-02 00:00:00', 'C1', '甲', 20, 0, 20, 0, 20, 0, 0);"
+                               + PAY + "(1, 'P1', '2026-03-02 00:00:00', 'C1', '甲', 5, 0);"));
         rt::DataStore ds;
         AccountLedger::retrieve(ds, Side::Customer, march("C1"));
         const QStringList first = listed(ds);
-        QCOMPARE(first, QStringList({"期初: //0", "收款:P1 0/5/-5", "销售:S1 10/0/5", "销售:S2 20/0/25",
-                                     "销售:S3 30/0/55"}));
+        QCOMPARE(first,
+                 QStringList({"期初: //0", "收款:P1 0/5/-5", "销售:S1 10/0/5", "销售:S2 20/0/25", "销售:S3 30/0/55"}));
         for (const char* note : {"1", "3", "2"}) {
             QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET Rem = 'x' WHERE IID = %1;").arg(note)));
             AccountLedger::retrieve(ds, Side::Customer, march("C1"));
