@@ -9,6 +9,7 @@
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
@@ -16,6 +17,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -392,17 +394,37 @@ void w_bill_exp::ue_save()
     dw_bill->acceptText();
     rt::Transaction& t = rt::sqlca();
     dw_bill->setTransObject(t);
-    brix::shopScope(t).write(dw_bill->dataStore());
-    {
-        rt::UnitOfWork unit(t);
-        // The row states stay until the commit: a refused save can be repeated.
-        if (!unit.failed() && dw_bill->update(false) == 1 && unit.commit()) {
-            dw_bill->dataStore().resetUpdate();
-            markUnchanged();
-            bizcore::DocumentSaved::notify(this);
-            rt::close(this);
-            return;
+    rt::DataStore& bill = dw_bill->dataStore();
+    // A new waybill of a form that shows its key gets it with the lock;
+    // else the database gives it, nothing read back.
+    const bool takesKey =
+        bill.getItemStatus(1, 0) == rt::RowStatus::NewModified && bill.columnNumber(QStringLiteral("iid")) > 0;
+    // The lists that opened the window re-read with the save's commit.
+    rt::RereadAfterCommit after({});
+    bizcore::DocumentSaved::saving(this, after.ahead());
+    // One unit of the shop's: the row written with the commit.
+    brix::ShopUnit unit(t);
+    const bool saved = unit.run([&](brix::ShopUnit& u) {
+        if (takesKey)
+            u.keys(QStringLiteral("T_Bill_Exp"));
+        if (!u.send())
+            return false;
+        if (takesKey) {
+            const qint64 key = u.key(QStringLiteral("T_Bill_Exp"));
+            if (key <= 0)
+                return false;
+            bill.setItem(1, QStringLiteral("iid"), Value(key));
         }
+        u.shop().write(bill);
+        // The row states stay until the commit: a refused save can be repeated.
+        return bill.updateLater(u.queued()) == 1;
+    });
+    if (saved) {
+        bill.resetUpdate();
+        markUnchanged();
+        bizcore::DocumentSaved::notify(this);
+        rt::close(this);
+        return;
     }
     rt::messageBox(gs_msgtitle, QStringLiteral("快递单保存没有成功，可能是数据库正忙！"));
 }

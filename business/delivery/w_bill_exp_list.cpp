@@ -105,17 +105,27 @@ void w_bill_exp_list::ue_print()
         printer = dw_print->dataStore().describe(QStringLiteral("DataWindow.Print.PrinterName"));
     }
     bizcore::TemplateStore store;
+    auto formOf = [this](int row) { return dw_bill->getItemString(row, QStringLiteral("billtype")).trimmed(); };
+    // The waybills' own templates read together, and the first one for a
+    // waybill whose own is gone; each job then reads its waybill.
+    rt::ReadAhead forms(rt::sqlca());
+    QList<rt::Transaction::Query> reads{store.firstWaybillRead()};
+    for (int row : rows)
+        reads << store.printRowByKindAndNameRead(bizcore::kinds::Waybill, formOf(row));
+    for (const rt::Transaction::Query& q : reads)
+        forms.add(q.sql, q.params);
+    forms.send();
     for (int row : rows) {
         // Each in the template it was made with; one whose template is gone
         // in the first waybill template.
-        int iid = store.waybillTemplate(dw_bill->getItemString(row, QStringLiteral("billtype")));
-        if (iid <= 0)
-            iid = store.firstWaybill();
         bizcore::PrintRequest rq;
         rq.kind = bizcore::kinds::Waybill;
-        if (iid > 0) {
+        if (const bizcore::TemplateRow own = store.printRowByKindAndName(rq.kind, formOf(row)); own.iid > 0) {
+            rq.choice = bizcore::TemplateChoice::KindAndName;
+            rq.reportDw = formOf(row);
+        } else if (const int first = store.firstWaybill(); first > 0) {
             rq.choice = bizcore::TemplateChoice::Fixed;
-            rq.templateId = iid;
+            rq.templateId = first;
         } else {
             rq.choice = bizcore::TemplateChoice::BuiltIn;
             rq.builtInLayout = QStringLiteral("dw_exp_01");

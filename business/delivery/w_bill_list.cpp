@@ -316,21 +316,24 @@ QString w_bill_list::waybillParm()
     const int current = currentRow();
     if (current < 1)
         return {};
-    auto waybillOf = [this](int row) {
-        QList<Value> found;
-        const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
-        if (rt::sqlca().selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Exp WHERE SendBillID = ?"), {iid}, found)
-                != 0
-            || found.isEmpty() || found.first().isNull())
-            return QStringLiteral("0");
-        return QString::number(found.first().toLong());
-    };
-    const QList<int> ticked = tickedRows();
-    if (ticked.isEmpty())
-        return waybillOf(current);
+    const QString sql = QStringLiteral("SELECT MIN(IID) FROM T_Bill_Exp WHERE SendBillID = ?");
+    auto noteOf = [this](int row) { return Value(dw_bill->getItem(row, QStringLiteral("iid")).toLong()); };
+    QList<int> rows = tickedRows();
+    if (rows.isEmpty())
+        rows << current;
+    // The notes' waybills read together.
+    rt::ReadAhead ahead(rt::sqlca());
+    for (int row : rows)
+        ahead.add(sql, {noteOf(row)});
+    ahead.send();
     QStringList numbers;
-    for (int row : ticked)
-        numbers << waybillOf(row);
+    for (int row : rows) {
+        QList<Value> found;
+        if (rt::sqlca().selectInto(sql, {noteOf(row)}, found) != 0 || found.isEmpty() || found.first().isNull())
+            numbers << QStringLiteral("0");
+        else
+            numbers << QString::number(found.first().toLong());
+    }
     return numbers.join(u',');
 }
 

@@ -104,6 +104,8 @@ void PrintPipeline::readAhead(const PrintRequest& rq, rt::ReadAhead& ahead)
     std::optional<rt::Transaction::Query> row;
     if (rq.choice == TemplateChoice::ByName)
         row = store.printRowByNameRead(rq.reportDw);
+    else if (rq.choice == TemplateChoice::KindAndName)
+        row = store.printRowByKindAndNameRead(rq.kind, rq.reportDw);
     else if (rq.choice == TemplateChoice::Fixed && !(rq.held && rq.held->iid == rq.templateId))
         row = store.printRowRead(rq.templateId);
     if (row)
@@ -148,6 +150,8 @@ int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
     switch (choice) {
     case TemplateChoice::Fixed: return rq.templateId;
     case TemplateChoice::ByName: return namedTemplate(store.idByName(rq.reportDw), rq.reportDw, store, message);
+    case TemplateChoice::KindAndName:
+        return namedTemplate(store.idByKindAndName(rq.kind, rq.reportDw), rq.reportDw, store, message);
     case TemplateChoice::ByStyle: {
         const int iid = store.idByStyle(rq.styleName);
         if (iid > 0)
@@ -326,8 +330,9 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     // A named or fixed template is read whole, its page with it.
     std::optional<TemplateRow> row;
     int iid = 0;
-    if (rq.choice == TemplateChoice::ByName) {
-        row = store.printRowByName(rq.reportDw);
+    if (rq.choice == TemplateChoice::ByName || rq.choice == TemplateChoice::KindAndName) {
+        row = rq.choice == TemplateChoice::ByName ? store.printRowByName(rq.reportDw)
+                                                  : store.printRowByKindAndName(rq.kind, rq.reportDw);
         iid = namedTemplate(row->iid, rq.reportDw, store, &message);
     } else if (!builtIn) {
         iid = chooseTemplate(rq, &message);

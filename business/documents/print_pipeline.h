@@ -54,6 +54,7 @@ namespace bizcore {
 enum class TemplateChoice {
     Fixed,        // templateId
     ByName,       // the template whose ReportDw is reportDw (the till's "ModelName")
+    KindAndName,  // the kind's template whose ReportDw is reportDw (a waybill's own form)
     ByStyle,      // the first template whose StyleName is styleName (a waybill form)
     KindDefault,  // the kind's default (IsDefault '1'), else templateId
     Picker,       // the template picker w_bill_style for the kind; none chosen is Cancelled
@@ -81,7 +82,7 @@ struct PrintRequest {
     TemplateChoice choice = TemplateChoice::FromSettings;
     QString kind = kinds::Delivery; // T_Bill_Style.BillType
     int templateId = 1;             // Fixed; the fallback of KindDefault
-    QString reportDw;               // ByName
+    QString reportDw;               // ByName, KindAndName
     QString styleName;              // ByStyle
     QString builtInLayout;          // BuiltIn: the registered layout ("dw_bill_db_print")
     int builtInRows = 0;            // BuiltIn: lines per page for the filler rule (the template's Row)

@@ -201,11 +201,22 @@ rt::Transaction::Query TemplateStore::printRowByNameRead(const QString& reportDw
     return {kPrintRow.arg(QStringLiteral("ReportDw"), mine()), bound({rt::Value(reportDw)})};
 }
 
+rt::Transaction::Query TemplateStore::printRowByKindAndNameRead(const QString& kind, const QString& reportDw) const
+{
+    return {kPrintRow.arg(QStringLiteral("BillType = ? AND ReportDw"), mine()),
+            bound({rt::Value(kind), rt::Value(reportDw)})};
+}
+
 TemplateRow TemplateStore::printRow(int iid) const { return printRowOf(printRowRead(iid)); }
 
 TemplateRow TemplateStore::printRowByName(const QString& reportDw) const
 {
     return printRowOf(printRowByNameRead(reportDw));
+}
+
+TemplateRow TemplateStore::printRowByKindAndName(const QString& kind, const QString& reportDw) const
+{
+    return printRowOf(printRowByKindAndNameRead(kind, reportDw));
 }
 
 TemplateRow TemplateStore::printRowOf(const rt::Transaction::Query& read) const
@@ -648,26 +659,16 @@ int TemplateStore::idByStyle(const QString& styleName) const
     return row.value(0).isNull() ? 0 : int(row.value(0).toLong());
 }
 
+rt::Transaction::Query TemplateStore::firstWaybillRead() const
+{
+    return {QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ?") + mine(), bound({kinds::Waybill})};
+}
+
 int TemplateStore::firstWaybill() const
 {
     QList<rt::Value> row;
-    const int rc = m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ?") + mine(),
-                                  bound({kinds::Waybill}), row);
-    if (rc == -1) {
-        m_error = m_t.sqlErrText();
-        return -1;
-    }
-    return row.value(0).isNull() ? 0 : int(row.value(0).toLong());
-}
-
-int TemplateStore::waybillTemplate(const QString& billType) const
-{
-    QList<rt::Value> row;
-    const int rc = m_t.selectInto(QStringLiteral("SELECT MIN(IID) FROM T_Bill_Style WHERE BillType = ? AND "
-                                                 "ReportDw = ?")
-                                      + mine(),
-                                  bound({kinds::Waybill, rt::Value(billType.trimmed())}), row);
-    if (rc == -1) {
+    const rt::Transaction::Query q = firstWaybillRead();
+    if (m_t.selectInto(q.sql, q.params, row) == -1) {
         m_error = m_t.sqlErrText();
         return -1;
     }

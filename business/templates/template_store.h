@@ -137,8 +137,11 @@ public:
     // every row of the name, IID and DwSyntax first.
     TemplateRow printRow(int iid) const;
     TemplateRow printRowByName(const QString& reportDw) const;
+    // The first of a kind's templates of a name (a waybill's own form).
+    TemplateRow printRowByKindAndName(const QString& kind, const QString& reportDw) const;
     rt::Transaction::Query printRowRead(int iid) const;
     rt::Transaction::Query printRowByNameRead(const QString& reportDw) const;
+    rt::Transaction::Query printRowByKindAndNameRead(const QString& kind, const QString& reportDw) const;
     // The layout of the first template of a kind and name with its key in
     // one read: *iid 0 when there is none, -1 when the read failed (then
     // the status says Failed).
@@ -194,11 +197,9 @@ public:
     // Deletes a waybill template unless it is the last one or waybills still
     // name it.
     WaybillRemoval removeWaybill(int iid);
-    // The IID of the first waybill template (0 none, -1 failure).
+    // The IID of the first waybill template (0 none, -1 failure); its read.
     int firstWaybill() const;
-    // The IID of the template a waybill names (BillType, blanks around it
-    // ignored); 0 none, -1 failure.
-    int waybillTemplate(const QString& billType) const;
+    rt::Transaction::Query firstWaybillRead() const;
     // Clears the default mark of every row of kind, then marks iid (of that
     // kind): both or neither. False also when iid is no template of kind.
     bool setDefault(int iid, const QString& kind);

@@ -260,6 +260,11 @@ public:
     // for the update table through the bound transaction; never commits.
     // 1, or -1 (status and text in the transaction, or lastError()).
     int update(bool resetFlags = true);
+    // The same statements queued with the open unit of work's commit
+    // (Transaction::executeLater under step): a DELETE or UPDATE that finds
+    // no row then fails the unit. A key the database would assign cannot be
+    // read back before the commit: a new row must hold its key.
+    int updateLater(int step, bool resetFlags = false);
     QString lastError() const { return m_lastError; }
 
 private:
@@ -267,6 +272,7 @@ private:
     struct Shared;
     struct Compiled;
 
+    int updateRows(bool resetFlags, int laterStep);
     void reload();
     void remapRows(const QStringList& oldNames);
     int resolveColumn(const QString& name) const;

@@ -43,7 +43,11 @@ void setInsertValue(DataStore& ds, const QString& column, const Value& value)
     values.append({column, value});
 }
 
-int DataStore::update(bool resetFlags)
+int DataStore::update(bool resetFlags) { return updateRows(resetFlags, 0); }
+
+int DataStore::updateLater(int step, bool resetFlags) { return updateRows(resetFlags, std::max(step, 1)); }
+
+int DataStore::updateRows(bool resetFlags, int laterStep)
 {
     m_lastError.clear();
     if (!m_layout || !m_trans) {
@@ -85,9 +89,22 @@ int DataStore::update(bool resetFlags)
         }
     }
     const bool hasKey = std::any_of(cols.begin(), cols.end(), [](const UpdateColumn& u) { return u.key; });
+    // Queued, a text column's mark says its type, so that a blank needs no
+    // trip of its own to learn it before the commit.
+    auto mark = [&](const UpdateColumn& u) {
+        return laterStep > 0 && m_types[u.index].type == Type::String ? QStringLiteral("CAST(? AS TEXT)")
+                                                                      : QStringLiteral("?");
+    };
 
     auto run = [&](const QString& sql, const QList<Value>& params, bool mustHit) {
         preview(sql, params);
+        // Queued, a row changed meanwhile fails the unit at its commit.
+        if (laterStep > 0) {
+            if (m_trans->executeLater(sql, params, laterStep, mustHit ? 1 : -1) != -1)
+                return true;
+            m_lastError = m_trans->sqlErrText();
+            return false;
+        }
         const int rc = m_trans->execute(sql, params);
         if (rc == -1) {
             m_lastError = m_trans->sqlErrText();
@@ -123,6 +140,12 @@ int DataStore::update(bool resetFlags)
         return run(sql, params, true);
     };
     auto insert = [&](DataRow& r) {
+        // Queued, nothing is read back before the commit.
+        for (const UpdateColumn& u : cols)
+            if (laterStep > 0 && u.identity && r.cell(u.index).isNull()) {
+                m_lastError = QStringLiteral("the key %1 is not known before the commit").arg(u.db);
+                return false;
+            }
         QStringList names, marks;
         QList<Value> params;
         // Null items are left to the table's defaults.
@@ -130,14 +153,14 @@ int DataStore::update(bool resetFlags)
             if (!(u.key || u.updatable) || r.cell(u.index).isNull())
                 continue;
             names.append(u.db);
-            marks.append(QStringLiteral("?"));
+            marks.append(mark(u));
             params.append(r.value(u.index));
         }
         for (const auto& [column, value] : m_data->insertValues) {
             if (names.contains(column, Qt::CaseInsensitive))
                 continue;
             names.append(column);
-            marks.append(QStringLiteral("?"));
+            marks.append(laterStep > 0 && value.isString() ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?"));
             params.append(value);
         }
         const QString sql = names.isEmpty()
@@ -174,7 +197,7 @@ int DataStore::update(bool resetFlags)
             if (u.key)
                 keyChanged = true;
             if (u.updatable || (u.key && keyInPlace)) {
-                sets.append(u.db + QStringLiteral(" = ?"));
+                sets.append(u.db + QStringLiteral(" = ") + mark(u));
                 params.append(r.value(u.index));
             }
         }

@@ -31,49 +31,22 @@ namespace {
 const QHash<QString, qint64>& knownOver()
 {
     static const QHash<QString, qint64> known{
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 → 保存"), 5},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 → 保存 #lock"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改"), 5},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 → 保存"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 打印"), 3},
         // The delivery list's 作废: its notes' keys and customer read with
         // the question, then two trips inside the lock; its later use on
         // another note as well.
         {QStringLiteral("shop 销售管理/w_bill_list 作废"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list 作废 again"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 快递单"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_list 快递单 → 保存 #lock"), 4},
         // With three notes ticked: their reads with the question, then two
         // trips inside the lock.
         {QStringLiteral("shop 销售管理/w_bill_list 删除"), 3},
         {QStringLiteral("office 销售管理/w_bill_pjdy open"), 4},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 删除"), 3},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 新增"), 4},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 → 保存"), 5},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 → 保存 #lock"), 4},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 修改"), 5},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 → 保存"), 3},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 打印"), 3},
         {QStringLiteral("shop w_bill_pos/员工工资管理 open #later"), 2},
         {QStringLiteral("shop 销售管理/w_bill_pjdy open"), 4},
         {QStringLiteral("office 门店查询/pos::w_pos_paylist open"), 4},
         {QStringLiteral("office 门店查询/pos::w_pos_paylist open again"), 8},
         {QStringLiteral("office 销售管理/w_store open"), 5},
         {QStringLiteral("office 销售管理/w_store open again"), 9},
-        // Each command given again at once (its later use), and the roads
-        // whose first use is dearer than the later one.
-        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 again → 保存"), 3},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 打印 again"), 3},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again → 保存"), 4},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 again → 保存 #lock"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 again → 保存"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 打印 again"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again → 保存"), 4},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 again → 保存 #lock"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 快递单 again → 保存 #lock"), 3},
         // A stored document of an earlier month (the clock a month on, the
         // list widened to 全部): its opening, 修改, 打印 and 删除.
         {QStringLiteral("office 销售管理/w_bill_edit (earlier month) open"), 4},

@@ -9,6 +9,7 @@
 #include "runtime/app/message.h"
 #include "runtime/dw/layoutregistry.h"
 #include "runtime/platform/printers/printersystem.h"
+#include "runtime/sql/engine.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwpreview.h"
@@ -300,6 +301,64 @@ private Q_SLOTS:
         QCOMPARE(item(w, "goods"), QStringLiteral("板材"));
     }
 
+    // A save is one unit of the shop's: on a server, as a fresh process makes
+    // it, within 2 round trips in all, both inside the lock (the lists that
+    // opened the window re-read with its commit); what is stored is what the
+    // form showed, a blank kept blank and an untouched field left empty.
+    void saveStoresTheForm_data()
+    {
+        QTest::addColumn<QString>("parm");
+        QTest::newRow("new") << "0";
+        QTest::newRow("stored") << "5";
+    }
+    void saveStoresTheForm()
+    {
+        QFETCH(QString, parm);
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, kData));
+        if (parm != u"0")
+            QVERIFY(mdtest::run(fx.db, waybill(5, QStringLiteral("申通快递"), QStringLiteral("角钢"))));
+        w_bill_exp* w = openWaybill(parm);
+        QVERIFY(w);
+        w->pickCustomer = [] { return QString(QStringLiteral("C001")); };
+        w->ue_sjr();
+        w->dw_bill->setItem(1, QStringLiteral("goods"), Value(QStringLiteral("钢管 2 捆")));
+        w->dw_bill->setItem(1, QStringLiteral("weight"), Value(QString()));
+        w->dw_bill->setItem(1, QStringLiteral("fee"), Value(QStringLiteral("12")));
+        const rt::DataStore& form = w->dw_bill->dataStore();
+        QStringList columns, shown;
+        for (int c = 1; c <= form.columnCount(); ++c) {
+            const QString name = form.columnName(c);
+            if (name == u"iid")
+                continue;
+            columns << name;
+            shown << stocktest::cell(form.getItem(1, name));
+        }
+        QVERIFY(columns.contains(QStringLiteral("weight")) && columns.contains(QStringLiteral("rec_tel")));
+        rt::sqlengine::forgetPostgresTypes();
+        rt::sqlengine::takeLockedUnits();
+        const qint64 before = rt::sqlca().roundTrips();
+        w->ue_save();
+        const qint64 trips = rt::sqlca().roundTrips() - before;
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QCOMPARE(fx.dialogs.messages().texts(), QStringList());
+        QVERIFY(!w->isLive());
+        if (tarvo::test::onServer()) {
+            QCOMPARE(int(units.size()), 1);
+            QVERIFY2(units.front().trips <= 2, qPrintable(QString::number(units.front().trips)));
+            QVERIFY2(trips <= 2, qPrintable(QString::number(trips)));
+        }
+        QCOMPARE(rows(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + " FROM T_Bill_Exp"),
+                 QStringList{shown.join(u'|')});
+        // The key came with the lock: the next waybill is another.
+        w = openWaybill("0");
+        QVERIFY(w);
+        w->ue_save();
+        QVERIFY(!w->isLive());
+        QCOMPARE(rows("SELECT COUNT(DISTINCT IID) FROM T_Bill_Exp"), QStringList{"2"});
+    }
+
     // A template whose layout is missing or broken is named once; the form
     // keeps the layout it had and still fills a waybill.
     void brokenTemplateNamedOnce()
@@ -482,14 +541,26 @@ private Q_SLOTS:
         QCOMPARE(w->dw_bill->rowCount(), 4);
         QTemporaryDir out;
         rt::PrintFileScope toFile(out.filePath(QStringLiteral("jobs.pdf")));
+        // On a server the waybills' templates are read together, then each
+        // job reads its waybill: one whose template is gone asks for the
+        // first template too.
+        auto tripsOf = [](const std::function<void()>& print) {
+            const qint64 before = rt::sqlca().roundTrips();
+            print();
+            return rt::sqlca().roundTrips() - before;
+        };
         w->dw_bill->setRow(2);
-        w->ue_print();
+        const qint64 one = tripsOf([w] { w->ue_print(); });
         QCOMPARE(w->printedTemplates, QList<int>{13});
         QCOMPARE(w->dw_bill->getItemString(2, QStringLiteral("checkit")), QStringLiteral("1"));
         for (int r : {1, 3, 4})
             w->dw_bill->setItem(r, QStringLiteral("checkit"), Value(1));
-        w->ue_print();
+        const qint64 four = tripsOf([w] { w->ue_print(); });
         QCOMPARE(w->printedTemplates, (QList<int>{7, 13, 6, 7}));
+        if (tarvo::test::onServer()) {
+            QCOMPARE(one, qint64(2));
+            QCOMPARE(four, qint64(1 + 1 + 4));
+        }
         QCOMPARE(fx.dialogs.printerSetups(), 0);
         // The last job: the waybill's values, no picture.
         const QString printed = tarvo::test::pdfText(out.filePath(QStringLiteral("jobs.pdf")));

@@ -816,7 +816,11 @@ private slots:
         for (int iid : ticked)
             fx.tick(iid);
         fx.choose(current);
+        // On a server the notes' waybills are read in one trip.
+        const qint64 before = rt::sqlca().roundTrips();
         QCOMPARE(fx.list->waybillParm(), parm);
+        if (tarvo::test::onServer())
+            QCOMPARE(rt::sqlca().roundTrips() - before, qint64(1));
         // 快递单 opens the waybill window with that text.
         fx.list->menu->click(QStringLiteral("m_快递单"));
         QApplication::processEvents();

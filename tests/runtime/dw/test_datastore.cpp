@@ -807,6 +807,58 @@ private slots:
         QCOMPARE(dbRows().size(), 3);
     }
 
+    // Queued with the unit's commit: a text's mark says its type (a blank
+    // needs no trip to learn it), a row changed meanwhile fails the whole
+    // unit at its commit, and a key only the database knows is refused
+    // before anything is queued.
+    void updateLaterGoesWithTheCommit()
+    {
+        DataStore ds;
+        open(ds);
+        QCOMPARE(ds.modify(QStringLiteral("rizazarori.table.updatewhere=0")), QString());
+        ds.setItem(1, "name", Value(QString()));
+        ds.setItem(1, "qty", Value(5));
+        const int r = ds.insertRow(0);
+        ds.setItem(r, "iid", Value(9));
+        ds.setItem(r, "code", Value("C09"));
+        QStringList texts;
+        ds.setSqlPreview([&](const QString& s, const QList<Value>&) { texts << s; });
+        {
+            rt::UnitOfWork unit(m_t);
+            QCOMPARE(ds.updateLater(1), 1);
+            QVERIFY(unit.commit());
+        }
+        QCOMPARE(texts, (QStringList{"UPDATE T_Goods SET Name = CAST(? AS TEXT), Qty = ? WHERE IID = ?",
+                                     "INSERT INTO T_Goods (IID, Code, Price) VALUES (?, CAST(? AS TEXT), ?)"}));
+        QCOMPARE(dbRows("IID IN (1, 9)"),
+                 (QStringList{"1|A01||12.5|5|2017-12-09 08:05:31", "9|C09|<null>|1.5|<null>|<null>"}));
+        // The rows keep their states until the caller resets them.
+        QCOMPARE(ds.getItemStatus(r, 0), RowStatus::NewModified);
+        ds.resetUpdate();
+
+        ds.setItem(1, "qty", Value(6));
+        QCOMPARE(m_t.execute("DELETE FROM T_Goods WHERE IID = 1"), 0);
+        QCOMPARE(m_t.commit(), 0);
+        {
+            rt::UnitOfWork unit(m_t);
+            QVERIFY(ds.updateLater(1) != 1 || !unit.commit());
+        }
+        QCOMPARE(dbRows("IID = 9").size(), 1);
+
+        DataStore keyed;
+        QString text = QString::fromUtf8(kLayout);
+        text.replace("column=(type=long key=yes name=iid", "column=(type=long key=yes identity=yes name=iid");
+        QCOMPARE(keyed.create(text), 1);
+        keyed.setTransObject(m_t);
+        keyed.retrieve({Value("")});
+        keyed.setItem(keyed.insertRow(0), "code", Value("K01"));
+        texts.clear();
+        keyed.setSqlPreview([&](const QString& s, const QList<Value>&) { texts << s; });
+        QCOMPARE(keyed.updateLater(1), -1);
+        QVERIFY(keyed.lastError().contains(QStringLiteral("IID")));
+        QVERIFY(texts.isEmpty());
+    }
+
     void updateFailsWithoutUpdateTable()
     {
         DataStore ds;
