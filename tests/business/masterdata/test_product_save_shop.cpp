@@ -179,6 +179,53 @@ private Q_SLOTS:
         QCOMPARE(rows(owner, "SELECT COUNT(*) FROM T_BillPd WHERE RegID = '1' AND NMonth = 4"),
                  QStringList{counted.isEmpty() ? "0" : "1"});
     }
+
+    // Later on the same connection as at first: a new product, then an
+    // edit that counts another; shop 1's, and the office's, which sees
+    // every shop's rows, of a code shop 1 holds too.
+    void laterAndTheOffice_data()
+    {
+        QTest::addColumn<int>("session");
+        QTest::addColumn<QString>("added");
+        QTest::newRow("shop 1") << 1 << "00040";
+        QTest::newRow("the office") << 0 << "00012";
+    }
+    void laterAndTheOffice()
+    {
+        QFETCH(int, session);
+        QFETCH(QString, added);
+        QVERIFY(chain.make(kBookedLastMonth));
+        // A file opens whole: only a server keeps the office from a shop's rows.
+        if (session == 0 && !chain.db->onServer())
+            QSKIP("a file keeps no shop's rows apart");
+        QVERIFY(chain.as(session));
+        gs_username = QStringLiteral("张三");
+        gv_year = 2026;
+        gv_month = 4;
+        rt::sqlengine::forgetPostgresTypes();
+        ProductDraft fresh = draft(0, {line("红", "B1", 5)});
+        fresh.row.insert(QStringLiteral("productid"), added);
+        // The edit: shop 1's product booked last month, or the office's new one.
+        ProductDraft edit = draft(session == 1 ? 7 : 0, {line("红", session == 1 ? "T1" : "B1", 9)});
+        SaveOutcome out;
+        for (ProductDraft* d : {&fresh, &edit}) {
+            if (d == &edit && session == 0) {
+                edit.iid = out.keys.value(0);
+                edit.row.insert(QStringLiteral("productid"), added);
+            }
+            rt::sqlengine::takeLockedUnits();
+            out = ProductSave::save(*d, kNow, QDir::tempPath());
+            const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+            QVERIFY2(out.saved, qPrintable(out.message));
+            if (chain.db->onServer()) {
+                QCOMPARE(int(units.size()), 1);
+                QVERIFY2(units.front().trips <= 2, qPrintable(QString::number(units.front().trips)));
+            }
+        }
+        QCOMPARE(rows(*chain.owner,
+                      "SELECT COALESCE(RegID, ''), PID, Amount FROM T_Store WHERE Ck = '产品库' ORDER BY RegID, PID"),
+                 session == 1 ? (QStringList{"1|00012|9", "1|00040|5"}) : (QStringList{"|00012|9", "1|00012|5"}));
+    }
 };
 
 QTEST_MAIN(TestProductSaveShop)
