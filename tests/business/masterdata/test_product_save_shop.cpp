@@ -6,11 +6,16 @@
 // are what the editor showed and every stock row is what the documents give.
 
 #include "business/masterdata/product_save.h"
+#include "business/masterdata/w_product_edit.h"
 #include "client/globals.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/engine.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/business/stock/stock_fixture.h"
+#include "tests/support/scripted_dialogs.h"
 
 #include <QDir>
 #include <QtTest>
@@ -80,7 +85,15 @@ class TestProductSaveShop : public QObject {
     chaintest::Chain chain;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(mdtest::loadLibraries()); }
+    void initTestCase()
+    {
+        QVERIFY(mdtest::loadLibraries());
+        // Captions untranslated: an empty language table.
+        if (!gds_lang) {
+            gds_lang = new rt::DataStore;
+            QCOMPARE(gds_lang->setDataObject(QStringLiteral("dw_Lang")), 1);
+        }
+    }
     void cleanup()
     {
         clienttest::resetSession(nullptr);
@@ -225,6 +238,49 @@ private Q_SLOTS:
         QCOMPARE(rows(*chain.owner,
                       "SELECT COALESCE(RegID, ''), PID, Amount FROM T_Store WHERE Ck = '产品库' ORDER BY RegID, PID"),
                  session == 1 ? (QStringList{"1|00012|9", "1|00040|5"}) : (QStringList{"|00012|9", "1|00012|5"}));
+    }
+
+    // The editor's 确定 over a count changed with 修改: the save and what
+    // the editor reads after it, 2 round trips in all.
+    void editorsOk()
+    {
+        QVERIFY(chain.make(kBookedLastMonth));
+        QVERIFY(chain.as(1));
+        gs_username = QStringLiteral("张三");
+        gv_showys = 1;
+        tarvo::test::ScriptedDialogs dialogs;
+        qint64 trips = -1, locked = -1;
+        bool open = true;
+        mdtest::runModal<w_product_edit>("w_product_edit", Value(QStringLiteral("7")), [&](w_product_edit* w) {
+            w->show();
+            QCoreApplication::processEvents();
+            QCOMPARE(w->dw_kc->rowCount(), 1);
+            QCOMPARE(w->sle_amount->text(), QStringLiteral("5"));
+            w->dw_edit->setItem(1, QStringLiteral("productname"), QStringLiteral("茶杯"));
+            w->sle_amount->setFocus();
+            w->sle_amount->selectAll();
+            QTest::keyClicks(w->sle_amount, QStringLiteral("9"));
+            QTest::mouseClick(w->st_edit, Qt::LeftButton);
+            rt::sqlengine::takeLockedUnits();
+            const qint64 before = rt::sqlca().roundTrips();
+            QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+            trips = rt::sqlca().roundTrips() - before;
+            for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
+                locked = std::max(locked, qint64(u.trips));
+            open = w->isLive();
+        });
+        QCOMPARE(dialogs.messages().texts(), QStringList{});
+        QVERIFY(!open);
+        if (chain.db->onServer()) {
+            QVERIFY2(trips <= 2, qPrintable(QString::number(trips)));
+            QVERIFY2(locked >= 1 && locked <= 2, qPrintable(QString::number(locked)));
+        }
+        QCOMPARE(rows(*chain.owner, "SELECT ProductName FROM T_Product WHERE IID = 7"), QStringList{"茶杯"});
+        QCOMPARE(rows(*chain.owner, "SELECT Amount FROM T_Store WHERE RegID = '1' AND PID = '00012'"),
+                 QStringList{"9"});
+        QCOMPARE(
+            rows(*chain.owner, "SELECT AccAmount, PdAmount, Amount FROM T_BillPdDetail WHERE Rem = '修改产品信息'"),
+            QStringList{"5|9|4"});
     }
 };
 
