@@ -770,6 +770,8 @@ bool SaveSteps::checkDocument()
 {
     if (s.checkHead && !s.checkHead(c))
         return false;
+    if (c.nothingToFile)
+        return true;
     if (withLines && c.lineCount == 0) {
         c.out.step = QStringLiteral("check");
         return c.refuse(s.emptyMessage, !s.emptyMessage.isEmpty());
@@ -1173,8 +1175,8 @@ bool SaveSteps::done()
     c.out.ok = true;
     c.out.iid = c.iid;
     c.out.key = c.key;
-    c.out.billNo = c.billNo;
-    c.out.showNo = c.showNo;
+    c.out.billNo = c.nothingToFile ? QString() : c.billNo;
+    c.out.showNo = c.nothingToFile ? QString() : c.showNo;
     c.out.partnerId = c.partnerId;
     return true;
 }
@@ -1185,9 +1187,12 @@ bool DocumentStore::saveOnce(SaveContext& c) const
 {
     SaveSteps save(m_spec, c);
     return save.storedCopy() && save.readTogether() && save.checkStoredCopy() && save.decideNumber()
-        && save.checkDocument() && save.checkEachLine() && (!m_spec.prepareHead || m_spec.prepareHead(c))
-        && save.removeStored() && save.writeHead() && save.writeLines() && save.writePartner() && save.kindWrites()
-        && save.rebuild() && save.writeLog() && save.done();
+        && save.checkDocument()
+        && (c.nothingToFile
+            || (save.checkEachLine() && (!m_spec.prepareHead || m_spec.prepareHead(c)) && save.removeStored()
+                && save.writeHead() && save.writeLines() && save.writePartner() && save.kindWrites()
+                && save.rebuild() && save.writeLog()))
+        && save.done();
 }
 
 void writeLineProduct(SaveContext& c, int row, rt::RowWriter& product)

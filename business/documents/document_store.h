@@ -166,6 +166,10 @@ struct SaveContext {
     StoreOutcome out;
     // Lines whose product code the check generated, with what they held.
     QList<std::pair<int, rt::Value>> generated;
+    // Set by checkHead: the first trip's answers left nothing to file (a
+    // product's save whose stock stands as counted); the hooks' writes
+    // commit alone, no number, head, lines, rebuild or log.
+    bool nothingToFile = false;
 
     // A key of one of the alsoKeys tables: the one taken with the
     // head's, or (an edit, or taken already) the table's next.

@@ -6,7 +6,6 @@
 #include "business/stock/stock.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
-#include "common/shop_unit.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/core/paths.h"
 #include "runtime/dw/datastore.h"
@@ -60,10 +59,6 @@ Value money(const Value& price, const rt::Decimal& amount)
 }
 
 Value nullIfEmpty(const QString& s) { return s.isEmpty() ? Value() : Value(s); }
-
-struct Fail {
-    QString text;
-};
 
 } // namespace
 
@@ -235,9 +230,229 @@ table(column=(type=char(50) name=productid dbname="T_BillPdDetail.ProductID")
 )";
 
 const QString kNewProduct = QStringLiteral("新增产品信息");
+const QString kEditedProduct = QStringLiteral("修改产品信息");
+const QString kStoreFailed = QStringLiteral("库存保存没有成功！");
 
-// The stocktaking the product editor files: a kind of the document store.
-DocumentStoreSpec countedStock(const QString& store)
+// The names of the product's own reads and steps within the stocktaking's save.
+const QString kOwnBarcode = QStringLiteral("own barcode"), kCode = QStringLiteral("code "),
+              kBarcode = QStringLiteral("barcode "), kBook = QStringLiteral("book "),
+              kProductKeys = QStringLiteral("product keys"), kColumns = QStringLiteral("columns ");
+const QString kCheckStep = QStringLiteral("product check"), kProductStep = QStringLiteral("product"),
+              kStockStep = QStringLiteral("stock attributes");
+const QStringList kWritten{QStringLiteral("T_Product"), QStringLiteral("T_Store")};
+
+// One save of products and their stock: what the stocktaking's hooks read,
+// decide and write. Each attempt of the unit starts it afresh.
+struct ProductWork {
+    qint64 iid = 0; // the edited product (row 0); 0: every row is new
+    QList<QHash<QString, Value>> rows;
+    QList<ProductLine> lines; // line n stocks row n
+    QString store;
+    QDateTime now;
+    QString imageFile;
+    // false: the rows are stored by the caller, only their stock is booked.
+    bool writeProducts = true;
+    // The attempt's outcome.
+    QList<qint64> keys;
+    QStringList codes;
+
+    qsizetype stocked() const { return std::min(rows.size(), lines.size()); }
+    qsizetype fresh() const { return iid == 0 ? rows.size() : rows.size() - 1; }
+};
+
+// The counted lines as the save starts: every stocked row with the count
+// typed. An edited product's book (and so its difference) comes with the
+// first trip; a new product has none.
+void candidateLines(const ProductWork& w, rt::DataStore& counted)
+{
+    for (qsizetype n = 0; n < w.stocked(); ++n) {
+        const QHash<QString, Value>& r = w.rows[n];
+        const ProductLine& l = w.lines[n];
+        const int row = counted.insertRow(0);
+        counted.setItem(row, QStringLiteral("productid"), text(r, "productid"));
+        counted.setItem(row, QStringLiteral("productname"), text(r, "productname"));
+        counted.setItem(row, QStringLiteral("gg"), text(r, "gg"));
+        counted.setItem(row, QStringLiteral("unit"), text(r, "unit"));
+        counted.setItem(row, QStringLiteral("ph"), QString());
+        counted.setItem(row, QStringLiteral("pdamount"), l.amount);
+        counted.setItem(row, QStringLiteral("price"), r.value(QStringLiteral("price")));
+        counted.setItem(row, QStringLiteral("inprice"), r.value(QStringLiteral("inprice")));
+        counted.setItem(row, QStringLiteral("rem"), w.iid == 0 ? kNewProduct : kEditedProduct);
+    }
+}
+
+// The product's reads, with the stocktaking's in the trip that takes the lock.
+QList<SaveRead> productReads(const ProductWork& w, const SaveContext& c)
+{
+    rt::Transaction& t = rt::sqlca();
+    QList<SaveRead> reads;
+    auto read = [&](const QString& name, const QString& sql, const QList<Value>& params) {
+        reads.append({kCheckStep, {sql + c.shop.andCond(), c.shop.bound(params)}, 0, name});
+    };
+    if (w.writeProducts) {
+        // The barcode the edited product holds is not checked again: older
+        // data may share one between products, and such a product must still save.
+        if (w.iid != 0)
+            read(kOwnBarcode, QStringLiteral("SELECT TM FROM T_Product WHERE IID = ?"), {w.iid});
+        // Is a code or a barcode held by a row other than the edited product?
+        // Within the shop: another shop's products are its own.
+        for (qsizetype i = 0; i < w.rows.size(); ++i) {
+            read(kCode + QString::number(i),
+                 QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE ProductID = ? AND IID <> ?"),
+                 {w.rows[i].value(QStringLiteral("productid")).toString(), w.iid});
+            if (const QString tm = w.rows[i].value(QStringLiteral("tm")).toString(); !tm.isEmpty())
+                read(kBarcode + QString::number(i),
+                     QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE TM = ? AND IID <> ?"), {tm, w.iid});
+        }
+        if (rt::Transaction::Query q;
+            w.fresh() > 0 && t.nextKeysQuery({{QStringLiteral("T_Product"), int(w.fresh())}}, q))
+            reads.append({kProductStep, q, 0, kProductKeys});
+    }
+    // An edited product's own stock line: the store-level row of its store.
+    for (qsizetype n = 0; w.iid != 0 && n < w.stocked(); ++n)
+        read(kBook + QString::number(n),
+             QStringLiteral("SELECT Amount FROM T_Store WHERE Ck = ? AND PID = ? AND (Ph = '' OR Ph IS NULL)"),
+             {w.store, text(w.rows[n], "productid")});
+    for (const auto& [table, q] : t.columnReads(kWritten))
+        reads.append({kCheckStep, q, 0, kColumns + table});
+    return reads;
+}
+
+// The product's decisions and writes on the first trip's answers, queued
+// before the stocktaking's own; the counted lines' books and differences.
+bool productSteps(ProductWork& w, SaveContext& c)
+{
+    rt::Transaction& t = rt::sqlca();
+    for (const QString& table : kWritten)
+        if (c.answered(kColumns + table))
+            t.keepColumns(table, c.answer(kColumns + table));
+    w.keys.clear();
+    w.codes.clear();
+    QList<QHash<QString, Value>> stored = w.rows;
+    if (w.writeProducts) {
+        const QString ownBarcode =
+            c.answer(kOwnBarcode).rowCount() > 0 ? c.answer(kOwnBarcode).value(1, 1).toString().trimmed() : QString();
+        auto held = [&](const QString& name) {
+            const rt::RowSet& a = c.answer(name);
+            return a.rowCount() > 0 && a.value(1, 1).toLong() > 0;
+        };
+        QStringList seenBarcodes;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            if (held(kCode + QString::number(i)))
+                return c.refuse(kCodeTaken);
+            const QString tm = stored[i].value(QStringLiteral("tm")).toString();
+            if (!tm.isEmpty()) {
+                const bool kept = i == 0 && w.iid != 0 && tm.compare(ownBarcode, Qt::CaseInsensitive) == 0;
+                if (seenBarcodes.contains(tm, Qt::CaseInsensitive) || (!kept && held(kBarcode + QString::number(i))))
+                    return c.refuse(kBarcodeTaken);
+                seenBarcodes << tm;
+            }
+        }
+        // Keys: the edited product keeps its own; new rows take a run of new ones.
+        qint64 next = 0;
+        if (w.fresh() > 0) {
+            const rt::RowSet& k = c.answer(kProductKeys);
+            next = k.rowCount() == 1 ? k.value(1, 1).toLong()
+                                     : NumberService::nextKeys(QStringLiteral("T_Product"), int(w.fresh()));
+            if (next <= 0)
+                return c.fail(kProductStep, 0);
+        }
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            stored[i].insert(QStringLiteral("iid"), i == 0 && w.iid != 0 ? w.iid : next++);
+            if (!w.imageFile.isEmpty())
+                stored[i].insert(QStringLiteral("imagefile"), w.imageFile);
+        }
+        // The edited product by its key (it must hit its row), the others as new rows.
+        const QStringList& cols = ProductSave::columns();
+        c.unit.failing(kProductStep);
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            const QHash<QString, Value>& r = stored[i];
+            rt::RowWriter row(t, QStringLiteral("T_Product"));
+            const bool update = i == 0 && w.iid != 0;
+            for (const QString& col : update ? cols.mid(1) : cols)
+                row.set(col, r.value(col.toLower()));
+            if (update) {
+                row.where(QStringLiteral("IID"), w.iid);
+                c.shop.where(row);
+                if (!c.unit.updateLater(row, 1, QStringLiteral("数据保存没有成功！")))
+                    return c.fail(kProductStep, 0);
+            } else if (!c.unit.insertLater(row)) {
+                return c.fail(kProductStep, 0);
+            }
+            w.keys << r.value(QStringLiteral("iid")).toLong();
+            w.codes << r.value(QStringLiteral("productid")).toString();
+        }
+    }
+    // The counted lines: a new product counts from nothing; an edited one
+    // against its book, its stock rows taking the product's attributes.
+    bool differs = false;
+    for (int n = 1; n <= c.lineCount && n <= w.stocked(); ++n) {
+        const QHash<QString, Value>& r = stored[n - 1];
+        const ProductLine& l = w.lines[n - 1];
+        const Value inPrice = r.value(QStringLiteral("inprice"));
+        const Value price = r.value(QStringLiteral("price"));
+        rt::Decimal book;
+        if (w.iid != 0) {
+            const rt::RowSet& a = c.answer(kBook + QString::number(n - 1));
+            book = a.rowCount() > 0 && !a.value(1, 1).isNull() ? a.value(1, 1).toDecimal() : rt::Decimal(0);
+        }
+        const rt::Decimal diff = l.amount - book;
+        differs = differs || diff != rt::Decimal(0);
+        c.lines.setItem(n, QStringLiteral("accamount"), book);
+        c.lines.setItem(n, QStringLiteral("amount"), diff);
+        c.lines.setItem(n, QStringLiteral("inmoney"), money(inPrice, diff));
+        c.lines.setItem(n, QStringLiteral("billmoney"), money(price, diff));
+        if (w.iid != 0 && book > rt::Decimal(0)) {
+            rt::RowWriter row(t, QStringLiteral("T_Store"));
+            storeAttributes(row, r, l, inPrice, price);
+            // The member price, where the connect could add its column.
+            if (const rt::TableColumns* cols = t.tableColumns(QStringLiteral("T_Store"));
+                cols && cols->find(QStringLiteral("Price2")))
+                row.set("Price2", r.value(QStringLiteral("price2")));
+            row.where("Ck", w.store).where("PID", text(r, "productid"));
+            c.shop.where(row);
+            c.unit.failing(kStockStep);
+            if (!c.unit.updateLater(row))
+                return c.fail(kStockStep, 0);
+        }
+    }
+    if (w.writeProducts && gv_systype == QStringLiteral("3")) {
+        c.unit.failing(kStockStep);
+        for (const QHash<QString, Value>& r : std::as_const(stored)) {
+            rt::RowWriter row(t, QStringLiteral("T_Store"));
+            row.set("Price", r.value(QStringLiteral("price"))).where("PID", r.value(QStringLiteral("productid")));
+            c.shop.where(row);
+            if (!c.unit.updateLater(row))
+                return c.fail(kStockStep, 0);
+        }
+    }
+    // A stock standing as counted files no stocktaking.
+    c.nothingToFile = !differs;
+    return true;
+}
+
+// A new product's stock rows, made by the stocktaking's rebuild as every
+// key's first row is, dated as the till's and the intake's are and naming
+// the product's maker.
+bool datedNewRows(const ProductWork& w, SaveContext& c)
+{
+    if (w.iid != 0)
+        return true;
+    c.unit.failing(kStockStep);
+    for (qsizetype n = 0; n < w.stocked(); ++n) {
+        rt::RowWriter row(rt::sqlca(), QStringLiteral("T_Store"));
+        row.set("NDate", w.now).set("SuppName", text(w.rows[n], "manufacturer"));
+        row.where("Ck", w.store).where("PID", text(w.rows[n], "productid"));
+        c.shop.where(row);
+        if (!c.unit.updateLater(row))
+            return c.fail(kStockStep, 0);
+    }
+    return true;
+}
+
+// The stocktaking the product editor files, the product's own reads and
+// writes in its unit: a kind of the document store saved together.
+DocumentStoreSpec countedStock(ProductWork& w)
 {
     DocumentStoreSpec s;
     s.headTable = QStringLiteral("T_BillPd");
@@ -248,7 +463,13 @@ DocumentStoreSpec countedStock(const QString& store)
                      "Amount",    "Price",       "InPrice", "InMoney", "BillMoney", "Rem"};
     s.lineHeadColumns = {"NDate", "Ck", "SalesmanID"};
     s.emptyMessage.clear();
-    s.prepareHead = [store](SaveContext& c) {
+    s.together = true;
+    // A lost commit answer is not settled by the head's key: a save that
+    // filed nothing has none, and a second attempt would add its products twice.
+    s.settlesLostAnswer = false;
+    s.reads = [&w](SaveContext& c) { return productReads(w, c); };
+    s.checkHead = [&w](SaveContext& c) { return productSteps(w, c); };
+    s.prepareHead = [&w](SaveContext& c) {
         rt::Decimal num;
         Value money = Value(rt::Decimal(0));
         for (int r = 1; r <= c.lineCount; ++r) {
@@ -263,12 +484,21 @@ DocumentStoreSpec countedStock(const QString& store)
             .set("Jd", month >= 1 && month <= 12 ? (month - 1) / 3 + 1 : 0);
         h.set("NDate", c.doc.now).set("BillDate", c.doc.now).set("SendDate", c.doc.now);
         h.set("SalesmanID", gs_username).set("SalesmanName", gs_username).set("Rem", QStringLiteral("编辑产品信息"));
-        h.set("BillNum", num).set("BillMoney", money).set("Ck", store).set("RcdMan", gs_username);
+        h.set("BillNum", num).set("BillMoney", money).set("Ck", w.store).set("RcdMan", gs_username);
         return true;
     };
+    s.afterLog = [&w](SaveContext& c) { return datedNewRows(w, c); };
     // The product save logs the product; the stocktaking adds no entry.
     s.logText = [](const SaveContext&) { return QString(); };
-    s.failMessage = [](const SaveContext& c, const QString& step, int) {
+    s.failMessage = [&w](const SaveContext& c, const QString& step, int) {
+        if (step == kCheckStep)
+            return QStringLiteral("商品编码检查没有成功！");
+        if (step == kProductStep)
+            return QStringLiteral("数据保存没有成功！");
+        if (step == kStockStep)
+            return QStringLiteral("库存表相关信息保存没有成功4！");
+        if (step == QLatin1String("recalculation"))
+            return w.iid == 0 ? kStoreFailed + u'1' : kStoreFailed;
         if (step.startsWith(QLatin1String("line "))) {
             const int r = step.mid(5).toInt();
             return c.lines.getItemString(r, QStringLiteral("rem")) == kNewProduct
@@ -277,133 +507,27 @@ DocumentStoreSpec countedStock(const QString& store)
         }
         return QStringLiteral("盘点主表保存没有成功5！");
     };
-    s.recalcFailed = [](const SaveContext&, const RecalcSet&) {
-        return QStringLiteral("库存保存没有成功！") + rt::sqlca().sqlErrText();
+    s.recalcFailed = [&w](const SaveContext&, const RecalcSet&) {
+        return (w.iid == 0 ? kStoreFailed + u'1' : kStoreFailed) + rt::sqlca().sqlErrText();
     };
     return s;
 }
 
-} // namespace
-
-namespace {
-
-// The reads the stock rows of the saved rows take, asked of u before its
-// send: the stock keys of new products, an edited product's book in its store.
-QList<int> askStoreReads(brix::ShopUnit& u, qint64 iid, const QList<QHash<QString, Value>>& rows,
-                         const QList<ProductLine>& lines, const QString& store)
+// The whole save of w as one unit of the shop: the product's checks, keys
+// and books read with the stocktaking's number, keys and stock in the trip
+// that takes the lock; products, stock rows and the stocktaking with the commit.
+StoreOutcome runSave(ProductWork& w, QString* layoutError)
 {
-    QList<int> books;
-    u.writes({QStringLiteral("T_Store")});
-    if (iid == 0) {
-        u.keys(QStringLiteral("T_Store"), std::max<int>(int(rows.size()), 1));
-        return books;
-    }
-    for (int n = 0; n < rows.size() && n < lines.size(); ++n)
-        books << u.read(QStringLiteral("SELECT Amount FROM T_Store WHERE Ck = ? AND PID = ? "
-                                       "AND (Ph = '' OR Ph IS NULL)%1"),
-                        {store, text(rows[n], "productid")});
-    return books;
-}
-
-// The stock rows and the stocktaking document of the saved rows, their
-// writes queued with u's commit; books: askStoreReads's answers.
-bool storeRows(brix::ShopUnit& u, qint64 iid, const QList<QHash<QString, Value>>& rows,
-               const QList<ProductLine>& lines, const QDateTime& now, const QString& store, const QList<int>& books,
-               QString* error, QString* writtenNumber)
-{
-    rt::Transaction& t = u.t();
-    try {
-        // The counted lines, gathered while the stock rows get the product's attributes.
-        rt::DataStore counted;
-        QString layoutError;
-        if (counted.create(QString::fromUtf8(kCountedLines), &layoutError) != 1)
-            throw Fail{QStringLiteral("盘点表明细保存没有成功2！") + layoutError};
-        auto addLine = [&](const QHash<QString, Value>& r, const Value& pid, const rt::Decimal& book,
-                           const rt::Decimal& count, const rt::Decimal& diff, const Value& price, const Value& inPrice,
-                           const QString& rem) {
-            const int n = counted.insertRow(0);
-            counted.setItem(n, QStringLiteral("productid"), pid);
-            counted.setItem(n, QStringLiteral("productname"), text(r, "productname"));
-            counted.setItem(n, QStringLiteral("gg"), text(r, "gg"));
-            counted.setItem(n, QStringLiteral("unit"), text(r, "unit"));
-            counted.setItem(n, QStringLiteral("ph"), QString());
-            counted.setItem(n, QStringLiteral("accamount"), book);
-            counted.setItem(n, QStringLiteral("pdamount"), count);
-            counted.setItem(n, QStringLiteral("amount"), diff);
-            counted.setItem(n, QStringLiteral("price"), price);
-            counted.setItem(n, QStringLiteral("inprice"), inPrice);
-            counted.setItem(n, QStringLiteral("inmoney"), money(inPrice, diff));
-            counted.setItem(n, QStringLiteral("billmoney"), money(price, diff));
-            counted.setItem(n, QStringLiteral("rem"), rem);
-        };
-        for (int n = 0; n < rows.size() && n < lines.size(); ++n) {
-            const QHash<QString, Value>& r = rows[n];
-            const ProductLine& l = lines[n];
-            const Value pid = text(r, "productid");
-            const Value inPrice = r.value(QStringLiteral("inprice"));
-            const Value price = r.value(QStringLiteral("price"));
-            if (iid == 0) {
-                const qint64 storeKey = u.key(QStringLiteral("T_Store"));
-                if (storeKey <= 0)
-                    throw Fail{QStringLiteral("库存保存没有成功！") + t.sqlErrText()};
-                rt::RowWriter row(t, QStringLiteral("T_Store"));
-                // Dated like every stock row the till and the intake make.
-                row.set("IID", storeKey).set("Ck", store).set("PID", pid).set("Ph", QString()).set("NDate", now);
-                storeAttributes(row, r, l, inPrice, price);
-                row.set("Amount", Value(l.amount));
-                u.failing(QStringLiteral("库存保存没有成功！1"));
-                if (!u.insertLater(row))
-                    throw Fail{QStringLiteral("库存保存没有成功！1") + t.sqlErrText()};
-                addLine(r, pid, rt::Decimal(0), l.amount, l.amount, price, inPrice, kNewProduct);
-                continue;
-            }
-            // The product's own stock line: the store-level row of its store.
-            const QList<Value> bookRow = u.first(books.value(n, -1));
-            const rt::Decimal book =
-                !bookRow.isEmpty() && !bookRow.first().isNull() ? bookRow.first().toDecimal() : rt::Decimal(0);
-            const rt::Decimal diff = l.amount - book;
-            if (diff != rt::Decimal(0))
-                addLine(r, pid, book, l.amount, diff, price, inPrice, QStringLiteral("修改产品信息"));
-            if (book > rt::Decimal(0)) {
-                rt::RowWriter row(t, QStringLiteral("T_Store"));
-                storeAttributes(row, r, l, inPrice, price);
-                // The member price, where the connect could add its column.
-                if (const rt::TableColumns* cols = t.tableColumns(QStringLiteral("T_Store"));
-                    cols && cols->find(QStringLiteral("Price2")))
-                    row.set("Price2", r.value(QStringLiteral("price2")));
-                row.where("Ck", store).where("PID", pid);
-                u.shop().where(row);
-                u.failing(QStringLiteral("库存表相关信息保存没有成功4！"));
-                if (!u.updateLater(row))
-                    throw Fail{QStringLiteral("库存表相关信息保存没有成功4！") + t.sqlErrText()};
-            }
-        }
-        QString billNo;
-        if (counted.rowCount() > 0) {
-            // The rows queued so far go first, so that one refused is named
-            // by its own step, not by the document store's.
-            u.read(QStringLiteral("SELECT 1"), {});
-            if (!u.send())
-                return false;
-            // Filed through the document store: number, head, lines, the
-            // stock of every line rebuilt, in the caller's unit.
-            StoredDocument doc;
-            doc.date = now.date();
-            doc.now = now;
-            doc.lines = &counted;
-            const StoreOutcome o = DocumentStore(countedStock(store)).save(doc);
-            if (!o.ok)
-                throw Fail{o.message};
-            billNo = o.billNo;
-        }
-        if (writtenNumber)
-            *writtenNumber = billNo;
-    } catch (const Fail& f) {
-        if (error)
-            *error = f.text;
-        return false;
-    }
-    return true;
+    rt::DataStore counted;
+    if (counted.create(QString::fromUtf8(kCountedLines), layoutError) != 1)
+        return {};
+    candidateLines(w, counted);
+    StoredDocument doc;
+    doc.date = w.now.date();
+    doc.now = w.now;
+    doc.lines = &counted;
+    doc.stockStores = {w.store};
+    return DocumentStore(countedStock(w)).save(doc);
 }
 
 } // namespace
@@ -411,23 +535,20 @@ bool storeRows(brix::ShopUnit& u, qint64 iid, const QList<QHash<QString, Value>>
 int ProductSave::fu_store(qint64 iid, const QList<QHash<QString, Value>>& rows, const QList<ProductLine>& lines,
                           const QDateTime& now, QString* error, QString* writtenNumber)
 {
-    rt::Transaction& t = rt::sqlca();
-    const QString store = stockStore();
-    brix::ShopUnit unit(t);
-    QString why;
-    const bool done = unit.run([&](brix::ShopUnit& u) {
-        why.clear();
-        const QList<int> books = askStoreReads(u, iid, rows, lines, store);
-        if (!u.send()) {
-            why = (iid == 0 ? QStringLiteral("库存保存没有成功！") : QStringLiteral("盘点表明细没有成功3！"))
-                + t.sqlErrText();
-            return false;
-        }
-        return storeRows(u, iid, rows, lines, now, store, books, &why, writtenNumber);
-    });
-    if (!done && error)
-        *error = !why.isEmpty() ? why : (unit.refused() ? unit.refusal() : unit.failure() + t.sqlErrText());
-    return done ? 1 : 0;
+    ProductWork w;
+    w.iid = iid;
+    w.rows = rows;
+    w.lines = lines;
+    w.store = stockStore();
+    w.now = now;
+    w.writeProducts = false;
+    QString layoutError;
+    const StoreOutcome o = runSave(w, &layoutError);
+    if (!o.ok && error)
+        *error = layoutError.isEmpty() ? o.message : QStringLiteral("盘点表明细保存没有成功2！") + layoutError;
+    if (o.ok && writtenNumber)
+        *writtenNumber = o.billNo;
+    return o.ok ? 1 : 0;
 }
 
 SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const QString& programFolder)
@@ -453,7 +574,6 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
     if (empty(row.value(QStringLiteral("producttype"))))
         return refuse(QStringLiteral("商品类别不能为空！"), "producttype");
 
-    rt::Transaction& t = rt::sqlca();
     // The rows to store, built apart from the form.
     QList<QHash<QString, Value>> rows{row};
     QList<ProductLine> lines = d.lines;
@@ -506,117 +626,20 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         }
     }
 
-    // One unit of two trips: every check's read, the keys and the stock
-    // books with the lock; the writes with the commit.
-    const QString store = stockStore();
-    const qsizetype fresh = d.iid == 0 ? rows.size() : rows.size() - 1;
-    QString message, billNo;
-    brix::ShopUnit unit(t);
-    const bool done = unit.run([&](brix::ShopUnit& u) {
-        message.clear();
-        out.keys.clear();
-        out.codes.clear();
-        QList<QHash<QString, Value>> stored = rows;
-        // Is a code or a barcode held by a row other than the edited product?
-        // Within the shop: another shop's products are its own.
-        auto taken = [&](const char* column, const QString& value) {
-            return u.read(QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE %2 = ? AND IID <> ?%1")
-                              .arg(QStringLiteral("%1"), QString::fromLatin1(column)),
-                          {value, d.iid});
-        };
-        // The barcode the edited product holds is not checked again: older
-        // data may share one between products, and such a product must still save.
-        const int own = d.iid != 0 ? u.read(QStringLiteral("SELECT TM FROM T_Product WHERE IID = ?%1"), {d.iid}) : -1;
-        QList<int> codeReads, barcodeReads;
-        for (const QHash<QString, Value>& r : stored) {
-            codeReads << taken("ProductID", r.value(QStringLiteral("productid")).toString());
-            const QString tm = r.value(QStringLiteral("tm")).toString();
-            barcodeReads << (tm.isEmpty() ? -1 : taken("TM", tm));
-        }
-        if (fresh > 0)
-            u.keys(QStringLiteral("T_Product"), int(fresh));
-        u.writes({QStringLiteral("T_Product")});
-        const QList<int> books = askStoreReads(u, d.iid, stored, lines, store);
-        if (!u.send()) {
-            message = QStringLiteral("商品编码检查没有成功！") + t.sqlErrText();
-            return false;
-        }
-        const QString ownBarcode = own >= 0 ? u.first(own).value(0).toString().trimmed() : QString();
-        auto held = [&](int at) { return at >= 0 && u.first(at).value(0).toLong() > 0; };
-        QStringList seenBarcodes;
-        for (int i = 0; i < stored.size(); ++i) {
-            if (held(codeReads.at(i)))
-                return u.refuse(kCodeTaken);
-            const QString tm = stored[i].value(QStringLiteral("tm")).toString();
-            if (!tm.isEmpty()) {
-                const bool kept = i == 0 && d.iid != 0 && tm.compare(ownBarcode, Qt::CaseInsensitive) == 0;
-                if (seenBarcodes.contains(tm, Qt::CaseInsensitive) || (!kept && held(barcodeReads.at(i))))
-                    return u.refuse(kBarcodeTaken);
-                seenBarcodes << tm;
-            }
-        }
-        // Keys: the edited product keeps its own; new rows take a run of new ones.
-        for (int i = 0; i < stored.size(); ++i) {
-            qint64 key = i == 0 && d.iid != 0 ? d.iid : u.key(QStringLiteral("T_Product"));
-            if (key <= 0) {
-                message = QStringLiteral("数据保存没有成功！") + t.sqlErrText();
-                return false;
-            }
-            stored[i].insert(QStringLiteral("iid"), key);
-            if (!imageFile.isEmpty())
-                stored[i].insert(QStringLiteral("imagefile"), imageFile);
-        }
-
-        // Writing: the edited product by its key, the others as new rows.
-        const QStringList& cols = columns();
-        u.failing(QStringLiteral("数据保存没有成功！"));
-        for (int i = 0; i < stored.size(); ++i) {
-            const QHash<QString, Value>& r = stored[i];
-            rt::RowWriter row(t, QStringLiteral("T_Product"));
-            const bool update = i == 0 && d.iid != 0;
-            for (const QString& c : update ? cols.mid(1) : cols)
-                row.set(c, r.value(c.toLower()));
-            bool queued = false;
-            if (update) {
-                row.where(QStringLiteral("IID"), d.iid);
-                u.shop().where(row);
-                queued = u.updateLater(row, 1, QStringLiteral("数据保存没有成功！"));
-            } else {
-                queued = u.insertLater(row);
-            }
-            if (!queued) {
-                message = QStringLiteral("数据保存没有成功！") + t.sqlErrText();
-                return false;
-            }
-            out.keys << r.value(QStringLiteral("iid")).toLong();
-            out.codes << r.value(QStringLiteral("productid")).toString();
-        }
-        if (!storeRows(u, d.iid, stored, lines, now, store, books, &message, &billNo))
-            return false;
-        if (gv_systype == QStringLiteral("3")) {
-            u.failing(QString());
-            for (const QHash<QString, Value>& r : stored) {
-                rt::RowWriter row(t, QStringLiteral("T_Store"));
-                row.set("Price", r.value(QStringLiteral("price"))).where("PID", r.value(QStringLiteral("productid")));
-                u.shop().where(row);
-                if (!u.updateLater(row)) {
-                    message = t.sqlErrText();
-                    return false;
-                }
-            }
-        }
-        return true;
-    });
-    if (!done) {
+    ProductWork w;
+    w.iid = d.iid;
+    w.rows = rows;
+    w.lines = lines;
+    w.store = stockStore();
+    w.now = now;
+    w.imageFile = imageFile;
+    QString layoutError;
+    const StoreOutcome o = runSave(w, &layoutError);
+    if (!o.ok) {
         if (!tempTarget.isEmpty())
             QFile::remove(tempTarget);
         out = SaveOutcome{};
-        if (unit.refused())
-            out.message = unit.refusal();
-        else if (!message.isEmpty())
-            out.message = message;
-        else
-            out.message = unit.failure() + t.sqlErrText();
+        out.message = layoutError.isEmpty() ? o.message : QStringLiteral("盘点表明细保存没有成功2！") + layoutError;
         return out;
     }
     if (!source.isEmpty()) {
@@ -624,7 +647,9 @@ SaveOutcome ProductSave::save(const ProductDraft& d, const QDateTime& now, const
         QFile::rename(tempTarget, target);
     }
     out.saved = true;
-    out.billNo = billNo;
+    out.keys = w.keys;
+    out.codes = w.codes;
+    out.billNo = o.billNo;
     out.imageFile = imageFile;
     return out;
 }
