@@ -24,6 +24,11 @@
 //   TMPDIR=<a folder the postgres user may enter> [TARVO_BENCH_PG_BUFFERS=2GB] [TARVO_BENCH_SHOPS=…]
 //     [TARVO_BENCH_SALES=…] bench_office_reports --standby
 //
+// TARVO_BENCH_KEEP=<file> keeps the filled chain for the next run given the
+// same file (its database and logins in it), which measures it again without
+// making and filling it; TARVO_BENCH_LISTS_ONLY=1 times the lists alone (no
+// goal line).
+//
 // With --standby (as root: the servers run as the postgres user) the chain
 // lives on a pg_auto_failover formation the bench makes instead
 // (tests/support/pg_formation.h: a primary and its synchronous standby,
@@ -408,8 +413,13 @@ double bareRead(PGconn* c, const QString& sql, const QList<rt::Value>& params, q
         return PQsendQueryParams(c, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
             && PQpipelineSync(c) == 1 && sent();
     };
+    // A cursor lives in a transaction: one of its own where the read has
+    // none open, as the retrieve's.
+    const bool own = PQtransactionStatus(c) == PQTRANS_IDLE;
     QElapsedTimer clock;
     clock.start();
+    if (own)
+        PQclear(PQexec(c, "BEGIN"));
     if (PQenterPipelineMode(c) != 1
         || PQsendQueryParams(c, text.constData(), int(at.size()), nullptr, at.data(), nullptr, nullptr, 0) != 1
         || !askMore())
@@ -444,7 +454,7 @@ double bareRead(PGconn* c, const QString& sql, const QList<rt::Value>& params, q
         PQclear(r);
     }
     PQexitPipelineMode(c);
-    PQclear(PQexec(c, "CLOSE bench_bare"));
+    PQclear(PQexec(c, own ? "COMMIT" : "CLOSE bench_bare"));
     return ok ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
@@ -627,9 +637,45 @@ double replayed(rt::Transaction& primary, const QString& database, QString* buff
     return -1;
 }
 
+// TARVO_BENCH_KEEP=<file>: the filled chain is kept after the run, its
+// database and its logins' passwords written to the file; a later run given
+// the same file measures that chain again without making and filling it.
+QString keptFile()
+{
+    return g_formation ? QString() : qEnvironmentVariable("TARVO_BENCH_KEEP");
+}
+
+// The kept chain's database, its passwords into benchchain::passwords();
+// empty when there is none.
+QString keptChain()
+{
+    QFile f(keptFile());
+    if (keptFile().isEmpty() || !f.open(QIODevice::ReadOnly))
+        return QString();
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (const qsizetype tab = lines.at(i).indexOf('\t'); tab > 0)
+            benchchain::passwords().insert(QString::fromUtf8(lines.at(i).left(tab)),
+                                           QString::fromUtf8(lines.at(i).mid(tab + 1)));
+    return QString::fromUtf8(lines.value(0).trimmed());
+}
+
+bool keepChain(const QString& database)
+{
+    QFile f(keptFile());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray text = database.toUtf8() + '\n';
+    for (auto i = benchchain::passwords().cbegin(); i != benchchain::passwords().cend(); ++i)
+        text += i.key().toUtf8() + '\t' + i.value().toUtf8() + '\n';
+    return f.write(text) == text.size();
+}
+
 int run(int shops, int sales)
 {
-    const QString database = QStringLiteral("bench_office_%1").arg(QCoreApplication::applicationPid());
+    const QString kept = keptChain();
+    const QString database =
+        kept.isEmpty() ? QStringLiteral("bench_office_%1").arg(QCoreApplication::applicationPid()) : kept;
     const rt::DataSource s = benchchain::server(database);
     QTemporaryDir folder;
     gs_path = folder.path();
@@ -643,6 +689,11 @@ int run(int shops, int sales)
            }())) {
         std::fprintf(stderr, "the office's folder %s\n", qPrintable(folder.path()));
         return 2;
+    }
+    if (!kept.isEmpty()) {
+        std::printf("the chain kept in %s (%s)\n", qPrintable(database), qPrintable(keptFile()));
+        std::fflush(stdout);
+        return measure(s);
     }
     QElapsedTimer clock;
     clock.start();
@@ -691,7 +742,8 @@ int run(int shops, int sales)
                 qPrintable(counts.value(1, 5).toString()));
     std::fflush(stdout);
     const int status = measure(s);
-    benchchain::dropChain(s);
+    if (keptFile().isEmpty() || !keepChain(database))
+        benchchain::dropChain(s);
     return status;
 }
 
@@ -728,7 +780,7 @@ int measure(const rt::DataSource& s)
     std::vector<std::pair<double, QString>> slowest;
     double rbMs = 0;
     bool rbOnStandby = false;
-    for (const QString& name : kReports) {
+    for (const QString& name : qEnvironmentVariableIntValue("TARVO_BENCH_LISTS_ONLY") == 1 ? QStringList() : kReports) {
         bizcore::ReportWindow* w = openReport(name);
         // On the formation, where each statement of the 商品销售日报 ran
         // (the server's own word) and on which connection, as it was about
@@ -817,6 +869,12 @@ int measure(const rt::DataSource& s)
     if (!measureLists(expected, &listGoals, &listsMet))
         status = 1;
     rt::sqlca().disconnect();
+    // TARVO_BENCH_LISTS_ONLY=1: the lists alone, for iterating on them (no
+    // goal line: the other goals were not measured).
+    if (qEnvironmentVariableIntValue("TARVO_BENCH_LISTS_ONLY") == 1) {
+        std::printf("lists %s\n", qPrintable(listGoals.join(u' ')));
+        return status;
+    }
 
     // Shop 1's till: its sales floor, the till's save.
     gv_regid = 1;
