@@ -1,16 +1,68 @@
-#include "pos/service/stock_moves.h"
+#include "business/stock/stock_moves.h"
+
+#include "business/documents/document_store.h"
+#include "business/documents/number_service.h"
+#include "common/shop_unit.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/row_writer.h"
 
 using rt::Value;
 
-namespace pos {
+namespace bizcore {
 
-QStringList StockMoves::keyOf(const StockChange& change)
+namespace {
+
+rt::Transaction& db() { return rt::sqlca(); }
+
+} // namespace
+
+bool moveStockNow(const StockMove& c)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    auto bound = [&](QList<Value> p) {
+        shop.bind(p);
+        return p;
+    };
+    return rt::UnitOfWork::run(db(), [&] {
+        // The row is found and changed in one statement: a sale's lines each
+        // take one round trip, not two.
+        const int rc = db().execute(
+            QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = (SELECT MIN(IID) FROM "
+                           "T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? "
+                           "AND COALESCE(Ph, ?) = ?%1)%1")
+                .arg(shop.andCond()),
+            bound(
+                bound({c.quantity, c.store, c.productId, QString(), c.colour, QString(), c.size, QString(), c.batch})));
+        if (rc != 100)
+            return rc == 0;
+        QList<Value> product;
+        if (db().selectInto(QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM T_Product "
+                                           "WHERE ProductID = ?%1")
+                                .arg(shop.andCond()),
+                            bound({c.productId}), product)
+            == -1)
+            return false;
+        const qint64 iid = NumberService::nextKey(QStringLiteral("T_Store"));
+        if (iid <= 0)
+            return false;
+        rt::RowWriter w(db(), QStringLiteral("T_Store"));
+        w.set("IID", iid).set("Ck", c.store).set("PID", c.productId).set("Ys", c.colour).set("Size", c.size);
+        w.set("Ph", c.batch).set("InPrice", c.cost).set("Price", c.price).set("Amount", c.quantity);
+        w.set("PName", product.value(0)).set("Spell", product.value(1)).set("GG", product.value(2));
+        w.set("Unit", product.value(3)).set("ProductType", product.value(4)).set("TypeCode", product.value(5));
+        w.set("NDate", rt::now());
+        shop.write(w);
+        return w.insert() == 0;
+    });
+}
+
+QStringList StockMoves::keyOf(const StockMove& change)
 {
     return {change.store, change.productId.toLower(), change.colour.toLower(), change.size.toLower(),
             change.batch.toLower()};
 }
 
-void StockMoves::add(const StockChange& change)
+void StockMoves::add(const StockMove& change)
 {
     const QStringList key = keyOf(change);
     auto it = m_moves.find(key);
@@ -32,7 +84,7 @@ QList<QStringList> StockMoves::moving() const
 
 bool StockMoves::isEmpty() const { return moving().isEmpty(); }
 
-int StockMoves::rowOf(const StockChange& change) const { return int(moving().indexOf(keyOf(change))) + 1; }
+int StockMoves::rowOf(const StockMove& change) const { return int(moving().indexOf(keyOf(change))) + 1; }
 
 rt::Decimal StockMoves::onHand(const rt::RowSet& answer, int row)
 {
@@ -51,7 +103,7 @@ std::optional<rt::Transaction::Query> StockMoves::read(const brix::ShopScope& sh
         marks << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT), "
                                 "CAST(? AS CITEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))");
         // As the first change spelled them; the server matches without case.
-        const StockChange& m = *m_moves.constFind(k);
+        const StockMove& m = *m_moves.constFind(k);
         params << Value(qint64(marks.size())) << m.store << m.productId << m.colour << m.size << m.batch << QString();
     }
     shop.bind(params);
@@ -67,13 +119,13 @@ std::optional<rt::Transaction::Query> StockMoves::read(const brix::ShopScope& sh
         params};
 }
 
-std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockChange>& moved, const brix::ShopScope& shop)
+std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockMove>& moved, const brix::ShopScope& shop)
 {
     if (moved.isEmpty())
         return std::nullopt;
     QStringList terms;
     QList<Value> params;
-    for (const StockChange& m : moved) {
+    for (const StockMove& m : moved) {
         // Typed, so that a blank batch asks the server nothing in a trip of its own.
         terms << QStringLiteral("(PID = CAST(? AS CITEXT) AND Ck = CAST(? AS TEXT) AND (Ph = CAST(? AS CITEXT) OR Ph = "
                                 "CAST(? AS CITEXT)))");
@@ -108,6 +160,57 @@ bool StockMoves::write(bizcore::DeleteContext& c, const QList<Rows>& rows, const
     return write(c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rows, how);
 }
 
+bool StockMoves::write(brix::ShopUnit& unit, const QList<Rows>& rows, const Write& how) const
+{
+    QString failedStep;
+    return write(unit, unit.shop(), failedStep, [&unit](const QString& text) { return unit.refuse(text); }, rows,
+                 how);
+}
+
+rt::Transaction::Query StockMoves::rowsColumns(const QString& alias, const QString& store, const QString& product,
+                                               const brix::ShopScope& shop)
+{
+    // The blank bound and cast: it asks the server no type.
+    const QString blank = QStringLiteral("CAST(? AS VARCHAR(50))");
+    QString same;
+    for (const char* column : {"Ys", "Size", "Ph"})
+        same += QStringLiteral(" AND COALESCE(o.%1, %2) = COALESCE(%3.%1, %2)")
+                    .arg(QString::fromLatin1(column), blank, alias);
+    const QString from = QStringLiteral("FROM T_Store o WHERE o.Ck = %1.%2 AND o.PID = %1.%3%4%5")
+                             .arg(alias, store, product, same, shop.andCond(QStringLiteral("o")));
+    QList<Value> params;
+    for (int read = 0; read < 4; ++read) {
+        for (int i = 0; i < 6; ++i)
+            params << QString();
+        shop.bind(params);
+    }
+    return {QStringLiteral("(SELECT COUNT(o.IID) %1), (SELECT MIN(o.IID) %1), (SELECT SUM(o.Amount) %1), "
+                           "(SELECT o.Amount %1 ORDER BY o.IID LIMIT 1)")
+                .arg(from),
+            params};
+}
+
+StockMoves::Rows StockMoves::rowsAt(const QList<Value>& row, int first)
+{
+    auto amount = [&](int i) {
+        const Value v = row.value(first + i);
+        return v.isNull() ? rt::Decimal(0) : v.toDecimal();
+    };
+    return {row.value(first).toLong(), row.value(first + 1), amount(3), amount(2)};
+}
+
+QList<StockMoves::Rows> StockMoves::rowsOf(const QList<std::pair<StockMove, Rows>>& found) const
+{
+    QList<Rows> rows;
+    for (const auto& [move, at] : found)
+        if (const int n = rowOf(move); n > 0) {
+            while (rows.size() < n)
+                rows.append(Rows{});
+            rows[n - 1] = at;
+        }
+    return rows;
+}
+
 bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QString& failedStep,
                        const std::function<bool(const QString&)>& refuse, const QList<Rows>& found,
                        const Write& how) const
@@ -115,9 +218,9 @@ bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QStrin
     const QList<QStringList> keys = moving();
     QStringList marks;
     QList<Value> params, rows;
-    QList<StockChange> made, moved;
+    QList<StockMove> made, moved;
     for (int i = 0; i < keys.size(); ++i) {
-        const StockChange& move = *m_moves.constFind(keys.at(i));
+        const StockMove& move = *m_moves.constFind(keys.at(i));
         if (how.products && !how.products->contains(move.productId.trimmed().toLower()))
             continue;
         moved << move;
@@ -156,10 +259,9 @@ bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QStrin
             q && !unit.later(q->sql, q->params))
             return false;
     // An address without a row yet (rare): made now.
-    const ShopDataService service;
-    for (const StockChange& move : made) {
-        QString error;
-        if (!service.adjustStock(move, &error)) {
+    for (const StockMove& move : made) {
+        if (!moveStockNow(move)) {
+            const QString error = unit.t().sqlErrText();
             failedStep = how.step;
             return refuse(how.madeFailure ? how.madeFailure(error) : how.refusal + error);
         }
@@ -167,4 +269,4 @@ bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QStrin
     return true;
 }
 
-} // namespace pos
+} // namespace bizcore
