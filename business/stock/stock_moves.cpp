@@ -14,6 +14,31 @@ namespace {
 
 rt::Transaction& db() { return rt::sqlca(); }
 
+// The address's new row as moveStockNow writes it, in one statement: its key
+// from the statement that takes one (key), its names from the shop's product of its code
+// (none when the shop has no such product).
+rt::Transaction::Query newRowQuery(const StockMove& c, const rt::Transaction::Query& key, const brix::ShopScope& shop)
+{
+    QList<Value> params = key.params;
+    params << c.store << c.productId << c.colour << c.size << c.batch << Value(c.cost) << Value(c.price)
+           << Value(c.quantity) << rt::now();
+    shop.bind(params);
+    params << c.productId;
+    shop.bind(params);
+    return {
+        QStringLiteral(
+            "INSERT INTO T_Store (IID, Ck, PID, Ys, Size, Ph, InPrice, Price, Amount, NDate%1, PName, "
+            "Spell, GG, Unit, ProductType, TypeCode) SELECT (%4), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS "
+            "TEXT), CAST(? AS DECIMAL(18,6)), CAST(? AS DECIMAL(18,6)), CAST(? AS DECIMAL(18,6)), "
+            "CAST(? AS TIMESTAMP)%2, p.ProductName, p.Spell, p.GG, p.Unit, p.ProductType, p.TypeCode "
+            "FROM (SELECT 1 AS one) x LEFT JOIN (SELECT ProductName, Spell, GG, Unit, ProductType, "
+            "TypeCode FROM T_Product WHERE ProductID = CAST(? AS CITEXT)%3 ORDER BY IID LIMIT 1) p ON "
+            "TRUE")
+            .arg(shop.insertColumn(), shop.active ? QStringLiteral(", CAST(? AS TEXT)") : QString(), shop.andCond(),
+                 key.sql),
+        params};
+}
+
 } // namespace
 
 bool moveStockNow(const StockMove& c)
@@ -115,7 +140,8 @@ std::optional<rt::Transaction::Query> StockMoves::read(const brix::ShopScope& sh
                        "s.Ck = k.column2 AND s.PID = k.column3 AND COALESCE(s.Ys, k.column7) = k.column4 AND "
                        "COALESCE(s.Size, k.column7) = k.column5 AND COALESCE(s.Ph, k.column7) = k.column6%2 GROUP BY "
                        "k.column1) a LEFT JOIN T_Store l ON l.IID = a.low%3 ORDER BY a.n")
-            .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s")), shop.andCond(QStringLiteral("l"))),
+            .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("s")),
+                 shop.andCond(QStringLiteral("l"))),
         params};
 }
 
@@ -143,28 +169,29 @@ QList<StockMoves::Rows> StockMoves::rowsIn(const rt::RowSet& answer) const
     const qsizetype n = moving().size();
     for (int i = 1; i <= n; ++i) {
         const Value low = answer.value(i, 5);
-        rows.append({answer.value(i, 2).toLong(), answer.value(i, 3),
-                     low.isNull() ? rt::Decimal(0) : low.toDecimal(), onHand(answer, i)});
+        rows.append({answer.value(i, 2).toLong(), answer.value(i, 3), low.isNull() ? rt::Decimal(0) : low.toDecimal(),
+                     onHand(answer, i)});
     }
     return rows;
 }
 
 bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const Write& how) const
 {
-    return write(c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rowsIn(answer),
-                 how);
+    return write(
+        c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rowsIn(answer), how);
 }
 
 bool StockMoves::write(bizcore::DeleteContext& c, const QList<Rows>& rows, const Write& how) const
 {
-    return write(c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rows, how);
+    return write(
+        c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rows, how);
 }
 
 bool StockMoves::write(brix::ShopUnit& unit, const QList<Rows>& rows, const Write& how) const
 {
     QString failedStep;
-    return write(unit, unit.shop(), failedStep, [&unit](const QString& text) { return unit.refuse(text); }, rows,
-                 how);
+    return write(
+        unit, unit.shop(), failedStep, [&unit](const QString& text) { return unit.refuse(text); }, rows, how);
 }
 
 rt::Transaction::Query StockMoves::rowsColumns(const QString& alias, const QString& store, const QString& product,
@@ -258,7 +285,17 @@ bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QStrin
         if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, shop);
             q && !unit.later(q->sql, q->params))
             return false;
-    // An address without a row yet (rare): made now.
+    // An address without a row yet: on a server its row goes with the
+    // commit, its key and its product's names taken by the statement (no
+    // trip of its own inside the lock); a file makes it now.
+    if (rt::Transaction::Query key; !made.isEmpty() && unit.t().nextKeysQuery({{QStringLiteral("T_Store"), 1}}, key)) {
+        for (const StockMove& move : made) {
+            const rt::Transaction::Query q = newRowQuery(move, key, shop);
+            if (!unit.later(q.sql, q.params, 1, how.refusal))
+                return false;
+        }
+        return true;
+    }
     for (const StockMove& move : made) {
         if (!moveStockNow(move)) {
             const QString error = unit.t().sqlErrText();

@@ -42,7 +42,8 @@ bool moveStockNow(const StockMove& move);
 // address (the lowest key, as moveStockNow finds it) read with the save's
 // first reads, then every such row moved in one statement queued with the
 // commit, guarded to change exactly those rows; an address without a row
-// yet gets one from moveStockNow. A missing colour, size or batch is the
+// yet gets its row with the commit too, by a statement that takes its key
+// where the server gives keys so, else from moveStockNow. A missing colour, size or batch is the
 // empty one; quantities are summed per address (its parts matched without
 // case, as the server matches them), and a net 0 moves nothing. The chain's
 // till and repair desk move their stock so; every other kind's is rebuilt
@@ -75,8 +76,9 @@ public:
         bool noneBelowZero = false;
         // The moved keys' kept balances removed (lines dated before them).
         bool voidKept = true;
-        // What a row made for an address failing says, before the
-        // database's reason; unset: refusal.
+        // What a row made for an address at once (moveStockNow) failing
+        // says, before the database's reason; unset: refusal. A row made
+        // with the commit fails as step.
         std::function<QString(const QString&)> madeFailure;
     };
     // An address's stock rows as a read found them: how many, the lowest's
