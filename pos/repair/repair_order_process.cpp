@@ -2,9 +2,9 @@
 
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
+#include "business/stock/stock_moves.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
-#include "business/stock/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 

@@ -2,10 +2,10 @@
 
 #include "business/accounts/payment_book.h"
 #include "business/documents/number_service.h"
+#include "business/stock/stock_moves.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
-#include "business/stock/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/sql/transaction.h"

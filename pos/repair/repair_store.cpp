@@ -2,11 +2,11 @@
 
 #include "business/accounts/payment_book.h"
 #include "business/stock/recalcset.h"
+#include "business/stock/stock_moves.h"
 #include "client/globals.h"
 #include "common/pinyin.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/service/shop_data_service.h"
-#include "business/stock/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
