@@ -23,105 +23,8 @@ QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 namespace {
 
-// A stock row for a key that has none, its descriptive columns from the
-// product and the key's newest line; not journalled. *newRow: its key.
-bool insertStockRow(rt::Transaction& t, const Value& ls_ck, const Value& ls_pid, const QString& ph,
-                    const Decimal& lde_yeamount, qint64* newRow)
-{
-    QList<Value> product;
-    const bool known = t.selectInto(QStringLiteral("SELECT ProductName, ProductType, InPrice, Price, Spell, GG, Unit, "
-                                                   "Ys, Size, PP, HH, TypeCode, TM FROM T_Product WHERE ProductID = ?"),
-                                    {ls_pid}, product)
-            != 100
-        && product.size() == 13;
-    auto productItem = [&](int i) { return known ? product.at(i) : Value(QString()); };
-    QString ls_type = text(productItem(1));
-    if (ls_type.isEmpty())
-        ls_type = QStringLiteral("无");
-    Value lde_inprice = known ? product.at(2) : Value();
-    Value lde_price = known ? product.at(3) : Value();
-    const bool needPrice = lde_price.isNull() || lde_price.toDecimal().isZero();
-
-    // Where several lines of the store, product and batch match, the newest
-    // by NDate supplies the values: a purchase line when the key has one,
-    // else a delivery line, which then gives the price as well. With none,
-    // Scrq and Dqsj stay null.
-    QList<Value> found;
-    const QString lineWhere = QStringLiteral(
-        " WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ? ORDER BY NDate DESC, IID DESC LIMIT 1");
-    const QList<Value> line{ls_pid, ph, ls_ck};
-    const bool purchased = selectValue(t,
-                                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM T_BillInDetail "
-                                                      "WHERE ProductID = ? AND COALESCE(Ph, '') = ? AND Ck = ?)"),
-                                       line)
-                               .toLong()
-        > 0;
-    if (purchased && needPrice) {
-        found.clear();
-        if (t.selectInto(QStringLiteral("SELECT InPrice, Price FROM T_BillDetail") + lineWhere, line, found) == 0) {
-            lde_inprice = found.at(0);
-            lde_price = found.at(1);
-        }
-    }
-    QString ls_cd, ls_bzq, ls_supp;
-    Value ldt_scrq, ldt_dqsj;
-    found.clear();
-    // The product keeps no supplier: the purchase line names it.
-    const QString source = purchased ? QStringLiteral("T_BillInDetail") : QStringLiteral("T_BillDetail");
-    if (t.selectInto(QStringLiteral("SELECT CD, Scrq, Bzq, Dqsj, InPrice, Price, %2 FROM %1")
-                             .arg(source, purchased ? QStringLiteral("SuppName") : QStringLiteral("''"))
-                         + lineWhere,
-                     line, found)
-        == 0) {
-        ls_cd = text(found.at(0));
-        ls_supp = text(found.at(6));
-        ldt_scrq = found.at(1);
-        ls_bzq = text(found.at(2));
-        ldt_dqsj = found.at(3);
-        lde_inprice = found.at(4);
-        if (!purchased && needPrice)
-            lde_price = found.at(5);
-    }
-
-    // The key is taken inside the caller's unit, which holds the write lock.
-    const qint64 key = brix::nextKey(t, QStringLiteral("T_Store"));
-    if (key <= 0)
-        return false;
-    const brix::ShopScope shop = brix::shopScope(t);
-    t.execute(
-        QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Spell, GG, Unit, ProductType, Ph, InPrice, "
-                       "Price, PrePrice, Amount, CD, Scrq, Bzq, Dqsj, Ys, Size, PP, HH, TypeCode, TM, SuppName%1) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
-            .arg(shop.active ? QStringLiteral(", RegID") : QString(), shop.active ? QStringLiteral(", ?") : QString()),
-        shop.bound({key,
-                    ls_ck,
-                    ls_pid,
-                    productItem(0),
-                    productItem(4),
-                    productItem(5),
-                    productItem(6),
-                    ls_type,
-                    ph,
-                    lde_inprice,
-                    lde_price,
-                    lde_price,
-                    lde_yeamount,
-                    ls_cd,
-                    ldt_scrq,
-                    ls_bzq,
-                    ldt_dqsj,
-                    productItem(7),
-                    productItem(8),
-                    productItem(9),
-                    productItem(10),
-                    productItem(11),
-                    productItem(12),
-                    ls_supp}));
-    if (t.sqlCode() != 0)
-        return false;
-    *newRow = key;
-    return true;
-}
+bool insertStockRows(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,
+                     const QList<Decimal>& quantities, qint64* firstRow);
 
 } // namespace
 
@@ -180,8 +83,9 @@ bool bizcore::detail::rebuildStock(const Value& ls_ck, const Value& ls_pid, cons
         return journalled == 1 || !t.inUnitOfWork();
     }
 
+    // A key that has no row gets one as a set's keys get theirs.
     qint64 ll_new = 0;
-    if (!insertStockRow(t, ls_ck, ls_pid, ph, lde_yeamount, &ll_new)) {
+    if (!insertStockRows(t, {{ls_ck, ls_pid, ph, QDateTime(), false}}, {0}, {lde_yeamount}, &ll_new)) {
         rollbackAlone(t);
         return false;
     }
@@ -214,8 +118,9 @@ bool journalStock(rt::Transaction& t, const QList<std::pair<QLatin1String, qint6
 
 } // namespace
 
-// Stock rows for keys that have none, in one statement: what
-// insertStockRow writes for each, keys taken from the statement's own
+// Stock rows for keys that have none, in one statement (the one shape of a
+// stock row a rebuild adds): its descriptive columns from the product and
+// the key's newest line, keys taken from the statement's own
 // SELECT under the write lock. With first, the rows' keys follow it in the
 // order of keys; without (0), the statement takes them itself and writes
 // no row another session wrote meanwhile (the stock rows' unique key).
@@ -223,7 +128,7 @@ rt::Transaction::Query bizcore::detail::newStockRowsQuery(rt::Transaction& t, co
                                                           const QList<int>& which, const QList<Decimal>& quantities,
                                                           qint64 first)
 {
-    // The newest line of the key in a line table, as insertStockRow picks it.
+    // The newest line of the key in a line table (by NDate, then key).
     auto newest = [](const char* table) {
         return QStringLiteral("(SELECT l.IID FROM %1 l WHERE l.ProductID = k.pid AND COALESCE(l.Ph, '') = k.ph "
                               "AND l.Ck = k.ck ORDER BY l.NDate DESC, l.IID DESC LIMIT 1)")

@@ -2,9 +2,9 @@
 
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
+#include "business/stock/stock_moves.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
-#include "pos/service/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -205,7 +205,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     };
     // The stored lines' parts go back where they left, the saved ones leave
     // the order's store: one change per address, nothing for a net 0.
-    StockMoves stock;
+    bizcore::StockMoves stock;
     QStringList codes;
     QList<QStringList> costed;
     auto moves = [&](SaveContext& c, const QList<StockChange>& back) {

@@ -2,10 +2,10 @@
 
 #include "business/accounts/payment_book.h"
 #include "business/documents/number_service.h"
+#include "business/stock/stock_moves.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
-#include "pos/service/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/sql/transaction.h"
@@ -74,7 +74,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     const brix::ShopScope shop = brix::shopScope();
     const QString custId = in.custId.trimmed();
     // The parts leave the order's store, one change per stock address.
-    StockMoves stock;
+    bizcore::StockMoves stock;
     QStringList codes;
     QList<QStringList> costed; // the lines' addresses, for a cost the user may not see
     for (int r = 1; r <= lines.rowCount(); ++r) {

@@ -2,11 +2,11 @@
 
 #include "business/accounts/payment_book.h"
 #include "business/stock/recalcset.h"
+#include "business/stock/stock_moves.h"
 #include "client/globals.h"
 #include "common/pinyin.h"
 #include "pos/repair/repair_order_rules.h"
 #include "pos/service/shop_data_service.h"
-#include "pos/service/stock_moves.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -89,8 +89,8 @@ bizcore::DocumentStoreSpec RepairStore::spec()
         c.lines = lines.rowCount();
         // The parts go back by the one rule of the desk's stock, each
         // address's rows as the lines' read found them.
-        StockMoves back;
-        QList<std::pair<StockChange, StockMoves::Rows>> found;
+        bizcore::StockMoves back;
+        QList<std::pair<StockChange, bizcore::StockMoves::Rows>> found;
         for (int r = 1; r <= lines.rowCount(); ++r) {
             const QString product = lines.value(r, 2).toString();
             const rt::Decimal amount = lines.value(r, 6).toDecimal();
@@ -112,15 +112,8 @@ bizcore::DocumentStoreSpec RepairStore::spec()
                            low.isNull() ? rt::Decimal(0) : low.toDecimal(),
                            lines.value(r, 10).isNull() ? rt::Decimal(0) : lines.value(r, 10).toDecimal()}});
         }
-        QList<StockMoves::Rows> rows;
-        for (const auto& [part, at] : found)
-            if (const int n = back.rowOf(part); n > 0) {
-                while (rows.size() < n)
-                    rows.append(StockMoves::Rows{});
-                rows[n - 1] = at;
-            }
         if (!back.isEmpty()
-            && !back.write(c, rows,
+            && !back.write(c, back.rowsOf(found),
                            {.step = QStringLiteral("stock"), .madeFailure = [](const QString&) { return QString(); }}))
             return c.refuse(c.out.message);
         const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());

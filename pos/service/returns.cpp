@@ -1,9 +1,9 @@
 #include "business/documents/number_service.h"
+#include "business/stock/stock_moves.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
 #include "common/shop_unit.h"
 #include "pos/service/shop_data_service.h"
-#include "pos/service/stock_moves.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
@@ -178,29 +178,6 @@ Rows ShopDataService::soldLinesOfSale(const QString& billNo) const
                     {billNo});
 }
 
-namespace {
-
-// The lowest stock row of the address of alias's row (its store, product,
-// colour, size and batch, a missing one the empty one, as adjustStock finds
-// it), as a column of a read; its values go before the read's own.
-rt::Transaction::Query lowestRowOf(const QString& alias, const QString& product, const QString& store,
-                                   const brix::ShopScope& shop)
-{
-    // The blank bound and cast: it asks the server no type.
-    const QString blank = QStringLiteral("CAST(? AS VARCHAR(50))");
-    QString same;
-    for (const char* column : {"Ys", "Size", "Ph"})
-        same += QStringLiteral(" AND COALESCE(o.%1, %2) = COALESCE(%3.%1, %2)")
-                    .arg(QString::fromLatin1(column), blank, alias);
-    QList<Value> params(6, Value(QString()));
-    shop.bind(params);
-    return {QStringLiteral("(SELECT MIN(o.IID) FROM T_Store o WHERE o.Ck = %1.%2 AND o.PID = %1.%3%4%5)")
-                .arg(alias, store, product, same, shop.andCond(QStringLiteral("o"))),
-            params};
-}
-
-} // namespace
-
 ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& newSerial) const
 {
     const QString serial = newSerial.trimmed();
@@ -213,10 +190,9 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         u.failing(QStringLiteral("换货没有成功！"));
         // The line and the serial's stock as they are now, under the lock:
         // another till may have taken either since the grid was filled.
-        // With each the lowest stock row of its address, which the
-        // exchange moves.
-        const rt::Transaction::Query back =
-            lowestRowOf(QStringLiteral("d"), QStringLiteral("ProductID"), QStringLiteral("Ck"), shop);
+        // With each its address's stock rows, which the exchange moves.
+        const rt::Transaction::Query back = bizcore::StockMoves::rowsColumns(
+            QStringLiteral("d"), QStringLiteral("Ck"), QStringLiteral("ProductID"), shop);
         const int lineAt = u.read(
             {QStringLiteral("SELECT d.Ck, d.BillNO, d.ProductID, d.ProductName, d.GG, d.Ph, d.Ys, d.Size, d.InPrice, "
                             "d.Price, COALESCE(d.Amount, 0) - COALESCE(d.BackAmount, 0), %1 FROM T_BillDetail d "
@@ -226,8 +202,8 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         // No serial typed is no serial in stock, though stock without one is.
         int itemAt = -1;
         if (!serial.isEmpty()) {
-            const rt::Transaction::Query given =
-                lowestRowOf(QStringLiteral("s"), QStringLiteral("PID"), QStringLiteral("Ck"), shop);
+            const rt::Transaction::Query given = bizcore::StockMoves::rowsColumns(
+                QStringLiteral("s"), QStringLiteral("Ck"), QStringLiteral("PID"), shop);
             QList<Value> p = given.params;
             p << lineIid;
             shop.bind(p);
@@ -292,16 +268,23 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
                          .arg(QStringLiteral("%1"), t),
                      {newPid, text(item.value(1)), text(item.value(2)), newPh, newYs, newSize, lineIid}, 1))
             return false;
-        // The item back into its row, the one handed out from its own.
+        // The item back into its address, the one handed out from its own,
+        // by the stock rule's moves: relative, guarded to change exactly the
+        // rows read. The line keeps its sale's date, often before the kept
+        // figures of both items' stock: those go, so that their next
+        // recount counts from the lines, as the repair desk's saves leave
+        // theirs.
         const Decimal cost = number(line.value(8)), price = number(line.value(9));
         const StockChange returned{ck, pid, ys, size, ph, left, cost, price};
         const StockChange handed{ck, newPid, newYs, newSize, newPh, Decimal(0) - left, cost, price};
-        // The line keeps its sale's date, often before the kept figures of
-        // both items' stock: those go, so that their next recount counts
-        // from the lines, as the repair desk's saves leave theirs.
-        const std::optional<rt::Transaction::Query> kept = keptStockVoid({returned, handed}, shop);
-        return stockMoveLater(u, returned, line.value(11)) && stockMoveLater(u, handed, item.value(6))
-            && (!kept || u.later(kept->sql, kept->params));
+        bizcore::StockMoves moves;
+        moves.add(returned);
+        moves.add(handed);
+        const QList<bizcore::StockMoves::Rows> rows = moves.rowsOf(
+            {{returned, bizcore::StockMoves::rowsAt(line, 11)}, {handed, bizcore::StockMoves::rowsAt(item, 6)}});
+        return moves.write(u, rows,
+                           {.step = QStringLiteral("换货没有成功！"),
+                            .madeFailure = [](const QString& why) { return QStringLiteral("换货没有成功！") + why; }});
     });
     if (committed) {
         out.ok = true;

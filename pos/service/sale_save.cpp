@@ -1,11 +1,11 @@
 #include "business/documents/document_store.h"
 #include "business/stock/stock_check.h"
+#include "business/stock/stock_moves.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
 #include "common/shop_unit.h"
 #include "pos/service/shop_data_service.h"
-#include "pos/service/stock_moves.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
@@ -119,12 +119,12 @@ Decimal salePoints(rt::DataStore& lines)
 
 // The first address the sale takes more from than the answer of the
 // moves' read holds: the chain till's test is by address, as its stock moves.
-std::optional<QString> shortStock(const QList<StockKey>& keys, const StockMoves& moves, const QString& ck,
+std::optional<QString> shortStock(const QList<StockKey>& keys, const bizcore::StockMoves& moves, const QString& ck,
                                   const rt::RowSet& answer)
 {
     for (const StockKey& k : keys) {
         const int row = moves.rowOf({ck, k.pid, k.ys, k.size, k.ph, {}, {}, {}});
-        if (const Decimal onHand = StockMoves::onHand(answer, row); row > 0 && k.quantity.sign() > 0
+        if (const Decimal onHand = bizcore::StockMoves::onHand(answer, row); row > 0 && k.quantity.sign() > 0
                                                                      && onHand < k.quantity)
             return bizcore::StockTest::shortText(k.name, onHand);
     }
@@ -200,7 +200,7 @@ private:
     brix::ShopScope m_shop = brix::shopScope();
 
     QList<StockKey> m_stock; // by address, in the lines' order
-    StockMoves m_moves;
+    bizcore::StockMoves m_moves;
     QList<ReturnKey> m_returns;
     Decimal m_points;
     QList<AccountPosting> m_postings;

@@ -1,6 +1,7 @@
 #include "pos/service/shop_data_service.h"
 
 #include "business/documents/number_service.h"
+#include "business/stock/stock_moves.h"
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
@@ -487,75 +488,12 @@ bool ShopDataService::postAccountLater(brix::ShopUnit& u, const AccountPosting& 
     return u.insertLater(w);
 }
 
-namespace {
-
-// A new stock address's product, read to name its row (%1: the shop's condition).
-const QString kNewStockProduct =
-    QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM T_Product WHERE ProductID = ?%1");
-
-// The one shape of a new stock row: the address, its change as its stock,
-// named as kNewStockProduct's answer names the product.
-void newStockRow(rt::RowWriter& w, qint64 iid, const StockChange& c, const QList<Value>& product)
-{
-    w.set("IID", iid).set("Ck", c.store).set("PID", c.productId).set("Ys", c.colour).set("Size", c.size);
-    w.set("Ph", c.batch).set("InPrice", c.cost).set("Price", c.price).set("Amount", c.quantity);
-    w.set("PName", product.value(0)).set("Spell", product.value(1)).set("GG", product.value(2));
-    w.set("Unit", product.value(3)).set("ProductType", product.value(4)).set("TypeCode", product.value(5));
-    w.set("NDate", rt::now());
-}
-
-} // namespace
-
 bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
 {
-    const brix::ShopScope shop = brix::shopScope();
-    auto bound = [&](QList<Value> p) {
-        shop.bind(p);
-        return p;
-    };
-    const bool committed = rt::UnitOfWork::run(db(), [&] {
-        // A missing colour, size or batch is the empty one. The row is found
-        // and changed in one statement: a sale's lines each take one round
-        // trip, not two.
-        const int rc = db().execute(
-            QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = (SELECT MIN(IID) FROM "
-                           "T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? "
-                           "AND COALESCE(Ph, ?) = ?%1)%1")
-                .arg(shop.andCond()),
-            bound(
-                bound({c.quantity, c.store, c.productId, QString(), c.colour, QString(), c.size, QString(), c.batch})));
-        if (rc != 100)
-            return rc == 0;
-        // A new address, named as the shop's product is.
-        QList<Value> product;
-        if (db().selectInto(kNewStockProduct.arg(shop.andCond()), bound({c.productId}), product) == -1)
-            return false;
-        const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_Store"));
-        if (iid <= 0)
-            return false;
-        rt::RowWriter w(db(), QStringLiteral("T_Store"));
-        newStockRow(w, iid, c, product);
-        shop.write(w);
-        return w.insert() == 0;
-    });
+    const bool committed = bizcore::moveStockNow(c);
     if (!committed && error)
         *error = reason();
     return committed;
-}
-
-bool ShopDataService::stockMoveLater(brix::ShopUnit& u, const StockChange& c, const Value& lowestRow)
-{
-    if (!lowestRow.isNull())
-        return u.later(QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = ?%1"),
-                       {c.quantity, lowestRow}, 1);
-    const int product = u.read(kNewStockProduct, {c.productId});
-    u.keys(QStringLiteral("T_Store"));
-    u.writes({QStringLiteral("T_Store")});
-    if (!u.send())
-        return false;
-    rt::RowWriter w(u.t(), QStringLiteral("T_Store"));
-    newStockRow(w, u.key(QStringLiteral("T_Store")), c, u.first(product));
-    return u.insertLater(w);
 }
 
 namespace {

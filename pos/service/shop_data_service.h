@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/stock/stock_moves.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/transaction.h"
@@ -53,13 +54,8 @@ struct AccountPosting {
     QString rem, rcdMan;
 };
 
-// One stock row's address and its change: store, product, colour, size,
-// batch, and a signed quantity. Cost and price go into a row made for it.
-struct StockChange {
-    QString store, productId, colour, size, batch;
-    rt::Decimal quantity;
-    rt::Decimal cost, price;
-};
+// One stock row's address and its change (the stock rule's own).
+using StockChange = bizcore::StockMove;
 
 // The checkout's payment as its checks left it (the cash kept is the cash
 // handed over less the change).
@@ -322,10 +318,6 @@ public:
     // one with the smallest key, a new row when there is none. Joins the
     // caller's unit of work, else runs in one of its own.
     bool adjustStock(const StockChange& c, QString* error = nullptr) const;
-    // The same with a unit's commit, of the address's lowest row as the
-    // unit read it (null: the address has none, and one is made, named as
-    // the shop's product is, after a read of its own).
-    static bool stockMoveLater(brix::ShopUnit& u, const StockChange& c, const rt::Value& lowestRow);
 
     // The logged-in cashier's password (gs_userid) against typed; a legacy
     // clear password that matches is stored again as a hash. Nothing of the

@@ -302,6 +302,12 @@ private slots:
                                      "AND Amount > 0 ORDER BY IID LIMIT 1");
         QVERIFY2(!line.isEmpty() && !serial.isEmpty(), "a sold serial and one in stock");
         const QString oldSerial = owner("SELECT Ph FROM T_BillDetail WHERE RegID = '1' AND IID = ?", {line});
+        // The serial taken back has no stock row left: its new row goes with
+        // the commit, not in a trip of its own.
+        QVERIFY(demo->owner.execute(QStringLiteral("DELETE FROM T_Store WHERE RegID = '1' AND Ck = '一店门市' AND Ph = ?"),
+                                    {oldSerial})
+                    >= 0
+                && demo->owner.commit() == 0);
         const QString stockBefore = owner("SELECT SUM(CASE WHEN Ph = ? THEN Amount ELSE 0 END) + 1, SUM(CASE WHEN Ph "
                                           "= ? THEN Amount ELSE 0 END) - 1 FROM T_Store WHERE RegID = '1' AND Ck = "
                                           "'一店门市'",
@@ -322,8 +328,14 @@ private slots:
         });
         till->menu->click(QStringLiteral("m_换货管理"));
         settle();
-        units(QStringLiteral("换货管理 确定"));
-        QCOMPARE(cleared(), QStringList());
+        const QStringList exchangeShown = cleared();
+        units(QStringLiteral("换货管理 确定"), 2);
+        QCOMPARE(exchangeShown.join(u'\n'), QString());
+        QCOMPARE(owner("SELECT COUNT(*), MIN(CASE WHEN s.PName = p.ProductName THEN 'named' ELSE 'other' END) FROM "
+                       "T_Store s JOIN T_Product p ON p.ProductID = s.PID AND p.RegID = s.RegID WHERE s.RegID = '1' "
+                       "AND s.Ck = '一店门市' AND s.Ph = ?",
+                       {oldSerial}),
+                 QStringLiteral("1|named"));
         QCOMPARE(owner("SELECT Ph FROM T_BillDetail WHERE RegID = '1' AND IID = ?", {line}), serial);
         QCOMPARE(owner("SELECT New_Ph FROM T_Bill_Hh WHERE RegID = '1' ORDER BY IID DESC LIMIT 1"), serial);
         // The serial taken back is in stock again, the one handed out is not.

@@ -1,27 +1,56 @@
 #pragma once
 
-#include "business/documents/document_store.h"
-#include "pos/service/shop_data_service.h"
+#include "common/shop_scope.h"
+#include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+#include "runtime/sql/transaction.h"
 
+#include <QList>
 #include <QMap>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
-namespace pos {
+namespace brix {
+class ShopUnit;
+}
+
+namespace bizcore {
+
+struct SaveContext;
+struct DeleteContext;
+
+// One stock row's address and its change: store, product, colour, size,
+// batch, and a signed quantity. Cost and price go into a row made for it.
+struct StockMove {
+    QString store, productId, colour, size, batch;
+    rt::Decimal quantity;
+    rt::Decimal cost, price;
+};
+
+// The move made at once, in a unit of work of its own (the caller's when one
+// is open): the address's lowest row changed by the quantity, or, where the
+// address has none, its row made (the one shape of a new stock row by
+// address, named as the shop's product is). False when it failed: the
+// connection's error says why.
+bool moveStockNow(const StockMove& move);
 
 // Stock moved by address within a save's two round trips: the row of each
-// address (the lowest key, as adjustStock finds it) read with the save's
+// address (the lowest key, as moveStockNow finds it) read with the save's
 // first reads, then every such row moved in one statement queued with the
 // commit, guarded to change exactly those rows; an address without a row
-// yet gets one from adjustStock. A missing colour, size or batch is the
+// yet gets its row with the commit too, by a statement that takes its key
+// where the server gives keys so, else from moveStockNow. A missing colour, size or batch is the
 // empty one; quantities are summed per address (its parts matched without
-// case, as the server matches them), and a net 0 moves nothing.
+// case, as the server matches them), and a net 0 moves nothing. The chain's
+// till and repair desk move their stock so; every other kind's is rebuilt
+// from the documents (RecalcSet), which agrees with these moves.
 class StockMoves {
 public:
-    void add(const StockChange& change);
+    void add(const StockMove& change);
     bool isEmpty() const;
     // The read, for the save's first trip; none when nothing moves. Row n,
     // the n-th moving address: n, its count of rows, its lowest key, the
@@ -29,7 +58,7 @@ public:
     std::optional<rt::Transaction::Query> read(const brix::ShopScope& shop) const;
     // The row of the read's answer that holds change's address; 0 when it
     // moves nothing.
-    int rowOf(const StockChange& change) const;
+    int rowOf(const StockMove& change) const;
     // The address's stock in the read's answer (its rows together).
     static rt::Decimal onHand(const rt::RowSet& answer, int row);
 
@@ -47,8 +76,9 @@ public:
         bool noneBelowZero = false;
         // The moved keys' kept balances removed (lines dated before them).
         bool voidKept = true;
-        // What a row made for an address failing says, before adjustStock's
-        // reason; unset: refusal.
+        // What a row made for an address at once (moveStockNow) failing
+        // says, before the database's reason; unset: refusal. A row made
+        // with the commit fails as step.
         std::function<QString(const QString&)> madeFailure;
     };
     // An address's stock rows as a read found them: how many, the lowest's
@@ -66,13 +96,26 @@ public:
     // The same from rows a read of the caller's found (a delete's read of its
     // stored lines), queued with the delete's commit.
     bool write(bizcore::DeleteContext& c, const QList<Rows>& rows, const Write& how) const;
+    // …and with the commit of a unit of the shop's own (a refusal refuses it).
+    bool write(brix::ShopUnit& unit, const QList<Rows>& rows, const Write& how) const;
+    // An address's rows as columns of a caller's read of a row naming it
+    // (alias's store and product columns, its Ys, Size and Ph): how many, the
+    // lowest's key, the stock of them all, the lowest's; its values go
+    // before the read's own. rowsAt takes them from the read's row, from
+    // its 0-based column first on.
+    static rt::Transaction::Query rowsColumns(const QString& alias, const QString& store, const QString& product,
+                                              const brix::ShopScope& shop);
+    static Rows rowsAt(const QList<rt::Value>& row, int first);
+    // The moving addresses' rows (as rowOf numbers them) from rows found
+    // per change.
+    QList<Rows> rowsOf(const QList<std::pair<StockMove, Rows>>& found) const;
 
 private:
     bool write(brix::ShopUnit& unit, const brix::ShopScope& shop, QString& failedStep,
                const std::function<bool(const QString&)>& refuse, const QList<Rows>& rows, const Write& how) const;
-    QMap<QStringList, StockChange> m_moves; // store, product, colour, size, batch
+    QMap<QStringList, StockMove> m_moves; // store, product, colour, size, batch
     QList<QStringList> moving() const;
-    static QStringList keyOf(const StockChange& change);
+    static QStringList keyOf(const StockMove& change);
 };
 
 // A recount of stock starts from the kept balances of its key (the stock
@@ -81,6 +124,6 @@ private:
 // that removes the moved keys' kept balances (the batch's and its
 // store-level key's), so that their next recount counts from the lines;
 // none when nothing moved.
-std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockChange>& moved, const brix::ShopScope& shop);
+std::optional<rt::Transaction::Query> keptStockVoid(const QList<StockMove>& moved, const brix::ShopScope& shop);
 
-} // namespace pos
+} // namespace bizcore
