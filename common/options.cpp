@@ -238,24 +238,28 @@ constexpr int kLogSeconds = 64;
 // commit cannot look at what the rows read before it left out, and ON
 // CONFLICT alone would drop it without a word. None free among
 // kLogSeconds, or a race within the statement, writes nothing: the unit
-// never fails for its log row.
+// never fails for its log row. The seconds are counted on only past a taken
+// one: mostly the first is free, and one second is looked at, not all.
 void logInsert(const LogSecond& from, const QDateTime& moment, const rt::Value& ls_log, const brix::ShopScope& shop,
                QString& sql, QList<rt::Value>& params)
 {
     const LogSecond nextDay(QDateTime(from.day.addDays(1), QTime(0, 0)));
+    const QString key = QStringLiteral("rt_s.d || substr(CAST(1000000 + rt_s.s / 3600 * 10000 + rt_s.s / 60 % 60 * "
+                                       "100 + rt_s.s % 60 AS TEXT), 2)");
     sql = QStringLiteral("WITH RECURSIVE rt_s(n, d, s) AS (SELECT 0, CAST(? AS TEXT), CAST(? AS INTEGER) "
                          "UNION ALL SELECT n + 1, CASE WHEN s = 86399 THEN CAST(? AS TEXT) ELSE d END, "
-                         "CASE WHEN s = 86399 THEN 0 ELSE s + 1 END FROM rt_s WHERE n < %1) "
+                         "CASE WHEN s = 86399 THEN 0 ELSE s + 1 END FROM rt_s WHERE n < %1 "
+                         "AND EXISTS (SELECT 1 FROM T_Sys_Log WHERE IID = %5%4)) "
                          "INSERT INTO T_Sys_Log (IID, NDate, UserName, Log%2) "
-                         "SELECT k, ?, CAST(? AS TEXT), CAST(? AS TEXT)%3 FROM (SELECT n, d || "
-                         "substr(CAST(1000000 + s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60 AS TEXT), 2) AS k "
+                         "SELECT k, ?, CAST(? AS TEXT), CAST(? AS TEXT)%3 FROM (SELECT n, %5 AS k "
                          "FROM rt_s) AS rt_k WHERE NOT EXISTS (SELECT 1 FROM T_Sys_Log WHERE IID = rt_k.k%4) "
                          "ORDER BY n LIMIT 1 ON CONFLICT DO NOTHING")
               .arg(kLogSeconds - 1)
-              .arg(shop.insertColumn(), shop.insertMark(), shop.andCond());
+              .arg(shop.insertColumn(), shop.insertMark(), shop.andCond(), key);
     const rt::Value text = ls_log.isNull() ? ls_log : rt::Value(ls_log.toString().left(255));
-    params = {rt::Value(from.key().left(8)), rt::Value(from.second), rt::Value(nextDay.key().left(8)),
-              rt::Value(moment), textOrNull(gs_username), text};
+    params = {rt::Value(from.key().left(8)), rt::Value(from.second), rt::Value(nextDay.key().left(8))};
+    shop.bind(params);
+    params << rt::Value(moment) << textOrNull(gs_username) << text;
     shop.bind(params);
     shop.bind(params);
 }

@@ -190,7 +190,9 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         return keys;
     };
     // The quantity of each need's key among the stored copy's own lines,
-    // found by its head's key: read with the first reads.
+    // found by its head's key: read with the first reads. The copy's lines
+    // are summed first, by its number: keyed by product, the read would
+    // pass every line of each product ever written.
     auto storedNeedsRead = [&](const brix::ShopScope& shop) {
         QStringList marks;
         QList<Value> params;
@@ -201,9 +203,10 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         params << h.iid;
         shop.bind(params);
         return rt::Transaction::Query{
-            QStringLiteral("WITH k(n, pid, ph) AS (VALUES %1) SELECT k.n, (SELECT SUM(s.Amount) FROM T_BillDetail s "
-                           "WHERE s.BillNO = (SELECT h.BillNO FROM T_Bill h WHERE h.IID = ?%2) AND s.ProductID = "
-                           "k.pid AND COALESCE(s.Ph, '') = k.ph) FROM k ORDER BY k.n")
+            QStringLiteral("WITH k(n, pid, ph) AS (VALUES %1), s AS (SELECT ProductID AS pid, COALESCE(Ph, '') AS "
+                           "ph, SUM(Amount) AS a FROM T_BillDetail WHERE BillNO = (SELECT h.BillNO FROM T_Bill h "
+                           "WHERE h.IID = ?%2) GROUP BY ProductID, COALESCE(Ph, '')) SELECT k.n, (SELECT s.a FROM s "
+                           "WHERE s.pid = k.pid AND s.ph = k.ph) FROM k ORDER BY k.n")
                 .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("h"))),
             params};
     };

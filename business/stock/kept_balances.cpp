@@ -1109,9 +1109,11 @@ QString setLatestSqlText(int count)
 // date), n, year, month, quantity; the keys of group g (from 1) from the
 // g-th bound date on, those of group 0 all of them. The keys lead every
 // join: an index range per key whatever the lines' number.
-// The cancellation test is tied to k: a test on the line's own columns alone
-// lets SQLite (with statistics) build a Bloom filter over the joined table
-// first, reading every line ever written.
+// The cancellation test and the date's bound are tied to k: a test on the
+// line's own columns alone lets SQLite (with statistics) build a Bloom
+// filter over the joined table first, reading every line ever written. The
+// bound's tie is a null of its type, which both engines take the bound
+// value's type from.
 QString setMovementsSqlText(const QList<int>& groups, int dated)
 {
     QStringList arms;
@@ -1124,7 +1126,10 @@ QString setMovementsSqlText(const QList<int>& groups, int dated)
                                    "AND (k.ph = '' OR d.Ph = k.ph)%5%6")
                         .arg(QLatin1String(a.sign), QLatin1String(a.table))
                         .arg(g)
-                        .arg(QLatin1String(a.storeColumn), g == 0 ? QString() : QStringLiteral(" AND d.NDate >= ?"),
+                        .arg(QLatin1String(a.storeColumn),
+                             g == 0 ? QString()
+                                    : QStringLiteral(" AND d.NDate >= COALESCE(?, CASE WHEN k.n < 0 THEN CAST(NULL "
+                                                     "AS TIMESTAMP) END)"),
                              a.notCancelled("d.", "0 * k.n"));
         }
     }

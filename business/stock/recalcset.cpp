@@ -159,10 +159,21 @@ void RecalcSet::collected(DocKind kind, const QList<rt::RowSet>& answers, bool s
     int at = 0;
     if (tb.lines && stock) {
         const rt::RowSet& rows = answers.at(at++);
+        // A document's lines mostly share their date: its text is read once.
+        Value lastText;
+        QDateTime lastDate;
         for (int r = 1; r <= rows.rowCount(); ++r) {
             const bool undated = rows.value(r, 5).toLong() > 0;
-            addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3),
-                   undated ? QDateTime() : dateOf(rows.value(r, 4)));
+            const Value date = rows.value(r, 4);
+            if (undated || date.isNull()) {
+                addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), QDateTime());
+                continue;
+            }
+            if (!date.isString() || !lastText.isString() || date.toString() != lastText.toString()) {
+                lastText = date;
+                lastDate = dateOf(date);
+            }
+            addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), lastDate);
         }
     }
     if (tb.partner) {

@@ -552,7 +552,7 @@ int RowWriter::flush()
             const auto from = pending.begin() + qsizetype(done) * width;
             std::move(from, from + qsizetype(n) * width, std::back_inserter(part));
         }
-        const QString sql = m_t.onServer() ? narrowed(n, part) : chunkSql(n);
+        const QString sql = narrowed(n, part);
         if (run(sql, part, first + done) != 0) {
             m_failedRow = first + done + 1;
             return -1;

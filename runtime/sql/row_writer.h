@@ -121,9 +121,9 @@ private:
     void rememberShape();
     bool setMatchesShape() const;
     QString chunkSql(int rows);
-    // On a server, a statement's rows without the columns none of them has
-    // a value for and that take none by themselves: the same rows, fewer
-    // values to send and evaluate. The statement, part left as it is or
+    // A statement's rows without the columns none of them has a value for
+    // and that take none by themselves: the same rows, fewer values to send
+    // and evaluate. The statement, part left as it is or
     // narrowed to the columns it names.
     QString narrowed(int rows, QList<Value>& part);
 

@@ -866,7 +866,17 @@ const TableColumns* Transaction::tableColumns(const QString& table)
         types << st->declaredType(i);
     }
     st->reset();
-    const TableColumns* c = keptColumns(table, names, types);
+    // Those that take a default, as a server names them: a file's row
+    // writer then leaves out the others where a statement's rows have none.
+    QStringList defaulted;
+    std::shared_ptr<Statement> dflt = d->prepare(
+        QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE dflt_value IS NOT NULL"), {Value(table)});
+    RowSet given;
+    if (!dflt || d->readRows(*dflt, given) == -1)
+        return nullptr;
+    for (int r = 1; r <= given.rowCount(); ++r)
+        defaulted << given.value(r, 1).toString();
+    const TableColumns* c = keptColumns(table, names, types, &defaulted);
     d->ok();
     return c;
 }

@@ -256,7 +256,7 @@ private Q_SLOTS:
     }
 
     // A table's columns as the writer reads them: their kinds, scales and
-    // lengths, and on a server which fill themselves when left out.
+    // lengths, and which fill themselves when left out.
     void tableColumns()
     {
         const rt::TableColumns* c = m_t.tableColumns(QStringLiteral("T_Thing"));
@@ -272,7 +272,7 @@ private Q_SLOTS:
         const bool server = tarvo::test::onServer();
         QCOMPARE(c->find(QStringLiteral("Name"))->length, server ? 50 : -1);
         QVERIFY(c->find(QStringLiteral("Flag"))->defaulted);
-        QCOMPARE(c->find(QStringLiteral("Name"))->defaulted, !server);
+        QVERIFY(!c->find(QStringLiteral("Name"))->defaulted);
     }
 
     // Columns no row of a statement has a value for: what reads back is what
