@@ -50,7 +50,6 @@ const QHash<QString, qint64>& knownOver()
         // With three notes ticked: their reads with the question, then two
         // trips inside the lock.
         {QStringLiteral("shop 销售管理/w_bill_list 删除"), 4},
-        {QStringLiteral("office 销售管理/w_bill_pjdy open"), 4},
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看"), 17},
         {QStringLiteral("shop 销售管理/w_bill_wlz 收款"), 4},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 删除"), 3},
@@ -60,10 +59,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改"), 5},
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 打印"), 3},
-        {QStringLiteral("shop w_bill_pos/员工工资管理 open #later"), 2},
-        {QStringLiteral("shop 销售管理/w_bill_pjdy open"), 4},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist open"), 4},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist open again"), 8},
         {QStringLiteral("office 销售管理/w_store open"), 5},
         {QStringLiteral("office 销售管理/w_store open again"), 9},
         // Each command given again at once (its later use), and the roads
@@ -92,10 +87,7 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看 #later"), 16},
         // A stored document of an earlier month (the clock a month on, the
         // list widened to 全部): its opening, 修改, 打印 and 删除.
-        {QStringLiteral("office 销售管理/w_bill_edit (earlier month) open"), 4},
-        {QStringLiteral("office 销售管理/w_bill_pjdy (earlier month) open"), 5},
         {QStringLiteral("office 销售管理/w_store (earlier month) open"), 5},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist (earlier month) open"), 4},
         {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改"), 8},
         {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O)"), 7},
         {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O) #lock"), 5},
@@ -103,9 +95,7 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 基础资料/w_product (earlier month) 修改 → 确定(O)"), 7},
         {QStringLiteral("shop 基础资料/w_product (earlier month) 修改 → 确定(O) #lock"), 5},
         {QStringLiteral("shop 库存管理/w_bill_pd_list (earlier month) 删除"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit (earlier month) open"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_pjdy (earlier month) open"), 5},
     };
     return known;
 }
