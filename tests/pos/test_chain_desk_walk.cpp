@@ -59,8 +59,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改"), 5},
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改 → 保存"), 3},
         {QStringLiteral("office 销售管理/w_bill_exp_list 打印"), 3},
-        {QStringLiteral("office 销售管理/w_store open"), 5},
-        {QStringLiteral("office 销售管理/w_store open again"), 9},
         // Each command given again at once (its later use), and the roads
         // whose first use is dearer than the later one.
         {QStringLiteral("office 系统管理/w_log 清除日志 #later"), 1},
@@ -87,7 +85,6 @@ const QHash<QString, qint64>& knownOver()
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看 #later"), 16},
         // A stored document of an earlier month (the clock a month on, the
         // list widened to 全部): its opening, 修改, 打印 and 删除.
-        {QStringLiteral("office 销售管理/w_store (earlier month) open"), 5},
         {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改"), 8},
         {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O)"), 7},
         {QStringLiteral("shop w_bill_pos/商品信息管理 (earlier month) 修改 → 确定(O) #lock"), 5},
