@@ -378,14 +378,6 @@ Window* activeOrLatestWindow()
 }
 } // namespace
 
-namespace {
-// The key a class's opening learns its reads under.
-QString openingKey(const ClassEntry& entry)
-{
-    return entry.library.isEmpty() ? entry.name : entry.library + QStringLiteral("::") + entry.name;
-}
-} // namespace
-
 struct OpeningAhead::Private {
     QString key;
     std::optional<rt::OpeningReads> reads;
@@ -393,8 +385,15 @@ struct OpeningAhead::Private {
 };
 
 namespace {
-OpeningAhead* g_openingAhead = nullptr;
+// The key a class's opening learns its reads under.
+QString openingKey(const ClassEntry& entry)
+{
+    return entry.library.isEmpty() ? entry.name : entry.library + QStringLiteral("::") + entry.name;
 }
+
+// The innermost opening an opener began.
+OpeningAhead* g_openingAhead = nullptr;
+} // namespace
 
 OpeningAhead::OpeningAhead(const QString& className) : d(std::make_unique<Private>())
 {
