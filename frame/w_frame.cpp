@@ -51,10 +51,15 @@ FrameLayout frameLayout(int W, int H)
     return l;
 }
 
-rt::WindowRef openByName(const QString& name, bool say)
+QString windowClass(const QString& name)
 {
     // The desk's till entry names the first edition's till.
-    const QString className = name == QLatin1String("w_pos") ? startup::tillWindowClass() : name;
+    return name == QLatin1String("w_pos") ? startup::tillWindowClass() : name;
+}
+
+rt::WindowRef openByName(const QString& name, bool say)
+{
+    const QString className = windowClass(name);
     const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(className);
     if (!entry || entry->kind != rt::ClassKind::Window) {
         if (say)

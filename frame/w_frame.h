@@ -127,6 +127,8 @@ private:
 };
 
 namespace frame {
+// The class a desk entry's name opens.
+QString windowClass(const QString& name);
 // Opens a window class by name as a window of its own. A class that no
 // library registered opens nothing; with say set, one message tells the user
 // so. The window, or an invalid reference.

@@ -155,6 +155,9 @@ void w_frame::dw_desk_clicked(int, int, int, const QString& dwo)
 
     const QString slot = dwo.mid(2);
     gs_menuname = dw_desk->describe(QStringLiteral("t_") + slot + QStringLiteral(".text"));
+    // Which entry and whether its user may open it: read with the window's
+    // own opening reads.
+    const rt::OpeningAhead opening(frame::windowClass(tag));
 
     // Two modules may name one class (purchases and purchase returns): the
     // clicked icon's own row comes first, then the lowest number.

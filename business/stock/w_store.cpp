@@ -259,6 +259,9 @@ void w_store::open()
     dw_product->setTransObject(t);
     m_title = title();
     m_shops = bizcore::report::officeShops(t);
+    // The shop chosen first, so that the store list read ahead is the one
+    // the choice shows.
+    const bool offered = bizcore::report::fillShopChoice(*ddlb_shop, m_shops);
     // The opening's lists and formats in one round trip.
     rt::ReadAhead ahead(t);
     dw_product->dataStore().readAhead(ahead);
@@ -268,7 +271,7 @@ void w_store::open()
     m_tree->readAhead(ahead);
     ahead.send();
     dw_product->retrieve();
-    if (bizcore::report::fillShopChoice(*ddlb_shop, m_shops)) {
+    if (offered) {
         st_shop->setText(f_lang(st_shop->text()));
         st_shop->setVisible(true);
         ddlb_shop->setVisible(true);

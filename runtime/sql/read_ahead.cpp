@@ -70,7 +70,7 @@ bool ReadAhead::send()
     const int dbCode = m_t.d->dbCode;
     const QString text = m_t.d->errText;
     QList<RowSet> rows;
-    if (m_t.selectMany(queries, rows) == -1) {
+    if (m_t.selectManyOnce(queries, rows) == -1) {
         // A read of the opening then fails by itself, with its own text.
         m_t.d->code = code;
         m_t.d->dbCode = dbCode;
@@ -497,6 +497,15 @@ void OpeningReads::setFile(const QString& path)
 }
 
 QString OpeningReads::file() { return learnt().file; }
+
+OpeningReads* OpeningReads::current(Transaction& t) { return t.d->opening; }
+
+void OpeningReads::giveUp()
+{
+    // An empty key is never kept.
+    m_learning = false;
+    m_key.clear();
+}
 
 void OpeningReads::forget()
 {

@@ -488,6 +488,47 @@ private:
 int Transaction::selectMany(const QList<Query>& queries, QList<RowSet>& out)
 {
     out.clear();
+    // An opening's learnt reads not sent yet go with all of these that may
+    // be learnt, in one trip.
+    if (OpeningReads* o = d->opening;
+        o && o->m_pending && d->unitDepth == 0 && o->m_ahead->m_scope == d->scope())
+        for (const Query& q : queries)
+            if (OpeningReads::learnable(q.sql))
+                o->m_ahead->add(q.sql, q.params);
+    // Those answered ahead taken from there, the rest read together.
+    QList<RowSet> rows(queries.size());
+    QList<Query> rest;
+    QList<qsizetype> at;
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        if (const RowSet* ahead = answeredAhead(queries.at(i).sql, queries.at(i).params)) {
+            rows[i] = *ahead;
+        } else {
+            rest << queries.at(i);
+            at << i;
+        }
+    }
+    if (!rest.isEmpty()) {
+        QList<RowSet> read;
+        if (selectManyOnce(rest, read) == -1) {
+            if (d->failedQuery >= 0 && d->failedQuery < at.size())
+                d->failedQuery = int(at.at(d->failedQuery));
+            return -1;
+        }
+        const bool keep = d->opening && d->unitDepth == 0 && d->opening->m_ahead->m_scope == d->scope();
+        for (qsizetype j = 0; j < at.size(); ++j) {
+            if (keep)
+                d->opening->keep(rest.at(j).sql, rest.at(j).params, read.at(j));
+            rows[at.at(j)] = std::move(read[j]);
+        }
+    }
+    d->failedQuery = -1;
+    out = std::move(rows);
+    return d->ok(0);
+}
+
+int Transaction::selectManyOnce(const QList<Query>& queries, QList<RowSet>& out)
+{
+    out.clear();
     QList<RowSet> rows;
     const int rc = selectEach(queries, [&](qsizetype i, const Query& q, Statement* st) {
         if (i == 0)

@@ -255,6 +255,8 @@ public:
         QString sql;
         QList<Value> params;
     };
+    // A query a live ReadAhead answers is taken from there, as select()
+    // takes it, and an opening learns them as it learns a select.
     int selectMany(const QList<Query>& queries, QList<RowSet>& out);
     // The same with each answer handed to its reader as it is read, so that
     // the rows go straight into the reader's own form; a reader may run
@@ -369,6 +371,8 @@ private:
                                     const QStringList* defaulted = nullptr);
     int selectIntoOnce(const QString& sql, const QList<Value>& params, QList<Value>& row);
     int selectOnce(const QString& sql, const QList<Value>& params, RowSet& out);
+    // selectMany with nothing taken from what was read ahead.
+    int selectManyOnce(const QList<Query>& queries, QList<RowSet>& out);
     // selectMany's road: each query's answer to take, with its statement
     // already run on a server, or none where take runs the query itself.
     int selectEach(const QList<Query>& queries,
@@ -474,6 +478,10 @@ public:
     // Whether a text may be sent ahead of the code that makes it: a plain
     // read that neither locks nor moves a counter.
     static bool learnable(const QString& sql);
+    // The innermost opening on t; null when none.
+    static OpeningReads* current(Transaction& t);
+    // Nothing of this opening is learnt: it opened nothing after all.
+    void giveUp();
 
     // A read learnt: its text and values, the writes of the opening before
     // it, and the openings since one made it.

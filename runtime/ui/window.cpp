@@ -378,6 +378,43 @@ Window* activeOrLatestWindow()
 }
 } // namespace
 
+struct OpeningAhead::Private {
+    QString key;
+    std::optional<rt::OpeningReads> reads;
+    OpeningAhead* outer = nullptr;
+};
+
+namespace {
+// The key a class's opening learns its reads under.
+QString openingKey(const ClassEntry& entry)
+{
+    return entry.library.isEmpty() ? entry.name : entry.library + QStringLiteral("::") + entry.name;
+}
+
+// The innermost opening an opener began.
+OpeningAhead* g_openingAhead = nullptr;
+} // namespace
+
+OpeningAhead::OpeningAhead(const QString& className) : d(std::make_unique<Private>())
+{
+    const ClassEntry* entry = ClassRegistry::global().findClass(className);
+    if (!entry || entry->kind != ClassKind::Window)
+        return;
+    d->key = openingKey(*entry);
+    d->reads.emplace(rt::sqlca(), d->key);
+    d->outer = g_openingAhead;
+    g_openingAhead = this;
+}
+
+OpeningAhead::~OpeningAhead()
+{
+    if (g_openingAhead == this)
+        g_openingAhead = d->outer;
+    // No window took it over: an opening of nothing teaches nothing.
+    if (d->reads)
+        d->reads->giveUp();
+}
+
 // The open sequence, a friend of Window.
 class WindowOpener {
 public:
@@ -457,6 +494,17 @@ public:
             std::rethrow_exception(error);
     }
 
+    // The opening its opener began for this key, still the transaction's
+    // innermost; null where none (a parameter's opening is its own).
+    static std::optional<rt::OpeningReads>* begun(const QString& key, const QString& variant)
+    {
+        OpeningAhead* a = g_openingAhead;
+        if (!a || !variant.isEmpty() || a->d->key != key || !a->d->reads
+            || rt::OpeningReads::current(rt::sqlca()) != &*a->d->reads)
+            return nullptr;
+        return &a->d->reads;
+    }
+
     static bool close(Window* w, const std::function<void()>& writeResult) { return w->closeWindow(true, writeResult); }
     static bool closeGone(Window* w) { return w->closeWindow(false); }
 
@@ -515,17 +563,22 @@ WindowRef openByName(const QString& className, Window* parent, std::function<voi
                 return;
             }
         }
-        // What the window's making reads belongs to its opening.
-        std::optional<rt::OpeningReads> reads;
-        const QString key = entry->library.isEmpty() ? entry->name : entry->library + QStringLiteral("::") + entry->name;
-        reads.emplace(rt::sqlca(), variant.isEmpty() ? key : key + u'|' + variant);
+        // What the window's making reads belongs to its opening: the one its
+        // opener began, where it began this class's.
+        std::optional<rt::OpeningReads> own;
+        std::optional<rt::OpeningReads>* reads = WindowOpener::begun(openingKey(*entry), variant);
+        if (!reads) {
+            const QString key = openingKey(*entry);
+            own.emplace(rt::sqlca(), variant.isEmpty() ? key : key + u'|' + variant);
+            reads = &own;
+        }
         QObject* object = entry->factory ? entry->factory() : nullptr;
         auto* window = qobject_cast<Window*>(object);
         if (!window) {
             delete object;
             throw RuntimeError(QStringLiteral("类 %1 不是窗口").arg(className), RuntimeError::UnknownClass);
         }
-        WindowOpener::open(window, parent, entry->name, entry->library, setMessage, ref, &reads);
+        WindowOpener::open(window, parent, entry->name, entry->library, setMessage, ref, reads);
     });
     return ref;
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <any>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 class QEventLoop;
@@ -184,6 +185,25 @@ WindowRef openWithObject(const QString& className, std::any object, Window* pare
 // Opens a window made in code (the runtime's open of a window variable).
 WindowRef open(Window* window, Window* parent = nullptr);
 WindowRef openWithParm(Window* window, const Value& parm, Window* parent = nullptr);
+
+// The opening of a window class begun by its opener before it asks for the
+// window (open(className) then takes it over): what the opener reads first
+// (which entry it is, whether its user may open it) belongs to the window's
+// opening, learnt with its reads and sent with them in one round trip. It
+// ends with the window's open event; where no window opened (the user may
+// not, or one was open already) nothing of it is learnt.
+class OpeningAhead {
+public:
+    explicit OpeningAhead(const QString& className);
+    ~OpeningAhead();
+    OpeningAhead(const OpeningAhead&) = delete;
+    OpeningAhead& operator=(const OpeningAhead&) = delete;
+
+private:
+    friend class WindowOpener;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // Closes a window: 1 when it closed, -1 when it was not open or its
 // closequery kept it open.

@@ -39,24 +39,11 @@ const QHash<QString, qint64>& knownOver()
         // With three notes ticked: their reads with the question, then two
         // trips inside the lock.
         {QStringLiteral("shop 销售管理/w_bill_list 删除"), 3},
-        {QStringLiteral("office 销售管理/w_bill_pjdy open"), 4},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 删除"), 3},
-        {QStringLiteral("shop w_bill_pos/员工工资管理 open #later"), 2},
-        {QStringLiteral("shop 销售管理/w_bill_pjdy open"), 4},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist open"), 4},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist open again"), 8},
-        {QStringLiteral("office 销售管理/w_store open"), 5},
-        {QStringLiteral("office 销售管理/w_store open again"), 9},
         // A stored document of an earlier month (the clock a month on, the
         // list widened to 全部): its opening, 修改, 打印 and 删除.
-        {QStringLiteral("office 销售管理/w_bill_edit (earlier month) open"), 4},
-        {QStringLiteral("office 销售管理/w_bill_pjdy (earlier month) open"), 5},
-        {QStringLiteral("office 销售管理/w_store (earlier month) open"), 5},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist (earlier month) open"), 4},
         {QStringLiteral("shop 库存管理/w_bill_pd_list (earlier month) 删除"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_edit (earlier month) open"), 4},
         {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_pjdy (earlier month) open"), 5},
     };
     return known;
 }

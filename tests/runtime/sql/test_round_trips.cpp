@@ -206,6 +206,70 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("Code = 'Q'")), 0);
     }
 
+    // Reads together take what was read ahead, as a select does: the rest
+    // go on their own, a failure named by its place in the call; an opening
+    // learns them, and its next one (a new process too) sends them with
+    // its other reads, answered as the server answers then.
+    void selectManyTakesWhatWasReadAhead()
+    {
+        const bool server = tarvo::test::onServer();
+        const Transaction::Query one{QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))}};
+        const Transaction::Query all{QStringLiteral("SELECT IID, Code FROM T_Thing ORDER BY IID"), {}};
+        QList<RowSet> out;
+        {
+            rt::ReadAhead ahead(m_t);
+            ahead.add(one.sql, one.params);
+            QVERIFY(ahead.send());
+            qint64 at = m_t.roundTrips();
+            QCOMPARE(m_t.selectMany({one, all}, out), 0);
+            QCOMPARE(out.size(), 2);
+            QCOMPARE(out.at(0).value(1, 1).toString(), QStringLiteral("P01"));
+            QCOMPARE(out.at(1).rowCount(), 2);
+            if (server)
+                QCOMPARE(m_t.roundTrips() - at, 1); // the list alone
+            at = m_t.roundTrips();
+            QCOMPARE(m_t.selectMany({one}, out), 0);
+            QCOMPARE(out.at(0).value(1, 1).toString(), QStringLiteral("P01"));
+            if (server)
+                QCOMPARE(m_t.roundTrips() - at, 0);
+            QCOMPARE(m_t.selectMany({one, {QStringLiteral("SELECT Nothing FROM T_Thing"), {}}}, out), -1);
+            QCOMPARE(m_t.failedQuery(), 1);
+            QVERIFY(out.isEmpty());
+        }
+
+        const QString file = m_dir.filePath(QStringLiteral("together.json"));
+        QFile::remove(file);
+        rt::OpeningReads::setFile(file);
+        const auto fresh = qScopeGuard([] { rt::OpeningReads::setFile(QString()); });
+        auto opening = [&](QList<RowSet>& seen) {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_together"));
+            RowSet first;
+            QCOMPARE(m_t.select(QStringLiteral("SELECT count(*) FROM T_Thing"), {}, first), 0);
+            QCOMPARE(m_t.selectMany({one, all}, seen), 0);
+        };
+        QList<RowSet> first, later;
+        qint64 at = m_t.roundTrips();
+        opening(first);
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 2);
+        QCOMPARE(first.at(1).rowCount(), 2);
+
+        rt::OpeningReads::forget();
+        rt::sqlengine::forgetPostgresTypes();
+        Transaction other;
+        QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
+        QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P07' WHERE IID = 1")), 0);
+        QCOMPARE(other.commit(), 0);
+        other.disconnect();
+        at = m_t.roundTrips();
+        opening(later);
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 1);
+        QCOMPARE(later.at(0).value(1, 1).toString(), QStringLiteral("P07"));
+        QCOMPARE(later.at(1).rowCount(), 2);
+        QCOMPARE(later.at(1).value(1, 2).toString(), QStringLiteral("P07"));
+    }
+
     // Reads together read in place: each answer to its reader, row by row,
     // its items whole or in parts; a reader that stops early leaves the
     // connection ready, and one that refuses its answer fails the call.
