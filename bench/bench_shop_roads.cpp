@@ -10,7 +10,7 @@
 // trips the link saw and the time taken. Not a Google Benchmark: a road
 // happens once a session.
 //
-//   TARVO_BENCH_PG="host=… port=… user=…" [TARVO_BENCH_LINK_MS=10] bench_shop_roads
+//   TARVO_BENCH_PG="host=… port=… user=…" [TARVO_BENCH_LINK_MS=10] [TARVO_ROADS_ONLY=pattern] bench_shop_roads
 //
 // TARVO_BENCH_LINK_MS: the time the link holds each direction (10: a round
 // trip of 20 ms; 0: none, the trips still counted). Goals (round trips after
@@ -21,9 +21,10 @@
 // payment window's 收款 to its receipt printed and marked printed 3, the
 // first walk-in sale of the process too; then every entry of shop 1's desk
 // and till menu and of the office's desk, each in a process of its own, as
-// tests/pos/desk_walk.h walks it: 3 to open (and again), 2 each command the
-// window offers, 2 inside the shop's lock, a line's code and Enter in the
-// delivery note 1 (without a customer and with one). Every road ends when the event
+// tests/pos/desk_walk.h walks it (each on the demo made anew): 3 to open
+// (and again), 2 each command the window offers, 2 inside the shop's lock,
+// a line's code and Enter in the delivery note 1 (without a customer and
+// with one). Every road ends when the event
 // loop is idle after it. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
@@ -44,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -546,13 +548,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 2;
     }
-    rt::Transaction& owner = shop.demo->owner;
     bool ok = true;
     QString connects;
     // Each walk in a process of its own: nothing of an earlier one known.
     int minute = 0;
     // A walk in a child process of its own; its ENTRY lines in *entries.
     auto run = [&](const char* what, const char* option, const QString& entry, QList<QStringList>* entries) {
+        rt::Transaction& owner = shop.demo->owner;
         if (owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '42'"),
                           {rt::Value(QString::fromUtf8(option))})
                 < 0
@@ -604,9 +606,14 @@ int main(int argc, char** argv)
             }
         }
     };
+    // TARVO_ROADS_ONLY: a pattern; only the walks it finds in their names
+    // ("start", "size", "walk", "shop 销售管理/w_bill_list") are walked.
+    const QRegularExpression only(qEnvironmentVariable("TARVO_ROADS_ONLY"));
+    auto wanted = [&only](const QString& name) { return only.pattern().isEmpty() || only.match(name).hasMatch(); };
     for (const char* what : {"start", "size", "walk"})
         for (const char* option : {"是", "否"})
-            run(what, option, QString(), nullptr);
+            if (wanted(QString::fromLatin1(what)))
+                run(what, option, QString(), nullptr);
     // Every entry of the shop's desk and till menu, then the office's desk,
     // each walked in a process of its own, in the order the desk gives them
     // (one's 删除 changes what a later finds).
@@ -614,12 +621,29 @@ int main(int argc, char** argv)
         QList<QStringList> entries;
         run("entries", "是", login, &entries);
         for (const QStringList& e : entries) {
+            if (!wanted(login + u' ' + (e.value(0).isEmpty() ? QStringLiteral("w_bill_pos") : e.value(0)) + u'/'
+                        + e.value(1)))
+                continue;
             // Walked once for the program folder to learn the openings (its
-            // roads not told), then from a fresh process that reads them.
+            // roads not told), then from a fresh process that reads them;
+            // each walk on the demo made anew, as the test walks it (what
+            // one entry's commands stored is no other's).
             const size_t told = roads.size();
-            run("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1), nullptr);
-            roads.resize(told);
-            run("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1), nullptr);
+            QByteArray learnt;
+            for (const bool judged : {false, true}) {
+                shop.tearDown();
+                if (!shop.setUp(&why)
+                    || (!learnt.isEmpty() && !shop.demo->folder.writeFile("OpeningReads.json", learnt))) {
+                    std::fprintf(stderr, "%s\n", qPrintable(why));
+                    return 2;
+                }
+                run("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1), nullptr);
+                if (!judged)
+                    roads.resize(told);
+                QFile kept(shop.demo->folder.filePath(QStringLiteral("OpeningReads.json")));
+                if (kept.open(QIODevice::ReadOnly))
+                    learnt = kept.readAll();
+            }
         }
     }
 

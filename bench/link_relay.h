@@ -8,7 +8,8 @@
 // leaves as it is, so TLS runs through it end to end.
 //
 // It also counts the round trips it sees: each time a client sends after
-// the server has answered it (or first), one.
+// the server has answered it (or first), one (with TARVO_LINK_TRACE set,
+// each told on stderr with the first bytes sent).
 //
 // Made silent, it stands for a host that is gone: it accepts and forwards
 // nothing. The kernel still completes a client's connect (as a listening
@@ -29,6 +30,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <memory>
@@ -54,6 +57,7 @@ public:
         m_host = host;
         m_port = port;
         m_delayNs = static_cast<long long>(delayMs) * 1000000LL;
+        m_trace = std::getenv("TARVO_LINK_TRACE") != nullptr;
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (m_listen < 0)
             return false;
@@ -287,6 +291,12 @@ private:
                     if (p.toServer.size() > before && p.answered) {
                         p.answered = false;
                         ++m_trips;
+                        if (m_trace) {
+                            std::string t;
+                            for (char ch : p.toServer.back().bytes.substr(0, 400))
+                                t += (static_cast<unsigned char>(ch) >= 32) ? ch : '.';
+                            std::fprintf(stderr, "TRIP %lld pair %zu: %s\n", m_trips.load(), i, t.c_str());
+                        }
                     }
                 }
                 if (f + 1 < fds.size() && (fds[f + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -313,6 +323,7 @@ private:
     std::string m_host;
     int m_port = 0;
     long long m_delayNs = 0;
+    bool m_trace = false; // TARVO_LINK_TRACE: each trip's first bytes on stderr
     int m_listen = -1;
     int m_listenPort = 0;
     int m_wake[2] = {-1, -1};

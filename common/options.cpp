@@ -152,10 +152,13 @@ QHash<QString, QString> f_getoptions(const QStringList& ids, bool* ok)
     return optionsFrom(ids, rows);
 }
 
-QString f_getkey(const rt::Value& ls_keyname)
-{
-    return optionBy(QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE KeyName = ?"), ls_keyname);
-}
+namespace {
+const QString kOptionByKey = QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE KeyName = ?");
+} // namespace
+
+QString f_getkey(const rt::Value& ls_keyname) { return optionBy(kOptionByKey, ls_keyname); }
+
+void keyAhead(rt::ReadAhead& ahead, const rt::Value& ls_keyname) { ahead.add(kOptionByKey, {ls_keyname}); }
 
 namespace {
 

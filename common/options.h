@@ -34,6 +34,8 @@ QString optionsQuery(const QStringList& ids, QList<rt::Value>& params);
 QHash<QString, QString> optionsFrom(const QStringList& ids, const rt::RowSet& rows);
 // KeyData of the T_Sys_Option row whose KeyName is ls_keyname; "" as above.
 QString f_getkey(const rt::Value& ls_keyname);
+// Its read sent ahead with others: f_getkey of that name takes the answer.
+void keyAhead(rt::ReadAhead& ahead, const rt::Value& ls_keyname);
 
 // The one writer of option values, on sqlca without committing (the caller's
 // unit of work commits). Option 45 is kept as the Argon2id hash of the value

@@ -36,6 +36,13 @@ int receiptTemplate(const TemplatePicker& pick, QString* message)
 
 PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, const TemplatePicker& pick)
 {
+    // The kind's templates and the options the receipt prints with, in one
+    // round trip.
+    rt::ReadAhead ahead(rt::sqlca());
+    PrintPipeline::chooseAhead(receiptChoice(pick), ahead);
+    keyAhead(ahead, rt::Value(QStringLiteral("公司名称")));
+    optionAhead(ahead, rt::Value(QStringLiteral("42")));
+    ahead.send();
     QString message;
     const int iid = receiptTemplate(pick, &message);
     PrintOutcome out;

@@ -122,6 +122,16 @@ QString PrintPipeline::templateLabel(int iid)
     return QStringLiteral("“%1”(%2)").arg(name.toString().trimmed()).arg(iid);
 }
 
+namespace {
+const QString kKindTemplates = QStringLiteral("SELECT COUNT(*), MAX(IID) FROM T_Bill_Style WHERE BillType = ?");
+} // namespace
+
+void PrintPipeline::chooseAhead(const PrintRequest& rq, rt::ReadAhead& ahead)
+{
+    if (rq.choice == TemplateChoice::OnlyOrPicker)
+        ahead.add(kKindTemplates, {rt::Value(rq.kind)});
+}
+
 int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
 {
     TemplateStore store;
@@ -132,8 +142,7 @@ int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
             : TemplateChoice::Picker;
     if (choice == TemplateChoice::OnlyOrPicker) {
         QList<rt::Value> row;
-        if (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*), MAX(IID) FROM T_Bill_Style WHERE BillType = ?"),
-                                   {rt::Value(rq.kind)}, row)
+        if (rt::sqlca().selectInto(kKindTemplates, {rt::Value(rq.kind)}, row)
                 != 0
             || row.size() != 2) {
             if (message)

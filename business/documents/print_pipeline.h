@@ -179,6 +179,9 @@ public:
     // The template a request names: its IID; 0 when the picker was
     // cancelled; -1 when there is none (message says why).
     static int chooseTemplate(const PrintRequest& request, QString* message = nullptr);
+    // The read chooseTemplate makes of the kind's templates (OnlyOrPicker),
+    // for a caller sending it with reads of its own.
+    static void chooseAhead(const PrintRequest& request, rt::ReadAhead& ahead);
 
     // Builds grid from template iid (checked, fore objects moved to the
     // foreground) and fills it by the request. Row and IsShowSort of the

@@ -148,6 +148,10 @@ PGresult* Connection::exec(const char* sql)
 bool Connection::trip(std::vector<Item>&& own)
 {
     readStreamAhead();
+    // Housekeeping alone is no trip's reason: it waits for one.
+    if (own.empty() && !beginPending
+        && std::all_of(queued.begin(), queued.end(), [](const Item& i) { return i.quiet; }))
+        return true;
     // Answers read ahead of the trip in flight are its reader's: this trip
     // reads its own off the connection, its stream's whole.
     std::deque<PGresult*> theirs = std::exchange(tripAhead, {});
@@ -252,7 +256,17 @@ bool Connection::send(std::vector<Item>& items)
             synced[sent - 1] = 1;
         syncsDue = int(std::count(synced.begin(), synced.end(), 1));
         if (sent > 0)
-            read(results, synced, sent, sent == n ? items[n - 1].rows : nullptr);
+        {
+            // The stream's batch is the last item's, or, held, the one before
+            // its COMMIT.
+            std::shared_ptr<Stream> rows = sent == n ? items[n - 1].rows : nullptr;
+            size_t at = sent - 1;
+            if (sent == n && !rows && n >= 2 && items[n - 2].rows && items[n - 2].rows->held) {
+                rows = items[n - 2].rows;
+                at = n - 2;
+            }
+            read(results, synced, sent, rows, at);
+        }
         if (conn && q.PQstatus(conn) != CONNECTION_BAD && !stream && endsDue == 0)
             q.PQexitPipelineMode(conn);
     }
@@ -296,7 +310,7 @@ bool Connection::send(std::vector<Item>& items)
 }
 
 void Connection::read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent,
-                      const std::shared_ptr<Stream>& rows)
+                      const std::shared_ptr<Stream>& rows, size_t at)
 {
     const LibPq& q = pq();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
@@ -361,14 +375,26 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
     }
     // The cursor's first batch: a full one may have more behind it, asked
     // for now; a shorter one was its last.
-    const PGresult* first = rows && sent > 0 && conn ? results[sent - 1].r : nullptr;
+    const PGresult* first = rows && sent > 0 && conn ? results[at].r : nullptr;
+    // A held cursor's COMMIT: after a failed batch a rollback, the cursor
+    // gone with it; failed itself (a row after the batch failed as the
+    // server kept them), the batch read, then that failure.
+    if (rows && rows->held && (!first || q.PQresultStatus(first) != PGRES_TUPLES_OK || at + 1 >= sent
+                               || pg::failed(results[at + 1].r))) {
+        rows->held = false;
+        if (first && q.PQresultStatus(first) == PGRES_TUPLES_OK)
+            rows->failure = at + 1 < sent ? errorOf(results[at + 1].r) : errorOf(nullptr);
+        return;
+    }
     if (!first || q.PQresultStatus(first) != PGRES_TUPLES_OK || q.PQntuples(first) < kCursorBatch) {
         // Its own transaction ends, failed or not; a failure inside the
         // caller's leaves it failed.
-        if (rows && conn && (rows->own || (first && q.PQresultStatus(first) == PGRES_TUPLES_OK)))
+        if (rows && conn && (rows->own || rows->held || (first && q.PQresultStatus(first) == PGRES_TUPLES_OK)))
             closeCursor(*rows);
         return;
     }
+    if (rows->held)
+        longReads.insert(rows->text);
     stream = rows;
     if (!fetchNext(*rows))
         endStream();
@@ -835,6 +861,14 @@ void Connection::closeCursor(Stream& s)
     }
     if (s.guest)
         return;
+    if (s.held) {
+        // Outside a transaction, with the next trip that goes outside one.
+        s.held = false;
+        Item i = plain("CLOSE " + s.cursor);
+        i.quiet = true;
+        queued.push_back(std::move(i));
+        return;
+    }
     Item i = plain("CLOSE " + s.cursor);
     i.unit = true;
     queued.push_back(std::move(i));
@@ -964,7 +998,7 @@ void Connection::endStream()
         return;
     }
     // One inside the caller's transaction that failed goes with its rollback.
-    if (s->own || !s->failure)
+    if (s->own || s->held || !s->failure)
         closeCursor(*s);
     if (q.PQstatus(conn) != CONNECTION_BAD && endsDue == 0)
         q.PQexitPipelineMode(conn);

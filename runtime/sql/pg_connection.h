@@ -7,6 +7,7 @@
 #include "runtime/sql/engine.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -301,10 +302,11 @@ struct Connection {
     bool send(std::vector<Item>& items);
 
     // The answers to the first `sent` items and their syncs.
-    // A stream opened by the last of them (rows) leaves the rest of its
-    // answer on the connection.
+    // A stream opened by the last of them (rows; a held one's by the one at
+    // `at`, before its COMMIT) leaves the rest of its answer on the
+    // connection.
     void read(std::vector<Result>& results, const std::vector<char>& synced, size_t sent,
-              const std::shared_ptr<Stream>& rows = nullptr);
+              const std::shared_ptr<Stream>& rows = nullptr, size_t at = 0);
 
     // Waits until libpq has the next result whole. False when the deadline
     // passed first: the connection is given up. A broken connection is
@@ -383,6 +385,9 @@ public:
     // cursor declared meanwhile (a statement inside the first one's wait)
     // is their guest, and their COMMIT ends it.
     int ownOpen = 0;
+    // The texts whose cursors ran past their first batch: declared without
+    // a hold from then on.
+    QSet<QByteArray> longReads;
 };
 
 // Rows a FETCH asks for: a batch of a year's list is a few MB in libpq
@@ -395,6 +400,10 @@ struct Stream {
     QByteArray cursor;
     bool own = false;
     bool guest = false;
+    // Declared WITH HOLD in a transaction of its own that its first trip
+    // committed: its CLOSE goes with a later trip, nobody waiting on it.
+    bool held = false;
+    QByteArray text; // its statement's
     // Rows read ahead of its reader, when another trip needed the connection.
     std::deque<Result> ahead;
     std::optional<ErrorInfo> failure;

@@ -386,23 +386,28 @@ public:
         x.refused = refused;
         if (m_streamed && !queue && m_after.isEmpty() && m_cursorable && !m_named) {
             // Declared and its first batch fetched in the same trip; outside
-            // a transaction, in one of its own, whose COMMIT follows its last
-            // batch unwaited for.
+            // a transaction, in one of its own: held, that the same trip
+            // commits (no COMMIT of its own after its answer), unless the
+            // text ran past its first batch before (a hold would store its
+            // rest on the server as the trip commits): then its COMMIT
+            // follows its last batch unwaited for.
             m_c->readStreamAhead();
             auto s = std::make_shared<Stream>();
             s->cursor = "rt_cursor_" + QByteArray::number(++m_c->counter);
+            s->text = m_text;
             s->guest = m_c->ownOpen > 0;
-            s->own = !s->guest && m_c->conn && !m_c->beginPending
+            const bool apart = !s->guest && m_c->conn && !m_c->beginPending
                 && pq().PQtransactionStatus(m_c->conn) == PQTRANS_IDLE;
-            if (s->own) {
+            s->held = apart && !m_c->longReads.contains(m_text);
+            s->own = apart && !s->held;
+            if (s->own)
                 ++m_c->ownOpen;
+            if (apart)
                 out.push_back(Connection::plain("BEGIN"));
-            }
             Item d;
             d.step = step;
-            d.send = [this, text = "DECLARE " + s->cursor + " NO SCROLL CURSOR FOR " + m_text](PGconn* c) {
-                return sendBound(c, &text);
-            };
+            d.send = [this, text = "DECLARE " + s->cursor + " NO SCROLL CURSOR " + (s->held ? "WITH HOLD " : "")
+                         + "FOR " + m_text](PGconn* c) { return sendBound(c, &text); };
             out.push_back(std::move(d));
             m_opening = s;
             x.rows = s;
@@ -411,6 +416,14 @@ public:
             };
             x.take = [this](Result&& r, const ErrorInfo* e) { took(std::move(r), e); };
             out.push_back(std::move(x));
+            // In a segment of its own: after a failed batch it rolls back;
+            // its own failure (a later row's, met as it keeps them) comes
+            // after the batch (Connection::read).
+            if (s->held) {
+                Item commit = Connection::plain("COMMIT");
+                commit.quiet = true;
+                out.push_back(std::move(commit));
+            }
             return;
         }
         if (!queue) {

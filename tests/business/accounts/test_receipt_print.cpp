@@ -7,6 +7,7 @@
 #include "runtime/app/message.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/printers/printersystem.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/accounts/accounts_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -135,6 +136,22 @@ private Q_SLOTS:
         if (result == int(PrintResult::Printed))
             QCOMPARE(o.templateId, ids.value(std::max(answer, 1) - 1));
         QCOMPARE(fx.dialogs.messages().texts(), QStringList());
+    }
+
+    // On a server: the kind's templates and the options the receipt prints
+    // with in one round trip, then its template, then the receipt.
+    void roundTrips()
+    {
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        if (!rt::sqlca().onServer())
+            QSKIP("round trips are a server's");
+        QVERIFY(mdtest::run(fx.db, kReceipt));
+        rt::DataStore grid;
+        rt::PrintFileScope toFile(pdf(QStringLiteral("trips")));
+        const qint64 before = rt::sqlca().roundTrips();
+        QCOMPARE(printReceipt(QStringLiteral("SK2026030001"), grid).result, PrintResult::Printed);
+        QCOMPARE(rt::sqlca().roundTrips() - before, 3);
     }
 
     // The amount in words under the company name; a hidden title keeps its

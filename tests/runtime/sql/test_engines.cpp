@@ -1,13 +1,16 @@
 // What every engine behind the transaction must give alike. The program runs
 // on the file database and, in the second test pass, on the database server.
 
+#include "bench/link_relay.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -622,6 +625,53 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         QVERIFY(!m_t.transactionOpen());
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
         QCOMPARE(openCursors(), 0);
+    }
+
+    // A cursor's read outside a transaction whose rows end in its first
+    // batch: one round trip as the link sees it (its transaction ended in
+    // the same trip, no COMMIT sent after the answer), one that goes on
+    // past its first batch a trip a batch; no cursor left once the next
+    // statement has gone.
+    void cursorOutsideATransactionNoTripAfter_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("trips");
+        QTest::newRow("one batch") << 5 << 1;
+        QTest::newRow("three batches") << 25000 << 3;
+    }
+    void cursorOutsideATransactionNoTripAfter()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file database has no link");
+        QFETCH(int, rows);
+        QFETCH(int, trips);
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString port = pg.section(QStringLiteral("port="), 1).section(u' ', 0, 0);
+        benchlink::LinkRelay link;
+        QVERIFY(link.start(pg.section(QStringLiteral("host="), 1).section(u' ', 0, 0).toStdString(),
+                           port.isEmpty() ? 5432 : port.toInt(), 0));
+        QString parm = tarvo::test::databaseParm(m_db);
+        parm.replace(QRegularExpression(QStringLiteral("Server=[^;]*;Port=[^;]*;")),
+                     QStringLiteral("Server=127.0.0.1;Port=%1;").arg(link.port()));
+        Transaction t;
+        QCOMPARE(t.connect(parm), 0);
+        QCOMPARE(t.execute(QStringLiteral("SELECT 1")), 0);
+        QThread::msleep(50);
+        const long long before = link.roundTrips();
+        rt::Cursor c = t.query(QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(rows));
+        QVERIFY(c.isValid());
+        int read = 0;
+        while (c.next())
+            ++read;
+        QCOMPARE(read, rows);
+        // What the client would send unwaited has reached the link.
+        QThread::msleep(50);
+        QCOMPARE(link.roundTrips() - before, trips);
+        QVERIFY(!t.transactionOpen());
+        QList<Value> open;
+        QCOMPARE(t.selectInto(QStringLiteral("SELECT count(*) FROM pg_cursors WHERE name <> ''"), {}, open), 0);
+        QCOMPARE(open.value(0).toLong(), 0);
+        t.disconnect();
     }
 
     // A cursor's rows in batches, read to their end, left in the middle and
