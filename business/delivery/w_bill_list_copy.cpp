@@ -5,7 +5,9 @@
 #include "business/documents/list_number.h"
 
 #include "business/documents/number_service.h"
-#include "business/stock/recalcset.h"
+#include "business/documents/document_store.h"
+#include "client/f_lang.h"
+#include "runtime/dw/datastore.h"
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
@@ -58,164 +60,169 @@ void w_bill_list::ue_copy()
         return;
     const qint64 sourceIid = dw_bill->getItem(current, QStringLiteral("iid")).toLong();
     rt::Transaction& t = rt::sqlca();
-    QString failure;
-    bool copied = false;
 
-    auto copy = [&]() -> bool {
-        failure.clear();
-        copied = false;
-        QList<Value> src;
-        const int found =
-            t.selectInto(QStringLiteral("SELECT BillNO, RcdMan, ") + kCopiedHead.join(QStringLiteral(", "))
-                             + QStringLiteral(" FROM T_Bill WHERE IID = ?"),
-                         {sourceIid}, src);
-        if (found == 100)
-            return true; // no longer there: nothing to copy
-        if (found != 0) {
-            failure = QStringLiteral("数据保存没有成功1！") + t.sqlErrText();
-            return false;
-        }
-        // Without the all-notes right only the user's own notes are copied,
-        // as in the editor.
-        if (gs_userid != QLatin1String("admin") && f_getright(Value(QStringLiteral("100102"))) == 0
-            && txt(src.at(1)) != gs_username)
-            return true;
-        auto source = [&](const QString& column) { return src.at(2 + kCopiedHead.indexOf(column)); };
-        const QString custId = txt(source(QStringLiteral("CustID")));
+    // The source as stored, read before the copy's unit: the copy's own
+    // reads and writes then go in the store's two trips inside the lock.
+    QList<Value> src;
+    const int found = t.selectInto(QStringLiteral("SELECT BillNO, RcdMan, ") + kCopiedHead.join(QStringLiteral(", "))
+                                       + QStringLiteral(" FROM T_Bill WHERE IID = ?"),
+                                   {sourceIid}, src);
+    if (found == 100)
+        return; // no longer there: nothing to copy
+    if (found != 0) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("数据保存没有成功1！") + t.sqlErrText());
+        return;
+    }
+    // Without the all-notes right only the user's own notes are copied,
+    // as in the editor.
+    if (gs_userid != QLatin1String("admin") && f_getright(Value(QStringLiteral("100102"))) == 0
+        && txt(src.at(1)) != gs_username)
+        return;
+    auto source = [&](const QString& column) { return src.at(2 + kCopiedHead.indexOf(column)); };
+    const QString custId = txt(source(QStringLiteral("CustID")));
 
-        rt::RowSet lines;
-        if (t.select(QStringLiteral("SELECT ") + kCopiedLines.join(QStringLiteral(", "))
-                         + QStringLiteral(" FROM T_BillDetail WHERE BillNO = ? ORDER BY IID"),
-                     {src.at(0)}, lines)
-            != 0) {
-            failure = QStringLiteral("数据保存没有成功2！") + t.sqlErrText();
-            return false;
-        }
-        auto line = [&](int r, const char* column) {
-            return lines.value(r, int(kCopiedLines.indexOf(QString::fromLatin1(column))) + 1);
-        };
+    rt::RowSet read;
+    if (t.select(QStringLiteral("SELECT ") + kCopiedLines.join(QStringLiteral(", "))
+                     + QStringLiteral(" FROM T_BillDetail WHERE BillNO = ? ORDER BY IID"),
+                 {src.at(0)}, read)
+        != 0) {
+        rt::messageBox(gs_msgtitle, QStringLiteral("数据保存没有成功2！") + t.sqlErrText());
+        return;
+    }
+    rt::DataStore lines;
+    lines.setDataObject(QStringLiteral("dw_bill_det"));
+    QStringList stores;
+    for (int r = 1; r <= read.rowCount(); ++r) {
+        const int row = lines.insertRow(0);
+        for (int k = 0; k < kCopiedLines.size(); ++k)
+            lines.setItem(row, kCopiedLines.at(k).toLower(), read.value(r, k + 1));
+        const QString ck = txt(read.value(r, int(kCopiedLines.indexOf(QStringLiteral("Ck"))) + 1));
+        if (!stores.contains(ck))
+            stores << ck;
+    }
 
-        QString billNo, showNo;
-        fu_getno(billNo, showNo);
-        const QDateTime now = rt::now();
-        const QDateTime nDate(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-        const QDateTime today(now.date(), QTime(0, 0));
+    bizcore::DocumentStoreSpec s = bizcore::delivery::storeSpec();
+    // The copy is written as its source stands: no product codes made, no
+    // required columns, no products or customers added, and no stock test
+    // (option 47), as the copy never had one.
+    s.together = true;
+    s.planPartner = true;
+    s.generateCodes = false;
+    s.requiredColumns = false;
+    s.newProduct = nullptr;
+    s.emptyTextColumns = {QStringLiteral("GG")};
+    // Each line goes out of the store its source line took it from.
+    s.lineHeadColumns.removeAll(QStringLiteral("Ck"));
+    if (t.onServer())
+        s.alsoKeys << QStringLiteral("T_Bill_Exp");
 
-        Decimal billNum, billMoney;
-        QString goods;
-        Value packs = Value(qint64(0));
-        for (int r = 1; r <= lines.rowCount(); ++r) {
-            const Value amount = line(r, "Amount");
-            billNum += dec(amount);
-            billMoney += dec(line(r, "BillMoney"));
-            goods += u' ' + txt(line(r, "ProductName"));
-            if (!amount.isNull())
-                packs = Value(packs.toLong() + amount.toDecimal().toInt64());
-        }
-        QList<Value> sum;
-        if (t.selectInto(QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}, sum) == -1) {
-            failure = QStringLiteral("数据保存没有成功1！") + t.sqlErrText();
-            return false;
-        }
-        const Decimal sales = (sum.isEmpty() ? Decimal(0) : dec(sum.first())) + billMoney;
+    static const QStringList optionIds{"20", "12", "13", "14", "15", "16", "17", "18", "19"};
+    QHash<QString, QString> options;
+    Decimal billMoney;
+    QDateTime nDate;
+    s.reads = [&](bizcore::SaveContext&) {
+        QList<bizcore::SaveRead> reads;
+        rt::Transaction::Query q;
+        q.sql = optionsQuery(optionIds, q.params);
+        reads.append({QStringLiteral("options"), q, 1});
+        reads.append({QStringLiteral("sales"),
+                      {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}}, 1});
         // The previous arrears are the customer's, as the editor shows them
         // for a new note of that customer.
-        QList<Value> owed;
-        if (t.selectInto(QStringLiteral("SELECT AccMoney, Yszk FROM T_Customer WHERE CustID = ?"), {custId}, owed)
-            == -1) {
-            failure = QStringLiteral("数据保存没有成功1！") + t.sqlErrText();
-            return false;
+        reads.append({QStringLiteral("owed"),
+                      {QStringLiteral("SELECT AccMoney, Yszk FROM T_Customer WHERE CustID = ?"), {custId}}, 1});
+        if (t.onServer())
+            reads.append({QStringLiteral("waybill"),
+                          {QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode, Tel FROM "
+                                          "T_Customer WHERE CustID = ?"),
+                           {custId}},
+                          1, QStringLiteral("waybill customer")});
+        return reads;
+    };
+    s.checkHead = [&](bizcore::SaveContext& c) {
+        options = optionsFrom(optionIds, c.answer(QStringLiteral("options")));
+        return true;
+    };
+    s.prepareHead = [&](bizcore::SaveContext& c) {
+        const QDateTime now = c.doc.now;
+        nDate = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        const QDateTime today(now.date(), QTime(0, 0));
+        Decimal billNum;
+        billMoney = Decimal(0);
+        for (int r = 1; r <= c.lineCount; ++r) {
+            billNum += dec(lines.getItem(r, QStringLiteral("amount")));
+            billMoney += dec(lines.getItem(r, QStringLiteral("billmoney")));
         }
-        const Decimal preArrears = owed.size() == 2 ? dec(owed.at(0)) + dec(owed.at(1)) : Decimal(0);
-
-        const qint64 iid = bizcore::NumberService::nextKey(QStringLiteral("T_Bill"));
-        if (iid < 0) {
-            failure = QStringLiteral("数据保存没有成功1！") + t.sqlErrText();
-            return false;
-        }
-        rt::RowWriter hd(t, QStringLiteral("T_Bill"));
-        hd.set("IID", iid).set("BillNO", billNo).set("ShowNO", showNo);
+        const rt::RowSet& sum = c.answer(QStringLiteral("sales"));
+        const Decimal sales = (sum.rowCount() < 1 ? Decimal(0) : dec(sum.value(1, 1))) + billMoney;
+        const rt::RowSet& owed = c.answer(QStringLiteral("owed"));
+        const Decimal preArrears = owed.rowCount() == 1 ? dec(owed.value(1, 1)) + dec(owed.value(1, 2)) : Decimal(0);
+        rt::RowWriter& hd = c.head;
         hd.set("NYear", gv_year).set("NMonth", gv_month).set("Jd", quarterOf(gv_month));
         hd.set("NDate", nDate).set("BillDate", today).set("SendDate", today);
-        for (const QString& c : kCopiedHead)
-            hd.set(c, source(c));
+        for (const QString& col : kCopiedHead)
+            hd.set(col, source(col));
         hd.set("BillNum", billNum).set("BillMoney", billMoney).set("Sales", sales);
-        brix::shopScope(t).write(hd);
         // Nothing of it is paid, discounted or carried: the customer owes
         // all of it, which the totals and the arrears chain read.
         hd.set("YsMoney", billMoney).set("QkMoney", billMoney);
         hd.set("PreArrears", preArrears).set("SumArrears", preArrears + billMoney);
-        if (hd.insert() != 0) {
-            failure = QStringLiteral("数据保存没有成功1！") + t.sqlErrText();
-            return false;
-        }
-
-        const qint64 firstLine = lines.rowCount() > 0
-            ? bizcore::NumberService::nextKeys(QStringLiteral("T_BillDetail"), lines.rowCount())
-            : 0;
-        if (firstLine < 0) {
-            failure = QStringLiteral("数据保存没有成功2！") + t.sqlErrText();
-            return false;
-        }
-        for (int r = 1; r <= lines.rowCount(); ++r) {
-            rt::RowWriter ln(t, QStringLiteral("T_BillDetail"));
-            ln.set("IID", firstLine + r - 1).set("BillNO", billNo).set("NDate", nDate).set("CustID", custId);
-            ln.set("SalesmanID", source(QStringLiteral("SalesmanID")));
-            for (int k = 0; k < kCopiedLines.size(); ++k)
-                ln.set(kCopiedLines.at(k), lines.value(r, k + 1));
-            if (line(r, "GG").isNull())
-                ln.set("GG", QString());
-            brix::shopScope(t).write(ln);
-            if (ln.insert() != 0) {
-                failure = QStringLiteral("数据保存没有成功2！") + t.sqlErrText();
-                return false;
-            }
-        }
-
-        // The copy takes its goods out of stock and adds to what its
-        // customer owes.
-        bizcore::RecalcSet recalc;
-        recalc.addStored(bizcore::DocKind::Delivery, billNo);
-        if (!recalc.run()) {
-            failure = QStringLiteral("数据保存没有成功！") + t.sqlErrText();
-            return false;
-        }
-
-        const QHash<QString, QString> options = f_getoptions({"20", "12", "13", "14", "15", "16", "17", "18", "19"});
-        if (options.value(QStringLiteral("20")) == QStringLiteral("是")) {
-            bizcore::delivery::WaybillOf note;
-            note.billIid = iid;
-            note.nDate = nDate;
-            note.custId = custId;
-            note.custName = txt(source(QStringLiteral("CustName")));
-            note.linkMan = txt(source(QStringLiteral("LinkMan")));
-            note.address = txt(source(QStringLiteral("Address")));
-            note.rem = txt(source(QStringLiteral("Rem")));
-            note.goods = goods;
-            note.packs = packs;
-            note.customerOptional = true;
-            note.copied = true;
-            QString error;
-            if (bizcore::delivery::writeWaybill(note, options, &error) < 0) {
-                failure = QStringLiteral("快递单保存没有成功！") + error;
-                return false;
-            }
-        }
-        if (f_log(Value(QStringLiteral("复制生成送货单：") + billNo)) != 1) {
-            failure = QStringLiteral("数据保存没有成功！") + t.sqlErrText();
-            return false;
-        }
-        copied = true;
         return true;
     };
+    s.fillLine = [&](bizcore::SaveContext&, int r, rt::RowWriter& ln) {
+        ln.set("Ck", lines.getItem(r, QStringLiteral("ck")));
+        return true;
+    };
+    s.afterLines = [&](bizcore::SaveContext& c) {
+        if (options.value(QStringLiteral("20")) != QStringLiteral("是"))
+            return true;
+        bizcore::delivery::WaybillOf note;
+        note.billIid = c.iid;
+        note.nDate = nDate;
+        note.custId = custId;
+        note.custName = txt(source(QStringLiteral("CustName")));
+        note.linkMan = txt(source(QStringLiteral("LinkMan")));
+        note.address = txt(source(QStringLiteral("Address")));
+        note.rem = txt(source(QStringLiteral("Rem")));
+        Value packs = Value(qint64(0));
+        for (int r = 1; r <= c.lineCount; ++r) {
+            note.goods += u' ' + txt(lines.getItem(r, QStringLiteral("productname")));
+            const Value amount = lines.getItem(r, QStringLiteral("amount"));
+            if (!amount.isNull())
+                packs = Value(packs.toLong() + amount.toDecimal().toInt64());
+        }
+        note.packs = packs;
+        note.customerOptional = true;
+        note.copied = true;
+        if (c.answered(QStringLiteral("waybill customer"))) {
+            const rt::RowSet& cu = c.answer(QStringLiteral("waybill customer"));
+            note.customer = cu.rowCount() == 1 ? cu.row(1) : QList<Value>();
+        }
+        if (c.takenKeys.contains(QStringLiteral("T_Bill_Exp")))
+            note.iid = c.newKey(QStringLiteral("T_Bill_Exp"));
+        note.unit = &c.unit;
+        QString error;
+        c.unit.failing(QStringLiteral("waybill"), 0, QStringLiteral("快递单保存没有成功！"));
+        if (bizcore::delivery::writeWaybill(note, options, &error) < 0)
+            return c.refuse(QStringLiteral("快递单保存没有成功！") + error);
+        return true;
+    };
+    s.logText = [](const bizcore::SaveContext& c) { return QStringLiteral("复制生成送货单：") + c.billNo; };
 
-    if (!rt::UnitOfWork::run(t, copy)) {
-        rt::messageBox(gs_msgtitle,
-                       failure.isEmpty() ? QStringLiteral("数据保存没有成功！") + t.sqlErrText() : failure);
+    bizcore::StoredDocument doc;
+    doc.isNew = true;
+    doc.date = rt::today();
+    doc.now = rt::now();
+    doc.partnerId = custId;
+    doc.partnerName = txt(source(QStringLiteral("CustName")));
+    doc.lines = &lines;
+    doc.stockStores = stores;
+    const bizcore::StoreOutcome o = bizcore::DocumentStore(s).save(doc);
+    if (!o.ok) {
+        if (!o.message.isEmpty())
+            rt::messageBox(gs_msgtitle, o.translate ? f_lang(o.message) : o.message);
         return;
     }
-    if (!copied)
-        return;
     ue_refresh();
     const int n = dw_bill->rowCount();
     if (n < 1)

@@ -527,6 +527,72 @@ private slots:
                       "'C1' AND COALESCE(IsCancel, 0) = 0"));
     }
 
+    // 送货单管理's 复制 holds the shop's lock for two round trips, its
+    // courier waybill (option 20) and all: the copy saved as a new note by
+    // the store, without the stock test (option 47) the copy never had.
+    // The copy is its source again, and the stock, kept balances and the
+    // customer's totals are what the documents give.
+    void copiedWithinTwoTripsInsideTheLock_data()
+    {
+        QTest::addColumn<bool>("waybill");
+        QTest::newRow("送货单管理 复制") << false;
+        QTest::newRow("送货单管理 复制, a waybill") << true;
+    }
+    void copiedWithinTwoTripsInsideTheLock()
+    {
+        QFETCH(bool, waybill);
+        QVERIFY(checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'")) != -1
+                && checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '20'"),
+                                   {waybill ? QStringLiteral("是") : QStringLiteral("否")})
+                    != -1
+                && checks->commit() == 0);
+        // 20 in store: the source takes 12, the copy 12 more, untested.
+        const Saved source = save(Kind::Note, QStringLiteral("12"), nullptr);
+        QVERIFY2(source.ok, qPrintable(source.message));
+        tarvo::test::ScriptedDialogs dialogs;
+        startup::loadLanguageTable();
+        startup::makeCaches();
+        gv_lang = QStringLiteral("1");
+        rt::WindowRef ref = rt::open(QStringLiteral("w_bill_list"));
+        auto* list = ref.as<w_bill_list>();
+        QVERIFY(list);
+        QApplication::processEvents();
+        list->rb_all->click();
+        QCOMPARE(list->dw_bill->rowCount(), 1);
+        list->dw_bill->setRow(1);
+        rt::sqlengine::takeLockedUnits();
+        list->ue_copy();
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QCOMPARE(dialogs.messages().texts(), QStringList());
+        rt::close(list);
+        QApplication::processEvents();
+        QCOMPARE(int(units.size()), 1);
+        QVERIFY2(units.front().trips <= 2,
+                 qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                .arg(units.front().trips)
+                                .arg(units.front().first)));
+
+        const QStringList copies =
+            rows(*checks, "SELECT IID, BillNO FROM T_Bill WHERE RegID = '1' AND IID <> ?", {source.iid});
+        QCOMPARE(copies.size(), 1);
+        const qint64 copy = copies.first().section(u'|', 0, 0).toLongLong();
+        const QString copyNo = copies.first().section(u'|', 1);
+        const char* head = "SELECT CustID, CustName, Address, LinkMan, Tel, Rem, Ck, BillNum, BillMoney, YsMoney, "
+                           "QkMoney FROM T_Bill WHERE IID = ?";
+        QCOMPARE(rows(*checks, head, {copy}), rows(*checks, head, {source.iid}));
+        const char* lines = "SELECT d.ProductID, d.ProductName, d.Amount, d.Price, d.BillMoney, d.Ck, d.CustID "
+                            "FROM T_BillDetail d JOIN T_Bill h ON h.BillNO = d.BillNO AND h.RegID = d.RegID "
+                            "WHERE h.IID = ? ORDER BY d.IID";
+        QCOMPARE(rows(*checks, lines, {copy}), rows(*checks, lines, {source.iid}));
+        QCOMPARE(stored(kFrom, QStringLiteral("P1")), documented(kFrom, QStringLiteral("P1")));
+        QCOMPARE(keptStockWrong(kFrom, QStringLiteral("P1")), QString());
+        QCOMPARE(customerWrong(QStringLiteral("C1")), QString());
+        QCOMPARE(rows(*checks, "SELECT Log FROM T_Sys_Log WHERE Log LIKE ?", {QStringLiteral("复制%")}),
+                 QStringList{QStringLiteral("复制生成送货单：") + copyNo});
+        QCOMPARE(rows(*checks, "SELECT COUNT(*) FROM T_Bill_Exp WHERE SendBillID = ?", {copy}),
+                 QStringList{waybill ? "1" : "0"});
+    }
+
     // A product's first receipt into a store by the save while the other
     // login writes the key's first row: one row, holding both.
     void twoFirstReceiptsLeaveOneRow()
