@@ -325,6 +325,19 @@ ProposedNumber NumberService::propose(const NumberRule& rule, const QDate& date,
     }
     if (!reads.isEmpty() && answers.size() == reads.size())
         return proposeFrom(rule, date, shop, answers);
+    // Not read ahead: the same reads, together, so that what an opening
+    // learns of this proposal is what the next one reads.
+    if (!reads.isEmpty()) {
+        QList<rt::Transaction::Query> queries;
+        for (const Read& r : reads)
+            queries << r.query;
+        QList<rt::RowSet> rows;
+        if (rt::sqlca().selectMany(queries, rows) == 0 && rows.size() == reads.size()) {
+            for (qsizetype i = 0; i < reads.size(); ++i)
+                answers.insert(reads.at(i).name, rows.at(i));
+            return proposeFrom(rule, date, shop, answers);
+        }
+    }
     return propose(rule, NumberSettings::read(rule), date, shop);
 }
 
@@ -374,6 +387,12 @@ thread_local QHash<QString, LastSettings> lastSettings;
 
 QString ruleKey(const NumberRule& rule) { return rule.kind + u'\n' + rule.table + u'\n' + rule.column; }
 
+} // namespace
+
+void NumberService::forgetProposals() { lastSettings.clear(); }
+
+namespace {
+
 // The heads a proposal reads the top numbers of, and how many widths of
 // each: the last options' head and length, else every pattern's head (its
 // fixed one, or each the options may choose) in every length they may give.
@@ -385,12 +404,20 @@ struct Candidates {
 Candidates candidates(const NumberRule& rule, const QDate& date)
 {
     Candidates c;
-    if (const auto it = lastSettings.constFind(ruleKey(rule)); it != lastSettings.constEnd()) {
-        c.heads << rule.kindPrefix + NumberService::datePart(it->pattern, date);
+    auto last = lastSettings.constFind(ruleKey(rule));
+    // A rule no option shapes gives its first proposal what a later one
+    // reads, so that a process's first proposal is the same statement as
+    // its later ones (an opening learnt later answers it).
+    const bool fixed = rule.patternOption.isEmpty() && rule.lengthOption.isEmpty();
+    const int fixedLength = std::clamp(rule.fixedLength, 1, 10);
+    const LastSettings own{rule.fixedPattern, fixedLength, fixedLength};
+    const LastSettings* s = last != lastSettings.constEnd() ? &*last : fixed ? &own : nullptr;
+    if (s) {
+        c.heads << rule.kindPrefix + NumberService::datePart(s->pattern, date);
         // One width past the last serial's: a period that outgrew it since
         // (another client's numbers past all nines) is read in the same
         // round trip, not in one more inside the save's lock.
-        c.widths = std::clamp(std::max(it->length, it->width) + 1, 1, kMaxSerialDigits);
+        c.widths = std::clamp(std::max(s->length, s->width) + 1, 1, kMaxSerialDigits);
         return c;
     }
     const QStringList patterns =

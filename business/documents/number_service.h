@@ -142,6 +142,9 @@ public:
     static QList<Read> proposalReads(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop);
     static ProposedNumber proposeFrom(const NumberRule& rule, const QDate& date, const brix::ShopScope& shop,
                                       const Answers& answers);
+    // What this thread's proposals learnt of their rules' options (the
+    // next proposal's reads guess them), let go: as a new process.
+    static void forgetProposals();
     // A proposal's reads sent ahead with an opening's others: propose()
     // made while they live answers from them.
     static void proposalAhead(rt::ReadAhead& ahead, const NumberRule& rule, const QDate& date,

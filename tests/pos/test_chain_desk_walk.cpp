@@ -1,8 +1,8 @@
 // Every entry a login's desk and menus give, found by the program as T_Menu
 // gives them (shop 1's login: its desk and the till's menu; the office's
 // login: its desk), each from a fresh start of its own (the demo made anew,
-// the client started and logged in, the statements' types forgotten, as a
-// new process meets it): the round trips to open it, then those of every
+// the client started and logged in, the statements' types and what the
+// number proposals learnt forgotten, as a new process meets it): the round trips to open it, then those of every
 // command the window offers in the order it offers them (a 删除, a
 // 初始化 or a 恢复 last, since they change what the next finds; before a
 // 删除, three rows of the window's lists ticked; each command but those
@@ -13,6 +13,7 @@
 // today is in the known list below with its count and fails only when it
 // grows; one over its goal and not listed fails.
 
+#include "business/documents/number_service.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/dwpreview.h"
@@ -68,6 +69,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
     bool begin(bool office, QString* why, const QDate& today = QDate(), const QByteArray& learnt = {})
     {
         rt::OpeningReads::forget();
+        bizcore::NumberService::forgetProposals();
         if (!setUp(why))
             return false;
         if (!learnt.isEmpty() && !demo->folder.writeFile(QStringLiteral("OpeningReads.json"), learnt)) {
@@ -247,6 +249,10 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         QTemporaryDir out;
         rt::PrintFileScope printed(out.filePath(QStringLiteral("printed.pdf")));
         postest::DeskWalk walk;
+        // The walk that learns gives what the judged one gives (each
+        // command's later use too), as the bench's does: what the program
+        // folder learnt is then what a user's later process finds.
+        walk.compared = [](const postest::WalkedRoad&, const postest::WalkedRoad&) {};
         if (judged) {
             walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
             walk.compared = [this](const postest::WalkedRoad& first, const postest::WalkedRoad& later) {

@@ -319,6 +319,35 @@ private Q_SLOTS:
         QVERIFY(rt::sqlca().rollback() == 0);
     }
 
+    // A rule no option shapes: a process's first proposal reads the very
+    // statements (text and values) its later ones read, so that an opening
+    // that learnt a later one answers the first; and a proposal not read
+    // ahead reads them too, its number the same.
+    void firstProposalReadsAsLater()
+    {
+        QVERIFY(store({QStringLiteral("SF2026030001"), QStringLiteral("SF2026030002")}));
+        const NumberRule r = rule(QStringLiteral("SF"));
+        auto queries = [&] {
+            QList<rt::Transaction::Query> out;
+            for (const NumberService::Read& read : NumberService::proposalReads(r, kDate, {}))
+                out << read.query;
+            return out;
+        };
+        NumberService::forgetProposals();
+        const QList<rt::Transaction::Query> first = queries();
+        QCOMPARE(NumberService::propose(r, kDate, {}).billNo, QStringLiteral("SF2026030003"));
+        proposedWithTheSave(r, QStringLiteral("SF2026030003"));
+        if (QTest::currentTestFailed())
+            return;
+        const QList<rt::Transaction::Query> later = queries();
+        QCOMPARE(first.size(), later.size());
+        for (qsizetype i = 0; i < first.size(); ++i) {
+            QCOMPARE(first.at(i).sql, later.at(i).sql);
+            QCOMPARE(first.at(i).params, later.at(i).params);
+        }
+        QVERIFY(rt::sqlca().rollback() == 0);
+    }
+
     // Every length is one seek on the serial index that stops at its first
     // row: neither a scan of the period nor a sort. A server plans it so
     // with the values' statistics and without them, as a chain's server
