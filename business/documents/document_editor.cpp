@@ -687,7 +687,18 @@ int DocumentEditor::seekDocument(int li_flag)
     const int target = load::seekRow(grid, li_flag);
     if (target < 1)
         return 0;
-    loadDocument(grid->getItemDecimal(target, QStringLiteral("iid")).toInt64());
+    const qint64 iid = grid->getItemDecimal(target, QStringLiteral("iid")).toInt64();
+    // What the load of the last document read (its head, its lines, what
+    // follows from them) sent together at its first read, bound with this
+    // one's key and its row's texts, as an opening sends what it learnt:
+    // one round trip where the reads depend on nothing else.
+    QList<Value> values{Value(iid)};
+    const rt::DataStore& row = grid->dataStore();
+    for (int c = 1; c <= row.columnCount(); ++c)
+        if (const Value v = row.getItem(target, c); v.isString() && !v.toString().isEmpty() && !values.contains(v))
+            values << v;
+    rt::OpeningReads reads(rt::sqlca(), className() + QStringLiteral("|document"), values);
+    loadDocument(iid);
     return 1;
 }
 

@@ -327,6 +327,9 @@ void load()
                 if (v)
                     read.query.params << *v;
             }
+            for (const QJsonValue& p : o.value(QStringLiteral("places")).toArray())
+                read.places << p.toInt(-1);
+            whole = whole && (read.places.isEmpty() || read.places.size() == read.query.params.size());
             if (whole && reads.size() < kLearntReads)
                 reads << read;
         }
@@ -358,6 +361,12 @@ void save()
                 o.insert(QStringLiteral("phase"), r.phase);
             if (r.age > 0)
                 o.insert(QStringLiteral("age"), r.age);
+            if (!r.places.isEmpty()) {
+                QJsonArray places;
+                for (const int at : r.places)
+                    places << at;
+                o.insert(QStringLiteral("places"), places);
+            }
             if (whole)
                 reads << o;
         }
@@ -377,12 +386,28 @@ void save()
 
 bool sameRead(const OpeningReads::Read& a, const OpeningReads::Read& b)
 {
-    return a.phase == b.phase && a.query.sql == b.query.sql && a.query.params == b.query.params;
+    return a.phase == b.phase && a.query.sql == b.query.sql && a.query.params == b.query.params
+        && a.places == b.places;
+}
+
+// The same but for the values bound at a place: those are the opening's.
+bool sameForm(const OpeningReads::Read& a, const OpeningReads::Read& b)
+{
+    if (a.phase != b.phase || a.age != b.age || a.query.sql != b.query.sql || a.places != b.places
+        || a.query.params.size() != b.query.params.size())
+        return false;
+    for (qsizetype i = 0; i < a.query.params.size(); ++i)
+        if (a.places.value(i, -1) < 0 && !(a.query.params.at(i) == b.query.params.at(i)))
+            return false;
+    return true;
 }
 
 } // namespace
 
-OpeningReads::OpeningReads(Transaction& t, const QString& key) : m_t(t), m_outer(t.d->opening), m_key(key)
+OpeningReads::OpeningReads(Transaction& t, const QString& key) : OpeningReads(t, key, {}) {}
+
+OpeningReads::OpeningReads(Transaction& t, const QString& key, const QList<Value>& values)
+    : m_t(t), m_outer(t.d->opening), m_key(key), m_values(values)
 {
     t.d->opening = this;
     m_ahead = std::make_unique<ReadAhead>(t);
@@ -393,6 +418,11 @@ OpeningReads::OpeningReads(Transaction& t, const QString& key) : m_t(t), m_outer
         return;
     load();
     m_learnt = learnt().reads.value(key);
+    // Each learnt place bound with this opening's value there.
+    for (Read& r : m_learnt)
+        for (qsizetype i = 0; i < r.places.size() && i < r.query.params.size(); ++i)
+            if (const int at = r.places.at(i); at >= 0 && at < m_values.size())
+                r.query.params[i] = m_values.at(at);
     for (const Read& r : std::as_const(m_learnt))
         if (r.phase == 0)
             m_ahead->add(r.query.sql, r.query.params);
@@ -463,11 +493,11 @@ OpeningReads::~OpeningReads()
         for (const Read& r : std::as_const(m_learnt))
             if (r.age < kLearntAge && made.size() < kLearntReads && !l.tooBig.contains(r.query.sql)
                 && std::none_of(made.cbegin(), made.cend(), [&](const Read& m) { return sameRead(m, r); }))
-                made << Read{r.query, r.phase, r.age + 1};
+                made << Read{r.query, r.phase, r.age + 1, r.places};
     const auto was = l.reads.constFind(m_key);
     const bool changed = was == l.reads.constEnd() || was->size() != made.size()
         || !std::equal(made.begin(), made.end(), was->begin(),
-                       [](const Read& a, const Read& b) { return sameRead(a, b) && a.age == b.age; });
+                       [](const Read& a, const Read& b) { return sameForm(a, b); });
     if (changed && !m_key.isEmpty()) {
         if (!l.reads.contains(m_key) && l.reads.size() >= kLearntOpenings) {
             // A class's own opening outlasts one of a parameter.
@@ -538,7 +568,18 @@ void OpeningReads::note(const QString& sql, const QList<Value>& params)
     m_phaseRead = true;
     if (!m_learning || m_made.size() >= kLearntReads || !learnable(sql))
         return;
-    const Read read{{sql, params}, m_phase, 0};
+    Read read{{sql, params}, m_phase, 0, {}};
+    // A null or empty value is no thing's own.
+    if (!m_values.isEmpty()) {
+        bool placed = false;
+        for (const Value& v : params) {
+            const qsizetype at = v.isNull() || (v.isString() && v.toString().isEmpty()) ? -1 : m_values.indexOf(v);
+            read.places << int(at);
+            placed = placed || at >= 0;
+        }
+        if (!placed)
+            read.places.clear();
+    }
     if (std::none_of(m_made.cbegin(), m_made.cend(), [&](const Read& r) { return sameRead(r, read); }))
         m_made.append(read);
 }

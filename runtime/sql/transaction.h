@@ -462,9 +462,14 @@ private:
 // and its later ones) find either. The learnt reads are kept in the file
 // given to setFile (a fresh process reads them from there), else for the
 // process.
+// An opening of one of many like things (a stored document among its
+// list's others) is given the values it is opened on: a value a read binds
+// that is one of them is learnt as its place among them, and the next
+// opening sends that read with its own value there.
 class OpeningReads {
 public:
     OpeningReads(Transaction& t, const QString& key);
+    OpeningReads(Transaction& t, const QString& key, const QList<Value>& values);
     ~OpeningReads();
     OpeningReads(const OpeningReads&) = delete;
     OpeningReads& operator=(const OpeningReads&) = delete;
@@ -489,6 +494,7 @@ public:
         Transaction::Query query;
         int phase = 0;
         int age = 0;
+        QList<int> places; // per value, its place among the opening's values; -1 (or none): as learnt
     };
 
 private:
@@ -505,6 +511,7 @@ private:
     Transaction& m_t;
     OpeningReads* m_outer = nullptr;
     QString m_key;
+    QList<Value> m_values;
     bool m_learning = true;
     bool m_pending = false; // the learnt reads, not yet sent
     int m_phase = 0; // the writes so far, those with no read between them as one

@@ -10,6 +10,7 @@
 // round trips with a counter of its own (the engine's, or the link's).
 
 #include "business/documents/document_editor.h"
+#include "business/documents/document_loader.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/events.h"
 #include "runtime/sql/engine.h"
@@ -87,6 +88,21 @@ inline int commandOrder(const QString& caption)
         return 1;
     if (caption.contains(QStringLiteral("初始化")) || caption.contains(QStringLiteral("恢复")))
         return 2;
+    return 0;
+}
+
+// Which stored document a caption moves an editor to: first (1), previous
+// (2), next (3), last (4); 0 for any other command.
+inline int documentStep(const QString& caption)
+{
+    static const QStringList steps[] = {{QStringLiteral("首张"), QStringLiteral("首条")},
+                                        {QStringLiteral("上张"), QStringLiteral("上条")},
+                                        {QStringLiteral("下张"), QStringLiteral("下条")},
+                                        {QStringLiteral("末张"), QStringLiteral("末条")}};
+    const QString c = bareCaption(caption);
+    for (int i = 0; i < 4; ++i)
+        if (steps[i].contains(c))
+            return i + 1;
     return 0;
 }
 
@@ -314,6 +330,7 @@ public:
             if (depth == 0)
                 given << next;
             const QList<GridRows> before = depth == 0 ? gridRows(w) : QList<GridRows>();
+            leaveChangesFor(w, next);
             const WalkedRoad first = give(prefix + u' ' + next, w, press, depth);
             // Its later use, the first no dearer: given again at once, where
             // it does not change what the next finds (a 删除, 初始化 or 恢复
@@ -326,9 +343,26 @@ public:
                 w = reopen();
             if (!w || !w->isLive())
                 continue;
-            if (const std::function<void()> again = ChainClient::commandOf(w, next))
+            if (const std::function<void()> again = ChainClient::commandOf(w, next)) {
+                leaveChangesFor(w, next);
                 compared(first, give(prefix + u' ' + next + QStringLiteral(" again"), w, again, depth));
+            }
         }
+    }
+    // Before a step to another stored document in an editor that holds
+    // changes (what the commands before it typed or added), its question
+    // whether to keep them answered no, as its user moving through the
+    // stored documents answers it: the step then loads the document, which
+    // is what it is walked for, not a save of what the walk left.
+    void leaveChangesFor(rt::Window* w, const QString& caption) const
+    {
+        auto* editor = qobject_cast<bizcore::DocumentEditor*>(w);
+        const int step = documentStep(caption);
+        rt::DataWindow* list = editor && step ? editor->navigationGrid() : nullptr;
+        if (!list || !answer || bizcore::load::seekTarget(list->rowCount(), list->getRow(), step) < 1
+            || !editor->hasUnsavedChanges())
+            return;
+        answer(2);
     }
     // A window's shown grids as a command found them: each grid's rows'
     // cells and its current row.

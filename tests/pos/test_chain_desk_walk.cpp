@@ -45,6 +45,11 @@ const QHash<QString, qint64>& knownOver()
         // list widened to 全部): its opening, 修改, 打印 and 删除.
         {QStringLiteral("shop 库存管理/w_bill_pd_list (earlier month) 删除"), 3},
         {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除"), 3},
+        // The delivery note's own 删除 of a stored note (the one its steps
+        // loaded): its stock and the customer's totals rebuilt one statement
+        // a trip inside the lock.
+        {QStringLiteral("shop 销售管理/w_bill_edit 删除"), 23},
+        {QStringLiteral("shop 销售管理/w_bill_edit 删除 #lock"), 21},
     };
     return known;
 }

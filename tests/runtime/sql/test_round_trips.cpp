@@ -730,6 +730,68 @@ private Q_SLOTS:
             QCOMPARE(m_t.roundTrips() - at, 0);
     }
 
+    // An opening on one thing among many, given the values it is opened on
+    // (its key and its code): the next on another thing (a new process too,
+    // from the file) sends the reads the last one made with its own values
+    // in their places, in one round trip, each answered as the server
+    // answers for that thing; a value not among them (the amount read)
+    // stays as learnt, so that read goes by itself where it differs.
+    void openingReadsOnAnotherThing()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("another.json"));
+        QFile::remove(file);
+        rt::OpeningReads::setFile(file);
+        const auto fresh = qScopeGuard([] { rt::OpeningReads::setFile(QString()); });
+        struct Seen {
+            QString code;
+            qint64 others = -1;
+            qint64 cheaper = -1;
+        };
+        auto opening = [&](qint64 iid, const QString& code, Seen& seen) {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_thing|one"), {Value(iid), Value(code)});
+            QList<Value> row;
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code, Amount FROM T_Thing WHERE IID = ?"), {Value(iid)}, row),
+                     0);
+            seen.code = row.value(0).toString();
+            const Value amount = row.value(1);
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE Code <> ?"), {Value(seen.code)},
+                                    row),
+                     0);
+            seen.others = row.value(0).toLong();
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE Amount < ?"), {amount}, row), 0);
+            seen.cheaper = row.value(0).toLong();
+        };
+        const bool server = tarvo::test::onServer();
+        QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (3, 'P03', 12.50)")), 0);
+        QCOMPARE(m_t.commit(), 0);
+        struct Case {
+            qint64 iid;
+            const char* code;
+            bool newProcess;
+            qint64 others, cheaper, trips;
+        };
+        const Case cases[] = {
+            {1, "P01", false, 2, 1, 3}, // learnt: each read by itself
+            {3, "P03", false, 2, 1, 1}, // the same amount: all in one trip
+            {2, "P02", true, 2, 0, 2},  // another amount: that read by itself
+            {1, "P01", true, 2, 1, 1},
+        };
+        for (const Case& c : cases) {
+            if (c.newProcess)
+                rt::OpeningReads::forget();
+            Seen seen;
+            const qint64 at = m_t.roundTrips();
+            opening(c.iid, QString::fromLatin1(c.code), seen);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(seen.code, QString::fromLatin1(c.code));
+            QCOMPARE(seen.others, c.others);
+            QCOMPARE(seen.cheaper, c.cheaper);
+            if (server)
+                QCOMPARE(m_t.roundTrips() - at, c.trips);
+        }
+    }
+
     // An opening whose reads come before and after a save: a later one (a
     // new process too) sends the reads before it in one round trip and those
     // after it with the save's commit, each answered as the server answers
