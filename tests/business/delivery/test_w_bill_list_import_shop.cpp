@@ -11,12 +11,16 @@
 #include "runtime/ui/window.h"
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/spreadsheet.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
 
 using rt::Decimal;
 using rt::Value;
@@ -50,6 +54,30 @@ const QByteArray kSheet = "日期,单号,客户名称,产品名称,规格,数量
                           "2026-03-01,A,示例五金店,钢管,,1,根,12.5,12.5\n"
                           "2026-03-02,B,新客户,钢管,,1,根,12,12\n"
                           "2026-03-03,C,示例五金店,角钢,,4,根,5,20\n";
+
+// The other login, outside the shop's lock: the customer 新客户 added and
+// the stock row of 钢管 held, its transaction open until told, then
+// committed a moment later, while the import's first trip waits on the row.
+int otherWriter(const QString& db)
+{
+    rt::Transaction t;
+    if (t.connect(db) != 0)
+        return 10;
+    if (t.execute(QStringLiteral("INSERT INTO T_Customer (RegID, IID, CustID, CustName) VALUES ('1', 900001, 'K9', "
+                                 "'新客户')"))
+            != 0
+        || t.execute(QStringLiteral("UPDATE T_Store SET Amount = Amount WHERE RegID = '1' AND Ck = '产品库' AND PID = "
+                                    "'P1'"))
+            != 0)
+        return 11;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char go[8];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 12;
+    QThread::msleep(800);
+    return t.commit() == 0 ? 0 : 13;
+}
 
 // Each row's cells with their decimals in short form (a code keeps its zeros).
 QStringList shortNumbers(const QStringList& rs)
@@ -196,7 +224,59 @@ private slots:
             QVERIFY2(units.front().trips <= 2, qPrintable(QString::number(units.front().trips)));
         }
     }
+
+    // A customer of the sheet's that another login adds while the import
+    // waits for the lock: the names are read again in the trip that takes
+    // it, and the import starts again with that customer instead of making
+    // a second one of the name under the code it chose before.
+    void customerAddedMeanwhile()
+    {
+        if (!chain.db->onServer())
+            QSKIP("a file's write lock keeps every other writer out");
+        const QString file = tarvo::test::ssconvertWorkbook(dir, kSheet, QStringLiteral("meanwhile.xlsx"));
+        if (file.isEmpty())
+            QSKIP("gnumeric's ssconvert is not installed");
+        QProcess* p = tarvo::test::startChild(this, QStringLiteral("TARVO_IMPORT"),
+                                              {QStringLiteral("writer"), chain.db->ownerParm(), {}});
+        QVERIFY2(p->waitForReadyRead(60000) && p->readLine().startsWith("ready"),
+                 p->readAllStandardError().constData());
+        p->write("go\n");
+        p->waitForBytesWritten(1000);
+        QElapsedTimer waited;
+        waited.start();
+        const std::vector<rt::sqlengine::LockedUnit> units = importBook(file);
+        QVERIFY2(waited.elapsed() >= 500, qPrintable(QStringLiteral("the import did not meet the other login")));
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+        QCOMPARE(dialogs->messages().texts(), QStringList{"数据导入成功"});
+        // The first attempt found the customer and stored nothing; the
+        // second, within its two trips, stored the notes.
+        QCOMPARE(int(units.size()), 2);
+        QVERIFY2(units.back().trips <= 2, qPrintable(QString::number(units.back().trips)));
+        QCOMPARE(all("SELECT CustID, CustName FROM T_Customer WHERE RegID = '1' ORDER BY IID"),
+                 (QStringList{"1001|示例五金店", "K9|新客户"}));
+        QCOMPARE(all("SELECT Rem1, CustID, CustName FROM T_Bill WHERE RegID = '1' ORDER BY IID"),
+                 (QStringList{"A|1001|示例五金店", "B|K9|新客户", "C|1001|示例五金店"}));
+        QCOMPARE(all("SELECT DISTINCT d.CustID FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO AND b.RegID = "
+                     "d.RegID WHERE b.Rem1 = 'B'"),
+                 QStringList{"K9"});
+        QCOMPARE(all("SELECT COALESCE(SellNum, 0), COALESCE(SellMoney, 0) FROM T_Customer WHERE CustID = 'K9'"),
+                 all("SELECT COUNT(*), COALESCE(SUM(YsMoney), 0) FROM T_Bill WHERE RegID = '1' AND CustID = 'K9'"));
+        QCOMPARE(all("SELECT Amount FROM T_Store WHERE RegID = '1' AND Ck = '产品库' AND PID = 'P1'"),
+                 QStringList{"15"});
+    }
 };
 
-QTEST_MAIN(TestWBillListImportShop)
+int main(int argc, char** argv)
+{
+    if (const std::optional<tarvo::test::ChildCall> c = tarvo::test::childCall(QStringLiteral("TARVO_IMPORT"))) {
+        QCoreApplication app(argc, argv);
+        return otherWriter(c->db);
+    }
+    QApplication app(argc, argv);
+    TestWBillListImportShop test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_w_bill_list_import_shop.moc"
