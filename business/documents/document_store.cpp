@@ -826,7 +826,8 @@ bool SaveSteps::decideNumber()
             numbers.insert(r.name, own[kReadNumber + r.name]);
         ProposedNumber p = together ? NumberService::proposeFrom(s.numbers, d.date, c.shop, numbers)
                                     : NumberService::propose(s.numbers, d.date, c.shop);
-        if (!p.ok || (unit && !followUnit(p)))
+        // Apart, each proposal reads the numbers the unit wrote before it.
+        if (!p.ok || (unit && together && !followUnit(p)))
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
         c.showNo = p.showNo;

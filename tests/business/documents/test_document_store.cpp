@@ -247,15 +247,19 @@ private slots:
     // product two of them add added once, each its log.
     void severalInOneUnit_data()
     {
+        QTest::addColumn<bool>("together");
         QTest::addColumn<int>("refused");
-        QTest::newRow("all saved") << 0;
-        QTest::newRow("the third refused") << 3;
+        QTest::newRow("all saved") << true << 0;
+        QTest::newRow("the third refused") << true << 3;
+        QTest::newRow("apart, all saved") << false << 0;
+        QTest::newRow("apart, the third refused") << false << 3;
     }
     void severalInOneUnit()
     {
+        QFETCH(bool, together);
         QFETCH(int, refused);
         DocumentStoreSpec s = transferSpec();
-        s.together = true;
+        s.together = together;
         s.generateCodes = false;
         s.newProduct = bizcore::writeLineProduct;
         QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (1, 'P2', '二'), (2, 'P3', '三')"));
