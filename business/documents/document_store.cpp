@@ -434,22 +434,50 @@ const QString kReadLock = QStringLiteral("stock lock"), kReadStored = QStringLit
               kReadClock = QStringLiteral("clock "), kReadColumns = QStringLiteral("columns "),
               kReadStoredRecalc = QStringLiteral("stored recalculation ");
 
+const QString kReadNumbering = QStringLiteral("numbering");
+
+// What several new documents saved in one unit share (DocumentStore::
+// saveAll): the first asks for the stock rows of them all, their plan, the
+// numbering's options and the log's seconds; a partner's plan is asked
+// once; each number follows the one before; the rebuild of all they moved
+// runs once, after the last.
+struct SaveUnit {
+    const SaveContext* first = nullptr;
+    QList<detail::StockChange> stockKeys;
+    bool storesNamed = true;
+    QSet<QString> partnersPlanned, partnersAdded, productsAdded; // in small letters
+    RecalcSet recalc;
+    LogPlan logSeconds;
+    rt::RowSet logTaken;
+    QSet<QString> logGiven;
+    std::optional<NumberSettings> numbering;
+    QHash<QString, qint64> serials; // the last given after each number's head
+};
+
 // One attempt of a save, as named steps over what they share: its reads
 // (with the lock, in one trip where the kind saves together), its
 // decisions, then its writes (queued with the commit where together).
 class SaveSteps {
 public:
-    SaveSteps(const DocumentStoreSpec& spec, SaveContext& context)
+    SaveSteps(const DocumentStoreSpec& spec, SaveContext& context, SaveUnit* withOthers = nullptr)
         : s(spec), c(context), d(context.doc), keyed(s.textKeys ? !d.key.isEmpty() : d.iid > 0),
           storedKey(s.textKeys ? Value(d.key) : Value(d.iid)), withLines(!s.lineTable.isEmpty()),
-          head(db(), s.headTable)
+          head(db(), s.headTable), unit(withOthers)
     {
     }
 
     // The stored copy, its stamp checked, and the kind's check of it.
     bool storedCopy();
-    // Every read of a save of two trips in the one that takes the lock.
+    // Every read of a save of two trips in the one that takes the lock:
+    // asked for (appended to reads, those of other documents of the unit
+    // before and after them), sent, and their answers taken.
     bool readTogether();
+    void askReads(QList<SaveRead>& reads);
+    bool takeReads(const QList<SaveRead>& reads, const QList<rt::RowSet>& answers);
+    // Which of reads are this save's.
+    bool asked(int read) const { return read >= askedFrom && read < askedFrom + ownReads + kindReads.size(); }
+    // Everything after the reads: checks, number, writes, rebuild, log.
+    bool decideAndWrite();
     // The stored copy as read together, the kind's reads that need it, and
     // the kind's check of it.
     bool checkStoredCopy();
@@ -469,8 +497,10 @@ public:
     bool writePartner();
     // The kind's rows beside the document, and its own stock moves.
     bool kindWrites();
-    // The stock and partner totals rebuilt.
+    // The stock and partner totals rebuilt; with other documents in the
+    // unit, added to the unit's, which the last one rebuilds (rebuildUnit).
     bool rebuild();
+    bool rebuildUnit();
     // The log, and what follows it.
     bool writeLog();
     // The outcome.
@@ -479,6 +509,10 @@ public:
 private:
     // The reads in one trip; false when one failed (the save failed as its step says).
     bool sendReads(const QList<SaveRead>& reads, QList<rt::RowSet>& answers);
+    // The set the save's plans and rebuild go to: the unit's, or its own.
+    RecalcSet& rebuilt() { return unit ? unit->recalc : c.recalc; }
+    // A proposal after the unit's numbers before it, false when it cannot follow them.
+    bool followUnit(ProposedNumber& p);
 
     const DocumentStoreSpec& s;
     SaveContext& c;
@@ -507,6 +541,15 @@ private:
     // The lines' product codes, and whether the master data's were read.
     QStringList lineProducts;
     LogPlan logSeconds;
+    SaveUnit* const unit;
+    // What askReads asked for, for takeReads: where its reads start among
+    // them all, how many are the store's own, then the kind's.
+    qsizetype askedFrom = 0, ownReads = 0;
+    QList<SaveRead> kindReads;
+    QList<std::pair<QString, rt::Transaction::Query>> columns;
+    QList<std::pair<QString, QString>> clocks;
+    detail::CustomerPlan plan;
+    detail::StockPlan stock;
 };
 
 bool SaveSteps::storedCopy()
@@ -542,6 +585,15 @@ bool SaveSteps::storedCopy()
 
 bool SaveSteps::readTogether()
 {
+    QList<SaveRead> reads;
+    askReads(reads);
+    QList<rt::RowSet> answers;
+    return sendReads(reads, answers) && takeReads(reads, answers);
+}
+
+void SaveSteps::askReads(QList<SaveRead>& all)
+{
+    askedFrom = all.size();
     // Together: the kind's reads, the number's, the keys and the partner in
     // one round trip, before anything is written.
     // Text keys are made here; the hooks' tables take theirs with the head's.
@@ -562,22 +614,24 @@ bool SaveSteps::readTogether()
         // every read after it in this trip (the checks' among them) and
         // every write after it runs on what another writer committed while
         // the lock waited (a file's write lock keeps such writers out).
+        // Of several documents in one unit the first asks for them all.
         QList<SaveRead> reads;
         const int productColumn = c.lines.columnNumber(s.lineProductColumn);
-        if (s.rebuilds && !s.stock && withLines && db().onServer()) {
-            const QList<detail::StockChange> keys =
-                RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
+        if (s.rebuilds && !s.stock && withLines && db().onServer() && (!unit || unit->first == &c)) {
+            const QList<detail::StockChange> keys = unit
+                ? unit->stockKeys
+                : RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
             const detail::StockLockLines stored{s.headTable, s.keyColumn, s.lineTable, s.numberColumn, s.stockColumns,
                                                 storedKey};
             const detail::StockLockRead lock = detail::lockedStockRead(db(), keys, d.isNew ? nullptr : &stored);
             if (!lock.sql.isEmpty()) {
                 reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc, kReadLock});
                 // Only where the new lines' stores are all named are all the set's keys locked.
-                c.recalc.setStockLocked(!d.stockStores.isEmpty());
+                rebuilt().setStockLocked(unit ? unit->storesNamed : !d.stockStores.isEmpty());
             }
         }
         // The kind's reads go after the store's, answered apart by their names.
-        const QList<SaveRead> kindReads = s.reads ? s.reads(c) : QList<SaveRead>();
+        kindReads = s.reads ? s.reads(c) : QList<SaveRead>();
         if (!d.isNew)
             reads.append(
                 {QStringLiteral("stored"),
@@ -602,12 +656,14 @@ bool SaveSteps::readTogether()
             reads.append({QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner,
                           kReadPartner});
         }
-        detail::CustomerPlan plan;
         // Plans save round trips: on a file, where no trip is waited for,
         // the rebuild's one sum costs less than a plan's read and its sums.
         const bool plans = db().onServer();
+        // A partner of several documents in one unit is planned once.
         if (plans && s.planPartner && (s.rebuilds || s.partnerTotals) && s.partner != PartnerSide::None
-            && !c.partnerId.trimmed().isEmpty()) {
+            && !c.partnerId.trimmed().isEmpty() && (!unit || !unit->partnersPlanned.contains(c.partnerId.toLower()))) {
+            if (unit)
+                unit->partnersPlanned.insert(c.partnerId.toLower());
             plan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(c.partnerId)
                                                       : RecalcSet::supplierPlanRead(c.partnerId);
             if (!plan.sql.isEmpty())
@@ -631,24 +687,25 @@ bool SaveSteps::readTogether()
         // The stock of the lines' keys, each store's (and a batch's
         // store-level key), an edit's as loaded too, and keys of the
         // journal rows its rebuild writes.
-        detail::StockPlan stock;
-        if (plans && s.rebuildsStock() && withLines && !d.stockStores.isEmpty()) {
+        if (plans && s.rebuildsStock() && withLines && !unit && !d.stockStores.isEmpty())
             stock = RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn),
                                              !d.isNew);
-            if (!stock.sql.isEmpty()) {
-                reads.append(
-                    {QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc, kReadStockPlan});
-                if (rt::Transaction::Query q;
-                    db().nextKeysQuery({{QStringLiteral("T_UploadData"), int(stock.keys.size())}}, q))
-                    reads.append({QStringLiteral("recalculation"), q, s.steps.recalc, kReadJournalKeys});
-            }
+        else if (plans && s.rebuildsStock() && withLines && unit && unit->first == &c && unit->storesNamed)
+            stock = detail::plannedStockRead(db(), unit->stockKeys);
+        if (!stock.sql.isEmpty()) {
+            reads.append({QStringLiteral("recalculation"), {stock.sql, stock.params}, s.steps.recalc, kReadStockPlan});
+            if (rt::Transaction::Query q;
+                db().nextKeysQuery({{QStringLiteral("T_UploadData"), int(stock.keys.size())}}, q))
+                reads.append({QStringLiteral("recalculation"), q, s.steps.recalc, kReadJournalKeys});
         }
-        logSeconds = logPlan();
+        // Several documents' log rows take their seconds from one read.
+        if (!unit || unit->first == &c)
+            logSeconds = logPlan();
         if (!logSeconds.sql.isEmpty())
             reads.append({QStringLiteral("log"), {logSeconds.sql, logSeconds.params}, s.steps.commit, kReadLog});
         // The hour of the clock's codes the save may make: the kind's, and
         // the products' where a line has no code.
-        QList<std::pair<QString, QString>> clocks = s.clockCodes;
+        clocks = s.clockCodes;
         for (int r = 1; s.generateCodes && r <= c.lineCount; ++r)
             if ((productColumn > 0 ? c.lines.getItemString(r, productColumn) : QString()).trimmed().isEmpty()) {
                 clocks.append({QStringLiteral("T_Product"), QStringLiteral("ProductID")});
@@ -669,39 +726,56 @@ bool SaveSteps::readTogether()
         }
         if (s.newPartner && s.partner != PartnerSide::None)
             written << partnerTable(s.partner);
-        const QList<std::pair<QString, rt::Transaction::Query>> columns = db().columnReads(written + s.alsoKeys);
+        // Of several documents the first asks for every table's, and for
+        // the numbering's options the numbers after its own follow.
+        if (!unit || unit->first == &c)
+            columns = db().columnReads(written + s.alsoKeys);
+        if (unit && unit->first == &c && d.isNew && !s.numbers.optionIds().isEmpty()) {
+            rt::Transaction::Query q;
+            q.sql = optionsQuery(s.numbers.optionIds(), q.params);
+            reads.append({QStringLiteral("number"), q, s.steps.number, kReadNumbering});
+        }
         for (const auto& [table, q] : columns)
             reads.append({QStringLiteral("head"), q, s.steps.head, kReadColumns + table});
-        const qsizetype ownReads = reads.size();
-        reads += kindReads;
-        QList<rt::RowSet> answers;
-        if (!sendReads(reads, answers))
-            return false;
-        if (!own.keep(reads.mid(0, ownReads), answers))
-            return c.fail(reads.first().step, reads.first().number);
-        if (!c.answers.keep(kindReads, answers.mid(ownReads)))
-            return c.fail(kindReads.first().step, kindReads.first().number);
+        ownReads = reads.size();
+        all += reads;
+    } else if (s.reads) {
+        // Apart, the kind's reads still go before its checks, together.
+        kindReads = s.reads(c);
+    }
+    all += kindReads;
+}
+
+bool SaveSteps::takeReads(const QList<SaveRead>& all, const QList<rt::RowSet>& allAnswers)
+{
+    const QList<SaveRead> reads = all.mid(askedFrom, ownReads);
+    const QList<rt::RowSet> answers = allAnswers.mid(askedFrom, ownReads + kindReads.size());
+    if (!own.keep(reads, answers))
+        return c.fail(reads.first().step, reads.first().number);
+    if (!c.answers.keep(kindReads, answers.mid(ownReads)))
+        return c.fail(kindReads.first().step, kindReads.first().number);
+    if (together) {
         for (const auto& [table, q] : columns)
             db().keepColumns(table, own[kReadColumns + table]);
         if (d.isNew)
             stamped = hasStamp(s.headTable);
         if (own.contains(kReadPartnerPlan) && s.partner == PartnerSide::Customer)
-            c.recalc.planCustomer(plan, own[kReadPartnerPlan]);
+            rebuilt().planCustomer(plan, own[kReadPartnerPlan]);
         else if (own.contains(kReadPartnerPlan))
-            c.recalc.planSupplier(plan, own[kReadPartnerPlan]);
+            rebuilt().planSupplier(plan, own[kReadPartnerPlan]);
         if (own.contains(kReadStockPlan))
-            c.recalc.planStock(stock, own[kReadStockPlan],
-                               own[kReadJournalKeys].rowCount() == 1 ? own[kReadJournalKeys].value(1, 1).toLong() : 0);
+            rebuilt().planStock(stock, own[kReadStockPlan],
+                                own[kReadJournalKeys].rowCount() == 1 ? own[kReadJournalKeys].value(1, 1).toLong() : 0);
         for (const auto& [table, column] : clocks)
             c.clockAnswers.insert(table.toLower(), own[kReadClock + table.toLower()]);
-    } else if (s.reads) {
-        // Apart, the kind's reads still go before its checks, together.
-        const QList<SaveRead> reads = s.reads(c);
-        QList<rt::RowSet> answers;
-        if (!sendReads(reads, answers))
-            return false;
-        if (!c.answers.keep(reads, answers))
-            return c.fail(reads.first().step, reads.first().number);
+        if (unit && unit->first == &c) {
+            unit->logSeconds = logSeconds;
+            unit->logTaken = own[kReadLog];
+            // A fixed numbering reads no options.
+            unit->numbering =
+                NumberSettings::fromOptions(s.numbers, optionsFrom(s.numbers.optionIds(), own[kReadNumbering]),
+                                            own.contains(kReadNumbering) || s.numbers.optionIds().isEmpty());
+        }
     }
     return true;
 }
@@ -750,9 +824,10 @@ bool SaveSteps::decideNumber()
         NumberService::Answers numbers;
         for (const NumberService::Read& r : std::as_const(numberReads))
             numbers.insert(r.name, own[kReadNumber + r.name]);
-        const ProposedNumber p = together ? NumberService::proposeFrom(s.numbers, d.date, c.shop, numbers)
-                                          : NumberService::propose(s.numbers, d.date, c.shop);
-        if (!p.ok)
+        ProposedNumber p = together ? NumberService::proposeFrom(s.numbers, d.date, c.shop, numbers)
+                                    : NumberService::propose(s.numbers, d.date, c.shop);
+        // Apart, each proposal reads the numbers the unit wrote before it.
+        if (!p.ok || (unit && together && !followUnit(p)))
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
         c.showNo = p.showNo;
@@ -763,6 +838,26 @@ bool SaveSteps::decideNumber()
         c.out.step = QStringLiteral("number");
         return c.refuse(s.numberInUse, true);
     }
+    return true;
+}
+
+bool SaveSteps::followUnit(ProposedNumber& p)
+{
+    // Every proposal of the unit was read before any of its numbers was
+    // written: each takes the serial after the one before it of its head.
+    if (!unit->numbering || !unit->numbering->ok)
+        return false;
+    const NumberSettings& n = *unit->numbering;
+    const QString head = s.numbers.kindPrefix + NumberService::datePart(n.pattern, d.date);
+    bool serial = p.billNo.startsWith(head);
+    const qint64 proposed = serial ? p.billNo.mid(head.size()).toLongLong(&serial) : 0;
+    if (!serial)
+        return false;
+    const auto before = unit->serials.constFind(head);
+    const qint64 next = before == unit->serials.cend() ? proposed : std::max(proposed, *before + 1);
+    unit->serials.insert(head, next);
+    p.billNo = head + NumberService::serialText(next, n.length);
+    p.showNo = n.prefix + p.billNo + n.suffix;
     return true;
 }
 
@@ -983,6 +1078,9 @@ bool SaveSteps::writeLines()
                 knownProducts.insert(text(known.value(k, 1)).toLower());
         }
     }
+    // Those another document of the unit adds are known too.
+    if (unit)
+        knownProducts.unite(unit->productsAdded);
     // Together, the new products' keys in one read and their rows with the commit.
     qint64 productKeys = 0;
     if (together && s.newProduct) {
@@ -1059,6 +1157,8 @@ bool SaveSteps::writeLines()
     }
     if (line.flush() != 0)
         return lineFailed(1);
+    if (unit && s.newProduct)
+        unit->productsAdded.unite(knownProducts);
     // The lines' journal rows after the head's, in the lines' order.
     if (!journalled.isEmpty() && f_upload_rows(s.lineTable.toLower(), journalled) != 1)
         return c.fail(QStringLiteral("line 1"), s.steps.lines);
@@ -1075,9 +1175,12 @@ bool SaveSteps::writePartner()
         const QString codeColumn =
             s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
         QList<Value> r;
-        // A code the save made is no row's.
+        // A code the save made is no row's; one another document of the
+        // unit adds is known.
         if (c.madeCode(table, c.partnerId)) {
             r = {Value(qint64(0))};
+        } else if (unit && unit->partnersAdded.contains(c.partnerId.toLower())) {
+            r = {Value(qint64(1))};
         } else if (partnerAsked == c.partnerId && own[kReadPartner].rowCount() == 1) {
             r = own[kReadPartner].row(1);
         } else {
@@ -1101,13 +1204,15 @@ bool SaveSteps::writePartner()
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             partnerKnown = true;
             c.partnerAdded = true;
+            if (unit)
+                unit->partnersAdded.insert(c.partnerId.toLower());
             // A partner the save adds holds nothing kept and no document but
             // this one: its totals are planned from nothing.
             if (together && s.planPartner && (s.rebuilds || s.partnerTotals) && db().onServer()) {
                 if (s.partner == PartnerSide::Customer)
-                    c.recalc.planCustomer(RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
+                    rebuilt().planCustomer(RecalcSet::customerPlanRead(c.partnerId), rt::RowSet());
                 else
-                    c.recalc.planSupplier(RecalcSet::supplierPlanRead(c.partnerId), rt::RowSet());
+                    rebuilt().planSupplier(RecalcSet::supplierPlanRead(c.partnerId), rt::RowSet());
             }
         }
     }
@@ -1130,14 +1235,24 @@ bool SaveSteps::rebuild()
         c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
     else if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Supplier)
         c.recalc.addSupplier(c.partnerId, c.head.value(QStringLiteral("NDate")));
+    if (unit) {
+        unit->recalc.add(c.recalc);
+        return true;
+    }
+    return rebuildUnit();
+}
+
+bool SaveSteps::rebuildUnit()
+{
+    RecalcSet& set = rebuilt();
     c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
     if (together)
-        c.recalc.setLaterStep(c.unit.queued());
-    if ((s.rebuilds || s.partnerTotals) && !c.recalc.run()) {
+        set.setLaterStep(c.unit.queued());
+    if ((s.rebuilds || s.partnerTotals) && !set.run()) {
         c.out.step = QStringLiteral("recalculation");
-        return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, c.recalc)
+        return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, set)
                             : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + DocumentStore::failureText()
-                                                        : s.failText.arg(s.steps.recalc) + c.recalc.failure());
+                                                        : s.failText.arg(s.steps.recalc) + set.failure());
     }
     return true;
 }
@@ -1151,8 +1266,11 @@ bool SaveSteps::writeLog()
     // Together, the row under the second read free goes with the commit.
     QString logSql;
     QList<Value> logParams;
-    if (!log.isEmpty() && together && own.contains(kReadLog)
-        && logRow(logSeconds, own[kReadLog], log, logSql, logParams)) {
+    // Of several documents each row takes a second of the first's read.
+    const bool read = unit ? !unit->logSeconds.sql.isEmpty() : own.contains(kReadLog);
+    if (!log.isEmpty() && together && read
+        && logRow(unit ? unit->logSeconds : logSeconds, unit ? unit->logTaken : own[kReadLog], log, logSql, logParams,
+                  unit ? &unit->logGiven : nullptr)) {
         c.unit.failing(QStringLiteral("log"), s.steps.log > 0 ? s.steps.log : s.steps.commit);
         if (!c.unit.later(logSql, logParams))
             return false;
@@ -1181,18 +1299,123 @@ bool SaveSteps::done()
     return true;
 }
 
+bool SaveSteps::decideAndWrite()
+{
+    return checkStoredCopy() && decideNumber() && checkDocument()
+        && (c.nothingToFile
+            || (checkEachLine() && (!s.prepareHead || s.prepareHead(c)) && removeStored() && writeHead() && writeLines()
+                && writePartner() && kindWrites() && rebuild() && writeLog()))
+        && done();
+}
+
 } // namespace
 
 bool DocumentStore::saveOnce(SaveContext& c) const
 {
     SaveSteps save(m_spec, c);
-    return save.storedCopy() && save.readTogether() && save.checkStoredCopy() && save.decideNumber()
-        && save.checkDocument()
-        && (c.nothingToFile
-            || (save.checkEachLine() && (!m_spec.prepareHead || m_spec.prepareHead(c)) && save.removeStored()
-                && save.writeHead() && save.writeLines() && save.writePartner() && save.kindWrites()
-                && save.rebuild() && save.writeLog()))
-        && save.done();
+    return save.storedCopy() && save.readTogether() && save.decideAndWrite();
+}
+
+StoreOutcome DocumentStore::saveAll(const QList<StoredDocument>& docs, QList<StoreOutcome>* saved, int* failedAt) const
+{
+    StoreOutcome result;
+    QList<StoreOutcome> outs;
+    int failed = 0;
+    bool ran = false;
+    std::vector<std::unique_ptr<SaveContext>> contexts;
+    brix::ShopUnit unit(db(), shopOf(m_spec));
+    const bool ok = docs.isEmpty() || unit.run([&](brix::ShopUnit& u) {
+        ran = true;
+        outs.clear();
+        failed = 0;
+        result = {};
+        contexts.clear();
+        SaveUnit shared;
+        shared.recalc.setShop(shopOf(m_spec));
+        std::vector<std::unique_ptr<SaveSteps>> steps;
+        for (const StoredDocument& d : docs) {
+            contexts.push_back(std::make_unique<SaveContext>(m_spec, d, u));
+            steps.push_back(std::make_unique<SaveSteps>(m_spec, *contexts.back(), &shared));
+        }
+        shared.first = contexts.front().get();
+        // The stock keys of all their lines, each once.
+        QHash<QString, qsizetype> seen;
+        for (const auto& c : contexts) {
+            shared.storesNamed = shared.storesNamed && !c->doc.stockStores.isEmpty();
+            for (const detail::StockChange& k :
+                 RecalcSet::stockKeysOf(c->doc.stockStores, c->lines, c->lines.columnNumber(m_spec.lineProductColumn),
+                                        c->lines.columnNumber(m_spec.batchColumn))) {
+                const QString id = QStringList{text(k.ck), text(k.pid), k.ph}.join(QChar(u'\x1f')).toLower();
+                if (const auto it = seen.constFind(id); it != seen.cend())
+                    shared.stockKeys[*it].existingOnly = shared.stockKeys[*it].existingOnly && k.existingOnly;
+                else {
+                    seen.insert(id, shared.stockKeys.size());
+                    shared.stockKeys.append(k);
+                }
+            }
+        }
+        auto failedIn = [&](std::size_t i) {
+            failed = int(i) + 1;
+            result = contexts[i]->out;
+            return false;
+        };
+        // Every document's reads in the one trip that takes the lock.
+        QList<SaveRead> reads;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!steps[i]->storedCopy())
+                return failedIn(i);
+            steps[i]->askReads(reads);
+        }
+        QList<rt::Transaction::Query> queries;
+        for (const SaveRead& r : std::as_const(reads))
+            queries << r.query;
+        QList<rt::RowSet> answers;
+        if (!queries.isEmpty() && db().selectMany(queries, answers) == -1) {
+            const int at = db().failedQuery();
+            std::size_t i = 0;
+            while (i + 1 < steps.size() && !steps[i]->asked(at))
+                ++i;
+            const SaveRead r = reads.value(at, reads.value(0));
+            contexts[i]->fail(r.step, r.number);
+            return failedIn(i);
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (!steps[i]->takeReads(reads, answers))
+                return failedIn(i);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!steps[i]->decideAndWrite())
+                return failedIn(i);
+            outs << contexts[i]->out;
+        }
+        if (!steps.back()->rebuildUnit())
+            return failedIn(steps.size() - 1);
+        result.ok = true;
+        return true;
+    });
+    if (ok) {
+        if (saved)
+            *saved = outs;
+        result.ok = true;
+        return result;
+    }
+    // A queued write failed or was refused with the commit: the unit's
+    // outcome, told once.
+    if (ran && !contexts.empty() && unit.stepFailed()) {
+        contexts.back()->out = {};
+        contexts.back()->stepFailed();
+        result = contexts.back()->out;
+        failed = 0;
+    }
+    if (!ran || result.ok) {
+        result.ok = false;
+        result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
+        result.message = m_spec.failure
+            ? m_spec.failure(result.step, db().sqlErrText())
+            : m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
+    }
+    if (failedAt)
+        *failedAt = failed;
+    return result;
 }
 
 void writeLineProduct(SaveContext& c, int row, rt::RowWriter& product)

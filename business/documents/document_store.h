@@ -422,6 +422,19 @@ public:
     const DocumentStoreSpec& spec() const { return m_spec; }
 
     StoreOutcome save(const StoredDocument& doc) const;
+    // Several new documents of the kind saved as one unit, all or none:
+    // together on a server in the two round trips one document takes (every
+    // document's reads in the trip that takes the lock, the stock rows and
+    // plan of all their lines and each partner's plan once among them; every
+    // write with the commit), each number the serial after the one before,
+    // what they all moved rebuilt once. ok: saved holds each one's outcome.
+    // Else the outcome of the one refused or failed, which (from 1) in
+    // failedAt (0: the commit). The hooks tell the documents apart by
+    // SaveContext::doc; a lost commit answer is not settled (the caller
+    // finds what was stored), and a kind that makes codes from the clock
+    // saves one document at a time.
+    StoreOutcome saveAll(const QList<StoredDocument>& docs, QList<StoreOutcome>* saved = nullptr,
+                         int* failedAt = nullptr) const;
     StoreOutcome remove(qint64 iid) const;
     StoreOutcome remove(const QString& key) const; // a kind with textKeys
     // The stored head's read of a delete, sent ahead with others (a list's

@@ -242,6 +242,65 @@ private slots:
         QCOMPARE(stock(), QStringList());
     }
 
+    // Several documents saved as one unit: all of them or none, each number
+    // the one after the one before, the stock what all their lines give, a
+    // product two of them add added once, each its log.
+    void severalInOneUnit_data()
+    {
+        QTest::addColumn<bool>("together");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("all saved") << true << 0;
+        QTest::newRow("the third refused") << true << 3;
+        QTest::newRow("apart, all saved") << false << 0;
+        QTest::newRow("apart, the third refused") << false << 3;
+    }
+    void severalInOneUnit()
+    {
+        QFETCH(bool, together);
+        QFETCH(int, refused);
+        DocumentStoreSpec s = transferSpec();
+        s.together = together;
+        s.generateCodes = false;
+        s.newProduct = bizcore::writeLineProduct;
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (1, 'P2', '二'), (2, 'P3', '三')"));
+        auto a = lines({{"P1", "一", "3", "2"}, {"P2", "二", "1", "1"}});
+        auto b = lines({{"P1", "一", "2", "2"}});
+        auto c = lines({{"P3", "三", "4", "1"}});
+        QList<StoredDocument> docs{document(*a), document(*b), document(*c)};
+        for (StoredDocument& d : docs)
+            d.stockStores = {kFrom, kTo};
+        s.checkLines = [&](SaveContext& ctx) {
+            return refused == 0 || &ctx.doc != &docs.at(refused - 1) || ctx.refuse(QStringLiteral("不能保存"));
+        };
+        const QStringList before = everything();
+        QList<StoreOutcome> saved;
+        int failedAt = -1;
+        const StoreOutcome o = DocumentStore(s).saveAll(docs, &saved, &failedAt);
+        if (refused > 0) {
+            QVERIFY(!o.ok);
+            QCOMPARE(o.message, QStringLiteral("不能保存"));
+            QCOMPARE(failedAt, refused);
+            QCOMPARE(everything(), before);
+            return;
+        }
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QStringList numbers;
+        for (const StoreOutcome& one : std::as_const(saved))
+            numbers << one.billNo;
+        QCOMPARE(numbers, (QStringList{"2017120001", "2017120002", "2017120003"}));
+        QCOMPARE(rows("SELECT BillNO, ShowNO, BillNum FROM T_BillDb ORDER BY IID"),
+                 (QStringList{"2017120001|DB2017120001|4", "2017120002|DB2017120002|2", "2017120003|DB2017120003|4"}));
+        QCOMPARE(rows("SELECT BillNO, ProductID, Amount FROM T_BillDbDetail ORDER BY IID"),
+                 (QStringList{"2017120001|P1|3", "2017120001|P2|1", "2017120002|P1|2", "2017120003|P3|4"}));
+        QCOMPARE(
+            stock(),
+            (QStringList{"二号库|P1|5", "二号库|P2|1", "二号库|P3|4", "产品库|P1|-5", "产品库|P2|-1", "产品库|P3|-4"}));
+        QCOMPARE(rows("SELECT ProductID, ProductName FROM T_Product ORDER BY ProductID"),
+                 (QStringList{"P1|一", "P2|二", "P3|三"}));
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+                 (QStringList{"新增调拔单：2017120001", "新增调拔单：2017120002", "新增调拔单：2017120003"}));
+    }
+
     // A kind's reads are answered by name, together or apart: a read added
     // in front of another leaves its answer where the kind looks for it.
     void readsAnsweredByName_data()

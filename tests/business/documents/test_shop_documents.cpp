@@ -3,6 +3,7 @@
 
 #include "business/documents/document_store.h"
 #include "runtime/core/clock.h"
+#include "runtime/sql/engine.h"
 
 #include "tests/business/delivery/delivery_fixture.h"
 #include "tests/business/documents/document_fixture.h"
@@ -124,6 +125,45 @@ private Q_SLOTS:
         QCOMPARE(all("SELECT COUNT(*) FROM T_BillDbDetail WHERE RegID <> '2'"), QStringList{"0"});
         // With the hook the stores are never recounted: no stock row of shop 1 came or went.
         QCOMPARE(all("SELECT COUNT(*) FROM T_Store WHERE RegID <> '2'"), QStringList{"0"});
+        QCOMPARE(shopTwo(), before);
+    }
+
+    // Several documents of the shop saved as one unit: on a server the two
+    // round trips inside the shop's lock that one takes, from a fresh
+    // process, whatever their number; numbered after the shop's own
+    // numbers one after another, the stock rebuilt from all their lines.
+    void severalInOneUnitWithinTwoTrips()
+    {
+        QVERIFY(chain.as(1));
+        DocumentStoreSpec s = transferSpec(nullptr);
+        s.stockRule = DocumentStoreSpec::StockRule::Rebuilt;
+        s.stock = nullptr;
+        s.newProduct = nullptr;
+        s.together = true;
+        auto a = lines({{"P4", "四", "3", "2"}, {"P5", "五", "1", "1"}});
+        auto b = lines({{"P4", "四", "2", "2"}});
+        auto c = lines({{"P6", "六", "4", "1"}});
+        QList<StoredDocument> docs{document(*a), document(*b), document(*c)};
+        for (StoredDocument& d : docs)
+            d.stockStores = {QStringLiteral("产品库"), QStringLiteral("二号库")};
+        const QStringList before = shopTwo();
+        rt::sqlengine::forgetPostgresTypes();
+        rt::sqlengine::takeLockedUnits();
+        const StoreOutcome o = DocumentStore(s).saveAll(docs);
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QVERIFY2(o.ok, qPrintable(o.message));
+        if (chain.db->onServer()) {
+            QCOMPARE(int(units.size()), 1);
+            QVERIFY2(units.front().trips <= 2,
+                     qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                    .arg(units.front().trips)
+                                    .arg(units.front().first)));
+        }
+        QCOMPARE(all("SELECT BillNO FROM T_BillDb WHERE RegID = '1' ORDER BY IID"),
+                 (QStringList{"2017120001", "2017120002", "2017120003"}));
+        QCOMPARE(
+            all("SELECT Ck, PID, Amount FROM T_Store WHERE RegID = '1' ORDER BY Ck, PID"),
+            (QStringList{"二号库|P4|5", "二号库|P5|1", "二号库|P6|4", "产品库|P4|-5", "产品库|P5|-1", "产品库|P6|-4"}));
         QCOMPARE(shopTwo(), before);
     }
 
