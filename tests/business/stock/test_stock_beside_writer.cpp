@@ -471,20 +471,24 @@ private slots:
     // their number: every read in the trip that takes the lock, every write
     // with the commit. The stock, the kept balances and the customer's
     // totals are then what the documents left give.
-    // A transfer list's delete tests the receiving store's stock, read in
-    // that trip after the rows are locked.
+    // Only this month's notes ticked, the customer's month is kept again
+    // from the month before. A transfer list's delete tests the receiving
+    // store's stock, read in that trip after the rows are locked.
     void deletedWithinTwoTripsInsideTheLock_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("voided");
-        QTest::newRow("送货单管理 删除, three ticked") << Kind::Note << false;
-        QTest::newRow("送货单管理 作废") << Kind::Note << true;
-        QTest::newRow("调拔管理 删除, three ticked") << Kind::Transfer << false;
+        QTest::addColumn<bool>("earlier"); // the earlier month's note ticked too
+        QTest::newRow("送货单管理 删除, three ticked") << Kind::Note << false << true;
+        QTest::newRow("送货单管理 删除, this month's two") << Kind::Note << false << false;
+        QTest::newRow("送货单管理 作废") << Kind::Note << true << true;
+        QTest::newRow("调拔管理 删除, three ticked") << Kind::Transfer << false << true;
     }
     void deletedWithinTwoTripsInsideTheLock()
     {
         QFETCH(Kind, kind);
         QFETCH(bool, voided);
+        QFETCH(bool, earlier);
         QVERIFY(checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '47'")) != -1
                 && checks->commit() == 0);
         QList<Saved> notes;
@@ -515,7 +519,7 @@ private slots:
         for (int r = 1; r <= 3; ++r) {
             if (voided && list->dw_bill->getItem(r, QStringLiteral("iid")).toLong() == notes.at(2).iid)
                 list->dw_bill->setRow(r); // the earlier month's note
-            else if (!voided)
+            else if (!voided && (earlier || list->dw_bill->getItem(r, QStringLiteral("iid")).toLong() != notes.at(2).iid))
                 list->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
         }
         dialogs.messages().answer(1);
@@ -545,7 +549,7 @@ private slots:
             return;
         }
         QCOMPARE(rows(*checks, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND COALESCE(IsCancel, 0) = 0"),
-                 QStringList{voided ? "2" : "0"});
+                 QStringList{voided ? "2" : earlier ? "0" : "1"});
         QCOMPARE(stored(kFrom, QStringLiteral("P1")), documented(kFrom, QStringLiteral("P1")));
         QCOMPARE(stocktest::keptBalancesWrong(), QStringList());
         QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
