@@ -30,7 +30,8 @@ namespace {
 // count measured.
 const QHash<QString, qint64>& knownOver()
 {
-    static const QHash<QString, qint64> known{};
+    static const QHash<QString, qint64> known{
+    };
     return known;
 }
 
