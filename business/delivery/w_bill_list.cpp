@@ -135,7 +135,7 @@ QString w_bill_list::deleteRefusal() const { return QStringLiteral("您没有删
 QString w_bill_list::deleteQuestion() const { return QStringLiteral("您确定要删除当前送货单吗？"); }
 QString w_bill_list::deleteSuccess() const { return QStringLiteral("送货单删除成功！"); }
 
-void w_bill_list::deleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+void w_bill_list::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
 {
     for (int row : rows)
         bizcore::delivery::deleteAhead(ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
@@ -234,27 +234,30 @@ void w_bill_list::ue_cancel()
         inform(QStringLiteral("该单据已经审核，请取消审核后再作废！"));
         return;
     }
-    // What the void rebuilds, read with the question.
-    rt::ReadAhead ahead(rt::sqlca());
-    bizcore::RecalcSet keys;
-    const QList<rt::Transaction::Query> cancelReads = keys.storedReads(
-        bizcore::DocKind::Delivery, QStringLiteral("IID"), dw_bill->getItem(row, QStringLiteral("iid")));
-    for (const rt::Transaction::Query& q : cancelReads)
-        ahead.add(q.sql, q.params);
-    ahead.send();
     if (rt::messageBox(gs_msgtitle, QStringLiteral("单据一经作废不可恢复，您确定要作废这张单据吗？"),
                        rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return;
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    const Value iid = dw_bill->getItem(row, QStringLiteral("iid"));
     rt::Transaction& t = rt::sqlca();
     bool ok = false;
     {
         rt::UnitOfWork unit(t);
         // The voided note leaves the stock and its customer's totals: its
-        // lines' keys and customer read with the question, the marks
-        // written and the figures planned in the batch's two trips.
+        // lines' keys and customer and the batch's plan over its lines read
+        // in the trip that takes the lock, the marks and figures written
+        // with the commit.
         bizcore::RecalcBatch batch;
+        bizcore::RecalcSet keys;
+        const QList<rt::Transaction::Query> cancelReads =
+            keys.storedReads(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
+        rt::ReadAhead ahead(t);
+        for (const rt::Transaction::Query& q : cancelReads)
+            ahead.add(q.sql, q.params);
+        batch.removes(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
+        batch.readAhead(ahead);
+        ahead.send();
         QList<rt::RowSet> stored;
         for (const rt::Transaction::Query& q : cancelReads) {
             stored.append(rt::RowSet());

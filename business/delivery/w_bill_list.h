@@ -68,7 +68,7 @@ protected:
     QString deleteRefusal() const override;
     QString deleteQuestion() const override;
     QString deleteSuccess() const override;
-    void deleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
+    void lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
     bool deleteDocument(int row, QString* message) override;
 
 private:

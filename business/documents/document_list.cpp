@@ -219,7 +219,8 @@ void DocumentList::ue_del()
         rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("请先选择要删除的单据！")));
         return;
     }
-    // The question's reads and the delete's in one round trip; the refresh
+    // The question's reads in one round trip before it (none where it reads
+    // nothing), the delete's in the one that takes the lock; the refresh
     // that follows is read with the commit.
     rt::ReadAhead ahead(rt::sqlca());
     deleteReads(ticked, ahead);
@@ -233,6 +234,10 @@ void DocumentList::ue_del()
         rt::UnitOfWork unit(rt::sqlca());
         // Stock and totals of every ticked document rebuilt once, not per document.
         RecalcBatch batch;
+        rt::ReadAhead locked(rt::sqlca());
+        lockedDeleteReads(ticked, locked);
+        batch.readAhead(locked);
+        locked.send();
         ok = !unit.failed();
         if (ok)
             ok = checkDelete(ticked, &message);

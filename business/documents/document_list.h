@@ -305,6 +305,10 @@ protected:
     // The delete's reads of these rows, its question's among them, sent
     // ahead in one round trip before the question.
     virtual void deleteReads(const QList<int>&, rt::ReadAhead&) {}
+    // Those of its reads sent, inside its unit with its batch open, in the
+    // trip that takes the shop's lock, with the batch's plan
+    // (RecalcBatch::readAhead) after them: the question then costs no trip.
+    virtual void lockedDeleteReads(const QList<int>&, rt::ReadAhead&) {}
     // The reads of the refresh that follows a delete, sent with its commit:
     // by default those of the list's own refresh.
     virtual void refreshReads(rt::ReadAhead& after) { refreshAhead(after); }

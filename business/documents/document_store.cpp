@@ -1540,6 +1540,10 @@ void DocumentStore::removeAhead(rt::ReadAhead& ahead, const Value& key) const
         return;
     for (const rt::Transaction::Query& r : storedRecalcReads(key))
         ahead.add(r.sql, r.params);
+    // A batch open: its plan is read over the stored lines in the same trip.
+    if (RecalcBatch* batch = RecalcBatch::current(); batch && m_spec.rebuilds)
+        batch->removes(m_spec.kind, m_spec.keyColumn, key,
+                       m_spec.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
     if (m_spec.journalDeletes && !m_spec.lineTable.isEmpty()) {
         const rt::Transaction::Query lines = storedLinesRead(key);
         ahead.add(lines.sql, lines.params);

@@ -856,10 +856,11 @@ QString recountPartnerKeptSql(const KeptShape& shape, const QString& sums)
 Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
                        const QDateTime& changedFrom, int laterStep, const KeptShape& shape, const QString& side,
                        bool voided, const QStringList& also, const std::pair<QString, QList<Value>>& recount,
-                       const std::function<std::pair<QString, QList<Value>>(const QList<Decimal>*)>& update)
+                       const std::function<std::pair<QString, QList<Value>>(const QList<Decimal>*)>& update,
+                       bool atCommit = false)
 {
     const QDate month = monthStart(rt::now()).date();
-    if (plan.sql.isEmpty() || plan.month != month)
+    if (!atCommit && (plan.sql.isEmpty() || plan.month != month))
         return Planned::NotHeld;
     const brix::ShopScope shop = brix::shopScope(t);
     auto run = [&](const QString& sql, const QList<Value>& params) {
@@ -867,21 +868,26 @@ Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::R
     };
     const QList<Value> key = shop.bound({side, plan.code});
     // Voided: the kept rows after the change went before the plan was read.
-    if (!voided && (!changedFrom.isValid() || changedFrom.date() < month)) {
+    const bool before = !changedFrom.isValid() || changedFrom.date() < month;
+    if (atCommit || (!voided && before)) {
         QStringList cond;
         for (const QString& c : shape.keyColumns)
             cond << c + QStringLiteral(" = ?");
+        const QDateTime start(month, QTime(0, 0));
+        // A change of the month at the commit keeps the month's start again
+        // too (a row kept ahead of the clock goes with it); the sides beside
+        // the partner's stand on the months before it, which it leaves.
+        const QDateTime after = before ? changedFrom : start.addSecs(-1);
         const QString where = QStringLiteral("DELETE FROM ") + shape.table + QStringLiteral(" WHERE ")
             + cond.join(QStringLiteral(" AND "))
-            + (changedFrom.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString());
-        for (const QString& sideOf : QStringList{side} + also) {
+            + (after.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString());
+        for (const QString& sideOf : before ? QStringList{side} + also : QStringList{side}) {
             QList<Value> p = shop.bound({sideOf, plan.code});
-            if (changedFrom.isValid())
-                p << changedFrom;
+            if (after.isValid())
+                p << after;
             if (!run(where, p))
                 return Planned::Failed;
         }
-        const QDateTime start(month, QTime(0, 0));
         QList<Value> params = key;
         params += key;
         params << start;
@@ -924,8 +930,10 @@ Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::R
 
 } // namespace
 
-Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
-                               const QDateTime& changedFrom, int laterStep, bool voided)
+namespace {
+
+Planned customerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                        const QDateTime& changedFrom, int laterStep, bool voided, bool atCommit)
 {
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
@@ -955,7 +963,24 @@ Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, con
             params += customerArmParams(shop, plan.code, QDateTime(plan.month, QTime(0, 0)));
             params += shop.bound({plan.code});
             return std::pair{update[within][kept ? 0 : 1], params};
-        });
+        },
+        atCommit);
+}
+
+} // namespace
+
+Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                               const QDateTime& changedFrom, int laterStep, bool voided)
+{
+    return customerPlanned(t, plan, answer, changedFrom, laterStep, voided, false);
+}
+
+Planned rebuildCustomerAtCommit(rt::Transaction& t, const Value& custid, const QDateTime& changedFrom, int laterStep)
+{
+    if (!t.hasAddedTable(keptPartnerTable))
+        return Planned::NotHeld;
+    const CustomerPlan plan{custid, monthStart(rt::now()).date(), {}, {}};
+    return customerPlanned(t, plan, rt::RowSet(), changedFrom, laterStep, false, true);
 }
 
 CustomerPlan plannedSupplierRead(rt::Transaction& t, const Value& suppid)
@@ -980,8 +1005,10 @@ CustomerPlan plannedSupplierRead(rt::Transaction& t, const Value& suppid)
     return plan;
 }
 
-Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
-                               const QDateTime& changedFrom, int laterStep, bool voided)
+namespace {
+
+Planned supplierPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                        const QDateTime& changedFrom, int laterStep, bool voided, bool atCommit)
 {
     const brix::ShopScope shop = brix::shopScope(t);
     const int within = shop.active ? 1 : 0;
@@ -1009,7 +1036,24 @@ Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, con
                               params += armParams(2, shop, plan.code, QDateTime(plan.month, QTime(0, 0)));
                               params += shop.bound({plan.code});
                               return std::pair{update[within][kept ? 0 : 1], params};
-                          });
+                          },
+                          atCommit);
+}
+
+} // namespace
+
+Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
+                               const QDateTime& changedFrom, int laterStep, bool voided)
+{
+    return supplierPlanned(t, plan, answer, changedFrom, laterStep, voided, false);
+}
+
+Planned rebuildSupplierAtCommit(rt::Transaction& t, const Value& suppid, const QDateTime& changedFrom, int laterStep)
+{
+    if (!t.hasAddedTable(keptPartnerTable))
+        return Planned::NotHeld;
+    const CustomerPlan plan{suppid, monthStart(rt::now()).date(), {}, {}};
+    return supplierPlanned(t, plan, rt::RowSet(), changedFrom, laterStep, false, true);
 }
 
 bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)

@@ -117,6 +117,16 @@ Planned rebuildCustomerPlanned(rt::Transaction& t, const CustomerPlan& plan, con
 CustomerPlan plannedSupplierRead(rt::Transaction& t, const rt::Value& suppid);
 Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::RowSet& answer,
                                const QDateTime& changedFrom, int laterStep = 0, bool voided = false);
+// A partner's totals written by the server alone with the change's
+// statements, nothing read before: its kept rows after the change (from
+// the month's start on, for a change of the month) deleted, the month's
+// start kept again from the row left and the movements since, the totals
+// updated from it. For a change whose plan could only be read before its
+// writes run (a list's delete, its removes going with the commit).
+Planned rebuildCustomerAtCommit(rt::Transaction& t, const rt::Value& custid, const QDateTime& changedFrom,
+                                int laterStep);
+Planned rebuildSupplierAtCommit(rt::Transaction& t, const rt::Value& suppid, const QDateTime& changedFrom,
+                                int laterStep);
 
 // Stock keys planned ahead of a change dated in the current month, as a
 // customer's totals are: each key's latest kept balance, its stock rows and
@@ -127,7 +137,7 @@ Planned rebuildSupplierPlanned(rt::Transaction& t, const CustomerPlan& plan, con
 // as the row's update runs: the same stock, kept rows and journal as
 // rebuildStocks, without a read after the change's writes.
 struct StockPlan {
-    QList<StockChange> keys; // store, product and batch each; the dates are the change's
+    QList<StockChange> keys; // store, product and batch each; the dates are the change's (none: the answer's)
     QDate month;
     QString sql;
     QList<rt::Value> params;
@@ -154,6 +164,7 @@ struct StockLockLines {
     QString headTable, keyColumn, lineTable, numberColumn;
     QStringList storeColumns; // the line columns naming a store the line moves
     rt::Value key;
+    QList<rt::Value> keys; // several documents', in key's stead
 };
 struct StockLockRead {
     QString sql;
@@ -161,6 +172,14 @@ struct StockLockRead {
 };
 StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys,
                               const StockLockLines* stored = nullptr);
+// The same for the lines of documents of several kinds.
+StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys,
+                              const QList<StockLockLines>& stored);
+// plannedStockRead of the keys the stored documents' lines move (a
+// batch's store-level key too), found by the server from their lines, so
+// that it goes in the trip that reads the documents: the plan's keys are
+// then those its answer names.
+StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored);
 
 // lockedStockRead of keys run; false when it failed.
 bool lockStockRows(rt::Transaction& t, const QList<StockChange>& keys);

@@ -329,7 +329,19 @@ bool RecalcSet::run()
             m_failure = calls.join(QStringLiteral(", "));
             return false;
         }
+        // Nothing read for them: written by the server with the commit.
+        const bool atCommit = m_partnersAtCommit && m_laterStep > 0;
         for (const Partner& c : m_customers) {
+            if (atCommit) {
+                const detail::Planned p = detail::rebuildCustomerAtCommit(rt::sqlca(), c.code, c.since, m_laterStep);
+                if (p == detail::Planned::Done)
+                    continue;
+                if (p == detail::Planned::Failed || !detail::rebuildCustomer(c.code, c.since, m_laterStep)) {
+                    m_failure = QStringLiteral("f_custacc(%1)").arg(text(c.code));
+                    return false;
+                }
+                continue;
+            }
             const auto plan = plans ? m_plans.constFind(text(c.code)) : m_plans.cend();
             const detail::Planned planned = plan == m_plans.cend()
                 ? detail::Planned::NotHeld
@@ -343,6 +355,16 @@ bool RecalcSet::run()
             }
         }
         for (const Partner& s : m_suppliers) {
+            if (atCommit) {
+                const detail::Planned p = detail::rebuildSupplierAtCommit(rt::sqlca(), s.code, s.since, m_laterStep);
+                if (p == detail::Planned::Done)
+                    continue;
+                if (p == detail::Planned::Failed || !detail::rebuildSupplier(s.code, s.since, m_laterStep)) {
+                    m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s.code));
+                    return false;
+                }
+                continue;
+            }
             const auto plan = plans ? m_supplierPlans.constFind(text(s.code)) : m_supplierPlans.cend();
             const detail::Planned planned = plan == m_supplierPlans.cend()
                 ? detail::Planned::NotHeld
@@ -479,6 +501,8 @@ QList<rt::Transaction::Query> RecalcSet::planReads()
     rt::Transaction& t = rt::sqlca();
     QList<rt::Transaction::Query> reads;
     m_askedLock = false;
+    m_askedLines = false;
+    m_partnersAtCommit = false;
     m_askedStock = {};
     m_askedCustomers.clear();
     m_askedSuppliers.clear();
@@ -508,10 +532,37 @@ QList<rt::Transaction::Query> RecalcSet::planReads()
     return reads;
 }
 
+QList<rt::Transaction::Query> RecalcSet::planReadsOf(const QList<detail::StockLockLines>& stored)
+{
+    rt::Transaction& t = rt::sqlca();
+    QList<rt::Transaction::Query> reads;
+    m_askedLock = false;
+    m_askedStock = {};
+    m_askedCustomers.clear();
+    m_askedSuppliers.clear();
+    if (!t.onServer())
+        return reads;
+    m_askedLines = true;
+    m_partnersAtCommit = true;
+    if (stored.isEmpty())
+        return reads;
+    const detail::StockLockRead lock = detail::lockedStockRead(t, {}, stored);
+    if (!lock.sql.isEmpty()) {
+        reads.append({lock.sql, lock.params});
+        m_askedLock = true;
+    }
+    m_askedStock = detail::plannedStockReadOf(t, stored);
+    if (!m_askedStock.sql.isEmpty())
+        reads.append({m_askedStock.sql, m_askedStock.params});
+    return reads;
+}
+
 void RecalcSet::planned(const QList<rt::RowSet>& answers)
 {
     int at = m_askedLock ? 1 : 0;
-    m_stockLocked = m_askedLock || m_stock.isEmpty();
+    // By the documents' lines, only the keys found there are locked: any
+    // other the rebuild locks itself.
+    m_stockLocked = m_askedLines ? m_stock.isEmpty() : m_askedLock || m_stock.isEmpty();
     if (!m_askedStock.sql.isEmpty())
         planStock(m_askedStock, answers.value(at++), 0);
     for (const detail::CustomerPlan& plan : std::as_const(m_askedCustomers))
@@ -651,33 +702,97 @@ bool RecalcBatch::runPlanned()
     qint64 key = 0;
     if (keysRead && answers.value(checked).rowCount() == 1)
         key = answers.value(checked).value(1, 1).toLong();
+    return writePlanned(key, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
+}
+
+bool RecalcBatch::runReadAhead()
+{
+    rt::Transaction& t = rt::sqlca();
+    // Every read went in the trip that took the lock (answered there, or
+    // read now where that trip failed): taken before the held writes,
+    // which let the answers go.
+    QList<rt::Transaction::Query> reads = m_aheadPlan;
+    const qsizetype planned = reads.size();
+    for (const Check& c : std::as_const(m_checks))
+        reads += c.reads;
+    const LogPlan logs = m_logs.isEmpty() ? LogPlan() : m_logPlan;
+    if (!logs.sql.isEmpty())
+        reads.append({logs.sql, logs.params});
+    QList<rt::RowSet> answers;
+    if (!reads.isEmpty() && t.selectMany(reads, answers) == -1) {
+        m_heldFailure = t.sqlErrText();
+        return false;
+    }
+    m_set.planned(answers.mid(0, planned));
+    qsizetype at = planned;
+    for (const Check& c : std::exchange(m_checks, {})) {
+        const std::optional<QString> refusal = c.decide(answers.mid(at, c.reads.size()));
+        at += c.reads.size();
+        if (refusal) {
+            m_heldText = *refusal;
+            return false;
+        }
+    }
+    if (!sendHeld())
+        return false;
+    if (writePlanned(0, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1)))
+        return true;
+    // A statement the rebuild could not queue (keys read where the server
+    // makes none by a statement) sent the held writes before it.
+    m_heldText = heldFailure();
+    m_failedAsCommit = m_heldText.isEmpty() && t.failedStep() > 0 && t.failedStep() != kRebuildStep;
+    return false;
+}
+
+bool RecalcBatch::writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet& taken)
+{
+    rt::Transaction& t = rt::sqlca();
     m_set.planStockJournal(key > 0 ? key + m_journal.size() : 0);
     m_set.setLaterStep(kRebuildStep);
     if (!m_set.isEmpty() && !m_set.run())
         return false;
     if (!m_journal.isEmpty()) {
-        QList<std::pair<QLatin1String, qint64>> entries;
         const QList<Journal> journal = std::exchange(m_journal, {});
         const brix::ShopScope shop = brix::shopScope(t);
-        qint64 first = key > 0 ? key : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
+        // Without keys read, taken by the statement where the server makes
+        // keys so: no read of them before the commit.
+        rt::Transaction::Query keyed;
+        const bool byStatement =
+            key <= 0 && t.nextKeysQuery({{QStringLiteral("T_UploadData"), int(journal.size())}}, keyed);
+        qint64 first = key > 0 ? key
+            : byStatement      ? 1
+                               : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
         if (first <= 0)
             return false;
         QStringList marks;
         QList<Value> params;
+        if (byStatement)
+            params << Value(QStringLiteral("T_UploadData")) << Value(qint32(journal.size()));
         for (const Journal& j : journal) {
-            marks << (shop.active ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)"));
-            params << Value(first++) << j.table << j.type << Value(j.id);
+            if (byStatement) {
+                marks << QStringLiteral("(%1, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS BIGINT)%2)")
+                             .arg(marks.size() + 1)
+                             .arg(shop.active ? QStringLiteral(", CAST(? AS TEXT)") : QString());
+                params << j.table << j.type << Value(j.id);
+            } else {
+                marks << (shop.active ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)"));
+                params << Value(first++) << j.table << j.type << Value(j.id);
+            }
             shop.bind(params);
         }
-        if (t.executeLater(QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) VALUES ")
-                                   .arg(shop.active ? QStringLiteral(", RegID") : QString())
-                               + marks.join(QStringLiteral(", ")),
-                           params, kRebuildStep)
-            == -1)
+        const QString columns = QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) ")
+                                    .arg(shop.active ? QStringLiteral(", RegID") : QString());
+        const QString sql = byStatement
+            ? columns
+                + QStringLiteral("SELECT m.k + v.n, v.t, v.u, v.d%1 FROM (SELECT rt_next_key(CAST(? AS TEXT), CAST(? "
+                                 "AS INTEGER)) - 1 AS k) m CROSS JOIN (VALUES %2) v(n, t, u, d%3) ORDER BY v.n")
+                      .arg(shop.active ? QStringLiteral(", v.r") : QString(), marks.join(QStringLiteral(", ")),
+                           shop.active ? QStringLiteral(", r") : QString())
+            : columns + QStringLiteral("VALUES ") + marks.join(QStringLiteral(", "));
+        if (t.executeLater(sql, params, kRebuildStep) == -1)
             return false;
     }
     // Each log row at a second none holds, nor one the batch gave before.
-    const rt::RowSet taken = logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1);
     QSet<QString> given;
     for (const QString& text : std::exchange(m_logs, {})) {
         QString sql;
@@ -693,9 +808,47 @@ bool RecalcBatch::runPlanned()
     return true;
 }
 
+void RecalcBatch::removes(DocKind kind, const QString& keyColumn, const Value& key, bool stock)
+{
+    const Tables tb = tablesOf(kind);
+    if (!tb.lines || !stock)
+        return;
+    for (detail::StockLockLines& d : m_removed)
+        if (d.headTable == QLatin1String(tb.head) && d.keyColumn == keyColumn) {
+            if (!d.keys.contains(key))
+                d.keys.append(key);
+            return;
+        }
+    QStringList stores{QStringLiteral("Ck")};
+    if (kind == DocKind::Transfer)
+        stores << QStringLiteral("DrCk");
+    m_removed.append({QLatin1String(tb.head), keyColumn, QLatin1String(tb.lines), QStringLiteral("BillNO"), stores,
+                      Value(), {key}});
+}
+
+void RecalcBatch::readAfterLock(const rt::Transaction::Query& q) { m_afterLock.append(q); }
+
+void RecalcBatch::readAhead(rt::ReadAhead& ahead)
+{
+    // No document named: the batch plans as without reads ahead.
+    if (!writesLater() || m_removed.isEmpty())
+        return;
+    m_readAhead = true;
+    m_aheadPlan = m_set.planReadsOf(m_removed);
+    for (const rt::Transaction::Query& q : std::as_const(m_aheadPlan))
+        ahead.add(q.sql, q.params);
+    for (const rt::Transaction::Query& q : std::as_const(m_afterLock))
+        ahead.add(q.sql, q.params);
+    m_logPlan = logPlan();
+    if (!m_logPlan.sql.isEmpty())
+        ahead.add(m_logPlan.sql, m_logPlan.params);
+}
+
 bool RecalcBatch::run()
 {
     m_ran = true;
+    if (writesLater() && m_readAhead)
+        return runReadAhead();
     if (writesLater())
         return runPlanned();
     if (!sendHeld() || !(m_set.isEmpty() || m_set.run()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/stock/kept_balances.h"
+#include "common/options.h"
 #include "common/shop_scope.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/transaction.h"
@@ -144,6 +145,13 @@ public:
     // so that its plan starts from the kept figures the change leaves,
     // whatever the change's month.
     QList<rt::Transaction::Query> planReads();
+    // planReads over the lines of stored documents a change takes away,
+    // found by their heads' keys, for a caller that sends them with the
+    // documents' own reads, before it knows their keys: the rows of their
+    // lines locked and the stock plan of the keys the server finds there.
+    // The partners' totals are then written by the server with the
+    // commit, nothing read for them (detail::rebuildCustomerAtCommit).
+    QList<rt::Transaction::Query> planReadsOf(const QList<detail::StockLockLines>& stored);
     void planned(const QList<rt::RowSet>& answers);
     bool voidPartnersLater(int step);
     // The first key of the planned stock's journal rows (0: taken as written).
@@ -192,6 +200,8 @@ private:
     // planReads: how many reads of each (0 or 1 lock and stock, a plan per
     // partner), and the partners whose kept figures were voided ahead.
     bool m_askedLock = false;
+    bool m_askedLines = false;       // planReadsOf: the lock covers the documents' keys only
+    bool m_partnersAtCommit = false; // planReadsOf's partners
     detail::StockPlan m_askedStock;
     QList<detail::CustomerPlan> m_askedCustomers, m_askedSuppliers;
     QSet<QString> m_voided;
@@ -255,6 +265,24 @@ public:
     using Decision = std::function<std::optional<QString>(const QList<rt::RowSet>&)>;
     void check(const QList<rt::Transaction::Query>& reads, Decision decide);
 
+    // A stored document the batch takes away (a delete's, a void's), by its
+    // head's key (stock false: its stock is not rebuilt). On a server the
+    // batch's plan then reads over the documents' stored lines
+    // (RecalcSet::planReadsOf), so that readAhead can send it with the
+    // documents' own reads, before their keys are known.
+    void removes(DocKind kind, const QString& keyColumn, const rt::Value& key, bool stock = true);
+    // A check's read (check()'s, the same text and values) that readAhead
+    // sends after the plan's lock of the stock rows.
+    void readAfterLock(const rt::Transaction::Query& q);
+    // The plan's reads of the documents removes() named, the reads after
+    // its lock and the log's, added to ahead, which the caller sends inside
+    // its unit with the documents' reads: the trip that takes the shop's
+    // lock then holds every read of the batch, and run() sends nothing
+    // before the commit. Nothing on a file or outside a unit.
+    void readAhead(rt::ReadAhead& ahead);
+    // readAhead sent the batch's reads: a check's are then those it was given.
+    bool readsAhead() const { return m_readAhead; }
+
 private:
     struct Held {
         QString sql;
@@ -273,6 +301,14 @@ private:
         Decision decide;
     };
     QList<Check> m_checks;
+    QList<detail::StockLockLines> m_removed;
+    QList<rt::Transaction::Query> m_afterLock;
+    // readAhead's: the plan's reads (the rest follow them), the log's plan.
+    bool m_readAhead = false;
+    QList<rt::Transaction::Query> m_aheadPlan;
+    LogPlan m_logPlan;
+    bool runReadAhead();
+    bool writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet& taken);
     QStringList m_logs;
     QList<std::pair<QString, bool>> m_heldTexts; // by id from kHeldStep: text, with the reason
     QString m_heldText;                          // the own text of the held write that failed

@@ -1,6 +1,7 @@
 #include "business/stock/stock_document_list.h"
 
 #include "business/documents/print_pipeline.h"
+#include "business/stock/recalcset.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "frame/list_menu.h"
@@ -128,11 +129,16 @@ void StockDocumentList::ue_print()
             dw_bill->setItem(r, QStringLiteral("isprint"), rt::Value(QStringLiteral("1")));
 }
 
-void StockDocumentList::deleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+void StockDocumentList::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
 {
-    for (int row : rows)
-        removeStockDocumentAhead(m_kind, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong(),
-                                 dw_bill->getItemString(row, QStringLiteral("billno")));
+    QStringList numbers;
+    for (int row : rows) {
+        numbers << dw_bill->getItemString(row, QStringLiteral("billno"));
+        removeStockDocumentAhead(m_kind, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong(), numbers.last());
+    }
+    // The stock test's read (checkDelete's), after the rows are locked.
+    if (RecalcBatch* batch = RecalcBatch::current())
+        batch->readAfterLock(stockDeleteRead(m_kind, numbers));
 }
 
 bool StockDocumentList::checkDelete(const QList<int>& rows, QString* message)

@@ -584,21 +584,60 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
     }
     if (!batch || keys.isEmpty())
         return true;
-    QList<rt::Transaction::Query> reads;
-    for (qsizetype at = 0; at < keys.size(); at += 128)
-        reads << stockQuantitiesRead(keys.mid(at, 128));
     const QString used = kind.used;
-    batch->check(reads, [needs, used](const QList<rt::RowSet>& answers) -> std::optional<QString> {
-        for (qsizetype i = 0; i < needs.size(); ++i) {
-            const rt::RowSet& rs = answers.value(i / 128);
-            const int r = int(i % 128) + 1;
-            const Decimal stock = r <= rs.rowCount() ? amountOf(rs.value(r, 2)) : Decimal(0);
-            if (stock < needs.at(i).second)
-                return used.arg(needs.at(i).first.store, needs.at(i).first.name);
-        }
-        return std::nullopt;
-    });
+    if (!batch->readsAhead()) {
+        // Read after the batch's removes: by the keys.
+        QList<rt::Transaction::Query> reads;
+        for (qsizetype at = 0; at < keys.size(); at += 128)
+            reads << stockQuantitiesRead(keys.mid(at, 128));
+        batch->check(reads, [needs, used](const QList<rt::RowSet>& answers) -> std::optional<QString> {
+            for (qsizetype i = 0; i < needs.size(); ++i) {
+                const rt::RowSet& rs = answers.value(i / 128);
+                const int r = int(i % 128) + 1;
+                const Decimal stock = r <= rs.rowCount() ? amountOf(rs.value(r, 2)) : Decimal(0);
+                if (stock < needs.at(i).second)
+                    return used.arg(needs.at(i).first.store, needs.at(i).first.name);
+            }
+            return std::nullopt;
+        });
+        return true;
+    }
+    batch->check({stockDeleteRead(kind, billNos)},
+                 [needs, used](const QList<rt::RowSet>& answers) -> std::optional<QString> {
+                     QHash<QString, Decimal> stock;
+                     const rt::RowSet& rs = answers.value(0);
+                     for (int r = 1; rs.columnCount() >= 5 && r <= rs.rowCount(); ++r)
+                         stock.insert(keyOf(text(rs.value(r, 3)).trimmed(), text(rs.value(r, 4)), text(rs.value(r, 5))),
+                                      amountOf(rs.value(r, 2)));
+                     for (const auto& [m, need] : needs)
+                         if (stock.value(keyOf(m.store, m.pid, m.ph)) < need)
+                             return used.arg(m.store, m.name);
+                     return std::nullopt;
+                 });
     return true;
+}
+
+rt::Transaction::Query stockDeleteRead(const StockKind& kind, const QStringList& billNos)
+{
+    QList<Value> numbers;
+    for (const QString& n : billNos)
+        numbers << Value(n);
+    const QString where = QStringLiteral(" WHERE BillNO IN (%1)")
+                              .arg(QStringList(qMax<qsizetype>(numbers.size(), 1), QStringLiteral("?"))
+                                       .join(QStringLiteral(", ")));
+    QStringList keys;
+    QList<Value> params;
+    for (const auto& m : kind.moves) {
+        keys << QStringLiteral("SELECT %1 AS ck, ProductID AS pid, COALESCE(Ph, '') AS ph FROM %2%3")
+                    .arg(m.first.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Ck")
+                                                                                         : kind.secondLineColumn,
+                         kind.lineTable, where);
+        params += numbers.isEmpty() ? QList<Value>{Value(QString())} : numbers;
+    }
+    return {QStringLiteral("WITH k AS (SELECT DISTINCT ck, pid, ph FROM (") + keys.join(QStringLiteral(" UNION ALL "))
+                + QStringLiteral(") x) SELECT 0, (SELECT SUM(s.Amount) FROM T_Store s WHERE s.Ck = k.ck AND s.PID = "
+                                 "k.pid AND LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)), k.ck, k.pid, k.ph FROM k"),
+            params};
 }
 
 } // namespace bizcore

@@ -114,5 +114,10 @@ void removeStockDocumentAhead(const StockKind& kind, rt::ReadAhead& ahead, qint6
 // (store, product and batch). False with the kind's text for the first line
 // that fails, in document and line order; a failed read refuses too.
 bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message);
+// In a batch on a server, its read: the stock of every key the documents'
+// lines move (0, quantity, store, product, batch), found by the server
+// from their lines, so that it goes in the trip that reads them
+// (RecalcBatch::readAfterLock) after their rows are locked.
+rt::Transaction::Query stockDeleteRead(const StockKind& kind, const QStringList& billNos);
 
 } // namespace bizcore

@@ -42,10 +42,12 @@ QString stockKeyId(const Value& ck, const Value& pid, const QString& ph)
 // latest kept date (all of them without one) before the month's start.
 // Parameters: the keys' (product, store, batch), then the month's start
 // twice per kind of line.
-QString stockPlanSqlText(int count)
+// keys: the CTE k(n, pid, ck, ph) ("" for count keys bound); named: the
+// rows led by 0 name their key too (product, store, batch).
+QString stockPlanSqlText(int count, const QString& keys = {}, bool named = false)
 {
     QStringList rows;
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; keys.isEmpty() && i <= count; ++i)
         rows << QStringLiteral("(%1, CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT))").arg(i);
     QStringList arms;
     for (const MovementArm& a : kMovementArms)
@@ -56,16 +58,55 @@ QString stockPlanSqlText(int count)
                     .arg(QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
                          a.notCancelled("d.", "0 * l.n"));
     const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = l.pid AND s.Ck = l.ck AND s.Ph = l.ph");
-    return QStringLiteral("WITH k(n, pid, ck, ph) AS NOT MATERIALIZED (VALUES ") + rows.join(QStringLiteral(", "))
-        + QStringLiteral("), l AS (SELECT k.n, k.pid, k.ck, k.ph, (SELECT MAX(s.KeptDate) FROM T_StoreKept s WHERE "
+    return (keys.isEmpty() ? QStringLiteral("WITH k(n, pid, ck, ph) AS NOT MATERIALIZED (VALUES ")
+                    + rows.join(QStringLiteral(", ")) + QStringLiteral(")")
+                               : keys)
+        + QStringLiteral(", l AS (SELECT k.n, k.pid, k.ck, k.ph, (SELECT MAX(s.KeptDate) FROM T_StoreKept s WHERE "
                          "s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph) AS d FROM k) SELECT 0, l.n, NULL, NULL, "
                          "(SELECT s.Amount")
         + ofKey
         + QStringLiteral(" AND s.KeptDate = l.d), l.d, (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
                          "MIN(st.IID) END FROM T_Store st WHERE st.Ck = l.ck AND st.PID = l.pid AND (st.Ph = l.ph OR "
-                         "(st.Ph IS NULL AND l.ph = ''))) FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), NULL, "
-                         "NULL FROM (")
+                         "(st.Ph IS NULL AND l.ph = '')))%1 FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), NULL, "
+                         "NULL%2 FROM (")
+              .arg(named ? QStringLiteral(", l.pid, l.ck, l.ph") : QString(),
+                   named ? QStringLiteral(", NULL, NULL, NULL") : QString())
         + arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
+}
+
+// The keys of stored documents' lines as stockPlanSqlText's k: each line's
+// key in each store it moves, a batch's store-level key beside it,
+// numbered in key order. Parameters: per document kind and store column
+// the documents' keys and the shop's twice (storedLinesWhere's).
+QString storedKeysCte(const QList<StockLockLines>& stored, const brix::ShopScope& shop)
+{
+    QStringList arms;
+    for (const StockLockLines& d : stored)
+        for (const QString& store : d.storeColumns)
+            arms << QStringLiteral("SELECT CAST(l.ProductID AS CITEXT) AS pid, CAST(l.%1 AS TEXT) AS ck, "
+                                   "CAST(COALESCE(l.Ph, '') AS CITEXT) AS ph FROM %2 l WHERE l.ProductID IS NOT NULL "
+                                   "AND l.%3 IN (SELECT h.%3 FROM %4 h WHERE h.%5 IN (%6)%7)%8")
+                        .arg(store, d.lineTable, d.numberColumn, d.headTable, d.keyColumn,
+                             QStringList(qMax<qsizetype>(d.keys.size(), 1), QStringLiteral("?"))
+                                 .join(QStringLiteral(", ")),
+                             shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("l")));
+    // Distinct as the stock rows' keys compare: products and batches without case.
+    return QStringLiteral("WITH sl AS MATERIALIZED (") + arms.join(QStringLiteral(" UNION ALL "))
+        + QStringLiteral("), sk AS (SELECT pid, ck, ph FROM sl UNION SELECT pid, ck, CAST('' AS CITEXT) FROM sl "
+                         "WHERE ph <> ''), k(n, pid, ck, ph) AS (SELECT CAST(row_number() OVER (ORDER BY ck, pid, ph) "
+                         "AS INTEGER), pid, ck, ph FROM sk)");
+}
+
+QList<Value> storedKeysParams(const QList<StockLockLines>& stored, const brix::ShopScope& shop)
+{
+    QList<Value> params;
+    for (const StockLockLines& d : stored)
+        for (qsizetype c = 0; c < d.storeColumns.size(); ++c) {
+            params += d.keys.isEmpty() ? QList<Value>{d.key} : d.keys;
+            shop.bind(params);
+            shop.bind(params);
+        }
+    return params;
 }
 
 QString stockPlanSql(int count)
@@ -166,8 +207,14 @@ QString plannedVariantsSql(rt::Transaction& t, bool batch, bool recounted)
 
 StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys, const StockLockLines* stored)
 {
+    return lockedStockRead(t, keys, stored ? QList<StockLockLines>{*stored} : QList<StockLockLines>());
+}
+
+StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys,
+                              const QList<StockLockLines>& storedLines)
+{
     StockLockRead read;
-    if (!t.onServer() || (keys.isEmpty() && !stored))
+    if (!t.onServer() || (keys.isEmpty() && storedLines.isEmpty()))
         return read;
     const brix::ShopScope shop = brix::shopScope(t);
     QStringList arms;
@@ -182,16 +229,23 @@ StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys
                                  "k.ph OR (st.Ph IS NULL AND k.ph = ''))");
     }
     // A stored line moves its own key and its store-level key.
-    for (const QString& store : stored ? stored->storeColumns : QStringList()) {
-        arms << QStringLiteral("SELECT st.IID FROM %1 l JOIN T_Store st ON st.PID = l.ProductID AND st.Ck = l.%2 AND "
-                               "(st.Ph = l.Ph OR st.Ph IS NULL OR st.Ph = '') WHERE l.%3 = (SELECT h.%3 FROM %4 h "
-                               "WHERE h.%5 = ?%6)%7")
-                    .arg(stored->lineTable, store, stored->numberColumn, stored->headTable, stored->keyColumn,
-                         shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("l")));
-        read.params << stored->key;
-        shop.bind(read.params);
-        shop.bind(read.params);
-    }
+    for (const StockLockLines& stored : storedLines)
+        for (const QString& store : stored.storeColumns) {
+            const bool several = !stored.keys.isEmpty();
+            arms << QStringLiteral("SELECT st.IID FROM %1 l JOIN T_Store st ON st.PID = l.ProductID AND st.Ck = l.%2 "
+                                   "AND (st.Ph = l.Ph OR st.Ph IS NULL OR st.Ph = '') WHERE l.%3 %8 (SELECT h.%3 FROM "
+                                   "%4 h WHERE h.%5 %9%6)%7")
+                        .arg(stored.lineTable, store, stored.numberColumn, stored.headTable, stored.keyColumn,
+                             shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("l")),
+                             several ? QStringLiteral("IN") : QStringLiteral("="),
+                             several ? QStringLiteral("IN (")
+                                     + QStringList(stored.keys.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                                     + QStringLiteral(")")
+                                     : QStringLiteral("= ?"));
+            read.params += several ? stored.keys : QList<Value>{stored.key};
+            shop.bind(read.params);
+            shop.bind(read.params);
+        }
     // In the order of their keys, as every locker takes them: no two wait on each other.
     read.sql = QStringLiteral("SELECT IID FROM T_Store WHERE IID IN (") + arms.join(QStringLiteral(" UNION ALL "))
         + QStringLiteral(")") + shop.andCond() + QStringLiteral(" ORDER BY IID FOR UPDATE");
@@ -215,13 +269,40 @@ StockPlan plannedStockRead(rt::Transaction& t, const QList<StockChange>& keys)
     return plan;
 }
 
+StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored)
+{
+    StockPlan plan;
+    if (!t.hasAddedTable(keptStockTable) || stored.isEmpty())
+        return plan;
+    const brix::ShopScope shop = brix::shopScope(t);
+    plan.month = monthStart(rt::now()).date();
+    plan.sql = stockPlanSqlText(0, storedKeysCte(stored, shop), true);
+    plan.params = storedKeysParams(stored, shop);
+    const QDateTime start(plan.month, QTime(0, 0));
+    for (int arm = 0; arm < kArmCount; ++arm)
+        plan.params << start << start;
+    return plan;
+}
+
 bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::RowSet& answer, QList<StockChange>& keys,
                           qint64 journalKey, int laterStep)
 {
     const QDate month = monthStart(rt::now()).date();
     if (plan.sql.isEmpty() || plan.month != month)
         return true;
-    const int count = int(plan.keys.size());
+    // Keys the server found (plannedStockReadOf) are those its answer names.
+    QList<StockChange> planKeys = plan.keys;
+    if (planKeys.isEmpty()) {
+        for (int r = 1; r <= answer.rowCount(); ++r) {
+            const int n = int(answer.value(r, 2).toLong()) - 1;
+            if (answer.value(r, 1).toLong() != 0 || n < 0 || n > answer.rowCount())
+                continue;
+            if (n >= planKeys.size())
+                planKeys.resize(n + 1);
+            planKeys[n] = {answer.value(r, 9), answer.value(r, 8), text(answer.value(r, 10)), {}, false};
+        }
+    }
+    const int count = int(planKeys.size());
     QList<QDateTime> base(count);
     QList<Decimal> sums(count, Decimal(0));
     QList<qint64> rows(count, 0);
@@ -249,7 +330,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
     }
     QHash<QString, int> planned;
     for (int n = 0; n < count; ++n)
-        planned.insert(stockKeyId(plan.keys.at(n).ck, plan.keys.at(n).pid, plan.keys.at(n).ph), n);
+        planned.insert(stockKeyId(planKeys.at(n).ck, planKeys.at(n).pid, planKeys.at(n).ph), n);
     // A product's keys of a store (its batches and their store-level key)
     // go one way together: a key the rebuild voids another's kept rows for.
     QHash<QString, bool> holds;
@@ -381,9 +462,13 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
     if (!journal.isEmpty()) {
         // Deleted where the key holds nothing, else updated, a new row
         // inserted: as rebuildStocks journals them.
-        const qint64 first = journalKey > 0 && journal.size() <= plan.keys.size()
-            ? journalKey
-            : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
+        const bool given = journalKey > 0 && journal.size() <= planKeys.size();
+        // Else taken by the statement itself where the server makes keys
+        // so: no read of them before the commit.
+        const bool byStatement = !given && keyed;
+        const qint64 first = given ? journalKey
+            : byStatement          ? 1
+                                   : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
         if (first <= 0)
             return false;
         QStringList values;
@@ -394,7 +479,10 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             const StockChange& k = journal.at(i).second;
             params << Value(journal.at(i).first) << k.ck << k.pid << Value(k.ph);
         }
-        params << Value(first - 1);
+        if (byStatement)
+            params << Value(QStringLiteral("T_UploadData")) << Value(qint32(journal.size()));
+        else
+            params << Value(first - 1);
         shop.bind(params);
         const QString sql =
             QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, d, ck, pid, ph) "
@@ -406,10 +494,12 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
                   "SUM(s.Amount) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR "
                   "(s.Ph IS NULL AND v.ph = ''))), 0) = 0 THEN 'delete' ELSE 'update' END, CASE WHEN v.d = 0 "
                   "THEN (SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = "
-                  "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT CAST(? AS BIGINT) AS "
+                  "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT %3 AS "
                   "k%2) m CROSS JOIN v ORDER BY v.n")
                   .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
-                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
+                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(),
+                       byStatement ? QStringLiteral("rt_next_key(CAST(? AS TEXT), CAST(? AS INTEGER)) - 1")
+                                   : QStringLiteral("CAST(? AS BIGINT)"));
         if (!run(sql, params))
             return false;
     }

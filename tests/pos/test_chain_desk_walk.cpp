@@ -32,19 +32,6 @@ namespace {
 const QHash<QString, qint64>& knownOver()
 {
     static const QHash<QString, qint64> known{
-        // The delivery list's 作废: its notes' keys and customer read with
-        // the question, then two trips inside the lock; its later use on
-        // another note as well.
-        {QStringLiteral("shop 销售管理/w_bill_list 作废"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list 作废 again"), 3},
-        // With three notes ticked: their reads with the question, then two
-        // trips inside the lock.
-        {QStringLiteral("shop 销售管理/w_bill_list 删除"), 3},
-        {QStringLiteral("shop 库存管理/w_bill_pd_list 删除"), 3},
-        // A stored document of an earlier month (the clock a month on, the
-        // list widened to 全部): its opening, 修改, 打印 and 删除.
-        {QStringLiteral("shop 库存管理/w_bill_pd_list (earlier month) 删除"), 3},
-        {QStringLiteral("shop 销售管理/w_bill_list (earlier month) 删除"), 3},
         // The delivery note's own 删除 of a stored note (the one its steps
         // loaded): its stock and the customer's totals rebuilt one statement
         // a trip inside the lock.

@@ -466,49 +466,71 @@ private slots:
     }
 
     // A list's delete of three ticked notes (two of this month and one of
-    // the month before, all of one product) and a 作废 hold the shop's lock
-    // for two round trips whatever their number: every read ahead of the
-    // unit or in the trip that takes the lock, every write with the commit.
-    // The stock, the kept balances and the customer's totals are then what
-    // the documents left give.
+    // the month before, all of one product) and a 作废 take two round trips
+    // in all from a fresh connection, both inside the shop's lock, whatever
+    // their number: every read in the trip that takes the lock, every write
+    // with the commit. The stock, the kept balances and the customer's
+    // totals are then what the documents left give.
+    // Only this month's notes ticked, the customer's month is kept again
+    // from the month before. A transfer list's delete tests the receiving
+    // store's stock, read in that trip after the rows are locked.
     void deletedWithinTwoTripsInsideTheLock_data()
     {
+        QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("voided");
-        QTest::newRow("送货单管理 删除, three ticked") << false;
-        QTest::newRow("送货单管理 作废") << true;
+        QTest::addColumn<bool>("earlier"); // the earlier month's note ticked too
+        QTest::newRow("送货单管理 删除, three ticked") << Kind::Note << false << true;
+        QTest::newRow("送货单管理 删除, this month's two") << Kind::Note << false << false;
+        QTest::newRow("送货单管理 作废") << Kind::Note << true << true;
+        QTest::newRow("调拔管理 删除, three ticked") << Kind::Transfer << false << true;
     }
     void deletedWithinTwoTripsInsideTheLock()
     {
+        QFETCH(Kind, kind);
         QFETCH(bool, voided);
+        QFETCH(bool, earlier);
         QVERIFY(checks->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = '是' WHERE IID = '47'")) != -1
                 && checks->commit() == 0);
         QList<Saved> notes;
         for (const auto& [amount, back] : {std::pair{"2", 0}, std::pair{"3", 0}, std::pair{"4", 1}}) {
-            notes << save(Kind::Note, QString::fromLatin1(amount), nullptr, back);
+            notes << save(kind, QString::fromLatin1(amount), nullptr, back);
             QVERIFY2(notes.last().ok, qPrintable(notes.last().message));
         }
+        // As a process started anew: a connection that has read nothing.
+        QVERIFY(chain.as(1));
+        rt::sqlengine::forgetPostgresTypes();
         tarvo::test::ScriptedDialogs dialogs;
         startup::loadLanguageTable();
         startup::makeCaches();
         gv_lang = QStringLiteral("1");
-        rt::WindowRef ref = rt::open(QStringLiteral("w_bill_list"));
-        auto* list = ref.as<w_bill_list>();
+        const bool note = kind == Kind::Note;
+        rt::WindowRef ref = rt::open(note ? QStringLiteral("w_bill_list") : QStringLiteral("w_bill_db_list"));
+        auto* list = ref.as<bizcore::DocumentList>();
         QVERIFY(list);
         QApplication::processEvents();
-        list->rb_all->click();
+        // Its period widened to the month before, as its user widens it.
+        if (auto* start = list->findChild<rt::DatePicker*>(QStringLiteral("dp_start")); !note && start) {
+            start->setDate(rt::now().date().addMonths(-1).addDays(-1));
+            list->ue_refresh();
+        } else {
+            list->rb_all->click();
+        }
         QCOMPARE(list->dw_bill->rowCount(), 3);
         for (int r = 1; r <= 3; ++r) {
             if (voided && list->dw_bill->getItem(r, QStringLiteral("iid")).toLong() == notes.at(2).iid)
                 list->dw_bill->setRow(r); // the earlier month's note
-            else if (!voided)
+            else if (!voided && (earlier || list->dw_bill->getItem(r, QStringLiteral("iid")).toLong() != notes.at(2).iid))
                 list->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
         }
         dialogs.messages().answer(1);
         rt::sqlengine::takeLockedUnits();
-        voided ? list->ue_cancel() : list->ue_del();
+        const qint64 before = rt::sqlca().roundTrips();
+        voided ? static_cast<w_bill_list*>(list)->ue_cancel() : list->ue_del();
+        const qint64 trips = rt::sqlca().roundTrips() - before;
         const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
-        QCOMPARE(dialogs.messages().texts().value(1),
-                 voided ? QStringLiteral("作废成功！") : QStringLiteral("送货单删除成功！"));
+        QCOMPARE(dialogs.messages().texts().value(1), voided ? QStringLiteral("作废成功！")
+                                                      : note ? QStringLiteral("送货单删除成功！")
+                                                             : QStringLiteral("调拔单删除成功！"));
         rt::close(list);
         QApplication::processEvents();
         QCOMPARE(int(units.size()), 1);
@@ -516,8 +538,18 @@ private slots:
                  qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
                                 .arg(units.front().trips)
                                 .arg(units.front().first)));
+        QVERIFY2(trips <= 2, qPrintable(QStringLiteral("%1 round trips in all").arg(trips)));
+        if (!note) {
+            QCOMPARE(rows(*checks, "SELECT COUNT(*) FROM T_BillDb WHERE RegID = '1'"), QStringList{"0"});
+            for (const QString& store : {QString(kFrom), QString(kTo)}) {
+                QCOMPARE(stored(store, QStringLiteral("P1")), documented(store, QStringLiteral("P1")));
+                QCOMPARE(keptStockWrong(store, QStringLiteral("P1")), QString());
+            }
+            QCOMPARE(stocktest::keptBalancesWrong(), QStringList());
+            return;
+        }
         QCOMPARE(rows(*checks, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND COALESCE(IsCancel, 0) = 0"),
-                 QStringList{voided ? "2" : "0"});
+                 QStringList{voided ? "2" : earlier ? "0" : "1"});
         QCOMPARE(stored(kFrom, QStringLiteral("P1")), documented(kFrom, QStringLiteral("P1")));
         QCOMPARE(stocktest::keptBalancesWrong(), QStringList());
         QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
