@@ -108,9 +108,10 @@ bool RepairStore::takePayment(const QString& iid, const QString& custId, const R
             return c.refuse(bizcore::DocumentStore::changedText());
         where.showNo = order.value(1, 2).toString();
         where.ck = order.value(1, 3).toString();
+        // A code no customer row holds is written with an empty name.
         const rt::RowSet& customer = c.answer(kCustomer);
-        where.customer = QStringList{customer.value(1, 1).toString(), customer.value(1, 2).toString(),
-                                     customer.value(1, 3).toString()};
+        const QList<Value> row = customer.rowCount() > 0 ? customer.row(1) : QList<Value>{};
+        where.customer = QStringList{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()};
         entry = paymentEntry(where, payment);
         c.billNo = entry.billNo;
         return true;
