@@ -70,6 +70,8 @@ bool fill(const PaymentEntry& e, rt::RowWriter& w, bool withCode = true)
         w.set("CustName", name.isEmpty() ? QString() : textOrEmpty(name.first()));
         w.set("Address", QString()).set("SalesmanName", e.salesman).set("LinkMan", QString()).set("Tel", QString());
         w.set("RcdMan", e.recordedBy).set("PayMoney", e.amount).set("Rem", e.rem);
+        for (const auto& [column, value] : e.columns)
+            w.set(column, value);
         return true;
     }
     const bool receipt = e.kind == PaymentEntry::Kind::Receipt;
@@ -103,6 +105,8 @@ bool fill(const PaymentEntry& e, rt::RowWriter& w, bool withCode = true)
         w.set("PayBillNO", e.chequeNo).set("PayBillDate", e.chequeDate).set("Bank", e.bank);
         w.set("InvBillNO", e.invoiceNo).set("InvMoney", e.invoiceMoney);
     }
+    for (const auto& [column, value] : e.columns)
+        w.set(column, value);
     return true;
 }
 
@@ -172,7 +176,7 @@ PaymentWritten PaymentBook::write(const PaymentEntry& e, RecalcSet& recalc)
     return w;
 }
 
-StoreOutcome PaymentBook::save(const PaymentEntry& e)
+DocumentStoreSpec PaymentBook::spec(const PaymentEntry& e)
 {
     const bool receipt = e.kind != PaymentEntry::Kind::SupplierPayment;
     DocumentStoreSpec s;
@@ -190,15 +194,22 @@ StoreOutcome PaymentBook::save(const PaymentEntry& e)
     s.steps.start = s.steps.number = s.steps.head = s.steps.partner = s.steps.commit = 3;
     s.steps.recalc = s.steps.log = 4;
     // The store writes the partner's code.
-    s.prepareHead = [&](SaveContext& c) { return fill(e, c.head, false) || c.fail(QStringLiteral("head"), 3); };
+    s.prepareHead = [&e](SaveContext& c) { return fill(e, c.head, false) || c.fail(QStringLiteral("head"), 3); };
     if (e.kind == PaymentEntry::Kind::Invoice)
-        s.afterLines = [&](SaveContext& c) { return raiseInvoiced(e) || c.fail(QStringLiteral("partner"), 4); };
+        s.afterLines = [&e](SaveContext& c) { return raiseInvoiced(e) || c.fail(QStringLiteral("partner"), 4); };
+    return s;
+}
+
+StoredDocument PaymentBook::document(const PaymentEntry& e)
+{
     StoredDocument doc;
     doc.billNo = e.billNo;
     doc.date = e.at.date();
     doc.now = e.at;
     doc.partnerId = e.partnerId;
-    return DocumentStore(s).save(doc);
+    return doc;
 }
+
+StoreOutcome PaymentBook::save(const PaymentEntry& e) { return DocumentStore(spec(e)).save(document(e)); }
 
 } // namespace bizcore

@@ -59,6 +59,9 @@ struct PaymentEntry {
     qint64 iid = 0;
     std::optional<QStringList> partnerRow;
     int laterStep = 0;
+    // Columns of the caller's own, written in the same row (a till's record
+    // of how the amount was received).
+    QList<std::pair<QString, rt::Value>> columns;
 };
 
 struct PaymentWritten {
@@ -93,6 +96,11 @@ public:
     // its key; the customer's totals are then rebuilt all the same, which
     // gives the same FpMoney.
     static StoreOutcome save(const PaymentEntry& entry);
+    // That save's spec and document, for a kind whose own rules go with the
+    // row in the same unit (its reads, checks and writes added as hooks):
+    // the hooks read entry, which must outlive the save.
+    static DocumentStoreSpec spec(const PaymentEntry& entry);
+    static StoredDocument document(const PaymentEntry& entry);
 };
 
 } // namespace bizcore

@@ -429,6 +429,7 @@ namespace {
 const QString kReadLock = QStringLiteral("stock lock"), kReadStored = QStringLiteral("stored"),
               kReadNumber = QStringLiteral("number "), kReadKeys = QStringLiteral("keys"),
               kReadPartner = QStringLiteral("partner"), kReadPartnerPlan = QStringLiteral("partner plan"),
+              kReadStoredPartnerPlan = QStringLiteral("stored partner plan"),
               kReadProducts = QStringLiteral("products"), kReadStockPlan = QStringLiteral("stock plan"),
               kReadJournalKeys = QStringLiteral("journal keys"), kReadLog = QStringLiteral("log"),
               kReadClock = QStringLiteral("clock "), kReadColumns = QStringLiteral("columns "),
@@ -562,7 +563,7 @@ bool SaveSteps::storedCopy()
     // failure is the save's, or the unit goes on aborted.
     // A new document of two trips reads them with its other reads.
     // A stored copy read together is read with the others.
-    together = s.together && !d.numberTyped && !s.numbers.typed && (d.isNew ? !keyed : keyed);
+    together = s.together && !d.numberTyped && (d.isNew ? !keyed : keyed);
     const bool fresh = together && d.isNew;
     const rt::TableColumns* headTableColumns = fresh ? nullptr : db().tableColumns(s.headTable);
     if (!fresh && !headTableColumns && db().sqlCode() == -1)
@@ -645,7 +646,7 @@ void SaveSteps::askReads(QList<SaveRead>& all)
                 reads.append({QStringLiteral("recalculation"), stored.at(i), s.steps.recalc,
                               kReadStoredRecalc + QString::number(i)});
         }
-        if (d.isNew)
+        if (d.isNew && !s.numbers.typed)
             numberReads = NumberService::proposalReads(s.numbers, d.date, c.shop);
         for (const NumberService::Read& r : std::as_const(numberReads))
             reads.append({QStringLiteral("number"), r.query, s.steps.number, kReadNumber + r.name});
@@ -668,6 +669,19 @@ void SaveSteps::askReads(QList<SaveRead>& all)
                                                       : RecalcSet::supplierPlanRead(c.partnerId);
             if (!plan.sql.isEmpty())
                 reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner, kReadPartnerPlan});
+        }
+        // …and the stored copy's, where the editor loaded it with another.
+        detail::CustomerPlan storedPlan;
+        if (plans && s.planPartner && (s.rebuilds || s.partnerTotals) && s.partner != PartnerSide::None && d.stamp
+            && d.storedPartner && !d.storedPartner->trimmed().isEmpty()
+            && d.storedPartner->trimmed().compare(c.partnerId.trimmed(), Qt::CaseInsensitive) != 0) {
+            storedPlan = s.partner == PartnerSide::Customer ? RecalcSet::customerPlanRead(*d.storedPartner)
+                                                            : RecalcSet::supplierPlanRead(*d.storedPartner);
+            if (!storedPlan.sql.isEmpty())
+                reads.append({QStringLiteral("stored"),
+                              {storedPlan.sql, storedPlan.params},
+                              s.steps.stored,
+                              kReadStoredPartnerPlan});
         }
         // The products the master data holds of the lines' codes.
         if (s.newProduct) {
@@ -763,6 +777,10 @@ bool SaveSteps::takeReads(const QList<SaveRead>& all, const QList<rt::RowSet>& a
             rebuilt().planCustomer(plan, own[kReadPartnerPlan]);
         else if (own.contains(kReadPartnerPlan))
             rebuilt().planSupplier(plan, own[kReadPartnerPlan]);
+        if (own.contains(kReadStoredPartnerPlan) && s.partner == PartnerSide::Customer)
+            rebuilt().planCustomer(storedPlan, own[kReadStoredPartnerPlan]);
+        else if (own.contains(kReadStoredPartnerPlan))
+            rebuilt().planSupplier(storedPlan, own[kReadStoredPartnerPlan]);
         if (own.contains(kReadStockPlan))
             rebuilt().planStock(stock, own[kReadStockPlan],
                                 own[kReadJournalKeys].rowCount() == 1 ? own[kReadJournalKeys].value(1, 1).toLong() : 0);

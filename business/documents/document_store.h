@@ -126,6 +126,10 @@ struct StoredDocument {
     // stamp is another, or that is gone, is refused; unset: not checked (a
     // document no editor loaded).
     std::optional<qint64> stamp;
+    // The partner the editor loaded with that copy: where it is another than
+    // the document's, a kind saved together with planPartner plans its
+    // totals in the first round trip too (the stamp tells the copy is it).
+    std::optional<QString> storedPartner;
 };
 
 // What one save works on. Hooks read it and fill head.
@@ -270,7 +274,8 @@ struct DocumentStoreSpec {
     // partner is known, the clock's codes and the kind's (reads, answered
     // into SaveContext::answers before checkHead), and head, lines, a new
     // partner and the hooks' writes (SaveContext::unit) sent with the
-    // commit. A typed number is saved as without it. A stored copy is
+    // commit. A typed number is saved as without it; a kind whose numbers
+    // are always typed reads none (its hooks may set it). A stored copy is
     // read with the others, then the kind's reads that need it (storedReads,
     // answered into SaveContext::storedAnswers before checkStored) in a
     // trip of their own where it has any; its rows are removed with the

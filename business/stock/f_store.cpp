@@ -128,11 +128,14 @@ rt::Transaction::Query bizcore::detail::newStockRowsQuery(rt::Transaction& t, co
                                                           const QList<int>& which, const QList<Decimal>& quantities,
                                                           qint64 first)
 {
+    // Within a shop its own rows alone: a file holds every shop's, whose
+    // products and lines share codes and store names with this one's.
+    const brix::ShopScope shop = brix::shopScope(t);
     // The newest line of the key in a line table (by NDate, then key).
-    auto newest = [](const char* table) {
+    auto newest = [&](const char* table) {
         return QStringLiteral("(SELECT l.IID FROM %1 l WHERE l.ProductID = k.pid AND COALESCE(l.Ph, '') = k.ph "
-                              "AND l.Ck = k.ck ORDER BY l.NDate DESC, l.IID DESC LIMIT 1)")
-            .arg(QLatin1String(table));
+                              "AND l.Ck = k.ck%2 ORDER BY l.NDate DESC, l.IID DESC LIMIT 1)")
+            .arg(QLatin1String(table), shop.andCond(QStringLiteral("l")));
     };
     // Padded to a count of 1, 2, 4, ... with rows numbered 0, which write
     // nothing: a few texts the connection keeps prepared.
@@ -147,11 +150,13 @@ rt::Transaction::Query bizcore::detail::newStockRowsQuery(rt::Transaction& t, co
                      .arg(n < which.size() ? n + 1 : 0);
         params << keys.at(i).ck << keys.at(i).pid << Value(keys.at(i).ph) << quantities.at(i);
     }
+    // The newest purchase line's, the newest delivery line's, the product's.
+    for (int i = 0; i < 3; ++i)
+        shop.bind(params);
     // A purchase line, when the key has one, gives the origin data and the
     // cost; else a delivery line. A product without a retail price takes
     // the newest delivery line's prices.
     // Within a shop the rows carry its RegID.
-    const brix::ShopScope shop = brix::shopScope(t);
     if (first > 0)
         params << Value(first - 1);
     else
@@ -174,7 +179,7 @@ rt::Transaction::Query bizcore::detail::newStockRowsQuery(rt::Transaction& t, co
               "p.Ys AS pys, p.Size AS psize, p.PP AS ppp, p.HH AS phh, p.TypeCode AS ptypecode, p.TM AS ptm, "
               "i.InPrice AS iin, i.CD AS icd, i.Scrq AS iscrq, i.Bzq AS ibzq, i.Dqsj AS idqsj, i.SuppName AS isupp, "
               "o.InPrice AS oin, o.Price AS oprice, o.CD AS ocd, o.Scrq AS oscrq, o.Bzq AS obzq, o.Dqsj AS odqsj "
-              "FROM x LEFT JOIN T_Product p ON p.ProductID = x.pid LEFT JOIN T_BillInDetail i ON i.IID = x.inl "
+              "FROM x LEFT JOIN T_Product p ON p.ProductID = x.pid%5 LEFT JOIN T_BillInDetail i ON i.IID = x.inl "
               "LEFT JOIN T_BillDetail o ON o.IID = x.outl), z AS (SELECT y.*, CASE WHEN y.needprice AND "
               "y.outl IS NOT NULL THEN y.oprice ELSE y.pprice END AS price FROM y) "
               "SELECT m.top + z.n, z.ck, z.pid, CASE WHEN z.known IS NULL THEN '' ELSE z.ProductName END, "
@@ -196,7 +201,8 @@ rt::Transaction::Query bizcore::detail::newStockRowsQuery(rt::Transaction& t, co
                    shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(),
                    first > 0 ? QStringLiteral("CAST(? AS BIGINT)")
                              : QStringLiteral("rt_next_key(CAST(? AS TEXT), CAST(? AS INTEGER)) - 1"),
-                   first > 0 ? QString() : QStringLiteral(" ON CONFLICT DO NOTHING"));
+                   first > 0 ? QString() : QStringLiteral(" ON CONFLICT DO NOTHING"),
+                   shop.andCond(QStringLiteral("p")));
     q.params = params;
     return q;
 }

@@ -1,10 +1,9 @@
 #include "business/stock/stock_moves.h"
 
 #include "business/documents/document_store.h"
-#include "business/documents/number_service.h"
+#include "common/keys.h"
 #include "common/shop_unit.h"
 #include "runtime/core/clock.h"
-#include "runtime/sql/row_writer.h"
 
 using rt::Value;
 
@@ -14,9 +13,9 @@ namespace {
 
 rt::Transaction& db() { return rt::sqlca(); }
 
-// The address's new row as moveStockNow writes it, in one statement: its key
-// from the statement that takes one (key), its names from the shop's product of its code
-// (none when the shop has no such product).
+// The address's new row, in one statement: its key from the statement that
+// takes one (key), its names from the shop's product of its code (none when
+// the shop has no such product).
 rt::Transaction::Query newRowQuery(const StockMove& c, const rt::Transaction::Query& key, const brix::ShopScope& shop)
 {
     QList<Value> params = key.params;
@@ -41,6 +40,22 @@ rt::Transaction::Query newRowQuery(const StockMove& c, const rt::Transaction::Qu
 
 } // namespace
 
+std::optional<rt::Transaction::Query> newStockRow(rt::Transaction& t, const StockMove& move,
+                                                  const brix::ShopScope& shop, bool* keyed)
+{
+    rt::Transaction::Query key;
+    const bool itself = t.nextKeysQuery({{QStringLiteral("T_Store"), 1}}, key);
+    if (keyed)
+        *keyed = itself;
+    if (!itself) {
+        const qint64 iid = brix::nextKeys(t, QStringLiteral("T_Store"), 1);
+        if (iid <= 0)
+            return std::nullopt;
+        key = {QStringLiteral("CAST(? AS BIGINT)"), {Value(iid)}};
+    }
+    return newRowQuery(move, key, shop);
+}
+
 bool moveStockNow(const StockMove& c)
 {
     const brix::ShopScope shop = brix::shopScope();
@@ -60,24 +75,8 @@ bool moveStockNow(const StockMove& c)
                 bound({c.quantity, c.store, c.productId, QString(), c.colour, QString(), c.size, QString(), c.batch})));
         if (rc != 100)
             return rc == 0;
-        QList<Value> product;
-        if (db().selectInto(QStringLiteral("SELECT ProductName, Spell, GG, Unit, ProductType, TypeCode FROM T_Product "
-                                           "WHERE ProductID = ?%1")
-                                .arg(shop.andCond()),
-                            bound({c.productId}), product)
-            == -1)
-            return false;
-        const qint64 iid = NumberService::nextKey(QStringLiteral("T_Store"));
-        if (iid <= 0)
-            return false;
-        rt::RowWriter w(db(), QStringLiteral("T_Store"));
-        w.set("IID", iid).set("Ck", c.store).set("PID", c.productId).set("Ys", c.colour).set("Size", c.size);
-        w.set("Ph", c.batch).set("InPrice", c.cost).set("Price", c.price).set("Amount", c.quantity);
-        w.set("PName", product.value(0)).set("Spell", product.value(1)).set("GG", product.value(2));
-        w.set("Unit", product.value(3)).set("ProductType", product.value(4)).set("TypeCode", product.value(5));
-        w.set("NDate", rt::now());
-        shop.write(w);
-        return w.insert() == 0;
+        const std::optional<rt::Transaction::Query> row = newStockRow(db(), c, shop);
+        return row && db().execute(row->sql, row->params) == 0 && db().sqlNRows() == 1;
     });
 }
 
@@ -285,20 +284,19 @@ bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QStrin
         if (const std::optional<rt::Transaction::Query> q = keptStockVoid(moved, shop);
             q && !unit.later(q->sql, q->params))
             return false;
-    // An address without a row yet: on a server its row goes with the
-    // commit, its key and its product's names taken by the statement (no
-    // trip of its own inside the lock); a file makes it now.
-    if (rt::Transaction::Query key; !made.isEmpty() && unit.t().nextKeysQuery({{QStringLiteral("T_Store"), 1}}, key)) {
-        for (const StockMove& move : made) {
-            const rt::Transaction::Query q = newRowQuery(move, key, shop);
-            if (!unit.later(q.sql, q.params, 1, how.refusal))
-                return false;
-        }
-        return true;
-    }
+    // An address without a row yet: where the statement takes its key (a
+    // chain's server) its row goes with the commit, its key and its
+    // product's names taken by the statement (no trip of its own inside the
+    // lock); else it is made now, its key taken first.
+    rt::Transaction& t = unit.t();
     for (const StockMove& move : made) {
-        if (!moveStockNow(move)) {
-            const QString error = unit.t().sqlErrText();
+        bool keyed = false;
+        const std::optional<rt::Transaction::Query> q = newStockRow(t, move, shop, &keyed);
+        if (q && keyed) {
+            if (!unit.later(q->sql, q->params, 1, how.refusal))
+                return false;
+        } else if (!q || t.execute(q->sql, q->params) != 0) {
+            const QString error = t.sqlErrText();
             failedStep = how.step;
             return refuse(how.madeFailure ? how.madeFailure(error) : how.refusal + error);
         }

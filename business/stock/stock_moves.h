@@ -33,17 +33,23 @@ struct StockMove {
 
 // The move made at once, in a unit of work of its own (the caller's when one
 // is open): the address's lowest row changed by the quantity, or, where the
-// address has none, its row made (the one shape of a new stock row by
-// address, named as the shop's product is). False when it failed: the
+// address has none, its row made (newStockRow). False when it failed: the
 // connection's error says why.
 bool moveStockNow(const StockMove& move);
+// The statement that makes the address's row, holding the move's quantity,
+// cost and price, its names from the shop's product of its code: where the
+// server gives keys so it takes its key itself (keyed), else its key is
+// taken now (none when that fails). Both moveStockNow and StockMoves make
+// their rows by it.
+std::optional<rt::Transaction::Query> newStockRow(rt::Transaction& t, const StockMove& move,
+                                                  const brix::ShopScope& shop, bool* keyed = nullptr);
 
 // Stock moved by address within a save's two round trips: the row of each
 // address (the lowest key, as moveStockNow finds it) read with the save's
 // first reads, then every such row moved in one statement queued with the
 // commit, guarded to change exactly those rows; an address without a row
-// yet gets its row with the commit too, by a statement that takes its key
-// where the server gives keys so, else from moveStockNow. A missing colour, size or batch is the
+// yet gets its row with the commit too (newStockRow; a file makes it at
+// once). A missing colour, size or batch is the
 // empty one; quantities are summed per address (its parts matched without
 // case, as the server matches them), and a net 0 moves nothing. The chain's
 // till and repair desk move their stock so; every other kind's is rebuilt

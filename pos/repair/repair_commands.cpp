@@ -1,11 +1,10 @@
 #include "business/accounts/payment_book.h"
-#include "business/stock/recalcset.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
-#include "common/shop_unit.h"
 #include "pos/repair/repair_store.h"
 #include "runtime/sql/transaction.h"
 
+using bizcore::SaveContext;
 using rt::Value;
 
 namespace pos {
@@ -69,68 +68,65 @@ RepairStore::PickUp RepairStore::pickUp(const QString& iid, const QDate& day, QS
 bool RepairStore::takePayment(const QString& iid, const QString& custId, const RepairPayment& payment,
                               const QDateTime& at, QString* error) const
 {
-    const brix::ShopScope shop = brix::shopScope();
-    const QString kPay = QStringLiteral("T_BillOutPay");
-    QString why;
-    brix::ShopUnit unit(db(), shop);
-    const bool ok = unit.run([&](brix::ShopUnit& u) {
-        // With the lock: the order, its customer's row and kept totals, the
-        // row's key; every write with the commit.
-        const int order = u.read(QStringLiteral("SELECT CustID, ShowNO, Ck FROM T_Bill_Wx WHERE IID = ?%1"), {iid});
-        const int customer =
-            u.read(QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?%1"), {custId});
-        const bizcore::detail::CustomerPlan plan = bizcore::RecalcSet::customerPlanRead(Value(custId));
-        const int planned = plan.sql.isEmpty() ? -1 : u.read(rt::Transaction::Query{plan.sql, plan.params});
-        u.keys(kPay);
-        u.writes({kPay});
-        if (!u.send()) {
-            why = db().sqlErrText();
-            return false;
-        }
-        const QList<Value> stored = u.first(order);
-        if (stored.isEmpty() || stored.value(0).toString().trimmed().compare(custId, Qt::CaseInsensitive) != 0)
-            return u.refuse(bizcore::DocumentStore::changedText());
-        RepairPaymentAt where;
-        where.custId = stored.value(0).toString();
-        where.showNo = stored.value(1).toString();
-        where.ck = stored.value(2).toString();
-        where.recordedBy = gs_username;
-        where.at = at;
-        where.year = at.date().year();
-        where.month = at.date().month();
-        where.iid = u.key(kPay);
-        const QList<Value> row = u.first(customer);
+    // The receipt's save by the store, in two trips inside the shop's lock:
+    // with the lock the order, its customer's row and kept totals (the
+    // customer the desk shows) and the row's key; every write and the
+    // planned totals with the commit.
+    RepairPaymentAt where;
+    where.custId = custId;
+    where.recordedBy = gs_username;
+    where.at = at;
+    where.year = at.date().year();
+    where.month = at.date().month();
+    bizcore::PaymentEntry entry = paymentEntry(where, payment);
+    bizcore::DocumentStoreSpec s = bizcore::PaymentBook::spec(entry);
+    s.together = true;
+    s.planPartner = true;
+    // Its number is the order's, read with the lock.
+    s.numbers.typed = true;
+    s.logText = [](const SaveContext&) { return QString(); };
+    // What fails says the database's text, or the totals' own.
+    s.failure = [](const QString&, const QString& why) { return why; };
+    s.recalcFailed = [](const SaveContext&, const bizcore::RecalcSet& totals) { return totals.failure(); };
+    const QString kOrder = QStringLiteral("order"), kCustomer = QStringLiteral("customer");
+    s.reads = [&](SaveContext& c) {
+        return QList<bizcore::SaveRead>{
+            {QStringLiteral("order"),
+             {QStringLiteral("SELECT CustID, ShowNO, Ck FROM T_Bill_Wx WHERE IID = ?") + c.shop.andCond(),
+              c.shop.bound({iid})},
+             0,
+             kOrder},
+            {QStringLiteral("partner"),
+             {QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?") + c.shop.andCond(),
+              c.shop.bound({custId})},
+             0,
+             kCustomer}};
+    };
+    s.checkHead = [&](SaveContext& c) {
+        const rt::RowSet& order = c.answer(kOrder);
+        if (order.rowCount() != 1 || order.value(1, 1).toString().trimmed().compare(custId, Qt::CaseInsensitive) != 0)
+            return c.refuse(bizcore::DocumentStore::changedText());
+        where.showNo = order.value(1, 2).toString();
+        where.ck = order.value(1, 3).toString();
+        // A code no customer row holds is written with an empty name.
+        const rt::RowSet& customer = c.answer(kCustomer);
+        const QList<Value> row = customer.rowCount() > 0 ? customer.row(1) : QList<Value>{};
         where.customer = QStringList{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()};
-        u.failing(QStringLiteral("payment"));
-        where.laterStep = u.queued(2);
-        // The customer's totals: the unit's, planned from the kept figures.
-        bizcore::RecalcSet totals;
-        totals.setShop(shop);
-        u.failing(QStringLiteral("totals"));
-        totals.setLaterStep(u.queued());
-        if (planned >= 0)
-            totals.planCustomer(plan, u.answer(planned));
-        const bizcore::PaymentWritten w = writePayment(where, payment, totals);
-        if (!w.ok) {
-            why = w.error;
-            return false;
-        }
-        // Settled from the stored amounts, read in the same statement.
-        if (!u.later(QStringLiteral("UPDATE T_Bill_Wx SET IsSk = CASE WHEN BillMoney - YfMoney - COALESCE(PayMoney, "
-                                    "0) <= ? THEN ? ELSE IsSk END, PayMoney = COALESCE(PayMoney, 0) + ? WHERE IID = "
-                                    "?%1"),
-                     {Value(payment.amount), QStringLiteral("已结账"), Value(payment.amount), iid}, 1,
-                     bizcore::DocumentStore::changedText()))
-            return false;
-        if (!totals.run()) {
-            why = totals.failure();
-            return false;
-        }
+        entry = paymentEntry(where, payment);
+        c.billNo = entry.billNo;
         return true;
-    });
-    if (ok)
-        return true;
-    return failed(error, unit.refused() ? unit.refusal() : (why.isEmpty() ? db().sqlErrText() : why));
+    };
+    // Settled from the stored amounts, read in the same statement.
+    s.afterLines = [&](SaveContext& c) {
+        c.unit.failing(QStringLiteral("order"));
+        return c.unit.later(QStringLiteral("UPDATE T_Bill_Wx SET IsSk = CASE WHEN BillMoney - YfMoney - "
+                                           "COALESCE(PayMoney, 0) <= ? THEN ? ELSE IsSk END, PayMoney = "
+                                           "COALESCE(PayMoney, 0) + ? WHERE IID = ?%1"),
+                            {Value(payment.amount), QStringLiteral("已结账"), Value(payment.amount), iid}, 1,
+                            bizcore::DocumentStore::changedText());
+    };
+    const bizcore::StoreOutcome saved = bizcore::DocumentStore(s).save(bizcore::PaymentBook::document(entry));
+    return saved.ok || failed(error, saved.message);
 }
 
 } // namespace pos

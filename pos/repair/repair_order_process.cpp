@@ -1,7 +1,6 @@
 #include "pos/repair/repair_order_process.h"
 
 #include "business/documents/number_service.h"
-#include "business/stock/recalcset.h"
 #include "business/stock/stock_moves.h"
 #include "pos/repair/repair_store.h"
 #include "pos/service/shop_data_service.h"
@@ -247,10 +246,6 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
                           text(stored.value(r, 5)).trimmed(), stored.value(r, 6).toDecimal(), {}, {}});
         return parts;
     };
-    // The stored customer's kept totals, where the desk's copy names another.
-    const bizcore::detail::CustomerPlan storedPlan =
-        ahead ? bizcore::RecalcSet::customerPlanRead(in.loaded->custId) : bizcore::detail::CustomerPlan{};
-    const QString kPlan = QStringLiteral("stored plan");
     s.reads = [&](SaveContext& c) {
         QList<bizcore::SaveRead> reads{
             {QStringLiteral("number"),
@@ -259,12 +254,8 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
              s.steps.number,
              kNumber},
             {QStringLiteral("stored"), storedLinesRead(c), s.steps.stored, kStoredLines}};
-        if (ahead) {
+        if (ahead)
             reads += moves(c, in.loaded->parts);
-            if (!in.loaded->custId.isEmpty() && in.loaded->custId.compare(custId, Qt::CaseInsensitive) != 0
-                && !storedPlan.sql.isEmpty())
-                reads.append({QStringLiteral("stored"), {storedPlan.sql, storedPlan.params}, s.steps.stored, kPlan});
-        }
         return reads;
     };
     s.storedReads = [&](SaveContext& c) {
@@ -366,8 +357,6 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
         // payments keep their customer and date, so nothing of theirs moved
         // before the save's own month and they are rebuilt from there.
         const Value since(c.doc.now);
-        if (c.answered(kPlan))
-            c.recalc.planCustomer(storedPlan, c.answer(kPlan));
         c.recalc.addCustomer(c.storedValue(QStringLiteral("CustID")), since);
         c.recalc.addCustomer(Value(c.partnerId), since);
         return true;
@@ -377,6 +366,10 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     doc.isNew = false;
     doc.key = in.iid;
     doc.stamp = in.stamp;
+    // The stored customer's totals planned with the lock too, where the
+    // desk's copy names another.
+    if (ahead)
+        doc.storedPartner = in.loaded->custId;
     doc.date = in.date;
     doc.now = in.now;
     doc.billNo = in.billNo;

@@ -209,10 +209,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         // A customer this save adds is as its head names it.
         if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
             where.customer = QStringList{in.custName, in.address, in.tel};
-        c.unit.failing(QStringLiteral("payment"));
-        where.laterStep = c.unit.queued(2);
-        const bizcore::PaymentWritten w =
-            RepairStore::writePayment(where, RepairPayment{total, in.payWay, {}, {}}, c.recalc);
+        const bizcore::PaymentWritten w = RepairStore::writePayment(c, where, RepairPayment{total, in.payWay, {}, {}});
         if (!w.ok)
             return c.refuse(QStringLiteral("支付数据保存没有成功！") + w.error);
         return true;

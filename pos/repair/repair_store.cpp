@@ -199,9 +199,7 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         // A customer this save adds is as its head names it.
         if (c.partnerAdded)
             where.customer = QStringList{in.custName, in.address, in.tel};
-        c.unit.failing(QStringLiteral("payment"));
-        where.laterStep = c.unit.queued(2);
-        const bizcore::PaymentWritten w = writePayment(where, *in.payment, c.recalc);
+        const bizcore::PaymentWritten w = writePayment(c, where, *in.payment);
         if (!w.ok)
             return c.refuse(QStringLiteral("数据保存失败！") + w.error);
         return true;
@@ -328,8 +326,7 @@ bool RepairStore::heldProducts(QStringList codes, const brix::ShopScope& shop, Q
     return true;
 }
 
-bizcore::PaymentWritten RepairStore::writePayment(const RepairPaymentAt& where, const RepairPayment& payment,
-                                                  bizcore::RecalcSet& totals)
+bizcore::PaymentEntry RepairStore::paymentEntry(const RepairPaymentAt& where, const RepairPayment& payment)
 {
     bizcore::PaymentEntry e;
     e.kind = bizcore::PaymentEntry::Kind::Receipt;
@@ -346,34 +343,31 @@ bizcore::PaymentWritten RepairStore::writePayment(const RepairPaymentAt& where, 
     e.billNo = paymentKey(where.showNo);
     e.iid = where.iid;
     e.partnerRow = where.customer;
-    e.laterStep = where.laterStep;
-    bizcore::PaymentWritten w = bizcore::PaymentBook::write(e, totals);
-    if (!w.ok)
-        return w;
     // The till's columns of the row say how it was received.
     const RepairPaymentRow pay = repairReceiptRow(payment.payTypeName, payment.amount);
-    const brix::ShopScope shop = brix::shopScope();
-    // Its texts' type said: a blank one asks the server nothing.
-    const QString sql =
-        QStringLiteral("UPDATE T_BillOutPay SET Ck = CAST(? AS TEXT), Zje = ?, Ml = 0, Yfje = ?, Xj = ?, "
-                       "PayXj = ?, Zl = 0, Yhk = ?, Hyk = 0, Yhq = 0, Qtzffs = CAST(? AS TEXT), "
-                       "Qtzfje = ?, PayFlag = 0 WHERE IID = ?")
-        + shop.andCond();
-    const QList<Value> params =
-        shop.bound({where.ck, Value(payment.amount), Value(payment.amount), Value(pay.xj), Value(pay.payXj),
-                    Value(pay.yhk), pay.qtzffs, Value(pay.qtzfje), Value(w.iid)});
-    if (where.laterStep > 0) {
-        if (db().executeLater(sql, params, where.laterStep + 1, 1) == -1) {
-            w.ok = false;
-            w.error = db().sqlErrText();
-        }
-        return w;
-    }
-    if (db().execute(sql, params) != 0 || db().sqlNRows() != 1) {
-        w.ok = false;
-        w.error = db().sqlErrText();
-    }
-    return w;
+    e.columns = {{QStringLiteral("Ck"), where.ck},
+                 {QStringLiteral("Zje"), Value(payment.amount)},
+                 {QStringLiteral("Ml"), Value(rt::Decimal(0))},
+                 {QStringLiteral("Yfje"), Value(payment.amount)},
+                 {QStringLiteral("Xj"), Value(pay.xj)},
+                 {QStringLiteral("PayXj"), Value(pay.payXj)},
+                 {QStringLiteral("Zl"), Value(rt::Decimal(0))},
+                 {QStringLiteral("Yhk"), Value(pay.yhk)},
+                 {QStringLiteral("Hyk"), Value(rt::Decimal(0))},
+                 {QStringLiteral("Yhq"), Value(rt::Decimal(0))},
+                 {QStringLiteral("Qtzffs"), pay.qtzffs},
+                 {QStringLiteral("Qtzfje"), Value(pay.qtzfje)},
+                 {QStringLiteral("PayFlag"), Value(qint64(0))}};
+    return e;
+}
+
+bizcore::PaymentWritten RepairStore::writePayment(SaveContext& c, const RepairPaymentAt& where,
+                                                  const RepairPayment& payment)
+{
+    bizcore::PaymentEntry e = paymentEntry(where, payment);
+    c.unit.failing(QStringLiteral("payment"));
+    e.laterStep = c.unit.queued();
+    return bizcore::PaymentBook::write(e, c.recalc);
 }
 
 StoreOutcome RepairStore::remove(const QString& iid) const { return bizcore::DocumentStore(spec()).remove(iid); }

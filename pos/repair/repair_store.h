@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace bizcore {
-class RecalcSet;
+struct PaymentEntry;
 struct PaymentWritten;
 } // namespace bizcore
 
@@ -37,12 +37,10 @@ struct RepairPaymentAt {
     QString custId, showNo, ck, recordedBy;
     QDateTime at, billDate; // NDate, BillDate
     int year = 0, month = 0;
-    // Within a save of two trips: the row's key taken with the order's, the
-    // customer's name, address and telephone where the same save adds it,
-    // and the row queued with the commit as steps laterStep and the next.
+    // Within a save of two trips: the row's key taken with the order's, and
+    // the customer's name, address and telephone where the same save adds it.
     qint64 iid = 0;
     std::optional<QStringList> customer;
-    int laterStep = 0;
 };
 
 // One device booked in, as the intake form read it (texts trimmed where the
@@ -89,12 +87,14 @@ public:
                                             const brix::ShopScope& shop);
     static QHash<QStringList, rt::Decimal> costsFrom(const QList<QStringList>& keys, const rt::RowSet& answer);
     static void writeServiceProfit(rt::RowWriter& line, const rt::Decimal& billMoney, bool withInMoney);
-    // One payment row of an order inside the caller's unit: the receipt
-    // under the order's shown number with the amount in its way's till
-    // column and PayFlag 0, so that the recorder's drawer and takings count
-    // it as the till's; the customer joins totals.
-    static bizcore::PaymentWritten writePayment(const RepairPaymentAt& where, const RepairPayment& payment,
-                                                bizcore::RecalcSet& totals);
+    // One payment row of an order: the receipt under the order's shown
+    // number with the amount in its way's till column and PayFlag 0, so
+    // that the recorder's drawer and takings count it as the till's.
+    static bizcore::PaymentEntry paymentEntry(const RepairPaymentAt& where, const RepairPayment& payment);
+    // …written inside a save of the store, with its commit; the customer
+    // joins the save's totals.
+    static bizcore::PaymentWritten writePayment(bizcore::SaveContext& c, const RepairPaymentAt& where,
+                                                const RepairPayment& payment);
 
     // Writes head, placeholder line, a customer the shop lacks (by code) and
     // the advance's payment row together. The outcome names the key, the

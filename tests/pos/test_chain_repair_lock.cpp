@@ -81,7 +81,7 @@ class TestChainRepairLock : public QObject {
 
     // The order as the processing window loads it, `cups` cups and the
     // labour on it, saved.
-    bool process(const QString& key, int cups, QString* why)
+    bool process(const QString& key, int cups, QString* why, const QString& custId = {})
     {
         pos::ProcessedOrder order;
         rt::DataStore lines;
@@ -103,6 +103,10 @@ class TestChainRepairLock : public QObject {
             lines.setItem(r, QStringLiteral("price"), rt::Value(rt::Decimal(p.price)));
             lines.setItem(r, QStringLiteral("billmoney"), rt::Value(rt::Decimal(p.amount * p.price)));
         }
+        if (!custId.isEmpty()) {
+            order.custId = custId;
+            order.custName = custId;
+        }
         order.now = rt::now();
         order.lines = &lines;
         rt::sqlengine::takeLockedUnits();
@@ -120,16 +124,20 @@ class TestChainRepairLock : public QObject {
                                   "ProductID = '1003'")
             .join(u',');
     }
-    QString totals()
+    QString totals(const char* custId = "V0001")
     {
-        return rows(*chain.owner, "SELECT PayMoney, AccMoney FROM T_Customer WHERE RegID = '1' AND CustID = 'V0001'")
+        return rows(*chain.owner,
+                    QStringLiteral("SELECT PayMoney, AccMoney FROM T_Customer WHERE RegID = '1' AND CustID = '%1'")
+                        .arg(QLatin1String(custId)))
             .join(u',');
     }
     // What the customer's receipts give.
-    QString totalsByDocuments()
+    QString totalsByDocuments(const char* custId = "V0001")
     {
-        return rows(*chain.owner, "SELECT SUM(PayMoney), -SUM(PayMoney) FROM T_BillOutPay WHERE RegID = '1' AND "
-                                  "CustID = 'V0001'")
+        return rows(*chain.owner,
+                    QStringLiteral("SELECT COALESCE(SUM(PayMoney), 0), -COALESCE(SUM(PayMoney), 0) FROM T_BillOutPay "
+                                   "WHERE RegID = '1' AND CustID = '%1'")
+                        .arg(QLatin1String(custId)))
             .join(u',');
     }
 
@@ -186,6 +194,23 @@ private Q_SLOTS:
         QVERIFY(rt::callGlobalFunction(QStringLiteral("f_custacc"), {QStringLiteral("V0001")}).toBool()
                 && rt::sqlca().commit() == 0);
         QCOMPARE(totals(), totalsByDocuments());
+    }
+
+    // Saved under another customer, the order has both customers' totals
+    // planned with the lock: the stored one's as the desk loaded it.
+    void processingSaveToAnotherCustomer()
+    {
+        QVERIFY(chain.owner->execute("INSERT INTO T_Customer (RegID, CustID, CustName) VALUES ('1', 'V0002', 'V0002')")
+                    == 0
+                && chain.owner->commit() == 0);
+        const QString key = bookIn(QDate(2026, 12, 14));
+        QVERIFY(!key.isEmpty());
+        QString why;
+        QVERIFY2(process(key, 1, &why, QStringLiteral("V0002")), qPrintable(why));
+        QVERIFY(lockedWithin(QStringLiteral("维修处理 保存, another customer")));
+        QCOMPARE(rows(*chain.owner, "SELECT CustID FROM T_Bill_Wx WHERE RegID = '1'"), QStringList{"V0002"});
+        QCOMPARE(totals(), totalsByDocuments());
+        QCOMPARE(totals("V0002"), totalsByDocuments("V0002"));
     }
 
     // A stored copy other than the one loaded (lines written without the

@@ -46,16 +46,13 @@ private Q_SLOTS:
         QVERIFY(stocktest::loadBizcore());
         rt::setFixedClock(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)));
     }
-    void init()
-    {
-        QVERIFY(chain.make(kThreeBooks));
-        if (!chain.db->onServer())
-            QSKIP("a chain's file holds one shop; its logins are the server's");
-    }
+    void init() { QVERIFY(chain.make(kThreeBooks)); }
     void cleanup() { gv_regid = 0; }
 
     void officeRecountLeavesTheShops()
     {
+        if (!chain.db->onServer())
+            QSKIP("a chain's file holds one shop; its logins are the server's");
         QVERIFY(chain.as(0));
         QString failure;
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
@@ -71,6 +68,8 @@ private Q_SLOTS:
     }
     void shopRecountIsItsOwn()
     {
+        if (!chain.db->onServer())
+            QSKIP("a chain's file holds one shop; its logins are the server's");
         QFETCH(int, shop);
         QFETCH(QStringList, after);
         QVERIFY(chain.as(shop));
@@ -81,11 +80,28 @@ private Q_SLOTS:
         QCOMPARE(stock(), after);
     }
 
+    // A shop's first stock row of a key, where the other shops and the
+    // office hold a product of its code (a file holds them all): one row,
+    // named from the shop's own product.
+    void firstRowIsNamedFromTheShopsProduct()
+    {
+        QVERIFY(chain.owner->execute("UPDATE T_Product SET ProductName = '二' WHERE RegID = '2'") == 0
+                && chain.owner->execute("UPDATE T_Product SET ProductName = '总' WHERE RegID = ''") == 0
+                && chain.owner->execute("DELETE FROM T_BillInDetail WHERE RegID <> '1'") == 0
+                && chain.owner->execute("DELETE FROM T_Store") == 0 && chain.owner->commit() == 0);
+        QVERIFY(chain.as(1));
+        QVERIFY2(f_store(QStringLiteral("产品库"), QStringLiteral("P1"), QString()), qPrintable(rt::sqlca().sqlErrText()));
+        QCOMPARE(rows(*chain.owner, QStringLiteral("SELECT RegID, PName, Amount FROM T_Store")).join(u' '),
+                 QStringLiteral("1|一|5"));
+    }
+
     // 整理 of a shop of 120 keys: set statements, a few round trips for
     // them all, not some for each key (it held the shop's lock for
     // thousands of trips).
     void reorganiseInFewTrips()
     {
+        if (!chain.db->onServer())
+            QSKIP("a chain's file holds one shop; its logins are the server's");
         QString many = QStringLiteral("INSERT INTO T_BillInDetail (RegID, BillNO, NDate, Ck, ProductID, Ph, Amount) VALUES ");
         for (int i = 0; i < 120; ++i)
             many += QStringLiteral("%1('1', '2026030002', '2026-03-03 00:00:00', '产品库', 'Q%2', '', %2)")
