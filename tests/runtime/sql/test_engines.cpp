@@ -827,6 +827,20 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         }
         QVERIFY(!t.transactionOpen());
         {
+            // Another statement part way through: the rest read ahead, every
+            // row still once and in order.
+            rt::Cursor c = t.query(sql, params);
+            QVERIFY(c.next() && c.next());
+            QCOMPARE(c.value(1).toLong(), 3);
+            QList<Value> other;
+            QCOMPARE(t.selectInto(QStringLiteral("SELECT 40"), {}, other), 0);
+            QCOMPARE(other.value(0).toLong(), 40);
+            int rows = 2;
+            while (c.next())
+                QCOMPARE(c.value(1).toLong(), ++rows + 1);
+            QCOMPARE(rows, 11999);
+        }
+        {
             // Left after a few rows.
             rt::Cursor c = t.query(sql, params);
             QVERIFY(c.next() && c.next());
