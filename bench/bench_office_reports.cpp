@@ -89,12 +89,14 @@
 #include <malloc.h>
 #include <poll.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr double kReportGoalMs = 3000;
 constexpr double kSaleGoal = 1.2;
 // 客户对账单's peak memory against its rows' own cells and texts, and its
-// retrieve against the same rows read in batches by bare libpq.
+// retrieve against the same rows read by bare libpq as the retrieve reads them.
 constexpr double kMemoryGoal = 1.2;
 constexpr double kBareGoal = 1.5;
 constexpr int kSales = 100;
@@ -378,15 +380,14 @@ qint64 ownBytes(const rt::DataStore& ds)
 }
 
 // The statement read by bare libpq on the connection inside the report
-// read's transaction, its rows in batches as the data window's retrieve
-// reads them (a cursor's FETCH of 10,000 rows, the next asked for before a
-// batch is read), each value taken out; its ms, or -1. *rows: the rows read.
+// read, as the data window's retrieve reads a long read: a COPY of it to
+// the client, its values written in as literals libpq quotes, each row's
+// items split at their tabs and taken out; its ms, or -1. *rows: the rows
+// read.
 double bareRead(PGconn* c, const QString& sql, const QList<rt::Value>& params, qint64* rows)
 {
-    constexpr int kBatch = 10000;
     int count = 0, now = 0;
-    const QByteArray text =
-        "DECLARE bench_bare NO SCROLL CURSOR FOR " + rt::sqlengine::pg::adaptStatement(sql, &count, &now);
+    const QByteArray adapted = rt::sqlengine::pg::adaptStatement(sql, &count, &now);
     std::vector<QByteArray> values;
     for (const rt::Value& v : params) {
         if (v.type() == rt::Type::DateTime)
@@ -398,63 +399,53 @@ double bareRead(PGconn* c, const QString& sql, const QList<rt::Value>& params, q
     }
     if (now > 0)
         values.push_back(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8());
-    std::vector<const char*> at;
-    for (const QByteArray& v : values)
-        at.push_back(v.isNull() ? "" : v.constData());
-    const std::string fetch = "FETCH FORWARD " + std::to_string(kBatch) + " FROM bench_bare";
-    auto sent = [c] {
-        while (PQflush(c) == 1) {
-            pollfd out{PQsocket(c), POLLOUT, 0};
-            ::poll(&out, 1, 1000);
-        }
-        return true;
-    };
-    auto askMore = [&] {
-        return PQsendQueryParams(c, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
-            && PQpipelineSync(c) == 1 && sent();
-    };
-    // A cursor lives in a transaction: one of its own where the read has
-    // none open, as the retrieve's.
-    const bool own = PQtransactionStatus(c) == PQTRANS_IDLE;
     QElapsedTimer clock;
     clock.start();
-    if (own)
-        PQclear(PQexec(c, "BEGIN"));
-    if (PQenterPipelineMode(c) != 1
-        || PQsendQueryParams(c, text.constData(), int(at.size()), nullptr, at.data(), nullptr, nullptr, 0) != 1
-        || !askMore())
+    const QByteArray body = rt::sqlengine::pg::inlineParams(adapted, [&](int n) -> QByteArray {
+        if (n < 1 || n > int(values.size()))
+            return {};
+        const QByteArray& v = values[size_t(n - 1)];
+        char* quoted = PQescapeLiteral(c, v.constData(), size_t(v.size()));
+        if (!quoted)
+            return {};
+        QByteArray out(quoted);
+        PQfreemem(quoted);
+        return out;
+    });
+    if (body.isEmpty())
+        return -1;
+    if (PQpipelineStatus(c) != PQ_PIPELINE_OFF)
+        PQexitPipelineMode(c);
+    const QByteArray text = "COPY (" + body + ") TO STDOUT";
+    PGresult* start = PQexec(c, text.constData());
+    const bool copying = PQresultStatus(start) == PGRES_COPY_OUT;
+    if (!copying)
+        std::fprintf(stderr, "the bare read: %s\n", PQresultErrorMessage(start));
+    PQclear(start);
+    if (!copying)
         return -1;
     *rows = 0;
-    bool ok = true;
     std::string held;
-    // The syncs still to come: each FETCH's rows, its end, its sync.
-    for (int pending = 1; pending > 0;) {
-        PGresult* r = PQgetResult(c);
-        if (!r)
-            continue;
-        const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_PIPELINE_SYNC) {
-            --pending;
-        } else if (st == PGRES_TUPLES_OK) {
-            const int n = PQntuples(r);
-            *rows += n;
-            // The next batch asked for before this one is read.
-            if (n == kBatch && ok) {
-                ok = askMore();
-                pending += ok ? 1 : 0;
-            }
-            for (int row = 0; row < n; ++row)
-                for (int f = 0, nf = PQnfields(r); f < nf; ++f)
-                    held.assign(PQgetvalue(r, row, f), size_t(PQgetlength(r, row, f)));
-        } else if (st != PGRES_COMMAND_OK) {
-            if (ok)
-                std::fprintf(stderr, "the bare read: %s\n", PQresultErrorMessage(r));
+    char* line = nullptr;
+    int n = 0;
+    while ((n = PQgetCopyData(c, &line, 0)) > 0) {
+        ++*rows;
+        for (const char *at = line, *end = line + n - 1; at <= end;) {
+            const char* tab = static_cast<const char*>(std::memchr(at, '\t', size_t(end - at)));
+            const char* stop = tab ? tab : end;
+            held.assign(at, size_t(stop - at));
+            at = stop + 1;
+        }
+        PQfreemem(line);
+    }
+    bool ok = n == -1;
+    for (PGresult* r; (r = PQgetResult(c));) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            std::fprintf(stderr, "the bare read: %s\n", PQresultErrorMessage(r));
             ok = false;
         }
         PQclear(r);
     }
-    PQexitPipelineMode(c);
-    PQclear(PQexec(c, own ? "COMMIT" : "CLOSE bench_bare"));
     return ok ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 

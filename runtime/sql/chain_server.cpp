@@ -295,7 +295,7 @@ QList<UpgradeStep> ownerSteps()
                         "JOIN pg_catalog.pg_class c ON c.oid = p.polrelid "
                         "WHERE p.polname IN ('rt_office_reports', 'rt_office_logins')), '') || "
                         "coalesce(pg_catalog.pg_get_indexdef(to_regclass('public.ix_office_bill_order')), ''))")
-             .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname = 'rt_report_shops'")))},
+             .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname IN ('rt_report_shops', 'rt_shop')")))},
         {QStringLiteral("the runtime's SQL functions as made now"),
          functionsProbe(runtimeFunctionsCondition())},
         {QStringLiteral("the columns added since"),
@@ -760,8 +760,11 @@ QString chainOfficeReportScript(const QString& database)
     return QStringLiteral(R"SQL(
 -- The shops whose rows a report read of the office sees: none for any other
 -- login, and none until the read sets @SETTING@.
+-- Both safe in a parallel plan (as made, a function is not), so that the
+-- office's long reads may be planned with workers.
+ALTER FUNCTION public.rt_shop() PARALLEL SAFE;
 CREATE OR REPLACE FUNCTION public.rt_report_shops() RETURNS public._citext
-  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
   SELECT CASE WHEN (SELECT public.rt_shop()) = '' THEN
            CASE WHEN s.v = '*' THEN ARRAY(SELECT l.regid FROM public.t_shoplogin l WHERE l.regid <> ''
                                           ORDER BY l.regid)

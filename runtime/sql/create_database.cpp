@@ -432,7 +432,7 @@ QString securityScript(const QString& database)
         return q.join(u',');
     };
     return QString(QStringLiteral(R"SQL(
-CREATE FUNCTION rt_shop() RETURNS public.citext LANGUAGE sql STABLE SECURITY DEFINER
+CREATE FUNCTION rt_shop() RETURNS public.citext LANGUAGE sql STABLE PARALLEL SAFE SECURITY DEFINER
   SET search_path = pg_catalog, public
   AS $$ SELECT regid FROM public.t_shoplogin WHERE loginname = session_user $$;
 

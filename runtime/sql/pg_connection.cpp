@@ -336,6 +336,21 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
             PGresult* r = nextResult();
             if (!r)
                 break;
+            // A COPY's rows follow as its reader takes them, then its end
+            // and its sync (pullCopyRow).
+            if (rows && rows->copy && i == at && q.PQresultStatus(r) == PGRES_COPY_OUT) {
+                if (keep)
+                    q.PQclear(keep);
+                results[i] = Result(r);
+                stream = rows;
+                return;
+            }
+            if (q.PQresultStatus(r) == PGRES_COPY_OUT) {
+                // A COPY anywhere else has no reader: its rows are dropped
+                // (its statement fails, finding no stream).
+                for (char* row = nullptr; q.PQgetCopyData(conn, &row, 0) > 0; row = nullptr)
+                    q.PQfreemem(row);
+            }
             if (q.PQresultStatus(r) == PGRES_PIPELINE_SYNC && !keep) {
                 q.PQclear(r);
                 continue;
@@ -769,6 +784,8 @@ void Connection::readStreamAhead()
 
 void Connection::readTripAhead()
 {
+    // A COPY's sync comes after its rows: they are read first.
+    readCopyAhead();
     if (syncsDue == 0)
         return;
     const LibPq& q = pq();
@@ -819,9 +836,123 @@ bool Connection::busy() { return conn && tripAhead.empty() && pq().PQisBusy(conn
 
 void Connection::dropStream(Stream& s)
 {
+    if (s.copy) {
+        // A COPY has no end but its last row: the rest is read and dropped.
+        for (std::string row; stream.get() == &s && pullCopyRow(s, row, false);)
+            ;
+        s.copyAhead.clear();
+        return;
+    }
     if (stream.get() == &s)
         pullRow(s, false);
     s.ahead.clear();
+}
+
+bool Connection::nextCopyRow(Stream& s, std::string& out)
+{
+    if (s.copyAhead.empty() && stream.get() == &s && pullCopyRow(s, out, true))
+        return true;
+    // Else the interface, told of the wait, may have read the rest into it.
+    if (s.copyAhead.empty())
+        return false;
+    out = std::move(s.copyAhead.front());
+    s.copyAhead.pop_front();
+    return true;
+}
+
+void Connection::readCopyAhead()
+{
+    while (stream && stream->copy) {
+        const std::shared_ptr<Stream> s = stream;
+        std::string row;
+        if (!pullCopyRow(*s, row, false))
+            break;
+        s->copyAhead.push_back(std::move(row));
+    }
+}
+
+bool Connection::pullCopyRow(Stream& s, std::string& out, bool loud)
+{
+    const LibPq& q = pq();
+    LongWait quiet(nullptr);
+    // Each row within the deadline, counted from the one before.
+    qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+    int got = 0;
+    while (conn && stream.get() == &s) {
+        char* buf = nullptr;
+        got = q.PQgetCopyData(conn, &buf, 1);
+        if (got > 0) {
+            out.assign(buf, size_t(got) - (buf[got - 1] == '\n' ? 1 : 0));
+            q.PQfreemem(buf);
+            return true;
+        }
+        if (got < 0)
+            break;
+        // Nothing whole yet: the socket, the deadline and the interface's
+        // signals (which may run a statement that reads the rest ahead).
+        if (loud && !s.wait)
+            s.wait = std::make_unique<LongWait>();
+        LongWait& slow = loud ? *s.wait : quiet;
+        int wait = deadline > 0 ? int(std::clamp<qint64>((deadline - steadyNs() + 999999) / 1000000, 0, INT_MAX)) : -1;
+        if (const int signal = slow.msToNext(); signal >= 0 && (wait < 0 || signal < wait))
+            wait = signal;
+        pollfd p{q.PQsocket(conn), POLLIN, 0};
+        const int n = ::poll(&p, 1, wait);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0) {
+            if (deadline > 0 && steadyNs() >= deadline) {
+                timedOut();
+                break;
+            }
+            slow.signal();
+            continue;
+        }
+        if (n < 0 || !q.PQconsumeInput(conn))
+            got = -2; // the result says why
+        else
+            deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+        if (got == -2)
+            break;
+    }
+    if (!conn || stream.get() != &s) {
+        if (!conn && !s.failure)
+            s.failure = errorOf(nullptr);
+        if (!conn)
+            stream.reset();
+        return false;
+    }
+    // Its end: the COPY's result (a row that failed fails it), then its sync.
+    for (;;) {
+        const qint64 until = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
+        bool timed = until > 0 && armFor(until);
+        if (!settle(until, timed, quiet))
+            break;
+        PGresult* r = nextResult();
+        if (!r)
+            continue;
+        const ExecStatusType st = q.PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            q.PQclear(r);
+            break;
+        }
+        if (streamFailed(r) && !s.failure)
+            s.failure = errorOf(r);
+        q.PQclear(r);
+        if (!conn || q.PQstatus(conn) == CONNECTION_BAD)
+            break;
+    }
+    if (!conn || stream.get() != &s) {
+        if (!s.failure)
+            s.failure = errorOf(nullptr);
+        if (!conn)
+            stream.reset();
+        return false;
+    }
+    if (got == -2 && !s.failure)
+        s.failure = errorOf(nullptr);
+    endStream();
+    return false;
 }
 
 bool Connection::fetchNext(Stream& s)
@@ -998,7 +1129,7 @@ void Connection::endStream()
         return;
     }
     // One inside the caller's transaction that failed goes with its rollback.
-    if (s->own || s->held || !s->failure)
+    if (!s->copy && (s->own || s->held || !s->failure))
         closeCursor(*s);
     if (q.PQstatus(conn) != CONNECTION_BAD && endsDue == 0)
         q.PQexitPipelineMode(conn);

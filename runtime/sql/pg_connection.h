@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,7 @@ namespace rt::sqlengine::pg {
     X(PQencryptPasswordConn)                                                                                           \
     X(PQenterPipelineMode)                                                                                             \
     X(PQerrorMessage)                                                                                                  \
+    X(PQescapeLiteral)                                                                                                 \
     X(PQexitPipelineMode)                                                                                              \
     X(PQfinish)                                                                                                        \
     X(PQfmod)                                                                                                          \
@@ -50,6 +52,7 @@ namespace rt::sqlengine::pg {
     X(PQfreemem)                                                                                                       \
     X(PQftable)                                                                                                        \
     X(PQftype)                                                                                                         \
+    X(PQgetCopyData)                                                                                                   \
     X(PQgetResult)                                                                                                     \
     X(PQgetisnull)                                                                                                     \
     X(PQgetlength)                                                                                                     \
@@ -355,13 +358,23 @@ struct Connection {
     // read ahead of their readers: the connection is needed.
     void readStreamAhead();
     void readTripAhead();
+    // The rest of the open COPY stream read into it.
+    void readCopyAhead();
     // The next answer: one read ahead, else libpq's.
     PGresult* nextResult();
     bool busy();
     // The stream's rows dropped, the rest of them read off the connection.
     void dropStream(Stream& s);
+    // A COPY stream's next row (its text line, without its newline) into
+    // out: one read ahead, else the server's. False at its end (the
+    // connection free again) or its failure (s.failure).
+    bool nextCopyRow(Stream& s, std::string& out);
 
 private:
+    // The COPY stream's next row off the connection; false at its end, its
+    // result and sync read.
+    // loud: a wait the interface is told of (the reader's, not one ahead).
+    bool pullCopyRow(Stream& s, std::string& out, bool loud);
     // more: a full batch asks for the next (false: the reader is done).
     Result pullRow(Stream& s, bool more = true);
     void endStream();
@@ -395,6 +408,11 @@ public:
 constexpr int kCursorBatch = 10000;
 
 struct Stream {
+    // Rows of a COPY of the statement to the client instead of a cursor's
+    // batches: the server may plan it with workers and sends it as it
+    // goes, a row a line of text; no cursor to close.
+    bool copy = false;
+    std::deque<std::string> copyAhead;
     // The server's cursor its rows come from, and whether it reads in a
     // transaction of its own (declared outside one).
     QByteArray cursor;

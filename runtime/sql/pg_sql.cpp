@@ -2,6 +2,9 @@
 
 #include "runtime/sql/pg_support.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QRegularExpression>
 
 namespace rt::sqlengine::pg {
@@ -97,6 +100,97 @@ QString withoutComments(const QString& s)
 }
 
 } // namespace
+
+namespace {
+
+bool isWordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || (c & 0x80);
+}
+
+} // namespace
+
+// The statement's text with each $n (outside quotes, names, comments and
+// dollar-quoted bodies) replaced by literal(n); an empty text when literal
+// gives none.
+QByteArray inlineParams(const QByteArray& text, const std::function<QByteArray(int)>& literal)
+{
+    QByteArray out;
+    out.reserve(text.size() + 64);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto quoted = [&](char q, bool escapes) {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (escapes && text[j] == '\\') {
+                j += 2;
+                continue;
+            }
+            if (text[j] == q) {
+                if (j + 1 < n && text[j + 1] == q) {
+                    j += 2;
+                    continue;
+                }
+                ++j;
+                break;
+            }
+            ++j;
+        }
+        return std::min(j, n);
+    };
+    while (i < n) {
+        const char c = text[i];
+        qsizetype e = i + 1;
+        if (c == '\'') {
+            const bool escapes = i > 0 && (text[i - 1] == 'E' || text[i - 1] == 'e') && (i < 2 || !isWordByte(text[i - 2]));
+            e = quoted(c, escapes);
+        } else if (c == '"') {
+            e = quoted(c, false);
+        } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+            e = text.indexOf('\n', i);
+            e = e < 0 ? n : e;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            int depth = 1;
+            for (e = i + 2; e < n && depth > 0;) {
+                if (text[e] == '*' && e + 1 < n && text[e + 1] == '/') {
+                    --depth;
+                    e += 2;
+                } else if (text[e] == '/' && e + 1 < n && text[e + 1] == '*') {
+                    ++depth;
+                    e += 2;
+                } else {
+                    ++e;
+                }
+            }
+        } else if (isWordByte(c)) {
+            while (e < n && (isWordByte(text[e]) || text[e] == '$'))
+                ++e;
+        } else if (c == '$' && i + 1 < n && text[i + 1] >= '0' && text[i + 1] <= '9') {
+            int number = 0;
+            for (; e < n && text[e] >= '0' && text[e] <= '9'; ++e)
+                number = number * 10 + (text[e] - '0');
+            const QByteArray value = literal(number);
+            if (value.isEmpty())
+                return {};
+            out += value;
+            i = e;
+            continue;
+        } else if (c == '$') {
+            qsizetype j = i + 1;
+            while (j < n && isWordByte(text[j]))
+                ++j;
+            if (j < n && text[j] == '$') {
+                const QByteArray tag = text.mid(i, j - i + 1);
+                const qsizetype end = text.indexOf(tag, j + 1);
+                e = end < 0 ? n : end + tag.size();
+            }
+        }
+        out.append(text.constData() + i, e - i);
+        i = e;
+    }
+    return out;
+}
+
 
 int statementEnd(const QString& sql, int from)
 {

@@ -161,11 +161,87 @@ void keepTypes(const QByteArray& key, const QVector<Oid>& types)
     c.byText.insert(key, types);
 }
 
+// A statement's columns as its cursor's answer described them, kept by
+// server, database and text for a read whose reader took more than its
+// first batch: such a read comes next time by COPY, whose answer names
+// only how many columns it has.
+struct Columns {
+    QVector<Oid> types;
+    QVector<int> mods;
+    QVector<bool> fromTable;
+    QStringList names;
+};
+
+struct ColumnsCache {
+    std::mutex lock;
+    QHash<QByteArray, Columns> byText;
+};
+
+ColumnsCache& columnsCache()
+{
+    static ColumnsCache c;
+    return c;
+}
+
+std::optional<Columns> keptColumns(const QByteArray& key)
+{
+    ColumnsCache& c = columnsCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    const auto it = c.byText.constFind(key);
+    if (it == c.byText.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void keepColumns(const QByteArray& key, const Columns& columns)
+{
+    ColumnsCache& c = columnsCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    if (c.byText.size() >= 256)
+        c.byText.clear();
+    c.byText.insert(key, columns);
+}
+
+void forgetColumns(const QByteArray& key)
+{
+    ColumnsCache& c = columnsCache();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    c.byText.remove(key);
+}
+
 void forgetTypes()
 {
-    TypeCache& c = typeCache();
+    {
+        TypeCache& c = typeCache();
+        const std::lock_guard<std::mutex> hold(c.lock);
+        c.byText.clear();
+    }
+    ColumnsCache& c = columnsCache();
     const std::lock_guard<std::mutex> hold(c.lock);
     c.byText.clear();
+}
+
+// A type the server names for a parameter, so that its value written in
+// the text is of the type it was bound as; empty for one left to the text's
+// context (as a parameter of no type is).
+QByteArray typeName(Oid t, Oid citext)
+{
+    switch (t) {
+    case kBool: return "boolean";
+    case kInt2: return "smallint";
+    case kInt4: return "integer";
+    case kInt8: return "bigint";
+    case kText: return "text";
+    case kVarchar: return "varchar";
+    case kFloat4: return "real";
+    case kFloat8: return "double precision";
+    case kDate: return "date";
+    case kTime: return "time";
+    case kTimestamp: return "timestamp";
+    case kTimestampTz: return "timestamptz";
+    case kNumeric: return "numeric";
+    default: return citext && t == citext ? "public.citext" : QByteArray();
+    }
 }
 
 // A kept statement's name on the server, shared with the items that send
@@ -290,6 +366,8 @@ public:
     {
         if (!ensureRun())
             return Step::Error;
+        if (m_copy)
+            return copyStep();
         if (!m_result.r)
             return Step::Done;
         if (++m_row < pq().PQntuples(m_result.r))
@@ -297,11 +375,18 @@ public:
         m_result = Result();
         if (!m_stream)
             return Step::Done;
-        // The next batch of its stream (never an empty one).
+        // The next batch of its stream (never an empty one). A reader that
+        // takes more than the first has its columns kept: the text's next
+        // read comes by COPY.
         m_result = m_c->nextRow(*m_stream);
         m_row = 0;
-        if (m_result.r)
+        if (m_result.r) {
+            if (!m_copyKept) {
+                m_copyKept = true;
+                keepColumns(typesKey(), {m_types, m_mods, m_fromTable, m_names});
+            }
             return Step::Row;
+        }
         const std::optional<ErrorInfo> failure = m_stream->failure;
         m_stream.reset();
         if (!failure)
@@ -319,6 +404,7 @@ public:
     void reset() override
     {
         dropStream();
+        m_copy = false;
         m_result = Result();
         m_ran = false;
         m_ok = false;
@@ -345,12 +431,17 @@ public:
 
     QByteArray bytes(int c) const override
     {
-        const char* p = pq().PQgetvalue(m_result.r, m_row, c);
-        const int n = pq().PQgetlength(m_result.r, m_row, c);
+        const char* p = m_copy ? m_cells[size_t(c)].p : pq().PQgetvalue(m_result.r, m_row, c);
+        const int n = m_copy ? m_cells[size_t(c)].n : pq().PQgetlength(m_result.r, m_row, c);
+        if (!p)
+            return {};
         return m_types.at(c) == kBytea ? byteaOfText(p, n) : QByteArray(p, n);
     }
 
-    bool isNull(int c) const override { return pq().PQgetisnull(m_result.r, m_row, c); }
+    bool isNull(int c) const override
+    {
+        return m_copy ? m_cells[size_t(c)].p == nullptr : pq().PQgetisnull(m_result.r, m_row, c);
+    }
     bool readOnly() const override { return m_readOnly; }
     ErrorInfo error() const override { return m_error; }
 
@@ -384,6 +475,31 @@ public:
         x.unit = queue;
         x.write = queue;
         x.refused = refused;
+        if (m_streamed && !queue && m_after.isEmpty() && m_cursorable && !m_named && !m_learn && copyable()) {
+            if (std::optional<Columns> kept = keptColumns(typesKey())) {
+                // A read its reader took past a cursor's first batch before:
+                // a COPY of it, which the server may plan with workers and
+                // sends as it goes (a cursor's statement is planned serial
+                // and sent as each FETCH asks). Its values are written into
+                // the text as literals of their bound types, quoted by
+                // libpq; its columns as the cursor's answer described them.
+                m_c->readStreamAhead();
+                auto s = std::make_shared<Stream>();
+                s->copy = true;
+                s->text = m_text;
+                m_copyColumns = std::move(*kept);
+                m_opening = s;
+                x.rows = s;
+                x.send = [this](PGconn* c) {
+                    const QByteArray sql = copyText(c);
+                    return !sql.isEmpty()
+                        && pq().PQsendQueryParams(c, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+                };
+                x.take = [this](Result&& r, const ErrorInfo* e) { took(std::move(r), e); };
+                out.push_back(std::move(x));
+                return;
+            }
+        }
         if (m_streamed && !queue && m_after.isEmpty() && m_cursorable && !m_named) {
             // Declared and its first batch fetched in the same trip; outside
             // a transaction, in one of its own: held, that the same trip
@@ -708,6 +824,33 @@ private:
         }
         m_ok = true;
         const ExecStatusType status = pq().PQresultStatus(r.r);
+        if (m_opening && m_opening->copy) {
+            const std::shared_ptr<Stream> s = std::move(m_opening);
+            m_c->changes = 0;
+            if (status != PGRES_COPY_OUT || m_c->stream != s) {
+                m_error = {1, QStringLiteral("A COPY's rows came where none was read")};
+                m_ok = false;
+                return;
+            }
+            if (pq().PQnfields(r.r) != m_copyColumns.types.size()) {
+                // Not the columns kept (the schema changed): read by its
+                // cursor again (run), which learns them anew.
+                forgetColumns(typesKey());
+                m_stream = s;
+                dropStream();
+                m_copyStale = true;
+                m_ok = false;
+                return;
+            }
+            m_types = m_copyColumns.types;
+            m_mods = m_copyColumns.mods;
+            m_fromTable = m_copyColumns.fromTable;
+            m_names = m_copyColumns.names;
+            m_stream = s;
+            m_copy = true;
+            m_row = -1;
+            return;
+        }
         // Its cursor's first batch: the rest (or how the stream ended)
         // come with its steps. A read changes no rows.
         m_c->changes = m_opening ? 0 : std::strtoll(pq().PQcmdTuples(r.r), nullptr, 10);
@@ -737,6 +880,12 @@ private:
         std::vector<Item> one;
         items(one);
         m_c->trip(std::move(one));
+        if (m_copyStale) {
+            m_copyStale = false;
+            std::vector<Item> again;
+            items(again);
+            m_c->trip(std::move(again));
+        }
         if (m_rebind) {
             runAgainIfTaught();
             return m_ok;
@@ -753,6 +902,108 @@ private:
             }
         }
         return true;
+    }
+
+    // Values a COPY's text can carry: text, not bytes.
+    bool copyable() const
+    {
+        return std::none_of(m_args.cbegin(), m_args.cend(), [](const Arg& a) { return a.binary; });
+    }
+
+    QByteArray copyText(PGconn* c)
+    {
+        const QByteArray body = inlineParams(m_text, [&](int number) -> QByteArray {
+            if (number < 1 || number > int(m_args.size()))
+                return {};
+            const Arg& a = m_args[size_t(number - 1)];
+            if (a.null)
+                return QByteArrayLiteral("NULL");
+            const char* p = a.held ? a.own.constData() : m_texts.data() + a.at;
+            const size_t n = a.held ? size_t(a.own.size()) : size_t(a.size);
+            char* quoted = pq().PQescapeLiteral(c, p ? p : "", p ? n : 0);
+            if (!quoted)
+                return {};
+            QByteArray literal(quoted);
+            pq().PQfreemem(quoted);
+            const QByteArray type = m_typesKnown ? typeName(m_paramTypes.value(number - 1), m_c->citext) : QByteArray();
+            return type.isEmpty() ? literal : "CAST(" + literal + " AS " + type + ")";
+        });
+        return body.isEmpty() ? body : "COPY (" + body + ") TO STDOUT";
+    }
+
+    // The COPY's next row, its items split in place: tab-separated, \N
+    // for none, backslash escapes undone, each ended by a 0 byte as
+    // libpq's values are.
+    Step copyStep()
+    {
+        if (m_stream && m_c->nextCopyRow(*m_stream, m_line)) {
+            if (splitLine()) {
+                ++m_row;
+                return Step::Row;
+            }
+            m_error = {1, QStringLiteral("A row of the server's answer has other columns than its statement")};
+            m_ok = false;
+            dropStream();
+            return Step::Error;
+        }
+        const std::optional<ErrorInfo> failure = m_stream ? m_stream->failure : std::nullopt;
+        m_stream.reset();
+        m_copy = false;
+        if (!failure)
+            return Step::Done;
+        m_error = *failure;
+        m_ok = false;
+        return Step::Error;
+    }
+
+    bool splitLine()
+    {
+        const size_t columns = size_t(m_types.size());
+        m_cells.resize(columns);
+        char* s = m_line.data();
+        const size_t len = m_line.size();
+        size_t i = 0;
+        for (size_t col = 0;; ++col) {
+            if (col >= columns)
+                return false;
+            if (i + 1 < len + 1 && s[i] == '\\' && i + 1 < len && s[i + 1] == 'N' && (i + 2 == len || s[i + 2] == '\t')) {
+                m_cells[col] = {nullptr, 0};
+                i += 2;
+            } else {
+                char* start = s + i;
+                char* w = start;
+                while (i < len && s[i] != '\t') {
+                    if (s[i] != '\\' || i + 1 >= len) {
+                        *w++ = s[i++];
+                        continue;
+                    }
+                    const char e = s[i + 1];
+                    i += 2;
+                    switch (e) {
+                    case 'b': *w++ = '\b'; break;
+                    case 'f': *w++ = '\f'; break;
+                    case 'n': *w++ = '\n'; break;
+                    case 'r': *w++ = '\r'; break;
+                    case 't': *w++ = '\t'; break;
+                    case 'v': *w++ = '\v'; break;
+                    default:
+                        if (e >= '0' && e <= '7') {
+                            int v = e - '0';
+                            for (int k = 0; k < 2 && i < len && s[i] >= '0' && s[i] <= '7'; ++k)
+                                v = v * 8 + (s[i++] - '0');
+                            *w++ = char(v);
+                        } else {
+                            *w++ = e;
+                        }
+                    }
+                }
+                m_cells[col] = {start, int(w - start)};
+                *w = '\0';
+            }
+            if (i >= len)
+                return col + 1 == columns;
+            ++i; // the tab
+        }
     }
 
     // The rest of its answer, off the connection as its steps ask.
@@ -819,6 +1070,17 @@ private:
     std::vector<Arg> m_args;
 
     Result m_result;
+    // Read by COPY: the row's line, its items in it.
+    bool m_copy = false;
+    bool m_copyKept = false;
+    bool m_copyStale = false;
+    Columns m_copyColumns;
+    std::string m_line;
+    struct Cell {
+        const char* p;
+        int n;
+    };
+    std::vector<Cell> m_cells;
     int m_row = -1;
     bool m_ran = false;
     bool m_ok = false;
@@ -927,10 +1189,10 @@ int momentLength(const char* p, int n)
 
 Value PgStatement::value(int c) const
 {
-    if (pq().PQgetisnull(m_result.r, m_row, c))
+    if (isNull(c))
         return Value();
-    const char* p = pq().PQgetvalue(m_result.r, m_row, c);
-    const int n = pq().PQgetlength(m_result.r, m_row, c);
+    const char* p = m_copy ? m_cells[size_t(c)].p : pq().PQgetvalue(m_result.r, m_row, c);
+    const int n = m_copy ? m_cells[size_t(c)].n : pq().PQgetlength(m_result.r, m_row, c);
     switch (m_types.at(c)) {
     case kInt2:
     case kInt4:
@@ -967,13 +1229,24 @@ Value PgStatement::value(int c) const
 RawItem PgStatement::raw(int c) const
 {
     RawItem r;
-    const LibPq& q = pq();
-    const char* p = q.PQgetvalue(m_result.r, m_row, c);
-    const int n = q.PQgetlength(m_result.r, m_row, c);
-    // Only an empty item may be null: the third call only for those.
-    if (n == 0 && q.PQgetisnull(m_result.r, m_row, c)) {
-        r.kind = RawItem::Null;
-        return r;
+    const char* p;
+    int n;
+    if (m_copy) {
+        p = m_cells[size_t(c)].p;
+        n = m_cells[size_t(c)].n;
+        if (!p) {
+            r.kind = RawItem::Null;
+            return r;
+        }
+    } else {
+        const LibPq& q = pq();
+        p = q.PQgetvalue(m_result.r, m_row, c);
+        n = q.PQgetlength(m_result.r, m_row, c);
+        // Only an empty item may be null: the third call only for those.
+        if (n == 0 && q.PQgetisnull(m_result.r, m_row, c)) {
+            r.kind = RawItem::Null;
+            return r;
+        }
     }
     switch (m_types.at(c)) {
     case kInt2:

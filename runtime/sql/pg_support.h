@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // Pieces of the PostgreSQL engine shared by its files and its tests; private
 // to runtime/sql/. The system's SQL is written once for both engines (the
 // portable forms of db/README.md); these turn it into what the server takes.
@@ -31,6 +33,11 @@ QString firstWord(const QString& sql);
 // type at once (CAST(? AS TEXT), VARCHAR, CHAR, CITEXT): a blank bound there
 // is the empty text, with no need to ask the server its type.
 QByteArray adaptStatement(const QString& sql, int* params, int* nowParam, QVector<bool>* textParams = nullptr);
+
+// A statement as the server takes it with each $n (outside quotes, quoted
+// names, comments and $tag$ bodies) replaced by literal(n), for a statement
+// that takes no parameters (a COPY); empty when literal gives nothing.
+QByteArray inlineParams(const QByteArray& text, const std::function<QByteArray(int)>& literal);
 
 // A CREATE or ALTER TABLE of the schema in the server's words: DATETIME is
 // TIMESTAMP, a text COLLATE NOCASE is CITEXT, BLOB is BYTEA, DOUBLE is

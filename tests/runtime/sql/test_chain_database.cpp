@@ -656,6 +656,51 @@ private slots:
         QVERIFY2(!shopPlan.contains("rt_report_shops") && !shopPlan.contains("Seq Scan"), qPrintable(shopPlan));
     }
 
+    // The office's report reads and a shop's may be planned with workers
+    // (the row policies' functions are safe in a parallel plan), and the
+    // workers count the rows the session's policies show it, as a serial
+    // plan does.
+    void policiesAllowParallelPlans_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("the office, every shop") << "office" << "*";
+        QTest::newRow("the office, one shop") << "office" << "2";
+        QTest::newRow("a shop") << "1" << "";
+    }
+    void policiesAllowParallelPlans()
+    {
+        if (!m_chain.onServer())
+            QSKIP("needs the tests' database server");
+        QFETCH(QString, login);
+        QFETCH(QString, setting);
+        Session owner(m_chain.libpqInfo(m_chain.database()));
+        owner.run("INSERT INTO t_customer (regid, custid) SELECT CAST(1 + g % 2 AS text), 'P' || g "
+                  "FROM generate_series(1, 40000) g");
+        owner.run("ANALYZE t_customer");
+        Session s(m_chain.libpqInfo(login == "office" ? m_chain.officeLogin() : m_chain.shopLogin(login)));
+        s.run("BEGIN");
+        if (!setting.isEmpty())
+            s.run("SET LOCAL rt.report_shop = '" + setting + "'");
+        const QString count = "SELECT count(*) FROM t_customer WHERE custid LIKE 'P%'";
+        s.run("SET LOCAL max_parallel_workers_per_gather = 0");
+        const QString serial = s.run(count).first;
+        // Workers at no cost: taken wherever the plan is safe in them.
+        s.run("SET LOCAL max_parallel_workers_per_gather = 2");
+        s.run("SET LOCAL parallel_setup_cost = 0");
+        s.run("SET LOCAL parallel_tuple_cost = 0");
+        s.run("SET LOCAL min_parallel_table_scan_size = 0");
+        s.run("SET LOCAL enable_indexscan = off");
+        s.run("SET LOCAL enable_bitmapscan = off");
+        const QString plan = s.lines("EXPLAIN " + count);
+        const QString parallel = s.run(count).first;
+        s.run("ROLLBACK");
+        owner.run("DELETE FROM t_customer WHERE custid LIKE 'P%'");
+        QVERIFY2(plan.contains("Gather"), qPrintable(plan));
+        QCOMPARE(serial, QString::number(setting == "*" ? 40000 : 20000));
+        QCOMPARE(parallel, serial);
+    }
+
     // Two sessions of each of two shops taking keys at once, one and several
     // at a time, through the function and through inserts that leave the key
     // out: no key twice within a shop.

@@ -728,6 +728,131 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         QCOMPARE(scalar("SELECT count(*) FROM T_Thing").toLong(), inUnit ? 2 : 1);
     }
 
+    // A read whose reader went past its cursor's first batch comes the next
+    // time by COPY, in one round trip: every kind of column a window reads
+    // gives the same values and items as the cursor gave, none as none,
+    // texts with tabs, line ends, backslashes and quotes as they are, its
+    // values (a quote and a backslash among them) bound as before. A row that
+    // fails ends it with the server's error after the rows before it; one
+    // left early leaves the connection free.
+    void copyReadsAsTheCursorRead()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file database has no COPY");
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString port = pg.section(QStringLiteral("port="), 1).section(u' ', 0, 0);
+        benchlink::LinkRelay link;
+        QVERIFY(link.start(pg.section(QStringLiteral("host="), 1).section(u' ', 0, 0).toStdString(),
+                           port.isEmpty() ? 5432 : port.toInt(), 0));
+        QString parm = tarvo::test::databaseParm(m_db);
+        parm.replace(QRegularExpression(QStringLiteral("Server=[^;]*;Port=[^;]*;")),
+                     QStringLiteral("Server=127.0.0.1;Port=%1;").arg(link.port()));
+        Transaction t;
+        QCOMPARE(t.connect(parm), 0);
+        const QString sql = QStringLiteral(
+            "SELECT g AS i4, CAST(g AS bigint) * 1000000007 AS i8, CAST(g % 300 AS smallint) AS i2, "
+            "CAST(g AS numeric(18,4)) / 7 AS num, CAST(g * 25 AS numeric(12,2)) / 100 AS money, "
+            "CASE WHEN g % 5 = 0 THEN NULL ELSE 'a' || chr(9) || 'b' || chr(10) || 'c\\d' || chr(13) || '''q\"' "
+            "|| chr(8) || chr(11) || chr(12) || '五金' || g END AS txt, "
+            "CAST('x' || g AS varchar(20)) AS vc, CAST('\\N' AS text) AS backslash_n, '' AS empty, "
+            "DATE '2026-01-01' + g % 365 AS d, TIMESTAMP '2026-01-01 08:00:00' + g * INTERVAL '61.5 second' AS ts, "
+            "TIME '08:00' + g * INTERVAL '1 second' AS tm, g % 2 = 0 AS b, CAST('\\x005c09ff' AS bytea) AS raw, "
+            "g / CAST(3 AS float8) AS f8, CAST(NULL AS integer) AS ni, CAST(NULL AS text) AS nt, "
+            "CAST(? AS text) AS p, ? || '|' AS p2 "
+            "FROM generate_series(1, 12000) g WHERE g >= ? AND DATE '2026-01-01' + g % 365 >= ? ORDER BY g");
+        const QList<Value> params{Value(QStringLiteral("O'Brien \\ \t 五金")), Value(QStringLiteral("it's")),
+                                  Value(qint64(2)), Value(QDate(2025, 12, 31))};
+        struct Read {
+            QList<QList<Value>> values;
+            QList<QList<QByteArray>> items;
+            long long trips = 0;
+        };
+        auto read = [&](Read& r) {
+            QThread::msleep(50);
+            const long long before = link.roundTrips();
+            rt::Cursor c = t.query(sql, params);
+            QVERIFY2(c.isValid(), qPrintable(t.sqlErrText()));
+            while (c.next()) {
+                QList<Value> row;
+                QList<QByteArray> items;
+                for (int col = 1; col <= c.columnCount(); ++col) {
+                    row << c.value(col);
+                    const rt::RawItem i = c.raw(col);
+                    items << QByteArray::number(int(i.kind)) + ' ' + QByteArray::number(qint64(i.i)) + ' '
+                            + QByteArray::number(i.ms) + ' ' + QByteArray::number(i.d, 'g', 17) + ' '
+                            + i.dec.toString().toUtf8() + ' ' + QByteArray(i.text ? i.text : "", i.size);
+                }
+                r.values << row;
+                r.items << items;
+            }
+            QCOMPARE(t.sqlCode(), 100);
+            QThread::msleep(50);
+            r.trips = link.roundTrips() - before;
+        };
+        Read cursor, copied;
+        read(cursor);
+        read(copied);
+        QCOMPARE(cursor.values.size(), 11999);
+        QCOMPARE(cursor.trips, 2);
+        QCOMPARE(copied.trips, 1);
+        QCOMPARE(copied.values.size(), cursor.values.size());
+        for (qsizetype r = 0; r < cursor.values.size(); ++r) {
+            QCOMPARE(copied.values.at(r), cursor.values.at(r));
+            QCOMPARE(copied.items.at(r), cursor.items.at(r));
+        }
+        const QList<Value>& first = copied.values.first();
+        QCOMPARE(first.value(5).toString(), QStringLiteral("a\tb\nc\\d\r'q\"\b\v\f五金2"));
+        QCOMPARE(first.value(7).toString(), QStringLiteral("\\N"));
+        QVERIFY(copied.values.at(3).value(5).isNull());
+        QVERIFY(first.value(15).isNull() && first.value(16).isNull());
+        QCOMPARE(first.value(17).toString(), params.first().toString());
+        QCOMPARE(first.value(18).toString(), QStringLiteral("it's|"));
+        QCOMPARE(first.value(13).asBlob(), QByteArray("\x00\x5c\x09\xff", 4));
+
+        // A row that fails: the rows before it, then the server's error.
+        const QString failing = QStringLiteral("SELECT g, 60 / (? - g) AS q FROM generate_series(1, 30000) g");
+        for (const qint64 at : {qint64(40000), qint64(15001)}) {
+            rt::Cursor c = t.query(failing, {Value(at)});
+            QVERIFY2(c.isValid(), qPrintable(t.sqlErrText()));
+            int rows = 0;
+            while (c.next())
+                QCOMPARE(c.value(1).toLong(), ++rows);
+            if (at == 40000) {
+                QCOMPARE(rows, 30000);
+                continue;
+            }
+            QVERIFY(rows < 15001);
+            QCOMPARE(t.sqlCode(), -1);
+            QVERIFY2(t.sqlErrText().contains(QStringLiteral("division by zero")), qPrintable(t.sqlErrText()));
+        }
+        QVERIFY(!t.transactionOpen());
+        {
+            // Another statement part way through: the rest read ahead, every
+            // row still once and in order.
+            rt::Cursor c = t.query(sql, params);
+            QVERIFY(c.next() && c.next());
+            QCOMPARE(c.value(1).toLong(), 3);
+            QList<Value> other;
+            QCOMPARE(t.selectInto(QStringLiteral("SELECT 40"), {}, other), 0);
+            QCOMPARE(other.value(0).toLong(), 40);
+            int rows = 2;
+            while (c.next())
+                QCOMPARE(c.value(1).toLong(), ++rows + 1);
+            QCOMPARE(rows, 11999);
+        }
+        {
+            // Left after a few rows.
+            rt::Cursor c = t.query(sql, params);
+            QVERIFY(c.next() && c.next());
+            QCOMPARE(c.value(1).toLong(), 3);
+        }
+        QList<Value> one;
+        QCOMPARE(t.selectInto(QStringLiteral("SELECT 41"), {}, one), 0);
+        QCOMPARE(one.value(0).toLong(), 41);
+        QVERIFY(!t.transactionOpen());
+        t.disconnect();
+    }
+
     // Other statements run while a cursor is part way through its rows (a
     // read, a unit that writes and commits, another cursor; the cursor left
     // in the middle): every cursor still gives each of its rows once, in
@@ -1048,6 +1173,34 @@ column(name=g band=detail id=1 x="0" y="0" height="80" width="400")
         QVector<bool> found;
         rt::sqlengine::pg::adaptStatement(sql, &p, &n, &found);
         QCOMPARE(found, text);
+    }
+
+    // A statement's values written into its text for a COPY: each $n that is
+    // a parameter, none inside quotes, quoted names, comments or $tag$
+    // bodies, nor one that is part of a name.
+    void inlinedParams_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "SELECT a FROM t WHERE b = $1 AND c = $2"
+                               << "SELECT a FROM t WHERE b = <1> AND c = <2>";
+        QTest::newRow("two digits") << "SELECT $10, $1" << "SELECT <10>, <1>";
+        QTest::newRow("quoted") << "SELECT '$1', 'it''s $2', $3" << "SELECT '$1', 'it''s $2', <3>";
+        QTest::newRow("escapes") << "SELECT E'\\' $1', $2" << "SELECT E'\\' $1', <2>";
+        QTest::newRow("names") << "SELECT \"a$1\", x$1, $1" << "SELECT \"a$1\", x$1, <1>";
+        QTest::newRow("comments") << "SELECT $1 -- $2\n/* $3 /* $4 */ $5 */ FROM t"
+                                  << "SELECT <1> -- $2\n/* $3 /* $4 */ $5 */ FROM t";
+        QTest::newRow("dollar bodies") << "SELECT $$ $1 $$, $q$ $2 $q$, $3" << "SELECT $$ $1 $$, $q$ $2 $q$, <3>";
+        QTest::newRow("no parameter") << "SELECT 1" << "SELECT 1";
+    }
+
+    void inlinedParams()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QByteArray out = rt::sqlengine::pg::inlineParams(
+            text.toUtf8(), [](int n) { return "<" + QByteArray::number(n) + ">"; });
+        QCOMPARE(QString::fromUtf8(out), expected);
     }
 
     void statementAdaptation()
