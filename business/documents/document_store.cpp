@@ -550,6 +550,7 @@ private:
     QList<std::pair<QString, rt::Transaction::Query>> columns;
     QList<std::pair<QString, QString>> clocks;
     detail::CustomerPlan plan;
+    detail::CustomerPlan storedPlan; // the stored copy's partner, where the editor loaded it with another
     detail::StockPlan stock;
 };
 
@@ -671,7 +672,6 @@ void SaveSteps::askReads(QList<SaveRead>& all)
                 reads.append({QStringLiteral("partner"), {plan.sql, plan.params}, s.steps.partner, kReadPartnerPlan});
         }
         // …and the stored copy's, where the editor loaded it with another.
-        detail::CustomerPlan storedPlan;
         if (plans && s.planPartner && (s.rebuilds || s.partnerTotals) && s.partner != PartnerSide::None && d.stamp
             && d.storedPartner && !d.storedPartner->trimmed().isEmpty()
             && d.storedPartner->trimmed().compare(c.partnerId.trimmed(), Qt::CaseInsensitive) != 0) {
