@@ -1,5 +1,6 @@
 // Stock recounts on a chain's server database: a login sees its own shop's
-// rows alone, so a recount rebuilds those and writes them under its shop.
+// rows alone, so a recount rebuilds those and writes them under its shop. A
+// key's first row is the shop's own on a file too, which holds every shop's.
 
 #include "business/stock/reorganise.h"
 #include "business/stock/stock.h"
