@@ -542,6 +542,8 @@ DocumentStoreSpec deleteSpec(DeletedFrom from)
         s.deleteGoneDone = true;
     }
     if (from == DeletedFrom::Editor) {
+        // A note gone meanwhile leaves the editor nothing to delete.
+        s.deleteGoneDone = true;
         // Each step then fails with the store's own "删除送货单失败！".
         s.deleteHeadFailed.clear();
         s.deleteLinesFailed.clear();

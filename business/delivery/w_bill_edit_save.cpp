@@ -3,6 +3,7 @@
 
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_edit.h"
+#include "business/documents/document_removal.h"
 #include "business/documents/document_saved.h"
 #include "business/documents/number_service.h"
 #include "common/open_by_name.h"
@@ -195,12 +196,9 @@ void w_bill_edit::ue_save()
 void w_bill_edit::ue_del()
 {
     const qint64 iid = sle_iid->text().trimmed().toLongLong();
-    QList<Value> row;
     // A new note, also one started after a stored note was shown, has
     // nothing stored to delete.
-    if (ii_isnew != 0 || iid <= 0
-        || (rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE IID = ?"), {iid}, row) == 0
-            && !row.isEmpty() && row.first().toLong() == 0)) {
+    if (ii_isnew != 0 || iid <= 0) {
         startNew();
         return;
     }
@@ -212,11 +210,36 @@ void w_bill_edit::ue_del()
                        rt::Buttons::YesNo, 2)
         != 1)
         return;
-    const bizcore::delivery::DeleteResult res =
-        bizcore::delivery::deleteBill(iid, bizcore::delivery::DeletedFrom::Editor);
-    if (!res.ok) {
-        if (!res.message.isEmpty())
-            inform(res.message);
+    // As a list deletes: the note's reads in the trip that takes the lock,
+    // its stock and totals planned from them, every write with the commit.
+    bizcore::delivery::DeleteResult res;
+    bizcore::Removal removal;
+    removal.reads = [&](rt::ReadAhead& locked) {
+        bizcore::delivery::deleteAhead(locked, iid, bizcore::delivery::DeletedFrom::Editor);
+    };
+    removal.remove = [&](QString* message) {
+        res = bizcore::delivery::deleteBill(iid, bizcore::delivery::DeletedFrom::Editor);
+        if (!res.ok)
+            *message = res.message;
+        return res.ok;
+    };
+    // The editor says its own text alone, whatever the server's reason.
+    removal.failedText = QStringLiteral("删除送货单失败！");
+    removal.commitFailed = [&](const QString&) { return removal.failedText; };
+    // The next note's number, proposed as the editor starts it, with the commit.
+    removal.afterwards = [&](rt::ReadAhead& after) {
+        bizcore::NumberService::proposalAhead(after, spec().numbers, dp_date->value().toDate());
+    };
+    QString message;
+    rt::ReadAhead after(rt::sqlca());
+    if (!bizcore::removeTogether(removal, after, &message)) {
+        if (!message.isEmpty())
+            inform(message);
+        return;
+    }
+    // Gone meanwhile: nothing was left to delete.
+    if (res.billNo.isEmpty()) {
+        startNew();
         return;
     }
     const int found = dw_bill->find(QStringLiteral("IID = %1").arg(iid), 1, dw_bill->rowCount());

@@ -1,4 +1,5 @@
 #include "business/documents/document_list.h"
+#include "business/documents/document_removal.h"
 #include "business/documents/document_saved.h"
 
 #include "business/menus/item_table_menu.h"
@@ -227,44 +228,22 @@ void DocumentList::ue_del()
     ahead.send();
     if (rt::messageBox(gs_msgtitle, deleteQuestionFor(ticked), rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
         return;
+    // Stock and totals of every ticked document rebuilt once, not per document.
+    Removal removal;
+    removal.reads = [&](rt::ReadAhead& locked) { lockedDeleteReads(ticked, locked); };
+    removal.check = [&](QString* message) { return checkDelete(ticked, message); };
+    removal.remove = [&](QString* message) {
+        for (int row : ticked)
+            if (!deleteDocument(row, message))
+                return false;
+        return true;
+    };
+    removal.afterwards = [&](rt::ReadAhead& after) { refreshReads(after); };
+    removal.failedText = QStringLiteral("删除没有成功！");
+    removal.commitFailed = [&](const QString& reason) { return commitFailed(reason); };
     QString message;
-    bool ok = true;
     rt::ReadAhead refreshed(rt::sqlca());
-    {
-        rt::UnitOfWork unit(rt::sqlca());
-        // Stock and totals of every ticked document rebuilt once, not per document.
-        RecalcBatch batch;
-        rt::ReadAhead locked(rt::sqlca());
-        lockedDeleteReads(ticked, locked);
-        batch.readAhead(locked);
-        locked.send();
-        ok = !unit.failed();
-        if (ok)
-            ok = checkDelete(ticked, &message);
-        for (int row : ticked) {
-            if (!ok)
-                break;
-            ok = deleteDocument(row, &message);
-        }
-        if (ok && !batch.run()) {
-            ok = false;
-            if (batch.failedAsCommit())
-                message = commitFailed(rt::sqlca().sqlErrText());
-            else
-                message = batch.failureText().isEmpty() ? QStringLiteral("删除没有成功！") + batch.failure()
-                                                        : batch.failureText();
-        }
-        if (ok) {
-            refreshReads(refreshed);
-            refreshed.sendWithCommit();
-        }
-        if (ok && !unit.commit()) {
-            ok = false;
-            // A write the batch held says its own failure.
-            const QString held = batch.heldFailure();
-            message = held.isEmpty() ? commitFailed(rt::sqlca().sqlErrText()) : held;
-        }
-    } // a unit left without its commit is rolled back whole
+    const bool ok = removeTogether(removal, refreshed, &message);
     if (!ok) {
         if (!message.isEmpty())
             rt::messageBox(gs_msgtitle, message);

@@ -32,11 +32,6 @@ namespace {
 const QHash<QString, qint64>& knownOver()
 {
     static const QHash<QString, qint64> known{
-        // The delivery note's own 删除 of a stored note (the one its steps
-        // loaded): its stock and the customer's totals rebuilt one statement
-        // a trip inside the lock.
-        {QStringLiteral("shop 销售管理/w_bill_edit 删除"), 23},
-        {QStringLiteral("shop 销售管理/w_bill_edit 删除 #lock"), 21},
     };
     return known;
 }

@@ -1,0 +1,49 @@
+#include "business/documents/document_removal.h"
+
+#include "business/stock/recalcset.h"
+#include "runtime/sql/transaction.h"
+
+namespace bizcore {
+
+bool removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
+{
+    rt::Transaction& t = rt::sqlca();
+    const auto commitFailed = [&](const QString& reason) {
+        return r.commitFailed ? r.commitFailed(reason) : r.failedText + reason;
+    };
+    bool ok = true;
+    {
+        rt::UnitOfWork unit(t);
+        RecalcBatch batch;
+        rt::ReadAhead locked(t);
+        if (r.reads)
+            r.reads(locked);
+        batch.readAhead(locked);
+        locked.send();
+        ok = !unit.failed();
+        if (ok && r.check)
+            ok = r.check(message);
+        if (ok)
+            ok = r.remove(message);
+        if (ok && !batch.run()) {
+            ok = false;
+            if (batch.failedAsCommit())
+                *message = commitFailed(t.sqlErrText());
+            else
+                *message = batch.failureText().isEmpty() ? r.failedText + batch.failure() : batch.failureText();
+        }
+        if (ok && r.afterwards) {
+            r.afterwards(after);
+            after.sendWithCommit();
+        }
+        if (ok && !unit.commit()) {
+            ok = false;
+            // A write the batch held says its own failure.
+            const QString held = batch.heldFailure();
+            *message = held.isEmpty() ? commitFailed(t.sqlErrText()) : held;
+        }
+    } // a unit left without its commit is rolled back whole
+    return ok;
+}
+
+} // namespace bizcore
