@@ -501,15 +501,16 @@ RawItem SqliteStatement::raw(int c) const
     return r;
 }
 
-// A statement that writes several rows (a document's lines in one INSERT, a
-// set's stock rows in one UPDATE) keeps, to undo itself alone, the pages it
-// changes that its unit had changed already: past 64 KB by default in a
-// temporary file made, written and deleted again with every such unit. Up to
-// the page cache's size they stay in memory, for the statement's time. Said
-// once, before the library's first connection: later it is refused.
+// A statement that writes several rows (a set's stock rows in one UPDATE)
+// keeps, to undo itself alone, a copy of the pages it changes: past 64 KB by
+// default in a temporary file made, written and deleted again with every
+// such unit. They stay in memory, in small pieces freed at the statement's
+// end (a limit would make its first piece that large, taken afresh for
+// every unit). Said once, before the library's first connection: later it
+// is refused.
 void keepStatementJournalsInMemory()
 {
-    static const bool said = [] { return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 32 << 20) == SQLITE_OK; }();
+    static const bool said = [] { return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK; }();
     (void)said;
 }
 
