@@ -426,7 +426,7 @@ QString RowWriter::narrowed(int rows, QList<Value>::iterator from, QList<Value>&
     if (!cols || width < 2)
         return whole();
     // Worked out once per read of the table's columns, not with every
-    // statement: a file writes a statement per row.
+    // statement.
     if (m_sh->leavableFor != cols->serial) {
         m_sh->leavable.resize(width);
         for (int i = 0; i < width; ++i) {
@@ -543,13 +543,7 @@ int RowWriter::flush()
     if (m_pendingRows == 0)
         return 0;
     const int width = int(shape().size());
-    // A file's statement of several rows keeps a copy of every page it
-    // changes, to undo itself alone should a later row fail: there a
-    // statement per row, kept prepared, writes them for less, and sending
-    // them together saves no trip.
-    const int most = !m_t.onServer()
-        ? 1
-        : std::max(1, std::min(kMostRowsPerStatement, kMostValuesPerStatement / std::max(1, width)));
+    const int most = std::max(1, std::min(kMostRowsPerStatement, kMostValuesPerStatement / std::max(1, width)));
     QList<Value> pending;
     pending.swap(m_pending);
     const int count = m_pendingRows;

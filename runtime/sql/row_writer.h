@@ -40,12 +40,11 @@ class Transaction;
 //
 // A document's lines go in together: add() checks and converts a row as
 // insert() would (a refusal names that row) and keeps it; flush() writes the
-// kept rows, on a server a run of rows with the same columns in multi-row
-// statements, on a file a statement per row. Rows keep their order, also
-// across a change of columns, an insert() or an update(), which write what
-// is kept first. failedRow() says which added row a failure belongs to: the
-// refused one, or the first of the statement the database refused (a
-// server's does not say which of that statement's rows).
+// kept rows, a run of rows with the same columns in multi-row statements.
+// Rows keep their order, also across a change of columns, an insert() or an
+// update(), which write what is kept first. failedRow() says which added row
+// a failure belongs to: the refused one, or the first of the statement the
+// database refused (it does not say which of that statement's rows).
 //   for (...) { w.clear(); w.set(...); if (w.add() != 0) ... w.failedRow() }
 //   if (w.flush() != 0) ... w.failedRow()
 class RowWriter {

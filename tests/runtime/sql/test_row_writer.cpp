@@ -364,14 +364,13 @@ private Q_SLOTS:
     }
 
     // A row refused as it is added names itself; one the database refuses
-    // names the first row of its statement (on a file, where each row is a
-    // statement of its own, itself); either fails the unit.
+    // names the first row of its statement; either fails the unit.
     void failedRow_data()
     {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("bad");
         QTest::addColumn<bool>("refused"); // by the writer, not the database
-        QTest::addColumn<int>("named");    // on a server
+        QTest::addColumn<int>("named");
         QTest::addRow("refused first") << 10 << 1 << true << 1;
         QTest::addRow("refused in a run") << 70 << 66 << true << 66;
         QTest::addRow("key taken, first run") << 10 << 7 << false << 1;
@@ -384,8 +383,6 @@ private Q_SLOTS:
         QFETCH(int, bad);
         QFETCH(bool, refused);
         QFETCH(int, named);
-        if (!tarvo::test::onServer())
-            named = bad;
         QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (1000, 'old')")), 0);
         QCOMPARE(m_t.commit(), 0);
         int failed = 0;
