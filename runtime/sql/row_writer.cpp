@@ -547,6 +547,11 @@ int RowWriter::flush()
     QList<Value> pending;
     pending.swap(m_pending);
     const int count = m_pendingRows;
+    if (pending.size() != qsizetype(count) * width) {
+        m_pendingRows = 0;
+        m_failedRow = m_writtenRows + 1;
+        return refuse(QStringLiteral("Rows of %1 kept without their columns").arg(m_table));
+    }
     const int first = m_writtenRows;
     m_pendingRows = 0;
     m_writtenRows += count;
