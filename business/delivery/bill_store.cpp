@@ -219,7 +219,11 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     // customer's row and the key a waybill would take too, so that none is
     // read once the lock is held.
     s.reads = [&](SaveContext& c) {
-        collectNeeds();
+        // Ahead only where a trip is waited for: a file sums the lines and
+        // reads their stock when option 47 asks.
+        const bool ahead = db().onServer();
+        if (ahead)
+            collectNeeds();
         QList<SaveRead> reads;
         rt::Transaction::Query q;
         q.sql = optionsQuery(optionIds, q.params);
@@ -229,10 +233,9 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
              {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = CAST(? AS CITEXT) AND IID <> ?"),
               {c.partnerId, c.doc.isNew ? qint64(0) : h.iid}},
              3});
-        // Ahead only where a trip is waited for: a file reads it when option 47 asks.
-        if (need.size() > 0 && need.size() <= kKeysAhead && db().onServer())
+        if (ahead && need.size() > 0 && need.size() <= kKeysAhead)
             reads.append({QStringLiteral("stock"), stockQuantitiesRead(neededKeys()), 3});
-        if (!c.doc.isNew && need.size() > 0 && need.size() <= kKeysAhead)
+        if (ahead && !c.doc.isNew && need.size() > 0 && need.size() <= kKeysAhead)
             reads.append({QStringLiteral("stock"), storedNeedsRead(c.shop), 3, QStringLiteral("stored stock")});
         if (!c.doc.isNew && !h.custId.isEmpty())
             reads.append({QStringLiteral("arrears"), arrears::laterThanNote(h.custId, h.iid, c.shop), 9});
@@ -276,6 +279,8 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     s.checkLines = [&](SaveContext& c) {
         if (option("47") != QStringLiteral("否"))
             return true;
+        if (!db().onServer())
+            collectNeeds();
         const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
         QList<Decimal> inStore;
         if (need.size() <= kKeysAhead && c.answered(QStringLiteral("stock"))) {

@@ -33,7 +33,14 @@ struct Movement {
     QString store, pid, ph, name;
     Decimal amount;
     int line = 0; // the line of the document being saved; 0 for a stored line
+    QString key;  // keyOf(store, pid, ph), made once: a test looks it up again and again
 };
+
+Movement movement(QString store, QString pid, QString ph, QString name, Decimal amount, int line)
+{
+    QString key = keyOf(store, pid, ph);
+    return {std::move(store), std::move(pid), std::move(ph), std::move(name), amount, line, std::move(key)};
+}
 
 // The stored lines' read: where (" WHERE …") and its values.
 rt::Transaction::Query storedLinesRead(const StockKind& kind, const QString& where, const QList<Value>& params)
@@ -52,8 +59,9 @@ void storedMovementsOf(const StockKind& kind, const rt::RowSet& rs, QList<Moveme
     const int n = int(kind.moves.size());
     for (int r = 1; r <= rs.rowCount(); ++r)
         for (int k = 0; k < n; ++k)
-            out.append({text(rs.value(r, k + 1)).trimmed(), text(rs.value(r, n + 1)), text(rs.value(r, n + 3)),
-                        text(rs.value(r, n + 2)), amountOf(rs.value(r, n + 4)) * Decimal(kind.moves[k].second), 0});
+            out.append(movement(text(rs.value(r, k + 1)).trimmed(), text(rs.value(r, n + 1)), text(rs.value(r, n + 3)),
+                                text(rs.value(r, n + 2)), amountOf(rs.value(r, n + 4)) * Decimal(kind.moves[k].second),
+                                0));
 }
 
 bool storedMovements(const StockKind& kind, const QString& billNo, QList<Movement>& out)
@@ -115,7 +123,7 @@ QList<Movement> movesOf(const StockKind& kind, const StockDocument& d, const rt:
                       name = itemText(r, "productname").trimmed();
         const Decimal quantity = amount.toDecimal();
         for (qsizetype k = 0; k < kind.moves.size(); ++k)
-            moves.append({stores.at(k), pid, ph, name, quantity * Decimal(kind.moves.at(k).second), r});
+            moves.append(movement(stores.at(k), pid, ph, name, quantity * Decimal(kind.moves.at(k).second), r));
     }
     return moves;
 }
@@ -127,8 +135,8 @@ QList<TestedKey> takenKeys(const QList<Movement>& moves)
     QList<TestedKey> keys;
     QSet<QString> seen;
     for (const Movement& m : moves)
-        if (m.amount < Decimal(0) && !seen.contains(keyOf(m.store, m.pid, m.ph))) {
-            seen.insert(keyOf(m.store, m.pid, m.ph));
+        if (m.amount < Decimal(0) && !seen.contains(m.key)) {
+            seen.insert(m.key);
             keys.append({m.store, m.pid, m.ph});
         }
     return keys;
@@ -171,7 +179,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
 
     QHash<QString, Decimal> before; // the stored copy's movement per key
     for (const Movement& m : std::as_const(stored))
-        before[keyOf(m.store, m.pid, m.ph)] += m.amount;
+        before[m.key] += m.amount;
 
     // The keys tested, in the order tested: what takes stock away, then a
     // key the stored copy added to and the document no longer does. Their
@@ -180,23 +188,21 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     QList<const Movement*> tested;
     QHash<QString, int> testedAt;
     auto wants = [&](const Movement& m) {
-        const QString key = keyOf(m.store, m.pid, m.ph);
-        if (!testedAt.contains(key)) {
-            testedAt.insert(key, int(tested.size()));
+        if (!testedAt.contains(m.key)) {
+            testedAt.insert(m.key, int(tested.size()));
             tested.append(&m);
         }
     };
     for (const Movement& m : std::as_const(moves)) {
-        taken[keyOf(m.store, m.pid, m.ph)] += m.amount;
+        taken[m.key] += m.amount;
         if (m.amount < Decimal(0))
             wants(m);
     }
     QHash<QString, Decimal> left = taken;
     for (const Movement& m : std::as_const(stored)) {
-        const QString key = keyOf(m.store, m.pid, m.ph);
-        if (m.amount <= Decimal(0) || left.contains(key))
+        if (m.amount <= Decimal(0) || left.contains(m.key))
             continue;
-        left.insert(key, Decimal(0));
+        left.insert(m.key, Decimal(0));
         wants(m);
     }
     QList<TestedKey> keys;
@@ -216,11 +222,11 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
                         amountOf(ahead.value(r, 2)));
     }
     bool readAhead = !keys.isEmpty() && (!c.stored || storedAhead);
-    for (const TestedKey& k : std::as_const(keys))
-        readAhead = readAhead && read.contains(keyOf(k.store, k.productId, k.batch));
+    for (const Movement* m : std::as_const(tested))
+        readAhead = readAhead && read.contains(m->key);
     if (readAhead)
-        for (const TestedKey& k : std::as_const(keys))
-            quantities.append(read.value(keyOf(k.store, k.productId, k.batch)));
+        for (const Movement* m : std::as_const(tested))
+            quantities.append(read.value(m->key));
     else if (!stockQuantities(keys, quantities))
         return c.fail(QStringLiteral("read"), c.spec.steps.read);
     // The stock as if the stored copy had never moved it.
@@ -228,7 +234,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
 
     taken.clear();
     for (const Movement& m : std::as_const(moves)) {
-        const QString key = keyOf(m.store, m.pid, m.ph);
+        const QString& key = m.key;
         taken[key] += m.amount;
         if (m.amount >= Decimal(0))
             continue; // only what takes stock away is tested
@@ -236,7 +242,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
             return c.refuse(kind.shortage.arg(m.name, stockOf(key).toShortString()), false, {}, m.line);
     }
     for (const Movement& m : std::as_const(stored)) {
-        const QString key = keyOf(m.store, m.pid, m.ph);
+        const QString& key = m.key;
         if (m.amount <= Decimal(0) || taken.contains(key))
             continue;
         taken.insert(key, Decimal(0));

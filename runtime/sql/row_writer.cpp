@@ -58,6 +58,11 @@ struct RowWriter::Shape {
     QHash<int, QString> chunks; // rows -> statement
     // rows and the columns left out ('1' each) -> statement
     QHash<QByteArray, QString> narrowed;
+    // Whether each may be left out where a statement's rows have no value for
+    // it (a column of the table that fills nothing by itself), as of the read
+    // of the table's columns numbered leavableFor.
+    QList<bool> leavable;
+    quint64 leavableFor = 0;
 };
 
 namespace {
@@ -407,37 +412,53 @@ void RowWriter::rememberShape()
     cache.lastOfTable.insert(m_table, kept);
 }
 
-QString RowWriter::narrowed(int rows, QList<Value>& part)
+QString RowWriter::narrowed(int rows, QList<Value>::iterator from, QList<Value>& part)
 {
     const TableColumns* cols = m_t.tableColumns(m_table);
     const QStringList& names = m_sh->names;
     const int width = int(names.size());
-    if (!cols || width < 2 || part.size() != qsizetype(rows) * width)
+    const qsizetype values = qsizetype(rows) * width;
+    auto whole = [&] {
+        part.reserve(values);
+        std::move(from, from + values, std::back_inserter(part));
         return chunkSql(rows);
-    QByteArray out(width, '0');
+    };
+    if (!cols || width < 2)
+        return whole();
+    // Worked out once per read of the table's columns, not with every
+    // statement.
+    if (m_sh->leavableFor != cols->serial) {
+        m_sh->leavable.resize(width);
+        for (int i = 0; i < width; ++i) {
+            const TableColumn* c = cols->find(names.at(i));
+            m_sh->leavable[i] = c && !c->defaulted;
+        }
+        m_sh->leavableFor = cols->serial;
+    }
+    QByteArray key = QByteArray::number(rows) + ':';
+    const qsizetype at = key.size();
+    key.append(width, '0');
     int left = 0;
     for (int i = 0; i < width; ++i) {
-        const TableColumn* c = cols->find(names.at(i));
-        if (!c || c->defaulted)
+        if (!m_sh->leavable.at(i))
             continue;
         bool none = true;
         for (int r = 0; none && r < rows; ++r)
-            none = part.at(qsizetype(r) * width + i).isNull();
+            none = from[qsizetype(r) * width + i].isNull();
         if (none) {
-            out[i] = '1';
+            key[at + i] = '1';
             ++left;
         }
     }
     if (left == 0 || left == width)
-        return chunkSql(rows);
-    const QByteArray key = QByteArray::number(rows) + ':' + out;
+        return whole();
     auto it = m_sh->narrowed.constFind(key);
     if (it == m_sh->narrowed.cend()) {
         QString sql = QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (");
         QString marks;
         bool firstColumn = true;
         for (int i = 0; i < width; ++i) {
-            if (out.at(i) == '1')
+            if (key.at(at + i) == '1')
                 continue;
             if (!firstColumn) {
                 sql += QStringLiteral(", ");
@@ -452,12 +473,10 @@ QString RowWriter::narrowed(int rows, QList<Value>& part)
             sql += (r ? QStringLiteral(", (") : QStringLiteral("(")) + marks + u')';
         it = m_sh->narrowed.insert(key, sql);
     }
-    QList<Value> kept;
-    kept.reserve(qsizetype(rows) * (width - left));
-    for (qsizetype v = 0; v < part.size(); ++v)
-        if (out.at(int(v % width)) == '0')
-            kept.append(std::move(part[v]));
-    part.swap(kept);
+    part.reserve(qsizetype(rows) * (width - left));
+    for (qsizetype v = 0; v < values; ++v)
+        if (key.at(at + v % width) == '0')
+            part.append(std::move(from[v]));
     return it.value();
 }
 
@@ -528,6 +547,11 @@ int RowWriter::flush()
     QList<Value> pending;
     pending.swap(m_pending);
     const int count = m_pendingRows;
+    if (pending.size() != qsizetype(count) * width) {
+        m_pendingRows = 0;
+        m_failedRow = m_writtenRows + 1;
+        return refuse(QStringLiteral("Rows of %1 kept without their columns").arg(m_table));
+    }
     const int first = m_writtenRows;
     m_pendingRows = 0;
     m_writtenRows += count;
@@ -545,14 +569,7 @@ int RowWriter::flush()
         }
         // Moved out, not copied: pending is let go after.
         QList<Value> part;
-        if (n == count) {
-            part.swap(pending);
-        } else {
-            part.reserve(qsizetype(n) * width);
-            const auto from = pending.begin() + qsizetype(done) * width;
-            std::move(from, from + qsizetype(n) * width, std::back_inserter(part));
-        }
-        const QString sql = narrowed(n, part);
+        const QString sql = narrowed(n, pending.begin() + qsizetype(done) * width, part);
         if (run(sql, part, first + done) != 0) {
             m_failedRow = first + done + 1;
             return -1;

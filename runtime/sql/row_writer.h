@@ -123,9 +123,9 @@ private:
     QString chunkSql(int rows);
     // A statement's rows without the columns none of them has a value for
     // and that take none by themselves: the same rows, fewer values to send
-    // and evaluate. The statement, part left as it is or
-    // narrowed to the columns it names.
-    QString narrowed(int rows, QList<Value>& part);
+    // and evaluate. The statement for the rows' values from `from` on,
+    // moved into part as it names them.
+    QString narrowed(int rows, QList<Value>::iterator from, QList<Value>& part);
 
     Transaction& m_t;
     QString m_table;

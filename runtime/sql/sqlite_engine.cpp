@@ -501,6 +501,19 @@ RawItem SqliteStatement::raw(int c) const
     return r;
 }
 
+// A statement that writes several rows (a set's stock rows in one UPDATE)
+// keeps, to undo itself alone, a copy of the pages it changes: past 64 KB by
+// default in a temporary file made, written and deleted again with every
+// such unit. They stay in memory, in small pieces freed at the statement's
+// end (a limit would make its first piece that large, taken afresh for
+// every unit). Said once, before the library's first connection: later it
+// is refused.
+void keepStatementJournalsInMemory()
+{
+    static const bool said = [] { return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK; }();
+    (void)said;
+}
+
 int lineAt(const QByteArray& text, int offset)
 {
     int i = offset;
@@ -522,6 +535,7 @@ public:
             m_error = {SQLITE_CANTOPEN, QStringLiteral("Database file not found: %1").arg(target)};
             return false;
         }
+        keepStatementJournalsInMemory();
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(target.toUtf8().constData(), &db,
                                        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)

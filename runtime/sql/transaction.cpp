@@ -952,13 +952,19 @@ const TableColumns* Transaction::keptColumns(const QString& table, const QString
 QList<std::pair<QString, Transaction::Query>> Transaction::columnReads(const QStringList& tables) const
 {
     QList<std::pair<QString, Query>> reads;
+    // A file's read costs no trip, and its columns read with others could
+    // not say which fill themselves: tableColumns reads them there, with
+    // those, the first time a writer asks (kept without them, a document's
+    // save wrote every line column it had no value for).
+    if (!d->server)
+        return reads;
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QStringList names, types, defaulted;
     for (const QString& table : tables)
         if (d->connected() && !d->tables.contains(table.toLower()) && plain.match(table).hasMatch()
-            && !(d->server && d->engine->knownColumns(table, &names, &types, &defaulted))
+            && !d->engine->knownColumns(table, &names, &types, &defaulted)
             && std::none_of(reads.cbegin(), reads.cend(), [&](const auto& r) { return r.first == table; }))
-            reads.append({table, {columnsSql(table, d->server), {}}});
+            reads.append({table, {columnsSql(table, true), {}}});
     return reads;
 }
 

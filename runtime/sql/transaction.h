@@ -361,7 +361,7 @@ public:
     const TableColumns* tableColumns(const QString& table);
     // The reads tableColumns would make for those of tables it has not read
     // on this connection, for a caller that reads them with others
-    // (selectMany), each answer then handed to keepColumns.
+    // (selectMany), each answer then handed to keepColumns; none on a file.
     QList<std::pair<QString, Query>> columnReads(const QStringList& tables) const;
     void keepColumns(const QString& table, const RowSet& answer);
 

@@ -275,6 +275,27 @@ private Q_SLOTS:
         QVERIFY(!c->find(QStringLiteral("Name"))->defaulted);
     }
 
+    // A table's columns read with other reads, as a save reads them in its
+    // first trip, know as well as a read of their own which fill themselves:
+    // else a writer sends every column its rows have no value for.
+    void tableColumnsReadWithOthers()
+    {
+        QList<Transaction::Query> reads{{QStringLiteral("SELECT COUNT(*) FROM T_Thing"), {}}};
+        const QList<std::pair<QString, Transaction::Query>> columns = m_t.columnReads({QStringLiteral("T_Thing")});
+        for (const auto& [table, q] : columns)
+            reads << q;
+        QList<rt::RowSet> answers;
+        QVERIFY2(m_t.selectMany(reads, answers) != -1, qPrintable(m_t.sqlErrText()));
+        QCOMPARE(answers.size(), reads.size());
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            m_t.keepColumns(columns.at(i).first, answers.at(i + 1));
+        const rt::TableColumns* c = m_t.tableColumns(QStringLiteral("T_Thing"));
+        QVERIFY2(c, qPrintable(m_t.sqlErrText()));
+        QVERIFY(c->find(QStringLiteral("Flag"))->defaulted);
+        QVERIFY(!c->find(QStringLiteral("Name"))->defaulted);
+        QVERIFY(!c->find(QStringLiteral("Amount"))->defaulted);
+    }
+
     // Columns no row of a statement has a value for: what reads back is what
     // was set, a column with a default holding no value as well, whatever
     // the statement sends.
