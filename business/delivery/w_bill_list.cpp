@@ -2,6 +2,7 @@
 
 #include "business/delivery/bill_store.h"
 #include "business/documents/authorisation.h"
+#include "business/documents/document_removal.h"
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 #include "client/f_lang.h"
@@ -241,42 +242,39 @@ void w_bill_list::ue_cancel()
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
     const Value iid = dw_bill->getItem(row, QStringLiteral("iid"));
     rt::Transaction& t = rt::sqlca();
-    bool ok = false;
-    {
-        rt::UnitOfWork unit(t);
-        // The voided note leaves the stock and its customer's totals: its
-        // lines' keys and customer and the batch's plan over its lines read
-        // in the trip that takes the lock, the marks and figures written
-        // with the commit.
-        bizcore::RecalcBatch batch;
-        bizcore::RecalcSet keys;
-        const QList<rt::Transaction::Query> cancelReads =
-            keys.storedReads(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
-        rt::ReadAhead ahead(t);
+    // The voided note leaves the stock and its customer's totals as a
+    // deleted one does: its lines' keys and customer and the batch's plan
+    // over its lines read in the trip that takes the lock, the marks and
+    // figures written with the commit.
+    bizcore::RecalcSet keys;
+    const QList<rt::Transaction::Query> cancelReads =
+        keys.storedReads(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
+    bizcore::Removal voiding;
+    voiding.reads = [&](rt::ReadAhead& ahead) {
         for (const rt::Transaction::Query& q : cancelReads)
             ahead.add(q.sql, q.params);
-        batch.removes(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
-        batch.readAhead(ahead);
-        ahead.send();
+        bizcore::RecalcBatch::current()->removes(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
+    };
+    voiding.remove = [&](QString*) {
         QList<rt::RowSet> stored;
         for (const rt::Transaction::Query& q : cancelReads) {
             stored.append(rt::RowSet());
-            ok = t.select(q.sql, q.params, stored.last()) == 0;
-            if (!ok)
-                break;
+            if (t.select(q.sql, q.params, stored.last()) != 0)
+                return false;
         }
-        ok = ok && !unit.failed();
-        if (ok) {
-            batch.set().addStoredRead(bizcore::DocKind::Delivery, stored);
-            const brix::ShopScope shop = brix::shopScope(t);
-            const QString failed = QStringLiteral("作废没有成功，请重试！");
-            batch.later(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?") + shop.andCond(),
-                        shop.bound({billNo}), 1, failed);
-            batch.later(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?") + shop.andCond(),
-                        shop.bound({billNo}), -1, failed);
-            ok = batch.run() && unit.commit();
-        }
-    }
+        bizcore::RecalcBatch& batch = *bizcore::RecalcBatch::current();
+        batch.set().addStoredRead(bizcore::DocKind::Delivery, stored);
+        const brix::ShopScope shop = brix::shopScope(t);
+        const QString failed = QStringLiteral("作废没有成功，请重试！");
+        batch.later(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?") + shop.andCond(),
+                    shop.bound({billNo}), 1, failed);
+        batch.later(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?") + shop.andCond(),
+                    shop.bound({billNo}), -1, failed);
+        return true;
+    };
+    QString why; // every failure says the same
+    rt::ReadAhead after(t);
+    const bool ok = bizcore::removeTogether(voiding, after, &why);
     if (!ok) {
         inform(QStringLiteral("作废没有成功，请重试！"));
         return;
