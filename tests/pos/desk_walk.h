@@ -228,6 +228,7 @@ public:
         const QList<QObject*> before = rt::Session::instance().openWindows();
         QWidget* over = QApplication::activeModalWidget();
         bool ended = false;
+        qint64 closedAt = -1;
         rt::sqlengine::takeLockedUnits();
         const qint64 start = trips();
         QElapsedTimer clock;
@@ -271,6 +272,11 @@ public:
             closeOver(over, m, before);
             if (auto* w = qobject_cast<rt::Window*>(m.data()))
                 leave(w);
+            // What the caller does once its window closed (a document the
+            // find chose loaded, a picked customer's figures read) runs
+            // after this, as the window's own loop ends.
+            rt::sqlengine::takeLockedUnits();
+            closedAt = trips();
         });
         watch.start();
         acting = true;
@@ -280,6 +286,16 @@ public:
         watch.stop();
         if (!ended)
             finish();
+        else if (closedAt >= 0 && trips() > closedAt) {
+            WalkedRoad after;
+            after.name = name + QStringLiteral(" (after its window closed)");
+            after.goal = 2;
+            after.trips = trips() - closedAt;
+            for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
+                after.locked = std::max(after.locked, qint64(u.trips));
+            if (walked)
+                walked(after);
+        }
         if (opened) {
             *opened = nullptr;
             for (QObject* o : rt::Session::instance().openWindows())
