@@ -132,8 +132,9 @@ QList<rt::Transaction::Query> RecalcSet::collectQueries(DocKind kind, const QStr
         // The earliest date of each key's lines; a line without one makes
         // the key rebuild from nothing.
         auto keys = [&](const char* store) {
-            return QStringLiteral("SELECT %1, ProductID, Ph, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END) "
-                                  "FROM %2%3 GROUP BY %1, ProductID, Ph")
+            return QStringLiteral(
+                       "SELECT %1, ProductID, Ph, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END) "
+                       "FROM %2%3 GROUP BY %1, ProductID, Ph")
                 .arg(QLatin1String(store), QLatin1String(tb.lines), where);
         };
         rt::Transaction::Query q{keys("Ck"), params};
@@ -690,7 +691,18 @@ bool RecalcBatch::runPlanned()
         return false;
     }
     m_set.planned(answers.mid(0, planned));
-    qsizetype at = planned;
+    if (!decideChecks(answers, planned))
+        return false;
+    qint64 key = 0;
+    if (keysRead && answers.value(checked).rowCount() == 1)
+        key = answers.value(checked).value(1, 1).toLong();
+    return writePlanned(key, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
+}
+
+// The checks decide on their answers, read after the plan's (from at): the
+// first refusal is the batch's.
+bool RecalcBatch::decideChecks(const QList<rt::RowSet>& answers, qsizetype at)
+{
     for (const Check& c : std::exchange(m_checks, {})) {
         const std::optional<QString> refusal = c.decide(answers.mid(at, c.reads.size()));
         at += c.reads.size();
@@ -699,10 +711,7 @@ bool RecalcBatch::runPlanned()
             return false;
         }
     }
-    qint64 key = 0;
-    if (keysRead && answers.value(checked).rowCount() == 1)
-        key = answers.value(checked).value(1, 1).toLong();
-    return writePlanned(key, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
+    return true;
 }
 
 bool RecalcBatch::runReadAhead()
@@ -724,15 +733,8 @@ bool RecalcBatch::runReadAhead()
         return false;
     }
     m_set.planned(answers.mid(0, planned));
-    qsizetype at = planned;
-    for (const Check& c : std::exchange(m_checks, {})) {
-        const std::optional<QString> refusal = c.decide(answers.mid(at, c.reads.size()));
-        at += c.reads.size();
-        if (refusal) {
-            m_heldText = *refusal;
-            return false;
-        }
-    }
+    if (!decideChecks(answers, planned))
+        return false;
     if (!sendHeld())
         return false;
     if (writePlanned(0, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1)))
@@ -782,13 +784,12 @@ bool RecalcBatch::writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet
         }
         const QString columns = QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) ")
                                     .arg(shop.active ? QStringLiteral(", RegID") : QString());
-        const QString sql = byStatement
-            ? columns
+        const QString sql = byStatement ? columns
                 + QStringLiteral("SELECT m.k + v.n, v.t, v.u, v.d%1 FROM (SELECT rt_next_key(CAST(? AS TEXT), CAST(? "
                                  "AS INTEGER)) - 1 AS k) m CROSS JOIN (VALUES %2) v(n, t, u, d%3) ORDER BY v.n")
                       .arg(shop.active ? QStringLiteral(", v.r") : QString(), marks.join(QStringLiteral(", ")),
                            shop.active ? QStringLiteral(", r") : QString())
-            : columns + QStringLiteral("VALUES ") + marks.join(QStringLiteral(", "));
+                                        : columns + QStringLiteral("VALUES ") + marks.join(QStringLiteral(", "));
         if (t.executeLater(sql, params, kRebuildStep) == -1)
             return false;
     }
@@ -822,8 +823,8 @@ void RecalcBatch::removes(DocKind kind, const QString& keyColumn, const Value& k
     QStringList stores{QStringLiteral("Ck")};
     if (kind == DocKind::Transfer)
         stores << QStringLiteral("DrCk");
-    m_removed.append({QLatin1String(tb.head), keyColumn, QLatin1String(tb.lines), QStringLiteral("BillNO"), stores,
-                      Value(), {key}});
+    m_removed.append(
+        {QLatin1String(tb.head), keyColumn, QLatin1String(tb.lines), QStringLiteral("BillNO"), stores, Value(), {key}});
 }
 
 void RecalcBatch::readAfterLock(const rt::Transaction::Query& q) { m_afterLock.append(q); }

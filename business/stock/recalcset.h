@@ -63,7 +63,11 @@ public:
     // The shop whose documents addStored and addEveryStored read (the
     // session's unless set); the rebuild itself works on what the
     // connection may see of the shop (a chain's file holds one shop).
-    void setShop(const brix::ShopScope& shop) { m_shop = shop; m_shopSet = true; }
+    void setShop(const brix::ShopScope& shop)
+    {
+        m_shop = shop;
+        m_shopSet = true;
+    }
     // The stored document of that number as the database holds it now:
     // the keys of all its lines (stock false: none), with their dates, and its partner.
     void addStored(DocKind kind, const QString& billNo, bool stock = true);
@@ -308,6 +312,7 @@ private:
     QList<rt::Transaction::Query> m_aheadPlan;
     LogPlan m_logPlan;
     bool runReadAhead();
+    bool decideChecks(const QList<rt::RowSet>& answers, qsizetype at);
     bool writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet& taken);
     QStringList m_logs;
     QList<std::pair<QString, bool>> m_heldTexts; // by id from kHeldStep: text, with the reason
