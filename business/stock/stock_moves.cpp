@@ -1,4 +1,5 @@
 #include "business/stock/stock_moves.h"
+#include "business/stock/stock_rows.h"
 
 #include "business/documents/document_store.h"
 #include "common/keys.h"
@@ -12,31 +13,6 @@ namespace bizcore {
 namespace {
 
 rt::Transaction& db() { return rt::sqlca(); }
-
-// The address's new row, in one statement: its key from the statement that
-// takes one (key), its names from the shop's product of its code (none when
-// the shop has no such product).
-rt::Transaction::Query newRowQuery(const StockMove& c, const rt::Transaction::Query& key, const brix::ShopScope& shop)
-{
-    QList<Value> params = key.params;
-    params << c.store << c.productId << c.colour << c.size << c.batch << Value(c.cost) << Value(c.price)
-           << Value(c.quantity) << rt::now();
-    shop.bind(params);
-    params << c.productId;
-    shop.bind(params);
-    return {
-        QStringLiteral(
-            "INSERT INTO T_Store (IID, Ck, PID, Ys, Size, Ph, InPrice, Price, Amount, NDate%1, PName, "
-            "Spell, GG, Unit, ProductType, TypeCode) SELECT (%4), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS "
-            "TEXT), CAST(? AS DECIMAL(18,6)), CAST(? AS DECIMAL(18,6)), CAST(? AS DECIMAL(18,6)), "
-            "CAST(? AS TIMESTAMP)%2, p.ProductName, p.Spell, p.GG, p.Unit, p.ProductType, p.TypeCode "
-            "FROM (SELECT 1 AS one) x LEFT JOIN (SELECT ProductName, Spell, GG, Unit, ProductType, "
-            "TypeCode FROM T_Product WHERE ProductID = CAST(? AS CITEXT)%3 ORDER BY IID LIMIT 1) p ON "
-            "TRUE")
-            .arg(shop.insertColumn(), shop.active ? QStringLiteral(", CAST(? AS TEXT)") : QString(), shop.andCond(),
-                 key.sql),
-        params};
-}
 
 } // namespace
 
@@ -52,8 +28,12 @@ std::optional<rt::Transaction::Query> newStockRow(rt::Transaction& t, const Stoc
         if (iid <= 0)
             return std::nullopt;
         key = {QStringLiteral("CAST(? AS BIGINT)"), {Value(iid)}};
+    } else {
+        key.sql = QLatin1Char('(') + key.sql + QLatin1Char(')');
     }
-    return newRowQuery(move, key, shop);
+    return newStockRowsQuery({{move.store, move.productId, move.batch, move.quantity,
+                               NewStockRow::Address{move.colour, move.size, move.cost, move.price, rt::now()}}},
+                             key, false, shop);
 }
 
 bool moveStockNow(const StockMove& c)

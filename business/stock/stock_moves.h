@@ -37,10 +37,10 @@ struct StockMove {
 // connection's error says why.
 bool moveStockNow(const StockMove& move);
 // The statement that makes the address's row, holding the move's quantity,
-// cost and price, its names from the shop's product of its code: where the
-// server gives keys so it takes its key itself (keyed), else its key is
-// taken now (none when that fails). Both moveStockNow and StockMoves make
-// their rows by it.
+// colour, size, cost and price, the rest as a rebuilt key's row
+// (newStockRowsQuery): where the server gives keys so it takes its key
+// itself (keyed), else its key is taken now (none when that fails). Both
+// moveStockNow and StockMoves make their rows by it.
 std::optional<rt::Transaction::Query> newStockRow(rt::Transaction& t, const StockMove& move,
                                                   const brix::ShopScope& shop, bool* keyed = nullptr);
 

@@ -1,5 +1,6 @@
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
+#include "business/stock/stock_moves.h"
 
 #include "tests/business/stock/stock_fixture.h"
 
@@ -301,29 +302,38 @@ void TestFStore::journalKeysAndTexts()
 // supplier from the purchase line that gave its origin data.
 void TestFStore::newRowCarriesTheProduct_data()
 {
-    QTest::addColumn<bool>("asSet");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("lines");
     QTest::addColumn<QString>("expected");
     const QString bought = "INSERT INTO T_BillInDetail (IID, NDate, ProductID, Ck, Ph, Amount, SuppName) VALUES "
                            "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 10, '清泉饮品')";
     const QString sold = OUT + "(1, '2026-01-02 08:00:00', 'P1', 'A', '', 4, 0, 1, 2, '', NULL, '', NULL)";
-    QTest::newRow("purchased, alone") << false << bought << "10|白色|XL|海牌|H-1|0101|6901|清泉饮品";
-    QTest::newRow("purchased, in a set") << true << bought << "10|白色|XL|海牌|H-1|0101|6901|清泉饮品";
-    QTest::newRow("only sold, alone") << false << sold << "-4|白色|XL|海牌|H-1|0101|6901|";
-    QTest::newRow("only sold, in a set") << true << sold << "-4|白色|XL|海牌|H-1|0101|6901|";
+    QTest::newRow("purchased, alone") << "alone" << bought << "10|白色|XL|海牌|H-1|0101|6901|清泉饮品";
+    QTest::newRow("purchased, in a set") << "set" << bought << "10|白色|XL|海牌|H-1|0101|6901|清泉饮品";
+    QTest::newRow("only sold, alone") << "alone" << sold << "-4|白色|XL|海牌|H-1|0101|6901|";
+    QTest::newRow("only sold, in a set") << "set" << sold << "-4|白色|XL|海牌|H-1|0101|6901|";
+    // The till's and the repair desk's moves make an address's row: its own
+    // colour and size, the rest as a rebuilt key's row.
+    QTest::newRow("purchased, moved by address") << "address" << bought << "-2|红|L|海牌|H-1|0101|6901|清泉饮品";
 }
 
 void TestFStore::newRowCarriesTheProduct()
 {
-    QFETCH(bool, asSet);
+    QFETCH(QString, how);
     QFETCH(QString, lines);
     QVERIFY(stocktest::run("UPDATE T_Product SET Ys = '白色', Size = 'XL', PP = '海牌', HH = 'H-1', "
                            "TypeCode = '0101', TM = '6901' WHERE ProductID = 'P1'"));
     QVERIFY(stocktest::run(lines));
-    if (asSet) {
+    if (how == u"set") {
         bizcore::RecalcSet set;
         set.addStock(Value("A"), Value("P1"), Value(""));
         QVERIFY2(set.run(), qPrintable(set.failure()));
+    } else if (how == u"address") {
+        QVERIFY2(bizcore::moveStockNow({"A", "P1", "红", "L", "", rt::Decimal(-2),
+                                        *rt::Decimal::parse(u"1.6"), rt::Decimal(3)}),
+                 qPrintable(rt::sqlca().sqlErrText()));
+        QCOMPARE(rows("SELECT PName, Unit, ProductType, InPrice, Price, PrePrice, NDate IS NOT NULL FROM T_Store"),
+                 QStringList{"矿泉水|瓶|饮料|1.6|3|3|1"});
     } else {
         QVERIFY(f_store("A", "P1", ""));
     }
