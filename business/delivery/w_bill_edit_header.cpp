@@ -60,9 +60,9 @@ void w_bill_edit::wireHeader()
                 dw_det->insertRow(0);
         });
 
-    // The money block: each Enter recomputes the totals; the rate first
-    // replaces the discount amount.
-    chain(
+    // The money block: each Enter, and leaving a box changed, recomputes the
+    // totals; the rate first replaces the discount amount.
+    chainRecomputing(
         em_zk, [this] { return em_yhje; },
         [this] {
             const Decimal rate = boundedRate(em(em_zk));
@@ -70,15 +70,15 @@ void w_bill_edit::wireHeader()
             setEm(em_yhje, discountAmount(em(em_billmoney), rate));
             fu_js();
         });
-    chain(
+    chainRecomputing(
         em_yhje, [this] { return em_yf; }, [this] { fu_js(); });
-    chain(
+    chainRecomputing(
         em_yf, [this] { return em_ssje; }, [this] { fu_js(); });
-    chain(
+    chainRecomputing(
         em_ssje, [this] { return em_qkje; }, [this] { fu_js(); });
-    chain(
+    chainRecomputing(
         em_lqhk, [this] { return em_yf; }, [this] { fu_js(); });
-    chain(em_qqhk, {}, [this] { fu_js(); });
+    chainRecomputing(em_qqhk, {}, [this] { fu_js(); });
 }
 
 void w_bill_edit::sle_showno_modified()

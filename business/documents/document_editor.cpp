@@ -429,6 +429,18 @@ bool DocumentEditor::eventFilter(QObject* watched, QEvent* event)
     return rt::Window::eventFilter(watched, event);
 }
 
+void DocumentEditor::chainRecomputing(rt::SingleLineEdit* from, std::function<QWidget*()> next,
+                                      std::function<void()> recompute)
+{
+    chain(from, std::move(next), recompute);
+    // Enter raises modified too, with the focus still in the box: its chain
+    // recomputes then.
+    from->onModified = [from, recompute] {
+        if (!from->hasFocus())
+            recompute();
+    };
+}
+
 QWidget* DocumentEditor::firstVisible(std::initializer_list<QWidget*> controls, QWidget* fallback)
 {
     for (QWidget* w : controls)

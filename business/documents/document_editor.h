@@ -26,6 +26,7 @@ class DataWindow;
 class DataStore;
 class DropDownListBox;
 class ReadAhead;
+class SingleLineEdit;
 } // namespace rt
 
 // The document editors (delivery note, order, purchase, quotation, transfer,
@@ -261,6 +262,11 @@ public:
     // (nullptr keeps it). The successor is asked when Enter is pressed, so a
     // hidden field can hand on to another.
     void chain(QWidget* from, std::function<QWidget*()> next, std::function<void()> action = {});
+    // chain() for a box whose Enter recomputes the figures shown: left
+    // changed (Tab, a click) it recomputes too, so that what the screen shows
+    // is what the save stores. Left unchanged it recomputes nothing (a rate
+    // passed by Tab keeps a discount typed by hand).
+    void chainRecomputing(rt::SingleLineEdit* from, std::function<QWidget*()> next, std::function<void()> recompute);
     // The first of the controls that is visible, else fallback.
     static QWidget* firstVisible(std::initializer_list<QWidget*> controls, QWidget* fallback);
 

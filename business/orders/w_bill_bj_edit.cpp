@@ -275,13 +275,11 @@ void w_bill_bj_edit::wireHeader()
     chain(em_billmoney, [this] { return em_paymoney; });
     // What is still owed follows the paid amount and the discount as they
     // are typed: on Enter and when the box is left changed.
-    chain(
+    chainRecomputing(
         em_paymoney, [this] { return em_yhmoney; }, [this] { showOwed(); });
     // After the discount the lines again.
-    chain(
+    chainRecomputing(
         em_yhmoney, [this] { return dw_det; }, [this] { showOwed(); });
-    for (rt::MaskedEdit* e : {em_paymoney, em_yhmoney})
-        e->onModified = [this] { showOwed(); };
 }
 
 void w_bill_bj_edit::sle_cust_enter()

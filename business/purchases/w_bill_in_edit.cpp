@@ -283,12 +283,10 @@ void w_bill_in_edit::wireHeader()
     chain(em_billmoney, [this] { return em_paymoney; });
     // 欠款金额 follows 实付 and 优惠 as they are typed: on Enter and when the
     // box is left changed, by Tab or a click.
-    chain(
+    chainRecomputing(
         em_paymoney, [this] { return em_yhmoney; }, [this] { fu_js(); });
-    chain(
+    chainRecomputing(
         em_yhmoney, [this] { return sle_inbillno; }, [this] { fu_js(); });
-    for (rt::MaskedEdit* e : {em_paymoney, em_yhmoney})
-        e->onModified = [this] { fu_js(); };
     chain(em_qkmoney, [this] { return sle_inbillno; });
 }
 

@@ -89,9 +89,10 @@ void w_bill_wx_edit::wireHeader()
     // The note leads into the lines, with a first one when there is none.
     chain(
         sle_rem, [this] { return static_cast<QWidget*>(dw_det); }, [this] { keepOneLine(); });
-    // The settlement block: each Enter recomputes the totals; the rate
-    // first replaces the rebate, whatever it held.
-    chain(
+    // The settlement block: each Enter, and leaving a box changed,
+    // recomputes the totals; the rate first replaces the rebate, whatever it
+    // held.
+    chainRecomputing(
         em_zk, [this] { return static_cast<QWidget*>(em_yhje); },
         [this] {
             em_yhje->setText(
@@ -101,7 +102,7 @@ void w_bill_wx_edit::wireHeader()
     const std::pair<rt::MaskedEdit*, rt::MaskedEdit*> amounts[] = {
         {em_yhje, em_yf}, {em_yf, em_ssje}, {em_ssje, em_qkje}, {em_lqhk, em_yf}, {em_qqhk, nullptr}};
     for (const auto& [from, to] : amounts)
-        chain(
+        chainRecomputing(
             from, [to] { return static_cast<QWidget*>(to); }, [this] { fu_js(); });
     const std::pair<int, const char*> pickers[] = {{2, "送修状态"}, {3, "故障描述"}, {4, "维修措施"},
                                                    {6, "外观"},     {9, "是否保修"}, {11, "检测结果"}};

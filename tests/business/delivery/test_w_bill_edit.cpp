@@ -568,6 +568,60 @@ private slots:
         QCOMPARE(w->dw_det->rowCount(), 20);
     }
 
+    // Every road out of a money box shows the figures the save then stores:
+    // Enter, Tab and a click alike; a rate passed by Tab unchanged keeps a
+    // discount typed by hand.
+    void moneyLeftByEveryRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("Tab") << "tab";
+        QTest::newRow("a click") << "click";
+    }
+    void moneyLeftByEveryRoad()
+    {
+        QFETCH(QString, road);
+        openEditor();
+        type("1001");
+        enter();
+        QCOMPARE(w->em_qqhk->text(), QStringLiteral("80.00"));
+        w->dw_det->setFocus(Qt::OtherFocusReason);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QApplication::processEvents();
+        type("P1");
+        enter();
+        walkTo(1, "amount");
+        type("4");
+        enter();
+        QCOMPARE(w->em_billmoney->text(), QStringLiteral("50.00"));
+        auto leave = [&] {
+            if (road == u"enter")
+                enter();
+            else if (road == u"tab")
+                key(Qt::Key_Tab);
+            else
+                QTest::mouseClick(w->sle_rem, Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        w->em_yhje->setFocus(Qt::TabFocusReason);
+        type("2");
+        leave();
+        // The rate left alone keeps the discount typed.
+        w->em_zk->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab);
+        QCOMPARE(w->em_yhje->text(), QStringLiteral("2.00"));
+        w->em_ssje->setFocus(Qt::TabFocusReason);
+        type("10");
+        leave();
+        QCOMPARE(w->em_qkje->text(), QStringLiteral("38.00"));
+        QCOMPARE(w->em_lqhk->text(), QStringLiteral("118.00"));
+        w->menu->click(QStringLiteral("m_保存"));
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList());
+        QCOMPARE(rows("SELECT BillMoney, ZkMoney, PayMoney, QkMoney, SumArrears FROM T_Bill"),
+                 QStringList{"50|2|10|38|118"});
+    }
+
     // Tab walks the head by its designed places, lists where a field is a
     // list, up to the line grid (which keeps Tab for its cells), and on
     // from the first field placed after the grid over the fields and
