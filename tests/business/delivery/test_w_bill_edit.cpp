@@ -157,6 +157,23 @@ class TestWBillEdit : public QObject {
             key(Qt::Key_Backspace);
     }
 
+    // A new note for customer 1001 with one line of P1, its quantity typed
+    // by keys and entered.
+    void noteOfP1(const QString& quantity)
+    {
+        openEditor();
+        type("1001");
+        enter();
+        w->dw_det->setFocus(Qt::OtherFocusReason);
+        w->dw_det->setRow(1);
+        w->dw_det->setColumn(QStringLiteral("productid"));
+        QApplication::processEvents();
+        type("P1");
+        enter();
+        walkTo(1, "amount");
+        QTest::keyClicks(QApplication::focusWidget(), quantity);
+        enter();
+    }
     // Enter from cell to cell until the cursor stands in row, column.
     void walkTo(int row, const char* column)
     {
@@ -343,19 +360,8 @@ private slots:
     // come back into stock and the customer owes that much less.
     void returnTypedWithAMinus()
     {
-        openEditor();
-        type("1001");
-        enter();
+        noteOfP1(QStringLiteral("-2"));
         QCOMPARE(w->sle_custname->text(), QStringLiteral("示例五金店"));
-        w->dw_det->setFocus(Qt::OtherFocusReason);
-        w->dw_det->setRow(1);
-        w->dw_det->setColumn(QStringLiteral("productid"));
-        QApplication::processEvents();
-        type("P1");
-        enter();
-        walkTo(1, "amount");
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-2"));
-        enter();
         QCOMPARE(w->dw_det->getItemDecimal(1, "amount").toShortString(), QStringLiteral("-2"));
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("-25.00"));
         w->menu->click(QStringLiteral("m_保存"));
@@ -581,19 +587,8 @@ private slots:
     void moneyLeftByEveryRoad()
     {
         QFETCH(QString, road);
-        openEditor();
-        type("1001");
-        enter();
+        noteOfP1(QStringLiteral("4"));
         QCOMPARE(w->em_qqhk->text(), QStringLiteral("80.00"));
-        w->dw_det->setFocus(Qt::OtherFocusReason);
-        w->dw_det->setRow(1);
-        w->dw_det->setColumn(QStringLiteral("productid"));
-        QApplication::processEvents();
-        type("P1");
-        enter();
-        walkTo(1, "amount");
-        type("4");
-        enter();
         QCOMPARE(w->em_billmoney->text(), QStringLiteral("50.00"));
         auto leave = [&] {
             if (road == u"enter")
