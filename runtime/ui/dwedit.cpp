@@ -62,6 +62,7 @@ EditStyle EditStyle::of(const LayoutObject& o, const QString& tableValues)
         s.on = o.attrs.contains(u"checkbox.on") ? attr(o, u"checkbox.on") : QStringLiteral("1");
         s.off = o.attrs.contains(u"checkbox.off") ? attr(o, u"checkbox.off") : QStringLiteral("0");
         s.checkText = attr(o, u"checkbox.text");
+        s.alignment = int(o.attrs.integer(u"alignment"));
     } else if (hasPrefix(o, u"radiobuttons.")) {
         s.kind = Kind::RadioButtons;
     } else if (o.attrs.contains(u"dddw.name")) {
@@ -196,7 +197,15 @@ DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* pa
         break;
     }
     }
-    if (m_input && m_input->parentWidget() == this && !m_radios)
+    if (m_check)
+        // Where the painted box stands, so that entering the cell does not
+        // move it.
+        box->addWidget(m_input, 0,
+                       Qt::AlignVCenter
+                           | (style.alignment == 2   ? Qt::AlignHCenter
+                              : style.alignment == 1 ? Qt::AlignRight
+                                                     : Qt::AlignLeft));
+    else if (m_input && m_input->parentWidget() == this && !m_radios)
         box->addWidget(m_input);
     if (!m_input) {
         // A radio column without values: nothing to pick, but focus must land somewhere.

@@ -28,6 +28,7 @@ struct EditStyle {
     bool password = false;
     QString mask; // editmask.mask
     QString on = QStringLiteral("1"), off = QStringLiteral("0"), checkText;
+    int alignment = 0; // 0 left, 1 right, 2 centre: where a check box stands, as painted
     QList<QPair<QString, QString>> values; // display, data
     bool allowEdit = false;                // drop-downs that also take typed text
     bool autoSelect = true;                // a cell entered shows its text selected (edit.autoselect)

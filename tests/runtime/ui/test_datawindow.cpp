@@ -12,6 +12,8 @@
 #include "tests/runtime/ui/datawindow_kinds_layout.h"
 
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -610,6 +612,16 @@ private Q_SLOTS:
         QCOMPARE(alignmentAt(2, "price"), Qt::AlignRight); // the editor reused on another row
         QCOMPARE(alignmentAt(2, "qty"), Qt::AlignRight);   // an edit mask
         QCOMPARE(alignmentAt(2, "name"), Qt::AlignLeft);
+        // A centred check box stays where it was painted once the cell is entered.
+        g.clickCell(1, "flag");
+        auto* box = qobject_cast<QCheckBox*>(g.input());
+        QVERIFY(box);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const int mid = box->mapTo(g.dw->cellEditor(), indicator.center()).x();
+        QVERIFY2(qAbs(mid - g.dw->cellEditor()->width() / 2) <= 2,
+                 qPrintable(QStringLiteral("%1 of %2").arg(mid).arg(g.dw->cellEditor()->width())));
     }
     // The text typed stands in the cell's own font, as the grid draws it.
     void cellEditorTakesTheColumnsFont()
