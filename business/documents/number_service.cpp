@@ -351,11 +351,18 @@ void NumberService::proposalAhead(rt::ReadAhead& ahead, const NumberRule& rule, 
 QString NumberService::topSerialsSql(const NumberRule& rule, int headLength, const brix::ShopScope& shop,
                                      int firstWidth, int lastWidth)
 {
+    // Built once per table, head length and widths on a thread: a save asks
+    // for it with every number, and the text is the prepared statement's key.
+    using Form = std::tuple<QString, QString, int, int, int, bool, bool>;
+    thread_local std::map<Form, QString> statements;
+    const Form form{rule.table, rule.column, headLength, firstWidth, lastWidth, shop.active, rt::sqlca().onServer()};
+    if (const auto it = statements.find(form); it != statements.end())
+        return it->second;
     QStringList arms;
     for (int length = headLength + std::max(firstWidth, 1);
          length <= headLength + std::min(lastWidth, kMaxSerialDigits); ++length)
         arms << u'(' + serialSql(rule, length, QStringLiteral("<="), shop) + u')';
-    return QStringLiteral("SELECT ") + arms.join(QStringLiteral(", "));
+    return statements.emplace(form, QStringLiteral("SELECT ") + arms.join(QStringLiteral(", "))).first->second;
 }
 
 QList<rt::IndexAddition> NumberService::serialIndexes()
@@ -561,10 +568,6 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
     // head) are wider than a month's serial. A period seldom outgrows its
     // length, so the wider lengths are read only then.
     const int own = std::clamp(s.length, 1, kMaxSerialDigits);
-    // Built once per table, head length and widths: the text is the
-    // prepared statement's key.
-    using Form = std::tuple<QString, QString, int, int, int, bool, bool>;
-    thread_local std::map<Form, QString> statements;
     auto tops = [&](int first, int last, QList<Value>& row) {
         QList<Value> params;
         params.reserve((last - first + 1) * 3);
@@ -572,11 +575,8 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
             params << head << upper;
             shop.bind(params);
         }
-        const Form form{rule.table, rule.column, n, first, last, shop.active, t.onServer()};
-        auto it = statements.find(form);
-        if (it == statements.end())
-            it = statements.emplace(form, NumberService::topSerialsSql(rule, n, shop, first, last)).first;
-        return t.selectInto(it->second, params, row) == 0 && row.size() == last - first + 1;
+        return t.selectInto(NumberService::topSerialsSql(rule, n, shop, first, last), params, row) == 0
+            && row.size() == last - first + 1;
     };
     QList<Value> row;
     bool failed = false;

@@ -230,8 +230,8 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
     return journalStock(t, journal) || fail(0);
 }
 
-// Keys bound, a statement per count of keys kept by the connection, keys
-// from the statement's own SELECT under the write lock (as f_upload's).
+// A statement per count of entries kept by the connection, their keys taken
+// under the write lock (as f_upload's) and bound, one row each.
 bool bizcore::detail::writeJournal(rt::Transaction& t, const QString& ls_tablename,
                                    const QList<std::pair<QLatin1String, qint64>>& entries)
 {
@@ -241,32 +241,25 @@ bool bizcore::detail::writeJournal(rt::Transaction& t, const QString& ls_tablena
     thread_local QHash<int, QString> texts[2];
     const brix::ShopScope shop = brix::shopScope(t);
     auto sqlFor = [&](int n) {
-        QString rows;
-        for (int i = 0; i < n; ++i) {
-            // Typed where the server would take a bare mark for text.
-            rows += (i ? QStringLiteral(", (") : QStringLiteral("(")) + QString::number(i + 1)
-                + QStringLiteral(", ?, CAST(? AS BIGINT))");
-        }
         // Within a shop the rows carry its RegID.
-        return QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, u, d) AS "
-                              "(VALUES ")
+        const QString row = shop.active ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)");
+        QString rows;
+        for (int i = 0; i < n; ++i)
+            rows += (i ? QStringLiteral(", ") : QString()) + row;
+        return QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) VALUES ")
                    .arg(shop.active ? QStringLiteral(", RegID") : QString())
-            + rows
-            + QStringLiteral(") SELECT m.k + v.n, ?, v.u, v.d%1 FROM (SELECT CAST(? AS BIGINT) AS k%2) m "
-                             "CROSS JOIN v ORDER BY v.n")
-                  .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
-                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString());
+            + rows;
     };
     for (qsizetype at = 0; at < entries.size(); at += most) {
         const int n = int(std::min<qsizetype>(most, entries.size() - at));
-        QList<Value> params;
-        params.reserve(n * 2 + 1);
-        for (int i = 0; i < n; ++i)
-            params << Value(QString(entries.at(at + i).first)) << Value(entries.at(at + i).second);
-        params << Value(ls_tablename);
         const qint64 first = brix::nextKeys(t, QStringLiteral("T_UploadData"), n);
-        params << Value(first - 1);
-        shop.bind(params);
+        QList<Value> params;
+        params.reserve(n * 5);
+        for (int i = 0; i < n; ++i) {
+            params << Value(first + i) << Value(ls_tablename) << Value(QString(entries.at(at + i).first))
+                   << Value(entries.at(at + i).second);
+            shop.bind(params);
+        }
         QHash<int, QString>& known = texts[shop.active ? 1 : 0];
         auto it = known.constFind(n);
         if (it == known.cend())

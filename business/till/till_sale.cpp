@@ -164,6 +164,8 @@ struct ReturnKey {
 
 namespace {
 
+// The till's columns of a line and the rest of its spec: the same on every
+// save, made once.
 QStringList tillLineColumns()
 {
     QStringList c{"ProductID",  "ProductName", "ProductType", "TypeCode", "GG",         "Unit",    "GoodsLength",
@@ -175,6 +177,30 @@ QStringList tillLineColumns()
         c << QStringLiteral("Rem%1").arg(i);
     c << QStringList{"CD", "Scrq", "Bzq", "Dqsj", "Jffs", "Jfbl", "Jf", "Tcfs", "Tcbl", "TcMoney", "SortID", "BackIID"};
     return c;
+}
+
+const DocumentStoreSpec& tillSpec()
+{
+    static const DocumentStoreSpec spec = [] {
+        DocumentStoreSpec s = delivery::storeSpec();
+        s.name.clear();
+        s.keptColumns.clear();
+        s.linkedByKey.clear();
+        s.lineColumns = tillLineColumns();
+        s.emptyTextColumns = {"ProductID", "ProductType", "TypeCode", "GG", "Unit", "Ph"};
+        s.trimmedColumns = {"CD", "Bzq"};
+        s.generateCodes = false;
+        s.requiredColumns = false;
+        s.newProduct = nullptr;
+        s.checkStored = nullptr;
+        s.journal = true;
+        s.steps = {};
+        s.steps.start = s.steps.number = s.steps.head = s.steps.lines = s.steps.commit = 5;
+        s.steps.partner = s.steps.read = 3;
+        s.logText = [](const SaveContext&) { return QString(); };
+        return s;
+    }();
+    return spec;
 }
 
 } // namespace
@@ -194,20 +220,31 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
     if (!pay.ok || n == 0)
         return refuse(pay.message);
 
-    // The lines: numbered, empty texts made "", quantities bounded.
-    StockTest stock;
+    // The lines: numbered, empty texts made "", quantities bounded. Their
+    // columns found by name once, not again on every line.
+    const int phColumn = lines.columnNumber(QStringLiteral("ph"));
+    const struct {
+        int sortId, productId, productName, ph, amount, backIid, jf;
+        int blanks[4];
+    } col{lines.columnNumber(QStringLiteral("sortid")),
+          lines.columnNumber(QStringLiteral("productid")),
+          lines.columnNumber(QStringLiteral("productname")),
+          phColumn,
+          lines.columnNumber(QStringLiteral("amount")),
+          lines.columnNumber(QStringLiteral("backiid")),
+          lines.columnNumber(QStringLiteral("jf")),
+          {lines.columnNumber(QStringLiteral("producttype")), lines.columnNumber(QStringLiteral("ys")),
+           lines.columnNumber(QStringLiteral("size")), phColumn}};
     QList<ReturnKey> returns;
     QHash<qint64, int> returnAt;
     for (int r = 1; r <= n; ++r) {
-        lines.setItem(r, QStringLiteral("sortid"), r);
-        for (const char* c : {"producttype", "ys", "size", "ph"})
-            if (lines.getItem(r, QString::fromLatin1(c)).isNull())
-                lines.setItem(r, QString::fromLatin1(c), QString());
-        const QString pid = lines.getItemString(r, QStringLiteral("productid")).trimmed();
-        const QString name = lines.getItemString(r, QStringLiteral("productname")).trimmed();
-        const QString ph = lines.getItemString(r, QStringLiteral("ph"));
-        const Decimal amount = dec(lines.getItem(r, QStringLiteral("amount")));
-        const Value back = lines.getItem(r, QStringLiteral("backiid"));
+        lines.setItem(r, col.sortId, r);
+        for (const int c : col.blanks)
+            if (lines.getItem(r, c).isNull())
+                lines.setItem(r, c, QString());
+        const QString name = lines.getItemString(r, col.productName).trimmed();
+        const Decimal amount = dec(lines.getItem(r, col.amount));
+        const Value back = lines.getItem(r, col.backIid);
         const bool isReturn = !back.isNull() && back.toLong() != 0;
         if (!isReturn && amount.sign() <= 0)
             return refuse(marked(name) + f_lang(QStringLiteral("销售数量必须大于0！")));
@@ -221,7 +258,6 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
             }
             returns[returnAt.value(key)].quantity += -amount;
         }
-        stock.add({pid, ph}, name, amount);
     }
 
     // The customer: a walk-in without name and card is "0" "零售".
@@ -240,23 +276,8 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
     const Decimal billMoney = sale.zje + pay.tax;
     QString address = sale.address, tel = sale.tel;
 
-    DocumentStoreSpec s = delivery::storeSpec();
-    s.name.clear();
+    DocumentStoreSpec s = tillSpec();
     s.numbers = NumberRule::tillSale();
-    s.keptColumns.clear();
-    s.linkedByKey.clear();
-    s.lineColumns = tillLineColumns();
-    s.emptyTextColumns = {"ProductID", "ProductType", "TypeCode", "GG", "Unit", "Ph"};
-    s.trimmedColumns = {"CD", "Bzq"};
-    s.generateCodes = false;
-    s.requiredColumns = false;
-    s.newProduct = nullptr;
-    s.checkStored = nullptr;
-    s.journal = true;
-    s.steps = {};
-    s.steps.start = s.steps.number = s.steps.head = s.steps.lines = s.steps.commit = 5;
-    s.steps.partner = s.steps.read = 3;
-    s.logText = [](const SaveContext&) { return QString(); };
 
     // Returns: the sold line must still be there, not voided, and hold what
     // goes back, this sale's other returns of it counted. Then the stock,
@@ -279,6 +300,10 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         }
         if (f_getcs(QStringLiteral("47")) != QStringLiteral("否"))
             return true;
+        StockTest stock;
+        for (int r = 1; r <= n; ++r)
+            stock.add({lines.getItemString(r, col.productId).trimmed(), lines.getItemString(r, col.ph)},
+                      lines.getItemString(r, col.productName).trimmed(), dec(lines.getItem(r, col.amount)));
         QList<TestedKey> keys;
         for (const StockTest::Key& k : stock.keys())
             keys.append({sale.ck, k.parts.at(0), k.parts.at(1)});
@@ -333,7 +358,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
     };
 
     s.fillLine = [&](SaveContext&, int r, rt::RowWriter& line) {
-        if (lines.getItem(r, QStringLiteral("productname")).isNull())
+        if (lines.getItem(r, col.productName).isNull())
             line.set("ProductName", QStringLiteral(" "));
         return true;
     };
@@ -374,7 +399,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
             return c.fail(QStringLiteral("payment"), 3);
 
         for (int r = 1; r <= c.lineCount; ++r)
-            points += dec(lines.getItem(r, QStringLiteral("jf")));
+            points += dec(lines.getItem(r, col.jf));
         // The member: the card pays, the sale earns points; both relative, the
         // card guarded against a balance spent meanwhile.
         if (sale.cardno.isEmpty())

@@ -179,8 +179,12 @@ void DataStore::reload()
     m_types.clear();
     auto compiled = std::make_unique<Compiled>();
     if (m_layout) {
-        for (int c = 1; c <= m_layout->columnCount(); ++c)
+        for (int c = 1; c <= m_layout->columnCount(); ++c) {
             m_types.push_back(ColumnType::parse(m_layout->columnType(c)));
+            const QString lower = m_layout->columnName(c).toLower();
+            if (!compiled->columnsByLower.contains(lower)) // the first of a name stays
+                compiled->columnsByLower.insert(lower, c);
+        }
         for (const LayoutObject& o : m_layout->objects()) {
             if (o.kind != u"compute")
                 continue;
@@ -306,7 +310,13 @@ int DataStore::columnNumber(const QString& name) const
         if (!ok || c < 1 || c > columnCount())
             c = 0;
     } else {
-        c = m_layout->columnNumber(n);
+        // Small letters match as the layout's case-blind compare does for
+        // the plain letters names are made of; any other name is compared.
+        const auto at = m_compiled->columnsByLower.constFind(n.toString().toLower());
+        if (at != m_compiled->columnsByLower.cend())
+            c = *at;
+        else if (std::any_of(n.cbegin(), n.cend(), [](QChar ch) { return ch.unicode() >= 0x80; }))
+            c = m_layout->columnNumber(n);
     }
     m_compiled->columnLookup.insert(name, c);
     return c;

@@ -47,6 +47,9 @@ struct DataStore::Compiled {
     // computes index (-1 unknown): expressions look names up on every row.
     mutable QHash<QString, int> columnLookup;
     mutable QHash<QString, int> computeLookup;
+    // Each column's name in small letters → the first column of that name:
+    // a name spelt otherwise is found without comparing it with every column.
+    QHash<QString, int> columnsByLower;
 
     int computeIndex(const QString& name) const
     {
