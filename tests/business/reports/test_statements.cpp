@@ -385,6 +385,28 @@ private Q_SLOTS:
         QCOMPARE(products(w), (QStringList{"纯净水", "矿泉水", "话梅"}));
     }
 
+    // A template of the office's own that orders nothing (no ORDER BY, no
+    // sort of its own) opens with its rows by date, number and line.
+    void firstRefreshSorted()
+    {
+        QVERIFY(!smallFixture().isEmpty());
+        const QString early = note("C1", "一号店", {line("P10", "纯净水", "4", "6")}, QDate(2026, 1, 30));
+        QVERIFY(!early.isEmpty());
+        QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET IsSk = '未收款', BillDate = '2026-01-02 00:00:00' "
+                                              "WHERE BillNO = '%1'")
+                                   .arg(early)));
+        QString layout = builtInText("dw_rpt_dzd");
+        layout.remove(QRegularExpression(QStringLiteral("\\r?\\n sort=\"[^\"]*\"")));
+        QVERIFY(layout.contains(u"B.IID FROM") && !layout.contains(u"ORDER BY") && !layout.contains(u" sort="));
+        QVERIFY(bizcore::TemplateStore().replaceLayoutByName(QStringLiteral("对账单"), layout));
+        QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
+        rt::FixedClock january(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        QCOMPARE(products(w), (QStringList{"纯净水", "矿泉水", "话梅"}));
+        QCOMPARE(w->dw_rpt->dataStore().sortText(), QStringLiteral("BillDate,BillNO,IID"));
+    }
+
     // The lines come in the order the server's ORDER BY by date, number and
     // line gives, also where a third of the month's notes share one moment
     // (the number and the line decide among them).
