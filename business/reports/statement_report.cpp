@@ -159,8 +159,9 @@ void StatementReport::open()
     // The customers' first refresh by date and number; later refreshes, and
     // the suppliers' from the first, keep the template's own order. A layout
     // without one of the keys keeps its own (the runtime refuses the whole
-    // criterion), unreported.
-    if (m_side == Side::Customers) {
+    // criterion), unreported; one that sorts its rows itself (the built-in
+    // one) is sorted already.
+    if (m_side == Side::Customers && dw_rpt->dataStore().sortText().isEmpty()) {
         dw_rpt->setSort(QStringLiteral("BillDate,BillNO,IID"));
         dw_rpt->sort();
     }

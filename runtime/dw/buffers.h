@@ -74,6 +74,21 @@ public:
     bool isLong() const { return m_tag == Long; }
     // The number of a Long item; meaningless for other kinds.
     int64_t longValue() const { return m_u.i; }
+    // A Long, Date, Time or DateTime item as one number in the order of its
+    // kind (a moment's day and milliseconds together), and that kind; false
+    // for the other kinds. For a sort, without a Value for each item.
+    bool ordinal(int64_t* number, Type* kind) const
+    {
+        switch (m_tag) {
+        case Long: *kind = Type::Long; break;
+        case Date: *kind = Type::Date; break;
+        case Time: *kind = Type::Time; break;
+        case DateTime: *kind = Type::DateTime; break;
+        default: return false;
+        }
+        *number = m_u.i;
+        return true;
+    }
     // The characters of a text item, without a copy; empty for other kinds.
     QStringView text() const
     {

@@ -192,6 +192,32 @@ public:
         return k;
     }
 
+    // A column of numbers, dates, times or moments, all of one kind, from
+    // their cells as one number each: no Value is made, and none compared.
+    static std::optional<KeyColumn> ofOrdinalCells(const Rows& rows, int column)
+    {
+        const size_t n = rows.size();
+        KeyColumn k;
+        k.m_kind = Type::Long;
+        k.m_long.resize(n);
+        k.m_null.resize(n);
+        std::optional<Type> kind;
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n)
+                rows[i + kPrefetchAhead].prefetch();
+            const Cell& c = rows[i].cell(column);
+            if (c.isNull()) {
+                k.m_null[i] = 1;
+                continue;
+            }
+            Type t = Type::Null;
+            if (!c.ordinal(&k.m_long[i], &t) || (kind && *kind != t))
+                return std::nullopt;
+            kind = t;
+        }
+        return k;
+    }
+
     explicit KeyColumn(std::vector<Value> values)
     {
         const size_t n = values.size();
@@ -842,13 +868,17 @@ bool DataStore::applySortKeys(Rows& rows) const
         return true;
     const size_t n = rows.size(), k = keys.size();
     std::vector<std::optional<KeyColumn>> columns(k);
-    // A column of texts is read from its cells; the other keys (numbers,
-    // dates, expressions) as values, every key of a row at once while the
-    // row's items are in cache.
+    // A column of texts, or of whole numbers, dates or moments of one kind,
+    // is read from its cells; the other keys (decimals, mixed kinds,
+    // expressions) as values, every key of a row at once while the row's
+    // items are in cache.
     std::vector<size_t> asValues;
     for (size_t j = 0; j < k; ++j) {
-        if (keys[j].column)
+        if (keys[j].column) {
             columns[j] = KeyColumn::ofTextCells(rows, keys[j].column - 1);
+            if (!columns[j])
+                columns[j] = KeyColumn::ofOrdinalCells(rows, keys[j].column - 1);
+        }
         if (!columns[j])
             asValues.push_back(j);
     }
@@ -890,11 +920,21 @@ bool DataStore::applySortKeys(Rows& rows) const
             return false;
         });
     }
-    Rows sorted;
-    sorted.reserve(n);
-    for (uint32_t i : order)
-        sorted.push_back(std::move(rows[i]));
-    rows = std::move(sorted);
+    // The keys go before the rows move, and the rows move in place, along
+    // the order's cycles: a year's list is sorted within little more than
+    // its own memory.
+    columns.clear();
+    constexpr uint32_t kPlaced = UINT32_MAX;
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i; order[j] != kPlaced;) {
+            const size_t k = order[j];
+            order[j] = kPlaced;
+            if (k == i)
+                break;
+            rows[j].swap(rows[k]);
+            j = k;
+        }
+    }
     return true;
 }
 

@@ -248,7 +248,8 @@ struct Pred {
     // a text literal, the stored characters read in place. LongCompare: a
     // column against a whole-number literal, a stored whole number compared
     // as it lies.
-    enum Kind { And, Or, Not, Like, Compare, In, Interp, TextCompare, TextLike, LongCompare } kind = Interp;
+    // IsNull: whether a column's item is null, read where it lies.
+    enum Kind { And, Or, Not, Like, Compare, In, Interp, TextCompare, TextLike, LongCompare, IsNull } kind = Interp;
     Node::Op op = Node::Eq;
     bool negated = false;
     int a = -1;              // Not
@@ -444,6 +445,18 @@ struct FilterProgram::Impl {
                 p.slot = reads(p.source.column);
             }
             return add(std::move(p));
+        case Node::Builtin:
+            if (isBuiltin(n, u"isnull") && n.args.size() == 1) {
+                if (const int col = columnOf(*n.args[0], names)) {
+                    p.kind = Pred::IsNull;
+                    p.source.column = col;
+                    p.slot = reads(col);
+                    p.node = &n;
+                    anyCompiled = true;
+                    return add(std::move(p));
+                }
+            }
+            break;
         case Node::In: {
             bool literals = true;
             for (size_t i = 1; i < n.args.size(); ++i)
@@ -605,6 +618,15 @@ struct FilterProgram::Impl {
         return holds(p.op, p.literalLeft ? -k : k) ? Tri::True : Tri::False;
     }
 
+    Tri isNull(const Pred& p, const Row& r, const ExpressionContext& c, int row) const
+    {
+        if (const TextSpan* s = keptSpan(p, r))
+            return s->size == TextSpan::Null ? Tri::True : Tri::False;
+        if (const Cell* cell = sourceCell(p, r, c, row))
+            return cell->isNull() ? Tri::True : Tri::False;
+        return interp(p, c, row);
+    }
+
     Tri textLike(const Pred& p, const Row& r, const ExpressionContext& c, int row) const
     {
         bool null = false;
@@ -702,6 +724,7 @@ struct FilterProgram::Impl {
         case Pred::TextLike: return textLike(p, r, c, row);
         case Pred::TextCompare: return textCompare(p, r, c, row);
         case Pred::LongCompare: return longCompare(p, r, c, row);
+        case Pred::IsNull: return isNull(p, r, c, row);
         case Pred::And:
         case Pred::Or: return junction(p, r, c, row);
         case Pred::Not: {

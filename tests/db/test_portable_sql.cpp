@@ -274,15 +274,16 @@ private Q_SLOTS:
         QVERIFY2(found.isEmpty(), qPrintable(lines.join('\n')));
     }
 
-    // A layout that retrieves more than one row names its order: without
-    // one the server hands rows back as it stores them (an updated note
-    // moves to the end) while the file keeps key order. One row by its key,
-    // or none, needs no order.
+    // A layout that retrieves more than one row names its order, in its
+    // statement or as a sort of its own: without one the server hands rows
+    // back as it stores them (an updated note moves to the end) while the
+    // file keeps key order. One row by its key, or none, needs no order.
     void layoutsRetrieveInOrder()
     {
         static const QRegularExpression retrieve(QStringLiteral("retrieve\\s*=\\s*\"((?:[^\"~]|~.)*)\""));
         static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\s+\\S"),
                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression ownSort(QStringLiteral("\\n\\s*sort=\"[^\"]+\""));
         QStringList unordered;
         int layouts = 0;
         for (const QString& file : filesBelow(kRoot, kCodeFolders, {"*.dwo", "*.srd"})) {
@@ -290,7 +291,7 @@ private Q_SLOTS:
             for (auto m = retrieve.globalMatch(text); m.hasNext();) {
                 const QString sql = withoutLiterals(m.next().captured(1));
                 ++layouts;
-                if (!orderBy.match(sql).hasMatch() && !atMostOneRow(sql))
+                if (!orderBy.match(sql).hasMatch() && !atMostOneRow(sql) && !ownSort.match(text).hasMatch())
                     unordered << QDir(kRoot).relativeFilePath(file);
             }
         }

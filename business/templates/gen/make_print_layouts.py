@@ -709,14 +709,19 @@ def statement(supplier):
     # The line's shop: a chain's office lists every shop's lines, each with
     # its shop (shown for it alone).
     cols.append(("regid", "char(50)", "B.RegID"))
+    # A customer's lines come unordered and are sorted as they arrive, by
+    # date, number and line (the line's key read for it): a chain's year
+    # streams from the server's workers instead of waiting for one sort of
+    # every joined row.
     cols += [("inbillno", "char(255)", "A.InBillNO"), ("issk", "char(255)", "A.IsSk")] if supplier else [
-        ("issk", "char(255)", "A.IsSk")]
-    assert len(cols) == (44 if supplier else 43)
+        ("issk", "char(255)", "A.IsSk"), ("iid", "long", "B.IID")]
+    assert len(cols) == 44
     where = (" WHERE A.SendDate >= :ldt_Start AND A.SendDate <= :ldt_End AND (:ls_Prod = '' OR B.ProductID = :ls_Prod)"
              " AND COALESCE(B.%s, '') LIKE :ls_Cust || '%%'" % part)
     if not supplier:
         where += " AND B.Amount > 0 AND COALESCE(A.IsCancel, 0) = 0"
-    where += " ORDER BY A.BillDate, A.BillNO, B.IID"
+    if supplier:
+        where += " ORDER BY A.BillDate, A.BillNO, B.IID"
     t = table(cols, args='arguments=(("ldt_Start", datetime) ("ldt_End", datetime) ("ls_Prod", string) '
                          '("ls_Cust", string))',
               where=where,
@@ -726,6 +731,8 @@ def statement(supplier):
               # a chain).
               source="%s A JOIN %s B ON A.BillNO = B.BillNO%s"
                      % (head, line, "" if supplier else " AND COALESCE(A.RegID, '') = COALESCE(B.RegID, '')"))
+    if not supplier:
+        t.insert(len(t) - 1, ' sort="billdate A billno A iid A"')
     t = [l.replace('name=billstatus dbname="A.BillStatus"',
                    'name=billstatus dbname="A.BillStatus" values="已打印\t1/未打印\t0/"') for l in t]
     p = Page(cols)

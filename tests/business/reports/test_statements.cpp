@@ -362,8 +362,31 @@ private Q_SLOTS:
                              {"100001", [](const LedgerLine& l) { return l.custId == QLatin1String("100001"); }}});
     }
 
-    // A template that orders nothing opens with its rows by date, number and
-    // line: a note saved last, under the last number, dated before the others.
+    // The built-in statement orders nothing on the server: its layout sorts
+    // the lines by date, number and line as they come, at opening and at
+    // every refresh after it; a note saved last, under the last number,
+    // dated before the others comes first.
+    void refreshesSorted()
+    {
+        QVERIFY(!smallFixture().isEmpty());
+        const QString early = note("C1", "一号店", {line("P10", "纯净水", "4", "6")}, QDate(2026, 1, 30));
+        QVERIFY(!early.isEmpty());
+        QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET IsSk = '未收款', BillDate = '2026-01-02 00:00:00' "
+                                              "WHERE BillNO = '%1'")
+                                   .arg(early)));
+        const QString layout = builtInText("dw_rpt_dzd");
+        QVERIFY(layout.contains(u"B.IID FROM") && !layout.contains(u"ORDER BY"));
+        QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
+        rt::FixedClock january(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        QCOMPARE(products(w), (QStringList{"纯净水", "矿泉水", "话梅"}));
+        w->ue_refresh();
+        QCOMPARE(products(w), (QStringList{"纯净水", "矿泉水", "话梅"}));
+    }
+
+    // A template of the office's own that orders nothing (no ORDER BY, no
+    // sort of its own) opens with its rows by date, number and line.
     void firstRefreshSorted()
     {
         QVERIFY(!smallFixture().isEmpty());
@@ -373,12 +396,8 @@ private Q_SLOTS:
                                               "WHERE BillNO = '%1'")
                                    .arg(early)));
         QString layout = builtInText("dw_rpt_dzd");
-        layout.replace(QStringLiteral(" column=(type=char(255) name=issk dbname=\"A.IsSk\")"),
-                       QStringLiteral(" column=(type=char(255) name=issk dbname=\"A.IsSk\")\r\n"
-                                      " column=(type=long name=iid dbname=\"B.IID\")"));
-        layout.replace(QStringLiteral(", A.IsSk FROM"), QStringLiteral(", A.IsSk, B.IID FROM"));
-        layout.replace(QStringLiteral(" ORDER BY A.BillDate, A.BillNO, B.IID"), QString());
-        QVERIFY(layout.contains(u"B.IID FROM") && !layout.contains(u"ORDER BY"));
+        layout.remove(QRegularExpression(QStringLiteral("\\r?\\n sort=\"[^\"]*\"")));
+        QVERIFY(layout.contains(u"B.IID FROM") && !layout.contains(u"ORDER BY") && !layout.contains(u" sort="));
         QVERIFY(bizcore::TemplateStore().replaceLayoutByName(QStringLiteral("对账单"), layout));
         QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
         rt::FixedClock january(QDateTime(QDate(2026, 1, 31), QTime(12, 0)));
@@ -386,6 +405,37 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(products(w), (QStringList{"纯净水", "矿泉水", "话梅"}));
         QCOMPARE(w->dw_rpt->dataStore().sortText(), QStringLiteral("BillDate,BillNO,IID"));
+    }
+
+    // The lines come in the order the server's ORDER BY by date, number and
+    // line gives, also where a third of the month's notes share one moment
+    // (the number and the line decide among them).
+    void linesInTheServersOrder()
+    {
+        QCOMPARE(generateMonth(QDate(2026, 4, 1), 240).billNos.size(), 240);
+        QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET BillDate = '2026-04-10 08:00:00' WHERE IID % 3 = 0")));
+        rt::RowSet want;
+        QCOMPARE(rt::sqlca().select(
+                     QStringLiteral("SELECT A.BillNO, B.IID FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO "
+                                    "AND COALESCE(A.RegID, '') = COALESCE(B.RegID, '') WHERE A.SendDate >= ? AND "
+                                    "A.SendDate <= ? AND B.Amount > 0 AND COALESCE(A.IsCancel, 0) = 0 "
+                                    "ORDER BY A.BillDate, A.BillNO, B.IID"),
+                     {rt::Value(QDateTime(QDate(2026, 4, 1), QTime(0, 0))),
+                      rt::Value(QDateTime(QDate(2026, 4, 30), QTime(23, 59, 59)))},
+                     want),
+                 0);
+        StatementReport* w = openStatement(QStringLiteral("w_rpt_dzd"));
+        QVERIFY(w);
+        setPeriod(w, QDate(2026, 4, 1), QDate(2026, 4, 30));
+        w->ddplb_sk->setText(QStringLiteral("全部"));
+        w->ue_refresh();
+        rt::DataWindow* dw = w->dw_rpt;
+        QVERIFY(want.rowCount() > 240);
+        QCOMPARE(dw->rowCount(), want.rowCount());
+        for (int r = 1; r <= dw->rowCount(); ++r) {
+            QCOMPARE(dw->getItemString(r, QStringLiteral("billno")), want.value(r, 1).toString());
+            QCOMPARE(dw->getItemNumber(r, QStringLiteral("iid")), double(want.value(r, 2).toLong()));
+        }
     }
 
     // A long statement's end in view: ctrl+End on its grid shows the last

@@ -1,6 +1,7 @@
 // The data store's sort against a plain stable sort of the same keys: texts
-// in GB2312 order (nulls first, then the empty text), ties in the order the
-// rows had, over many rows that repeat a few texts.
+// in GB2312 order (nulls first, then the empty text), moments and numbers by
+// their values (nulls first), ties in the order the rows had, over many rows
+// that repeat a few of each.
 
 #include "runtime/core/textfile.h"
 #include "runtime/dw/datastore.h"
@@ -23,7 +24,8 @@ footer(height=0)
 table(column=(type=char(20) name=name dbname="name")
  column=(type=long name=n dbname="n")
  column=(type=long name=id dbname="id")
- retrieve="SELECT name, n, id FROM t")
+ column=(type=datetime name=at dbname="at")
+ retrieve="SELECT name, n, id, at FROM t")
 column(name=name band=detail id=1 x="0" y="0" height="60" width="200")
 )dwo";
 
@@ -31,6 +33,7 @@ struct Row {
     Value name;
     int n;
     int id;
+    Value at;
 };
 
 // -1, 0 or 1: null first, then texts in GB2312 order.
@@ -39,6 +42,15 @@ int compareNames(const Value& a, const Value& b)
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     return rt::gb2312Compare(a.toString(), b.toString());
+}
+
+// -1, 0 or 1: null first, then the earlier moment.
+int compareMoments(const Value& a, const Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const QDateTime x = a.asDateTime(), y = b.asDateTime();
+    return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 } // namespace
@@ -52,16 +64,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<bool>("nameDescending");
         QTest::addColumn<int>("nDirection"); // 0 no second key, 1 ascending, -1 descending
-        QTest::newRow("one text key") << "name A" << false << 0;
-        QTest::newRow("one text key, descending") << "name D" << true << 0;
-        QTest::newRow("text then number") << "name A, n D" << false << -1;
-        QTest::newRow("text descending then number") << "name D n A" << true << 1;
+        QTest::addColumn<int>("atDirection"); // the moment's, before the text: 0 none
+        QTest::newRow("one text key") << "name A" << false << 0 << 0;
+        QTest::newRow("one text key, descending") << "name D" << true << 0 << 0;
+        QTest::newRow("text then number") << "name A, n D" << false << -1 << 0;
+        QTest::newRow("text descending then number") << "name D n A" << true << 1 << 0;
+        QTest::newRow("moment, text, number") << "at A, name A, n A" << false << 1 << 1;
+        QTest::newRow("moment descending, text, number") << "at D name D n D" << true << -1 << -1;
     }
     void sortMatchesAStableSortOfTheKeys()
     {
         QFETCH(QString, keys);
         QFETCH(bool, nameDescending);
         QFETCH(int, nDirection);
+        QFETCH(int, atDirection);
         const QList<Value> names = {Value(),
                                     Value(QString()),
                                     Value(QStringLiteral("abc")),
@@ -74,21 +90,34 @@ private Q_SLOTS:
                                     Value(QStringLiteral("客户10")),
                                     Value(QStringLiteral("z客户")),
                                     Value(QStringLiteral("𠀀"))}; // outside GB2312
+        // Moments a second and a day apart, before 1970 and after, and none.
+        const QDate day(2026, 3, 1);
+        const QList<Value> moments = {Value(),
+                                      Value(QDateTime(day, QTime(9, 0, 0))),
+                                      Value(QDateTime(day, QTime(9, 0, 1))),
+                                      Value(QDateTime(day.addDays(1), QTime(0, 0, 0))),
+                                      Value(QDateTime(day.addDays(-1), QTime(23, 59, 59, 999))),
+                                      Value(QDateTime(QDate(1969, 12, 31), QTime(12, 0, 0)))};
         QRandomGenerator random(36);
         DataStore ds;
         QString error;
         QVERIFY2(ds.create(QString::fromUtf8(kLayout), &error) == 1, qPrintable(error));
         std::vector<Row> expected;
         for (int i = 1; i <= 2000; ++i) {
-            const Row row{names.at(int(random.bounded(names.size()))), int(random.bounded(5)), i};
+            const Row row{names.at(int(random.bounded(names.size()))), int(random.bounded(5)), i,
+                          moments.at(int(random.bounded(moments.size())))};
             const int r = ds.insertRow(0);
             ds.setItem(r, "name", row.name);
             ds.setItem(r, "n", Value(int64_t(row.n)));
             ds.setItem(r, "id", Value(int64_t(row.id)));
+            ds.setItem(r, "at", row.at);
             expected.push_back(row);
         }
         std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
-            int c = compareNames(a.name, b.name);
+            int c = atDirection == 0 ? 0 : compareMoments(a.at, b.at);
+            if (c != 0)
+                return atDirection < 0 ? c > 0 : c < 0;
+            c = compareNames(a.name, b.name);
             if (c != 0)
                 return nameDescending ? c > 0 : c < 0;
             c = nDirection == 0 ? 0 : (a.n < b.n ? -1 : (a.n > b.n ? 1 : 0));

@@ -219,6 +219,13 @@ private slots:
         QTest::newRow("pos start") << "pos(productid, '1', 3) = 4" << 2;
         QTest::newRow("pos empty needle") << "pos(productid, '') = 0" << 5;
         QTest::newRow("pos start past end") << "pos(productid, '0', 9) = 0" << 5;
+        // isnull() of a column read in place, of anything else interpreted.
+        QTest::newRow("isnull text") << "isnull(gg)" << 1;
+        QTest::newRow("isnull or unequal") << "isnull(gg) or gg <> 'x'" << 6;
+        QTest::newRow("not isnull number") << "not isnull(qty) and qty > 0" << 3;
+        QTest::newRow("isnull date") << "isnull(ndate)" << 3;
+        QTest::newRow("isnull computed") << "isnull(c_twice)" << 1;
+        QTest::newRow("isnull column number") << "isnull(#7)" << 1;
         // IN with nulls and mixed kinds.
         QTest::newRow("in") << "typecode in ('01', '02')" << 3;
         QTest::newRow("not in with null") << "typecode not in ('01', null)" << 0;
