@@ -1061,10 +1061,26 @@ bool SaveSteps::writeLines()
     gridColumns.reserve(c.lines.columnCount());
     for (int n = c.lines.columnCount(); n >= 1; --n)
         gridColumns.insert(c.lines.columnName(n).toLower(), n); // the first of a name stays
+    // A column no line fills is not named at all where leaving it out
+    // stores what its empty value would (no default of its own): the
+    // writer would leave it out of every statement anyway, after setting,
+    // converting and dropping it on every line.
+    const rt::TableColumns* lineTableColumns = withLines ? db().tableColumns(s.lineTable) : nullptr;
+    auto noLineFills = [&](const QString& col, int number, bool emptyText) {
+        const rt::TableColumn* t = lineTableColumns ? lineTableColumns->find(col) : nullptr;
+        if (emptyText || !t || t->defaulted)
+            return false;
+        for (int r = 1; r <= c.lineCount; ++r)
+            if (!c.lines.getItem(r, number).isNull())
+                return false;
+        return true;
+    };
     for (const QString& col : s.lineColumns)
-        if (const int number = gridColumns.value(col.toLower()); number > 0)
-            fromGrid.append({keptName(col), number, s.emptyTextColumns.contains(col, Qt::CaseInsensitive),
-                             s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
+        if (const int number = gridColumns.value(col.toLower()); number > 0) {
+            const bool emptyText = s.emptyTextColumns.contains(col, Qt::CaseInsensitive);
+            if (!noLineFills(col, number, emptyText))
+                fromGrid.append({keptName(col), number, emptyText, s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
+        }
 
     // The lines' product codes, read once, and those the master data holds:
     // read with the save's first reads where it saves together.
