@@ -1071,7 +1071,7 @@ bool SaveSteps::writeLines()
         if (emptyText || !t || t->defaulted)
             return false;
         for (int r = 1; r <= c.lineCount; ++r)
-            if (!c.lines.getItem(r, number).isNull())
+            if (!c.lines.itemIsNull(r, number))
                 return false;
         return true;
     };
