@@ -411,7 +411,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     s.logText = [&](const SaveContext& c) {
         if (h.isNew)
             return QStringLiteral("新增送货单：") + c.billNo;
-        return QStringLiteral("修改送货单：") + c.billNo + changeRecord(h.prodText, lines, c.lineCount).left(240);
+        return QStringLiteral("修改送货单：") + c.billNo + changeRecord(h.prodText, lines, c.lineCount, 240);
     };
 
     s.afterLog = [&](SaveContext& c) {

@@ -1473,15 +1473,23 @@ void writeHeadCustomer(SaveContext& c, rt::RowWriter& customer)
     customer.set("AccMoney", 0);
 }
 
-QString changeRecord(const QString& before, const rt::DataStore& lines, int count)
+QString changeRecord(const QString& before, const rt::DataStore& lines, int count, int most)
 {
     QString record = before + QStringLiteral("修改后");
-    for (int r = 1; r <= count; ++r) {
-        const Value amount = lines.getItem(r, QStringLiteral("amount"));
-        record += u'|' + lines.getItemString(r, QStringLiteral("productid")) + QStringLiteral("--")
-            + (amount.isNull() ? QString() : amount.toDecimal().toShortString());
+    // The columns found once; no line past the length kept is written out.
+    const int amountColumn = lines.columnNumber(QStringLiteral("amount"));
+    const int codeColumn = lines.columnNumber(QStringLiteral("productid"));
+    for (int r = 1; r <= count && (most < 0 || record.size() < most); ++r) {
+        const Value amount =
+            amountColumn > 0 ? lines.getItem(r, amountColumn) : lines.getItem(r, QStringLiteral("amount"));
+        record += u'|';
+        record += codeColumn > 0 ? lines.getItemString(r, codeColumn)
+                                 : lines.getItemString(r, QStringLiteral("productid"));
+        record += QStringLiteral("--");
+        if (!amount.isNull())
+            record += amount.toDecimal().toShortString();
     }
-    return record;
+    return most < 0 ? record : record.left(most);
 }
 
 } // namespace bizcore

@@ -380,6 +380,9 @@ private slots:
         QCOMPARE(bizcore::changeRecord(QStringLiteral("修改前|P1--2"), *ls, 2),
                  QStringLiteral("修改前|P1--2修改后|P1--3|P2--"));
         QCOMPARE(bizcore::changeRecord(QString(), *ls, 0), QStringLiteral("修改后"));
+        // Cut at the length kept, whole lines or not.
+        QCOMPARE(bizcore::changeRecord(QStringLiteral("前"), *ls, 2, 8), QStringLiteral("前修改后|P1-"));
+        QCOMPARE(bizcore::changeRecord(QStringLiteral("前"), *ls, 2, 11), QStringLiteral("前修改后|P1--3|"));
     }
 
     void checkHookRunsBeforeTheDelete()
