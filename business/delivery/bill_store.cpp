@@ -306,11 +306,19 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     s.prepareHead = [&](SaveContext& c) {
         const int n = c.lineCount;
         Decimal billNum;
+        // The columns found once, not by name on every line.
+        const int moneyColumn = lines.columnNumber(QStringLiteral("billmoney"));
+        const int amountColumn = lines.columnNumber(QStringLiteral("amount"));
+        const int nameColumn = lines.columnNumber(QStringLiteral("productname"));
+        auto item = [&](int r, int column, const char* name) {
+            return column > 0 ? lines.getItem(r, column) : lines.getItem(r, QString::fromLatin1(name));
+        };
         for (int r = 1; r <= n; ++r) {
-            w.billMoney += dec(lines.getItem(r, QStringLiteral("billmoney")));
-            const Value amount = lines.getItem(r, QStringLiteral("amount"));
+            w.billMoney += dec(item(r, moneyColumn, "billmoney"));
+            const Value amount = item(r, amountColumn, "amount");
             billNum += dec(amount);
-            w.allGoods += u' ' + txt(lines.getItem(r, QStringLiteral("productname")));
+            w.allGoods += u' ';
+            w.allGoods += txt(item(r, nameColumn, "productname"));
             // A line without quantity adds nothing to the package count.
             if (!amount.isNull() && !w.packs.isNull())
                 w.packs = Value(w.packs.toLong() + amount.toDecimal().toInt64());
@@ -403,7 +411,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     s.logText = [&](const SaveContext& c) {
         if (h.isNew)
             return QStringLiteral("新增送货单：") + c.billNo;
-        return QStringLiteral("修改送货单：") + c.billNo + changeRecord(h.prodText, lines, c.lineCount).left(240);
+        return QStringLiteral("修改送货单：") + c.billNo + changeRecord(h.prodText, lines, c.lineCount, 240);
     };
 
     s.afterLog = [&](SaveContext& c) {

@@ -1061,10 +1061,26 @@ bool SaveSteps::writeLines()
     gridColumns.reserve(c.lines.columnCount());
     for (int n = c.lines.columnCount(); n >= 1; --n)
         gridColumns.insert(c.lines.columnName(n).toLower(), n); // the first of a name stays
+    // A column no line fills is not named at all where leaving it out
+    // stores what its empty value would (no default of its own): the
+    // writer would leave it out of every statement anyway, after setting,
+    // converting and dropping it on every line.
+    const rt::TableColumns* lineTableColumns = withLines ? db().tableColumns(s.lineTable) : nullptr;
+    auto noLineFills = [&](const QString& col, int number, bool emptyText) {
+        const rt::TableColumn* t = lineTableColumns ? lineTableColumns->find(col) : nullptr;
+        if (emptyText || !t || t->defaulted)
+            return false;
+        for (int r = 1; r <= c.lineCount; ++r)
+            if (!c.lines.itemIsNull(r, number))
+                return false;
+        return true;
+    };
     for (const QString& col : s.lineColumns)
-        if (const int number = gridColumns.value(col.toLower()); number > 0)
-            fromGrid.append({keptName(col), number, s.emptyTextColumns.contains(col, Qt::CaseInsensitive),
-                             s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
+        if (const int number = gridColumns.value(col.toLower()); number > 0) {
+            const bool emptyText = s.emptyTextColumns.contains(col, Qt::CaseInsensitive);
+            if (!noLineFills(col, number, emptyText))
+                fromGrid.append({keptName(col), number, emptyText, s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
+        }
 
     // The lines' product codes, read once, and those the master data holds:
     // read with the save's first reads where it saves together.
@@ -1457,15 +1473,23 @@ void writeHeadCustomer(SaveContext& c, rt::RowWriter& customer)
     customer.set("AccMoney", 0);
 }
 
-QString changeRecord(const QString& before, const rt::DataStore& lines, int count)
+QString changeRecord(const QString& before, const rt::DataStore& lines, int count, int most)
 {
     QString record = before + QStringLiteral("修改后");
-    for (int r = 1; r <= count; ++r) {
-        const Value amount = lines.getItem(r, QStringLiteral("amount"));
-        record += u'|' + lines.getItemString(r, QStringLiteral("productid")) + QStringLiteral("--")
-            + (amount.isNull() ? QString() : amount.toDecimal().toShortString());
+    // The columns found once; no line past the length kept is written out.
+    const int amountColumn = lines.columnNumber(QStringLiteral("amount"));
+    const int codeColumn = lines.columnNumber(QStringLiteral("productid"));
+    for (int r = 1; r <= count && (most < 0 || record.size() < most); ++r) {
+        const Value amount =
+            amountColumn > 0 ? lines.getItem(r, amountColumn) : lines.getItem(r, QStringLiteral("amount"));
+        record += u'|';
+        record += codeColumn > 0 ? lines.getItemString(r, codeColumn)
+                                 : lines.getItemString(r, QStringLiteral("productid"));
+        record += QStringLiteral("--");
+        if (!amount.isNull())
+            record += amount.toDecimal().toShortString();
     }
-    return record;
+    return most < 0 ? record : record.left(most);
 }
 
 } // namespace bizcore

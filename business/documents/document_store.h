@@ -419,7 +419,8 @@ void writeHeadCustomer(SaveContext& c, rt::RowWriter& customer);
 // The log's record of a modified document: the record its editor kept at
 // loading (load::linesBefore), "修改后", then "|" code "--" quantity of each
 // of the first count lines as saved; a missing code or quantity is empty.
-QString changeRecord(const QString& before, const rt::DataStore& lines, int count);
+// At most `most` characters where given.
+QString changeRecord(const QString& before, const rt::DataStore& lines, int count, int most = -1);
 
 class DocumentStore {
 public:

@@ -30,6 +30,16 @@ namespace kept {
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
+QString stockKeyText(const Value& ck, const Value& pid, const QString& ph)
+{
+    // Made once per key of every save: one text, not one per part joined.
+    const QString store = text(ck), product = text(pid).toLower(), batch = ph.toLower();
+    QString id;
+    id.reserve(store.size() + product.size() + batch.size() + 2);
+    id.append(store).append(QChar(0)).append(product).append(QChar(0)).append(batch);
+    return id;
+}
+
 // The key's movements by month of their date: year, month, quantity. The
 // store-level form counts the lines of every batch; cancelled delivery lines
 // count in neither. With `since`, only lines dated from it on.
@@ -1262,9 +1272,7 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
     // That key, when among these, carries the earliest of its batches'
     // dates and is voided by its own latest; one outside them is voided
     // whatever it holds. Each kept key once, at its earliest.
-    auto idOf = [](const Value& ck, const Value& pid, const QString& ph) {
-        return text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + ph.toLower();
-    };
+    auto idOf = [](const Value& ck, const Value& pid, const QString& ph) { return stockKeyText(ck, pid, ph); };
     QSet<QString> inChunk;
     inChunk.reserve(count);
     for (const StockChange& k : keys)

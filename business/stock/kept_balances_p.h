@@ -63,6 +63,9 @@ struct KeptShape {
 };
 
 QString text(const rt::Value& v);
+// A stock key as one text: store as written, product and batch without
+// regard to case, as the database compares them.
+QString stockKeyText(const rt::Value& ck, const rt::Value& pid, const QString& ph);
 
 // The key's movements (by month or summed), from a date on or all of them.
 QString buildMovements(bool batch, const QString& from, bool months);

@@ -49,7 +49,7 @@ QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 // database compares them; store names as they are written.
 QString stockId(const Value& ck, const Value& pid, const QString& ph)
 {
-    return text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + ph.toLower();
+    return detail::kept::stockKeyText(ck, pid, ph);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ const KeptShape& stockShape()
 
 QString stockKeyId(const Value& ck, const Value& pid, const QString& ph)
 {
-    return text(ck) + QChar(0) + text(pid).toLower() + QChar(0) + ph.toLower();
+    return stockKeyText(ck, pid, ph);
 }
 
 // The plan's read for count keys: rows led by 0 (n, the latest kept date's

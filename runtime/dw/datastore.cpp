@@ -571,6 +571,11 @@ Value DataStore::getItem(int row, int column, Buffer buffer, bool original) cons
     return original ? r.original(column - 1) : r.value(column - 1);
 }
 
+bool DataStore::itemIsNull(int row, int column, Buffer buffer) const
+{
+    return rowAt(row, column, buffer).cell(column - 1).isNull();
+}
+
 Value DataStore::getItem(int row, const QString& column, Buffer buffer, bool original) const
 {
     const int c = columnNumber(column);

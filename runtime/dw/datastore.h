@@ -156,6 +156,8 @@ public:
 
     // --- items ---
     Value getItem(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    // Whether the item holds no value, as getItem(...).isNull() says, without making the value.
+    bool itemIsNull(int row, int column, Buffer buffer = Buffer::Primary) const;
     Value getItem(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QString getItemString(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
     QString getItemString(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;

@@ -91,6 +91,25 @@ ErrorInfo errorOf(sqlite3* db)
 // longer ones as their text.
 int bindDecimal(sqlite3_stmt* st, int i, const Decimal& d)
 {
+    // Most figures are short (a quantity, a price): their trailing zeros
+    // go in machine arithmetic, the figure straight from its parts, with
+    // no wide division and no text. A double's quotient of two exact
+    // doubles is the nearest double, as the text's parse gives it.
+    if (d.coefficient() >= INT64_MIN && d.coefficient() <= INT64_MAX) {
+        qint64 c = qint64(d.coefficient());
+        int s = d.scale();
+        while (s > 0 && c % 10 == 0) {
+            c /= 10;
+            --s;
+        }
+        if (s == 0)
+            return sqlite3_bind_int64(st, i, c);
+        constexpr qint64 kExact = 999999999999999; // 15 digits
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (c >= -kExact && c <= kExact && s < int(std::size(kTens)))
+            return sqlite3_bind_double(st, i, double(c) / kTens[s]);
+    }
     if (d.isInteger()) {
         const Decimal whole = d.truncate(0);
         if (whole.coefficient() >= INT64_MIN && whole.coefficient() <= INT64_MAX)

@@ -101,6 +101,26 @@ private slots:
     void init() { QVERIFY(fx.setUp()); }
     void cleanup() { fx.tearDown(); }
 
+    // A grid column no line fills stores no value, whether the line table
+    // would fill it by itself (a default) or not.
+    void columnNoLineFills()
+    {
+        QVERIFY(run("ALTER TABLE T_BillDbDetail ADD COLUMN ProductType VARCHAR(20) DEFAULT 'x'"));
+        DocumentStoreSpec s = transferSpec();
+        s.lineColumns << QStringLiteral("ProductType") << QStringLiteral("Rem");
+        auto ls = lines({{"P1", "一", "3", "2"}, {"P2", "二", "5", "1"}});
+        const StoreOutcome o = DocumentStore(s).save(document(*ls));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(rows("SELECT ProductID, ProductType IS NULL, Rem IS NULL FROM T_BillDbDetail ORDER BY IID"),
+                 (QStringList{"P1|1|1", "P2|1|1"}));
+        // One line's value: every line names the column, the others' empty.
+        QCOMPARE(ls->setItem(2, QStringLiteral("producttype"), QStringLiteral("z")), 1);
+        const StoreOutcome again = DocumentStore(s).save(document(*ls, o.iid, o.billNo));
+        QVERIFY2(again.ok, qPrintable(again.message));
+        QCOMPARE(rows("SELECT ProductID, COALESCE(ProductType, '-'), Rem IS NULL FROM T_BillDbDetail ORDER BY IID"),
+                 (QStringList{"P1|-|1", "P2|z|1"}));
+    }
+
     void saveResaveDelete()
     {
         const DocumentStore store(transferSpec());
@@ -360,6 +380,9 @@ private slots:
         QCOMPARE(bizcore::changeRecord(QStringLiteral("修改前|P1--2"), *ls, 2),
                  QStringLiteral("修改前|P1--2修改后|P1--3|P2--"));
         QCOMPARE(bizcore::changeRecord(QString(), *ls, 0), QStringLiteral("修改后"));
+        // Cut at the length kept, whole lines or not.
+        QCOMPARE(bizcore::changeRecord(QStringLiteral("前"), *ls, 2, 8), QStringLiteral("前修改后|P1-"));
+        QCOMPARE(bizcore::changeRecord(QStringLiteral("前"), *ls, 2, 11), QStringLiteral("前修改后|P1--3|"));
     }
 
     void checkHookRunsBeforeTheDelete()

@@ -309,6 +309,9 @@ private Q_SLOTS:
         QTest::newRow("decimal of 15 digits")
             << "Qty" << Value(*Decimal::parse(u"-123456789.012345")) << "-123456789.012345";
         QTest::newRow("whole decimal") << "Amount" << Value(Decimal::fromParts(1200, 2)) << "12";
+        QTest::newRow("tenth") << "Qty" << Value(Decimal::fromParts(1, 1)) << "0.1";
+        QTest::newRow("whole decimal past 64 bits of coefficient")
+            << "Amount" << Value(Decimal::fromParts(__int128(5) * 100000000000000000 * 1000, 20)) << "5";
         QTest::newRow("real") << "Qty" << Value(2.5) << "2.5";
         QTest::newRow("boolean") << "Amount" << Value(true) << "1";
         // No value on the server, an empty text in the file: both read as "".
