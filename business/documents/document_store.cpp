@@ -283,13 +283,8 @@ StoreOutcome DocumentStore::attempt(const StoredDocument& doc, LostSave* lost) c
     }
     for (auto it = generated.crbegin(); it != generated.crend(); ++it)
         doc.lines->setItem(it->first, m_spec.lineProductColumn, it->second);
-    if (!ran || result.ok) {
-        result.ok = false;
-        result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
-        result.message = m_spec.failure
-            ? m_spec.failure(result.step, db().sqlErrText())
-            : m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
-    }
+    if (!ran || result.ok)
+        failedWhole(result, ran);
     // The trip that carried the writes went, and the connection with it
     // (broken, or given up at the deadline or for the other node): whether
     // the commit stored is not known. A write the server refused leaves the
@@ -420,6 +415,15 @@ QString DocumentStore::failureText()
     // statements met the loss first.
     return db().sqlDBCode() == rt::sqlengine::kCodeLost || db().unitLostConnection() ? rt::sqlengine::lostChangesText()
                                                                                      : db().sqlErrText();
+}
+
+void DocumentStore::failedWhole(StoreOutcome& result, bool ran) const
+{
+    result.ok = false;
+    result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
+    result.message = m_spec.failure
+        ? m_spec.failure(result.step, db().sqlErrText())
+        : m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
 }
 
 namespace {
@@ -1439,13 +1443,8 @@ StoreOutcome DocumentStore::saveAll(const QList<StoredDocument>& docs, QList<Sto
         result = contexts.back()->out;
         failed = 0;
     }
-    if (!ran || result.ok) {
-        result.ok = false;
-        result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
-        result.message = m_spec.failure
-            ? m_spec.failure(result.step, db().sqlErrText())
-            : m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
-    }
+    if (!ran || result.ok)
+        failedWhole(result, ran);
     if (failedAt)
         *failedAt = failed;
     return result;

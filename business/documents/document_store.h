@@ -473,6 +473,9 @@ public:
     static QString unsettledText();
 
 private:
+    // A unit that ended without a step of its own failing (refused at its
+    // start, or at its commit): result told so, in the store's texts.
+    void failedWhole(StoreOutcome& result, bool ran) const;
     struct LostSave;
     // One save, its retries when another client held the lock included;
     // lost, when given, says whether its commit answer was lost and what
