@@ -1,10 +1,15 @@
 #include "runtime/dw/buffers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -575,11 +580,100 @@ namespace {
 // Blocks below malloc's mmap threshold: they come back to the heap on free
 // and the next retrieve reuses them without faulting pages in again.
 constexpr size_t kMaxArenaBlock = 64 * 1024;
+// An arena this large holds a long list, which its next refresh reads again.
+constexpr size_t kLongList = 16u << 20;
+
+// The blocks of the long lists just let go, for the next retrieve to take.
+// A refresh of a year's list drops a gigabyte of rows and reads as much
+// again; handed to the heap, those pages went back to the system, and came
+// again as fresh pages, each faulted in (a sixth of the read). They go
+// back once no arena took or left a block for a few seconds.
+class KeptBlocks {
+public:
+    static KeptBlocks& instance()
+    {
+        static KeptBlocks* kept = new KeptBlocks; // outlives every arena
+        return *kept;
+    }
+
+    char* take()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_blocks.empty())
+            return nullptr;
+        m_used.restart();
+        char* b = m_blocks.back();
+        m_blocks.pop_back();
+        return b;
+    }
+
+    // Takes the blocks where an event loop can give them back later;
+    // frees them at once where none runs.
+    void keep(std::vector<char*>& blocks)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            for (char* b : blocks)
+                ::operator delete(b);
+            return;
+        }
+        bool arm = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_blocks.insert(m_blocks.end(), blocks.begin(), blocks.end());
+            m_used.restart();
+            arm = !std::exchange(m_armed, true);
+        }
+        if (arm)
+            QMetaObject::invokeMethod(app, [this] { giveBackWhenQuiet(); }, Qt::QueuedConnection);
+    }
+
+    size_t bytes()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_blocks.size() * kMaxArenaBlock;
+    }
+
+    std::atomic<int> keepFor{5000};
+
+private:
+    void giveBackWhenQuiet()
+    {
+        std::vector<char*> gone;
+        {
+            const std::lock_guard lock(m_mutex);
+            const qint64 quiet = m_used.elapsed();
+            if (quiet < keepFor && !m_blocks.empty()) {
+                QTimer::singleShot(int(keepFor - quiet) + 1, [this] { giveBackWhenQuiet(); });
+                return;
+            }
+            gone.swap(m_blocks);
+            m_armed = false;
+        }
+        for (char* b : gone)
+            ::operator delete(b);
+    }
+
+    std::mutex m_mutex;
+    std::vector<char*> m_blocks;
+    QElapsedTimer m_used;
+    bool m_armed = false;
+};
 } // namespace
+
+size_t RowArena::keptBytes() { return KeptBlocks::instance().bytes(); }
+
+void RowArena::setKeptFor(int msecs) { KeptBlocks::instance().keepFor = msecs; }
 
 RowArena::~RowArena()
 {
     for (char* b : m_blocks)
+        ::operator delete(b);
+    if (m_bytes >= kLongList) {
+        KeptBlocks::instance().keep(m_fullBlocks);
+        return;
+    }
+    for (char* b : m_fullBlocks)
         ::operator delete(b);
 }
 
@@ -605,8 +699,16 @@ void* RowArena::allocate(size_t bytes)
         }
         // Blocks grow from 4 KB; a request may exceed the block size of the moment.
         const size_t size = std::max(m_blockSize, bytes);
-        char* b = static_cast<char*>(::operator new(size));
-        m_blocks.push_back(b);
+        char* b = nullptr;
+        if (size == kMaxArenaBlock) {
+            b = KeptBlocks::instance().take();
+            if (!b)
+                b = static_cast<char*>(::operator new(size));
+            m_fullBlocks.push_back(b);
+        } else {
+            b = static_cast<char*>(::operator new(size));
+            m_blocks.push_back(b);
+        }
         m_bytes += size;
         m_next = b;
         m_end = b + size;

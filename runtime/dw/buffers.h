@@ -157,11 +157,17 @@ public:
     }
     size_t bytes() const { return m_bytes; }
 
+    // The blocks a long list's arena left for the next one, and how long
+    // they wait for it once no arena took or left any (for tests).
+    static size_t keptBytes();
+    static void setKeptFor(int msecs);
+
 private:
     RowArena() = default;
     ~RowArena();
     std::atomic<long> m_refs{1};
     std::vector<char*> m_blocks;
+    std::vector<char*> m_fullBlocks; // of the largest size, which the next arena can take
     char* m_next = nullptr;
     char* m_end = nullptr;
     size_t m_blockSize = 4096;

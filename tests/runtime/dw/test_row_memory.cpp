@@ -12,6 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <set>
+
 using namespace rt;
 
 namespace {
@@ -328,6 +333,49 @@ private slots:
         QCOMPARE(ds.retrieve(Value(QString())), 3); // the filter still holds
         QCOMPARE(column(ds, "name"), (QStringList{kLong, "𠀋 surrogate", ""}));
         QCOMPARE(ds.deletedCount(), 0);
+    }
+
+    // A long list's blocks wait for the next long list, which takes them
+    // (no fresh pages for its rows), and go once none was taken or left for
+    // the time they wait; a short list's go at once.
+    void aLongListsBlocksServeTheNextThenGo()
+    {
+        RowArena::setKeptFor(200);
+        const auto fill = [](RowArena& a, size_t bytes, std::set<void*>* starts) {
+            for (size_t n = 0; n < bytes; n += 1024) {
+                void* p = a.allocate(1024);
+                std::memset(p, 0x5a, 1024);
+                if (starts)
+                    starts->insert(p);
+            }
+        };
+        RowArena* small = RowArena::create();
+        fill(*small, 1 << 20, nullptr);
+        small->release();
+        QCOMPARE(RowArena::keptBytes(), size_t(0));
+
+        std::set<void*> first, second;
+        RowArena* a = RowArena::create();
+        fill(*a, 24 << 20, &first);
+        a->release();
+        const size_t kept = RowArena::keptBytes();
+        QVERIFY2(kept >= (23u << 20), qPrintable(QString::number(kept)));
+        RowArena* b = RowArena::create();
+        fill(*b, 8 << 20, &second);
+        QVERIFY(RowArena::keptBytes() < kept);
+        std::vector<void*> both;
+        std::set_intersection(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(both));
+        QVERIFY(both.size() > 1000);
+        // Still in use: what b took stays b's, the rest waits while b fills.
+        const size_t left = RowArena::keptBytes();
+        QTest::qWait(100);
+        fill(*b, 64 << 10, nullptr);
+        QTest::qWait(150);
+        QCOMPARE(RowArena::keptBytes(), left - (64u << 10));
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 2000);
+        b->release();
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 2000);
+        RowArena::setKeptFor(5000);
     }
 
     void sharedDataSurvivesARetrieveByEither()
