@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <numeric>
-#include <unordered_map>
 
 namespace rt {
 
@@ -114,51 +113,82 @@ Rows takeMarked(Rows& rows, const std::vector<char>& keep, bool which, size_t co
     return taken;
 }
 
-// Ranks of texts in GB2312 code order: 0 for null, equal codes equal ranks.
-// Each distinct text is converted once; a column of names repeats a few
-// thousand of them over any number of rows.
-std::vector<uint32_t> rankTexts(const std::vector<QStringView>& texts, const std::vector<char>& null)
-{
-    const size_t n = texts.size();
-    std::vector<uint32_t> id(n, 0);
-    // A plain FNV-1a over the code units: measured several times faster
-    // here than QHash with Qt's string hash.
-    struct Hash {
-        size_t operator()(QStringView t) const noexcept
-        {
-            uint64_t h = 1469598103934665603ull;
-            for (QChar c : t)
-                h = (h ^ c.unicode()) * 1099511628211ull;
-            return size_t(h);
+// Texts numbered as they come, each distinct one once, then ranked in
+// GB2312 code order (equal codes equal ranks). A column of names repeats a
+// few thousand of them over any number of rows; a pass over a year's rows
+// numbers each text while its characters are in cache, and keeps no view
+// of it.
+class TextRanks {
+public:
+    // The text's number, from 1.
+    uint32_t add(QStringView t)
+    {
+        // A document's lines lie together, each with its document's number.
+        if (m_lastId && t == m_distinct[m_lastId - 1])
+            return m_lastId;
+        if ((m_distinct.size() + 1) * 2 > m_slots.size())
+            grow();
+        const uint64_t h = hash(t);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = size_t(h) & mask;; at = (at + 1) & mask) {
+            const uint32_t id = m_slots[at];
+            if (id == 0) {
+                m_distinct.push_back(t);
+                m_hashes.push_back(h);
+                m_slots[at] = m_lastId = uint32_t(m_distinct.size());
+                return m_lastId;
+            }
+            if (m_hashes[id - 1] == h && m_distinct[id - 1] == t)
+                return m_lastId = id;
         }
-    };
-    std::unordered_map<QStringView, uint32_t, Hash> ids;
-    std::vector<QStringView> distinct;
-    for (size_t i = 0; i < n; ++i) {
-        if (null[i])
-            continue;
-        const auto [it, added] = ids.try_emplace(texts[i], uint32_t(distinct.size()));
-        if (added)
-            distinct.push_back(texts[i]);
-        id[i] = it->second;
     }
-    const std::vector<QByteArray> keys = gbKeys(distinct);
-    std::vector<uint32_t> order(distinct.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-    std::vector<uint32_t> rankOf(distinct.size());
-    uint32_t rank = 0;
-    for (size_t j = 0; j < order.size(); ++j) {
-        if (j == 0 || keys[order[j]] != keys[order[j - 1]])
-            ++rank;
-        rankOf[order[j]] = rank;
+
+    // The rank of each number (index number - 1), from 1.
+    std::vector<uint32_t> ranks() const
+    {
+        const std::vector<QByteArray> keys = gbKeys(m_distinct);
+        std::vector<uint32_t> order(m_distinct.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+        std::vector<uint32_t> rankOf(m_distinct.size());
+        uint32_t rank = 0;
+        for (size_t j = 0; j < order.size(); ++j) {
+            if (j == 0 || keys[order[j]] != keys[order[j - 1]])
+                ++rank;
+            rankOf[order[j]] = rank;
+        }
+        return rankOf;
     }
-    for (size_t i = 0; i < n; ++i) {
-        if (!null[i])
-            id[i] = rankOf[id[i]];
+
+private:
+    // A plain FNV-1a over the code units: measured several times faster
+    // here than Qt's string hash.
+    static uint64_t hash(QStringView t)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (QChar c : t)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h;
     }
-    return id;
-}
+
+    void grow()
+    {
+        std::vector<uint32_t> table(std::max<size_t>(m_slots.size() * 2, 1024), 0);
+        const size_t mask = table.size() - 1;
+        for (uint32_t id = 1; id <= m_distinct.size(); ++id) {
+            size_t at = size_t(m_hashes[id - 1]) & mask;
+            while (table[at])
+                at = (at + 1) & mask;
+            table[at] = id;
+        }
+        m_slots = std::move(table);
+    }
+
+    std::vector<uint32_t> m_slots; // numbers, 0 for a free slot
+    std::vector<QStringView> m_distinct;
+    std::vector<uint64_t> m_hashes;
+    uint32_t m_lastId = 0;
+};
 
 // The values of one sort key over all rows. Keys of one kind (the usual
 // case) are kept in a flat array of that kind and compare without going
@@ -171,24 +201,34 @@ public:
     static std::optional<KeyColumn> ofTextCells(const Rows& rows, int column)
     {
         const size_t n = rows.size();
-        std::vector<QStringView> texts(n);
-        std::vector<char> null(n);
+        KeyColumn k;
+        k.m_kind = Type::String;
+        k.m_rank.resize(n);
+        k.m_null.resize(n);
+        TextRanks ranks;
         for (size_t i = 0; i < n; ++i) {
-            if (i + kPrefetchAhead < n)
-                rows[i + kPrefetchAhead].prefetch();
+            // The items of a row further on, then the characters of a nearer one.
+            if (i + kPrefetchAhead * 2 < n)
+                rows[i + kPrefetchAhead * 2].prefetch();
+            if (i + kPrefetchAhead < n) {
+                const Cell& ahead = rows[i + kPrefetchAhead].cell(column);
+                if (ahead.isString())
+                    __builtin_prefetch(ahead.text().data());
+            }
             const Cell& c = rows[i].cell(column);
             if (c.isNull()) {
-                null[i] = 1;
+                k.m_null[i] = 1;
                 continue;
             }
             if (!c.isString())
                 return std::nullopt;
-            texts[i] = c.text();
+            k.m_rank[i] = ranks.add(c.text());
         }
-        KeyColumn k;
-        k.m_kind = Type::String;
-        k.m_rank = rankTexts(texts, null);
-        k.m_null = std::move(null);
+        const std::vector<uint32_t> rankOf = ranks.ranks();
+        for (size_t i = 0; i < n; ++i) {
+            if (!k.m_null[i])
+                k.m_rank[i] = rankOf[k.m_rank[i] - 1];
+        }
         return k;
     }
 
@@ -257,15 +297,17 @@ public:
         }
         if (m_kind == Type::String || mixed) {
             // Texts rank among themselves; in a mixed key only text meets text.
-            std::vector<QStringView> texts(n);
-            std::vector<char> notText(n);
+            TextRanks ranks;
+            m_rank.assign(n, 0);
             for (size_t i = 0; i < n; ++i) {
                 if (values[i].isString())
-                    texts[i] = values[i].asString();
-                else
-                    notText[i] = 1;
+                    m_rank[i] = ranks.add(values[i].asString());
             }
-            m_rank = rankTexts(texts, notText);
+            const std::vector<uint32_t> rankOf = ranks.ranks();
+            for (size_t i = 0; i < n; ++i) {
+                if (m_rank[i])
+                    m_rank[i] = rankOf[m_rank[i] - 1];
+            }
             if (m_kind == Type::String)
                 return;
         }
@@ -299,6 +341,24 @@ public:
 
     // A text key's ranks (null 0), whose order is the key's; else null.
     const std::vector<uint32_t>* ranks() const { return m_kind == Type::String ? &m_rank : nullptr; }
+
+    // A key of whole numbers or ranks, none null: its items compared as
+    // they lie, without the kinds' and nulls' tests.
+    struct Plain {
+        const int64_t* longs = nullptr;
+        const uint32_t* ranks = nullptr;
+        bool descending = false;
+    };
+    std::optional<Plain> plain(bool descending) const
+    {
+        if (std::find(m_null.begin(), m_null.end(), char(1)) != m_null.end())
+            return std::nullopt;
+        if (m_kind == Type::Long)
+            return Plain{m_long.data(), nullptr, descending};
+        if (m_kind == Type::String)
+            return Plain{nullptr, m_rank.data(), descending};
+        return std::nullopt;
+    }
 
 private:
     KeyColumn() = default;
@@ -909,6 +969,32 @@ bool DataStore::applySortKeys(Rows& rows) const
         std::sort(packed.begin(), packed.end());
         for (size_t i = 0; i < n; ++i)
             order[i] = uint32_t(packed[i]);
+    } else if (std::vector<KeyColumn::Plain> plain; [&] {
+                   for (size_t j = 0; j < k; ++j) {
+                       const std::optional<KeyColumn::Plain> p = columns[j]->plain(keys[j].descending);
+                       if (!p)
+                           return false;
+                       plain.push_back(*p);
+                   }
+                   return true;
+               }()) {
+        // Every key numbers or ranks without a null (a list's dates, codes
+        // and keys): the sort's comparisons go straight to them.
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            for (const KeyColumn::Plain& p : plain) {
+                if (p.longs) {
+                    const int64_t x = p.longs[a], y = p.longs[b];
+                    if (x != y)
+                        return p.descending ? x > y : x < y;
+                } else {
+                    const uint32_t x = p.ranks[a], y = p.ranks[b];
+                    if (x != y)
+                        return p.descending ? x > y : x < y;
+                }
+            }
+            return false;
+        });
     } else {
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {

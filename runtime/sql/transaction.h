@@ -135,6 +135,10 @@ private:
     Transaction* m_transaction = nullptr;
     std::unique_ptr<sqlengine::Statement> m_statement;
     qint64 m_rows = 0;
+    // The statement's columns once it gave a row: a long read asks for
+    // every item, and asking the statement each time cost more than the
+    // item's own check.
+    int m_columns = 0;
     QString m_sql;
     std::weak_ptr<IdleStatements> m_idle;
     quint64 m_generation = 0;

@@ -15,6 +15,7 @@ Cursor& Cursor::operator=(Cursor&& other) noexcept
         m_transaction = other.m_transaction;
         m_statement = std::move(other.m_statement);
         m_rows = other.m_rows;
+        m_columns = other.m_columns;
         m_sql = std::move(other.m_sql);
         m_idle = std::move(other.m_idle);
         m_generation = other.m_generation;
@@ -80,6 +81,8 @@ bool Cursor::next()
     Transaction::Private& t = *m_transaction->d;
     const Statement::Step s = m_statement->step();
     if (s == Statement::Step::Row) {
+        if (m_rows == 0)
+            m_columns = m_statement->columnCount();
         ++m_rows;
         t.ok(m_rows);
         return true;
@@ -97,14 +100,14 @@ bool Cursor::next()
 
 Value Cursor::value(int column) const
 {
-    if (!m_statement || column < 1 || column > m_statement->columnCount())
+    if (!m_statement || column < 1 || column > m_columns)
         return Value();
     return m_statement->value(column - 1);
 }
 
 RawItem Cursor::raw(int column) const
 {
-    if (!m_statement || column < 1 || column > m_statement->columnCount()) {
+    if (!m_statement || column < 1 || column > m_columns) {
         RawItem r;
         r.kind = RawItem::Null;
         return r;

@@ -65,12 +65,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("nameDescending");
         QTest::addColumn<int>("nDirection"); // 0 no second key, 1 ascending, -1 descending
         QTest::addColumn<int>("atDirection"); // the moment's, before the text: 0 none
-        QTest::newRow("one text key") << "name A" << false << 0 << 0;
-        QTest::newRow("one text key, descending") << "name D" << true << 0 << 0;
-        QTest::newRow("text then number") << "name A, n D" << false << -1 << 0;
-        QTest::newRow("text descending then number") << "name D n A" << true << 1 << 0;
-        QTest::newRow("moment, text, number") << "at A, name A, n A" << false << 1 << 1;
-        QTest::newRow("moment descending, text, number") << "at D name D n D" << true << -1 << -1;
+        QTest::addColumn<bool>("nulls");
+        QTest::addColumn<int>("manyNames"); // that many distinct texts instead of the few below
+        QTest::newRow("one text key") << "name A" << false << 0 << 0 << true << 0;
+        QTest::newRow("one text key, descending") << "name D" << true << 0 << 0 << true << 0;
+        QTest::newRow("text then number") << "name A, n D" << false << -1 << 0 << true << 0;
+        QTest::newRow("text descending then number") << "name D n A" << true << 1 << 0 << true << 0;
+        QTest::newRow("moment, text, number") << "at A, name A, n A" << false << 1 << 1 << true << 0;
+        QTest::newRow("moment descending, text, number") << "at D name D n D" << true << -1 << -1 << true << 0;
+        QTest::newRow("moment, text, number, none null") << "at A, name A, n A" << false << 1 << 1 << false << 0;
+        QTest::newRow("moment descending, text, number, none null")
+            << "at D name A n D" << false << -1 << -1 << false << 0;
+        QTest::newRow("many texts, then number") << "name A, n A" << false << 1 << 0 << true << 1500;
+        QTest::newRow("moment, many texts descending, none null")
+            << "at A, name D" << true << 0 << 1 << false << 1500;
     }
     void sortMatchesAStableSortOfTheKeys()
     {
@@ -78,7 +86,9 @@ private Q_SLOTS:
         QFETCH(bool, nameDescending);
         QFETCH(int, nDirection);
         QFETCH(int, atDirection);
-        const QList<Value> names = {Value(),
+        QFETCH(bool, nulls);
+        QFETCH(int, manyNames);
+        QList<Value> names = {Value(),
                                     Value(QString()),
                                     Value(QStringLiteral("abc")),
                                     Value(QStringLiteral("ABC")),
@@ -92,13 +102,22 @@ private Q_SLOTS:
                                     Value(QStringLiteral("𠀀"))}; // outside GB2312
         // Moments a second and a day apart, before 1970 and after, and none.
         const QDate day(2026, 3, 1);
-        const QList<Value> moments = {Value(),
-                                      Value(QDateTime(day, QTime(9, 0, 0))),
-                                      Value(QDateTime(day, QTime(9, 0, 1))),
-                                      Value(QDateTime(day.addDays(1), QTime(0, 0, 0))),
-                                      Value(QDateTime(day.addDays(-1), QTime(23, 59, 59, 999))),
-                                      Value(QDateTime(QDate(1969, 12, 31), QTime(12, 0, 0)))};
+        QList<Value> moments = {Value(),
+                                Value(QDateTime(day, QTime(9, 0, 0))),
+                                Value(QDateTime(day, QTime(9, 0, 1))),
+                                Value(QDateTime(day.addDays(1), QTime(0, 0, 0))),
+                                Value(QDateTime(day.addDays(-1), QTime(23, 59, 59, 999))),
+                                Value(QDateTime(QDate(1969, 12, 31), QTime(12, 0, 0)))};
         QRandomGenerator random(36);
+        if (manyNames > 0) {
+            names.clear();
+            for (int i = 0; i < manyNames; ++i)
+                names << Value(i % 3 ? QStringLiteral("XS%1").arg(random.bounded(100000)) : QStringLiteral("单%1").arg(i));
+        }
+        if (!nulls) {
+            names.removeAll(Value());
+            moments.removeAll(Value());
+        }
         DataStore ds;
         QString error;
         QVERIFY2(ds.create(QString::fromUtf8(kLayout), &error) == 1, qPrintable(error));
