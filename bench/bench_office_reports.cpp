@@ -576,6 +576,19 @@ bool measureLists(const QHash<QString, qint64>& expected, QStringList* goals, bo
             }
             if (w)
                 rt::close(w);
+            if (statement && rows > 0) {
+                // What the year's rows leave once the window is closed and
+                // their blocks waited out their time for another retrieve.
+                QElapsedTimer quiet;
+                quiet.start();
+                while (quiet.elapsed() < 6000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+                    QThread::msleep(20);
+                }
+                note += QStringLiteral("; closed, the client holds %1 MB (%2 MB before it opened)")
+                            .arg(double(statusKb("VmRSS:")) / 1024.0, 0, 'f', 1)
+                            .arg(double(before) / 1024.0, 0, 'f', 1);
+            }
         }
         if (ms.size() != 5 || rows <= 0) {
             std::fprintf(stderr, "%s: no rows\n", qPrintable(name));
