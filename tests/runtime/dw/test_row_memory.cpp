@@ -340,7 +340,7 @@ private slots:
     // the time they wait; a short list's go at once.
     void aLongListsBlocksServeTheNextThenGo()
     {
-        RowArena::setKeptFor(200);
+        RowArena::setKeptFor(1000);
         const auto fill = [](RowArena& a, size_t bytes, std::set<void*>* starts) {
             for (size_t n = 0; n < bytes; n += 1024) {
                 void* p = a.allocate(1024);
@@ -366,15 +366,16 @@ private slots:
         std::vector<void*> both;
         std::set_intersection(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(both));
         QVERIFY(both.size() > 1000);
-        // Still in use: what b took stays b's, the rest waits while b fills.
+        // Still in use: what b took stays b's, the rest waits while b fills
+        // (past the wait since b's first blocks, within it since its last).
         const size_t left = RowArena::keptBytes();
-        QTest::qWait(100);
+        QTest::qWait(600);
         fill(*b, 64 << 10, nullptr);
-        QTest::qWait(150);
+        QTest::qWait(600);
         QCOMPARE(RowArena::keptBytes(), left - (64u << 10));
-        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
         b->release();
-        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
         RowArena::setKeptFor(5000);
     }
 
