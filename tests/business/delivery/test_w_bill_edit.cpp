@@ -164,11 +164,16 @@ class TestWBillEdit : public QObject {
         openEditor();
         type("1001");
         enter();
+        firstLine("P1", quantity);
+    }
+    // The first line's code typed and entered, then its quantity.
+    void firstLine(const char* code, const QString& quantity)
+    {
         w->dw_det->setFocus(Qt::OtherFocusReason);
         w->dw_det->setRow(1);
         w->dw_det->setColumn(QStringLiteral("productid"));
         QApplication::processEvents();
-        type("P1");
+        type(code);
         enter();
         walkTo(1, "amount");
         QTest::keyClicks(QApplication::focusWidget(), quantity);
@@ -416,15 +421,7 @@ private slots:
         type("1001");
         enter();
         QCOMPARE(w->em_zk->text(), QStringLiteral("9.50"));
-        w->dw_det->setFocus(Qt::OtherFocusReason);
-        w->dw_det->setRow(1);
-        w->dw_det->setColumn(QStringLiteral("productid"));
-        QApplication::processEvents();
-        type("0002");
-        enter();
-        walkTo(1, "amount");
-        QTest::keyClicks(QApplication::focusWidget(), amount);
-        enter();
+        firstLine("0002", amount);
         QCOMPARE(w->em_billmoney->text(), amount.startsWith(u'-') ? QStringLiteral("-24.00") : QStringLiteral("24.00"));
         QCOMPARE(w->em_yhje->text(), amount.startsWith(u'-') ? QStringLiteral("-1.20") : QStringLiteral("1.20"));
         if (!rebate.isEmpty()) {

@@ -123,6 +123,19 @@ QStringList smallFixture()
     return nos;
 }
 
+// The small fixture and a note saved last, under the last number, dated
+// before the others and unpaid.
+bool smallFixtureWithAnEarlyNote()
+{
+    if (smallFixture().isEmpty())
+        return false;
+    const QString early = note("C1", "一号店", {line("P10", "纯净水", "4", "6")}, QDate(2026, 1, 30));
+    return !early.isEmpty()
+        && stocktest::run(QStringLiteral("UPDATE T_Bill SET IsSk = '未收款', BillDate = '2026-01-02 00:00:00' "
+                                         "WHERE BillNO = '%1'")
+                              .arg(early));
+}
+
 QString builtInText(const char* name)
 {
     QFile f(tarvo::test::sourcePath(QStringLiteral("business/templates/layouts/%1.dwo").arg(QLatin1String(name))));
@@ -368,12 +381,7 @@ private Q_SLOTS:
     // dated before the others comes first.
     void refreshesSorted()
     {
-        QVERIFY(!smallFixture().isEmpty());
-        const QString early = note("C1", "一号店", {line("P10", "纯净水", "4", "6")}, QDate(2026, 1, 30));
-        QVERIFY(!early.isEmpty());
-        QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET IsSk = '未收款', BillDate = '2026-01-02 00:00:00' "
-                                              "WHERE BillNO = '%1'")
-                                   .arg(early)));
+        QVERIFY(smallFixtureWithAnEarlyNote());
         const QString layout = builtInText("dw_rpt_dzd");
         QVERIFY(layout.contains(u"B.IID FROM") && !layout.contains(u"ORDER BY"));
         QVERIFY(deliverytest::setOption(QStringLiteral("42"), QStringLiteral("否")));
@@ -389,12 +397,7 @@ private Q_SLOTS:
     // sort of its own) opens with its rows by date, number and line.
     void firstRefreshSorted()
     {
-        QVERIFY(!smallFixture().isEmpty());
-        const QString early = note("C1", "一号店", {line("P10", "纯净水", "4", "6")}, QDate(2026, 1, 30));
-        QVERIFY(!early.isEmpty());
-        QVERIFY(stocktest::run(QStringLiteral("UPDATE T_Bill SET IsSk = '未收款', BillDate = '2026-01-02 00:00:00' "
-                                              "WHERE BillNO = '%1'")
-                                   .arg(early)));
+        QVERIFY(smallFixtureWithAnEarlyNote());
         QString layout = builtInText("dw_rpt_dzd");
         layout.remove(QRegularExpression(QStringLiteral("\\r?\\n sort=\"[^\"]*\"")));
         QVERIFY(layout.contains(u"B.IID FROM") && !layout.contains(u"ORDER BY") && !layout.contains(u" sort="));
