@@ -304,6 +304,9 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     };
 
     s.prepareHead = [&](SaveContext& c) {
+        // Each attempt sums afresh: a unit run again (a retry, the settling
+        // of a lost answer) must not add to the attempt before it.
+        w = Work();
         const int n = c.lineCount;
         Decimal billNum;
         // The columns found once, not by name on every line.

@@ -363,8 +363,8 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         return true;
     };
 
-    Decimal points;
     s.afterLines = [&](SaveContext& c) {
+        Decimal points;
         // What goes back raises the sold lines' returned quantity, guarded so
         // that a line returned meanwhile by another till cannot go over:
         // a relative update, not a row of values.

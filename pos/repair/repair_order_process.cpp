@@ -208,6 +208,10 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     QStringList codes;
     QList<QStringList> costed;
     auto moves = [&](SaveContext& c, const QList<StockChange>& back) {
+        // Each attempt's own: a unit run again must not move them twice.
+        stock = bizcore::StockMoves();
+        codes.clear();
+        costed.clear();
         const QString ck = storeOf(c);
         for (StockChange part : back)
             if (movesStock(part.productId)) {

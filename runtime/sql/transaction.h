@@ -35,6 +35,7 @@ QString lostChangesText();
 } // namespace sqlengine
 
 class Transaction;
+class RepeatUnitsForTests;
 
 // A table's columns as the database declares them.
 struct TableColumn {
@@ -387,6 +388,7 @@ private:
 
     friend class Cursor;
     friend class UnitOfWork;
+    friend class RepeatUnitsForTests;
     friend class LockBudget;
     friend class RowWriter;
     // A statement refused before it reached the engine: status -1 with text,
@@ -582,6 +584,25 @@ public:
 private:
     Transaction& m_t;
     bool m_done = false;
+};
+
+// Tests: while one lives, every outermost unit run by UnitOfWork::run on t
+// does its work once, is rolled back as after a lost lock, and runs it again,
+// so that work that keeps anything from an attempt before shows.
+class RepeatUnitsForTests {
+public:
+    explicit RepeatUnitsForTests(Transaction& t = sqlca());
+    ~RepeatUnitsForTests();
+    RepeatUnitsForTests(const RepeatUnitsForTests&) = delete;
+    RepeatUnitsForTests& operator=(const RepeatUnitsForTests&) = delete;
+    // The units rolled back so far.
+    int repeated() const { return m_repeated; }
+
+private:
+    friend class UnitOfWork;
+    Transaction& m_t;
+    int m_repeated = 0;
+    RepeatUnitsForTests* m_outer = nullptr;
 };
 
 // One user action's wait for other sessions' locks, from its first read to

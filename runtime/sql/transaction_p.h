@@ -90,6 +90,7 @@ struct Transaction::Private {
     QHash<QString, std::shared_ptr<TableColumns>> tables; // by table name in small letters, and as asked for
 
     int unitDepth = 0;
+    RepeatUnitsForTests* repeating = nullptr; // the innermost live one
     // The scopes in force (enterScope), innermost last: each its own number
     // and the connection it was entered on (opens at the time).
     struct Scope {

@@ -141,6 +141,10 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
         {
             UnitOfWork unit(t);
             const bool done = !unit.failed() && work();
+            if (done && owner && p.repeating && attempt == 1) {
+                ++p.repeating->m_repeated;
+                continue;
+            }
             if (done && unit.commit())
                 return true;
             code = p.unitFailed ? p.unitFailureCode : 0;
@@ -170,6 +174,10 @@ bool UnitOfWork::run(Transaction& t, const std::function<bool()>& work, int atte
         p.spendBudget(true);
     }
 }
+
+RepeatUnitsForTests::RepeatUnitsForTests(Transaction& t) : m_t(t), m_outer(t.d->repeating) { t.d->repeating = this; }
+
+RepeatUnitsForTests::~RepeatUnitsForTests() { m_t.d->repeating = m_outer; }
 
 LockBudget::LockBudget(Transaction& t) : m_t(t)
 {

@@ -6,6 +6,7 @@
 #include "pos/repair/repair_store.h"
 #include "tests/pos/insert_refused.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/support/stored_rows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -130,6 +131,38 @@ private slots:
             && run(db(), "UPDATE T_Sys_Option SET KeyData = '' WHERE IID = '7'") && db().commit() == 0);
     }
     void cleanup() { fx.tearDown(); }
+
+    // An order whose unit runs a second time (a retry after a lost lock or
+    // connection) stores what one run stores, every table compared, paid
+    // and owed.
+    void orderRunTwiceStoresOnce_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("现金") << "现金";
+        QTest::newRow("欠款") << "欠款";
+    }
+    void orderRunTwiceStoresOnce()
+    {
+        QFETCH(QString, way);
+        auto stored = [&](bool again) {
+            rt::DataStore lines;
+            fillLines(lines);
+            std::optional<rt::RepeatUnitsForTests> repeat;
+            if (again)
+                repeat.emplace(db());
+            const StoreOutcome o = pos::saveRepairOrder(order(lines, way));
+            if (!o.ok || (repeat && repeat->repeated() == 0))
+                return QMap<QString, QStringList>{{QStringLiteral("!"), {o.message, QStringLiteral("not run twice")}}};
+            repeat.reset();
+            return tarvo::test::storedRows(db(), {QStringLiteral("IID"), QStringLiteral("BillIID")});
+        };
+        const auto once = stored(false);
+        cleanup();
+        init();
+        const auto twice = stored(true);
+        const QStringList differ = tarvo::test::storedDifferences(once, twice);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u'\n')));
+    }
 
     // What a new order writes by the payment way chosen.
     void writes_data()

@@ -9,6 +9,7 @@
 #include "tests/pos/insert_refused.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/repair_fixture.h"
+#include "tests/support/stored_rows.h"
 
 using namespace postest;
 using bizcore::StoreOutcome;
@@ -83,6 +84,41 @@ private slots:
     void init()
     {
         QVERIFY(fx.setUp());
+        QVERIFY(intake());
+    }
+    void cleanup() { fx.tearDown(); }
+
+    // The intake and a processing save, each unit run a second time (a
+    // retry after a lost lock or connection), store what one run stores.
+    void runTwiceStoresOnce()
+    {
+        auto stored = [&](bool again) {
+            cleanup();
+            if (!fx.setUp())
+                return QMap<QString, QStringList>{{QStringLiteral("!"), {QStringLiteral("no fixture")}}};
+            std::optional<rt::RepeatUnitsForTests> repeat;
+            if (again)
+                repeat.emplace(db());
+            Desk desk;
+            if (!intake() || !desk.load(iid))
+                return QMap<QString, QStringList>{{QStringLiteral("!"), {QStringLiteral("no intake")}}};
+            desk.setLines({{"P1", "屏幕", "红", "M", "2", "10"}, {"", "人工费", "", "", "1", "30"}});
+            const StoreOutcome o = desk.save();
+            if (!o.ok || (repeat && repeat->repeated() < 2))
+                return QMap<QString, QStringList>{{QStringLiteral("!"), {o.message, QStringLiteral("not run twice")}}};
+            repeat.reset();
+            return tarvo::test::storedRows(db(), {QStringLiteral("IID"), QStringLiteral("BillIID")});
+        };
+        const auto once = stored(false);
+        const auto twice = stored(true);
+        const QStringList differ = tarvo::test::storedDifferences(once, twice);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.mid(0, 6).join(u'\n')));
+    }
+
+private:
+    // The order taken in, with an advance paid in cash.
+    bool intake()
+    {
         pos::RepairIntake in;
         in.sendDate = QDate(2026, 12, 14);
         in.now = QDateTime(in.sendDate, QTime(10, 0));
@@ -95,14 +131,18 @@ private slots:
         in.advance = d("50");
         in.payment = pos::RepairPayment{d("50"), QStringLiteral("现金"), {}};
         const StoreOutcome o = pos::RepairStore().saveIntake(in);
-        QVERIFY2(o.ok, qPrintable(o.message));
+        if (!o.ok) {
+            qWarning().noquote() << o.message;
+            return false;
+        }
         iid = o.key;
-        QVERIFY(run(db(), "UPDATE T_Bill_Wx SET Rem13 = '原SN', Rem15 = 'R15', PayType = '01', PayTypeName = '现金' "
-                          "WHERE IID = ?",
-                    {iid})
-                && db().commit() == 0);
+        return run(db(), "UPDATE T_Bill_Wx SET Rem13 = '原SN', Rem15 = 'R15', PayType = '01', PayTypeName = '现金' "
+                         "WHERE IID = ?",
+                   {iid})
+            && db().commit() == 0;
     }
-    void cleanup() { fx.tearDown(); }
+
+private slots:
 
     // The lines replace the stored ones; the stock moves by what changed.
     void quantityMovesStockByTheDifference()

@@ -7,6 +7,7 @@
 #include "business/till/till_settings.h"
 #include "runtime/sql/engine.h"
 #include "tests/pos/sale_fixture.h"
+#include "tests/support/stored_rows.h"
 
 #include <QThread>
 
@@ -43,6 +44,8 @@ private slots:
     void failedStepStoresNothing_data();
     void failedStepStoresNothing();
     void retryStoresOneSale();
+    void saleRunTwiceStoresOnce_data();
+    void saleRunTwiceStoresOnce();
     void numbersWithinTheShop();
     void deleteTakesTheSaleBackWhole();
     void heldByAnotherSession();
@@ -310,6 +313,41 @@ void TestSaleSave::retryStoresOneSale()
     QCOMPARE(
         rows(*t, "SELECT RegID, COUNT(*) FROM T_Bill WHERE SaveKey = ? GROUP BY RegID ORDER BY RegID", {s.saveKey}),
         QStringLiteral("1|1\n2|1"));
+}
+
+void TestSaleSave::saleRunTwiceStoresOnce_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("walk-in cash") << int(Kind::WalkIn);
+    QTest::newRow("member card") << int(Kind::Member);
+    QTest::newRow("credit owed") << int(Kind::Credit);
+    QTest::newRow("return") << int(Kind::Return);
+}
+
+// A sale whose unit runs a second time (a retry after a lost lock or
+// connection) stores what one run stores, every table compared.
+void TestSaleSave::saleRunTwiceStoresOnce()
+{
+    QFETCH(int, kind);
+    auto stored = [&](bool again) {
+        std::unique_ptr<rt::DataStore> lines;
+        pos::Sale s = make(Kind(kind), lines);
+        s.saveKey = QStringLiteral("checkout-1");
+        std::optional<rt::RepeatUnitsForTests> repeat;
+        if (again)
+            repeat.emplace(db());
+        const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
+        if (!o.ok || (repeat && repeat->repeated() == 0))
+            return QMap<QString, QStringList>{{QStringLiteral("!"), {o.message, QStringLiteral("not run twice")}}};
+        repeat.reset();
+        return tarvo::test::storedRows(db(), {QStringLiteral("IID"), QStringLiteral("BillIID")});
+    };
+    const auto once = stored(false);
+    cleanup();
+    init();
+    const auto twice = stored(true);
+    const QStringList differ = tarvo::test::storedDifferences(once, twice);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u'\n')));
 }
 
 void TestSaleSave::numbersWithinTheShop()

@@ -3,6 +3,7 @@
 #include "runtime/sql/transaction.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/support/database.h"
+#include "tests/support/stored_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,6 +240,47 @@ private Q_SLOTS:
         QCOMPARE(pdHeads(),
                  QStringLiteral("2017120041|~|2017|1|~|~|~|~|~ "
                                 "2017120042|PD2017120042|2017|12|4|4|26|编辑产品信息|产品库"));
+    }
+
+    // A save whose unit runs a second time (a retry after a lost lock or
+    // connection) stores what one run stores: the products, their stock and
+    // the counted lines, new and edited, every table compared.
+    void saveRunTwiceStoresOnce_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new") << false;
+        QTest::newRow("edited") << true;
+    }
+    void saveRunTwiceStoresOnce()
+    {
+        QFETCH(bool, edit);
+        auto stored = [&](bool again) {
+            Installation db;
+            if (!db.ok)
+                return QMap<QString, QStringList>{{QStringLiteral("!"), {QStringLiteral("no database")}}};
+            ProductDraft d = product();
+            d.lines = {line("红", "L", "A1", 2), line("蓝", "", "", 3)};
+            if (edit) {
+                const SaveOutcome first = save(d);
+                if (!first.saved)
+                    return QMap<QString, QStringList>{{QStringLiteral("!"), {first.message}}};
+                d = product();
+                d.iid = 1;
+                d.lines = {line("红", "L", "A1", 5)};
+            }
+            std::optional<rt::RepeatUnitsForTests> repeat;
+            if (again)
+                repeat.emplace(rt::sqlca());
+            const SaveOutcome out = save(d);
+            if (!out.saved || (repeat && repeat->repeated() == 0))
+                return QMap<QString, QStringList>{{QStringLiteral("!"), {out.message, QStringLiteral("not run twice")}}};
+            repeat.reset();
+            return tarvo::test::storedRows(rt::sqlca(), {QStringLiteral("IID")});
+        };
+        const auto once = stored(false);
+        const auto twice = stored(true);
+        const QStringList differ = tarvo::test::storedDifferences(once, twice);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.mid(0, 6).join(u'\n')));
     }
 
     void variantCodeTakenRefusesAll()
