@@ -204,7 +204,8 @@ private slots:
         QVERIFY(w);
         enterLine(w, QStringLiteral("P4"), quantity);
         if (kind == QLatin1String("pd"))
-            QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("accamount")), QStringLiteral("10"));
+            QCOMPARE(w->dw_det->getItem(1, QStringLiteral("accamount")).toDecimal().toShortString(),
+                     QStringLiteral("10"));
         save(w);
         QCOMPARE(fx.dialogs->messages().texts().size(), 1);
         QCOMPARE(rows(QStringLiteral("SELECT ProductID, Ys, Size, Amount FROM %1").arg(lineTable(kind))),
