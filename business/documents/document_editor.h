@@ -60,9 +60,12 @@ struct LineEntrySpec {
     // that only begins another, or a code inside another, is not counted).
     bool exactStockRows = false;
     // Filled from the product, its stock row and the price, in this order:
-    // productid, productname, producttype, gg, ys, unit, ph, amount (0),
-    // bzs, bz (bzs as text), zl, zzl (0), inprice, price, zk, billmoney (0),
-    // cd, scrq, bzq, dqsj.
+    // productid, productname, producttype, gg, ys, size, unit, ph, amount
+    // (0), bzs, bz (bzs as text), zl, zzl (0), inprice, price, zk,
+    // billmoney (0), cd, scrq, bzq, dqsj. A line is a stock variant: a
+    // picked one takes the pick's colour and size, a typed code the
+    // product's own (the store's one stock row's where it has one), and
+    // only the stock row of that batch, colour and size prices it.
     QStringList fillColumns;
     // The second and later products go into new lines at the end (else into
     // the lines below the entered one, new ones only past the last).
@@ -93,11 +96,6 @@ struct LineEntrySpec {
     bool computeFilled = true;
     // The picker opened by class name with "store,search text".
     QString picker = QStringLiteral("w_product_find");
-    // Picks name a stock variant (a picker over a store's stock): a filled
-    // line takes the pick's colour ("ys") and size ("size", when listed in
-    // fillColumns) instead of the product's colour, and only the stock row
-    // of that batch, colour and size prices it.
-    bool pickedVariants = false;
     // A scanned code with the last-price option on takes cost, price,
     // batch, colour and size from its stock row of the store (the first, by
     // exact store and code), and the partner's last price of that batch.

@@ -14,8 +14,8 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 
-#include <QScopedValueRollback>
 #include <QKeySequence>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <algorithm>
 
@@ -38,17 +38,14 @@ LineEntrySpec LineEntrySpec::delivery()
                 {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}, {"zl", kZero},    {"zzl", kZero},
                 {"bz", kEmpty},          {"cd", kEmpty},   {"scrq", Value()},    {"bzq", kEmpty},  {"dqsj", Value()}};
     // A cancelled pick leaves the line as it was.
-    s.fillColumns = {"productid", "productname", "producttype", "gg",    "ys",      "size",  "unit",
-                     "ph",        "amount",      "bz",          "zl",    "zzl",     "inprice", "price",
-                     "zk",        "billmoney",   "cd",          "scrq",  "bzq",     "dqsj"};
+    s.fillColumns = {"productid", "productname", "producttype", "gg",   "ys",  "size",    "unit",
+                     "ph",        "amount",      "bz",          "zl",   "zzl", "inprice", "price",
+                     "zk",        "billmoney",   "cd",          "scrq", "bzq", "dqsj"};
     s.scanColumns = {"productname", "producttype", "gg",      "ys",    "unit", "amount",   "bzs",
                      "zl",          "zzl",         "inprice", "price", "zk",   "billmoney"};
     // The product is chosen: a code inside another's, or a store that only
     // begins another's name, gives no batch.
     s.exactStockRows = true;
-    // A chain's product has a stock row per colour and size: the line is
-    // the picked row's, and its save moves that row.
-    s.pickedVariants = true;
     return s;
 }
 
@@ -60,8 +57,9 @@ LineEntrySpec LineEntrySpec::order()
     // A cancelled pick leaves the line as typed.
     s.exactStockRows = true;
     // The batch last: the delivery note made from the order takes it.
-    s.fillColumns = {"productid", "productname", "producttype", "gg",    "unit", "amount",    "bzs",
-                     "zl",        "zzl",         "inprice",     "price", "zk",   "billmoney", "ph"};
+    s.fillColumns = {"productid", "productname", "producttype", "gg",    "ys", "unit",      "amount", "bzs",
+                     "zl",        "zzl",         "inprice",     "price", "zk", "billmoney", "ph"};
+    // An order's line keeps a colour but no size.
     s.appendFurtherItems = true;
     s.scanStaysInCode = true;
     s.scanColumns = {"productid", "productname", "producttype", "gg",    "unit", "amount",   "bzs",
@@ -76,10 +74,8 @@ LineEntrySpec LineEntrySpec::purchase()
                 {"amount", kZero},       {"inprice", kZero}, {"price", kZero}, {"billmoney", kZero}};
     // A cancelled pick keeps what the user typed and what the line held.
     s.exactStockRows = true;
-    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "size",  "unit",
-                     "ph",        "amount",      "bzs",         "bz",  "zzl",     "inprice", "price", "billmoney"};
-    // As a delivery note's line: the picked stock row's colour and size.
-    s.pickedVariants = true;
+    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "size",  "unit",     "ph",
+                     "amount",    "bzs",         "bz",          "zzl", "inprice", "price", "billmoney"};
     s.appendFurtherItems = true;
     s.backToEnteredLine = true;
     s.scanStaysInCode = true;
@@ -97,7 +93,8 @@ LineEntrySpec LineEntrySpec::stock()
                 {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}};
     // A cancelled pick leaves the line as typed.
     s.exactStockRows = true;
-    s.fillColumns = {"productid", "productname", "gg", "unit", "ph", "amount", "bzs", "inprice", "price", "billmoney"};
+    s.fillColumns = {"productid", "productname", "gg",  "ys",      "size",  "unit",
+                     "ph",        "amount",      "bzs", "inprice", "price", "billmoney"};
     s.appendFurtherItems = true;
     s.backToEnteredLine = true;
     s.partnerPrices = false;
@@ -484,14 +481,15 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
                 dw_kc->filter();
             }
             if (dw_kc->rowCount() <= 1) {
-                PickedProduct one{pid, QString(), QString(), QString()};
+                // A typed code is the product's own colour and size, as the
+                // stock row a recount makes for it; the store's one row is
+                // the variant, as a pick of it would be.
+                PickedProduct one{pid, QString(), dw_product->getItemString(1, QStringLiteral("ys")),
+                                  dw_product->getItemString(1, QStringLiteral("size"))};
                 if (dw_kc->rowCount() == 1) {
                     one.batch = dw_kc->getItemString(1, QStringLiteral("ph")).trimmed();
-                    // The store's one row is the variant, as a pick of it would be.
-                    if (ls.pickedVariants) {
-                        one.colour = dw_kc->getItemString(1, QStringLiteral("ys"));
-                        one.size = dw_kc->getItemString(1, QStringLiteral("size"));
-                    }
+                    one.colour = dw_kc->getItemString(1, QStringLiteral("ys"));
+                    one.size = dw_kc->getItemString(1, QStringLiteral("size"));
                 }
                 fillLines({one}, baseRow, partner, store);
                 return 1;
@@ -568,11 +566,11 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
         // A row that holds no colour or size is the variant of none.
         auto variant = [](const QString& column, const QString& value) {
-            return value.isEmpty() ? QStringLiteral("(IsNull(%1) OR %1 = '')").arg(column) : equalsFilter(column, value);
+            return value.isEmpty() ? QStringLiteral("(IsNull(%1) OR %1 = '')").arg(column)
+                                   : equalsFilter(column, value);
         };
-        if (ls.pickedVariants)
-            stockRow += QStringLiteral(" AND ") + variant(QStringLiteral("Ys"), item.colour) + QStringLiteral(" AND ")
-                + variant(QStringLiteral("Size"), item.size);
+        stockRow += QStringLiteral(" AND ") + variant(QStringLiteral("Ys"), item.colour) + QStringLiteral(" AND ")
+            + variant(QStringLiteral("Size"), item.size);
         const int k = dw_kc->find(stockRow, 1, dw_kc->rowCount());
         if (k > 0) {
             const Value stockIn = dw_kc->getItem(k, QStringLiteral("inprice"));
@@ -595,7 +593,7 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             {"productname", p("productname")},
             {"producttype", p("producttype")},
             {"gg", p("gg")},
-            {"ys", ls.pickedVariants ? Value(item.colour) : p("ys")},
+            {"ys", Value(item.colour)},
             {"size", Value(item.size)},
             {"unit", p("unit")},
             {"ph", Value(item.batch)},

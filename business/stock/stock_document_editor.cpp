@@ -285,6 +285,7 @@ int StockDocumentEditor::fu_loadbill(qint64 ll_iid)
     if (!sent.isNull())
         dp_date->setValue(sent.toDateTime());
     dw_det->setTransObject(rt::sqlca());
+    readLineSizes(m_kind, dw_det->dataStore());
     dw_det->retrieve(Value(sle_billno->text()));
     readOnly();
     ii_isnew = 0;

@@ -267,6 +267,22 @@ bool stockQuantity(const QString& store, const QString& pid, const QString& ph, 
     return true;
 }
 
+bool stockQuantity(const QString& store, const QString& pid, const QString& ph, const QString& colour,
+                   const QString& size, Decimal* out)
+{
+    QList<Value> r;
+    const int rc = rt::sqlca().selectInto(
+        QStringLiteral("SELECT SUM(Amount), SUM(CASE WHEN COALESCE(Ys, '') = ? AND COALESCE(Size, '') = ? THEN Amount "
+                       "END), COUNT(DISTINCT COALESCE(Ys, '') || '|' || COALESCE(Size, '')) FROM T_Store WHERE Ck = ? "
+                       "AND PID = ? AND LOWER(COALESCE(Ph, '')) = LOWER(?)"),
+        {colour, size, store, pid, ph}, r);
+    if (rc == -1)
+        return false;
+    const bool own = rc == 0 && r.size() == 3 && !r.at(1).isNull() && r.at(2).toLong() > 1;
+    *out = rc == 0 ? amountOf(r.value(own ? 1 : 0)) : Decimal(0);
+    return true;
+}
+
 rt::Transaction::Query stockQuantitiesRead(const QList<TestedKey>& keys)
 {
     // A few statement texts the connection keeps: padded with the last key
@@ -406,6 +422,22 @@ const QList<const StockKind*>& StockKind::all()
     return kinds;
 }
 
+bool linesHaveSize(const StockKind& kind)
+{
+    const rt::TableColumns* columns = rt::sqlca().tableColumns(kind.lineTable);
+    return columns && columns->find(QStringLiteral("Size"));
+}
+
+void readLineSizes(const StockKind& kind, rt::DataStore& lines)
+{
+    QString sql = lines.getSQLSelect();
+    const QString from = QStringLiteral(" FROM ") + kind.lineTable;
+    const qsizetype at = sql.indexOf(from, 0, Qt::CaseInsensitive);
+    if (at < 0 || sql.left(at).endsWith(QStringLiteral(", Size"), Qt::CaseInsensitive) || !linesHaveSize(kind))
+        return;
+    lines.setSQLSelect(sql.insert(at, QStringLiteral(", Size")));
+}
+
 DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc)
 {
     DocumentStoreSpec s;
@@ -420,7 +452,11 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
                      QStringLiteral("Unit"),      QStringLiteral("Ph"),          QStringLiteral("Amount"),
                      QStringLiteral("Price"),     QStringLiteral("InPrice"),     QStringLiteral("InMoney"),
                      QStringLiteral("BillMoney"), QStringLiteral("Rem"),         QStringLiteral("AccAmount"),
-                     QStringLiteral("PdAmount")};
+                     QStringLiteral("PdAmount"),  QStringLiteral("Ys")};
+    // The stock row's variant the line moves: its colour, and its size where
+    // the lines keep one.
+    if (linesHaveSize(kind))
+        s.lineColumns << QStringLiteral("Size");
     s.lineHeadColumns = {QStringLiteral("NDate"), QStringLiteral("Ck"), QStringLiteral("SalesmanID")};
     s.emptyTextColumns = {QStringLiteral("GG"), QStringLiteral("Ph")};
     s.stockColumns = {QStringLiteral("Ck")};
@@ -628,9 +664,9 @@ rt::Transaction::Query stockDeleteRead(const StockKind& kind, const QStringList&
     QList<Value> numbers;
     for (const QString& n : billNos)
         numbers << Value(n);
-    const QString where = QStringLiteral(" WHERE BillNO IN (%1)")
-                              .arg(QStringList(qMax<qsizetype>(numbers.size(), 1), QStringLiteral("?"))
-                                       .join(QStringLiteral(", ")));
+    const QString where =
+        QStringLiteral(" WHERE BillNO IN (%1)")
+            .arg(QStringList(qMax<qsizetype>(numbers.size(), 1), QStringLiteral("?")).join(QStringLiteral(", ")));
     QStringList keys;
     QList<Value> params;
     for (const auto& m : kind.moves) {

@@ -66,7 +66,7 @@ struct StockKind {
 // What the editor hands the store.
 struct StockDocument {
     bool isNew = true;
-    qint64 iid = 0; // the stored document's key
+    qint64 iid = 0;              // the stored document's key
     std::optional<qint64> stamp; // the change stamp its editor loaded
     QString billNo, showNo;
     QString ck;     // the (first) store
@@ -92,6 +92,10 @@ rt::Value signedValue(const rt::Value& v, int sign);
 // The stock of a store, product and batch now (batches without regard to
 // case; no row: 0); false when the read failed.
 bool stockQuantity(const QString& store, const QString& productId, const QString& batch, rt::Decimal* out);
+// …of the stock row of a colour and size, where the key keeps rows of several
+// and one of them is that colour's and size's; else the key's.
+bool stockQuantity(const QString& store, const QString& productId, const QString& batch, const QString& colour,
+                   const QString& size, rt::Decimal* out);
 // stockQuantity for every key, in a few statements for them all: out
 // follows keys.
 struct TestedKey {
@@ -101,6 +105,13 @@ bool stockQuantities(const QList<TestedKey>& keys, QList<rt::Decimal>& out);
 // Its read of at most 128 keys, for a caller sending it with others: n,
 // quantity, then the key's store, product and batch, in the keys' order.
 rt::Transaction::Query stockQuantitiesRead(const QList<TestedKey>& keys);
+
+// The kind's lines keep a size (a chain's tables; a first edition's have no
+// such column).
+bool linesHaveSize(const StockKind& kind);
+// The editor's line grid read with the lines' size where they keep one: its
+// layout names the column, but the stored select cannot.
+void readLineSizes(const StockKind& kind, rt::DataStore& lines);
 
 DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc);
 StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc);

@@ -54,9 +54,14 @@ void w_bill_pd_edit::lineFilled(int row, const QString& store, const QString& pr
                                 const std::function<Value(const char*)>& product)
 {
     // The book quantity of the counted store exactly, read now: the
-    // difference keeps whatever moves the stock after this moment.
+    // difference keeps whatever moves the stock after this moment. A line
+    // counts the stock row of its colour and size, which its difference moves.
     Decimal book;
-    const Value b = bizcore::stockQuantity(store.trimmed(), productId, batch, &book) ? Value(book) : Value();
+    const Value b =
+        bizcore::stockQuantity(store.trimmed(), productId, batch, dw_det->getItemString(row, QStringLiteral("ys")),
+                               dw_det->getItemString(row, QStringLiteral("size")), &book)
+        ? Value(book)
+        : Value();
     dw_det->setItem(row, QStringLiteral("accamount"), b);
     dw_det->setItem(row, QStringLiteral("pdamount"), b);
     dw_det->setItem(row, QStringLiteral("amount"), Decimal(0));

@@ -3,9 +3,11 @@
 -- and before db/seed/*.sql. Rows with RegID '' are the chain's own: its
 -- office's, and the reference rows every shop reads.
 
--- Serial tracking reads the item's size from every kind of line.
+-- Serial tracking reads the item's size from every kind of line, and each
+-- stock line moves the stock row of its colour and size.
 ALTER TABLE T_BillDbDetail ADD COLUMN Size VARCHAR(255);
 ALTER TABLE T_BillPdDetail ADD COLUMN Size VARCHAR(255);
+ALTER TABLE T_BillSyDetail ADD COLUMN Size VARCHAR(255);
 
 -- The checkout's save key: a retry after a lost commit answer finds its sale.
 ALTER TABLE T_Bill ADD COLUMN SaveKey VARCHAR(50) COLLATE NOCASE;

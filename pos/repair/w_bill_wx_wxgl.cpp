@@ -153,7 +153,6 @@ bizcore::LineEntrySpec w_bill_wx_wxgl::lineEntry()
     s.scanStaysInCode = true;
     s.insertFurtherItems = true;
     s.picker = QStringLiteral("w_product_find_kc");
-    s.pickedVariants = true;
     return s;
 }
 

@@ -245,7 +245,7 @@ void applyAdditions(Engine& engine, bool server, bool chain, QSet<QString>& adde
         const std::optional<QSet<QString>> names = probe.names(tables);
         for (const ColumnAddition& a : columnAdditions()) {
             const std::optional<QSet<QString>> has = probe.names(having.value(a.column.toLower()));
-            if (!has || has->contains(a.table.toLower()))
+            if (!has || has->contains(a.table.toLower()) || (a.chainOnly && !chain))
                 continue;
             // Another client connecting at the same moment may add it first.
             if (names && names->contains(a.table.toLower()))

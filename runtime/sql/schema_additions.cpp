@@ -50,6 +50,8 @@ const QList<ColumnAddition>& columnAdditions()
         c.append({QStringLiteral("T_Store"), QStringLiteral("Price2"), QStringLiteral("DECIMAL(18,6)")});
         // A chain's shops by name, as the office's reports offer them.
         c.append({QStringLiteral("T_ShopLogin"), QStringLiteral("ShopName"), QStringLiteral("VARCHAR(50) DEFAULT ''")});
+        // The colour and size row a chain's loss line moves.
+        c.append({QStringLiteral("T_BillSyDetail"), QStringLiteral("Size"), QStringLiteral("VARCHAR(255)"), true});
         return c;
     }();
     return columns;

@@ -44,15 +44,17 @@ const QList<IndexAddition>& indexAdditions();
 // columns first (Transaction::tableColumns): where the connect could not add
 // it, the code works as it did before.
 struct ColumnAddition {
-    QString table;      // a plain name
-    QString column;     // a plain name
-    QString definition; // its type and default; portable SQL
+    QString table;          // a plain name
+    QString column;         // a plain name
+    QString definition;     // its type and default; portable SQL
+    bool chainOnly = false; // a chain's database alone has it (db/chain)
 };
 
 // The change stamp of the heads of documents that several clients edit:
 // a save over a stored document raises it, and one whose editor loaded an
 // older stamp is refused (bizcore::DocumentStore). The stock rows' member
-// price, T_Store.Price2, that the product editor writes.
+// price, T_Store.Price2, that the product editor writes. A chain's loss
+// lines' size, T_BillSyDetail.Size, as its other stock lines keep theirs.
 const QList<ColumnAddition>& columnAdditions();
 
 // The statements that add the columns a server's database lacks (ADD COLUMN

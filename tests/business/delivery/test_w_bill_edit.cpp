@@ -377,6 +377,16 @@ private slots:
         QCOMPARE(rows("SELECT AccMoney FROM T_Customer WHERE CustID = '1001'"), QStringList{"-25"});
     }
 
+    // A code typed stores its product's own colour and size, as the stock row
+    // a recount makes for it.
+    void typedCodeStoresTheProductsColour()
+    {
+        QVERIFY(run("UPDATE T_Product SET Ys = '白色', Size = 'L' WHERE ProductID = 'P1'"));
+        noteOfP1(QStringLiteral("1"));
+        w->menu->click(QStringLiteral("m_保存"));
+        QCOMPARE(rows("SELECT ProductID, Ys, Size FROM T_BillDetail"), QStringList{"P1|白色|L"});
+    }
+
     // A customer with 打折 9.50 and 0002 x 3: the discount amount stays as
     // computed or typed when the goods change after it; 保存 refuses one
     // beyond the goods or of the other sign, with the focus in 优惠金额,

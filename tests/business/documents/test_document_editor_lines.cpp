@@ -59,11 +59,11 @@ bizcore::DocumentSpec purchaseLines()
 
 class LinesEditor : public bizcore::DocumentEditor {
 public:
-    explicit LinesEditor(bizcore::DocumentSpec spec = purchaseLines())
+    explicit LinesEditor(bizcore::DocumentSpec spec = purchaseLines(), const char* lines = "dw_bill_det")
         : DocumentEditor(std::move(spec), bizcore::EditorLook{})
     {
         dw_det = new rt::DataWindow(client());
-        dw_det->setDataObject(QStringLiteral("dw_bill_det"));
+        dw_det->setDataObject(QString::fromLatin1(lines));
         dw_det->setEnterAction(rt::DataWindow::EnterAction::NextColumn);
         wireLineEntry();
         loadLookups(nullptr, nullptr, nullptr);
@@ -409,32 +409,27 @@ private slots:
     // store prices it (else the product's prices stand).
     void pickedVariantPricedByItsStockRow_data()
     {
-        QTest::addColumn<bool>("variants");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("line"); // ys|ph|inprice|price
-        QTest::newRow("colour and size held") << true << "红"
+        QTest::newRow("colour and size held") << "红"
                                               << "M"
                                               << "红|L1|33|43";
-        QTest::newRow("other size held") << true << "红"
+        QTest::newRow("other size held") << "红"
                                          << "L"
                                          << "红|L1|34|44";
-        QTest::newRow("size held only elsewhere") << true << "蓝"
+        QTest::newRow("size held only elsewhere") << "蓝"
                                                   << "M"
                                                   << "蓝|L1|30|40";
-        QTest::newRow("size not held") << true << "红"
+        QTest::newRow("size not held") << "红"
                                        << "XL"
                                        << "红|L1|30|40";
-        QTest::newRow("empty size, none so") << true << "红"
+        QTest::newRow("empty size, none so") << "红"
                                              << ""
                                              << "红|L1|30|40";
-        QTest::newRow("plain picks ignore the variant") << false << "红"
-                                                        << "M"
-                                                        << "黑|L1|31|41";
     }
     void pickedVariantPricedByItsStockRow()
     {
-        QFETCH(bool, variants);
         QFETCH(QString, colour);
         QFETCH(QString, size);
         QFETCH(QString, line);
@@ -443,15 +438,52 @@ private slots:
                     "(4, '产品库', 'BC30', '钢板', 'L1', '红', 'M', 33, 43, 1),"
                     "(5, '产品库', 'BC30', '钢板', 'L1', '红', 'L', 34, 44, 1),"
                     "(6, '产品库二', 'BC30', '钢板', 'L1', '蓝', 'M', 35, 45, 1)"));
-        delete w;
-        bizcore::DocumentSpec spec = purchaseLines();
-        spec.lines.pickedVariants = variants;
-        w = new LinesEditor(spec);
-        w->show();
         w->dw_det->insertRow(0);
         w->fillLines({{QStringLiteral("BC30"), QStringLiteral("L1"), colour, size}}, 1, w->partner, w->store);
         QApplication::processEvents();
         QCOMPARE(this->line(1, "ys,ph,inprice,price"), line);
+    }
+
+    // A typed code is the product's own colour and size in every editor's
+    // line entry (the store's one stock row's where it holds one), and only
+    // a stock row of that colour and size prices it.
+    void typedCodeIsTheProductsVariant_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("stock"); // the store's rows of BC30: ys:size:inprice, "" none
+        QTest::addColumn<QString>("line");  // ys|size|inprice (ys|inprice where the grid keeps no size)
+        const QStringList kinds{"delivery", "purchase", "order", "stock"};
+        for (const QString& k : kinds) {
+            const bool sized = k != QLatin1String("order");
+            QTest::addRow("%s, no stock row", qPrintable(k)) << k << "" << (sized ? "灰色|40|30" : "灰色|30");
+            QTest::addRow("%s, its own row", qPrintable(k)) << k << "灰色:40:33" << (sized ? "灰色|40|33" : "灰色|33");
+            QTest::addRow("%s, the store's one row", qPrintable(k)) << k << "黑:L:34" << (sized ? "黑|L|34" : "黑|34");
+        }
+    }
+    void typedCodeIsTheProductsVariant()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, stock);
+        QFETCH(QString, line);
+        QVERIFY(run("UPDATE T_Product SET Ys = '灰色', Size = '40' WHERE ProductID = 'BC30';"
+                    "DELETE FROM T_Store WHERE PID = 'BC30'"));
+        if (!stock.isEmpty())
+            QVERIFY(
+                run(QStringLiteral("INSERT INTO T_Store (IID, CK, PID, PName, Ph, Ys, Size, InPrice, Price, Amount) "
+                                   "VALUES (4, '产品库', 'BC30', '钢板', '', '%1', '%2', %3, 43, 1)")
+                        .arg(stock.section(u':', 0, 0), stock.section(u':', 1, 1), stock.section(u':', 2, 2))));
+        delete w;
+        bizcore::DocumentSpec spec = purchaseLines();
+        spec.lines = kind == QLatin1String("delivery") ? bizcore::LineEntrySpec::delivery()
+            : kind == QLatin1String("order")           ? bizcore::LineEntrySpec::order()
+            : kind == QLatin1String("stock")           ? bizcore::LineEntrySpec::stock()
+                                                       : bizcore::LineEntrySpec::purchase();
+        // The order's grid keeps no size.
+        w = new LinesEditor(spec, kind == QLatin1String("order") ? "dw_bill_dd_det" : "dw_bill_det");
+        w->show();
+        QCOMPARE(enterCode(1, QStringLiteral("BC30")), 1);
+        QCOMPARE(g_opened, QStringList());
+        QCOMPARE(this->line(1, kind == QLatin1String("order") ? "ys,inprice" : "ys,size,inprice"), line);
     }
 
     // Further picks go below the entered line: inserted (nothing there

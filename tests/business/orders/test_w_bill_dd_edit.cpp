@@ -568,6 +568,24 @@ private slots:
                  QStringList{"P2|3|4|3|12"});
     }
 
+    // A code typed stores its product's own colour (an order's line keeps
+    // no size).
+    void typedCodeStoresTheProductsColour()
+    {
+        QVERIFY(run("UPDATE T_Product SET Ys = '灰色' WHERE ProductID = 'P2'"));
+        openEditor();
+        w->sle_cust->setText(QStringLiteral("1001"));
+        w->sle_custname->setText(QStringLiteral("好邻居"));
+        searchLine(1, QStringLiteral("P2"));
+        w->dw_det->setItem(1, "amount", d("3"));
+        w->dw_det->setRow(1);
+        w->fu_calc();
+        w->triggerEvent("ue_save");
+        QApplication::processEvents();
+        QCOMPARE(fx.dialogs->messages().texts().last(), QStringLiteral("订单保存成功！"));
+        QCOMPARE(rows("SELECT ProductID, Ys FROM T_BillDdDetail"), QStringList{"P2|灰色"});
+    }
+
     // The grid's "合计：" speaks the user's language, as the quotation's.
     void totalCaptionTranslated()
     {

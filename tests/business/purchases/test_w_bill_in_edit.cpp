@@ -417,6 +417,9 @@ private slots:
         QCOMPARE(
             rows("SELECT PID, Amount, Ys, Size, PP, HH, TypeCode, TM, SuppName FROM T_Store ORDER BY PID"),
             (QStringList{"GX10|3|白色|L|海牌|H-1|0101|6901|清泉饮品", "JG20|2|蓝色|M|海牌|H-2|0102|6902|清泉饮品"}));
+        // The lines keep the colour and size they move.
+        QCOMPARE(rows("SELECT ProductID, Ys, Size FROM T_BillInDetail ORDER BY ProductID"),
+                 (QStringList{"GX10|白色|L", "JG20|蓝色|M"}));
         QTRY_VERIFY(w.isNull());
     }
 

@@ -3,9 +3,9 @@
 // three months (overflows, notes of two lines of one product, at 00:00 of a
 // month's first day, dated back, dated ahead, edited and deleted, a
 // transfer with a batch, a stocktaking, a repair order's part, a product of
-// two colours and sizes), then every stock row, colour and size row, kept
-// balance and customer total against the documents, and the edge cases
-// against figures worked out by hand.
+// two colours and sizes picked in every kind), then every stock row, colour
+// and size row, kept balance and customer total against the documents, and
+// the edge cases against figures worked out by hand.
 
 #include "business/delivery/bill_store.h"
 #include "tests/business/stock/stock_documents_fixture.h"
@@ -19,17 +19,35 @@ using stockdoctest::run;
 namespace {
 
 // The lines of every kind that moves stock, each with its sign (a
-// transfer's twice, a cancelled note's none, a repair order's part out).
-const QString kMoves = QStringLiteral(
-    "SELECT Ck AS ck, ProductID AS pid, COALESCE(Ph, '') AS ph, COALESCE(Ys, '') AS ys, COALESCE(Size, '') AS sz, "
-    "NDate AS d, Amount AS a FROM T_BillInDetail "
-    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), '', NDate, -Amount FROM T_BillDetail "
-    "WHERE COALESCE(IsCancel, 0) = 0 "
-    "UNION ALL SELECT Drck, ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), '', NDate, Amount FROM T_BillDbDetail "
-    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), '', NDate, -Amount FROM T_BillDbDetail "
-    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), '', '', NDate, Amount FROM T_BillSyDetail "
-    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), '', NDate, Amount FROM T_BillPdDetail "
-    "UNION ALL SELECT Ck, ProductID, COALESCE(Ph, ''), '', '', NDate, -Amount FROM T_BillWxDetail");
+// transfer's twice, a cancelled note's none, a repair order's part out), and
+// each with its own colour and size (none where its table keeps none).
+QString moves()
+{
+    auto own = [](const char* table, const char* column) {
+        const rt::TableColumns* c = rt::sqlca().tableColumns(QString::fromLatin1(table));
+        return c && c->find(QString::fromLatin1(column))
+            ? QStringLiteral("COALESCE(%1, '')").arg(QString::fromLatin1(column))
+            : QStringLiteral("''");
+    };
+    struct Arm {
+        const char* table;
+        const char* store;
+        const char* sign;
+        const char* where;
+    };
+    const Arm arms[] = {
+        {"T_BillInDetail", "Ck", "", ""},   {"T_BillDetail", "Ck", "-", " WHERE COALESCE(IsCancel, 0) = 0"},
+        {"T_BillDbDetail", "Drck", "", ""}, {"T_BillDbDetail", "Ck", "-", ""},
+        {"T_BillSyDetail", "Ck", "", ""},   {"T_BillPdDetail", "Ck", "", ""},
+        {"T_BillWxDetail", "Ck", "-", ""}};
+    QStringList sql;
+    for (const Arm& a : arms)
+        sql << QStringLiteral("SELECT %1 AS ck, ProductID AS pid, COALESCE(Ph, '') AS ph, %2 AS ys, %3 AS sz, NDate AS "
+                              "d, %4Amount AS a FROM %5%6")
+                   .arg(QString::fromLatin1(a.store), own(a.table, "Ys"), own(a.table, "Size"),
+                        QString::fromLatin1(a.sign), QString::fromLatin1(a.table), QString::fromLatin1(a.where));
+    return sql.join(QStringLiteral(" UNION ALL "));
+}
 
 // Stock rows that disagree with the documents: a batch's row holds its
 // batch's lines, a store-level row (batch "") every batch's; a key's one
@@ -39,22 +57,23 @@ const QString kMoves = QStringLiteral(
 // store-level key of batches only.
 QStringList stockWrong()
 {
-    const QString key = QStringLiteral(
-        "m.ck = s.Ck AND m.pid = s.PID AND (COALESCE(s.Ph, '') = '' OR m.ph = COALESCE(s.Ph, ''))");
+    const QString key =
+        QStringLiteral("m.ck = s.Ck AND m.pid = s.PID AND (COALESCE(s.Ph, '') = '' OR m.ph = COALESCE(s.Ph, ''))");
     const QString sql =
-        QStringLiteral("WITH m AS (") + kMoves
-        + QStringLiteral("), s AS (SELECT IID, Ck, PID, COALESCE(Ph, '') AS Ph, COALESCE(Ys, '') AS ys, "
-                         "COALESCE(Size, '') AS sz, Amount, (SELECT COUNT(*) FROM T_Store o WHERE o.Ck = T_Store.Ck AND "
-                         "o.PID = T_Store.PID AND COALESCE(o.Ph, '') = COALESCE(T_Store.Ph, '')) AS n, (SELECT "
-                         "MIN(o.IID) FROM T_Store o WHERE o.Ck = T_Store.Ck AND o.PID = T_Store.PID AND COALESCE(o.Ph, "
-                         "'') = COALESCE(T_Store.Ph, '')) AS lowest FROM T_Store) "
-                         "SELECT s.Ck, s.PID, s.Ph, s.ys, s.sz, s.Amount, CASE WHEN s.n = 1 THEN (SELECT "
-                         "COALESCE(SUM(m.a), 0) FROM m WHERE ")
-        + key
-        + QStringLiteral(") WHEN s.IID <> s.lowest THEN (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE ") + key
+        QStringLiteral("WITH m AS (") + moves()
+        + QStringLiteral(
+            "), s AS (SELECT IID, Ck, PID, COALESCE(Ph, '') AS Ph, COALESCE(Ys, '') AS ys, "
+            "COALESCE(Size, '') AS sz, Amount, (SELECT COUNT(*) FROM T_Store o WHERE o.Ck = T_Store.Ck AND "
+            "o.PID = T_Store.PID AND COALESCE(o.Ph, '') = COALESCE(T_Store.Ph, '')) AS n, (SELECT "
+            "MIN(o.IID) FROM T_Store o WHERE o.Ck = T_Store.Ck AND o.PID = T_Store.PID AND COALESCE(o.Ph, "
+            "'') = COALESCE(T_Store.Ph, '')) AS lowest FROM T_Store) "
+            "SELECT s.Ck, s.PID, s.Ph, s.ys, s.sz, s.Amount, CASE WHEN s.n = 1 THEN (SELECT "
+            "COALESCE(SUM(m.a), 0) FROM m WHERE ")
+        + key + QStringLiteral(") WHEN s.IID <> s.lowest THEN (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE ") + key
         + QStringLiteral(" AND m.ys = s.ys AND m.sz = s.sz) ELSE (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE ") + key
-        + QStringLiteral(") - (SELECT COALESCE(SUM(m.a), 0) FROM m JOIN s o ON o.Ck = s.Ck AND o.PID = s.PID AND o.Ph = "
-                         "s.Ph AND o.IID <> s.lowest AND m.ys = o.ys AND m.sz = o.sz WHERE ")
+        + QStringLiteral(
+            ") - (SELECT COALESCE(SUM(m.a), 0) FROM m JOIN s o ON o.Ck = s.Ck AND o.PID = s.PID AND o.Ph = "
+            "s.Ph AND o.IID <> s.lowest AND m.ys = o.ys AND m.sz = o.sz WHERE ")
         + key
         + QStringLiteral(") END FROM s UNION ALL SELECT m.ck, m.pid, m.ph, '', '', NULL, SUM(m.a) FROM m WHERE NOT "
                          "EXISTS (SELECT 1 FROM T_Store s WHERE s.Ck = m.ck AND s.PID = m.pid AND COALESCE(s.Ph, '') = "
@@ -73,7 +92,7 @@ QStringList stockWrong()
 // every batch).
 QStringList keptWrong()
 {
-    const QString sql = QStringLiteral("WITH m AS (") + kMoves
+    const QString sql = QStringLiteral("WITH m AS (") + moves()
         + QStringLiteral(") SELECT k.Ck, k.PID, k.Ph, k.KeptDate, k.Amount, (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE "
                          "m.ck = k.Ck AND m.pid = k.PID AND (k.Ph = '' OR m.ph = k.Ph) AND (m.d IS NULL OR m.d < "
                          "k.KeptDate)) FROM T_StoreKept k");
@@ -104,7 +123,7 @@ struct Note {
 };
 
 // A note of C1 dated `date` at the clock's time of day; `lines` as
-// (product, quantity, colour); over `stored` when given.
+// (product, quantity, colour, size); over `stored` when given.
 Note saveNote(const QDate& date, const QList<QStringList>& lines, const Note* stored = nullptr)
 {
     QList<deliverytest::Line> ls;
@@ -115,6 +134,8 @@ Note saveNote(const QDate& date, const QList<QStringList>& lines, const Note* st
     for (int r = 1; r <= lines.size(); ++r) {
         if (!lines.at(r - 1).value(2).isEmpty())
             grid->setItem(r, QStringLiteral("ys"), lines.at(r - 1).value(2));
+        if (!lines.at(r - 1).value(3).isEmpty())
+            grid->setItem(r, QStringLiteral("size"), lines.at(r - 1).value(3));
         money += grid->getItem(r, QStringLiteral("billmoney")).toDecimal();
     }
     bizcore::delivery::BillHead h = deliverytest::head(QStringLiteral("C1"), QStringLiteral("甲"), money);
@@ -131,9 +152,16 @@ Note saveNote(const QDate& date, const QList<QStringList>& lines, const Note* st
     return r.ok ? Note{r.iid, r.billNo, r.showNo} : Note{};
 }
 
-bool saveStock(const bizcore::StockKind& kind, const QString& second, const QList<stockdoctest::Line>& lines)
+// A stock document of the kind; `variants` the colour and size of its lines
+// as picked, in order (none past them).
+bool saveStock(const bizcore::StockKind& kind, const QString& second, const QList<stockdoctest::Line>& lines,
+               const QList<std::pair<QString, QString>>& variants = {})
 {
     auto grid = stockdoctest::lines(lines, kind.lineLayout);
+    for (int r = 1; r <= int(variants.size()); ++r) {
+        grid->setItem(r, QStringLiteral("ys"), variants.at(r - 1).first);
+        grid->setItem(r, QStringLiteral("size"), variants.at(r - 1).second);
+    }
     bizcore::StockDocument d = stockdoctest::transfer(*grid, kFrom, second);
     const bizcore::StoreOutcome o = saveStockDocument(kind, d);
     if (!o.ok)
@@ -156,20 +184,33 @@ class TestStockOracle : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(stocktest::loadBizcore()); }
-    void init() { QVERIFY(m_fx.setUp()); }
+    void init()
+    {
+        QVERIFY(m_fx.setUp());
+        // Every kind's lines keep a size, as a chain's do; read again once
+        // the columns are there.
+        QVERIFY(run("ALTER TABLE T_BillDbDetail ADD COLUMN Size VARCHAR(255);"
+                    "ALTER TABLE T_BillSyDetail ADD COLUMN Size VARCHAR(255);"
+                    "ALTER TABLE T_BillPdDetail ADD COLUMN Size VARCHAR(255)"));
+        rt::sqlca().disconnect();
+        QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
+    }
     void cleanup() { m_fx.tearDown(); }
 
     void everyFigureIsTheDocuments()
     {
         using L = stockdoctest::Line;
         const auto& loss = bizcore::StockKind::loss();
-        // P4 in two colours and sizes, bought without a document's save.
-        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (4, 'P4', '衬衫');"
-                    "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Ys, Size, Amount) "
-                    "VALUES (1, 'IN1', '2017-10-02 09:00:00', 'P4', '衬衫', '产品库', '', '红', 'M', 10), (2, 'IN1', "
-                    "'2017-10-02 09:00:00', 'P4', '衬衫', '产品库', '', '蓝', 'L', 5);"
-                    "INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Ys, Size, Amount) VALUES (1, '产品库', 'P4', '衬衫', "
-                    "'', '红', 'M', 0), (2, '产品库', 'P4', '衬衫', '', '蓝', 'L', 0)"));
+        // P4 in two colours and sizes, bought without a document's save; the
+        // second store keeps rows of both, empty.
+        QVERIFY(
+            run("INSERT INTO T_Product (IID, ProductID, ProductName) VALUES (4, 'P4', '衬衫');"
+                "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Ys, Size, Amount) "
+                "VALUES (1, 'IN1', '2017-10-02 09:00:00', 'P4', '衬衫', '产品库', '', '红', 'M', 10), (2, 'IN1', "
+                "'2017-10-02 09:00:00', 'P4', '衬衫', '产品库', '', '蓝', 'L', 5);"
+                "INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Ys, Size, Amount) VALUES (1, '产品库', 'P4', '衬衫', "
+                "'', '红', 'M', 0), (2, '产品库', 'P4', '衬衫', '', '蓝', 'L', 0), (3, '二号库', 'P4', '衬衫', '', "
+                "'红', 'M', 0), (4, '二号库', 'P4', '衬衫', '', '蓝', 'L', 0)"));
         at(QDateTime(QDate(2017, 10, 5), QTime(10, 0)));
         QVERIFY(f_store(kFrom, QStringLiteral("P4"), QString()) && rt::sqlca().commit() == 0);
         QVERIFY(saveStock(loss, QStringLiteral("报溢"), {L{QStringLiteral("P1"), QStringLiteral("50")}}));
@@ -181,19 +222,30 @@ private slots:
         const Note n2 = saveNote(QDate(2017, 11, 1), {{"P1", "2"}, {"P1", "3"}});
         QVERIFY(n2.iid > 0);
         at(QDateTime(QDate(2017, 11, 15), QTime(10, 0)));
-        QVERIFY(saveStock(loss, QStringLiteral("报溢"), {L{QStringLiteral("P3"), QStringLiteral("4"), QStringLiteral("B1")}}));
+        QVERIFY(saveStock(loss, QStringLiteral("报溢"),
+                          {L{QStringLiteral("P3"), QStringLiteral("4"), QStringLiteral("B1")}}));
         QVERIFY(saveStock(bizcore::StockKind::transfer(), kTo,
                           {L{QStringLiteral("P1"), QStringLiteral("10")},
                            L{QStringLiteral("P3"), QStringLiteral("2"), QStringLiteral("B1")}}));
         at(QDateTime(QDate(2017, 12, 8), QTime(10, 0)));
-        QVERIFY(saveNote(QDate(2017, 11, 20), {{"P1", "1"}}).iid > 0); // dated back
-        QVERIFY(saveNote(QDate(2017, 12, 30), {{"P1", "4"}}).iid > 0); // dated ahead
+        QVERIFY(saveNote(QDate(2017, 11, 20), {{"P1", "1"}}).iid > 0);      // dated back
+        QVERIFY(saveNote(QDate(2017, 12, 30), {{"P1", "4"}}).iid > 0);      // dated ahead
         QVERIFY(saveNote(QDate(2017, 12, 8), {{"P4", "2", "红"}}).iid > 0); // a colour without a size
+        // The blue large picked in every kind: a note, a loss, a transfer
+        // into the second store's blue large, a stocktaking of it.
+        QVERIFY(saveNote(QDate(2017, 12, 8), {{"P4", "1", "蓝", "L"}}).iid > 0);
+        const std::pair<QString, QString> blueL{QStringLiteral("蓝"), QStringLiteral("L")};
+        QVERIFY(saveStock(loss, QStringLiteral("报损"), {L{QStringLiteral("P4"), QStringLiteral("1")}}, {blueL}));
+        QVERIFY(
+            saveStock(bizcore::StockKind::transfer(), kTo, {L{QStringLiteral("P4"), QStringLiteral("1")}}, {blueL}));
         QVERIFY(saveNote(QDate(2017, 11, 1), {{"P1", "2"}}, &n2).iid > 0); // edited
         QVERIFY(bizcore::delivery::deleteBill(n1.iid).ok);                 // P2 back at 0
-        QVERIFY(saveStock(bizcore::StockKind::stocktaking(), QString(),
-                          {L{QStringLiteral("P3"), QStringLiteral("-1"), QStringLiteral("B1"), QStringLiteral("2"),
-                             QStringLiteral("2")}}));
+        QVERIFY(saveStock(
+            bizcore::StockKind::stocktaking(), QString(),
+            {L{QStringLiteral("P3"), QStringLiteral("-1"), QStringLiteral("B1"), QStringLiteral("2"),
+               QStringLiteral("2")},
+             L{QStringLiteral("P4"), QStringLiteral("-1"), QString(), QStringLiteral("2"), QStringLiteral("2")}},
+            {{QString(), QString()}, blueL}));
         // A repair order's part, recounted alone.
         QVERIFY(run("INSERT INTO T_BillWxDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Amount) VALUES "
                     "(1, 'WX1', '2017-12-05 09:00:00', 'P1', '钢管', '产品库', '', 3)"));
@@ -204,13 +256,14 @@ private slots:
         QCOMPARE(customersWrong(), QStringList());
         QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
         // By hand: P1 50 - 2 - 10 - 1 - 4 - 3; P3 B1 4 - 2 - 1, no
-        // store-level row of it; P2 at 0; P4 15 - 2, the blue large its own
-        // 5, the lowest row (red M) the rest.
+        // store-level row of it; P2 at 0; P4 15 - 2 - 4, the blue large its
+        // own 5 - 4, the lowest row (red M) the rest; the second store's blue
+        // large the one transferred.
         QStringList stock = rows("SELECT Ck, PID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, ''), Amount "
                                  "FROM T_Store WHERE Amount <> 0");
         stock.sort();
-        QStringList byHand{"产品库|P1||||30", "产品库|P3|B1|||1", "产品库|P4||红|M|8", "产品库|P4||蓝|L|5",
-                           "二号库|P1||||10", "二号库|P3|B1|||2"};
+        QStringList byHand{"产品库|P1||||30", "产品库|P3|B1|||1", "产品库|P4||红|M|8", "产品库|P4||蓝|L|1",
+                           "二号库|P1||||10", "二号库|P3|B1|||2", "二号库|P4||蓝|L|1"};
         byHand.sort();
         QCOMPARE(stock, byHand);
         // P1's kept balances, those that stand (the rebuild keeps the rows
@@ -219,12 +272,18 @@ private slots:
         const QHash<QString, QString> byHandKept{{QStringLiteral("2017-10-01"), QStringLiteral("0")},
                                                  {QStringLiteral("2017-11-01"), QStringLiteral("50")},
                                                  {QStringLiteral("2017-12-01"), QStringLiteral("37")}};
-        const QStringList kept = rows("SELECT KeptDate, Amount FROM T_StoreKept WHERE Ck = ? AND PID = 'P1' AND Ph = ''",
-                                      {kFrom});
+        const QStringList kept =
+            rows("SELECT KeptDate, Amount FROM T_StoreKept WHERE Ck = ? AND PID = 'P1' AND Ph = ''", {kFrom});
         QVERIFY(!kept.isEmpty());
         for (const QString& k : kept)
             QCOMPARE(k.section(u'|', 1), byHandKept.value(k.left(10), QStringLiteral("no such month")));
-        QCOMPARE(rows("SELECT SellNum, SellMoney FROM T_Customer WHERE CustID = 'C1'"), QStringList{"4|18"});
+        QCOMPARE(rows("SELECT SellNum, SellMoney FROM T_Customer WHERE CustID = 'C1'"), QStringList{"5|20"});
+        // Each kind's line keeps the colour and size it was given.
+        QCOMPARE(rows("SELECT 'D', Ys, Size FROM T_BillDetail WHERE ProductID = 'P4' AND Size = 'L' UNION ALL SELECT "
+                      "'S', Ys, Size FROM T_BillSyDetail WHERE ProductID = 'P4' UNION ALL SELECT 'T', Ys, Size FROM "
+                      "T_BillDbDetail WHERE ProductID = 'P4' UNION ALL SELECT 'P', Ys, Size FROM T_BillPdDetail WHERE "
+                      "ProductID = 'P4'"),
+                 (QStringList{"D|蓝|L", "S|蓝|L", "T|蓝|L", "P|蓝|L"}));
     }
 };
 

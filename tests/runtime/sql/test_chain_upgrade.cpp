@@ -121,6 +121,8 @@ END $$)SQL",
         "DROP FUNCTION rt_report_shops()",
         // The shops without names.
         "ALTER TABLE t_shoplogin DROP COLUMN shopname",
+        // Loss lines without their size.
+        "ALTER TABLE t_billsydetail DROP COLUMN size",
         // A date's day as the runtime's functions answered it.
         "CREATE OR REPLACE FUNCTION day(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
         "AS $$ SELECT extract(day FROM t)::int $$",
@@ -210,7 +212,7 @@ private slots:
         QVERIFY2(out.contains("done: the columns added since: t_bill.editstamp, t_bill_bj.editstamp, "
                               "t_bill_dd.editstamp, t_bill_style.editstamp, t_bill_wx.editstamp, t_billdb.editstamp, "
                               "t_billin.editstamp, "
-                              "t_billpd.editstamp, t_billsy.editstamp, t_shoplogin.shopname\n"),
+                              "t_billpd.editstamp, t_billsy.editstamp, t_billsydetail.size, t_shoplogin.shopname\n"),
                  qPrintable(out));
         QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
         QVERIFY2(out.contains("done: the office's reports read the shops' rows"), qPrintable(out));
