@@ -408,14 +408,16 @@ bool bareSale(Pipe& pipe, const SaleInput& in, const std::string& reg, const std
     return false;
 }
 
-// One till: sells until the time is up; prints "sales N" and each save's
-// milliseconds, one a line.
+// One till: sells until the time is up; prints "sales N" (the sales
+// stored), "failed N" (those refused or failed: the till goes on selling,
+// as a cashier takes the next sale, the first one's message on stderr) and
+// each stored sale's milliseconds, one a line. Exits 1 when one failed.
 int till(const QString& database, int shop, int seconds, bool bare)
 {
     const rt::DataSource s = asShop(database, shop);
     std::vector<double> ms;
     int backend = 0;
-    qint64 sent = 0, trips = 0;
+    qint64 sent = 0, trips = 0, failed = 0;
     double serverMs = 0, tillMs = 0;
     QElapsedTimer clock;
     clock.start();
@@ -458,8 +460,9 @@ int till(const QString& database, int shop, int seconds, bool bare)
             one.start();
             const pos::SaleOutcome o = service.saveSale(sale);
             if (!o.ok) {
-                std::fprintf(stderr, "shop %d: %s\n", shop, qPrintable(o.message));
-                return 1;
+                if (failed++ == 0)
+                    std::fprintf(stderr, "shop %d: %s\n", shop, qPrintable(o.message));
+                continue;
             }
             ms.push_back(double(one.nsecsElapsed()) / 1e6);
         }
@@ -487,8 +490,11 @@ int till(const QString& database, int shop, int seconds, bool bare)
             const std::string no =
                 "R" + reg + "-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(++n);
             const std::string key = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-            if (!bareSale(pipe, sale, reg, no, key))
-                return 1;
+            // The bare client said why on stderr.
+            if (!bareSale(pipe, sale, reg, no, key)) {
+                ++failed;
+                continue;
+            }
             ms.push_back(double(one.nsecsElapsed()) / 1e6);
         }
         sent = bareSent - sentBefore;
@@ -498,13 +504,14 @@ int till(const QString& database, int shop, int seconds, bool bare)
         PQfinish(c);
     }
     std::printf("sales %zu\n", ms.size());
+    std::printf("failed %lld\n", failed);
     std::printf("sent %lld\n", sent);
     std::printf("trips %lld\n", trips);
     std::printf("server %.3f\n", serverMs);
     std::printf("till %.3f\n", tillMs);
     for (double m : ms)
         std::printf("%.3f\n", m);
-    return 0;
+    return failed > 0 ? 1 : 0;
 }
 
 // The modified client: takes keys until the time is up; prints "calls N".
@@ -530,6 +537,7 @@ int takeKeys(const QString& database, int shop, int seconds)
 
 struct Run {
     qint64 sales = 0;
+    qint64 failed = 0; // sales refused or failed
     std::vector<double> ms;
     double seconds = 0;
     bool ok = true;
@@ -543,6 +551,7 @@ struct Run {
     void add(const Run& r)
     {
         sales += r.sales;
+        failed += r.failed;
         ms.insert(ms.end(), r.ms.begin(), r.ms.end());
         std::sort(ms.begin(), ms.end());
         seconds += r.seconds;
@@ -582,6 +591,8 @@ Run runTills(const QString& database, int tills, int shops, int seconds, bool ba
         for (const QByteArray& line : out) {
             if (line.startsWith("sales "))
                 run.sales += line.mid(6).toLongLong();
+            else if (line.startsWith("failed "))
+                run.failed += line.mid(7).toLongLong();
             else if (line.startsWith("sent "))
                 run.sent += line.mid(5).toLongLong();
             else if (line.startsWith("trips "))
@@ -636,9 +647,8 @@ int main(int argc, char** argv)
     // (service, bare, bare, service, …): what drifts meanwhile (the day's
     // rows growing, the server's checkpoints, a busy neighbour) falls on
     // both alike.
-    const int rounds = std::max(1, qEnvironmentVariableIsSet("TARVO_BENCH_ROUNDS")
-                                       ? qEnvironmentVariableIntValue("TARVO_BENCH_ROUNDS")
-                                       : 2);
+    const int rounds = std::max(
+        1, qEnvironmentVariableIsSet("TARVO_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("TARVO_BENCH_ROUNDS") : 2);
     Run service, bare;
     int turns = 0;
     for (int round = 0; round < rounds; ++round)
@@ -718,10 +728,14 @@ int main(int argc, char** argv)
     std::printf("the same rows: %s\n", differ.isEmpty() ? "yes" : qPrintable("NO, " + differ));
     std::printf("shop %d took a million keys %lld and %lld times beside them\n", shops + 1, service.keyCalls,
                 bare.keyCalls);
+    // A refused or failed sale stores nothing: the stored are the sales the
+    // tills were told were stored, each till's counted however its run ended.
     const bool once = twice.rowCount() == 0 && stored == service.sales + bare.sales;
-    std::printf("every sale once: %s (%lld stored, %d numbers twice); stock equal to sales: %s\n", once ? "yes" : "NO",
-                stored, twice.rowCount(), stockOk ? "yes" : "NO");
+    std::printf("every sale once: %s (%lld stored, %lld acknowledged, %d numbers twice); stock equal to sales: %s\n",
+                once ? "yes" : "NO", stored, service.sales + bare.sales, twice.rowCount(), stockOk ? "yes" : "NO");
+    std::printf("sales refused or failed: %lld of the service, %lld of bare libpq%s\n", service.failed, bare.failed,
+                service.failed + bare.failed > 0 ? " (NO: the first of each till on stderr)" : "");
     t.disconnect();
     benchchain::dropChain(s);
-    return service.ok && bare.ok && once && stockOk && differ.isEmpty() ? 0 : 1;
+    return service.ok && bare.ok && service.failed + bare.failed == 0 && once && stockOk && differ.isEmpty() ? 0 : 1;
 }

@@ -606,15 +606,21 @@ private:
         // The wait for a lock ends well before the statement's time-out, so
         // that a lock held by a frozen session is refused as held (55P03),
         // never as the server's cancelled statement: at most kLockWaitMs,
-        // four fifths of a shorter time-out.
-        static const QByteArray lockWait = "SELECT set_config('lock_timeout', CAST(CASE WHEN t > 0 AND t * 4 / 5 < "
+        // four fifths of a shorter time-out. The wait comes back in
+        // milliseconds beside the setting, which the server shows with its
+        // unit ("10s"): no wait a budget gives later may pass it.
+        static const QByteArray lockWait = "SELECT set_config('lock_timeout', CAST(w AS text), false), w FROM (SELECT "
+                                           "CASE WHEN t > 0 AND t * 4 / 5 < "
             + QByteArray::number(kLockWaitMs) + " THEN GREATEST(t * 4 / 5, 1) ELSE " + QByteArray::number(kLockWaitMs)
-            + " END AS text), false) FROM (SELECT CAST(extract(epoch FROM CAST(current_setting('statement_timeout') "
-              "AS interval)) * 1000 AS bigint) AS t) AS s";
+            + " END AS w FROM (SELECT CAST(extract(epoch FROM CAST(current_setting('statement_timeout') "
+              "AS interval)) * 1000 AS bigint) AS t) AS s) AS v";
         int lockCap = kLockWaitMs;
         items.push_back(Connection::plain(lockWait.constData(), [&](Result&& r, const ErrorInfo* e) {
-            if (!e && r.r && pq().PQntuples(r.r) == 1)
-                lockCap = std::clamp(QByteArray(pq().PQgetvalue(r.r, 0, 0)).toInt(), 1, kLockWaitMs);
+            bool ok = false;
+            const int ms =
+                !e && r.r && pq().PQntuples(r.r) == 1 ? QByteArray(pq().PQgetvalue(r.r, 0, 1)).toInt(&ok) : 0;
+            if (ok)
+                lockCap = std::clamp(ms, 1, kLockWaitMs);
         }));
         items.push_back(Connection::plain(
             "SELECT (SELECT oid FROM pg_type WHERE typname = 'citext'), "

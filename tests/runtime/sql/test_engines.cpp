@@ -456,6 +456,43 @@ private Q_SLOTS:
         QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("third"));
     }
 
+    // An action that spent a fifth of a second of its budget inside its unit
+    // still waits for another session's row lock as long as the budget has
+    // left: the other session lets go half a second later and the write
+    // goes through. (The session's own wait was read back as its text,
+    // "10s", and every wait the budget gave afterwards was 1 ms.)
+    void unitWaitsWhatTheBudgetLeft()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a row's lock held by another session is a server's");
+        std::promise<bool> held;
+        std::promise<void> letGo;
+        std::thread holder([&, parm = tarvo::test::databaseParm(m_db)] {
+            Transaction other;
+            held.set_value(other.connect(parm) == 0
+                           && other.executeScript("BEGIN; UPDATE T_Thing SET Amount = 2 WHERE IID = 1") == 0);
+            letGo.get_future().wait();
+            QThread::msleep(500);
+            other.rollback();
+        });
+        QVERIFY(held.get_future().get());
+        bool wrote = false, committed = false;
+        {
+            const rt::LockBudget budget(m_t);
+            UnitOfWork unit(m_t);
+            QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("螺丝"));
+            QThread::msleep(300);
+            QCOMPARE(shown(scalar("SELECT Code FROM T_Thing WHERE IID = 1")), QStringLiteral("P01"));
+            letGo.set_value();
+            wrote = m_t.execute("UPDATE T_Thing SET Name = 'waited' WHERE IID = 1") == 0;
+            committed = wrote && unit.commit();
+        }
+        holder.join();
+        QVERIFY2(wrote, qPrintable(m_t.sqlErrText()));
+        QVERIFY(committed);
+        QCOMPARE(shown(scalar("SELECT Name FROM T_Thing WHERE IID = 1")), QStringLiteral("waited"));
+    }
+
     // A layout's number argument is bound by its declared type, alike on
     // every engine: a value no integer column holds matches nothing (a
     // server would read it as the column's type and refuse it), and a value
@@ -1187,22 +1224,28 @@ column(name=g band=detail id=1 x="0" y="0" height="80" width="400")
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << "SELECT a FROM t WHERE b = $1 AND c = $2"
                                << "SELECT a FROM t WHERE b = <1> AND c = <2>";
-        QTest::newRow("two digits") << "SELECT $10, $1" << "SELECT <10>, <1>";
-        QTest::newRow("quoted") << "SELECT '$1', 'it''s $2', $3" << "SELECT '$1', 'it''s $2', <3>";
-        QTest::newRow("escapes") << "SELECT E'\\' $1', $2" << "SELECT E'\\' $1', <2>";
-        QTest::newRow("names") << "SELECT \"a$1\", x$1, $1" << "SELECT \"a$1\", x$1, <1>";
+        QTest::newRow("two digits") << "SELECT $10, $1"
+                                    << "SELECT <10>, <1>";
+        QTest::newRow("quoted") << "SELECT '$1', 'it''s $2', $3"
+                                << "SELECT '$1', 'it''s $2', <3>";
+        QTest::newRow("escapes") << "SELECT E'\\' $1', $2"
+                                 << "SELECT E'\\' $1', <2>";
+        QTest::newRow("names") << "SELECT \"a$1\", x$1, $1"
+                               << "SELECT \"a$1\", x$1, <1>";
         QTest::newRow("comments") << "SELECT $1 -- $2\n/* $3 /* $4 */ $5 */ FROM t"
                                   << "SELECT <1> -- $2\n/* $3 /* $4 */ $5 */ FROM t";
-        QTest::newRow("dollar bodies") << "SELECT $$ $1 $$, $q$ $2 $q$, $3" << "SELECT $$ $1 $$, $q$ $2 $q$, <3>";
-        QTest::newRow("no parameter") << "SELECT 1" << "SELECT 1";
+        QTest::newRow("dollar bodies") << "SELECT $$ $1 $$, $q$ $2 $q$, $3"
+                                       << "SELECT $$ $1 $$, $q$ $2 $q$, <3>";
+        QTest::newRow("no parameter") << "SELECT 1"
+                                      << "SELECT 1";
     }
 
     void inlinedParams()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        const QByteArray out = rt::sqlengine::pg::inlineParams(
-            text.toUtf8(), [](int n) { return "<" + QByteArray::number(n) + ">"; });
+        const QByteArray out =
+            rt::sqlengine::pg::inlineParams(text.toUtf8(), [](int n) { return "<" + QByteArray::number(n) + ">"; });
         QCOMPARE(QString::fromUtf8(out), expected);
     }
 
