@@ -234,7 +234,11 @@ bool DeleteContext::refuse(const QString& message)
     return false;
 }
 
-DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec)) {}
+DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec))
+{
+    Q_ASSERT_X(m_spec.stockRule != DocumentStoreSpec::StockRule::Rebuilt || m_spec.rebuilds, "DocumentStore",
+               "a stock rebuilt from the documents reads the stored copy");
+}
 
 // What a save's attempt wrote under when its commit answer was lost.
 struct DocumentStore::LostSave {
@@ -622,7 +626,7 @@ void SaveSteps::askReads(QList<SaveRead>& all)
         // Of several documents in one unit the first asks for them all.
         QList<SaveRead> reads;
         const int productColumn = c.lines.columnNumber(s.lineProductColumn);
-        if (s.rebuilds && !s.stock && withLines && db().onServer() && (!unit || unit->first == &c)) {
+        if (s.rebuildsStock() && withLines && db().onServer() && (!unit || unit->first == &c)) {
             const QList<detail::StockChange> keys = unit
                 ? unit->stockKeys
                 : RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));

@@ -329,16 +329,21 @@ struct DocumentStoreSpec {
     bool partnerAlwaysRebuilt = false;
     // f_upload rows for head and lines.
     bool journal = false;
-    // false: the kind moves no stock and no partner totals (sales orders):
-    // nothing is rebuilt, and kind is not read.
-    bool rebuilds = true;
-    // How the kind's stock moves: rebuilt from the documents (every first
-    // edition kind), or moved by address by the kind itself (the chain's
-    // till and repair desk, whose relative, guarded writes are their hot
-    // path): then the stores of the old and new lines are not rebuilt.
-    enum class StockRule { Rebuilt, ByAddress };
+    // How the kind's stock moves, the one switch of it: not at all
+    // (quotations, sales orders); rebuilt from the documents, its stock rows
+    // locked with the first reads (every first edition kind); or moved by
+    // address by the kind's own stock hook (the chain's till and repair
+    // desk, whose relative, guarded writes are their hot path), the stores
+    // of its lines then not rebuilt.
+    enum class StockRule { None, Rebuilt, ByAddress };
     StockRule stockRule = StockRule::Rebuilt;
-    bool rebuildsStock() const { return rebuilds && stockRule == StockRule::Rebuilt; }
+    bool rebuildsStock() const { return stockRule == StockRule::Rebuilt; }
+    // Whether the kind's own rows count in its partner's totals, which the
+    // save rebuilds, and the rebuild reads the kind's stored copy (false:
+    // quotations, sales orders and the repair desk's orders, whose payment
+    // rows count instead: partnerTotals). A stock rebuilt from the documents
+    // needs it.
+    bool rebuilds = true;
 
     // Failure texts: failText with the step's number, as the editors number them.
     QString failText = QStringLiteral("数据保存没有成功%1！");

@@ -40,6 +40,7 @@ DocumentStoreSpec storeSpec()
     s.headTable = QStringLiteral("T_Bill_Dd");
     s.lineTable = QStringLiteral("T_BillDdDetail");
     s.numbers = NumberRule::order();
+    s.stockRule = DocumentStoreSpec::StockRule::None;
     s.rebuilds = false;
     s.partner = PartnerSide::Customer;
     s.partnerColumn = QStringLiteral("CustID");

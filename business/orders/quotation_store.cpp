@@ -35,6 +35,7 @@ DocumentStoreSpec storeSpec()
     s.headTable = QStringLiteral("T_Bill_Bj");
     s.lineTable = QStringLiteral("T_BillBjDetail");
     s.numbers = NumberRule::quotation();
+    s.stockRule = DocumentStoreSpec::StockRule::None;
     s.rebuilds = false;
     s.partner = PartnerSide::Customer;
     s.partnerColumn = QStringLiteral("CustID");

@@ -64,8 +64,9 @@ bizcore::DocumentStoreSpec RepairStore::spec()
     s.emptyTextColumns = kTextColumns;
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
     s.emptyMessage.clear();
-    // Stock moves by the lines' own changes (adjustStock); a recount counts
-    // the same parts.
+    // Stock moves by the lines' own changes (the stock hook); a recount
+    // counts the same parts.
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.rebuilds = false;
     // The order counts in no customer's totals, its payment rows do: the
     // store rebuilds the customers they add.
