@@ -131,7 +131,11 @@ Decimal remainderOffered(const Decimal& payable, const Decimal& othersPaid)
 
 QString changeShown(const Decimal& paid, const Decimal& payable)
 {
-    return paid > payable ? (paid - payable).normalized().toString() : QStringLiteral("0.00");
+    if (!(paid > payable))
+        return QStringLiteral("0.00");
+    // Exact, and to the cent at least, as the figures beside it read.
+    const Decimal change = (paid - payable).normalized();
+    return (change.scale() < 2 ? change.round(2) : change).toString();
 }
 
 QStringList wrongSignWays(const Payment& p)

@@ -57,8 +57,9 @@ Payment checkPayment(const PaymentFields& f, const rt::Decimal& kye, int lineCou
 // payable so stays cash, and the excess is change.
 rt::Decimal remainderOffered(const rt::Decimal& payable, const rt::Decimal& othersPaid);
 
-// The change the checkouts show: what all ways pay above the payable, as a
-// plain number ("2.5"); "0.00" when they pay the payable or less.
+// The change the checkouts show: what all ways pay above the payable, to
+// the cent at least, as the amounts beside it ("2.50", "63.00"); "0.00" when
+// they pay the payable or less.
 QString changeShown(const rt::Decimal& paid, const rt::Decimal& payable);
 
 // The ways of a checked payment holding an amount of the payable's other

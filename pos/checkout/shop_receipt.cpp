@@ -234,8 +234,9 @@ ReceiptTexts receiptTexts(const ReceiptValues& v, const QString& closing, const 
         out.rem += label("会员姓名：", "會員姓名：") + text(v.custName) + kEnd;
         out.rem += label("本次积分：", "本次積分：") + points(v.jf) + kEnd;
         out.rem += label("总 积 分：", "總 積 分：") + points(v.jfhj) + kEnd;
-        out.rem += label("会员卡余额：", "會員卡余額：")
-            + (v.hykye.isNull() ? QString() : v.hykye.toDecimal().normalized().toString()) + kEnd;
+        // To the cent, as the amounts above it: a balance of whole yuan
+        // read as another kind of figure ("50" under "50.00").
+        out.rem += label("会员卡余额：", "會員卡余額：") + (v.hykye.isNull() ? QString() : money(v.hykye)) + kEnd;
     }
     if (!closing.isEmpty())
         out.rem += closing + kEnd;

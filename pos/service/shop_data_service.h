@@ -520,6 +520,11 @@ public:
     // its productStock, in one round trip.
     void scanStock(const QString& store, const QString& code, const QString& productId, Rows* serial,
                    Rows* product) const;
+    // What the till's checkout decides on before the payment window, in one
+    // round trip: the options by id (as options()) and the store's (trimmed)
+    // stock rows of the products: PID, Ph, Ys, Size, Amount.
+    void checkoutReads(const QStringList& optionIds, const QString& store, const QStringList& productIds, Rows* options,
+                       Rows* stock) const;
     // A sold line by its key (T_BillDetail.IID), for a return.
     Rows soldLine(qint64 iid) const;
     // A member's card balance.

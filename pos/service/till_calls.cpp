@@ -1,6 +1,7 @@
 // The shop data calls of the networked till.
 
 #include "client/globals.h"
+#include "common/options.h"
 #include "common/shop_scope.h"
 #include "pos/service/shop_data_service.h"
 
@@ -134,6 +135,24 @@ Rows ShopDataService::lineStock(const QString& store, const QString& productId, 
 Rows ShopDataService::productStock(const QString& store, const QString& productId) const
 {
     return shopRead(kProductStock, {store.trimmed(), productId});
+}
+
+void ShopDataService::checkoutReads(const QStringList& optionIds, const QString& store, const QStringList& productIds,
+                                    Rows* options, Rows* stock) const
+{
+    rt::Transaction::Query o;
+    o.sql = optionsQuery(optionIds, o.params);
+    QList<Value> params{store.trimmed()};
+    QStringList marks;
+    for (const QString& id : productIds) {
+        params << id;
+        marks << QStringLiteral("?");
+    }
+    const brix::ShopScope shop = brix::shopScope();
+    const QString sql = QStringLiteral("SELECT PID, Ph, Ys, Size, Amount FROM T_Store WHERE Ck = ? AND PID IN (%1)")
+                            .arg(marks.isEmpty() ? QStringLiteral("''") : marks.join(u','))
+        + QStringLiteral("%1 ORDER BY IID");
+    ShopDataService::readTogether({o, {sql.arg(shop.andCond()), shop.bound(params)}}, {options, stock});
 }
 
 Rows ShopDataService::soldLine(qint64 iid) const

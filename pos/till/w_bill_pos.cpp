@@ -21,6 +21,7 @@
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/colour.h"
 #include "runtime/core/profile.h"
 #include "runtime/dw/buffers.h"
@@ -382,6 +383,10 @@ QStringList pairServers()
 }
 
 constexpr int kServerRetryMs = 1000;
+// A checkout kept while no server answers waits as long as a sale whose
+// commit answer was lost is settled: a failover's half minute with a
+// connect's time to spare. Past it the cashier is told, and presses again.
+constexpr qint64 kCheckoutWaitSeconds = 60;
 
 } // namespace
 
@@ -390,16 +395,22 @@ QString w_bill_pos::serverNotice() const
     return m_serverNotice && !m_serverNotice->isHidden() ? m_serverNotice->text() : QString();
 }
 
+bool w_bill_pos::waitsForServer() const { return !rt::sqlca().nativeHandle() && !pairServers().isEmpty(); }
+
 void w_bill_pos::sayReadFailed(const QString& why)
 {
-    const QStringList servers = rt::sqlca().nativeHandle() ? QStringList() : pairServers();
-    if (servers.isEmpty()) {
+    if (!waitsForServer()) {
         showMessage(ShopDataService::readFailedText(why));
         return;
     }
     if (const QString code = sle_tm->text().trimmed(); !code.isEmpty())
         m_heldScans << code;
     sle_tm->clear();
+    waitForServer();
+}
+
+void w_bill_pos::waitForServer()
+{
     if (!m_serverNotice) {
         m_serverNotice = new QLabel(this);
         m_serverNotice->setAlignment(Qt::AlignCenter);
@@ -409,12 +420,30 @@ void w_bill_pos::sayReadFailed(const QString& why)
         m_serverRetry->setSingleShot(true);
         connect(m_serverRetry, &QTimer::timeout, this, [this] { retryServer(); });
     }
-    m_serverNotice->setText(QStringLiteral("正在重新连接数据库服务器 %1…").arg(servers.join(QStringLiteral("、"))));
+    if (m_serverNotice->isHidden()) {
+        m_waitingSince = rt::now();
+        m_serverWhy.clear();
+    }
+    showServerNotice();
+    m_serverRetry->start(kServerRetryMs);
+}
+
+void w_bill_pos::showServerNotice()
+{
+    const QStringList servers = pairServers();
+    QString text = QStringLiteral("正在重新连接数据库服务器 %1…").arg(servers.join(QStringLiteral("、")));
+    // A failover answers within a connect through the pair; a refusal that
+    // lasts past it (a certificate, a login) will not go by itself.
+    const qint64 connectSeconds = qint64(rt::kPairTimeouts.connectSeconds) * std::max<qsizetype>(servers.size(), 1);
+    if (!m_serverWhy.isEmpty() && m_waitingSince.secsTo(rt::now()) >= connectSeconds)
+        text += u'\n' + m_serverWhy;
+    if (m_checkoutKept)
+        text += QStringLiteral("\n连上后继续结账");
+    m_serverNotice->setText(text);
     const QRect grid = dw_det->geometry();
     m_serverNotice->setGeometry(grid.left(), grid.top(), grid.width(), m_serverNotice->sizeHint().height());
     m_serverNotice->show();
     m_serverNotice->raise();
-    m_serverRetry->start(kServerRetryMs);
 }
 
 void w_bill_pos::retryServer()
@@ -422,6 +451,14 @@ void w_bill_pos::retryServer()
     QList<rt::Value> row;
     // A new connection asks for the primary: it answers once a server takes writes.
     if (rt::sqlca().selectInto(QStringLiteral("SELECT 1"), {}, row) != 0) {
+        m_serverWhy = rt::sqlca().sqlErrText();
+        if (m_checkoutKept && m_waitingSince.secsTo(rt::now()) >= kCheckoutWaitSeconds) {
+            m_checkoutKept = false;
+            showServerNotice();
+            showMessage(QStringLiteral("没有连上数据库服务器，本单还没有结账，请稍后再按结账（F5）！") + m_serverWhy);
+        } else {
+            showServerNotice();
+        }
         m_serverRetry->start(kServerRetryMs);
         return;
     }
@@ -437,6 +474,8 @@ void w_bill_pos::retryServer()
         }
     }
     sle_tm->setFocus();
+    if (std::exchange(m_checkoutKept, false))
+        ue_sk();
 }
 
 // ---------------------------------------------------------------- opening

@@ -4,6 +4,7 @@
 #include "runtime/core/decimal.h"
 #include "runtime/ui/window.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,18 +82,22 @@ public:
     // Scanning: Enter in sle_tm.
     void sle_tm_enter();
     // While the chain's pair fails over: the one notice shown, naming each
-    // server once; "" when the till is not waiting for a server.
+    // server once, then why none takes the session once a connect's time
+    // has passed; "" when the till is not waiting for a server.
     QString serverNotice() const;
+    // A checkout (结账) pressed while waiting: done once a server answers.
+    bool checkoutKept() const { return m_checkoutKept; }
     // The product query's link.
     void st_11_clicked();
     // A pick "product^batch^colour^size" into the sale: raises a matching
     // line or adds one with the store's stock row (of the pick's batch
-    // even when empty: exactBatch), saying so when the store has none.
-    // False when the product is neither in the product list nor on the
-    // server.
+    // even when empty: exactBatch); a store without that row adds nothing
+    // and sets *notStocked, for the caller to say once. False when the
+    // product is neither in the product list nor on the server, or the
+    // stock could not be read.
     // stockRow: the item's stock row when the scan read it already.
     bool addItem(const bizcore::ScanItem& item, const QString& store, bool exactBatch = false,
-                 const Rows* stockRow = nullptr);
+                 const Rows* stockRow = nullptr, bool* notStocked = nullptr);
 
     // The member card: Enter in sle_card, and the member label.
     void sle_card_enter();
@@ -185,8 +190,14 @@ private:
     // retrying by itself, the scan kept to be taken again; else the
     // message box.
     void sayReadFailed(const QString& why);
+    // The read failed with the connection of a pair gone: the till waits
+    // for a server that takes writes rather than saying so.
+    bool waitsForServer() const;
+    // The notice shown (or brought up to date) and the retry started.
+    void waitForServer();
+    void showServerNotice();
     // A server answered again (or is tried again): the notice goes, the
-    // scans kept meanwhile are taken in their order.
+    // scans kept meanwhile are taken in their order, then a kept checkout.
     void retryServer();
     // A known product the chosen store holds no stock row of, named.
     void sayNotStocked(const QString& store);
@@ -209,6 +220,9 @@ private:
     QLabel* m_serverNotice = nullptr;
     QTimer* m_serverRetry = nullptr;
     QStringList m_heldScans; // scanned while waiting for a server
+    bool m_checkoutKept = false;
+    QDateTime m_waitingSince; // the wait for a server began
+    QString m_serverWhy;      // why no server took the session, last tried
     QList<QWidget*> m_controls;
     QHash<QWidget*, QRect> m_units;
     QHash<QWidget*, QRect> m_designed;          // the layout's places, before any refit

@@ -57,6 +57,13 @@ void w_bill_pos::ue_sk()
     rt::DataStore& d = dw_det->dataStore();
     if (d.rowCount() == 0)
         return;
+    // Waiting for a server: the checkout is kept for it, and said once in
+    // the notice, not in a box at each press.
+    if (!serverNotice().isEmpty()) {
+        m_checkoutKept = true;
+        showServerNotice();
+        return;
+    }
     if (ddlb_ck->text().isEmpty()) {
         showMessage(QStringLiteral("请选择门店后再收款！"));
         return;
@@ -67,22 +74,53 @@ void w_bill_pos::ue_sk()
             != 1)
         return;
     // Lines of one product, batch, colour and size are summed against the
-    // stock they were entered with. A server that does not answer now will
-    // not store the sale either: said at once, and no checkout waits on it.
-    // Read with the options of the number widths the payment window lays
-    // out as it opens: one round trip for both.
+    // chosen store's stock as it stands now, not the figure a line was
+    // entered with: that may be another store's (the store changed since,
+    // a sale held or kept from an earlier opening), and a refusal must
+    // name a shortage that is there. A server that does not answer now
+    // will not store the sale either: the checkout waits for it, or is told
+    // at once, and no payment window waits on it. Read with the options of
+    // the number widths the payment window lays out as it opens: one round
+    // trip for all.
     const QStringList ids = QStringList{QStringLiteral("47")} + bizcore::NumberService::longestNumbersOptionIds();
-    const Rows check = ShopDataService().options(ids);
+    QStringList products;
+    for (int r = 1; r <= d.rowCount(); ++r)
+        if (const QString p = d.getItemString(r, QStringLiteral("productid")).trimmed(); !products.contains(p))
+            products << p;
+    Rows check, stock;
+    ShopDataService().checkoutReads(ids, ddlb_ck->text(), products, &check, &stock);
     if (!check.ok) {
+        if (waitsForServer()) {
+            m_checkoutKept = true;
+            waitForServer();
+            return;
+        }
         showMessage(ShopDataService::readFailedText(check.error));
         return;
     }
     const QHash<QString, QString> options = optionsFrom(ids, check.rows);
     bizcore::NumberService::keepLongestNumbers(rt::now().date(), options);
     if (options.value(QStringLiteral("47")) == QStringLiteral("否")) {
-        if (const std::optional<QString> name = bizcore::overStock(
-                d, {QStringLiteral("productid"), QStringLiteral("ph"), QStringLiteral("ys"), QStringLiteral("size")})) {
-            showMessage(QStringLiteral("【") + *name + QStringLiteral("】库存不足，请修改后再收款！"));
+        bizcore::StockTest test;
+        const QStringList key{QStringLiteral("productid"), QStringLiteral("ph"), QStringLiteral("ys"),
+                              QStringLiteral("size")};
+        for (int r = 1; r <= d.rowCount(); ++r) {
+            QStringList parts;
+            for (const QString& c : key)
+                parts << d.getItemString(r, c);
+            parts[0] = parts[0].trimmed();
+            test.add(parts, d.getItemString(r, QStringLiteral("productname")), d.getItem(r, QStringLiteral("amount")));
+        }
+        for (int r = 1; r <= stock.count(); ++r) {
+            const int at = test.indexOf(
+                {textOf(stock.value(r, QStringLiteral("PID"))).trimmed(), textOf(stock.value(r, QStringLiteral("Ph"))),
+                 textOf(stock.value(r, QStringLiteral("Ys"))), textOf(stock.value(r, QStringLiteral("Size")))});
+            if (at >= 0)
+                test[at].onHand += decimalOf(stock.value(r, QStringLiteral("Amount")));
+        }
+        if (const std::optional<int> at = test.firstShort()) {
+            showMessage(QStringLiteral("【") + test.keys().at(*at).name
+                        + QStringLiteral("】库存不足，请修改后再收款！"));
             return;
         }
     }

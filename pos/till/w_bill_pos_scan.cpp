@@ -113,7 +113,7 @@ void w_bill_pos::sle_tm_enter()
             return;
     }
     for (const ScanItem& item : items)
-        if (!addItem(item, store, false, scanned.found() ? &scanned : nullptr))
+        if (!addItem(item, store, false, scanned.found() ? &scanned : nullptr, &unstocked))
             return;
     sle_tm->clear();
     if (unstocked)
@@ -126,7 +126,8 @@ void w_bill_pos::sayNotStocked(const QString& store)
     showMessage(QStringLiteral("仓库【%1】中没有该商品的库存！").arg(store.trimmed()));
 }
 
-bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactBatch, const Rows* stockRow)
+bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactBatch, const Rows* stockRow,
+                         bool* notStocked)
 {
     const int prow = productRow(item.productId);
     if (prow < 1)
@@ -162,6 +163,14 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactB
         sayReadFailed(stock.error);
         return false;
     }
+    // A store without the goods' row has neither their stock nor their
+    // price: the goods are refused, and no line stands at 0 to be charged
+    // or refused later for another cause.
+    if (stock.count() == 0) {
+        if (notStocked)
+            *notStocked = true;
+        return true;
+    }
     const Decimal amount = decimalOf(stock.first(QStringLiteral("Amount")));
     const Decimal inPrice = decimalOf(stock.first(QStringLiteral("InPrice")));
     const Decimal price = decimalOf(stock.first(QStringLiteral("Price")));
@@ -191,9 +200,6 @@ bool w_bill_pos::addItem(const ScanItem& item, const QString& store, bool exactB
     fu_js_row(r);
     // The line commands act on what was just entered.
     highlightLine(r, true);
-    // The line stands, at what the store's missing row gives: the cashier is told.
-    if (stock.ok && stock.count() == 0)
-        sayNotStocked(store);
     return true;
 }
 
@@ -206,9 +212,12 @@ void w_bill_pos::st_11_clicked()
     rt::message().clear();
     brix::openByNameOrSay(QStringLiteral("w_product_find_kc"), Value(store + u','), this);
     const QString picked = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
+    bool unstocked = false;
     for (const ScanItem& item : ScanItem::parseList(picked))
-        if (!addItem(item, store, true))
+        if (!addItem(item, store, true, nullptr, &unstocked))
             break;
+    if (unstocked)
+        sayNotStocked(store);
 }
 
 // ---------------------------------------------------------------- member

@@ -22,13 +22,18 @@ QStringList nodesOf(const QString& hosts, const QString& ports)
 QString pairRefusal(const QStringList& nodes, const QString& said)
 {
     // libpq: "connection to server at "h" (addr), port p failed: reason",
+    // or "connection to server on socket "dir/.s.PGSQL.p" failed: reason",
     // a node again for each pass and each host, its later lines indented.
     static const QRegularExpression line(
         QStringLiteral("^connection to server at \"([^\"]*)\"(?: \\([^)]*\\))?, port (\\d+) failed: (.*)$"));
+    static const QRegularExpression socket(
+        QStringLiteral("^connection to server on socket \"(.*)/\\.s\\.PGSQL\\.(\\d+)\" failed: (.*)$"));
     QHash<QString, QString> reason;
     QString other;
     for (const QString& l : said.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = line.match(l.trimmed());
+        QRegularExpressionMatch m = line.match(l.trimmed());
+        if (!m.hasMatch())
+            m = socket.match(l.trimmed());
         if (m.hasMatch())
             reason[m.captured(1) + QLatin1Char(':') + m.captured(2)] = m.captured(3).trimmed();
         else if (!l.trimmed().isEmpty() && other.isEmpty() && !l.startsWith(QLatin1Char('\t')))
@@ -54,6 +59,20 @@ QString pairRefusal(const QStringList& nodes, const QString& said)
             return QStringLiteral("网络不通");
         if (l.contains(QLatin1String("translate host name")))
             return QStringLiteral("找不到这个名字的主机");
+        // TLS: a certificate made out to another name (a standby promoted
+        // whose certificate lacks the shops' name for it), one that does not
+        // verify, a root certificate missing here, a server without TLS.
+        if (l.contains(QLatin1String("does not match host name"))
+            || l.contains(QLatin1String("host name from server certificate")))
+            return QStringLiteral("服务器证书上的名字与这台服务器不符");
+        if (l.contains(QLatin1String("certificate verify failed")))
+            return QStringLiteral("服务器证书没有通过验证");
+        if (l.contains(QLatin1String("root certificate file")))
+            return QStringLiteral("本机的根证书文件缺失或无法读取");
+        if (l.contains(QLatin1String("ssl was required")))
+            return QStringLiteral("服务器不接受加密连接");
+        if (l.contains(QLatin1String("certificate")) || l.startsWith(QLatin1String("ssl ")))
+            return QStringLiteral("加密连接没有建立");
         return r; // the login's own fault (a password, a database): as the server said it
     };
     QStringList parts;

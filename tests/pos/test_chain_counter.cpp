@@ -167,7 +167,7 @@ private slots:
         QVERIFY(till);
         scan(till, QStringLiteral("2000001000038"));
         QCOMPARE(till->st_zje->text(), QStringLiteral("59"));
-        QString key, shown = QStringLiteral("|2.5");
+        QString key, shown = QStringLiteral("|2.50");
         const QString answer = checkout(till, [&](pos::w_pos_pay* w) {
             key = w->saveKey();
             QTest::keyClicks(w->em_xj, QStringLiteral("61.5"));
@@ -180,7 +180,7 @@ private slots:
             QTest::keyClick(w, Qt::Key_F5);
         });
         QCOMPARE(answer, QString());
-        QCOMPARE(shown, QStringLiteral("|2.5"));
+        QCOMPARE(shown, QStringLiteral("|2.50"));
         QCOMPARE(dialogs->messages().texts(), QStringList());
         QCOMPARE(owner("SELECT p.PayXj, p.Xj, p.Zl, COALESCE(p.Yhk, 0), b.PayMoney FROM T_BillOutPay p JOIN T_Bill b "
                        "ON b.BillNO = p.BillNO AND b.RegID = p.RegID WHERE b.RegID = '1' AND b.SaveKey = ?",

@@ -415,8 +415,9 @@ private slots:
     }
 
     // A scan of a product the chosen store holds no stock row of says so,
-    // naming the store; whether it adds a line stays as the scan's rule
-    // has it (a product's barcode none, a size's barcode one).
+    // naming the store, and adds no line, a product's barcode or a size's:
+    // a line there would stand at no price and no stock, to be charged at
+    // 0 or refused at the checkout for a shortage the sales floor has not.
     void scanInAStoreWithoutTheGoods_data()
     {
         QTest::addColumn<QString>("store");
@@ -426,7 +427,7 @@ private slots:
         const QStringList none{"仓库【一店仓库】中没有该商品的库存！"};
         const QString salesFloor = QStringLiteral("一店门市"), backroom = QStringLiteral("一店仓库");
         QTest::newRow("product's barcode, no stock row") << backroom << "2000001000038" << 0 << none;
-        QTest::newRow("size's barcode, no stock row") << backroom << "2000002010029" << 1 << none;
+        QTest::newRow("size's barcode, no stock row") << backroom << "2000002010029" << 0 << none;
         QTest::newRow("product's barcode, stocked") << salesFloor << "2000001000038" << 1 << QStringList();
         QTest::newRow("size's barcode, stocked") << salesFloor << "2000002010029" << 1 << QStringList();
     }

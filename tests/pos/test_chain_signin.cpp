@@ -443,6 +443,99 @@ private slots:
         QCOMPARE(lines, (QStringList{"1003×2", "1001×1", "1004×1"}));
     }
 
+    // The pair loses its primary as the cashier presses 结账 (F5), again and
+    // again (here: no server of the pair takes the shop's login): one notice,
+    // the scan's, no box a press; once a connect through the pair has had
+    // its time, the notice says why in the system's words; the checkout is
+    // kept and opens once a server takes the session again, or, when none
+    // does within a failover's time, the cashier is told once and no
+    // checkout opens later by itself.
+    void pairFailingOverAtCheckout_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("a server answers") << true;
+        QTest::newRow("none within the wait") << false;
+    }
+    void pairFailingOverAtCheckout()
+    {
+        if (!shop.demo->chain.onServer())
+            QSKIP("a server's connection (TARVO_TEST_PG)");
+        QFETCH(bool, answers);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        const QString dead = QString::number(closed.serverPort());
+        closed.close();
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString server =
+            pg.section("host=", 1).section(' ', 0, 0) + u':' + pg.section("port=", 1).section(' ', 0, 0);
+        const QString login = shop.demo->chain.shopLogin(QStringLiteral("1"));
+        QVERIFY(shop.demo->folder.writeFile("System.ini",
+                                            shop.ini(QStringLiteral("1"))
+                                                .replace(QStringLiteral("DbServer=%1/").arg(server),
+                                                         QStringLiteral("DbServer=127.0.0.1:%1,%2/").arg(dead, server))
+                                                .toUtf8()));
+        delivo app;
+        auto* till = tillFromTheDesk(app);
+        QVERIFY(till);
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        QVERIFY(till->ddlb_ywy->selectItem(QStringLiteral("陈小燕")) > 0);
+        QTest::keyClicks(till->sle_tm, QStringLiteral("2000001000038"));
+        QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        shop.dialogs->messages().clear();
+        ModalWatch modal;
+
+        rt::Transaction su;
+        QCOMPARE(su.connect(tarvo::test::serverConnectString(QStringLiteral("postgres"))), 0);
+        QVERIFY(su.execute(QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(login)) >= 0);
+        QList<rt::Value> row;
+        QCOMPARE(su.selectInto(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                              "WHERE usename = ?"),
+                               {rt::Value(login)}, row),
+                 0);
+        QCOMPARE(su.commit(), 0);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(till->sle_tm, Qt::Key_F5);
+        const QString waiting = QStringLiteral("正在重新连接数据库服务器 127.0.0.1:%1、%2…").arg(dead, server);
+        QCOMPARE(till->serverNotice(), waiting + QStringLiteral("\n连上后继续结账"));
+        QVERIFY(till->checkoutKept());
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QCOMPARE(modal.opened, QStringList());
+
+        // Past a connect through both servers: why, in the system's words.
+        rt::advanceClock(9);
+        const QString why = QStringLiteral("没有连上数据库服务器：127.0.0.1:%1 拒绝连接；%2 ").arg(dead, server);
+        QTRY_VERIFY_WITH_TIMEOUT(till->serverNotice().contains(why), 15000);
+        QVERIFY2(till->serverNotice().startsWith(waiting + u'\n')
+                     && till->serverNotice().endsWith(QStringLiteral("\n连上后继续结账")),
+                 qPrintable(till->serverNotice()));
+        QVERIFY2(!till->serverNotice().contains(QStringLiteral("connection to server")),
+                 qPrintable(till->serverNotice()));
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+
+        if (!answers) {
+            rt::advanceClock(60);
+            QTRY_VERIFY_WITH_TIMEOUT(!shop.dialogs->messages().texts().isEmpty(), 15000);
+            const QStringList said = shop.dialogs->messages().texts();
+            QVERIFY2(said.size() == 1 && said.first().startsWith(QStringLiteral("没有连上数据库服务器，本单还没有结账"))
+                         && said.first().contains(why),
+                     qPrintable(said.join(u'|')));
+            QVERIFY(!till->checkoutKept());
+            QVERIFY2(!till->serverNotice().contains(QStringLiteral("结账")), qPrintable(till->serverNotice()));
+        }
+        QVERIFY(su.execute(QStringLiteral("ALTER ROLE %1 LOGIN").arg(login)) >= 0);
+        QCOMPARE(su.commit(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(till->serverNotice().isEmpty(), 15000);
+        if (answers)
+            QTRY_VERIFY2(modal.opened.size() == 1 && modal.opened.first().endsWith(QStringLiteral("w_pos_pay")),
+                         qPrintable(modal.opened.join(u',') + shop.dialogs->messages().texts().join(u'|')));
+        QApplication::processEvents();
+        QCOMPARE(modal.opened.size(), answers ? 1 : 0);
+        QCOMPARE(shop.dialogs->messages().texts().size(), answers ? 0 : 1);
+        QCOMPARE(till->dw_det->rowCount(), 1);
+    }
+
     // The server stops answering (the backend of the till's connection
     // frozen) as the cashier opens a window of the till, the repair desk or
     // the drawer, or as it reads its list: the first read waits one

@@ -125,12 +125,12 @@ void TestCheckoutReceipt::textBlock_data()
         << " 银行卡：10.00 微信：20.00 支付宝：30.00";
     QTest::newRow("member card and credit, a member")
         << L{"0", "0", "0", "0", "0", "0", "30", "-5"} << "欠款" << L{"C1", "会员", "3", "13", "70.5"} << true
-        << "会员卡支付：30.00||欠款：-5.00||会员卡号：C1||会员姓名：会员||本次积分：3||总 积 分：13||会员卡余额：70.5||"
+        << "会员卡支付：30.00||欠款：-5.00||会员卡号：C1||会员姓名：会员||本次积分：3||总 积 分：13||会员卡余额：70.50||"
         << "  会员卡支付：30.00欠款：-5.00";
     QTest::newRow("traditional, a member")
         << L{"50", "8", "10", "5", "0", "6", "30", "0"} << "" << L{"C1", "会员", "3", "13", "70"} << false
         << "現金：50.00 找零：8.00||銀行卡：10.00 優惠券支付：5.00||支付寶：6.00 會員卡支付：30.00||"
-           "會員卡號：C1||會員姓名：会员||本次積分：3||總 積 分：13||會員卡余額：70||"
+           "會員卡號：C1||會員姓名：会员||本次積分：3||總 積 分：13||會員卡余額：70.00||"
         << "现金：50.00 银行卡：10.00优惠券支付：5.00 支付宝：6.00  会员卡支付：30.00";
     QTest::newRow("an empty card is a member") << L{"1", "0", "0", "0", "0", "0", "0", "0"} << ""
                                                << L{"", "", "", "", ""} << true
@@ -139,7 +139,7 @@ void TestCheckoutReceipt::textBlock_data()
                                                << "现金：1.00";
     QTest::newRow("a member's card payment, no points earned")
         << L{"0", "0", "29", "0", "0", "0", "0", "0"} << "" << L{"C1", "会员", "0", "120", "0"} << true
-        << "银行卡：29.00||会员卡号：C1||会员姓名：会员||本次积分：0||总 积 分：120||会员卡余额：0||"
+        << "银行卡：29.00||会员卡号：C1||会员姓名：会员||本次积分：0||总 积 分：120||会员卡余额：0.00||"
         << " 银行卡：29.00";
 }
 
@@ -243,7 +243,7 @@ void TestCheckoutReceipt::heldSalePrintsAsStored()
         return tarvo::test::pdfText(pdf);
     };
     const QString read = printed([&] { return pos::printShopReceipt(o.billNo, print, pay, member, false); });
-    for (const char* shown : {"会员卡余额：80", "总 积 分：13", "2026-12-01 12:00:05", "衬衫", "短裤"})
+    for (const char* shown : {"会员卡余额：80.00", "总 积 分：13", "2026-12-01 12:00:05", "衬衫", "短裤"})
         QVERIFY2(read.contains(QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC)), shown);
     const QString held =
         printed([&] { return pos::printShopReceipt(pos::ReceiptSale::saved(s, o), print, pay, member, false); });

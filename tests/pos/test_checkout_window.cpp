@@ -221,11 +221,11 @@ void TestCheckoutWindow::remainders_data()
                                                   << "0.00";
     QTest::newRow("nothing open keeps its own")
         << "100" << L{"60", "", "", "40", "20", "", ""} << "em_zfb" << "20"
-        << "20";
+        << "20.00";
     // Cash over the payable is change: nothing below 0 is offered.
     QTest::newRow("cash over: no negative offer, the excess is change")
         << "80" << L{"100", "", "", "", "", "", ""} << "em_yhk" << ""
-        << "20";
+        << "20.00";
     QTest::newRow("its own amount plays no part")
         << "100" << L{"30", "", "", "", "", "", "30"} << "em_hyk" << "40.00"
         << "0.00";
@@ -238,7 +238,7 @@ void TestCheckoutWindow::remainders_data()
         << "100" << L{"55", "60", "", "", "", "40", ""} << "em_xj" << "0.00"
         << "0.00";
     QTest::newRow("cash, the others over: 0") << "100" << L{"55", "60", "", "", "", "50", ""} << "em_xj" << "0.00"
-                                              << "10";
+                                              << "10.00";
     // A refund's payable is below 0: nothing above 0 is offered.
     QTest::newRow("refund, all open") << "-20" << L{"0", "", "", "", "", "", ""} << "em_wx" << "-20.00"
                                       << "0.00";
@@ -287,15 +287,15 @@ void TestCheckoutWindow::change_data()
     QTest::addColumn<QString>("change");
     using L = QStringList;
     QTest::newRow("cash exact") << "100.00" << L{"100", "", "", "", "", "", ""} << "0.00";
-    QTest::newRow("cash over") << "100.00" << L{"120", "", "", "", "", "", ""} << "20";
-    QTest::newRow("three ways over") << "100.00" << L{"50", "", "", "30", "30", "", ""} << "10";
+    QTest::newRow("cash over") << "100.00" << L{"120", "", "", "", "", "", ""} << "20.00";
+    QTest::newRow("three ways over") << "100.00" << L{"50", "", "", "30", "30", "", ""} << "10.00";
     QTest::newRow("short shows no change") << "100.00" << L{"80", "", "", "", "", "", ""} << "0.00";
-    QTest::newRow("after a rounding-off") << "98.00" << L{"100", "", "", "", "", "", ""} << "2";
+    QTest::newRow("after a rounding-off") << "98.00" << L{"100", "", "", "", "", "", ""} << "2.00";
     QTest::newRow("a negative card") << "80.00" << L{"100", "-20", "", "", "", "", ""} << "0.00";
-    QTest::newRow("card over its balance counts") << "10.00" << L{"", "", "", "", "", "15.5", ""} << "5.5";
+    QTest::newRow("card over its balance counts") << "10.00" << L{"", "", "", "", "", "15.5", ""} << "5.50";
     QTest::newRow("other amount without a way counts") << "10.00" << L{"", "", "", "", "", "", "10.01"} << "0.01";
-    QTest::newRow("coupon and card") << "10.00" << L{"", "6", "6", "", "", "", ""} << "2";
-    QTest::newRow("letters count 0") << "10.00" << L{"abc", "12", "", "", "", "", ""} << "2";
+    QTest::newRow("coupon and card") << "10.00" << L{"", "6", "6", "", "", "", ""} << "2.00";
+    QTest::newRow("letters count 0") << "10.00" << L{"abc", "12", "", "", "", "", ""} << "2.00";
 }
 
 void TestCheckoutWindow::change()
@@ -357,7 +357,7 @@ void TestCheckoutWindow::enterPathAndRoundingOff()
                                 "cb_ok", "em_yhq"}));
     QCOMPARE(payable, QStringLiteral("98.00"));
     QCOMPARE(cash, QStringLiteral("98.00"));
-    QCOMPARE(change, QStringLiteral("2"));
+    QCOMPARE(change, QStringLiteral("2.00"));
     QCOMPARE(card, QString());
     QCOMPARE(payableAfterBad, QStringLiteral("98.00"));
     QCOMPARE(said, QStringList{"抹零金额不正确！"});
@@ -535,11 +535,11 @@ void TestCheckoutWindow::everyRoadStoresTheChange_data()
 {
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("shown"); // card and change before the save; "-" when not looked at
-    QTest::newRow("Enter, then F5") << "enter f5" << "|2.5";
+    QTest::newRow("Enter, then F5") << "enter f5" << "|2.50";
     QTest::newRow("收款 clicked without Enter") << "click" << "-";
-    QTest::newRow("Tab, then F5") << "tab f5" << "|2.5";
-    QTest::newRow("Enter to 收款, Enter") << "enter*7" << "|2.5";
-    QTest::newRow("the card clicked, then 收款 clicked") << "clickcard click" << "|2.5";
+    QTest::newRow("Tab, then F5") << "tab f5" << "|2.50";
+    QTest::newRow("Enter to 收款, Enter") << "enter*7" << "|2.50";
+    QTest::newRow("the card clicked, then 收款 clicked") << "clickcard click" << "|2.50";
 }
 
 void TestCheckoutWindow::everyRoadStoresTheChange()

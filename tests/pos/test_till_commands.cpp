@@ -374,6 +374,48 @@ private slots:
             QCOMPARE(fx.dialogs->messages().texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
+    // 结账 checks the stock of the store chosen now, not the figure a line
+    // was entered with in another: that one would refuse a sale the chosen
+    // store can make, naming a shortage that is not there, or pass one it
+    // cannot.
+    void stockCheckedInTheChosenStore_data()
+    {
+        QTest::addColumn<QString>("entered"); // the store of the scans
+        QTest::addColumn<QString>("chosen");  // at 结账
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fewer in the chosen store") << "门店"
+                                                   << "仓库"
+                                                   << "【S1衬衫】库存不足，请修改后再收款！";
+        QTest::newRow("enough in the chosen store") << "仓库"
+                                                    << "门店"
+                                                    << "pay";
+        QTest::newRow("the same store") << "门店"
+                                        << "门店"
+                                        << "pay";
+    }
+    void stockCheckedInTheChosenStore()
+    {
+        QFETCH(QString, entered);
+        QFETCH(QString, chosen);
+        QFETCH(QString, message);
+        // 门店 holds 3 of the blue L, 仓库 2.
+        QVERIFY(run(db(), "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, ProductType, Ys, Size, Ph, InPrice, Price, "
+                    "Amount) VALUES (97, '1', '仓库', 'P1', 'S1衬衫', '上衣', '蓝', 'L', '', 6, 12, 2)"));
+        QCOMPARE(db().commit(), 0);
+        QVERIFY(fx.openTill());
+        fx.till->ddlb_ywy->selectItem(QStringLiteral("丙"));
+        fx.till->ddlb_ck->setText(entered);
+        for (int i = 0; i < 3; ++i)
+            scan(QStringLiteral("88001"));
+        QCOMPARE(lines(fx.till->dw_det, {"amount", "kc"}), QStringList{entered == u"门店" ? "3|3" : "3|2"});
+        fx.till->ddlb_ck->setText(chosen);
+        fx.till->ue_sk();
+        QCOMPARE(int(scripts()[QStringLiteral("pos::w_pos_pay")].sales.size()), message == u"pay" ? 1 : 0);
+        QCOMPARE(fx.dialogs->messages().texts(), message == u"pay" ? QStringList() : QStringList{message});
+    }
+
     // Lines of one product and variant count together against its stock,
     // whatever else tells them apart.
     void stockCheckSumsTheLines()

@@ -118,7 +118,10 @@ private slots:
         QTest::newRow("link: the row of no batch") << "P2^^^" << true << L{"P2||||1|20|5|S1裤子"};
         QTest::newRow("entry: the store's first row") << "P2^^^" << false << L{"P2||||1|30|9|S1裤子"};
         QTest::newRow("an empty item stops") << "P1^^红^M,,P2^^^" << true << L{"P1||红|M|1|10|50|S1衬衫"};
-        QTest::newRow("five fields: no size") << "P1^^红^M^x" << true << L{"P1||红||1|0|0|S1衬衫"};
+        QTest::newRow("five fields: no size") << "P1^^红^M^x" << true << L{"P1||红||1|15|4|S1衬衫"};
+        // A pick the store holds no row of adds nothing (said once); the
+        // picks beside it go in.
+        QTest::newRow("no row of the pick") << "P1^^绿^M,P2^^^,P1^^黄^M" << true << L{"P2||||1|20|5|S1裤子"};
     }
     void productQueryLink()
     {
@@ -128,6 +131,9 @@ private slots:
         QVERIFY(run(db(),
                     "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, ProductType, Ys, Size, Ph, InPrice, Price, "
                     "Amount) VALUES (99, '1', '门店', 'P2', 'S1裤子', '裤', '', '', 'B0', 12, 30, 9)"));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Store (IID, RegID, Ck, PID, PName, ProductType, Ys, Size, Ph, InPrice, Price, "
+                    "Amount) VALUES (98, '1', '门店', 'P1', 'S1衬衫', '衫', '红', '', '', 8, 15, 4)"));
         QCOMPARE(db().commit(), 0);
         scripts()[QStringLiteral("w_product_find_kc")].answers << picked;
         QVERIFY(fx.openTill());
@@ -138,6 +144,9 @@ private slots:
         QCOMPARE(lines(fx.till->dw_det, kColumns), expected);
         QCOMPARE(scripts()[QStringLiteral("w_product_find_kc")].parms.first(),
                  link ? QStringLiteral("门店,") : QStringLiteral("门店,zz"));
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 picked.contains(QStringLiteral("绿")) ? QStringList{"仓库【门店】中没有该商品的库存！"}
+                                                       : QStringList());
     }
 
     // A scan raises only a sold line of the same goods: not a return line,

@@ -426,7 +426,7 @@ private slots:
         QTest::keyClick(w->sle_tm, Qt::Key_Equal);
         QApplication::processEvents();
         QCOMPARE(focus, way == QLatin1String("tab") ? focusAfterTabs.mid(0, 1) : focusAfterTabs);
-        QCOMPARE(change, QStringList{"7"});
+        QCOMPARE(change, QStringList{"7.00"});
         QCOMPARE(rows("SELECT b.CashTendered, b.Change, p.Xj, p.Zl FROM T_Bill b JOIN T_BillOutPay p ON p.BillNO = "
                       "b.BillNO"),
                  QStringList{stored});

@@ -58,6 +58,48 @@ private Q_SLOTS:
             << "没有连上数据库服务器：chain-a:5432 FATAL:  password authentication failed for user \"shop_3\"；"
                "chain-b:5432 正在启动或停止";
     }
+    // What a failover's pair may meet at TLS, in the system's words: the
+    // promoted standby's certificate made out to another name, one that does
+    // not verify, the root certificate missing on the till, no TLS there.
+    void refusalOfTlsInOwnWords_data()
+    {
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("certificate of another name")
+            << "connection to server at \"chain-a\" (10.0.0.1), port 5432 failed: Connection refused\n"
+               "\tIs the server running on that host and accepting TCP/IP connections?\n"
+               "connection to server at \"chain-b\" (10.0.0.2), port 5432 failed: server certificate for "
+               "\"chain-a\" does not match host name \"chain-b\""
+            << "没有连上数据库服务器：chain-a:5432 拒绝连接；chain-b:5432 服务器证书上的名字与这台服务器不符";
+        QTest::newRow("certificate of other names")
+            << "connection to server at \"chain-a\", port 5432 failed: server certificate for \"x\" (and 2 other "
+               "names) does not match host name \"chain-a\"\n"
+               "connection to server at \"chain-b\", port 5432 failed: SSL error: certificate verify failed"
+            << "没有连上数据库服务器：chain-a:5432 服务器证书上的名字与这台服务器不符；chain-b:5432 服务器证书没有通过验证";
+        QTest::newRow("root certificate missing")
+            << "connection to server at \"chain-a\", port 5432 failed: root certificate file \"/x/ca.crt\" does "
+               "not exist\nEither provide the file or change sslmode to disable server certificate verification.\n"
+               "connection to server at \"chain-b\", port 5432 failed: root certificate file \"/x/ca.crt\" does "
+               "not exist\nEither provide the file or change sslmode to disable server certificate verification."
+            << "没有连上数据库服务器：chain-a:5432 本机的根证书文件缺失或无法读取；chain-b:5432 本机的根证书文件缺失或无法读取";
+        QTest::newRow("no TLS on the server")
+            << "connection to server at \"chain-a\", port 5432 failed: server does not support SSL, but SSL was "
+               "required\n"
+               "connection to server at \"chain-b\", port 5432 failed: SSL error: unexpected eof while reading"
+            << "没有连上数据库服务器：chain-a:5432 服务器不接受加密连接；chain-b:5432 加密连接没有建立";
+    }
+    void refusalOfTlsInOwnWords() { refusalNamesEachNodeOnce(); }
+
+    // A node on a socket folder is named by its folder and port, as a host.
+    void refusalOfANodeOnASocket()
+    {
+        const QString said = "connection to server at \"10.0.0.1\", port 5432 failed: Connection refused\n"
+                             "\tIs the server running on that host and accepting TCP/IP connections?\n"
+                             "connection to server on socket \"/run/pg/.s.PGSQL.5433\" failed: session is read-only";
+        QCOMPARE(rt::sqlengine::pg::pairRefusal({"10.0.0.1:5432", "/run/pg:5433"}, said),
+                 QStringLiteral("没有连上数据库服务器：10.0.0.1:5432 拒绝连接；/run/pg:5433 是只读的备用服务器"));
+    }
+
     void refusalNamesEachNodeOnce()
     {
         QFETCH(QString, said);

@@ -742,20 +742,9 @@ private Q_SLOTS:
         QFETCH(QString, host);
         QFETCH(QString, password);
         QFETCH(QString, ssl);
-        static tarvo::test::TestServer server;
-        static bool up = [] {
-            QString why;
-            QString quoted = kSecret;
-            quoted.replace('\'', "''");
-            const bool ok = server.start(true, true, &why)
-                && server.admin(QStringLiteral("CREATE ROLE shop LOGIN PASSWORD '%1'").arg(quoted), &why)
-                && server.admin(QStringLiteral("CREATE DATABASE shop OWNER shop"), &why);
-            if (!ok)
-                qWarning().noquote() << "TLS server:" << why;
-            return ok;
-        }();
-        QVERIFY(up);
-        const rt::DataSource source = server.overTcp(host, "shop", "shop", password, mode);
+        tarvo::test::TestServer* server = tlsServer();
+        QVERIFY(server);
+        const rt::DataSource source = server->overTcp(host, "shop", "shop", password, mode);
         // Also as a person writes it: braces round the password, its quote
         // as it is, the TLS keys after it.
         QString byHand = "ConnectString='Driver=PostgreSQL;Server=" + host + ";Port=" + source.port
@@ -778,6 +767,52 @@ private Q_SLOTS:
             QVERIFY2(rc == 0, qPrintable(t.sqlErrText()));
             QCOMPARE(scalar(t, "SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), ssl == "t" ? "1" : "0");
         }
+    }
+
+    // A pair whose reachable server shows a certificate made out to another
+    // name (a standby promoted under a name its certificate lacks): each
+    // node once, in the system's words, none of libpq's English.
+    void tlsOnAPairInOwnWords()
+    {
+        tarvo::test::TestServer* server = tlsServer();
+        QVERIFY(server);
+        QString dead;
+        {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+            dead = QString::number(closed.serverPort());
+        }
+        rt::DataSource source = server->overTcp("127.0.0.1", "shop", "shop", kSecret, "verify-full");
+        const QString port = source.port;
+        source.host = QStringLiteral("127.0.0.1,127.0.0.1");
+        source.port = dead + u',' + port;
+        Transaction t;
+        QCOMPARE(t.connect(rt::dbParmOf(source)), -1);
+        QVERIFY2(t.sqlErrText().contains(QStringLiteral("没有连上数据库服务器：127.0.0.1:%1 拒绝连接；127.0.0.1:%2 "
+                                                        "服务器证书上的名字与这台服务器不符")
+                                              .arg(dead, port)),
+                 qPrintable(t.sqlErrText()));
+        QVERIFY2(!t.sqlErrText().contains(QStringLiteral("connection to server")), qPrintable(t.sqlErrText()));
+    }
+
+private:
+    // A server on TLS, its certificate for "localhost", with the login
+    // "shop"; null when it could not start.
+    static tarvo::test::TestServer* tlsServer()
+    {
+        static tarvo::test::TestServer server;
+        static bool up = [] {
+            QString why;
+            QString quoted = kSecret;
+            quoted.replace('\'', "''");
+            const bool ok = server.start(true, true, &why)
+                && server.admin(QStringLiteral("CREATE ROLE shop LOGIN PASSWORD '%1'").arg(quoted), &why)
+                && server.admin(QStringLiteral("CREATE DATABASE shop OWNER shop"), &why);
+            if (!ok)
+                qWarning().noquote() << "TLS server:" << why;
+            return ok;
+        }();
+        return up ? &server : nullptr;
     }
 };
 
