@@ -189,7 +189,9 @@ DocumentStoreSpec PaymentBook::spec(const PaymentEntry& e)
                                                     : DocKind::SupplierPayment;
     s.partner = receipt ? PartnerSide::Customer : PartnerSide::Supplier;
     s.partnerColumn = receipt ? QStringLiteral("CustID") : QStringLiteral("SuppID");
-    // The rules rebuild the partner's totals after every payment.
+    // Money only: no stock; the rules rebuild the partner's totals after
+    // every payment.
+    s.stockRule = DocumentStoreSpec::StockRule::None;
     s.partnerAlwaysRebuilt = true;
     s.steps.start = s.steps.number = s.steps.head = s.steps.partner = s.steps.commit = 3;
     s.steps.recalc = s.steps.log = 4;
