@@ -1,5 +1,6 @@
 #include "business/documents/document_removal.h"
 
+#include "business/documents/document_store.h"
 #include "business/stock/recalcset.h"
 #include "runtime/sql/transaction.h"
 
@@ -28,7 +29,7 @@ bool removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
         if (ok && !batch.run()) {
             ok = false;
             if (batch.failedAsCommit())
-                *message = commitFailed(t.sqlErrText());
+                *message = commitFailed(DocumentStore::failureText());
             else
                 *message = batch.failureText().isEmpty() ? r.failedText + batch.failure() : batch.failureText();
         }
@@ -39,9 +40,17 @@ bool removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
         if (ok && !unit.commit()) {
             ok = false;
             // A write the batch held says its own failure.
-            const QString held = batch.heldFailure();
-            *message = held.isEmpty() ? commitFailed(t.sqlErrText()) : held;
+            const QString own = batch.heldFailure();
+            *message = own.isEmpty() ? commitFailed(DocumentStore::failureText()) : own;
         }
+        // A failed unit's own failure as the status (a read sent ahead
+        // leaves the status as it was before it): rolled back here.
+        if (!ok && unit.failed())
+            unit.commit();
+        // Told while the unit still knows whether it lost its connection; a
+        // step that failed otherwise has said why (or left it to be said).
+        if (!ok && (!DocumentStore::heldText().isEmpty() || DocumentStore::connectionLost()))
+            *message = DocumentStore::deleteFailedText(*message, r.failedText);
     } // a unit left without its commit is rolled back whole
     return ok;
 }
