@@ -14,8 +14,8 @@
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
 
-#include <QScopedValueRollback>
 #include <QKeySequence>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <algorithm>
 
@@ -38,9 +38,9 @@ LineEntrySpec LineEntrySpec::delivery()
                 {"inprice", kZero},      {"price", kZero}, {"billmoney", kZero}, {"zl", kZero},    {"zzl", kZero},
                 {"bz", kEmpty},          {"cd", kEmpty},   {"scrq", Value()},    {"bzq", kEmpty},  {"dqsj", Value()}};
     // A cancelled pick leaves the line as it was.
-    s.fillColumns = {"productid", "productname", "producttype", "gg",    "ys",      "size",  "unit",
-                     "ph",        "amount",      "bz",          "zl",    "zzl",     "inprice", "price",
-                     "zk",        "billmoney",   "cd",          "scrq",  "bzq",     "dqsj"};
+    s.fillColumns = {"productid", "productname", "producttype", "gg",   "ys",  "size",    "unit",
+                     "ph",        "amount",      "bz",          "zl",   "zzl", "inprice", "price",
+                     "zk",        "billmoney",   "cd",          "scrq", "bzq", "dqsj"};
     s.scanColumns = {"productname", "producttype", "gg",      "ys",    "unit", "amount",   "bzs",
                      "zl",          "zzl",         "inprice", "price", "zk",   "billmoney"};
     // The product is chosen: a code inside another's, or a store that only
@@ -76,8 +76,8 @@ LineEntrySpec LineEntrySpec::purchase()
                 {"amount", kZero},       {"inprice", kZero}, {"price", kZero}, {"billmoney", kZero}};
     // A cancelled pick keeps what the user typed and what the line held.
     s.exactStockRows = true;
-    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "size",  "unit",
-                     "ph",        "amount",      "bzs",         "bz",  "zzl",     "inprice", "price", "billmoney"};
+    s.fillColumns = {"productid", "productname", "producttype", "gg",  "ys",      "size",  "unit",     "ph",
+                     "amount",    "bzs",         "bz",          "zzl", "inprice", "price", "billmoney"};
     // As a delivery note's line: the picked stock row's colour and size.
     s.pickedVariants = true;
     s.appendFurtherItems = true;
@@ -568,7 +568,8 @@ void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, c
             stockRow += QStringLiteral(" AND ") + equalsFilter(QStringLiteral("CK"), store);
         // A row that holds no colour or size is the variant of none.
         auto variant = [](const QString& column, const QString& value) {
-            return value.isEmpty() ? QStringLiteral("(IsNull(%1) OR %1 = '')").arg(column) : equalsFilter(column, value);
+            return value.isEmpty() ? QStringLiteral("(IsNull(%1) OR %1 = '')").arg(column)
+                                   : equalsFilter(column, value);
         };
         if (ls.pickedVariants)
             stockRow += QStringLiteral(" AND ") + variant(QStringLiteral("Ys"), item.colour) + QStringLiteral(" AND ")

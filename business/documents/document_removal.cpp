@@ -22,6 +22,8 @@ bool removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
         batch.readAhead(locked);
         locked.send();
         ok = !unit.failed();
+        // Failed in the trip that takes the lock: no step has said why.
+        const bool unsaid = !ok;
         if (ok && r.check)
             ok = r.check(message);
         if (ok)
@@ -48,8 +50,9 @@ bool removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
         if (!ok && unit.failed())
             unit.commit();
         // Told while the unit still knows whether it lost its connection; a
-        // step that failed otherwise has said why (or left it to be said).
-        if (!ok && (!DocumentStore::heldText().isEmpty() || DocumentStore::connectionLost()))
+        // step that left its text empty has said why itself (f_log).
+        if (!ok && (unsaid || !message->isEmpty())
+            && (!DocumentStore::heldText().isEmpty() || DocumentStore::connectionLost()))
             *message = DocumentStore::deleteFailedText(*message, r.failedText);
     } // a unit left without its commit is rolled back whole
     return ok;

@@ -1317,10 +1317,11 @@ bool SaveSteps::rebuildUnit()
         set.setLaterStep(c.unit.queued());
     if ((s.rebuilds || s.partnerTotals) && !set.run()) {
         c.out.step = QStringLiteral("recalculation");
-        return c.refuse(!DocumentStore::heldText().isEmpty() ? DocumentStore::heldText()
-                            : s.recalcFailed                 ? s.recalcFailed(c, set)
-                            : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + DocumentStore::failureText()
-                                                        : s.failText.arg(s.steps.recalc) + set.failure());
+        // Where the connection went a kind's own text says so too.
+        const QString own = s.recalcFailed ? s.recalcFailed(c, set) : s.failText.arg(s.steps.recalc);
+        if (!DocumentStore::heldText().isEmpty() || DocumentStore::connectionLost())
+            return c.refuse(DocumentStore::failedText(own));
+        return c.refuse(s.recalcFailed ? own : own + set.failure());
     }
     return true;
 }

@@ -330,30 +330,42 @@ private slots:
             QSKIP("a server's session that ends (TARVO_TEST_PG)");
         link = std::make_unique<tarvo::test::LossyLink>();
         QVERIFY2(startClient(QString()), "the client through the link");
-        const QString lost = rt::sqlengine::lostChangesText();
-        const auto endAt = [&](int n) {
-            QList<Value> row;
-            rt::sqlca().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, row);
-            rt::sqlca().commit();
-            const qint64 backend = row.value(0).toLong();
-            link->beforeSend(n, [this, backend] {
-                rt::Transaction killer;
-                if (killer.connect(demo->chain.ownerParm()) != 0)
-                    return;
-                QList<Value> gone;
-                killer.selectInto(QStringLiteral("SELECT pg_terminate_backend(?)"), {Value(backend)}, gone);
-                for (int i = 0; i < 500; ++i) {
-                    killer.commit();
-                    QList<Value> left;
-                    if (killer.selectInto(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
-                                          {Value(backend)}, left)
-                            != 0
-                        || left.value(0).toLong() == 0)
-                        break;
-                    QThread::msleep(5);
-                }
-                killer.disconnect();
-            });
+        // The engine's sentence for a unit that lost its connection, or the
+        // connection's own text where a step shows it itself (f_log).
+        const QString lost = QStringLiteral("与数据库服务器的连接已中断");
+        QVERIFY(rt::sqlengine::lostChangesText().startsWith(lost));
+        // The shop's sessions (the client's alone) ended, and gone, at those sends.
+        const QString login = demo->chain.shopLogin(QStringLiteral("1"));
+        // Only the server's superuser may end a shop's session.
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString superuser =
+            QStringLiteral("ConnectString='Driver=PostgreSQL;Server=%1;Port=%2;Database=%3;UID=%4'")
+                .arg(pg.section("host=", 1).section(' ', 0, 0), pg.section("port=", 1).section(' ', 0, 0),
+                     demo->chain.database(), pg.section("user=", 1).section(' ', 0, 0));
+        const auto endAt = [&](int n, int times) {
+            link->beforeSend(
+                n,
+                [login, superuser] {
+                    rt::Transaction killer;
+                    if (killer.connect(superuser) != 0)
+                        return;
+                    const QString shops = QStringLiteral("FROM pg_stat_activity WHERE usename = ? AND pid <> "
+                                                         "pg_backend_pid()");
+                    QList<Value> row;
+                    if (killer.selectInto(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) ") + shops, {login},
+                                          row)
+                        != 0)
+                        qWarning().noquote() << "not ended:" << killer.sqlErrText();
+                    for (int i = 0; i < 500; ++i) {
+                        killer.commit();
+                        if (killer.selectInto(QStringLiteral("SELECT COUNT(*) ") + shops, {login}, row) != 0
+                            || row.value(0).toLong() == 0)
+                            break;
+                        QThread::msleep(5);
+                    }
+                    killer.disconnect();
+                },
+                times);
         };
         const QString table = QString::fromLatin1(kindOf(Kind(kind)).head);
         const bizcore::StoreOutcome made = save(Kind(kind));
@@ -362,7 +374,7 @@ private slots:
             for (int n = 1;; ++n) {
                 QVERIFY(n < 40);
                 const QString count = owner(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = '1'").arg(table));
-                endAt(n);
+                endAt(n, 1);
                 const bizcore::StoreOutcome o = save(Kind(kind), edit ? made.iid : 0);
                 const bool ended = link->beforeRan();
                 link->beforeSend(0, {});
@@ -378,27 +390,37 @@ private slots:
                     break;
             }
         }
+        // A delete's unit is not run again: a trip ended inside it fails it.
+        int failed = 0;
         for (int n = 1;; ++n) {
             QVERIFY(n < 40);
-            bizcore::DocumentList* list = listWith(Kind(kind), made.iid);
+            const bizcore::StoreOutcome doc = save(Kind(kind));
+            QVERIFY2(doc.ok, qPrintable(doc.message));
+            bizcore::DocumentList* list = listWith(Kind(kind), doc.iid);
             QVERIFY(list);
             dialogs->messages().clear();
-            endAt(n);
+            // The trip and the two after it: the delete's own again on a new
+            // connection among them.
+            endAt(n, 3);
             QVERIFY(deleteFrom(list));
             const bool ended = link->beforeRan();
             link->beforeSend(0, {});
             const QStringList said = dialogs->messages().texts();
             const bool gone =
-                owner(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = '1' AND IID = ?").arg(table), {made.iid})
+                owner(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RegID = '1' AND IID = ?").arg(table), {doc.iid})
                 == u"0";
             const QString at = QStringLiteral("delete trip %1: %2").arg(n).arg(said.join(u'|'));
             rt::close(list);
             settle();
-            if (gone)
+            if (!gone) {
+                QCOMPARE(said.size(), 2);
+                QVERIFY2(said.last().contains(lost), qPrintable(at));
+                ++failed;
+            }
+            if (!ended)
                 break;
-            QVERIFY2(ended, qPrintable(at));
-            QVERIFY2(said.size() == 2 && said.last().contains(lost), qPrintable(at));
         }
+        QVERIFY(failed > 0);
     }
 };
 

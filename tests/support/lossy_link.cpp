@@ -111,8 +111,12 @@ void LossyLink::relay(int client, int server)
                 std::function<void()> before;
                 {
                     const std::lock_guard<std::mutex> hold(m_beforeMutex);
-                    if (m_sendsLeft > 0 && --m_sendsLeft == 0)
-                        before = std::move(m_before);
+                    if (m_sendsLeft > 1)
+                        --m_sendsLeft;
+                    else if (m_sendsLeft == 1 && m_beforeTimes > 0 && m_before) {
+                        before = m_before;
+                        --m_beforeTimes;
+                    }
                 }
                 if (before) {
                     before();

@@ -36,14 +36,16 @@ public:
     }
     bool lost() const { return m_lost; }
     // At the n-th (from 1) of the client's sends from now on (a round trip's
-    // statements go in one), before first runs (a test ends the server's
-    // session from another connection), then the send is passed on: the
-    // trip meets whatever before left of the connection.
-    void beforeSend(int n, std::function<void()> before)
+    // statements go in one) and the times - 1 after it, before runs first (a
+    // test ends the server's session from another connection), then the
+    // send is passed on: the trip meets whatever before left of the
+    // connection.
+    void beforeSend(int n, std::function<void()> before, int times = 1)
     {
         const std::lock_guard<std::mutex> hold(m_beforeMutex);
         m_before = std::move(before);
         m_sendsLeft = n;
+        m_beforeTimes = times;
         m_beforeRan = false;
     }
     // Whether the send of beforeSend came (and before ran).
@@ -61,7 +63,7 @@ private:
     std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false}, m_deliver{true}, m_beforeRan{false};
     std::mutex m_beforeMutex;
     std::function<void()> m_before;
-    int m_sendsLeft = 0;
+    int m_sendsLeft = 0, m_beforeTimes = 0;
 };
 
 } // namespace tarvo::test
