@@ -210,10 +210,13 @@ bool SaveContext::fail(const QString& step, int number)
     // refused: their own texts say why.
     if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong || db().sqlDBCode() == rt::sqlengine::kCodeRefused)
         return refuse(db().sqlErrText());
+    // Another session held the lock past the wait: nothing of the step.
+    if (const QString held = DocumentStore::heldText(); !held.isEmpty())
+        return refuse(held);
     if (spec.failure)
-        return refuse(spec.failure(step, db().sqlErrText()));
+        return refuse(spec.failure(step, DocumentStore::failureText()));
     if (spec.failMessage)
-        return refuse(spec.failMessage(*this, step, number) + db().sqlErrText());
+        return refuse(spec.failMessage(*this, step, number) + DocumentStore::failureText());
     return refuse(spec.failText.arg(number) + DocumentStore::failureText());
 }
 
@@ -223,7 +226,7 @@ bool SaveContext::stepFailed()
     if (unit.refused())
         return refuse(unit.refusal());
     if (!unit.failureSays().isEmpty() && db().sqlDBCode() != rt::sqlengine::kCodeTooLong)
-        return refuse(unit.failureSays() + DocumentStore::failureText());
+        return refuse(DocumentStore::failedText(unit.failureSays()));
     return fail(out.step, unit.failureNumber());
 }
 
@@ -413,21 +416,47 @@ QString DocumentStore::unsettledText()
     return QStringLiteral("保存时网络中断，还无法查明这张单据是否已保存：请在单据列表中查看后再决定是否重新保存。");
 }
 
+bool DocumentStore::connectionLost()
+{
+    return db().sqlDBCode() == rt::sqlengine::kCodeLost || db().unitLostConnection();
+}
+
 QString DocumentStore::failureText()
 {
     // A unit that lost its connection stored nothing, whichever of its
     // statements met the loss first.
-    return db().sqlDBCode() == rt::sqlengine::kCodeLost || db().unitLostConnection() ? rt::sqlengine::lostChangesText()
-                                                                                     : db().sqlErrText();
+    return connectionLost() ? rt::sqlengine::lostChangesText() : db().sqlErrText();
+}
+
+QString DocumentStore::heldText()
+{
+    return rt::isBusyCode(db().sqlDBCode()) ? QStringLiteral("其他客户端正在使用这些数据，请稍后重试！") : QString();
+}
+
+QString DocumentStore::failedText(const QString& numbered)
+{
+    const QString held = heldText();
+    return held.isEmpty() ? numbered + failureText() : held;
+}
+
+QString DocumentStore::deleteFailedText(const QString& said, const QString& failed)
+{
+    const QString held = heldText();
+    if (!held.isEmpty())
+        return held;
+    const QString text = said.isEmpty() ? failed : said;
+    const QString lost = rt::sqlengine::lostChangesText();
+    return connectionLost() && !text.contains(lost) ? text + lost : text;
 }
 
 void DocumentStore::failedWhole(StoreOutcome& result, bool ran) const
 {
     result.ok = false;
     result.step = ran ? QStringLiteral("commit") : QStringLiteral("start");
-    result.message = m_spec.failure
-        ? m_spec.failure(result.step, db().sqlErrText())
-        : m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
+    const QString held = heldText();
+    result.message = !held.isEmpty() ? held
+        : m_spec.failure             ? m_spec.failure(result.step, failureText())
+                         : m_spec.failText.arg(ran ? m_spec.steps.commit : m_spec.steps.start) + failureText();
 }
 
 namespace {
@@ -1087,7 +1116,8 @@ bool SaveSteps::writeLines()
         if (const int number = gridColumns.value(col.toLower()); number > 0) {
             const bool emptyText = s.emptyTextColumns.contains(col, Qt::CaseInsensitive);
             if (!noLineFills(col, number, emptyText))
-                fromGrid.append({keptName(col), number, emptyText, s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
+                fromGrid.append(
+                    {keptName(col), number, emptyText, s.trimmedColumns.contains(col, Qt::CaseInsensitive)});
         }
 
     // The lines' product codes, read once, and those the master data holds:
@@ -1291,9 +1321,11 @@ bool SaveSteps::rebuildUnit()
         set.setLaterStep(c.unit.queued());
     if ((s.rebuilds || s.partnerTotals) && !set.run()) {
         c.out.step = QStringLiteral("recalculation");
-        return c.refuse(s.recalcFailed                  ? s.recalcFailed(c, set)
-                            : db().unitLostConnection() ? s.failText.arg(s.steps.recalc) + DocumentStore::failureText()
-                                                        : s.failText.arg(s.steps.recalc) + set.failure());
+        // Where the connection went a kind's own text says so too.
+        const QString own = s.recalcFailed ? s.recalcFailed(c, set) : s.failText.arg(s.steps.recalc);
+        if (!DocumentStore::heldText().isEmpty() || DocumentStore::connectionLost())
+            return c.refuse(DocumentStore::failedText(own));
+        return c.refuse(s.recalcFailed ? own : own + set.failure());
     }
     return true;
 }
@@ -1486,8 +1518,8 @@ QString changeRecord(const QString& before, const rt::DataStore& lines, int coun
         const Value amount =
             amountColumn > 0 ? lines.getItem(r, amountColumn) : lines.getItem(r, QStringLiteral("amount"));
         record += u'|';
-        record += codeColumn > 0 ? lines.getItemString(r, codeColumn)
-                                 : lines.getItemString(r, QStringLiteral("productid"));
+        record +=
+            codeColumn > 0 ? lines.getItemString(r, codeColumn) : lines.getItemString(r, QStringLiteral("productid"));
         record += QStringLiteral("--");
         if (!amount.isNull())
             record += amount.toDecimal().toShortString();

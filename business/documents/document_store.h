@@ -160,8 +160,8 @@ struct SaveContext {
     // The number and key the document is written under.
     QString billNo, showNo;
     qint64 iid = 0;
-    QString key;       // with textKeys
-    QString partnerId; // the document's, a generated code once checkHead made one
+    QString key;               // with textKeys
+    QString partnerId;         // the document's, a generated code once checkHead made one
     bool partnerAdded = false; // the save adds it to the master data (newPartner)
 
     // The head as the editor owns it; the store adds key, numbers and kept columns.
@@ -469,6 +469,20 @@ public:
     // What follows a failed step's numbered text: the database's text, or
     // for a unit that lost its server connection the engine's sentence for it.
     static QString failureText();
+    // "其他客户端正在使用这些数据，请稍后重试！" when sqlca's last failure
+    // was a wait for another session's lock that ran out (or a deadlock the
+    // server broke): every save and delete, the till's too, says it alone.
+    // "" for any other failure.
+    static QString heldText();
+    // A failed step's whole text: heldText() where that is why it failed,
+    // else numbered followed by failureText().
+    static QString failedText(const QString& numbered);
+    // A failed delete's: heldText() where that is why it failed, else said
+    // (failed where it is empty), the engine's sentence after it where the
+    // connection was lost.
+    static QString deleteFailedText(const QString& said, const QString& failed);
+    // Whether sqlca's last failure, or its unit's, was the server connection lost.
+    static bool connectionLost();
     static QString changedText();
     static QString removedText();
     // What the user is told of a save whose commit answer was lost and that

@@ -19,7 +19,7 @@ using namespace storeparts;
 
 namespace {
 
-QString deleteFailedText(const DocumentStoreSpec& s)
+QString kindDeleteFailed(const DocumentStoreSpec& s)
 {
     return s.deleteFailed.isEmpty() ? QStringLiteral("删除") + s.name + QStringLiteral("失败！") : s.deleteFailed;
 }
@@ -59,7 +59,7 @@ StoreOutcome DocumentStore::remove(const QString& key) const { return removeKey(
 StoreOutcome DocumentStore::removeKey(const Value& key) const
 {
     StoreOutcome result;
-    const QString failed = deleteFailedText(m_spec);
+    const QString failed = kindDeleteFailed(m_spec);
     bool ran = false;
     // Only inside the caller's unit may the rebuild wait for the batch.
     const bool batched = RecalcBatch::current() && db().inUnitOfWork();
@@ -78,14 +78,15 @@ StoreOutcome DocumentStore::removeKey(const Value& key) const
                 RecalcBatch::current()->later(q.sql, q.params, id, expectRows);
             });
         const bool done = removeOnce(c);
-        if (!done && c.out.message.isEmpty() && c.out.step != QLatin1String("log"))
-            c.out.message = failed;
+        // The log's failure has been shown by f_log.
+        if (!done && (c.out.step != QLatin1String("log") || !heldText().isEmpty()))
+            c.out.message = deleteFailedText(c.out.message, failed);
         result = c.out;
         return done;
     });
     if (!ok && (!ran || result.ok)) {
         result.ok = false;
-        result.message = failed;
+        result.message = deleteFailedText(QString(), failed);
     }
     return result;
 }
@@ -187,7 +188,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
     auto failedWith = [&](const QString& text) {
         c.out.message = text;
         if (s.deleteShowsError)
-            c.out.message = (text.isEmpty() ? deleteFailedText(s) : text) + db().sqlErrText();
+            c.out.message = (text.isEmpty() ? kindDeleteFailed(s) : text) + db().sqlErrText();
         return false;
     };
     auto remove = [&](const QString& table, const QString& column, const Value& value, int step, int expectRows,
@@ -242,7 +243,7 @@ bool DocumentStore::removedRest(DeleteContext& c) const
     // rebuilds what every delete touched, once.
     if (s.rebuilds && c.batched) {
         RecalcBatch::current()->set().add(c.recalc);
-        RecalcBatch::current()->setFailureText(s.deleteRecalcFailed.isEmpty() ? deleteFailedText(s)
+        RecalcBatch::current()->setFailureText(s.deleteRecalcFailed.isEmpty() ? kindDeleteFailed(s)
                                                                               : s.deleteRecalcFailed);
     } else if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");

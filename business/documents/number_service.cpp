@@ -156,9 +156,9 @@ NumberRule NumberRule::production() { return optionRule("production", "t_bill_sc
 
 const QList<NumberRule>& NumberRule::all()
 {
-    static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(), quotation(),
-                                         transfer(), loss(),     stocktaking(), receipt(),  payment(),
-                                         waybill(),  invoice(),  repair(),     production()};
+    static const QList<NumberRule> rules{delivery(), tillSale(), order(),       purchase(),  quotation(),
+                                         transfer(), loss(),     stocktaking(), receipt(),   payment(),
+                                         waybill(),  invoice(),  repair(),      production()};
     return rules;
 }
 
@@ -229,8 +229,8 @@ QStringList numbersFrom(const QDate& date, const QHash<QString, QString>& option
         if (rule.typed)
             continue;
         const NumberSettings s = NumberSettings::fromOptions(rule, options, read);
-        const QString number = s.prefix + rule.kindPrefix + NumberService::datePart(s.pattern, date)
-            + QString(s.length, u'9') + s.suffix;
+        const QString number =
+            s.prefix + rule.kindPrefix + NumberService::datePart(s.pattern, date) + QString(s.length, u'9') + s.suffix;
         if (!out.contains(number))
             out << number;
     }
@@ -483,8 +483,8 @@ ProposedNumber NumberService::proposeFrom(const NumberRule& rule, const QDate& d
     const QStringList ids = rule.optionIds();
     const QHash<QString, QString> options =
         ids.isEmpty() ? QHash<QString, QString>() : optionsFrom(ids, answers.value(kOptionsRead));
-    const NumberSettings s =
-        NumberSettings::fromOptions(rule, options, !answers.isEmpty() && (ids.isEmpty() || answers.contains(kOptionsRead)));
+    const NumberSettings s = NumberSettings::fromOptions(
+        rule, options, !answers.isEmpty() && (ids.isEmpty() || answers.contains(kOptionsRead)));
     const QString head = rule.kindPrefix + datePart(s.pattern, date);
     const rt::RowSet tops = answers.value(topsRead(head));
     // A guess that missed (the options changed): read as propose reads.
@@ -624,8 +624,7 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
 
 } // namespace
 
-bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey,
-                          const brix::ShopScope& shop)
+bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey, const brix::ShopScope& shop)
 {
     QList<Value> row;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND IID <> ?%3")

@@ -142,9 +142,7 @@ int PrintPipeline::chooseTemplate(const PrintRequest& rq, QString* message)
             : TemplateChoice::Picker;
     if (choice == TemplateChoice::OnlyOrPicker) {
         QList<rt::Value> row;
-        if (rt::sqlca().selectInto(kKindTemplates, {rt::Value(rq.kind)}, row)
-                != 0
-            || row.size() != 2) {
+        if (rt::sqlca().selectInto(kKindTemplates, {rt::Value(rq.kind)}, row) != 0 || row.size() != 2) {
             if (message)
                 *message = QStringLiteral("打印模板读取没有成功！") + rt::sqlca().sqlErrText();
             return -1;

@@ -1,5 +1,6 @@
 #include "pos/service/shop_data_service.h"
 
+#include "business/documents/document_store.h"
 #include "business/documents/number_service.h"
 #include "business/stock/stock_moves.h"
 #include "client/globals.h"
@@ -184,10 +185,7 @@ const char* const kSalePayment = "SELECT * FROM T_BillOutPay WHERE BillNO = ? AN
 
 Rows ShopDataService::sale(const QString& billNo) const { return read(QString::fromLatin1(kSale), {billNo}); }
 
-Rows ShopDataService::saleLines(const QString& billNo) const
-{
-    return read(QString::fromLatin1(kSaleLines), {billNo});
-}
+Rows ShopDataService::saleLines(const QString& billNo) const { return read(QString::fromLatin1(kSaleLines), {billNo}); }
 
 Rows ShopDataService::salePayment(const QString& billNo) const
 {
@@ -509,7 +507,8 @@ PasswordCheck judgePassword(const std::optional<Value>& stored, const QString& t
 
 // A legacy clear password that matched, stored again as its hash; bound to
 // the clear value read, so that a password changed meanwhile stays.
-std::optional<rt::Transaction::Query> rehash(const brix::ShopScope& shop, const std::optional<Value>& stored, const QString& typed)
+std::optional<rt::Transaction::Query> rehash(const brix::ShopScope& shop, const std::optional<Value>& stored,
+                                             const QString& typed)
 {
     const QString kept = stored && !stored->isNull() ? stored->toString() : QString();
     if (kept.isEmpty() || rt::isPasswordHash(kept))
@@ -521,8 +520,8 @@ std::optional<rt::Transaction::Query> rehash(const brix::ShopScope& shop, const 
     shop.bind(p);
     p << kept;
     return rt::Transaction::Query{QStringLiteral("UPDATE T_User SET Pwd = ? WHERE LoginID = ?") + shop.andCond()
-                     + QStringLiteral(" AND Pwd = ?"),
-                 p};
+                                      + QStringLiteral(" AND Pwd = ?"),
+                                  p};
 }
 
 } // namespace
@@ -555,7 +554,8 @@ PasswordCheck ShopDataService::cashierPasswordIn(brix::ShopUnit& u, int at, cons
     const std::optional<Value> stored = rows.rowCount() > 0 ? std::optional<Value>(rows.value(1, 1)) : std::nullopt;
     const PasswordCheck check = judgePassword(stored, typed);
     if (check == PasswordCheck::Right)
-        if (const std::optional<rt::Transaction::Query> q = rehash(u.shop(), stored, typed); q && !u.later(q->sql, q->params))
+        if (const std::optional<rt::Transaction::Query> q = rehash(u.shop(), stored, typed);
+            q && !u.later(q->sql, q->params))
             return PasswordCheck::Failed;
     return check;
 }
@@ -569,9 +569,9 @@ QString ShopDataService::saveFailedText(const QString& why)
 QString ShopDataService::heldText()
 {
     // The wait for another session's lock ran out (or the server broke a
-    // deadlock): nothing of the network.
-    if (rt::isBusyCode(db().sqlDBCode()))
-        return QStringLiteral("其他客户端正在使用这些数据，请稍后重试！");
+    // deadlock): nothing of the network, in the documents' own words.
+    if (const QString held = bizcore::DocumentStore::heldText(); !held.isEmpty())
+        return held;
     // A text longer than its column: the refusal names the field.
     if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong)
         return db().sqlErrText();

@@ -98,9 +98,9 @@ struct SaleOutcome {
     // connected again: the sale was stored by it, or was not and is now.
     enum class Settled { No, WasStored, StoredNow };
     Settled settled = Settled::No;
-    QString settledWhy;    // how the answer was lost (the database's text), for a log
-    QString message;       // to show when !ok
-    QString step;          // the step that failed
+    QString settledWhy; // how the answer was lost (the database's text), for a log
+    QString message;    // to show when !ok
+    QString step;       // the step that failed
     qint64 iid = 0;
     QString billNo, showNo, custId;
     // What the receipt prints that the till does not know: the card's
@@ -174,7 +174,7 @@ struct CashOutcome {
     QString message; // to show unless Done
     int step = 0;    // the step that failed
     QString billNo;
-    ShiftFigures now; // Changed: the figures read under the lock
+    ShiftFigures now;           // Changed: the figures read under the lock
     bool wrongPassword = false; // Refused: the cashier's password typed was not the stored one
 };
 
@@ -344,8 +344,8 @@ public:
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason, or
     // heldText() when that is why the save failed.
     static QString saveFailedText(const QString& reason);
-    // "其他客户端正在使用这些数据，请稍后重试！" when sqlca's last
-    // failure was a wait for another session's lock that ran out; empty else.
+    // bizcore::DocumentStore::heldText() (the lock held past the wait), or
+    // the refusal of a text too long for its column; empty else.
     static QString heldText();
     // A failed save's own text with sqlca's reason, or heldText().
     static QString failedWithReason(const QString& text);

@@ -26,7 +26,8 @@ sockaddr_un address(const QString& path)
 bool writeAll(int fd, const char* data, ssize_t n)
 {
     while (n > 0) {
-        const ssize_t w = ::write(fd, data, size_t(n));
+        // A server whose session was ended has closed its end: no SIGPIPE.
+        const ssize_t w = ::send(fd, data, size_t(n), MSG_NOSIGNAL);
         if (w <= 0)
             return false;
         data += w;
@@ -105,6 +106,22 @@ void LossyLink::relay(int client, int server)
             if (n <= 0) {
                 open = false;
                 break;
+            }
+            if (i == 0) {
+                std::function<void()> before;
+                {
+                    const std::lock_guard<std::mutex> hold(m_beforeMutex);
+                    if (m_sendsLeft > 1)
+                        --m_sendsLeft;
+                    else if (m_sendsLeft == 1 && m_beforeTimes > 0 && m_before) {
+                        before = m_before;
+                        --m_beforeTimes;
+                    }
+                }
+                if (before) {
+                    before();
+                    m_beforeRan = true;
+                }
             }
             const bool commit = i == 0 && m_armed
                 && QByteArray::fromRawData(buffer, qsizetype(n)).contains(QByteArrayLiteral("COMMIT"));

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,6 +35,21 @@ public:
         m_armed = true;
     }
     bool lost() const { return m_lost; }
+    // At the n-th (from 1) of the client's sends from now on (a round trip's
+    // statements go in one) and the times - 1 after it, before runs first (a
+    // test ends the server's session from another connection), then the
+    // send is passed on: the trip meets whatever before left of the
+    // connection.
+    void beforeSend(int n, std::function<void()> before, int times = 1)
+    {
+        const std::lock_guard<std::mutex> hold(m_beforeMutex);
+        m_before = std::move(before);
+        m_sendsLeft = n;
+        m_beforeTimes = times;
+        m_beforeRan = false;
+    }
+    // Whether the send of beforeSend came (and before ran).
+    bool beforeRan() const { return m_beforeRan; }
 
 private:
     void acceptAll();
@@ -43,7 +60,10 @@ private:
     int m_listen = -1;
     std::thread m_accept;
     std::vector<std::thread> m_relays;
-    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false}, m_deliver{true};
+    std::atomic<bool> m_stop{false}, m_armed{false}, m_lost{false}, m_deliver{true}, m_beforeRan{false};
+    std::mutex m_beforeMutex;
+    std::function<void()> m_before;
+    int m_sendsLeft = 0, m_beforeTimes = 0;
 };
 
 } // namespace tarvo::test
