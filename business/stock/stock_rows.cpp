@@ -83,8 +83,8 @@ rt::Transaction::Query bizcore::newStockRowsQuery(rt::Transaction& t, const QLis
     // cost; else a delivery line. A product without a retail price takes
     // the newest delivery line's prices. An address keeps what it moved.
     // A rebuilt key gets a row for each colour and size its lines leave
-    // something of, a line of no colour or size (or the product's own)
-    // counting as the product's; the product's alone where they leave
+    // something of, a line whose colour and size are each empty or the
+    // product's own counting as the product's; the product's alone where they leave
     // nothing. The lowest row (the product's where it has one) holds what
     // the others leave, the others each their own lines, as the rebuild
     // of a key's several rows writes them.

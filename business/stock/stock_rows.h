@@ -32,8 +32,8 @@ struct NewStockRow {
 
 // The one statement that makes stock rows: every new T_Store row is written
 // by it. A rebuilt key gets a row for each colour and size its lines leave
-// something of (a line of no colour or size, or of the product's own, is the
-// product's), the product's alone where they leave nothing; its lowest row
+// something of (a line whose colour and size are each empty or the
+// product's own is the product's), the product's alone where they leave nothing; its lowest row
 // (the product's where made) holds what the others leave of the quantity,
 // the others their own lines. firstKey is a scalar expression giving the
 // first row's key, keys of as many rows as `rows` taken ahead: each key's
