@@ -96,7 +96,8 @@ template <typename Key, typename Make> QString keptText(QHash<Key, QString>& tex
 namespace bizcore::detail {
 
 // The statement that writes stock rows for keys (those of `which`) that
-// have none, with quantities (f_store.cpp). first: the rows' keys, taken
+// have none, with quantities, a row for each colour and size their lines
+// name (newStockRowsQuery; f_store.cpp). first: the rows' keys, taken
 // ahead; 0: taken by the statement, which leaves out a row another session
 // wrote meanwhile.
 rt::Transaction::Query newStockRowsQuery(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,

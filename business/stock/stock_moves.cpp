@@ -23,17 +23,17 @@ std::optional<rt::Transaction::Query> newStockRow(rt::Transaction& t, const Stoc
     const bool itself = t.nextKeysQuery({{QStringLiteral("T_Store"), 1}}, key);
     if (keyed)
         *keyed = itself;
+    std::optional<rt::Transaction::Query> first;
     if (!itself) {
         const qint64 iid = brix::nextKeys(t, QStringLiteral("T_Store"), 1);
         if (iid <= 0)
             return std::nullopt;
-        key = {QStringLiteral("CAST(? AS BIGINT)"), {Value(iid)}};
-    } else {
-        key.sql = QLatin1Char('(') + key.sql + QLatin1Char(')');
+        first = rt::Transaction::Query{QStringLiteral("CAST(? AS BIGINT)"), {Value(iid)}};
     }
-    return newStockRowsQuery({{move.store, move.productId, move.batch, move.quantity,
+    return newStockRowsQuery(t,
+                             {{move.store, move.productId, move.batch, move.quantity,
                                NewStockRow::Address{move.colour, move.size, move.cost, move.price, rt::now()}}},
-                             key, false, shop);
+                             first, false, shop);
 }
 
 bool moveStockNow(const StockMove& c)

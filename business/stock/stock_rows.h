@@ -13,10 +13,11 @@
 
 namespace bizcore {
 
-// A stock row to make. A rebuilt key's row (no address) takes its colour and
-// size from the product and its cost, prices and origin from the key's
+// A stock row to make. A rebuilt key's rows (no address) are those of the
+// colours and sizes its lines name (newStockRowsQuery), each holding its
+// names from the product and its cost, prices and origin from the key's
 // newest purchase line, else delivery line; an address's (the till's, the
-// repair desk's) the colour, size, cost and price it moved, stamped.
+// repair desk's) row the colour, size, cost and price it moved, stamped.
 struct NewStockRow {
     rt::Value ck, pid;
     QString ph;
@@ -30,11 +31,20 @@ struct NewStockRow {
 };
 
 // The one statement that makes stock rows: every new T_Store row is written
-// by it. firstKey is a scalar expression giving the first row's key (the
-// others follow it in the order of rows); with skipTaken a row whose key
-// another session wrote meanwhile is left out instead of failing. The names
-// come from the shop's own product of the code, within a shop its own lines.
-rt::Transaction::Query newStockRowsQuery(const QList<NewStockRow>& rows, const rt::Transaction::Query& firstKey,
-                                         bool skipTaken, const brix::ShopScope& shop);
+// by it. A rebuilt key gets a row for each colour and size its lines leave
+// something of (a line whose colour and size are each empty or the
+// product's own is the product's), the product's alone where they leave nothing; its lowest row
+// (the product's where made) holds what the others leave of the quantity,
+// the others their own lines. firstKey is a scalar expression giving the
+// first row's key, keys of as many rows as `rows` taken ahead: each key's
+// first row takes one in order, a key's further rows keys after them (where
+// the server gives keys, taken by the statement). Without firstKey the
+// statement takes all its rows' keys itself (a server that gives keys). With
+// skipTaken a row whose key another session wrote meanwhile is left out
+// instead of failing. The names come from the shop's own product of the
+// code, within a shop its own lines.
+rt::Transaction::Query newStockRowsQuery(rt::Transaction& t, const QList<NewStockRow>& rows,
+                                         const std::optional<rt::Transaction::Query>& firstKey, bool skipTaken,
+                                         const brix::ShopScope& shop);
 
 } // namespace bizcore

@@ -2,13 +2,14 @@
 // a delivery note that recounts the product, and the full recount, leave
 // each row its own quantity and the product its total. A line that names
 // no size of a row (the delivery note's grid has no size) moves the
-// product's lowest row.
+// product's lowest row. A store without a row of the product gets a row
+// of each colour and size its lines move in.
 
 #include "business/delivery/bill_store.h"
 #include "business/stock/reorganise.h"
 #include "runtime/core/clock.h"
-#include "tests/business/delivery/delivery_fixture.h"
 #include "tests/business/documents/chain_fixture.h"
+#include "tests/business/stock/stock_documents_fixture.h"
 
 #include <QtTest>
 
@@ -82,6 +83,41 @@ private Q_SLOTS:
 
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
         QCOMPARE(stock(), (QStringList{"白|S|4", "白|M|2"}));
+    }
+
+    // A transfer of a white M and two white S into 一店仓库, which holds no
+    // row of T1 (its own colour and size none): a row each there, made with
+    // the save's commit on a server, and the full recount keeps them and
+    // makes them again.
+    void aStoreWithoutTheRowGetsTheLinesSizes()
+    {
+        gv_year = 2026;
+        gv_month = 12;
+        auto lines = stockdoctest::lines(
+            {{QStringLiteral("T1"), QStringLiteral("1")}, {QStringLiteral("T1"), QStringLiteral("2")}});
+        lines->setItem(1, QStringLiteral("ys"), QStringLiteral("白"));
+        lines->setItem(1, QStringLiteral("size"), QStringLiteral("M"));
+        lines->setItem(2, QStringLiteral("ys"), QStringLiteral("白"));
+        lines->setItem(2, QStringLiteral("size"), QStringLiteral("S"));
+        const bizcore::StockDocument d =
+            stockdoctest::transfer(*lines, QStringLiteral("一店门市"), QStringLiteral("一店仓库"));
+        const bizcore::StoreOutcome o = saveStockDocument(bizcore::StockKind::transfer(), d);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        const QString received =
+            QStringLiteral("SELECT Ys, Size, Amount FROM T_Store WHERE PID = 'T1' AND Ck = '一店仓库' ORDER BY IID");
+        QCOMPARE(rows(*chain.owner, received), (QStringList{"白|M|1", "白|S|2"}));
+        QCOMPARE(rows(*chain.owner,
+                      QStringLiteral("SELECT Ys, Size, Amount FROM T_Store WHERE PID = 'T1' AND Ck = "
+                                     "'一店门市' ORDER BY IID")),
+                 (QStringList{"白|S|3", "白|M|1"}));
+        QString failure;
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(rows(*chain.owner, received), (QStringList{"白|M|1", "白|S|2"}));
+        // Made again by the recount, its first row's key taken ahead.
+        QCOMPARE(chain.owner->execute(QStringLiteral("DELETE FROM T_Store WHERE Ck = '一店仓库'")), 0);
+        QCOMPARE(chain.owner->commit(), 0);
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(rows(*chain.owner, received), (QStringList{"白|M|1", "白|S|2"}));
     }
 };
 

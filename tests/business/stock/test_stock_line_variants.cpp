@@ -174,7 +174,8 @@ private slots:
     }
 
     // A black L picked: stored so, and only the black L row moves (a loss
-    // of one, a transfer of one out, a count of 9 against its own 10); the
+    // of one, a transfer of one out into a black L row of the receiving
+    // store, which held none of P4, a count of 9 against its own 10); the
     // stored document opened again shows it.
     void pickedRowIsStoredAndMoved_data()
     {
@@ -212,6 +213,10 @@ private slots:
                  QStringList{"P4|黑|L|" + stored});
         QCOMPARE(rows("SELECT Ys, Size, Amount FROM T_Store WHERE Ck = '产品库' AND PID = 'P4' ORDER BY IID"),
                  (QStringList{"白|S|10", "黑|L|9"}));
+        // The receiving store, which held no row of P4, gets the black L.
+        if (kind == QLatin1String("db"))
+            QCOMPARE(rows("SELECT Ys, Size, Amount FROM T_Store WHERE Ck = ? AND PID = 'P4' ORDER BY IID", {kTo}),
+                     QStringList{"黑|L|1"});
 
         rt::WindowRef ref =
             rt::openWithParm(QStringLiteral("w_bill_%1_edit").arg(kind), rt::Value(QStringLiteral("1")));

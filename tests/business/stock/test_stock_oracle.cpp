@@ -169,6 +169,14 @@ bool saveStock(const bizcore::StockKind& kind, const QString& second, const QLis
     return o.ok;
 }
 
+// A store's rows of a product, lowest first: colour, size, amount.
+QStringList storeRows(const QString& store, const QString& pid)
+{
+    return rows("SELECT COALESCE(Ys, ''), COALESCE(Size, ''), Amount FROM T_Store WHERE Ck = ? AND PID = ? ORDER "
+                "BY IID",
+                {store, pid});
+}
+
 } // namespace
 
 class TestStockOracle : public QObject {
@@ -284,6 +292,72 @@ private slots:
                       "T_BillDbDetail WHERE ProductID = 'P4' UNION ALL SELECT 'P', Ys, Size FROM T_BillPdDetail WHERE "
                       "ProductID = 'P4'"),
                  (QStringList{"D|蓝|L", "S|蓝|L", "T|蓝|L", "P|蓝|L"}));
+    }
+
+    // A store without a row of the product gets the rows its lines name,
+    // not a row of the product's own colour and size: P4 (its own white S)
+    // held in 产品库 as a white S and a black L, P5 (its own grey 40) held
+    // nowhere. The save makes them (a set's rebuild), and so does the
+    // key's own rebuild from nothing; every row agrees with the documents.
+    void aStoreWithoutTheRowGetsTheLinesColours_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QStringList>("lines"); // quantity|colour|size
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QStringList>("made"); // colour|size|amount, lowest first
+        QTest::newRow("black L transferred") << "transfer"
+                                             << "P4" << QStringList{"1|黑|L"} << kTo << QStringList{"黑|L|1"};
+        QTest::newRow("black L and white S transferred")
+            << "transfer"
+            << "P4" << QStringList{"1|黑|L", "2|白|S"} << kTo << QStringList{"白|S|2", "黑|L|1"};
+        // A typed line names no colour: the product's own.
+        QTest::newRow("a typed line beside black L")
+            << "transfer"
+            << "P4" << QStringList{"1|黑|L", "2||"} << kTo << QStringList{"白|S|2", "黑|L|1"};
+        QTest::newRow("black L overflowing") << "overflow"
+                                             << "P5" << QStringList{"3|黑|L"} << kFrom << QStringList{"黑|L|3"};
+        QTest::newRow("black L delivered") << "note"
+                                           << "P5" << QStringList{"1|黑|L"} << kFrom << QStringList{"黑|L|-1"};
+    }
+    void aStoreWithoutTheRowGetsTheLinesColours()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, pid);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, store);
+        QFETCH(QStringList, made);
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Ys, Size) VALUES (4, 'P4', 'T恤', '白', 'S'), "
+                    "(5, 'P5', '帆布鞋', '灰色', '40');"
+                    "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Ys, Size, Amount) "
+                    "VALUES (1, 'IN1', '2017-11-02 09:00:00', 'P4', 'T恤', '产品库', '', '白', 'S', 10), (2, 'IN1', "
+                    "'2017-11-02 09:00:00', 'P4', 'T恤', '产品库', '', '黑', 'L', 10);"
+                    "INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Ys, Size, Amount) VALUES (1, '产品库', 'P4', 'T恤', "
+                    "'', '白', 'S', 10), (2, '产品库', 'P4', 'T恤', '', '黑', 'L', 10)"));
+        at(QDateTime(QDate(2017, 12, 8), QTime(10, 0)));
+        QList<stockdoctest::Line> ls;
+        QList<std::pair<QString, QString>> variants;
+        QList<QStringList> noteLines;
+        for (const QString& l : lines) {
+            const QStringList f = l.split(u'|');
+            ls << stockdoctest::Line{pid, f.at(0)};
+            variants << std::pair{f.at(1), f.at(2)};
+            noteLines << QStringList{pid, f.at(0), f.at(1), f.at(2)};
+        }
+        if (kind == u"note")
+            QVERIFY(saveNote(QDate(2017, 12, 8), noteLines).iid > 0);
+        else if (kind == u"overflow")
+            QVERIFY(saveStock(bizcore::StockKind::loss(), QStringLiteral("报溢"), ls, variants));
+        else
+            QVERIFY(saveStock(bizcore::StockKind::transfer(), kTo, ls, variants));
+        QCOMPARE(storeRows(store, pid), made);
+        QCOMPARE(stockWrong(), QStringList());
+        // The key rebuilt alone from no row.
+        QVERIFY(run(QStringLiteral("DELETE FROM T_Store WHERE Ck = '%1' AND PID = '%2'").arg(store, pid)));
+        QVERIFY(f_store(store, pid, QString()) && rt::sqlca().commit() == 0);
+        QCOMPARE(storeRows(store, pid), made);
+        QCOMPARE(stockWrong(), QStringList());
+        QCOMPARE(keptWrong(), QStringList());
     }
 };
 
