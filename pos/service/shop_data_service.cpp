@@ -184,10 +184,7 @@ const char* const kSalePayment = "SELECT * FROM T_BillOutPay WHERE BillNO = ? AN
 
 Rows ShopDataService::sale(const QString& billNo) const { return read(QString::fromLatin1(kSale), {billNo}); }
 
-Rows ShopDataService::saleLines(const QString& billNo) const
-{
-    return read(QString::fromLatin1(kSaleLines), {billNo});
-}
+Rows ShopDataService::saleLines(const QString& billNo) const { return read(QString::fromLatin1(kSaleLines), {billNo}); }
 
 Rows ShopDataService::salePayment(const QString& billNo) const
 {
@@ -303,11 +300,12 @@ Rows ShopDataService::handovers(const QDateTime& from, const QDateTime& to, cons
         params << cashier;
     }
     // Every shop's handovers stay apart, each with its shop: their numbers
-    // and cashiers' names repeat from shop to shop.
+    // and cashiers' names repeat from shop to shop. The shops in their codes'
+    // order as numbers (2 before 10), as the shop box lists them.
     return chosenRead(QStringLiteral("SELECT IID, RegID, UserID, UserName, NDate, Zh, PreMoney, InMoney, OutMoney, "
                                      "Cash, TotalMoney, SubmitMoney, Balance FROM T_UserAccount "
                                      "WHERE NDate >= ? AND NDate <= ?")
-                          + who + QStringLiteral("%1 ORDER BY NDate DESC, RegID, IID DESC"),
+                          + who + QStringLiteral("%1 ORDER BY NDate DESC, length(RegID), RegID, IID DESC"),
                       params);
 }
 
@@ -509,7 +507,8 @@ PasswordCheck judgePassword(const std::optional<Value>& stored, const QString& t
 
 // A legacy clear password that matched, stored again as its hash; bound to
 // the clear value read, so that a password changed meanwhile stays.
-std::optional<rt::Transaction::Query> rehash(const brix::ShopScope& shop, const std::optional<Value>& stored, const QString& typed)
+std::optional<rt::Transaction::Query> rehash(const brix::ShopScope& shop, const std::optional<Value>& stored,
+                                             const QString& typed)
 {
     const QString kept = stored && !stored->isNull() ? stored->toString() : QString();
     if (kept.isEmpty() || rt::isPasswordHash(kept))
@@ -521,8 +520,8 @@ std::optional<rt::Transaction::Query> rehash(const brix::ShopScope& shop, const 
     shop.bind(p);
     p << kept;
     return rt::Transaction::Query{QStringLiteral("UPDATE T_User SET Pwd = ? WHERE LoginID = ?") + shop.andCond()
-                     + QStringLiteral(" AND Pwd = ?"),
-                 p};
+                                      + QStringLiteral(" AND Pwd = ?"),
+                                  p};
 }
 
 } // namespace
@@ -555,7 +554,8 @@ PasswordCheck ShopDataService::cashierPasswordIn(brix::ShopUnit& u, int at, cons
     const std::optional<Value> stored = rows.rowCount() > 0 ? std::optional<Value>(rows.value(1, 1)) : std::nullopt;
     const PasswordCheck check = judgePassword(stored, typed);
     if (check == PasswordCheck::Right)
-        if (const std::optional<rt::Transaction::Query> q = rehash(u.shop(), stored, typed); q && !u.later(q->sql, q->params))
+        if (const std::optional<rt::Transaction::Query> q = rehash(u.shop(), stored, typed);
+            q && !u.later(q->sql, q->params))
             return PasswordCheck::Failed;
     return check;
 }

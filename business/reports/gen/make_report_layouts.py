@@ -349,8 +349,11 @@ def shipping_layout(shops):
            ' retrieve="%s" %s)' % (q(sql), ARGS)]
     out.append(text("t_title", "header", 1143 + (shift + widened((567,))) // 2, 36, 795, 132, "发货清单",
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
-    out.append(text("t_title2", "header", 27, 216, 1371, 72, "日期：", align="0", visible=False))
+    # Hidden but for the chain's office, whose sheet names its period and
+    # shops: as wide as the room left of the sender's phone.
     grow = widened((567,))
+    out.append(text("t_title2", "header", 27, 216, 2153 + shift + grow - 27 - 18, 72, "日期：", align="0",
+                    visible=False))
     out.append(text("t_2", "header", 2153 + shift + grow, 212, 439, 72, "发货人电话："))
     out.append(compute("compute_1", "header", 2601 + shift + grow, 212, 1006, 72, "f_getkey('手机号码')", "[GENERAL]",
                        "0", border="0"))
