@@ -161,11 +161,24 @@ public:
     // The rank of each number (index number - 1), from 1.
     std::vector<uint32_t> ranks() const
     {
+        std::vector<uint32_t> rankOf(m_distinct.size());
+        if (std::all_of(m_distinct.begin(), m_distinct.end(), [](QStringView t) {
+                return std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+            })) {
+            // ASCII is its own code (a year's note numbers): the texts
+            // compared as they lie, none made again as its code's bytes.
+            std::vector<uint32_t> order(m_distinct.size());
+            std::iota(order.begin(), order.end(), 0u);
+            std::sort(order.begin(), order.end(),
+                      [&](uint32_t a, uint32_t b) { return m_distinct[a].compare(m_distinct[b]) < 0; });
+            for (size_t j = 0; j < order.size(); ++j)
+                rankOf[order[j]] = uint32_t(j + 1);
+            return rankOf;
+        }
         const std::vector<QByteArray> keys = gbKeys(m_distinct);
         std::vector<uint32_t> order(m_distinct.size());
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-        std::vector<uint32_t> rankOf(m_distinct.size());
         uint32_t rank = 0;
         for (size_t j = 0; j < order.size(); ++j) {
             if (j == 0 || keys[order[j]] != keys[order[j - 1]])
