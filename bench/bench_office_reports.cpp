@@ -51,8 +51,8 @@
 #include "common/shop_scope.h"
 #include "pos/service/shop_data_service.h"
 #include "pos/till/w_pos_paylist.h"
-#include "runtime/app/session.h"
 #include "runtime/app/libraries.h"
+#include "runtime/app/session.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/create_database.h"
@@ -102,9 +102,11 @@ constexpr double kBareGoal = 1.5;
 constexpr int kSales = 100;
 constexpr int kLoaders = 4;
 
-// The office's sales reports by period that read the shops, by window.
-const QStringList kReports{"w_rpt_rb",   "w_rpt_yb",   "w_rpt_jb",   "w_rpt_nb",
-                           "w_rpt_sprb", "w_rpt_spyb", "w_rpt_spjb", "w_rpt_spnb"};
+// The office's reports of the desk that read the year's lines of every
+// shop, by window: the sales by period, by customer, by salesman and by car.
+const QStringList kReports{"w_rpt_rb",   "w_rpt_yb",   "w_rpt_jb",   "w_rpt_nb",   "w_rpt_sprb",
+                           "w_rpt_spyb", "w_rpt_spjb", "w_rpt_spnb", "w_rpt_khrb", "w_rpt_khyb",
+                           "w_rpt_khjb", "w_rpt_khnb", "w_rpt_ywy",  "w_rpt_car"};
 
 // How long the fill's connection waits for one of its statements: a year
 // of 40 shops' lines is made by single statements of minutes, past the
@@ -113,10 +115,11 @@ constexpr int kFillSeconds = 3600;
 
 // The office's lists of a year that read every line or note of the chain,
 // each through its own refresh, with its goal's name.
-const std::vector<std::pair<QString, QString>> kLists{{QStringLiteral("w_rpt_dzd"), QStringLiteral("dzd_ms")},
-                                                      {QStringLiteral("w_rpt_fhqd"), QStringLiteral("fhqd_ms")},
-                                                      {QStringLiteral("pos::w_pos_paylist"), QStringLiteral("paylist_ms")},
-                                                      {QStringLiteral("w_rpt_crhzb"), QStringLiteral("crhzb_ms")}};
+const std::vector<std::pair<QString, QString>> kLists{
+    {QStringLiteral("w_rpt_dzd"), QStringLiteral("dzd_ms")},
+    {QStringLiteral("w_rpt_fhqd"), QStringLiteral("fhqd_ms")},
+    {QStringLiteral("pos::w_pos_paylist"), QStringLiteral("paylist_ms")},
+    {QStringLiteral("w_rpt_crhzb"), QStringLiteral("crhzb_ms")}};
 
 // The formation the chain lives on with --standby; none on the single server.
 const tarvo::test::Formation* g_formation = nullptr;
@@ -238,12 +241,16 @@ RESET session_replication_role;
 }
 
 // One refresh of a report window of the office for 2026 over its choice
-// (全部门店 as it opens), in ms; -1 when it failed.
+// (全部门店 as it opens), in ms, as its user meets it: from the command to
+// its rows drawn (the window's events, its repaint among them, done); -1
+// when it failed.
 double refresh(bizcore::ReportWindow* w)
 {
     QElapsedTimer t;
     t.start();
     w->ue_refresh();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const double ms = double(t.nsecsElapsed()) / 1e6;
     return w->dw_rpt->rowCount() > 0 ? ms : -1;
 }
@@ -621,7 +628,8 @@ double replayed(rt::Transaction& primary, const QString& database, QString* buff
     QList<rt::Value> written, row;
     rt::Transaction standby;
     if (primary.selectInto(QStringLiteral("SELECT CAST(pg_current_wal_lsn() AS text)"), {}, written) != 0
-        || standby.connect(benchchain::parm(g_formation->one(QStringLiteral("b"), database, QStringLiteral("postgres"))))
+        || standby.connect(
+               benchchain::parm(g_formation->one(QStringLiteral("b"), database, QStringLiteral("postgres"))))
             != 0
         || standby.selectInto(QStringLiteral("SELECT current_setting('shared_buffers')"), {}, row) != 0)
         return -1;
@@ -644,10 +652,7 @@ double replayed(rt::Transaction& primary, const QString& database, QString* buff
 // TARVO_BENCH_KEEP=<file>: the filled chain is kept after the run, its
 // database and its logins' passwords written to the file; a later run given
 // the same file measures that chain again without making and filling it.
-QString keptFile()
-{
-    return g_formation ? QString() : qEnvironmentVariable("TARVO_BENCH_KEEP");
-}
+QString keptFile() { return g_formation ? QString() : qEnvironmentVariable("TARVO_BENCH_KEEP"); }
 
 // The kept chain's database, its passwords into benchchain::passwords();
 // empty when there is none.
@@ -686,11 +691,10 @@ int run(int shops, int sales)
     // The office's folder, the program's (its current folder; the loaders
     // below start in it too), on the formation asks for its reports on the
     // standby.
-    if (g_formation
-        && (!QDir::setCurrent(folder.path()) || [&] {
-               QFile ini(folder.filePath(QStringLiteral("System.ini")));
-               return !ini.open(QIODevice::WriteOnly) || ini.write("[Server]\r\nDbReportsOnStandby=1\r\n") <= 0;
-           }())) {
+    if (g_formation && (!QDir::setCurrent(folder.path()) || [&] {
+            QFile ini(folder.filePath(QStringLiteral("System.ini")));
+            return !ini.open(QIODevice::WriteOnly) || ini.write("[Server]\r\nDbReportsOnStandby=1\r\n") <= 0;
+        }())) {
         std::fprintf(stderr, "the office's folder %s\n", qPrintable(folder.path()));
         return 2;
     }
@@ -835,7 +839,7 @@ int measure(const rt::DataSource& s)
                 if (!rbOnStandby)
                     status = 1;
                 note += rbOnStandby ? QStringLiteral("; its %1 statements all on the standby").arg(where.size())
-                                : QStringLiteral("; NOT ALL ON THE STANDBY: ") + where.join(QStringLiteral(", "));
+                                    : QStringLiteral("; NOT ALL ON THE STANDBY: ") + where.join(QStringLiteral(", "));
             }
         }
         std::printf("report %-10s %-8s %9.1f%s\n", qPrintable(name), qPrintable(w->title()), m, qPrintable(note));
@@ -946,10 +950,15 @@ int measure(const rt::DataSource& s)
     // its servers share the bench's processors and each other's. A report
     // not read on the standby is not the standby's figure: named so, its
     // goal shows as missed.
-    const bool met = rbMs > 0 && rbMs <= kReportGoalMs
-        && (g_formation ? rbOnStandby : x > 0 && x <= kSaleGoal) && listsMet;
-    std::printf("goal %s=%.1f (<=%.0f) sale_x=%.2f%s %s (ms <=%.0f, dzd_mem_x <=%.1f, dzd_bare_x <=%.1f)%s\n",
-                g_formation && rbOnStandby ? "rb_standby_ms" : "rb_ms", rbMs, kReportGoalMs, x,
+    // Every report of the desk at most its 3 s: the slowest's figure.
+    const double slowestMs = slowest.empty() ? 0 : slowest.front().first;
+    const bool met = rbMs > 0 && rbMs <= kReportGoalMs && slowestMs > 0 && slowestMs <= kReportGoalMs
+        && int(slowest.size()) == int(kReports.size()) && (g_formation ? rbOnStandby : x > 0 && x <= kSaleGoal)
+        && listsMet;
+    std::printf("goal %s=%.1f (<=%.0f) reports_ms=%.1f (<=%.0f, %s) sale_x=%.2f%s %s (ms <=%.0f, dzd_mem_x <=%.1f, "
+                "dzd_bare_x <=%.1f)%s\n",
+                g_formation && rbOnStandby ? "rb_standby_ms" : "rb_ms", rbMs, kReportGoalMs, slowestMs, kReportGoalMs,
+                slowest.empty() ? "none" : qPrintable(slowest.front().second), x,
                 g_formation ? "" : qPrintable(QStringLiteral(" (<=%1)").arg(kSaleGoal)),
                 qPrintable(listGoals.join(u' ')), kReportGoalMs, kMemoryGoal, kBareGoal, met ? "" : "  MISSED");
     return status != 0 ? status : met ? 0 : 1;
@@ -986,10 +995,10 @@ int main(int argc, char** argv)
         // fill is not failed over.
         tarvo::test::Formation::Options options;
         options.times = std::nullopt;
-        options.settings = {
-            QStringLiteral("shared_buffers = '%1'")
-                .arg(qEnvironmentVariable("TARVO_BENCH_PG_BUFFERS", QStringLiteral("2GB"))),
-            QStringLiteral("effective_cache_size = '4GB'"), QStringLiteral("maintenance_work_mem = '64MB'")};
+        options.settings = {QStringLiteral("shared_buffers = '%1'")
+                                .arg(qEnvironmentVariable("TARVO_BENCH_PG_BUFFERS", QStringLiteral("2GB"))),
+                            QStringLiteral("effective_cache_size = '4GB'"),
+                            QStringLiteral("maintenance_work_mem = '64MB'")};
         QElapsedTimer clock;
         clock.start();
         QString why;
@@ -1001,9 +1010,10 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         // Every connection of the run, the loaders' too, names both nodes:
         // the primary answers the first.
-        qputenv("TARVO_BENCH_PG", QStringLiteral("host=127.0.0.1,127.0.0.1 port=%1,%2 user=postgres")
-                                      .arg(formation->port(QStringLiteral("a")), formation->port(QStringLiteral("b")))
-                                      .toUtf8());
+        qputenv("TARVO_BENCH_PG",
+                QStringLiteral("host=127.0.0.1,127.0.0.1 port=%1,%2 user=postgres")
+                    .arg(formation->port(QStringLiteral("a")), formation->port(QStringLiteral("b")))
+                    .toUtf8());
         g_formation = &*formation;
     }
     const int shops = std::max(

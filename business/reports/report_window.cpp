@@ -212,9 +212,9 @@ void ReportWindow::resize(int, int, int)
     // foot from where it stands (a statement's grid stands lower, under a
     // second row of boxes: its last lines and its 合计 went under the edge).
     rt::setGeometryUnits(ln_1, -18, 196, std::max(0, w + 18), 8);
-    rt::resizeUnits(dw_rpt, std::max(0, w - 120),
-                    std::max(0, std::min(heightUnits() - 700,
-                                         clientHeightUnits() - rt::geometryUnits(dw_rpt).y() - 16)));
+    rt::resizeUnits(
+        dw_rpt, std::max(0, w - 120),
+        std::max(0, std::min(heightUnits() - 700, clientHeightUnits() - rt::geometryUnits(dw_rpt).y() - 16)));
 }
 
 QList<rt::Value> ReportWindow::arguments() const
@@ -275,10 +275,21 @@ void ReportWindow::takeLayoutFor(qint32 shop)
     report::settleOptionFields(dw_rpt->dataStore());
 }
 
+void ReportWindow::showPeriodLine()
+{
+    // The office's sheet names the period and the shops it read, also where
+    // a shop's own has no period line on show: one shop's rows have no shop
+    // column to name it.
+    rt::DataStore& ds = dw_rpt->dataStore();
+    if (!m_shops.isEmpty() && ds.describe(QStringLiteral("t_title2.visible")) == QLatin1String("0"))
+        ds.modify(QStringLiteral("t_title2.visible=1"));
+}
+
 void ReportWindow::ue_refresh()
 {
     dw_rpt->setFocus();
     takeLayoutFor(chosenShop());
+    showPeriodLine();
     // A failed retrieve has shown the database's error; no rows of an
     // earlier period stay under the new period line.
     if (brix::retrieveReport(*dw_rpt, chosenShop(), arguments()) < 0)

@@ -129,6 +129,8 @@ private:
     void clicked(int row, const QString& dwo);
     // The layout the chosen shops are read with.
     void takeLayoutFor(qint32 shop);
+    // The period line on show for the office, whatever the layout hides.
+    void showPeriodLine();
 
     ReportSpec m_spec;
     QList<report::ShopChoice> m_shops;

@@ -23,6 +23,8 @@
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 
+#include <QRegularExpression>
+
 namespace bizcore {
 
 const rt::EventTable<StatementReport>& StatementReport::userEvents()
@@ -117,6 +119,22 @@ namespace {
 const QString kHeadColumns =
     QStringLiteral("SELECT CnName, ColName FROM T_Bill_Col WHERE TableFlag = ? AND ColLen > 0 ORDER BY SortID, IID");
 
+// Every shop's lines sorted by their number: two shops' notes of one number
+// stay apart, the shops in their codes' order as numbers (2 before 10) as
+// the shop box lists them, each note's lines then in the sort's own order.
+void shopsAfterNumber(rt::DataStore& ds)
+{
+    static const QString shop = QStringLiteral("long(regid)");
+    static const QRegularExpression number(QStringLiteral("\\bbillno\\b(\\s+[ad]\\b)?"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString sort = ds.sortText();
+    const QRegularExpressionMatch m = number.match(sort);
+    if (ds.columnNumber(QStringLiteral("regid")) < 1 || !m.hasMatch() || sort.contains(shop))
+        return;
+    sort.insert(m.capturedEnd(), QStringLiteral(", ") + shop + QStringLiteral(" A,"));
+    ds.setSort(sort);
+}
+
 } // namespace
 
 QString StatementReport::headFlag() const
@@ -163,6 +181,8 @@ void StatementReport::open()
     // one) is sorted already.
     if (m_side == Side::Customers && dw_rpt->dataStore().sortText().isEmpty()) {
         dw_rpt->setSort(QStringLiteral("BillDate,BillNO,IID"));
+        if (chosenShop() == brix::kEveryShop)
+            shopsAfterNumber(dw_rpt->dataStore());
         dw_rpt->sort();
     }
 }
@@ -317,6 +337,8 @@ void StatementReport::ue_refresh()
         return;
     }
     showShopColumn();
+    if (m_side == Side::Customers && chosenShop() == brix::kEveryShop)
+        shopsAfterNumber(dw_rpt->dataStore());
     dw_rpt->setTransObject(rt::sqlca());
     report::matchShops(dw_rpt->dataStore());
     rt::ReadAhead ahead(rt::sqlca());

@@ -69,6 +69,9 @@ void bizcore::fillStoreChoice(rt::DropDownListBox& choice, qint32 shop)
 {
     rt::DataStore stores;
     storeChoiceList(stores);
+    // One shop's stores alone: the office's own are no shop's.
+    if (shop > 0)
+        brix::shopScope(shop).confine(stores);
     {
         const brix::ReportRead read(shop);
         stores.retrieve(rt::Value(kStoreDict));
@@ -372,16 +375,21 @@ void w_store::ue_refresh()
         select = bizcore::chosenOnly(select, QStringLiteral("ls_ck"), {QStringLiteral("s.Ck")});
     if (!pid.isEmpty())
         select = bizcore::chosenOnly(select, QStringLiteral("ls_pid"), {QStringLiteral("s.PID")});
-    if (select != m_current) {
+    // One shop's rows alone: the office's own stock is no shop's, though
+    // its report read sees it beside the shop's.
+    const qint32 shop = chosenShop();
+    const QString held = shop > 0 ? select + QStringLiteral("\n") + brix::regIdText(shop) : select;
+    if (held != m_current) {
         dw_bill->dataStore().setSQLSelect(select);
-        m_current = select;
+        if (shop > 0)
+            brix::shopScope(shop).confine(dw_bill->dataStore());
+        m_current = held;
     }
     dw_bill->setTransObject(rt::sqlca());
     // Prices the user may not see never reach the grid, its print or export.
     const rt::Value cost(f_getright(rt::Value(QStringLiteral("100103"))) == 1 ? 1 : 0);
     const rt::Value price(f_getright(rt::Value(QStringLiteral("100104"))) == 1 ? 1 : 0);
-    brix::retrieveReport(*dw_bill, chosenShop(),
-                         {rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid), cost, price},
+    brix::retrieveReport(*dw_bill, shop, {rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid), cost, price},
                          std::exchange(m_wrote, false));
     if (!m_shops.isEmpty())
         setTitle(m_title + QStringLiteral(" - ") + ddlb_shop->text());

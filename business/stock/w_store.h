@@ -32,7 +32,8 @@ namespace bizcore {
 // found or none picked empties name and pid and gives name the focus. True
 // when a product was chosen (name shows its name, pid holds its code).
 // shop: the chain's office's choice of shops whose stores it lists
-// (brix::ReportRead), each name once; 0 the session's own.
+// (brix::ReportRead), each name once; 0 the session's own. One shop's are
+// that shop's alone, 全部门店's the office's own besides every shop's.
 void fillStoreChoice(rt::DropDownListBox& choice, qint32 shop = 0);
 // fillStoreChoice's read, sent ahead with others.
 void storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop = 0);

@@ -113,8 +113,9 @@ Statement paymentStatement(const PaymentFilter& f, const brix::ShopScope& shop)
     }
     shop.bind(params);
     // Every shop's payments stay apart, each with its shop: their numbers
-    // repeat from shop to shop.
-    return {sql + shop.andCond() + QStringLiteral(" ORDER BY BillDate, RegID, IID"), params};
+    // repeat from shop to shop. The shops in their codes' order as numbers
+    // (2 before 10), as the shop box lists them.
+    return {sql + shop.andCond() + QStringLiteral(" ORDER BY BillDate, length(RegID), RegID, IID"), params};
 }
 
 Statement trailStatement(const QString& typed, bool purchasePrices)
@@ -191,8 +192,8 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         // The line and the serial's stock as they are now, under the lock:
         // another till may have taken either since the grid was filled.
         // With each its address's stock rows, which the exchange moves.
-        const rt::Transaction::Query back = bizcore::StockMoves::rowsColumns(
-            QStringLiteral("d"), QStringLiteral("Ck"), QStringLiteral("ProductID"), shop);
+        const rt::Transaction::Query back = bizcore::StockMoves::rowsColumns(QStringLiteral("d"), QStringLiteral("Ck"),
+                                                                             QStringLiteral("ProductID"), shop);
         const int lineAt = u.read(
             {QStringLiteral("SELECT d.Ck, d.BillNO, d.ProductID, d.ProductName, d.GG, d.Ph, d.Ys, d.Size, d.InPrice, "
                             "d.Price, COALESCE(d.Amount, 0) - COALESCE(d.BackAmount, 0), %1 FROM T_BillDetail d "
@@ -282,9 +283,9 @@ ExchangeOutcome ShopDataService::exchangeSerial(qint64 lineIid, const QString& n
         moves.add(handed);
         const QList<bizcore::StockMoves::Rows> rows = moves.rowsOf(
             {{returned, bizcore::StockMoves::rowsAt(line, 11)}, {handed, bizcore::StockMoves::rowsAt(item, 6)}});
-        return moves.write(u, rows,
-                           {.step = QStringLiteral("换货没有成功！"),
-                            .madeFailure = [](const QString& why) { return QStringLiteral("换货没有成功！") + why; }});
+        return moves.write(u, rows, {.step = QStringLiteral("换货没有成功！"), .madeFailure = [](const QString& why) {
+                                         return QStringLiteral("换货没有成功！") + why;
+                                     }});
     });
     if (committed) {
         out.ok = true;

@@ -301,11 +301,12 @@ Rows ShopDataService::handovers(const QDateTime& from, const QDateTime& to, cons
         params << cashier;
     }
     // Every shop's handovers stay apart, each with its shop: their numbers
-    // and cashiers' names repeat from shop to shop.
+    // and cashiers' names repeat from shop to shop. The shops in their codes'
+    // order as numbers (2 before 10), as the shop box lists them.
     return chosenRead(QStringLiteral("SELECT IID, RegID, UserID, UserName, NDate, Zh, PreMoney, InMoney, OutMoney, "
                                      "Cash, TotalMoney, SubmitMoney, Balance FROM T_UserAccount "
                                      "WHERE NDate >= ? AND NDate <= ?")
-                          + who + QStringLiteral("%1 ORDER BY NDate DESC, RegID, IID DESC"),
+                          + who + QStringLiteral("%1 ORDER BY NDate DESC, length(RegID), RegID, IID DESC"),
                       params);
 }
 

@@ -13,6 +13,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace rt {
 
 ColumnType ColumnType::parse(const QString& declared)
@@ -587,7 +591,8 @@ constexpr size_t kLongList = 16u << 20;
 // A refresh of a year's list drops a gigabyte of rows and reads as much
 // again; handed to the heap, those pages went back to the system, and came
 // again as fresh pages, each faulted in (a sixth of the read). They go
-// back once no arena took or left a block for a few seconds.
+// back once no arena took or left a block for a few seconds, and the heap's
+// free pages with them.
 class KeptBlocks {
 public:
     static KeptBlocks& instance()
@@ -625,7 +630,8 @@ public:
             arm = !std::exchange(m_armed, true);
         }
         if (arm)
-            QMetaObject::invokeMethod(app, [this] { giveBackWhenQuiet(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [this] { giveBackWhenQuiet(); }, Qt::QueuedConnection);
     }
 
     size_t bytes()
@@ -652,6 +658,13 @@ private:
         }
         for (char* b : gone)
             ::operator delete(b);
+            // The heap keeps what it was given back wherever anything still
+            // lives above it: a year's rows (their cells, their blocks) would
+            // stay the process's with no window open. Now that the long lists
+            // are gone, their free pages go back to the system.
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
 
     std::mutex m_mutex;
@@ -1023,8 +1036,7 @@ DataRow* Rows::openGap(size_t at, size_t k)
         m_capacity >= n + m_size / 2 ? m_capacity : std::max<size_t>({16, 2 * m_capacity, n + n / 2});
     const size_t spare = capacity - n;
     const size_t head = m_size == 0 ? 0 : size_t(double(spare) * double(after) / double(m_size));
-    auto* fresh =
-        static_cast<DataRow*>(::operator new(capacity * sizeof(DataRow), std::align_val_t(alignof(DataRow))));
+    auto* fresh = static_cast<DataRow*>(::operator new(capacity * sizeof(DataRow), std::align_val_t(alignof(DataRow))));
     DataRow* old = data();
     if (before > 0)
         std::memcpy(static_cast<void*>(fresh + head), static_cast<const void*>(old), before * sizeof(DataRow));
@@ -1085,10 +1097,7 @@ void insertRows(Rows& rows, size_t at, Rows&& added)
     added.clear();
 }
 
-void insertRows(Rows& rows, size_t at, DataRow&& added)
-{
-    new (rows.openGap(at, 1)) DataRow(std::move(added));
-}
+void insertRows(Rows& rows, size_t at, DataRow&& added) { new (rows.openGap(at, 1)) DataRow(std::move(added)); }
 
 void eraseRows(Rows& rows, size_t first, size_t last)
 {

@@ -1,6 +1,7 @@
 // Retrieval, filter, sort, find and groups of the data store.
 
 #include "runtime/dw/datastore_p.h"
+#include "runtime/dw/expression_p.h"
 #include "runtime/dw/filterprogram.h"
 
 #include "runtime/core/textfile.h"
@@ -24,6 +25,20 @@ bool namesResolve(const DataStore& ds, const Expression& e, int columns)
     QString why;
     e.evaluate(ctx, 1, &why);
     return why.isEmpty();
+}
+
+// The column (from 1) a sort key's expression is a built-in of, alone: its
+// value is that column's item's (rand() aside, which differs each time); 0
+// for any other expression.
+int textFunctionColumn(const DataStore& ds, const Expression& e)
+{
+    const Expression::Node* n = e.rootNode();
+    if (!n || n->kind != Expression::Node::Builtin || n->args.size() != 1 || n->name == u"rand")
+        return 0;
+    const Expression::Node& arg = *n->args[0];
+    if (arg.kind == Expression::Node::ColumnRef)
+        return arg.column >= 1 && arg.column <= ds.columnCount() ? arg.column : 0;
+    return arg.kind == Expression::Node::Name ? ds.columnNumber(arg.name) : 0;
 }
 
 bool isSimpleName(const QString& w)
@@ -146,11 +161,24 @@ public:
     // The rank of each number (index number - 1), from 1.
     std::vector<uint32_t> ranks() const
     {
+        std::vector<uint32_t> rankOf(m_distinct.size());
+        if (std::all_of(m_distinct.begin(), m_distinct.end(), [](QStringView t) {
+                return std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+            })) {
+            // ASCII is its own code (a year's note numbers): the texts
+            // compared as they lie, none made again as its code's bytes.
+            std::vector<uint32_t> order(m_distinct.size());
+            std::iota(order.begin(), order.end(), 0u);
+            std::sort(order.begin(), order.end(),
+                      [&](uint32_t a, uint32_t b) { return m_distinct[a].compare(m_distinct[b]) < 0; });
+            for (size_t j = 0; j < order.size(); ++j)
+                rankOf[order[j]] = uint32_t(j + 1);
+            return rankOf;
+        }
         const std::vector<QByteArray> keys = gbKeys(m_distinct);
         std::vector<uint32_t> order(m_distinct.size());
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
-        std::vector<uint32_t> rankOf(m_distinct.size());
         uint32_t rank = 0;
         for (size_t j = 0; j < order.size(); ++j) {
             if (j == 0 || keys[order[j]] != keys[order[j - 1]])
@@ -256,6 +284,48 @@ public:
             kind = t;
         }
         return k;
+    }
+
+    // A function of one column of texts alone (long(regid): codes in their
+    // order as numbers), evaluated once per distinct text rather than once
+    // a row: the texts repeat, a list's shops or stores are few.
+    static std::optional<KeyColumn> ofTextFunction(const Rows& rows, int column, const Expression& e,
+                                                   const DataStoreContext& ctx)
+    {
+        const size_t n = rows.size();
+        TextRanks texts;
+        std::vector<std::optional<Value>> ofText(1); // [0]: a null's
+        std::vector<uint32_t> ids(n);
+        bool longs = true;
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n)
+                rows[i + kPrefetchAhead].prefetch();
+            const Cell& c = rows[i].cell(column);
+            if (!c.isNull() && !c.isString())
+                return std::nullopt;
+            const uint32_t id = c.isNull() ? 0 : texts.add(c.text());
+            if (id >= ofText.size())
+                ofText.resize(id + 1);
+            if (!ofText[id]) {
+                ofText[id] = e.evaluate(ctx, int(i) + 1);
+                longs = longs && ofText[id]->type() == Type::Long;
+            }
+            ids[i] = id;
+        }
+        if (longs) {
+            // Whole numbers, none null (codes as numbers): a plain key.
+            KeyColumn k;
+            k.m_kind = Type::Long;
+            k.m_null.assign(n, 0);
+            k.m_long.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                k.m_long[i] = ofText[ids[i]]->asLong();
+            return k;
+        }
+        std::vector<Value> values(n);
+        for (size_t i = 0; i < n; ++i)
+            values[i] = *ofText[ids[i]];
+        return KeyColumn(std::move(values));
     }
 
     explicit KeyColumn(std::vector<Value> values)
@@ -938,6 +1008,9 @@ bool DataStore::applySortKeys(Rows& rows) const
             columns[j] = KeyColumn::ofTextCells(rows, keys[j].column - 1);
             if (!columns[j])
                 columns[j] = KeyColumn::ofOrdinalCells(rows, keys[j].column - 1);
+        } else if (const int of = keys[j].expr ? textFunctionColumn(*this, *keys[j].expr) : 0) {
+            const DataStoreContext ctx(*this, rows);
+            columns[j] = KeyColumn::ofTextFunction(rows, of - 1, *keys[j].expr, ctx);
         }
         if (!columns[j])
             asValues.push_back(j);

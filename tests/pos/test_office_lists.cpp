@@ -137,7 +137,6 @@ void setPeriod(rt::DatePicker* from, rt::DatePicker* to)
     to->setValue(QDateTime(kTo, QTime(0, 0)));
 }
 
-
 // Row 1's texts drawn under each heading "门店", heading by heading, as the
 // grid lays them out: "门店=text".
 QStringList underShopHeadings(rt::DataStore& ds)
@@ -272,6 +271,38 @@ private slots:
         QCOMPARE(one, (QStringList{"202506010001 2 20", "202506020001 2 25"}));
         QVERIFY(!oneShopColumn);
         QCOMPARE(onePrinted, QStringLiteral("店名：") + labels.at(2));
+    }
+
+    // 销售单据查询 and 结账记录查询 for 全部门店: the rows of one moment in
+    // their shops' codes' order as numbers, shop 10 after shop 3, as the shop
+    // box lists them.
+    void officeListsInShopOrder()
+    {
+        QVERIFY2(demo->owner.executeScript(QStringLiteral(R"SQL(
+INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('10', '', '十号店');
+INSERT INTO T_BillOutPay (IID, RegID, BillNO, NDate, BillDate, CustID, CustName, RcdMan, SalesmanName, Zje, Ml,
+  Yfje, Xj, Zl, Yhk, Hyk, Yhq, Wxzf, Zfbzf, Qtzfje, PayFlag, IsEndDay, EndDayTime, Ck) VALUES
+  (900001, '10', '202506010001', '2025-06-01 11:00:00', '2025-06-01 11:00:00', '0', '零售', 'admin', '', 40, 0, 40,
+   40, 0, 0, 0, 0, 0, 0, 0, 0, 1, '2025-06-01 20:00:00', '门市');
+INSERT INTO T_UserAccount (IID, RegID, UserID, UserName, NDate, Zh, PreMoney, InMoney, OutMoney, Cash, TotalMoney,
+  SubmitMoney, Balance) VALUES
+  (900001, '10', 'admin', 'admin', '2025-06-01 20:00:00', '现金账户', 0, 0, 0, 40, 40, 40, 0);
+)SQL")) == 0 && demo->owner.commit() == 0,
+                 qPrintable(demo->owner.sqlErrText()));
+        QVERIFY(signIn(QString()));
+        QStringList payments, handovers;
+        QVERIFY(fromOfficeDesk<pos::w_pos_paylist>("pos::w_pos_paylist", [&](pos::w_pos_paylist* w) {
+            setPeriod(w->dp_start, w->dp_end);
+            w->st_refresh->onClicked();
+            payments = shown(w->dw_main, {"regid", "xj"});
+        }));
+        QVERIFY(fromOfficeDesk<pos::w_pos_accend_rpt>("pos::w_pos_accend_rpt", [&](pos::w_pos_accend_rpt* w) {
+            setPeriod(w->dp_start, w->dp_end);
+            w->st_refresh->onClicked();
+            handovers = shown(w->dw_main, {"regid", "cash"});
+        }));
+        QCOMPARE(payments, (QStringList{"1 10", "2 20", "10 40", "3 30", "2 25"}));
+        QCOMPARE(handovers, (QStringList{"2 25", "1 10", "2 20", "3 30", "10 40"}));
     }
 
     // 结账记录查询: every shop's handovers, those of one moment apart by

@@ -32,10 +32,12 @@ FROM = NOTE_LINES + " " + COUNTED
 # each shop's partners and salesmen apart: the rows go by the shop first,
 # shown as its code and name in a column of their own. They are read on a
 # chain's database only, which has T_ShopLogin.
-SHOP_JOIN = "LEFT JOIN T_ShopLogin S ON S.RegID = A.RegID"
-SHOP_LABEL = "CASE WHEN COALESCE(S.ShopName, '') = '' THEN A.RegID ELSE A.RegID || ' ' || S.ShopName END"
-SHOP_GROUP = ["A.RegID", "S.ShopName"]
-SHOP_ORDER = ["length(A.RegID)", "A.RegID"]  # codes as numbers: 2 before 10
+# The year's lines are summed by shop first and the sums named after: the
+# shop's name in the groups' keys made their hash outgrow its memory (客户
+# 分类日报 of 40 shops' year: 3.8 s, 3.5 s so).
+SHOP_JOIN = "LEFT JOIN T_ShopLogin S ON S.RegID = G.RegID"
+SHOP_LABEL = "CASE WHEN COALESCE(S.ShopName, '') = '' THEN G.RegID ELSE G.RegID || ' ' || S.ShopName END"
+SHOP_ORDER = ["length(G.RegID)", "G.RegID"]  # codes as numbers: 2 before 10
 # "40 分店40号" whole: a chain's shop code and name.
 SHOP_WIDTH = 430
 QUARTER = ("CASE WHEN month(A.SendDate) <= 3 THEN 1 WHEN month(A.SendDate) <= 6 THEN 2 "
@@ -137,14 +139,16 @@ def sales_layout(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_
              ("billmoney", "decimal(2)", "SUM(COALESCE(B.BillMoney, 0)) AS BillMoney"),
              ("lr", "decimal(2)", "SUM(COALESCE(B.Lr, 0)) AS Lr")]
     group = [k[0] for k in keys]
-    order = group
-    source = FROM
     if shops:
-        group = SHOP_GROUP + group[1:]
-        order = SHOP_ORDER + order[1:]
-        source = NOTE_LINES + " " + SHOP_JOIN + " " + COUNTED
-    sql = "SELECT %s, %s %s GROUP BY %s ORDER BY %s" % (
-        ", ".join(selects), ", ".join(s[2] for s in sums), source, ", ".join(group), ", ".join(order))
+        inner = ["A.RegID"] + selects[1:] + [s[2] for s in sums]
+        named = [k[1] for k in keys[1:]] + [s[2].split(" AS ")[1] for s in sums]
+        sql = "SELECT %s, %s FROM (SELECT %s %s GROUP BY %s) G %s ORDER BY %s" % (
+            selects[0], ", ".join("G." + n for n in named), ", ".join(inner), FROM,
+            ", ".join(["A.RegID"] + group[1:]), SHOP_JOIN,
+            ", ".join(SHOP_ORDER + ["G." + k[1] for k in keys[1:]]))
+    else:
+        sql = "SELECT %s, %s %s GROUP BY %s ORDER BY %s" % (
+            ", ".join(selects), ", ".join(s[2] for s in sums), FROM, ", ".join(group), ", ".join(group))
     names = [t[0] for t in table] + [s[0] for s in sums]
     types = [t[1] for t in table] + [s[1] for s in sums]
     out = ['release 1;',
@@ -349,8 +353,11 @@ def shipping_layout(shops):
            ' retrieve="%s" %s)' % (q(sql), ARGS)]
     out.append(text("t_title", "header", 1143 + (shift + widened((567,))) // 2, 36, 795, 132, "发货清单",
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
-    out.append(text("t_title2", "header", 27, 216, 1371, 72, "日期：", align="0", visible=False))
+    # Hidden but for the chain's office, whose sheet names its period and
+    # shops: as wide as the room left of the sender's phone.
     grow = widened((567,))
+    out.append(text("t_title2", "header", 27, 216, 2153 + shift + grow - 27 - 18, 72, "日期：", align="0",
+                    visible=False))
     out.append(text("t_2", "header", 2153 + shift + grow, 212, 439, 72, "发货人电话："))
     out.append(compute("compute_1", "header", 2601 + shift + grow, 212, 1006, 72, "f_getkey('手机号码')", "[GENERAL]",
                        "0", border="0"))

@@ -9,6 +9,7 @@
 #include "business/reports/w_rpt_dzd_hkdz.h"
 #include "business/templates/template_store.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -235,7 +236,8 @@ private Q_SLOTS:
             - QFontMetrics(w->st_shop->font()).horizontalAdvance(w->st_shop->text());
         const int box = w->sle_prod->geometry().right();
         rt::close(w);
-        QVERIFY2(stroke > box, qPrintable(QStringLiteral("the caption starts at %1, the box ends at %2").arg(stroke).arg(box)));
+        QVERIFY2(stroke > box,
+                 qPrintable(QStringLiteral("the caption starts at %1, the box ends at %2").arg(stroke).arg(box)));
     }
 
     // 应收账款 and 应付账款 list the shops in their codes' order as numbers,
@@ -277,6 +279,42 @@ private Q_SLOTS:
         w->ue_refresh();
         const QString name = window == u"w_rpt_yszk" ? QStringLiteral("custname") : QStringLiteral("suppname");
         QCOMPARE(cells(w->dw_rpt->dataStore(), {QStringLiteral("regid"), name}), rows);
+        rt::close(w);
+    }
+
+    // 客户对账单 for 全部门店: the notes of one moment and number in their
+    // shops' codes' order as numbers (shop 10 after shop 3), as the shop box
+    // lists them, each note's lines together, whatever their keys.
+    void statementInShopOrder()
+    {
+        if (!office())
+            QSKIP("the shops' rows apart need the tests' database server");
+        auto run = [this](const QString& sql) {
+            return chain.owner->executeScript(sql) == 0 && chain.owner->commit() == 0;
+        };
+        QVERIFY(run(QStringLiteral(R"SQL(
+INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('10', '', '十号店');
+INSERT INTO T_Bill (RegID, BillNO, ShowNO, CustID, CustName, BillDate, SendDate, NDate, YsMoney, IsCancel) VALUES
+  ('1', '202603040001', '202603040001', 'C001', '甲', '2026-03-04 09:00:00', '2026-03-04 09:00:00', '2026-03-04 09:00:00', 3, 0),
+  ('2', '202603040001', '202603040001', 'C001', '乙', '2026-03-04 09:00:00', '2026-03-04 09:00:00', '2026-03-04 09:00:00', 2, 0),
+  ('10', '202603040001', '202603040001', 'C001', '戊', '2026-03-04 09:00:00', '2026-03-04 09:00:00', '2026-03-04 09:00:00', 5, 0);
+INSERT INTO T_BillDetail (IID, RegID, BillNO, ProductID, ProductName, Amount, BillMoney) VALUES
+  (9001, '10', '202603040001', 'P1', '鞋', 1, 1), (9002, '2', '202603040001', 'P1', '鞋', 2, 2),
+  (9003, '1', '202603040001', 'P1', '鞋', 3, 3), (9004, '10', '202603040001', 'P2', '袜', 1, 4);
+)SQL")));
+        const auto drop = qScopeGuard([&] {
+            run(QStringLiteral("DELETE FROM T_BillDetail WHERE BillNO = '202603040001'; DELETE FROM T_Bill WHERE "
+                               "BillNO = '202603040001'; DELETE FROM T_ShopLogin WHERE RegID = '10'"));
+        });
+        auto* w = qobject_cast<StatementReport*>(openMarch("w_rpt_dzd"));
+        QVERIFY(w);
+        w->ddplb_sk->setText(QStringLiteral("全部"));
+        w->sle_bill->setText(QStringLiteral("202603040001"));
+        w->ue_refresh();
+        QCOMPARE(w->chosenShop(), brix::kEveryShop);
+        QCOMPARE(cells(w->dw_rpt->dataStore(),
+                       {QStringLiteral("regid"), QStringLiteral("productname"), QStringLiteral("billmoney")}),
+                 (QStringList{"1 鞋 3", "2 鞋 2", "10 鞋 1", "10 袜 4"}));
         rt::close(w);
     }
 

@@ -8,6 +8,9 @@
 #include "client/globals.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/renderdatastore.h"
+#include "runtime/dw/renderer.h"
+#include "runtime/dw/text_fit.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
@@ -167,6 +170,51 @@ private Q_SLOTS:
         }
         QCOMPARE(shown(w), rows);
         QCOMPARE(bizcore::report::layoutText(w->dw_rpt->dataStore(), QStringLiteral("t_title2")), line);
+        rt::close(w);
+    }
+
+    // 发货清单's sheet names its period and the shops read for the office,
+    // whole, left of the sender's phone: one shop's rows have no shop column
+    // to name it. A shop's own sheet shows no such line.
+    void shippingListNamesPeriodAndShop_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("every shop") << 1 << "日期：2026-03-01 至 2026-03-31 门店：全部门店";
+        QTest::newRow("shop 3") << 4 << "日期：2026-03-01 至 2026-03-31 门店：3 东门店";
+        QTest::newRow("shop 2's login") << 0 << "";
+    }
+    void shippingListNamesPeriodAndShop()
+    {
+        if (!chain.db->onServer())
+            QSKIP("the shops' rows apart need the tests' database server");
+        QFETCH(int, choice);
+        QFETCH(QString, drawn);
+        QVERIFY(chain.as(choice == 0 ? 2 : 0));
+        ReportWindow* w = openMarch(QStringLiteral("w_rpt_fhqd"));
+        QVERIFY(w);
+        if (choice != 0)
+            officetest::choose(w->ddlb_shop, choice);
+        w->ue_refresh();
+        rt::DataStore& ds = w->dw_rpt->dataStore();
+        const rt::DataStoreRenderSource source(ds);
+        const rt::Renderer r(source);
+        QString line;
+        QRectF at, phone;
+        for (const rt::PlacedObject& o : r.pageObjects(0)) {
+            if (o.object->name() == u"t_title2") {
+                line = r.objectText(o);
+                at = o.rect;
+            } else if (o.object->name() == u"t_2") {
+                phone = o.rect;
+            }
+        }
+        QCOMPARE(line, drawn);
+        if (!drawn.isEmpty()) {
+            QVERIFY(rt::figureTextUnits(ds, QStringLiteral("t_title2"), {line})
+                    <= ds.describe(QStringLiteral("t_title2.width")).toInt());
+            QVERIFY(at.right() <= phone.left());
+        }
         rt::close(w);
     }
 

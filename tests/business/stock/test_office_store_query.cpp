@@ -1,7 +1,8 @@
 // 库存查询 of the chain's office over three shops whose product codes and
 // order numbers repeat: every shop's stock rows each with its shop, never
-// summed, each with its own shop's open orders and limits; one shop's
-// alone; a shop's own query as before.
+// summed, each with its own shop's open orders and limits, beside the
+// office's own; one shop's alone, without the office's; a shop's own query
+// as before.
 
 #include "business/stock/w_store.h"
 #include "client/globals.h"
@@ -24,11 +25,12 @@ const char* kThreeShops = R"SQL(
 INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('3', '', '东门店');
 INSERT INTO T_Sys_Dict (RegID, IID, DictType, DictName, Code, Name) VALUES
   ('1', '00060002', '0006', '仓库', '00060002', '1店门市'), ('2', '00060002', '0006', '仓库', '00060002', '2店门市'),
-  ('3', '00060002', '0006', '仓库', '00060002', '3店门市');
+  ('3', '00060002', '0006', '仓库', '00060002', '3店门市'), ('', '00069901', '0006', '仓库', '00069901', '总部仓');
 INSERT INTO T_Product (RegID, ProductID, ProductName, MinNum) VALUES
-  ('1', 'P1', '鞋', 1), ('2', 'P1', '鞋', 2), ('3', 'P1', '鞋', 3);
+  ('', 'P1', '鞋', 4), ('1', 'P1', '鞋', 1), ('2', 'P1', '鞋', 2), ('3', 'P1', '鞋', 3);
 INSERT INTO T_Store (RegID, Ck, PID, PName, Ph, Amount) VALUES
-  ('1', '1店门市', 'P1', '鞋', '', 5), ('2', '2店门市', 'P1', '鞋', '', 7), ('3', '3店门市', 'P1', '鞋', '', 9);
+  ('', '产品库', 'P1', '鞋', '', 11), ('1', '1店门市', 'P1', '鞋', '', 5), ('2', '2店门市', 'P1', '鞋', '', 7),
+  ('3', '3店门市', 'P1', '鞋', '', 9);
 INSERT INTO T_Bill_Dd (RegID, BillNO) VALUES ('2', '202603020001'), ('3', '202603020001');
 UPDATE T_Bill_Dd SET IsOK = 1 WHERE RegID = '3';
 INSERT INTO T_BillDdDetail (RegID, BillNO, ProductID, Amount) VALUES
@@ -81,15 +83,17 @@ private Q_SLOTS:
         gv_regid = 0;
     }
 
-    // The stores: the chain's own and the chosen shops', each name once.
+    // The stores: for 全部门店 the chain's own (总部仓) and every shop's,
+    // each name once; for one shop that shop's alone (its own 产品库).
     void officeQuery_data()
     {
         QTest::addColumn<int>("choice"); // in the box, 1 = 全部门店
         QTest::addColumn<QStringList>("stock");
         QTest::addColumn<QStringList>("stores");
         QTest::newRow("every shop") << 1
-                                    << QStringList{"1 1店门市 P1 5 0 1", "2 2店门市 P1 7 4 2", "3 3店门市 P1 9 0 3"}
-                                    << QStringList{"全部", "产品库", "1店门市", "2店门市", "3店门市"};
+                                    << QStringList{" 产品库 P1 11 0 4", "1 1店门市 P1 5 0 1", "2 2店门市 P1 7 4 2",
+                                                   "3 3店门市 P1 9 0 3"}
+                                    << QStringList{"全部", "产品库", "1店门市", "2店门市", "3店门市", "总部仓"};
         QTest::newRow("shop 2") << 3 << QStringList{"2 2店门市 P1 7 4 2"} << QStringList{"全部", "产品库", "2店门市"};
     }
     void officeQuery()
@@ -111,10 +115,10 @@ private Q_SLOTS:
         QCOMPARE(items(w->ddplb_ck), stores);
         QCOMPARE(w->title(), QStringLiteral("库存查询 - ") + w->ddlb_shop->text());
         QVERIFY(w->dw_bill->describe(QStringLiteral("regid.visible")) == QLatin1String("1"));
-        // Each row names its shop as the box does, whole.
+        // Each row names its shop as the box does, whole; the office's own none.
         QStringList named;
         for (const QString& row : stock)
-            named << items(w->ddlb_shop).value(row.section(u' ', 0, 0).toInt());
+            named << (row.startsWith(u' ') ? QString() : items(w->ddlb_shop).value(row.section(u' ', 0, 0).toInt()));
         QCOMPARE(tarvo::test::shopsDrawn(w->dw_bill->dataStore()), named);
         rt::close(w);
     }
@@ -130,7 +134,9 @@ private Q_SLOTS:
         if (chain.db->onServer())
             QCOMPARE(rows(w), QStringList{"2 2店门市 P1 7 4 2"});
         else // a file opens whole: each row still with its own shop's order and limits
-            QCOMPARE(rows(w), (QStringList{"1 1店门市 P1 5 0 1", "2 2店门市 P1 7 4 2", "3 3店门市 P1 9 0 3"}));
+            QCOMPARE(
+                rows(w),
+                (QStringList{" 产品库 P1 11 0 4", "1 1店门市 P1 5 0 1", "2 2店门市 P1 7 4 2", "3 3店门市 P1 9 0 3"}));
         rt::close(w);
     }
 };

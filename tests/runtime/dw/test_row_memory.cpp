@@ -39,6 +39,18 @@ QStringList column(const DataStore& ds, const char* name, Buffer b = Buffer::Pri
     return out;
 }
 
+// The process's resident memory in bytes (VmRSS); -1 where unknown.
+qint64 resident()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 // A text longer than an arena block takes a block of its own.
 const QString kLong = QString(20000, u'长');
 
@@ -215,7 +227,10 @@ private slots:
             const int where = int(rng.bounded(4));
             const qsizetype at = where == 0 ? 0 : where == 1 ? n : qsizetype(rng.bounded(quint32(n + 1)));
             switch (rng.bounded(12)) {
-            case 0: case 1: case 2: case 3: {
+            case 0:
+            case 1:
+            case 2:
+            case 3: {
                 DataRow r = row();
                 expected.insert(at, r.cell(0).text().toString());
                 insertRows(rows, size_t(at), std::move(r));
@@ -232,7 +247,10 @@ private slots:
                 QVERIFY(added.empty());
                 break;
             }
-            case 5: case 6: case 7: case 8: {
+            case 5:
+            case 6:
+            case 7:
+            case 8: {
                 const qsizetype k = std::min<qsizetype>(n - std::min(at, n), qsizetype(rng.bounded(1, 5)));
                 eraseRows(rows, size_t(at), size_t(at + k));
                 expected.remove(std::min(at, n), k);
@@ -376,6 +394,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
         b->release();
         QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
+        RowArena::setKeptFor(5000);
+    }
+
+    // Once a long list's blocks went, the memory its rows held is the
+    // system's again, though the heap holds a few live allocations among
+    // and above it, as a client's heap always does.
+    void aLongListsMemoryGoesBackToTheSystem()
+    {
+        if (resident() < 0)
+            QSKIP("no resident memory figure here");
+        RowArena::setKeptFor(200);
+        std::vector<void*> cells, pins;
+        RowArena* a = RowArena::create();
+        for (size_t n = 0; n < (64u << 20); n += 1024) {
+            // A row's cells on the heap beside its texts in the arena, and
+            // now and then something that outlives the list.
+            std::memset(a->allocate(512), 0x5a, 512);
+            void* c = ::operator new(512);
+            std::memset(c, 0x5a, 512);
+            cells.push_back(c);
+            if (n % (256u << 10) == 0)
+                pins.push_back(::operator new(64));
+        }
+        pins.push_back(::operator new(64));
+        const qint64 held = resident();
+        for (void* c : cells)
+            ::operator delete(c);
+        std::vector<void*>().swap(cells);
+        a->release();
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(held - resident() > (48 << 20),
+                                  qPrintable(QStringLiteral("%1 MB given back").arg((held - resident()) >> 20)), 5000);
+        for (void* p : pins)
+            ::operator delete(p);
         RowArena::setKeptFor(5000);
     }
 
