@@ -285,8 +285,9 @@ w_printview::w_printview()
     // focus when the preview opens; Esc closes as 关闭 does.
     auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
     printKey->setContext(Qt::WindowShortcut);
-    connect(printKey, &QShortcut::activated, this,
-            [this] { rt::runEventBoundary(className(), QStringLiteral("ue_print"), [this] { ue_print(); }); });
+    connect(printKey, &QShortcut::activated, this, [this] {
+        rt::runEventBoundary(className(), QStringLiteral("ue_print"), [this] { ue_print(); });
+    });
 }
 
 uo_button* w_printview::makeButton(const QString& caption, const QString& bitmap, int x, int width)

@@ -6,7 +6,6 @@
 #include "business/documents/print_pipeline.h"
 #include "business/reports/report_base.h"
 #include "client/globals.h"
-#include "common/uo_button.h"
 #include "common/w_printview.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/pagination.h"
@@ -108,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(lastPrintResult(), PrintResult::Printed);
         QCOMPARE(shown, sheets);
         QCOMPARE(tarvo::test::pdfInfo(pdf).pages, sheets);
-        // The report prints its own layout: the caller's grid keeps its zoom.
+        // The fit is the preview copy's: the window's grid keeps its zoom.
         QCOMPARE(ds.describe(QStringLiteral("rizazarori.zoom")), QStringLiteral("100"));
     }
 
