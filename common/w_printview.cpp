@@ -5,6 +5,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/error.h"
+#include "runtime/dw/pagination.h"
 #include "runtime/dw/renderdatastore.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
@@ -16,6 +17,15 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QShortcut>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The fit f_printview asks of the preview it opens: the zoom it stays above.
+std::optional<int16_t> g_fitAbove;
+
+} // namespace
 
 // --- the preview control ---
 
@@ -49,7 +59,15 @@ PrintPreviewControl::PrintPreviewControl(QWidget* parent) : QScrollArea(parent)
 
 PrintPreviewControl::~PrintPreviewControl() = default;
 
-QString PrintPreviewControl::describe(const QString& request) { return m_store.describe(request); }
+QString PrintPreviewControl::describe(const QString& request)
+{
+    // PageCountAcross() counts the sheets across the copy prints on as its
+    // print properties stand, also while the redraw is off: the best scale
+    // searches the zoom by it.
+    if (const rt::Layout* layout = m_store.layout())
+        m_store.setPagesAcross(rt::pagesAcross(*layout, rt::printGeometry(*layout)));
+    return m_store.describe(request);
+}
 
 QString PrintPreviewControl::modify(const QString& command)
 {
@@ -328,6 +346,15 @@ void w_printview::open()
         dw_print->setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), code);
     }
     dw_print->store().modify(QStringLiteral("rizazarori.print.preview=yes rizazarori.print.preview.rulers=yes"));
+    // Asked for, a copy wider than its paper is zoomed to the paper's width
+    // as the page set-up's best scale zooms it; a template's page is a form
+    // and prints as laid out.
+    const std::optional<int16_t> fit = std::exchange(g_fitAbove, std::nullopt);
+    if (fit && !custom) {
+        const rt::Layout* layout = dw_print->store().layout();
+        if (layout && rt::pagesAcross(*layout, rt::printGeometry(*layout)) > 1)
+            uo_printer().of_getbetterscale(dw_print, *fit);
+    }
     // The copy's job keeps the name of the one it shows.
     const QString doc = source->describe(QStringLiteral("rizazarori.print.documentname"));
     if ((doc.isEmpty() || doc == u"?" || doc == u"!") && !source->dataObject().isEmpty())
@@ -395,8 +422,9 @@ void w_printview::ue_export() { dw_print->saveAs(); }
 
 void w_printview::ue_exit() { rt::close(this); }
 
-int f_printview(const rt::Value& ps_paper, rt::DataStore& dw_print)
+int f_printview(const rt::Value& ps_paper, rt::DataStore& dw_print, std::optional<int16_t> fitAbove)
 {
+    g_fitAbove = fitAbove;
     const rt::Value paper = printPaperName(ps_paper);
     gs_paper = paper.isNull() ? QString() : paper.toString();
     setLastPrintResult(PrintResult::PreviewedOnly);

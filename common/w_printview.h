@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <memory>
+#include <optional>
 
 namespace rt {
 class DwPreview;
@@ -150,5 +151,7 @@ private:
 
 // Sets gs_paper ("" is "A4"), opens the preview modally on a copy of
 // dw_print and returns 1 once it has closed. What the preview came to is
-// lastPrintResult(): Printed only when its print button printed.
-int f_printview(const rt::Value& ps_paper, rt::DataStore& dw_print);
+// lastPrintResult(): Printed only when its print button printed. With
+// fitAbove, a copy wider than its paper (not on a template's page) takes
+// the page set-up's best scale above that zoom (uo_printer::of_getbetterscale).
+int f_printview(const rt::Value& ps_paper, rt::DataStore& dw_print, std::optional<int16_t> fitAbove = std::nullopt);

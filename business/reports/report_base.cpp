@@ -11,7 +11,6 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/layouttext.h"
-#include "runtime/dw/pagination.h"
 #include "runtime/dw/rendersource.h"
 #include "runtime/dw/text_fit.h"
 #include "runtime/sql/transaction.h"
@@ -190,42 +189,30 @@ void settleOptionFields(rt::DataStore& ds)
     }
 }
 
-bool printReport(rt::DataStore& ds, const QString& paper, bool withSetup)
+namespace {
+
+// The zooms the fit to the paper's width stays above. A report's 12-point
+// figures still read at 71 %; a table wider than that (the 31 days of the
+// product × day table) goes over more sheets at full size. A list keeps the
+// page set-up's own floor.
+constexpr int16_t kReportFitAbove = 70;
+constexpr int16_t kListFitAbove = 40;
+
+bool showPrint(rt::DataStore& ds, const QString& paper, bool withSetup, int16_t fitAbove)
 {
     // Cancel in the set-up stops the print; no set-up to show is no Cancel.
     if (withSetup && rt::printSetup() == 0)
         return false;
-    f_printview(rt::Value(paper), ds);
+    f_printview(rt::Value(paper), ds, fitAbove);
     return true;
 }
 
-namespace {
-
-// One page wide, as the page set-up's best scale makes it: the largest zoom
-// above 40 at which the layout fits the paper across, else turned to
-// landscape and the same search; a layout that fits neither way keeps its
-// zoom and orientation.
-void fitPageWidth(rt::DataStore& page)
-{
-    const QString orientation = page.describe(QStringLiteral("rizazarori.print.orientation"));
-    for (const bool turned : {false, true}) {
-        if (turned)
-            page.modify(QStringLiteral("rizazarori.print.orientation=1"));
-        const rt::Layout* layout = page.layout();
-        if (!layout)
-            return;
-        const rt::PageGeometry paper = rt::PageGeometry::fromLayout(*layout);
-        for (int zoom = 100; zoom > 40; --zoom)
-            if (rt::pagesAcross(*layout, paper.zoomedOut(zoom)) == 1) {
-                page.modify(QStringLiteral("rizazarori.zoom=%1").arg(zoom));
-                return;
-            }
-    }
-    page.modify(QStringLiteral("rizazarori.print.orientation=")
-                + (orientation.isEmpty() || orientation == u"?" ? QStringLiteral("0") : orientation));
-}
-
 } // namespace
+
+bool printReport(rt::DataStore& ds, const QString& paper, bool withSetup)
+{
+    return showPrint(ds, paper, withSetup, kReportFitAbove);
+}
 
 bool printList(rt::DataStore& list, const QString& title, const QString& title2, const QString& paper, bool withSetup)
 {
@@ -274,10 +261,9 @@ bool printList(rt::DataStore& list, const QString& title, const QString& title2,
     grid.setObjectProperty(QStringLiteral("rizazarori.print.paper.size"), lookupPaperCode(printPaperName(paper)));
     // The queue names the job by the list's layout, as it names the list's own print.
     grid.setObjectProperty(QStringLiteral("rizazarori.print.documentname"), rt::Value(list.dataObject()));
-    fitPageWidth(page);
     const int kept = gv_styleid;
     gv_styleid = 0;
-    const bool shown = printReport(page, paper, withSetup);
+    const bool shown = showPrint(page, paper, withSetup, kListFitAbove);
     gv_styleid = kept;
     return shown;
 }

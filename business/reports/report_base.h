@@ -90,7 +90,11 @@ bool setLayoutText(rt::DataStore& ds, const QString& object, const QString& text
 // repaint, row change, refresh or print.
 void settleOptionFields(rt::DataStore& ds);
 
-// The printer set-up, then the preview on paper ("" is A4). Cancel in the
+// The printer set-up, then the preview on paper ("" is A4), a layout wider
+// than the paper zoomed to its width as the page set-up's best scale does,
+// down to 71 %, turned to landscape where upright it needs less; wider
+// still, it prints turned across sheets at its own zoom. A template's page
+// prints as laid out. Cancel in the
 // set-up prints nothing; withSetup false goes straight to the preview.
 // True when the preview opened.
 bool printReport(rt::DataStore& ds, const QString& paper, bool withSetup);

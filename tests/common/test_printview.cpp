@@ -138,6 +138,7 @@ private slots:
     void sheetsAsPrinted();
     void exportWritesTheRows();
     void pageSetupOpensOnPress();
+    void bestScaleOfThePreview();
     void pageSetupOnTheTemplatesPage();
     void screenshot();
     void barRulesShow();
@@ -600,6 +601,35 @@ void TestPrintView::pageSetupOpensOnPress()
     });
     QVERIFY(opened);
     QCOMPARE(source.describe(QStringLiteral("rizazarori.print.orientation")).toInt(), 0);
+}
+
+// The page set-up's best scale zooms the preview's copy until it is one
+// sheet wide: a list of 4600 units on the 3108 an A4 page prints across
+// fits at 67 %.
+void TestPrintView::bestScaleOfThePreview()
+{
+    rt::DataStore source;
+    QCOMPARE(source.create(listLayout()), 1);
+    QCOMPARE(source.modify(QStringLiteral("t_name.width=3400 name.width=3400 t_price.x=4000 price.x=4000")), QString());
+    fill(source, 3);
+    bool scaled = false;
+    previewWith(source, Value(QStringLiteral("A4")), [&](w_printview* w) {
+        QCOMPARE(w->dw_print->pageCount(), 2);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<w_pagesetup*>(top); d && d->isLive()) {
+                    d->cb_1->triggerClicked();
+                    scaled = d->em_scale->text() == u"67";
+                    d->cb_ok->triggerClicked();
+                }
+        });
+        w->uo_setup->lbuttondown(1, 10, 10);
+        w->uo_setup->lbuttonup(0, 10, 10);
+        QCOMPARE(w->dw_print->store().describe(QStringLiteral("rizazarori.zoom")).toInt(), 67);
+        QCOMPARE(w->dw_print->pageCount(), 1);
+    });
+    QVERIFY(scaled);
+    QCOMPARE(source.describe(QStringLiteral("rizazarori.zoom")).toInt(), 100);
 }
 
 // On a note's 24.1 x 14 cm page the dialog shows that page: its paper (the
