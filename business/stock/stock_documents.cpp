@@ -272,9 +272,9 @@ bool stockQuantity(const QString& store, const QString& pid, const QString& ph, 
 {
     QList<Value> r;
     const int rc = rt::sqlca().selectInto(
+        // A key's rows are one a colour and size (ux_store_key): their count.
         QStringLiteral("SELECT SUM(Amount), SUM(CASE WHEN COALESCE(Ys, '') = ? AND COALESCE(Size, '') = ? THEN Amount "
-                       "END), COUNT(DISTINCT COALESCE(Ys, '') || '|' || COALESCE(Size, '')) FROM T_Store WHERE Ck = ? "
-                       "AND PID = ? AND LOWER(COALESCE(Ph, '')) = LOWER(?)"),
+                       "END), COUNT(*) FROM T_Store WHERE Ck = ? AND PID = ? AND LOWER(COALESCE(Ph, '')) = LOWER(?)"),
         {colour, size, store, pid, ph}, r);
     if (rc == -1)
         return false;

@@ -133,7 +133,11 @@ rt::Transaction::Query bizcore::newStockRowsQuery(rt::Transaction& t, const QLis
               "COALESCE(CASE WHEN z.inl IS NOT NULL THEN z.icd ELSE z.ocd END, ''), "
               "CASE WHEN z.inl IS NOT NULL THEN z.iscrq ELSE z.oscrq END, "
               "COALESCE(CASE WHEN z.inl IS NOT NULL THEN z.ibzq ELSE z.obzq END, ''), "
-              "CASE WHEN z.inl IS NOT NULL THEN z.idqsj ELSE z.odqsj END, e.y, e.s, "
+              // The product's own row keeps its colour and size as the
+              // product holds them (none stays none).
+              "CASE WHEN z.inl IS NOT NULL THEN z.idqsj ELSE z.odqsj END, CASE WHEN e.o = 0 AND z.addr = 0 AND "
+              "z.known IS NOT NULL THEN z.pys ELSE e.y END, CASE WHEN e.o = 0 AND z.addr = 0 AND z.known IS NOT NULL "
+              "THEN z.psize ELSE e.s END, "
               "CASE WHEN z.known IS NULL THEN '' ELSE z.ppp END, CASE WHEN z.known IS NULL THEN '' ELSE z.phh END, "
               "CASE WHEN z.known IS NULL THEN '' ELSE z.ptypecode END, CASE WHEN z.known IS NULL THEN '' ELSE z.ptm END, "
               "CASE WHEN z.inl IS NOT NULL THEN COALESCE(z.isupp, '') ELSE '' END, z.stamp%1 "
