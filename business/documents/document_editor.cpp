@@ -7,6 +7,7 @@
 #include "business/documents/unsaved_changes.h"
 #include "business/documents/zk.h"
 #include "business/menus/item_table_menu.h"
+#include "business/templates/column_settings.h"
 
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -361,6 +362,7 @@ void DocumentEditor::loadColumnSettings()
         " arguments=((\"ls_Flag\", string)))\n");
     // The settings grid of the column settings is theirs; until the layout
     // from settings replaces this, the editor reads the rows itself.
+    bool former = false;
     for (auto [grid, flag] : {std::pair{dw_col, m_spec.lineFlag}, std::pair{dw_col_m, m_spec.headFlag}}) {
         if (rt::ClassRegistry::global().layout(QStringLiteral("dw_col")).isNull())
             grid->create(kCol);
@@ -368,6 +370,13 @@ void DocumentEditor::loadColumnSettings()
             grid->setDataObject(QStringLiteral("dw_col"));
         grid->setTransObject(rt::sqlca());
         grid->retrieve(flag);
+        for (const bizcore::ColumnSetting& row : bizcore::settingsOf(grid->dataStore()))
+            former = former || bizcore::holdsFormerShippedSetting(flag, row);
+    }
+    // A database seeded before takes the settings as shipped now, once.
+    if (former && bizcore::upgradeShippedColumnSettings()) {
+        dw_col->retrieve(m_spec.lineFlag);
+        dw_col_m->retrieve(m_spec.headFlag);
     }
 }
 

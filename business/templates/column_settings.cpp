@@ -8,6 +8,7 @@
 #include "runtime/dw/layouttext.h"
 #include "runtime/dw/rendersource.h"
 #include "runtime/dw/text_fit.h"
+#include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 
 #include <QRegularExpression>
@@ -38,6 +39,16 @@ ColumnSettings::ColumnSettings(const QString& tableFlag)
 ColumnSettings::ColumnSettings(const QString& tableFlag, int widthFactor) : m_flag(tableFlag), m_factor(widthFactor) {}
 
 int ColumnSettings::load()
+{
+    const int n = read();
+    if (n <= 0 || std::none_of(m_rows.cbegin(), m_rows.cend(), [this](const ColumnSetting& row) {
+            return holdsFormerShippedSetting(m_flag, row);
+        }))
+        return n;
+    return upgradeShippedColumnSettings() ? read() : n;
+}
+
+int ColumnSettings::read()
 {
     m_rows.clear();
     rt::RowSet rs;
@@ -130,6 +141,24 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
     if (!m_rows.isEmpty())
         closeGridGaps(grid, send);
     return sent;
+}
+
+bool holdsFormerShippedSetting(const QString& tableFlag, const ColumnSetting& row)
+{
+    return rt::isFormerShippedSetting(tableFlag, row.colName, QStringLiteral("ColLen"), row.colLen)
+        || rt::isFormerShippedSetting(tableFlag, row.colName, QStringLiteral("ShowFormat"),
+                                      row.showFormat.isNull() ? rt::Value() : rt::Value(row.showFormat));
+}
+
+bool upgradeShippedColumnSettings()
+{
+    const QStringList statements = rt::shippedSettingScript(chainRows().active).split(u'\n', Qt::SkipEmptyParts);
+    return rt::UnitOfWork::run(rt::sqlca(), [&] {
+        for (const QString& statement : statements)
+            if (rt::sqlca().execute(statement.endsWith(u';') ? statement.chopped(1) : statement) == -1)
+                return false;
+        return true;
+    });
 }
 
 void closeGridGaps(rt::DataStore& grid)

@@ -57,11 +57,20 @@ public:
     int widthOf(const ColumnSetting& row) const;
 
 private:
+    int read();
     QString m_flag;
     int m_factor;
     bool m_initial = true;
     QList<ColumnSetting> m_rows;
 };
+
+// Gives the seeded settings that still hold a value shipped before and
+// changed since (rt::shippedSettingChanges) their new value, in a unit of
+// work; a value a user set stays. False when it could not write (a login
+// that may not change the chain's rows: the chain's upgrade does it).
+bool upgradeShippedColumnSettings();
+// Whether a row of the part holds such a value.
+bool holdsFormerShippedSetting(const QString& tableFlag, const ColumnSetting& row);
 
 // A grid shows its columns side by side: after columns were hidden or
 // widened, the shown ones (with their headings) move up against each other

@@ -7,7 +7,10 @@
 --   13 repair head         14 repair lines (networked edition)
 -- Part number 0 (first tab of the customer settings) is read by nothing and has no rows.
 -- ColLen 0 hides a column. Price and Amount carry the same ShowFormat in every
--- part, because some readers take the first such row of any part.
+-- part, because some readers take the first such row of any part. A line's
+-- masks take a price and a quantity of 99,999.99, its widths show those, a
+-- line of 9,999,999.99 and a total of 99,999,999.99 whole; a database seeded
+-- with the narrower values before takes these (rt::shippedSettingChanges).
 
 INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, Attribute, SortID, TableFlag, Exp, ColDefault, EditType) VALUES
   (1, 'CustID', '客户编号', 400, '字符', '0', NULL, NULL, NULL, 1, '1', NULL, NULL, '填写'),
@@ -46,11 +49,11 @@ INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, D
   (34, 'GoodsWidth', '宽', 0, '数字', '0', NULL, NULL, NULL, 7, '2', NULL, NULL, '填写'),
   (35, 'GoodsHeigth', '高', 0, '数字', '0', NULL, NULL, NULL, 8, '2', NULL, NULL, '填写'),
   (36, 'GoodsArea', '材积', 0, '数字', '0', NULL, NULL, NULL, 9, '2', NULL, NULL, '填写'),
-  (37, 'Amount', '数量', 250, '数字', '0', '#,##0.##', NULL, NULL, 10, '2', NULL, NULL, '填写'),
-  (38, 'Price', '单价', 250, '数字', '0', '#,##0.00', NULL, NULL, 11, '2', NULL, NULL, '填写'),
+  (37, 'Amount', '数量', 280, '数字', '0', '##,##0.##', NULL, NULL, 10, '2', NULL, NULL, '填写'),
+  (38, 'Price', '单价', 280, '数字', '0', '##,##0.00', NULL, NULL, 11, '2', NULL, NULL, '填写'),
   (39, 'InPrice', '成本价', 0, '数字', '0', NULL, NULL, NULL, 12, '2', NULL, NULL, '填写'),
   (40, 'InMoney', '成本', 0, '数字', '0', NULL, NULL, NULL, 13, '2', NULL, NULL, '填写'),
-  (41, 'BillMoney', '金额', 300, '数字', '0', NULL, NULL, NULL, 14, '2', NULL, NULL, '填写'),
+  (41, 'BillMoney', '金额', 360, '数字', '0', NULL, NULL, NULL, 14, '2', NULL, NULL, '填写'),
   (42, 'Lr', '利润', 0, '数字', '0', NULL, NULL, NULL, 15, '2', NULL, NULL, '填写'),
   (43, 'Rem', '备注', 400, '字符', '0', NULL, NULL, NULL, 16, '2', NULL, NULL, '填写'),
   (44, 'Zk', '折扣', 0, '数字', '0', NULL, NULL, NULL, 17, '2', NULL, NULL, '填写'),
@@ -123,11 +126,11 @@ INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, D
   (110, 'GoodsWidth', '宽', 0, '数字', '0', NULL, NULL, NULL, 7, '4', NULL, NULL, '填写'),
   (111, 'GoodsHeigth', '高', 0, '数字', '0', NULL, NULL, NULL, 8, '4', NULL, NULL, '填写'),
   (112, 'GoodsArea', '材积', 0, '数字', '0', NULL, NULL, NULL, 9, '4', NULL, NULL, '填写'),
-  (113, 'Amount', '数量', 250, '数字', '0', '#,##0.##', NULL, NULL, 10, '4', NULL, NULL, '填写'),
-  (114, 'Price', '单价', 250, '数字', '0', '#,##0.00', NULL, NULL, 11, '4', NULL, NULL, '填写'),
+  (113, 'Amount', '数量', 280, '数字', '0', '##,##0.##', NULL, NULL, 10, '4', NULL, NULL, '填写'),
+  (114, 'Price', '单价', 280, '数字', '0', '##,##0.00', NULL, NULL, 11, '4', NULL, NULL, '填写'),
   (115, 'InPrice', '成本价', 0, '数字', '0', NULL, NULL, NULL, 12, '4', NULL, NULL, '填写'),
   (116, 'InMoney', '成本', 0, '数字', '0', NULL, NULL, NULL, 13, '4', NULL, NULL, '填写'),
-  (117, 'BillMoney', '金额', 300, '数字', '0', NULL, NULL, NULL, 14, '4', NULL, NULL, '填写'),
+  (117, 'BillMoney', '金额', 360, '数字', '0', NULL, NULL, NULL, 14, '4', NULL, NULL, '填写'),
   (118, 'Lr', '利润', 0, '数字', '0', NULL, NULL, NULL, 15, '4', NULL, NULL, '填写'),
   (119, 'Rem', '备注', 400, '字符', '0', NULL, NULL, NULL, 16, '4', NULL, NULL, '填写'),
   (120, 'Zk', '折扣', 0, '数字', '0', NULL, NULL, NULL, 17, '4', NULL, NULL, '填写');
@@ -204,11 +207,11 @@ INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, D
   (189, 'GoodsWidth', '宽', 0, '数字', '0', NULL, NULL, NULL, 7, '6', NULL, NULL, '填写'),
   (190, 'GoodsHeigth', '高', 0, '数字', '0', NULL, NULL, NULL, 8, '6', NULL, NULL, '填写'),
   (191, 'GoodsArea', '材积', 0, '数字', '0', NULL, NULL, NULL, 9, '6', NULL, NULL, '填写'),
-  (192, 'Amount', '数量', 25, '数字', '0', '#,##0.##', NULL, NULL, 10, '6', NULL, NULL, '填写'),
-  (193, 'Price', '单价', 25, '数字', '0', '#,##0.00', NULL, NULL, 11, '6', NULL, NULL, '填写'),
+  (192, 'Amount', '数量', 28, '数字', '0', '##,##0.##', NULL, NULL, 10, '6', NULL, NULL, '填写'),
+  (193, 'Price', '单价', 28, '数字', '0', '##,##0.00', NULL, NULL, 11, '6', NULL, NULL, '填写'),
   (194, 'InPrice', '成本价', 0, '数字', '0', NULL, NULL, NULL, 12, '6', NULL, NULL, '填写'),
   (195, 'InMoney', '成本', 0, '数字', '0', NULL, NULL, NULL, 13, '6', NULL, NULL, '填写'),
-  (196, 'BillMoney', '金额', 30, '数字', '0', NULL, NULL, NULL, 14, '6', NULL, NULL, '填写'),
+  (196, 'BillMoney', '金额', 36, '数字', '0', NULL, NULL, NULL, 14, '6', NULL, NULL, '填写'),
   (197, 'Lr', '利润', 0, '数字', '0', NULL, NULL, NULL, 15, '6', NULL, NULL, '填写'),
   (198, 'Rem', '备注', 40, '字符', '0', NULL, NULL, NULL, 16, '6', NULL, NULL, '填写'),
   (199, 'Zk', '折扣', 0, '数字', '0', NULL, NULL, NULL, 17, '6', NULL, NULL, '填写'),
@@ -305,11 +308,11 @@ INSERT INTO T_Bill_Col (IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, D
   (289, 'GoodsWidth', '宽', 0, '数字', '0', NULL, NULL, NULL, 7, '14', NULL, NULL, '填写'),
   (290, 'GoodsHeigth', '高', 0, '数字', '0', NULL, NULL, NULL, 8, '14', NULL, NULL, '填写'),
   (291, 'GoodsArea', '材积', 0, '数字', '0', NULL, NULL, NULL, 9, '14', NULL, NULL, '填写'),
-  (292, 'Amount', '数量', 250, '数字', '0', '#,##0.##', NULL, NULL, 10, '14', NULL, NULL, '填写'),
-  (293, 'Price', '单价', 250, '数字', '0', '#,##0.00', NULL, NULL, 11, '14', NULL, NULL, '填写'),
+  (292, 'Amount', '数量', 370, '数字', '0', '##,##0.##', NULL, NULL, 10, '14', NULL, NULL, '填写'),
+  (293, 'Price', '单价', 370, '数字', '0', '##,##0.00', NULL, NULL, 11, '14', NULL, NULL, '填写'),
   (294, 'InPrice', '成本价', 0, '数字', '0', NULL, NULL, NULL, 12, '14', NULL, NULL, '填写'),
   (295, 'InMoney', '成本', 0, '数字', '0', NULL, NULL, NULL, 13, '14', NULL, NULL, '填写'),
-  (296, 'BillMoney', '金额', 300, '数字', '0', NULL, NULL, NULL, 14, '14', NULL, NULL, '填写'),
+  (296, 'BillMoney', '金额', 470, '数字', '0', NULL, NULL, NULL, 14, '14', NULL, NULL, '填写'),
   (297, 'Lr', '利润', 0, '数字', '0', NULL, NULL, NULL, 15, '14', NULL, NULL, '填写'),
   (298, 'Rem', '备注', 400, '字符', '0', NULL, NULL, NULL, 16, '14', NULL, NULL, '填写'),
   (299, 'Zk', '折扣', 0, '数字', '0', NULL, NULL, NULL, 17, '14', NULL, NULL, '填写'),

@@ -317,6 +317,11 @@ QList<UpgradeStep> ownerSteps()
                         "WHERE regid = '' AND rightid IN ('810101', '810201', '810301') "
                         "UNION ALL SELECT 'l' || cn FROM public.t_sys_lang "
                         "WHERE regid = '' AND cn IN ('门店查询', '销售单据查询', '结账记录查询', '门店：')) d")},
+        {QStringLiteral("the line columns' masks and widths as shipped now (T_Bill_Col)"),
+         QStringLiteral(
+             "SELECT coalesce(md5(string_agg(tableflag || ' ' || colname || ' ' || coalesce(collen::text, '') "
+             "|| ' ' || coalesce(showformat, ''), ',' ORDER BY tableflag, colname)), '') "
+             "FROM public.t_bill_col WHERE regid = '' AND colname IN ('Amount', 'Price', 'BillMoney')")},
         {QStringLiteral("each shop's name (T_ShopLogin.ShopName)"),
          QStringLiteral("SELECT coalesce(md5(string_agg(l.regid || ':' || coalesce(to_jsonb(l) ->> 'shopname', ''), "
                         "',' ORDER BY l.regid)), '') FROM public.t_shoplogin l")},
@@ -1129,6 +1134,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("indexes added since"), indexAdditionsScript())
         && run(QStringLiteral("shops' names"), shopNamesScript())
         && run(QStringLiteral("office's desk"), officeListsScript())
+        && run(QStringLiteral("column settings"), shippedSettingScript(true))
         && run(QStringLiteral("office's reports"), chainOfficeReportScript(server.database))
         && run(QStringLiteral("indexes and statistics"), chainPrivacyScript()) && db->commit();
     if (!keys) {

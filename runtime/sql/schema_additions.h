@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/core/value.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -60,5 +62,28 @@ const QList<ColumnAddition>& columnAdditions();
 // The statements that add the columns a server's database lacks (ADD COLUMN
 // IF NOT EXISTS, tables it lacks left out), for its owner to run.
 QString columnAdditionScript();
+
+// A seeded column setting (T_Bill_Col) whose value the code changed after
+// databases were made from the seed: a row that still holds the value it
+// was shipped with takes the new one, a value a user set stays as set. A
+// database catches up where its settings are read (bizcore's column
+// settings), a chain's server through its upgrade.
+struct ShippedSetting {
+    QString tableFlag;
+    QString colName;
+    QString column; // ColLen or ShowFormat
+    Value shipped;  // as databases were seeded before
+    Value now;      // as db/seed holds it
+};
+const QList<ShippedSetting>& shippedSettingChanges();
+
+// Whether a setting read (its flag and name as stored) holds a value
+// shipped before and changed since.
+bool isFormerShippedSetting(const QString& tableFlag, const QString& colName, const QString& column,
+                            const Value& value);
+
+// The statements that give each setting still as shipped its new value;
+// chainRows: only the chain's own rows (RegID ''). Portable SQL.
+QString shippedSettingScript(bool chainRows);
 
 } // namespace rt

@@ -3,11 +3,13 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/dw/rendersource.h"
+#include "runtime/ui/keys.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -47,6 +49,44 @@ QString applyCase(const QString& s, QChar mode)
         return s.toLower();
     return s;
 }
+
+// A cell's line: a key its mask refuses leaves the text as it was and
+// beeps. Dropped without a sign, a digit past the mask's places went
+// unnoticed and the figure was stored short.
+class CellLine : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (refuses(event)) {
+            event->accept();
+            beep();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    bool refuses(const QKeyEvent* event) const
+    {
+        const QString typed = event->text();
+        if (!validator() || isReadOnly() || typed.isEmpty() || !typed.at(0).isPrint()
+            || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        // The text the key would make, as the line would put it in.
+        QString candidate = text();
+        int pos = cursorPosition();
+        if (hasSelectedText()) {
+            pos = selectionStart();
+            candidate.remove(pos, selectedText().size());
+        }
+        candidate.insert(pos, typed);
+        pos += int(typed.size());
+        return validator()->validate(candidate, pos) == QValidator::Invalid;
+    }
+};
 
 } // namespace
 
@@ -135,7 +175,7 @@ DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* pa
     switch (style.kind) {
     case EditStyle::Kind::Edit:
     case EditStyle::Kind::EditMask: {
-        m_line = new QLineEdit(this);
+        m_line = new CellLine(this);
         m_line->setFrame(false);
         if (style.limit > 0)
             m_line->setMaxLength(style.limit);

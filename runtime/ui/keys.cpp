@@ -1,5 +1,6 @@
 #include "runtime/ui/keys.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -171,5 +172,17 @@ void releaseAllKeys()
     tracker->held.clear();
     tracker->modifiers = {};
 }
+
+namespace {
+int g_beeps = 0;
+} // namespace
+
+void beep()
+{
+    ++g_beeps;
+    QApplication::beep();
+}
+
+int beepCount() { return g_beeps; }
 
 } // namespace rt

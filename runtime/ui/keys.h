@@ -26,4 +26,9 @@ void trackKeys();
 // Forgets every held key (tests; focus lost).
 void releaseAllKeys();
 
+// The system's beep for a key that was refused. Each one is counted, so
+// that a refusal is seen where no speaker is (tests).
+void beep();
+int beepCount();
+
 } // namespace rt

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(fore);
         QCOMPARE(fore->band(), QStringLiteral("foreground"));
         QCOMPARE(grid.describe(QStringLiteral("t_title.Text")), QStringLiteral("测试商号"));
-        QCOMPARE(grid.describe(QStringLiteral("price.Format")), QStringLiteral("#,##0.00;-#,##0.00; "));
+        QCOMPARE(grid.describe(QStringLiteral("price.Format")), QStringLiteral("##,##0.00;-##,##0.00; "));
         QCOMPARE(grid.describe(QStringLiteral("rizazarori.print.margin.top")), QStringLiteral("30"));
         QCOMPARE(isPrint(), QStringLiteral("1"));
     }

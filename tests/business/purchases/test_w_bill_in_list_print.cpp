@@ -207,7 +207,7 @@ private slots:
             QCOMPARE(grid.getItem(r, "sortid").toLong(), qint64(r));
         QCOMPARE(grid.getItem(11, "sortid").toLong(), qint64(0));
         QCOMPARE(grid.describe("price.format"), QStringLiteral("#,##0.000;-#,##0.000; "));
-        QCOMPARE(grid.describe("amount.format"), QStringLiteral("#,##0.##;-#,##0.##; ")); // the seeded setting
+        QCOMPARE(grid.describe("amount.format"), QStringLiteral("##,##0.##;-##,##0.##; ")); // the seeded setting
         QCOMPARE(grid.describe("t_title.text"), QStringLiteral("示例商贸"));
         QCOMPARE(grid.describe("t_zd.text"), QString()); // 制单人员 is signed by hand
         QCOMPARE(isPrint(), QStringLiteral("1"));

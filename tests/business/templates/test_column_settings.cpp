@@ -1,5 +1,6 @@
 #include "business/templates/column_settings.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/schema_additions.h"
 #include "runtime/ui/application.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 
@@ -46,6 +47,22 @@ QString prop(rt::DataStore& ds, const QString& p)
     if (v.startsWith('"') && v.endsWith('"'))
         v = v.mid(1, v.size() - 2);
     return v;
+}
+
+// As the seed writes a value: numbers in their shortest form.
+QString cellOf(const rt::Value& v)
+{
+    if (v.isNull())
+        return QStringLiteral("~");
+    return v.isNumber() ? v.toDecimal().toShortString() : v.toString();
+}
+
+QString priceMask(const ColumnSettings& settings)
+{
+    for (const ColumnSetting& r : settings.rows())
+        if (r.colName == u"Price")
+            return r.showFormat;
+    return {};
 }
 
 } // namespace
@@ -210,6 +227,50 @@ private Q_SLOTS:
         for (const ColumnSetting& r : nine.rows())
             if (r.colName == u"CustID")
                 QVERIFY(nine.widthOf(r) * 7 / 32 >= 8 * 8); // eight digits of a code
+    }
+
+    // A database seeded before the line columns' masks and widths changed:
+    // a setting still as shipped then takes its value as shipped now, the
+    // first time the settings are read; one a user changed stays. A new
+    // database is seeded with the values the upgrade gives.
+    void formerSeededSettingsUpgraded()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        auto value = [&](const rt::ShippedSetting& s) {
+            QList<rt::Value> v;
+            rt::sqlca().selectInto(
+                QStringLiteral("SELECT %1 FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ?").arg(s.column),
+                {rt::Value(s.tableFlag), rt::Value(s.colName)}, v);
+            return v.isEmpty() ? QStringLiteral("none") : cellOf(v.first());
+        };
+        const QList<rt::ShippedSetting>& changes = rt::shippedSettingChanges();
+        QVERIFY(!changes.isEmpty());
+        for (const rt::ShippedSetting& s : changes)
+            QCOMPARE(value(s), cellOf(s.now));
+        // Every setting back as seeded before, then two changed by a user.
+        for (const rt::ShippedSetting& s : changes)
+            QVERIFY(db.exec(QStringLiteral("UPDATE T_Bill_Col SET %1 = %2 WHERE TableFlag = '%3' AND ColName = '%4'")
+                                .arg(s.column,
+                                     s.shipped.isNumber() ? cellOf(s.shipped) : u'\'' + s.shipped.toString() + u'\'',
+                                     s.tableFlag, s.colName)));
+        QVERIFY(db.exec("UPDATE T_Bill_Col SET ColLen = 400 WHERE TableFlag = '2' AND ColName = 'Amount'"));
+        QVERIFY(db.exec("UPDATE T_Bill_Col SET ShowFormat = '0.000' WHERE TableFlag = '4' AND ColName = 'Price'"));
+        QVERIFY(rt::isFormerShippedSetting("2", "Price", "ShowFormat", rt::Value(QStringLiteral("#,##0.00"))));
+
+        ColumnSettings delivery(QStringLiteral("2"));
+        QVERIFY(delivery.load() > 0);
+        for (const rt::ShippedSetting& s : changes) {
+            QString expected = cellOf(s.now);
+            if (s.tableFlag == u"2" && s.colName == u"Amount" && s.column == u"ColLen")
+                expected = QStringLiteral("400");
+            if (s.tableFlag == u"4" && s.colName == u"Price" && s.column == u"ShowFormat")
+                expected = QStringLiteral("0.000");
+            QCOMPARE(value(s), expected);
+        }
+        for (const ColumnSetting& r : delivery.rows())
+            QVERIFY2(!bizcore::holdsFormerShippedSetting("2", r), qPrintable(r.colName));
+        QCOMPARE(priceMask(delivery), QStringLiteral("##,##0.00"));
     }
 
     void formatOfTheKindsOwnRow()

@@ -124,6 +124,10 @@ private Q_SLOTS:
         row("#,##0.## two decimals", "dec", "10.25", "#,##0.##", "10.25");
         row("#,##0.## trailing zeros", "dec", "36.00", "#,##0.##", "36");
         row("#,##0.## rounds to whole", "dec", "104.996", "#,##0.##", "105");
+        // The line masks of the column settings print as the narrower
+        // pictures did, whatever the figure's places.
+        row("##,##0.00 groups past its places", "dec", "1234567.891", "##,##0.00", "1,234,567.89");
+        row("##,##0.## as #,##0.##", "dec", "99999.5", "##,##0.##", "99,999.5");
         row("#,##0.## zero", "long", "0", "#,##0.##", "0");
         row("#,##0.## negative whole", "dec", "-105", "#,##0.##", "-105");
         row("#,##0.## grouped whole", "long", "1234", "#,##0.##", "1,234");

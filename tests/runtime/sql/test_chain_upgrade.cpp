@@ -430,6 +430,11 @@ private slots:
         QTest::newRow("the office's desk without the shops' lists")
             << false << QStringList{"DELETE FROM t_menu WHERE iid IN (81, 8101, 8102, 8103)"}
             << "the office's desk group of the shops' lists";
+        QTest::newRow("a mask as seeded before")
+            << false
+            << QStringList{"UPDATE t_bill_col SET showformat = '#,##0.00' WHERE regid = '' AND tableflag = '2' "
+                           "AND colname = 'Price'"}
+            << "the line columns' masks and widths as shipped now";
         QTest::newRow("a shop without a name")
             << false << QStringList{"UPDATE t_shoplogin SET shopname = '' WHERE regid = '2'"} << "each shop's name";
         QTest::newRow("a runtime function's text")
@@ -491,7 +496,7 @@ private slots:
         }
         // Every other step of the run is there already.
         QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(),
-                 (asSuperuser ? 16 : 10) - doneLines.size());
+                 (asSuperuser ? 17 : 11) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),

@@ -7,6 +7,7 @@
 #include "runtime/ui/application.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/dwedit.h"
+#include "runtime/ui/keys.h"
 #include "runtime/ui/window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/runtime/ui/datawindow_kinds_layout.h"
@@ -489,6 +490,38 @@ private Q_SLOTS:
         QCOMPARE(g.dw->getText(), QString("12.5"));
         QTest::keyClick(g.input(), Qt::Key_Tab);
         QCOMPARE(g.dw->getItemDecimal(1, "qty").toString(), QString("12.50"));
+    }
+
+    // A key the mask refuses leaves the cell's text as it was and beeps,
+    // once a key; what the mask takes goes in without a sound.
+    void keyPastTheMaskBeeps_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("a seventh whole digit") << "1234567"
+                                               << "123456" << 1;
+        QTest::newRow("a third decimal, then two more") << "12.3456"
+                                                        << "12.34" << 2;
+        QTest::newRow("a letter") << "1a2"
+                                  << "12" << 1;
+        QTest::newRow("a second point") << "1.2.3"
+                                        << "1.23" << 1;
+        QTest::newRow("every place of the mask") << "123,456.78"
+                                                 << "123,456.78" << 0;
+    }
+    void keyPastTheMaskBeeps()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, beeps);
+        Grid g;
+        QVERIFY(g.active);
+        g.clickCell(1, "qty");
+        const int before = rt::beepCount();
+        g.type(typed);
+        QCOMPARE(g.dw->getText(), shown);
+        QCOMPARE(rt::beepCount() - before, beeps);
     }
 
     void caseAndLimitOfAPlainEdit()
