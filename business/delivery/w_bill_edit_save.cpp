@@ -118,6 +118,7 @@ void w_bill_edit::ue_save()
     ib_saved = false;
     is_refusal.clear();
     const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
+    const QString shownNo = sle_billno->text();
     // The import stops on a refusal and names it with its sheet row.
     auto refuse = [this](const QString& text) {
         if (ii_isimport == 1)
@@ -173,7 +174,7 @@ void w_bill_edit::ue_save()
 
     ib_saved = true;
     if (ii_isimport == 0)
-        tellStoredNumber(shown, res.showNo);
+        tellStoredNumber(shownNo, shown, res.showNo);
     // The browse list keeps a row for the saved document.
     keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.custId, h);
 

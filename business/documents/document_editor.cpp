@@ -780,10 +780,15 @@ void DocumentEditor::showRefusal(const QString& message, const QString& focus, i
         markLine(markRow);
 }
 
-void DocumentEditor::tellStoredNumber(const QString& shown, const QString& stored,
+void DocumentEditor::tellStoredNumber(const QString& shownNo, const QString& shown, const QString& stored,
                                       const std::function<void(const QString&)>& say)
 {
     if (shown.trimmed().isEmpty() || stored.trimmed().isEmpty() || stored.trimmed() == shown.trimmed())
+        return;
+    // A number proposed again for a date typed since (another period), or
+    // below one deleted meanwhile, names no other document: only one taken
+    // is worth a word. A number that cannot be looked up counts as taken.
+    if (!NumberService::inUse(m_spec.numbers, shownNo))
         return;
     const QString text = f_lang(QStringLiteral("单号已被占用，本单已保存为：%1")).arg(stored.trimmed());
     if (say)
@@ -845,10 +850,13 @@ void DocumentEditor::showOnly()
 
 void DocumentEditor::ue_addrow()
 {
-    const int current = dw_det->getRow();
-    dw_det->insertRow(0);
-    if (current > 0 && dw_det->getRow() != current)
-        dw_det->setRow(current);
+    const int added = dw_det->insertRow(0);
+    if (added < 1)
+        return;
+    dw_det->setRow(added);
+    dw_det->scrollToRow(added);
+    dw_det->setColumn(QStringLiteral("productid"));
+    dw_det->setFocus(Qt::OtherFocusReason);
 }
 
 void DocumentEditor::findDocuments(const QString& findWindow, const QString& baseSql)

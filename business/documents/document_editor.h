@@ -453,9 +453,10 @@ public:
             h.rems[i] = (!w.sle_rems[i]->isHidden() ? w.sle_rems[i]->text() : w.ddlb_rems[i]->text()).trimmed();
     }
     // After a new document's save: stored under another number than the
-    // one shown when the save began (another save took that meanwhile and
-    // the number service gave the next), the user is told which.
-    void tellStoredNumber(const QString& shown, const QString& stored,
+    // one shown when the save began because another document took the
+    // shown one meanwhile (shownNo, the number itself, is found stored), the
+    // user is told which.
+    void tellStoredNumber(const QString& shownNo, const QString& shown, const QString& stored,
                           const std::function<void(const QString&)>& say = {});
     // After a save the navigation list holds a row of the document (the one
     // of its IID, else a new one) with these cells, and that row is current.
@@ -503,7 +504,8 @@ public:
     void ue_prev() { fu_seek(2); }
     void ue_next() { fu_seek(3); }
     void ue_end() { fu_seek(4); }
-    // One empty line at the end; the current line stays.
+    // One empty line at the end, its code cell current and focused: the
+    // code typed next goes into the new line, wherever the cursor was.
     void ue_addrow();
     // Asks findWindow for "condition|date filter", refills the list from
     // baseSql with the condition over every period (only the user's own

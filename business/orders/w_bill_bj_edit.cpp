@@ -363,7 +363,7 @@ void w_bill_bj_edit::ue_new()
 {
     if (ii_show == 1)
         return;
-    dw_det->insertRow(0);
+    ue_addrow();
 }
 
 void w_bill_bj_edit::ue_del()
@@ -384,6 +384,7 @@ void w_bill_bj_edit::ue_save()
         return;
     dw_det->acceptText();
     const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
+    const QString shownNo = sle_billno->text();
     // Lines whose code was emptied go; a line never given a code stays. A
     // line never typed into (the one added after a save) is no line: it is
     // neither stored nor checked.
@@ -426,7 +427,7 @@ void w_bill_bj_edit::ue_save()
     sle_iid->setText(QString::number(o.iid));
     sle_billno->setText(o.billNo);
     sle_showno->setText(o.showNo);
-    tellStoredNumber(shown, o.showNo);
+    tellStoredNumber(shownNo, shown, o.showNo);
     ii_isnew = 0;
     ue_new();
     documentSaved();

@@ -22,7 +22,7 @@ void w_bill_in_edit::ue_new()
 {
     if (ii_show == 1)
         return;
-    dw_det->insertRow(0);
+    ue_addrow();
 }
 
 void w_bill_in_edit::ue_del()
@@ -62,6 +62,7 @@ void w_bill_in_edit::ue_save()
         return;
     dw_det->acceptText();
     const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
+    const QString shownNo = sle_billno->text();
     // Lines without a product name are dropped; a line never filled stays
     // for the check.
     dropLines(
@@ -113,7 +114,7 @@ void w_bill_in_edit::ue_save()
     sle_billno->setText(o.billNo);
     sle_showno->setText(o.showNo);
     sle_supp->setText(o.partnerId);
-    tellStoredNumber(shown, o.showNo);
+    tellStoredNumber(shownNo, shown, o.showNo);
     ii_isnew = 0;
     ue_new();
     documentSaved();

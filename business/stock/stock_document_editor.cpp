@@ -340,6 +340,7 @@ void StockDocumentEditor::ue_save()
         return;
     dw_det->acceptText();
     const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
+    const QString shownNo = sle_billno->text();
     // Lines whose code is blank text go; a line without any code stays, and
     // the save names it.
     dropLines(
@@ -360,7 +361,7 @@ void StockDocumentEditor::ue_save()
     sle_iid->setText(QString::number(out.iid));
     sle_billno->setText(out.billNo);
     sle_showno->setText(out.showNo);
-    tellStoredNumber(shown, out.showNo);
+    tellStoredNumber(shownNo, shown, out.showNo);
     ii_isnew = 0;
     ue_new();
     documentSaved();

@@ -77,20 +77,12 @@ void w_djsj::open()
     menu->applyWindowChanges();
     if (gv_systype == QLatin1String("3"))
         setTitle(QStringLiteral("收据设计"));
-    // Whether the templates are locked is read with the list, once: every
-    // command asks it before anything else.
-    rt::ReadAhead ahead(rt::sqlca());
-    dw_list->setTransObject(rt::sqlca());
-    dw_list->dataStore().readAhead(ahead);
-    optionAhead(ahead, rt::Value(QStringLiteral("28")));
-    ahead.send();
-    m_locked = f_getoption(rt::Value(QStringLiteral("28"))) == QLatin1String("6.2");
     ue_refresh();
 }
 
 void w_djsj::activate() { gv_window = this; }
 
-bool w_djsj::locked() const { return m_locked; }
+bool w_djsj::locked() { return f_getoption(rt::Value(QStringLiteral("28"))) == QLatin1String("6.2"); }
 
 void w_djsj::tell(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 

@@ -40,7 +40,8 @@ public:
     rt::DataWindow* dw_list = nullptr;
 
 private:
-    bool locked() const;
+    // The templates locked (option 28 "6.2"), read anew by every command
+    // that it stops, so that a lock set while the window is open holds.
+    static bool locked();
     void tell(const QString& text);
-    bool m_locked = false; // the templates locked (option 28 "6.2"), read as the window opened
 };

@@ -482,7 +482,8 @@ int w_bill_wx_edit::fu_js()
 
 void w_bill_wx_edit::cb_ins_clicked()
 {
-    const int n = dw_det->insertRow(0);
+    ue_addrow();
+    const int n = dw_det->rowCount();
     dw_det->setItem(n, QStringLiteral("sortid"), Value(qint64(n)));
     dw_det->acceptText();
 }

@@ -239,6 +239,12 @@ void DataWindow::rebuildEditor()
         if (ed == m_editor)
             acceptText();
     });
+    // Said at once: a name no entry of the list begins with would else
+    // vanish and leave the cell as it was, unnoticed until a save.
+    connect(ed, &DwCellEditor::refused, this, [this, ed](const QString& typed) {
+        if (ed == m_editor)
+            sayRefused(typed);
+    });
     ed->input()->installEventFilter(this);
     if (auto* combo = qobject_cast<QComboBox*>(ed->input()); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(this);
@@ -371,6 +377,24 @@ QMargins DataWindow::borderMargins(int column) const
     }
 }
 
+namespace {
+
+QString refusalText(const QString& data, const DataStore& store, int column)
+{
+    return QStringLiteral("“%1”不是 %2 允许的值。").arg(data, columnHeading(store, column));
+}
+
+} // namespace
+
+void DataWindow::sayRefused(const QString& data)
+{
+    const int column = m_editorColumn;
+    QPointer<DataWindow> self(this);
+    if (raiseInt(QStringLiteral("itemerror"), {Value(m_editorRow), Value(dwoOf(column)), Value(data)}) != 0 || !self)
+        return;
+    messageBox(QStringLiteral("数据窗口错误"), refusalText(data, *m_store, column), Icon::Exclamation);
+}
+
 int DataWindow::acceptText()
 {
     if (!m_editor || !m_pending)
@@ -407,9 +431,7 @@ int DataWindow::acceptText()
             loadEditor();
             return 1;
         default:
-            messageBox(QStringLiteral("数据窗口错误"),
-                       QStringLiteral("“%1”不是 %2 允许的值。").arg(data, columnHeading(*m_store, column)),
-                       Icon::Exclamation);
+            messageBox(QStringLiteral("数据窗口错误"), refusalText(data, *m_store, column), Icon::Exclamation);
             return -1;
         }
     };

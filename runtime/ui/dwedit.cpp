@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -218,9 +219,17 @@ DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* pa
             connect(m_combo->lineEdit(), &QLineEdit::textEdited, this, &DwCellEditor::edited);
         }
         connect(m_combo, &QComboBox::activated, this, [this] {
+            m_typed.clear();
             Q_EMIT edited(text());
             Q_EMIT picked();
         });
+        if (!style.allowEdit) {
+            // Typing picks an entry, Chinese input too: without the flag an
+            // input method is not asked, and its keys arrive as the letters
+            // of the spelling, which no name begins with.
+            m_combo->setAttribute(Qt::WA_InputMethodEnabled, true);
+            m_combo->installEventFilter(this);
+        }
         m_input = m_combo;
         break;
     }
@@ -257,6 +266,55 @@ DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* pa
     setAutoFillBackground(true);
 }
 
+bool DwCellEditor::typeIntoList(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    auto find = [this](const QString& start) {
+        for (int i = 0; i < m_entries.size(); ++i)
+            if (m_entries.at(i).first.startsWith(start, Qt::CaseInsensitive))
+                return i;
+        return -1;
+    };
+    QString typed = m_typed + text;
+    int index = find(typed);
+    if (index < 0 && !m_typed.isEmpty()) {
+        typed = text;
+        index = find(typed);
+    }
+    if (index < 0) {
+        m_typed.clear();
+        Q_EMIT refused(text);
+        return true;
+    }
+    m_typed = typed;
+    if (index != m_combo->currentIndex()) {
+        m_combo->setCurrentIndex(index);
+        Q_EMIT edited(this->text());
+        Q_EMIT picked();
+    }
+    return true;
+}
+
+bool DwCellEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_combo && m_combo && !m_combo->isEditable()) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !text.isEmpty()
+                && text.at(0).isPrint() && !text.at(0).isSpace())
+                return typeIntoList(text);
+        } else if (event->type() == QEvent::InputMethod) {
+            if (typeIntoList(static_cast<QInputMethodEvent*>(event)->commitString()))
+                return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            m_typed.clear();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void DwCellEditor::addRadio(const QString& display, int index)
 {
     auto* b = new QRadioButton(display, this);
@@ -266,6 +324,11 @@ void DwCellEditor::addRadio(const QString& display, int index)
 
 void DwCellEditor::load(const QString& data)
 {
+    // The value a typed pick stored, loaded back, keeps the typing going;
+    // another value (another row's) starts it afresh.
+    if (!m_combo || m_combo->currentIndex() < 0 || m_combo->currentIndex() >= m_entries.size()
+        || m_entries.at(m_combo->currentIndex()).second != data)
+        m_typed.clear();
     m_loaded = data;
     if (m_line) {
         // The same text again keeps its caret and selection.

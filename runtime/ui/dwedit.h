@@ -95,9 +95,20 @@ Q_SIGNALS:
     void edited(const QString& text);
     // A pick or a toggle: the change is complete and is committed at once.
     void picked();
+    // Text typed into a list that takes no typed text matched no entry:
+    // nothing was picked, the cell keeps what it held.
+    void refused(const QString& typed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addRadio(const QString& display, int index);
+    // Typed text in a list without typed text picks the first entry whose
+    // shown text begins with what was typed since the last pick (or with
+    // the text alone), as a drop-down list does; true when the text was the
+    // list's to take.
+    bool typeIntoList(const QString& text);
 
     EditStyle m_style;
     QWidget* m_input = nullptr;
@@ -106,6 +117,7 @@ private:
     QCheckBox* m_check = nullptr;
     QButtonGroup* m_radios = nullptr;
     QList<QPair<QString, QString>> m_entries; // display, data of the drop-down
+    QString m_typed;                          // a list's typed text since its last pick
     QString m_loaded;
 };
 

@@ -13,6 +13,7 @@
 #include "runtime/ui/dwedit.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QToolBar>
 
@@ -333,6 +334,69 @@ private Q_SLOTS:
         QCOMPARE(current, column.isEmpty() ? QStringLiteral("tel") : column);
         QCOMPARE(kept, login + "|" + name);
         QCOMPARE(userTables(), before);
+    }
+
+    // 部门 takes typing as a drop-down list does: what is typed picks the
+    // department whose name begins with it (each key by itself, or the
+    // whole name as Chinese input delivers it), and a name no department
+    // begins with is said at once, the field keeping what it held.
+    void departmentTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("whole"); // delivered in one piece, as an input method commits it
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("a name, key by key") << "销售部" << false << "销售部" << QStringList();
+        QTest::newRow("a name, committed") << "财务部" << true << "财务部" << QStringList();
+        QTest::newRow("its beginning") << "采购" << true << "采购部" << QStringList();
+        QTest::newRow("no department's") << "市场部" << true << ""
+                                         << QStringList{QStringLiteral("“市场部”不是 部门 允许的值。")};
+        QTest::newRow("none's, key by key")
+            << "市" << false << "" << QStringList{QStringLiteral("“市”不是 部门 允许的值。")};
+    }
+    void departmentTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, whole);
+        QFETCH(QString, dept);
+        QFETCH(QStringList, said);
+        Installation db;
+        QVERIFY(db.ok);
+        startup::loadLanguageTable();
+        tarvo::test::ScriptedDialogs dialogs;
+        QString stored, atOnce;
+        withDialog<w_user_edit>("w_user_edit", "", [&](w_user_edit* w) {
+            const QRect cell = w->dw_info->cellRect(1, "deptid");
+            QVERIFY(!cell.isEmpty());
+            QTest::mouseClick(w->dw_info->viewport(), Qt::LeftButton, {}, cell.center());
+            QApplication::processEvents();
+            QCOMPARE(w->dw_info->getColumnName().toLower(), QStringLiteral("deptid"));
+            QWidget* input = QApplication::focusWidget();
+            QVERIFY(input && w->dw_info->isAncestorOf(input));
+            // An input method is asked for the list's text: without it the
+            // keys of a spelling arrive, which no name begins with.
+            QVERIFY(input->testAttribute(Qt::WA_InputMethodEnabled));
+            if (whole) {
+                QInputMethodEvent commit;
+                commit.setCommitString(typed);
+                QApplication::sendEvent(input, &commit);
+            } else {
+                for (const QChar c : typed) {
+                    QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(QApplication::focusWidget(), &down);
+                    QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(QApplication::focusWidget(), &up);
+                }
+            }
+            QApplication::processEvents();
+            atOnce = dialogs.messages().texts().join(u'/');
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            stored = w->dw_info->getItemString(1, "deptid");
+        });
+        QCOMPARE(atOnce, said.join(u'/'));
+        QCOMPARE(dialogs.messages().texts(), said);
+        QCOMPARE(stored, dept);
     }
 
     // A joined key that does not fit or collides: all three tables as they

@@ -32,6 +32,12 @@ namespace {
 const QHash<QString, qint64>& knownOver()
 {
     static const QHash<QString, qint64> known{
+        // The templates' lock is read before the question, a trip of its
+        // own, so that a lock set while the list is open holds.
+        {QStringLiteral("shop 基础资料/w_djsj 复制"), 3},
+        {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3},
+        {QStringLiteral("office 基础资料/w_djsj 复制"), 3},
+        {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3},
     };
     return known;
 }

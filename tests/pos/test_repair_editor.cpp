@@ -373,6 +373,34 @@ private slots:
                  QStringLiteral("4"));
     }
 
+    // 新增 clicked while the cursor is in a head field: the code typed next
+    // goes into the new line, and Enter fills it.
+    void addedLineTakesTheCode()
+    {
+        QVERIFY(option("29", QStringLiteral("否")) && db().commit() == 0);
+        QString head, added, focus;
+        int lines = 0;
+        editor([&](w_bill_wx_edit* w) {
+            QTest::mouseClick(w->sle_rem, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            lines = w->dw_det->rowCount();
+            QTest::mouseClick(w->cb_ins, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            focus = w->dw_det->isAncestorOf(QApplication::focusWidget())
+                ? QString::number(w->dw_det->getRow()) + u'|' + w->dw_det->getColumnName().toLower()
+                : focused();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P2"));
+            press(QApplication::focusWidget());
+            settle();
+            head = w->sle_rem->text();
+            added = w->dw_det->getItemString(lines + 1, QStringLiteral("productid")) + u'|'
+                + w->dw_det->getItemString(lines + 1, QStringLiteral("productname"));
+        });
+        QCOMPARE(focus, QString::number(lines + 1) + QStringLiteral("|productid"));
+        QCOMPARE(head, QString());
+        QCOMPARE(added, QStringLiteral("P2|S1裤子"));
+    }
+
     // The buttons: 新增 appends a numbered line, 删除 takes the current one
     // and the total follows, to 0 when none is left.
     void lineButtons()

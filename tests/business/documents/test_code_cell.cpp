@@ -6,16 +6,19 @@
 // holds no product and keeps whatever code is typed into it.
 
 #include "business/documents/document_editor.h"
+#include "business/menus/item_table_menu.h"
 #include "business/stock/stock_document_editor.h"
 #include "runtime/app/message.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/menu.h"
 #include "tests/business/stock/stock_documents_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolBar>
 #include <QtTest>
 
 using rt::Value;
@@ -33,15 +36,16 @@ struct Editor {
     const char* head;
     const char* lines;
     bool dropsEmptyCode; // the save drops a line whose code is emptied
+    const char* addLine; // the toolbar's command that adds a line
 };
 const Editor kEditors[] = {
-    {"w_bill_edit", "", "T_Bill", "T_BillDetail", false},
-    {"w_bill_dd_edit", "", "T_Bill_Dd", "T_BillDdDetail", false},
-    {"w_bill_bj_edit", "0", "T_Bill_Bj", "T_BillBjDetail", true},
-    {"w_bill_in_edit", "0", "T_BillIn", "T_BillInDetail", false},
-    {"w_bill_db_edit", "0", "T_BillDb", "T_BillDbDetail", true},
-    {"w_bill_sy_edit", "0", "T_BillSy", "T_BillSyDetail", true},
-    {"w_bill_pd_edit", "0", "T_BillPd", "T_BillPdDetail", true},
+    {"w_bill_edit", "", "T_Bill", "T_BillDetail", false, "增行"},
+    {"w_bill_dd_edit", "", "T_Bill_Dd", "T_BillDdDetail", false, "增行"},
+    {"w_bill_bj_edit", "0", "T_Bill_Bj", "T_BillBjDetail", true, "新增"},
+    {"w_bill_in_edit", "0", "T_BillIn", "T_BillInDetail", false, "新增"},
+    {"w_bill_db_edit", "0", "T_BillDb", "T_BillDbDetail", true, "新增"},
+    {"w_bill_sy_edit", "0", "T_BillSy", "T_BillSyDetail", true, "新增"},
+    {"w_bill_pd_edit", "0", "T_BillPd", "T_BillPdDetail", true, "新增"},
 };
 
 // One data row per editor, named "<editor> <what>".
@@ -498,13 +502,17 @@ private slots:
 
     // A new document whose number another save took meanwhile is stored
     // under the next one, and the user is told which; a free number is
-    // stored as shown without a word about it.
+    // stored as shown without a word about it, and so is one the date
+    // typed afterwards numbers in another period (a year back): the number
+    // shown named no other document.
     void takenNumberNamed_data()
     {
         addEditorColumns();
         QTest::addColumn<bool>("taken");
-        perEditor("taken", [](QTestData& r, const Editor& e) { editorRow(r, e) << true; });
-        perEditor("free", [](QTestData& r, const Editor& e) { editorRow(r, e) << false; });
+        QTest::addColumn<bool>("dateMoved");
+        perEditor("taken", [](QTestData& r, const Editor& e) { editorRow(r, e) << true << false; });
+        perEditor("free", [](QTestData& r, const Editor& e) { editorRow(r, e) << false << false; });
+        perEditor("date moved", [](QTestData& r, const Editor& e) { editorRow(r, e) << false << true; });
     }
     void takenNumberNamed()
     {
@@ -512,6 +520,7 @@ private slots:
         QFETCH(QString, parm);
         QFETCH(QString, head);
         QFETCH(bool, taken);
+        QFETCH(bool, dateMoved);
         open(editor, parm);
         if (QTest::currentTestFailed())
             return;
@@ -525,12 +534,71 @@ private slots:
                             .arg(head, billNo->text(), shown)));
         holdProduct(1, QStringLiteral("P1"));
         w->dw_det->deleteRow(2);
+        if (dateMoved) {
+            auto* date = w->findChild<rt::DatePicker*>(QStringLiteral("dp_date"));
+            QVERIFY(date);
+            const QDate earlier = date->value().toDate().addYears(-1);
+            date->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(earlier.toString(QStringLiteral("yyyyMMdd")));
+            key(Qt::Key_Tab);
+            QCOMPARE(date->value().toDate(), earlier);
+        }
         save();
         const QStringList saved = rows(QStringLiteral("SELECT ShowNO FROM %1 WHERE IID <> 9000").arg(head));
         QCOMPARE(saved.size(), 1);
-        QCOMPARE(saved.first() != shown, taken);
+        if (!dateMoved)
+            QCOMPARE(saved.first() != shown, taken);
         const QStringList told = said().filter(QStringLiteral("单号已被占用"));
-        QCOMPARE(told, taken ? QStringList{QStringLiteral("单号已被占用，本单已保存为：") + saved.first()} : QStringList());
+        QCOMPARE(told,
+                 taken ? QStringList{QStringLiteral("单号已被占用，本单已保存为：") + saved.first()} : QStringList());
+    }
+
+    // The command that adds a line, clicked on the toolbar while the
+    // cursor is in a head field: the new line's code cell takes what is
+    // typed next, and Enter fills the line; the head field keeps its text.
+    void addedLineTakesTheCode_data()
+    {
+        addEditorColumns();
+        QTest::addColumn<QString>("command");
+        perEditor("", [](QTestData& r, const Editor& e) { editorRow(r, e) << QString::fromUtf8(e.addLine); });
+    }
+    void addedLineTakesTheCode()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, parm);
+        QFETCH(QString, command);
+        open(editor, parm);
+        if (QTest::currentTestFailed())
+            return;
+        rt::SingleLineEdit* field = nullptr;
+        for (const char* name : {"sle_suppname", "sle_custname", "sle_rem"})
+            if (auto* e = w->findChild<rt::SingleLineEdit*>(QString::fromLatin1(name)); e && e->isVisible()) {
+                field = e;
+                break;
+            }
+        QVERIFY(field);
+        const QString before = field->text();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+        auto* menu = w->findChild<rt::Menu*>();
+        QVERIFY(menu && menu->toolbar());
+        QAction* action = menu->toolbarAction(bizcore::ItemTableMenu::itemName(command));
+        QVERIFY(action);
+        QWidget* button = menu->toolbar()->widgetForAction(action);
+        QVERIFY(button && button->isVisible());
+        const int lines = w->dw_det->rowCount();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(w->dw_det->rowCount(), lines + 1);
+        QVERIFY(codeCellFocused(lines + 1));
+        type(QStringLiteral("P1"));
+        key(Qt::Key_Return);
+        QCOMPARE(field->text(), before);
+        QCOMPARE(cell(lines + 1, "productid"), QStringLiteral("P1"));
+        QCOMPARE(cell(lines + 1, "productname"), QStringLiteral("钢管"));
     }
 
     // A code typed back over the text restores the line: nothing to refuse.

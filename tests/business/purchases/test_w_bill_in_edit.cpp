@@ -172,7 +172,7 @@ private slots:
     }
 
     // 新增 adds one empty line at the end per press, even behind an empty
-    // one; the head, the lines and the current line stay.
+    // one, and makes it the current line; the head and the lines stay.
     void newAddsOneLine()
     {
         openEditor();
@@ -186,7 +186,7 @@ private slots:
             QCOMPARE(w->dw_det->rowCount(), 1 + presses);
             QCOMPARE(w->dw_det->getItemString(1 + presses, "productname"), QString());
         }
-        QCOMPARE(w->dw_det->getRow(), 1);
+        QCOMPARE(w->dw_det->getRow(), 3);
         QCOMPARE(w->dw_det->getItemString(1, "productname"), QStringLiteral("钢线"));
         QCOMPARE(w->sle_suppname->text(), QStringLiteral("清泉饮品"));
         QCOMPARE(w->sle_billno->text(), number);

@@ -173,6 +173,36 @@ private Q_SLOTS:
         QCOMPARE(value("SELECT IID FROM T_Bill_Style WHERE IsDefault = '1' AND BillType = '1'"), QStringLiteral("2"));
     }
 
+    // The lock is read at each command: set while the window is open it
+    // holds at the next command, and lifted it lets the next one through.
+    void lockSetWhileOpenHolds()
+    {
+        w_djsj* w = openList();
+        QVERIFY(w);
+        QVERIFY(run("UPDATE T_Sys_Option SET KeyData = '6.2' WHERE IID = '28'"));
+        w->dw_list->setRow(2);
+        w->dw_list->setItem(2, QStringLiteral("billwidth"), Value(QStringLiteral("30")));
+        QStringList named; // the name dialogs a command opened (closed at once)
+        for (const char* item : {"新增", "保存", "修改", "删除", "复制", "重命名"}) {
+            whenModal([&named] {
+                if (auto* d = openOf<w_bill_name>("w_bill_name")) {
+                    named << QStringLiteral("w_bill_name");
+                    rt::close(d);
+                }
+            });
+            w->menu->click(bizcore::ItemTableMenu::itemName(QString::fromUtf8(item)));
+            QApplication::processEvents();
+        }
+        QCOMPARE(named, QStringList());
+        QVERIFY(!rt::Session::instance().findOpenWindow(QStringLiteral("w_edit")));
+        QCOMPARE(fx.shown(), QStringList());
+        QCOMPARE(value("SELECT COUNT(*) || '/' || MAX(BillWidth) FROM T_Bill_Style"), QStringLiteral("6/24.1"));
+        QVERIFY(run("UPDATE T_Sys_Option SET KeyData = '' WHERE IID = '28'"));
+        w->menu->click(bizcore::ItemTableMenu::itemName(QStringLiteral("保存")));
+        QCOMPARE(fx.shown(), QStringList({"数据保存成功！"}));
+        QCOMPARE(value("SELECT BillWidth FROM T_Bill_Style WHERE IID = 2"), QStringLiteral("30"));
+    }
+
     void defaultInTableAndList()
     {
         w_djsj* w = openList();
