@@ -367,6 +367,10 @@ bool takesSettingsFormats(const QString& layout)
 // the test lists their figures as warnings and fails once one of them
 // holds its figures (then it comes off the list) or another falls short.
 const QStringList kStillNarrow{
+    // The chain's receipt: its name, quantity, price and amount on three
+    // lines would take a till's ten-line receipt past its page.
+    QStringLiteral("dw_pos_bill"),
+    QStringLiteral("db/chain/020_pos_receipt.sql 收银小票"),
     QStringLiteral("T_Bill_Style 14 送货单(序号)"),
     QStringLiteral("T_Bill_Style 15 送货单(三联)"),
     QStringLiteral("T_Bill_Style 18 送货单(金额格)"),
