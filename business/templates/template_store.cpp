@@ -11,6 +11,8 @@
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 
+#include <QCryptographicHash>
+
 namespace bizcore {
 
 namespace {
@@ -386,7 +388,8 @@ int TemplateStore::create(const QString& name, const QString& kind, const QStrin
 
 int TemplateStore::copy(int source, const QString& name, int* newIid)
 {
-    return copyNamed(source, [&](const rt::RowSet*) { return name; }, {}, newIid);
+    return copyNamed(
+        source, [&](const rt::RowSet*) { return name; }, {}, newIid);
 }
 
 int TemplateStore::copyAsCopy(int source, const QString& sourceName, QString* name, int* newIid)
@@ -738,6 +741,32 @@ QString layoutOfFileText(const QString& text)
         return text;
     const qsizetype end = text.indexOf(u'\n');
     return end < 0 ? QString() : text.mid(end + 1);
+}
+
+bool TemplateStore::upgradeSeeded(const QString& reportDw, const QStringList& formerSha1, const QString& current)
+{
+    const rt::Transaction::Query read = printRowByNameRead(reportDw);
+    rt::RowSet stored;
+    if (m_t.select(read.sql, read.params, stored) != 0)
+        return false;
+    QList<std::pair<rt::Value, QString>> seeded;
+    for (int r = 1; r <= stored.rowCount(); ++r) {
+        const QString was = stored.value(r, 2).toString();
+        if (formerSha1.contains(
+                QString::fromLatin1(QCryptographicHash::hash(was.toUtf8(), QCryptographicHash::Sha1).toHex())))
+            seeded.append({stored.value(r, 1), was});
+    }
+    if (seeded.isEmpty())
+        return true;
+    return rt::UnitOfWork::run(m_t, [&] {
+        for (const auto& [iid, was] : seeded)
+            if (m_t.execute(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE IID = ? AND DwSyntax = ?")
+                                + mine(),
+                            bound({current, iid, was}))
+                == -1)
+                return false;
+        return true;
+    });
 }
 
 } // namespace bizcore

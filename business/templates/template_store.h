@@ -184,6 +184,12 @@ public:
                const QString& base = QString());
     bool rename(int iid, const QString& name);
     bool remove(int iid);
+    // The templates named reportDw whose layout is still, word for word, one
+    // a database was seeded with before (known by the SHA-1 of its text)
+    // take current, as the seed now holds it; a template a user designed stays as it is, and so does one saved
+    // meanwhile (written only over the text it was read with). False when
+    // a read or a write failed.
+    bool upgradeSeeded(const QString& reportDw, const QStringList& formerSha1, const QString& current);
 
     // ---- waybill templates (kind "2") ----
     // A copy of waybill template source named name: the largest IID + 1,

@@ -1,6 +1,7 @@
 #include "business/till/till_receipt.h"
 
 #include "business/templates/column_settings.h"
+#include "business/templates/template_store.h"
 #include "business/till/till_settings.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -8,6 +9,7 @@
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/dw/layoutregistry.h"
 #include "runtime/sql/transaction.h"
 
 namespace bizcore::till {
@@ -53,6 +55,21 @@ PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, bool inter
             brix::openByNameOrSay(QStringLiteral("w_sendmsg"), rt::Value(QString()));
     };
     return PrintPipeline::run(rq, grid);
+}
+
+bool upgradeSeededReceipt()
+{
+    std::optional<QString> current = rt::LayoutRegistry::instance().find(QStringLiteral("dw_pos_receipt"));
+    if (!current)
+        return true;
+    // Stored as the seed holds it: one line end at its end.
+    while (current->endsWith(u'\n'))
+        current->chop(1);
+    current->append(u'\n');
+    // The layouts seeded before, by their SHA-1.
+    static const QStringList former{QStringLiteral("7661b3c2f7fb6d556294cf1e430b3911f145bdcb"),
+                                    QStringLiteral("722c9051a4a7e046100e6f8c0170677075f2c3eb")};
+    return TemplateStore().upgradeSeeded(QStringLiteral("POS小票"), former, *current);
 }
 
 void takeReceiptFormats()

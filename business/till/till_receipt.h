@@ -26,4 +26,11 @@ PrintOutcome printReceipt(const QString& billNo, rt::DataStore& grid, bool inter
 // decimals it has).
 void takeReceiptFormats();
 
+// The shipped receipt "POS小票" that a database still holds as it was
+// seeded before its figures were laid out to hold a till's largest (a
+// name above its quantity, price and amount) takes the layout shipped now;
+// a receipt the shop designed stays as it is. False when it could not be
+// read or written (it then prints as stored).
+bool upgradeSeededReceipt();
+
 } // namespace bizcore::till

@@ -165,6 +165,7 @@ w_pos::w_pos()
 
     // The receipts' price and quantity formats; the grid keeps its own.
     bizcore::till::takeReceiptFormats();
+    bizcore::till::upgradeSeededReceipt();
 
     const QList<std::pair<rt::StaticText*, void (w_pos::*)()>> labels{
         {st_zp, &w_pos::ue_zp},     {st_th, &w_pos::ue_th},     {st_exit, &w_pos::ue_exit}, {st_cdxp, &w_pos::ue_cdxp},

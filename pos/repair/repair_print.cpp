@@ -19,7 +19,6 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 
-#include <QCryptographicHash>
 #include <QStringList>
 
 using rt::Value;
@@ -56,32 +55,8 @@ bool upgradeSeededRepairTemplate()
     // Stored as the seed holds it: without the file's last line end.
     while (current->endsWith(u'\n'))
         current->chop(1);
-    const brix::ShopScope shop = brix::shopScope();
-    // The print's own read of the template: a print that sent it ahead
-    // reads it once.
-    const rt::Transaction::Query read = bizcore::TemplateStore().printRowByNameRead(QStringLiteral("维修单"));
-    rt::RowSet stored;
-    if (rt::sqlca().select(read.sql, read.params, stored) != 0)
-        return false;
-    QList<std::pair<Value, QString>> seeded;
-    for (int r = 1; r <= stored.rowCount(); ++r) {
-        const QString text = stored.value(r, 2).toString();
-        if (QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex() == kFormerRepairLayout)
-            seeded.append({stored.value(r, 1), text});
-    }
-    if (seeded.isEmpty())
-        return true;
-    return rt::UnitOfWork::run(rt::sqlca(), [&] {
-        for (const auto& [iid, text] : seeded)
-            // Only as it was read: a design saved meanwhile stays.
-            if (rt::sqlca().execute(
-                    QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE IID = ? AND DwSyntax = ?")
-                        + shop.andCond(),
-                    shop.bound({*current, iid, text}))
-                == -1)
-                return false;
-        return true;
-    });
+    return bizcore::TemplateStore().upgradeSeeded(QStringLiteral("维修单"), {QLatin1String(kFormerRepairLayout)},
+                                                  *current);
 }
 
 int printProductionOrder(const QString& billNo, rt::DataStore& grid)

@@ -3,6 +3,8 @@
 #include "runtime/dw/layout.h"
 #include "tests/business/templates/templates_fixture.h"
 
+#include <QCryptographicHash>
+
 using bizcore::StoredLayout;
 using bizcore::TemplateStore;
 using rt::Value;
@@ -80,6 +82,35 @@ private Q_SLOTS:
         const StoredLayout back = store.layoutById(iid);
         QCOMPARE(int(back.status), int(StoredLayout::Status::Found));
         QCOMPARE(back.text, QString::fromUtf8(kLayout));
+    }
+
+    // A template still as it was seeded takes the layout shipped now; one
+    // a shop designed, and one of another name, stay as they are.
+    void upgradeSeededRewritesOnlyTheShippedText()
+    {
+        QVERIFY(seedRows("5,小票,1;7,别的,1"));
+        const QString former = QString::fromUtf8(kLayout);
+        const QString designed = former
+            + QStringLiteral("text(name=t_mine band=detail text=\"我的\" x=\"0\" y=\"0\" "
+                             "height=\"64\" width=\"200\")\r\n");
+        const QString current = former
+            + QStringLiteral("text(name=t_new band=detail text=\"新\" x=\"0\" y=\"0\" "
+                             "height=\"64\" width=\"200\")\r\n");
+        const QString sha1 =
+            QString::fromLatin1(QCryptographicHash::hash(former.toUtf8(), QCryptographicHash::Sha1).toHex());
+        TemplateStore store;
+        QVERIFY(store.replaceLayoutById(5, designed));
+        QVERIFY(store.replaceLayoutById(7, former));
+        QVERIFY(store.upgradeSeeded(QStringLiteral("小票"), {sha1}, current));
+        QCOMPARE(store.layoutById(5).text, designed);
+        QCOMPARE(store.layoutById(7).text, former);
+        QVERIFY(store.replaceLayoutById(5, former));
+        QVERIFY(store.upgradeSeeded(QStringLiteral("小票"), {sha1}, current));
+        QCOMPARE(store.layoutById(5).text, current);
+        QCOMPARE(store.layoutById(7).text, former);
+        // Once upgraded, nothing is left to do.
+        QVERIFY(store.upgradeSeeded(QStringLiteral("小票"), {sha1}, current));
+        QCOMPARE(store.layoutById(5).text, current);
     }
 
     void copyRefusesATakenNameOfAnyKind()
@@ -270,7 +301,8 @@ private Q_SLOTS:
         QVERIFY(first.ok() && first.layout);
         QCOMPARE(again.layout.get(), first.layout.get());
         QCOMPARE(other.layout.get(), first.layout.get()); // the same text
-        QVERIFY(run("UPDATE T_Bill_Style SET DwSyntax = REPLACE(DwSyntax, 'width=\"900\"', 'width=\"950\"') WHERE IID = 1"));
+        QVERIFY(run(
+            "UPDATE T_Bill_Style SET DwSyntax = REPLACE(DwSyntax, 'width=\"900\"', 'width=\"950\"') WHERE IID = 1"));
         const StoredLayout changed = store.layoutById(1);
         QVERIFY(changed.ok());
         QVERIFY(changed.layout.get() != first.layout.get());
