@@ -659,7 +659,9 @@ private slots:
         rt::close(set);
     }
 
-    void addRowKeepsTheCurrentLine()
+    // 增行 appends an empty line and makes it the current one, its code
+    // cell next to take what is typed; the totals stay.
+    void addRowTakesTheNewLine()
     {
         const qint64 iid = store("1001", QStringLiteral("示例五金店"), QDate(2017, 12, 3),
                                  {{"P1", "钢管", "1", "1"}, {"P2", "角钢", "2", "1"}});
@@ -668,7 +670,7 @@ private slots:
         const QString total = w->em_billmoney->text();
         w->triggerEvent(QStringLiteral("ue_AddRow"));
         QCOMPARE(w->dw_det->rowCount(), 3);
-        QCOMPARE(w->dw_det->getRow(), 1);
+        QCOMPARE(w->dw_det->getRow(), 3);
         QCOMPARE(w->dw_det->getItemString(3, QStringLiteral("productid")), QString());
         QCOMPARE(w->em_billmoney->text(), total);
     }

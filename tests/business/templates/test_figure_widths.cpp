@@ -444,7 +444,11 @@ const QStringList kStillNarrow{
     QStringLiteral("dw_rpt_car"),
     QStringLiteral("dw_rpt_crhzb"),
     QStringLiteral("dw_rpt_crhzb_data"),
+    // The statements of account: on A4 upright, their figures widened cut
+    // 规格 and a partner's name, and wider they print two sheets across.
+    QStringLiteral("dw_rpt_dzd"),
     QStringLiteral("dw_rpt_dzd_fh"),
+    QStringLiteral("dw_rpt_in_dzd"),
     QStringLiteral("dw_rpt_fpqk"),
     QStringLiteral("dw_rpt_jb"),
     QStringLiteral("dw_rpt_khjb"),
