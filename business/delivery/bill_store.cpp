@@ -178,15 +178,16 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     auto collectNeeds = [&] {
         need = StockTest();
         for (int r = 1; r <= lines.rowCount(); ++r)
-            need.add({lines.getItemString(r, QStringLiteral("productid")).trimmed(),
+            need.add({h.ck, lines.getItemString(r, QStringLiteral("productid")).trimmed(),
                       txt(lines.getItem(r, QStringLiteral("ph")))},
-                     lines.getItemString(r, QStringLiteral("productname")), lines.getItem(r, QStringLiteral("amount")));
+                     lines.getItemString(r, QStringLiteral("productname")), lines.getItem(r, QStringLiteral("amount")),
+                     r);
     };
     // The needs' keys in the note's store, in the needs' order.
     auto neededKeys = [&] {
         QList<TestedKey> keys;
         for (const StockTest::Key& k : need.keys())
-            keys.append({h.ck, k.parts.at(0), k.parts.at(1)});
+            keys.append({h.ck, k.key.productId, k.key.batch});
         return keys;
     };
     // The quantity of each need's key among the stored copy's own lines,
@@ -198,7 +199,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         QList<Value> params;
         for (const StockTest::Key& k : need.keys()) {
             marks << QStringLiteral("(%1, CAST(? AS CITEXT), CAST(? AS CITEXT))").arg(marks.size() + 1);
-            params << k.parts.at(0) << k.parts.at(1);
+            params << k.key.productId << k.key.batch;
         }
         params << h.iid;
         shop.bind(params);
@@ -277,7 +278,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     // Stock: the note's lines summed per product and batch against the stock
     // of its store as it stands now, the stored copy's own lines added back.
     s.checkLines = [&](SaveContext& c) {
-        if (option("47") != QStringLiteral("否"))
+        if (!stockTested(option("47")))
             return true;
         if (!db().onServer())
             collectNeeds();
@@ -297,8 +298,10 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             if (db().select(q.sql, q.params, storedLines) != 0)
                 return c.fail(QStringLiteral("stock"), 3);
         }
-        for (int at = 1; at <= need.size(); ++at)
-            need[at - 1].onHand = inStore.value(at - 1) + (sameStore ? answered(storedLines, at) : Decimal(0));
+        for (int at = 1; at <= need.size(); ++at) {
+            need[at - 1].onHand = inStore.value(at - 1);
+            need[at - 1].stored = sameStore ? answered(storedLines, at) : Decimal(0);
+        }
         const std::optional<QString> shortOf = need.refusal();
         return !shortOf || c.refuse(*shortOf);
     };

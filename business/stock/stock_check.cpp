@@ -4,42 +4,76 @@
 
 namespace bizcore {
 
-QString StockTest::idOf(const QStringList& parts)
+bool stockTested(const QString& option47) { return option47 == QStringLiteral("否"); }
+
+QString StockTest::idOf(const StockKey& key)
 {
     QString id;
-    for (const QString& p : parts)
-        id += p.toLower() + QChar(0);
+    for (const QString* p : {&key.store, &key.productId, &key.batch, &key.colour, &key.size})
+        id += p->toLower() + QChar(0);
     return id;
 }
 
-int StockTest::add(const QStringList& parts, const QString& name, const rt::Value& quantity)
+int StockTest::keyAt(const StockKey& key, const QString& name)
 {
-    const QString id = idOf(parts);
+    const QString id = idOf(key);
     auto it = m_at.constFind(id);
     if (it == m_at.cend()) {
         it = m_at.insert(id, int(m_keys.size()));
-        m_keys.append({parts, name.trimmed(), rt::Decimal(0), rt::Decimal(0), true});
+        Key k;
+        k.key = key;
+        k.name = name.trimmed();
+        m_keys.append(k);
     }
-    if (!quantity.isNull())
-        m_keys[*it].quantity += quantity.toDecimal();
     return *it;
 }
 
-int StockTest::indexOf(const QStringList& parts) const { return m_at.value(idOf(parts), -1); }
+int StockTest::add(const StockKey& key, const QString& name, const rt::Value& quantity, int line)
+{
+    const int at = keyAt(key, name);
+    if (!quantity.isNull()) {
+        const rt::Decimal q = quantity.toDecimal();
+        m_keys[at].quantity += q;
+        m_keys[at].lines.append({line, q});
+    }
+    return at;
+}
+
+int StockTest::addStored(const StockKey& key, const QString& name, const rt::Decimal& quantity)
+{
+    const int at = keyAt(key, name);
+    m_keys[at].stored += quantity;
+    return at;
+}
+
+int StockTest::indexOf(const StockKey& key) const { return m_at.value(idOf(key), -1); }
 
 std::optional<int> StockTest::firstShort() const
 {
-    // A key the lines take nothing from is never short, whatever its stock.
     for (qsizetype i = 0; i < m_keys.size(); ++i)
-        if (const Key& k = m_keys.at(i); k.known && k.quantity.sign() > 0 && k.onHand < k.quantity)
+        if (const Key& k = m_keys.at(i); k.known && k.taken().sign() > 0 && k.onHand < k.taken())
             return int(i);
     return std::nullopt;
 }
 
+int StockTest::lineShort(int at) const
+{
+    const Key& k = m_keys.at(at);
+    rt::Decimal taken = rt::Decimal(0) - k.stored;
+    for (const auto& [line, quantity] : k.lines) {
+        taken += quantity;
+        if (quantity.sign() > 0 && k.onHand < taken)
+            return line;
+    }
+    return 0;
+}
+
 std::optional<QString> StockTest::refusal() const
 {
-    if (const std::optional<int> at = firstShort())
-        return shortText(m_keys.at(*at).name, m_keys.at(*at).onHand);
+    if (const std::optional<int> at = firstShort()) {
+        const Key& k = m_keys.at(*at);
+        return shortText(k.name, k.onHand + k.stored);
+    }
     return std::nullopt;
 }
 
@@ -48,24 +82,46 @@ QString StockTest::shortText(const QString& name, const rt::Decimal& onHand)
     return QStringLiteral("【%1】当前库存为%2，不足本单销售数量！").arg(name, onHand.toShortString());
 }
 
-std::optional<QString> overStock(const rt::DataStore& lines, const QStringList& keyColumns)
+QString StockTest::checkoutShortText(const QString& name)
+{
+    return QStringLiteral("【") + name + QStringLiteral("】库存不足，请修改后再收款！");
+}
+
+StockTest tillStockTest(const rt::DataStore& lines, const QString& store, bool colourAndSize)
 {
     StockTest test;
+    const int pid = lines.columnNumber(QStringLiteral("productid")), ph = lines.columnNumber(QStringLiteral("ph")),
+              name = lines.columnNumber(QStringLiteral("productname")),
+              amount = lines.columnNumber(QStringLiteral("amount"));
+    const int ys = colourAndSize ? lines.columnNumber(QStringLiteral("ys")) : 0;
+    const int size = colourAndSize ? lines.columnNumber(QStringLiteral("size")) : 0;
+    for (int r = 1; r <= lines.rowCount(); ++r)
+        test.add({store, lines.getItemString(r, pid).trimmed(), lines.getItemString(r, ph),
+                  ys > 0 ? lines.getItemString(r, ys) : QString(), size > 0 ? lines.getItemString(r, size) : QString()},
+                 lines.getItemString(r, name), lines.getItem(r, amount), r);
+    return test;
+}
+
+std::optional<QString> overStock(const rt::DataStore& lines, const QString& store)
+{
+    StockTest test = tillStockTest(lines, store, false);
+    // Each key's figure is its first line's.
+    QList<bool> set(test.size(), false);
     for (int r = 1; r <= lines.rowCount(); ++r) {
-        QStringList parts;
-        for (const QString& c : keyColumns)
-            parts << lines.getItemString(r, c);
-        const qsizetype before = test.size();
-        const int at = test.add(parts, lines.getItemString(r, QStringLiteral("productname")),
-                                lines.getItem(r, QStringLiteral("amount")));
-        if (test.size() > before) {
-            const rt::Value kc = lines.getItem(r, QStringLiteral("kc"));
-            test[at].known = !kc.isNull();
-            test[at].onHand = kc.isNull() ? rt::Decimal(0) : kc.toDecimal();
-        }
+        const int at = test.indexOf({store,
+                                     lines.getItemString(r, QStringLiteral("productid")).trimmed(),
+                                     lines.getItemString(r, QStringLiteral("ph")),
+                                     {},
+                                     {}});
+        if (at < 0 || set.at(at))
+            continue;
+        set[at] = true;
+        const rt::Value kc = lines.getItem(r, QStringLiteral("kc"));
+        test[at].known = !kc.isNull();
+        test[at].onHand = kc.isNull() ? rt::Decimal(0) : kc.toDecimal();
     }
     if (const std::optional<int> at = test.firstShort())
-        return test.keys().at(*at).name;
+        return StockTest::checkoutShortText(test.keys().at(*at).name);
     return std::nullopt;
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 
+// The stock test (option 47 "否": nothing saved or deleted takes a key
+// below zero), decided here for every road: the delivery note, both tills
+// before checkout and at the save, the stock documents' saves and deletes.
+// Each road reads the option and the stock in its own trip and hands the
+// answers to StockTest.
+
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace rt {
 class DataStore;
@@ -15,45 +21,81 @@ class DataStore;
 
 namespace bizcore {
 
-// The stock test of a sale (option 47 "否": no sale takes a key below
-// zero): the lines are summed per key, store, product and batch, compared
-// without case as the server's columns are (a chain till's key adds colour
-// and size: its stock moves by address); a key's first line names it. The
-// caller sets each key's stock, with a stored copy's own lines of the key
-// added back, and asks for the first key short.
+// Whether option 47's value asks for the stock test.
+bool stockTested(const QString& option47);
+
+// What a test is keyed by: a store, product, batch, colour and size,
+// compared without case as the server's columns are. Colour and size are
+// empty where a road's lines keep none (the first edition's till, the
+// delivery note, the stock documents): such a key's stock is every row of
+// its store, product and batch summed. The chain's till keys by the address
+// it moves, where empty colour and size are an address of their own.
+struct StockKey {
+    StockKey() = default;
+    StockKey(QString store, QString productId, QString batch, QString colour = {}, QString size = {})
+        : store(std::move(store)), productId(std::move(productId)), batch(std::move(batch)), colour(std::move(colour)),
+          size(std::move(size))
+    {
+    }
+    QString store, productId, batch;
+    QString colour, size;
+};
+
+// The lines are summed per key; the stored copy's own lines of a key (an
+// edit, a delete) are what it took before. A key is short when what the
+// lines take beyond what the stored copy took is more than its stock now;
+// a key they take nothing more from is never short, whatever its stock (a
+// note giving 3 back was refused while the stock stood below zero). A
+// key's first line names it.
 class StockTest {
 public:
     struct Key {
-        QStringList parts; // as the first line gave them
-        QString name;      // of the key's first line, trimmed
-        rt::Decimal quantity;
-        rt::Decimal onHand;
-        bool known = true; // false: no stock figure, never short
+        StockKey key;                             // as the first line gave it
+        QString name;                             // of the key's first line, trimmed
+        rt::Decimal quantity;                     // what the lines take (less what they give back)
+        rt::Decimal stored;                       // what the stored copy's lines took (less what they added)
+        rt::Decimal onHand;                       // the key's stock now
+        bool known = true;                        // false: no stock figure, never short
+        QList<std::pair<int, rt::Decimal>> lines; // the lines that take, with their quantities
+        rt::Decimal taken() const { return quantity - stored; }
     };
-    // Adds a line's quantity (null: nothing) to its key; the key's index.
-    int add(const QStringList& parts, const QString& name, const rt::Value& quantity);
+    // Adds a line's quantity (null: nothing) to its key, line its number in
+    // the document (0: none); the key's index.
+    int add(const StockKey& key, const QString& name, const rt::Value& quantity, int line = 0);
+    // Adds what a stored line took of its key (a negative: what it added).
+    int addStored(const StockKey& key, const QString& name, const rt::Decimal& quantity);
     qsizetype size() const { return m_keys.size(); }
     const QList<Key>& keys() const { return m_keys; }
     Key& operator[](qsizetype at) { return m_keys[at]; }
     // The index of a key, -1 when no line has it.
-    int indexOf(const QStringList& parts) const;
-    // The first key whose lines take more than its stock: its index.
+    int indexOf(const StockKey& key) const;
+    // The first key short: its index.
     std::optional<int> firstShort() const;
-    // firstShort's refusal, in shortText's words.
+    // The line of a short key at which its lines, in their order, take more
+    // than it holds; 0 when none does (the stored copy's lines shorten it).
+    int lineShort(int at) const;
+    // firstShort's refusal in shortText's words, the stock as if the stored
+    // copy had never moved it.
     std::optional<QString> refusal() const;
     // "【name】当前库存为onHand，不足本单销售数量！"
     static QString shortText(const QString& name, const rt::Decimal& onHand);
+    // The tills' refusal before checkout: "【name】库存不足，请修改后再收款！"
+    static QString checkoutShortText(const QString& name);
 
 private:
-    static QString idOf(const QStringList& parts);
+    static QString idOf(const StockKey& key);
+    int keyAt(const StockKey& key, const QString& name);
     QList<Key> m_keys;
     QHash<QString, int> m_at;
 };
 
-// The tills' stock check before checkout: the lines summed per key (the
-// columns given) against the stock the first of them was entered with (kc);
-// the first product short, by its name trimmed, nullopt when none is. A key
-// without a stock figure is never short.
-std::optional<QString> overStock(const rt::DataStore& lines, const QStringList& keyColumns);
+// A till's lines summed per key: the sale's store, each line's product
+// (trimmed), batch, and its colour and size where the till keeps them.
+StockTest tillStockTest(const rt::DataStore& lines, const QString& store, bool colourAndSize);
+
+// The first edition's test before checkout: the lines against the stock the
+// first line of each key was entered with (kc, none: never short); the
+// refusal, nullopt when no key is short.
+std::optional<QString> overStock(const rt::DataStore& lines, const QString& store);
 
 } // namespace bizcore

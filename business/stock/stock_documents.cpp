@@ -1,4 +1,5 @@
 #include "business/stock/stock_documents.h"
+#include "business/stock/stock_check.h"
 
 #include "client/globals.h"
 #include "runtime/dw/datastore.h"
@@ -177,38 +178,27 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     else if (c.stored && !storedMovements(kind, c.storedBillNo, stored))
         return c.fail(QStringLiteral("read"), c.spec.steps.read);
 
-    QHash<QString, Decimal> before; // the stored copy's movement per key
+    // What the document takes from each key, less what its stored copy
+    // took (a movement into a store gives, one out of it takes).
+    StockTest test;
+    for (const Movement& m : std::as_const(moves))
+        test.add({m.store, m.pid, m.ph}, m.name, Value(Decimal(0) - m.amount), m.line);
     for (const Movement& m : std::as_const(stored))
-        before[m.key] += m.amount;
-
-    // The keys tested, in the order tested: what takes stock away, then a
-    // key the stored copy added to and the document no longer does. Their
-    // stock is read in one statement.
-    QHash<QString, Decimal> taken;
-    QList<const Movement*> tested;
-    QHash<QString, int> testedAt;
-    auto wants = [&](const Movement& m) {
-        if (!testedAt.contains(m.key)) {
-            testedAt.insert(m.key, int(tested.size()));
-            tested.append(&m);
-        }
-    };
-    for (const Movement& m : std::as_const(moves)) {
-        taken[m.key] += m.amount;
-        if (m.amount < Decimal(0))
-            wants(m);
-    }
-    QHash<QString, Decimal> left = taken;
-    for (const Movement& m : std::as_const(stored)) {
-        if (m.amount <= Decimal(0) || left.contains(m.key))
-            continue;
-        left.insert(m.key, Decimal(0));
-        wants(m);
-    }
+        test.addStored({m.store, m.pid, m.ph}, m.name, Decimal(0) - m.amount);
+    // The keys tested, those it takes more from than before: their stock
+    // read in one statement.
+    QList<int> tested;
     QList<TestedKey> keys;
-    for (const Movement* m : std::as_const(tested))
-        keys.append({m->store, m->pid, m->ph});
-    QList<Decimal> quantities;
+    for (qsizetype at = 0; at < test.size(); ++at) {
+        StockTest::Key& k = test[at];
+        k.known = k.taken().sign() > 0;
+        if (k.known) {
+            tested.append(int(at));
+            keys.append({k.key.store, k.key.productId, k.key.batch});
+        }
+    }
+    if (tested.isEmpty())
+        return true;
     // Read with the save's first reads: the new lines' keys, and an edited
     // document's stored keys, each by its key (none read: the key holds
     // nothing), unless the lines changed since.
@@ -221,33 +211,22 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
             read.insert(keyOf(text(ahead.value(r, 3)).trimmed(), text(ahead.value(r, 4)), text(ahead.value(r, 5))),
                         amountOf(ahead.value(r, 2)));
     }
-    bool readAhead = !keys.isEmpty() && (!c.stored || storedAhead);
-    for (const Movement* m : std::as_const(tested))
-        readAhead = readAhead && read.contains(m->key);
+    bool readAhead = !c.stored || storedAhead;
+    for (const TestedKey& k : std::as_const(keys))
+        readAhead = readAhead && read.contains(keyOf(k.store, k.productId, k.batch));
+    QList<Decimal> quantities;
     if (readAhead)
-        for (const Movement* m : std::as_const(tested))
-            quantities.append(read.value(m->key));
+        for (const TestedKey& k : std::as_const(keys))
+            quantities.append(read.value(keyOf(k.store, k.productId, k.batch)));
     else if (!stockQuantities(keys, quantities))
         return c.fail(QStringLiteral("read"), c.spec.steps.read);
-    // The stock as if the stored copy had never moved it.
-    auto stockOf = [&](const QString& key) { return quantities.at(testedAt.value(key)) - before.value(key); };
-
-    taken.clear();
-    for (const Movement& m : std::as_const(moves)) {
-        const QString& key = m.key;
-        taken[key] += m.amount;
-        if (m.amount >= Decimal(0))
-            continue; // only what takes stock away is tested
-        if (stockOf(key) + taken.value(key) < Decimal(0))
-            return c.refuse(kind.shortage.arg(m.name, stockOf(key).toShortString()), false, {}, m.line);
-    }
-    for (const Movement& m : std::as_const(stored)) {
-        const QString& key = m.key;
-        if (m.amount <= Decimal(0) || taken.contains(key))
-            continue;
-        taken.insert(key, Decimal(0));
-        if (stockOf(key) < Decimal(0))
-            return c.refuse(kind.shortage.arg(m.name, stockOf(key).toShortString()));
+    for (qsizetype i = 0; i < tested.size(); ++i)
+        test[tested.at(i)].onHand = quantities.value(i);
+    // Said with the stock as if the stored copy had never moved it.
+    if (const std::optional<int> at = test.firstShort()) {
+        const StockTest::Key& k = test.keys().at(*at);
+        return c.refuse(kind.shortage.arg(k.name, (k.onHand + k.stored).toShortString()), false, {},
+                        test.lineShort(*at));
     }
     return true;
 }
@@ -583,79 +562,80 @@ void removeStockDocumentAhead(const StockKind& kind, rt::ReadAhead& ahead, qint6
 
 bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message)
 {
-    // What deleting all of them together takes from each key: the negated
-    // movement of their lines, summed.
+    // What deleting all of them together takes from each key: what their
+    // lines added, as a stored copy's of nothing saved in its place.
     QList<Movement> lines;
     for (const QString& billNo : billNos)
         if (!storedMovements(kind, billNo, lines)) {
             *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
             return false;
         }
-    QHash<QString, Decimal> taken;
+    StockTest test;
     for (const Movement& m : std::as_const(lines))
-        taken[keyOf(m.store, m.pid, m.ph)] += m.amount;
-    QHash<QString, bool> tested;
+        test.addStored({m.store, m.pid, m.ph}, m.name, Decimal(0) - m.amount);
+    QList<int> tested;
+    QList<TestedKey> keys;
+    for (qsizetype at = 0; at < test.size(); ++at) {
+        StockTest::Key& k = test[at];
+        k.known = k.taken().sign() > 0;
+        if (k.known) {
+            tested.append(int(at));
+            keys.append({k.key.store, k.key.productId, k.key.batch});
+        }
+    }
+    if (keys.isEmpty())
+        return true;
+    const QString used = kind.used;
+    auto refusal = [used](const StockTest& t) -> std::optional<QString> {
+        if (const std::optional<int> at = t.firstShort())
+            return used.arg(t.keys().at(*at).key.store, t.keys().at(*at).name);
+        return std::nullopt;
+    };
     // In a batch on a server, decided in its planned trip, the keys' rows
     // locked before their stock is read.
     RecalcBatch* const batch =
         RecalcBatch::current() && RecalcBatch::current()->writesLater() ? RecalcBatch::current() : nullptr;
-    QList<TestedKey> keys;
-    QList<std::pair<Movement, Decimal>> needs;
-    for (const Movement& m : std::as_const(lines)) {
-        const QString key = keyOf(m.store, m.pid, m.ph);
-        if (m.amount <= Decimal(0) || tested.contains(key))
-            continue;
-        tested.insert(key, true);
-        const Decimal need = taken.value(key);
-        if (need <= Decimal(0))
-            continue;
-        if (batch) {
-            keys.append({m.store, m.pid, m.ph});
-            needs.append({m, need});
-            continue;
-        }
-        Decimal stock;
-        if (!stockQuantity(m.store, m.pid, m.ph, &stock)) {
+    if (!batch) {
+        QList<Decimal> stock;
+        if (!stockQuantities(keys, stock)) {
             *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
             return false;
         }
-        if (stock < need) {
-            *message = kind.used.arg(m.store, m.name);
+        for (qsizetype i = 0; i < tested.size(); ++i)
+            test[tested.at(i)].onHand = stock.value(i);
+        if (const std::optional<QString> why = refusal(test)) {
+            *message = *why;
             return false;
         }
-    }
-    if (!batch || keys.isEmpty())
         return true;
-    const QString used = kind.used;
+    }
     if (!batch->readsAhead()) {
         // Read after the batch's removes: by the keys.
         QList<rt::Transaction::Query> reads;
         for (qsizetype at = 0; at < keys.size(); at += 128)
             reads << stockQuantitiesRead(keys.mid(at, 128));
-        batch->check(reads, [needs, used](const QList<rt::RowSet>& answers) -> std::optional<QString> {
-            for (qsizetype i = 0; i < needs.size(); ++i) {
+        batch->check(reads, [test, tested, refusal](const QList<rt::RowSet>& answers) mutable {
+            for (qsizetype i = 0; i < tested.size(); ++i) {
                 const rt::RowSet& rs = answers.value(i / 128);
                 const int r = int(i % 128) + 1;
-                const Decimal stock = r <= rs.rowCount() ? amountOf(rs.value(r, 2)) : Decimal(0);
-                if (stock < needs.at(i).second)
-                    return used.arg(needs.at(i).first.store, needs.at(i).first.name);
+                test[tested.at(i)].onHand = r <= rs.rowCount() ? amountOf(rs.value(r, 2)) : Decimal(0);
             }
-            return std::nullopt;
+            return refusal(test);
         });
         return true;
     }
-    batch->check({stockDeleteRead(kind, billNos)},
-                 [needs, used](const QList<rt::RowSet>& answers) -> std::optional<QString> {
-                     QHash<QString, Decimal> stock;
-                     const rt::RowSet& rs = answers.value(0);
-                     for (int r = 1; rs.columnCount() >= 5 && r <= rs.rowCount(); ++r)
-                         stock.insert(keyOf(text(rs.value(r, 3)).trimmed(), text(rs.value(r, 4)), text(rs.value(r, 5))),
-                                      amountOf(rs.value(r, 2)));
-                     for (const auto& [m, need] : needs)
-                         if (stock.value(keyOf(m.store, m.pid, m.ph)) < need)
-                             return used.arg(m.store, m.name);
-                     return std::nullopt;
-                 });
+    batch->check({stockDeleteRead(kind, billNos)}, [test, refusal](const QList<rt::RowSet>& answers) mutable {
+        QHash<QString, Decimal> stock;
+        const rt::RowSet& rs = answers.value(0);
+        for (int r = 1; rs.columnCount() >= 5 && r <= rs.rowCount(); ++r)
+            stock.insert(keyOf(text(rs.value(r, 3)).trimmed(), text(rs.value(r, 4)), text(rs.value(r, 5))),
+                         amountOf(rs.value(r, 2)));
+        for (qsizetype at = 0; at < test.size(); ++at) {
+            const StockKey& k = test.keys().at(at).key;
+            test[at].onHand = stock.value(keyOf(k.store, k.productId, k.batch));
+        }
+        return refusal(test);
+    });
     return true;
 }
 

@@ -302,15 +302,12 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
             if (dec(row.value(0)) < rk.quantity)
                 return c.refuse(QStringLiteral("退货数量不能大于销售数量！"));
         }
-        if (f_getcs(QStringLiteral("47")) != QStringLiteral("否"))
+        if (!stockTested(f_getcs(QStringLiteral("47"))))
             return true;
-        StockTest stock;
-        for (int r = 1; r <= n; ++r)
-            stock.add({lines.getItemString(r, col.productId).trimmed(), lines.getItemString(r, col.ph)},
-                      lines.getItemString(r, col.productName).trimmed(), dec(lines.getItem(r, col.amount)));
+        StockTest stock = tillStockTest(lines, sale.ck, false);
         QList<TestedKey> keys;
         for (const StockTest::Key& k : stock.keys())
-            keys.append({sale.ck, k.parts.at(0), k.parts.at(1)});
+            keys.append({sale.ck, k.key.productId, k.key.batch});
         QList<Decimal> onHand;
         if (!stockQuantities(keys, onHand))
             return c.fail(QStringLiteral("stock"), 5);

@@ -242,10 +242,9 @@ void w_pos::ue_js()
         return;
     // The stock test when option 47 asks for it: the lines of one product
     // and batch summed against the stock they were entered with.
-    if (f_getcs(QStringLiteral("47")) == QStringLiteral("否")) {
-        if (const std::optional<QString> name =
-                bizcore::overStock(dw_pos->dataStore(), {QStringLiteral("productid"), QStringLiteral("ph")})) {
-            showMessage(QStringLiteral("【") + *name + QStringLiteral("】库存不足，请修改后再收款！"));
+    if (bizcore::stockTested(f_getcs(QStringLiteral("47")))) {
+        if (const std::optional<QString> refusal = bizcore::overStock(dw_pos->dataStore(), ddlb_ck->text())) {
+            showMessage(*refusal);
             return;
         }
     }

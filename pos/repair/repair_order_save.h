@@ -40,7 +40,7 @@ struct RepairOrder {
 
 // Stores a new order in one unit: number by the editor's rule (proposed again
 // inside the unit unless typed), head with its states, lines, the parts out
-// of the order's store through adjustStock summed per address, and the
+// of the order's store through StockMoves summed per address, and the
 // payment row of what was received (none on credit) with PayMoney and IsSk
 // agreeing; a refusal or failure leaves nothing.
 bizcore::StoreOutcome saveRepairOrder(const RepairOrder& order);

@@ -82,48 +82,49 @@ bizcore::DocumentStoreSpec RepairStore::spec()
     // go: read with the stored head (before the lock, where a list sent
     // them ahead with its question), written with the commit.
     s.deleteTogether = true;
-    s.checkDelete = [](DeleteContext& c) {
-        const rt::Transaction::Query read = removalLinesRead(Value(c.key), c.shop);
-        rt::RowSet lines;
-        if (db().select(read.sql, read.params, lines) == -1)
-            return c.refuse(QString());
-        c.lines = lines.rowCount();
-        // The parts go back by the one rule of the desk's stock, each
-        // address's rows as the lines' read found them.
-        bizcore::StockMoves back;
-        QList<std::pair<StockChange, bizcore::StockMoves::Rows>> found;
-        for (int r = 1; r <= lines.rowCount(); ++r) {
-            const QString product = lines.value(r, 2).toString();
-            const rt::Decimal amount = lines.value(r, 6).toDecimal();
-            if (product.isEmpty() || product == QLatin1String("0") || amount.isZero()
-                || lines.value(r, 7).toLong() == 0)
-                continue;
-            const StockChange part{lines.value(r, 1).toString(),
-                                   product,
-                                   lines.value(r, 3).toString(),
-                                   lines.value(r, 4).toString(),
-                                   lines.value(r, 5).toString(),
-                                   amount,
-                                   {},
-                                   {}};
-            back.add(part);
-            const Value low = lines.value(r, 11);
-            found.append({part,
-                          {lines.value(r, 9).toLong(), lines.value(r, 8),
-                           low.isNull() ? rt::Decimal(0) : low.toDecimal(),
-                           lines.value(r, 10).isNull() ? rt::Decimal(0) : lines.value(r, 10).toDecimal()}});
-        }
-        if (!back.isEmpty()
-            && !back.write(c, back.rowsOf(found),
-                           {.step = QStringLiteral("stock"), .madeFailure = [](const QString&) { return QString(); }}))
-            return c.refuse(c.out.message);
-        const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());
-        if (!c.unit.later(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
-                          c.shop.bound({key})))
-            return c.refuse(QString());
-        return true;
-    };
+    s.checkDelete = takeBackPartsAndPayments;
     return s;
+}
+
+bool RepairStore::takeBackPartsAndPayments(DeleteContext& c)
+{
+    const rt::Transaction::Query read = removalLinesRead(Value(c.key), c.shop);
+    rt::RowSet lines;
+    if (db().select(read.sql, read.params, lines) == -1)
+        return c.refuse(QString());
+    c.lines = lines.rowCount();
+    // The parts go back by the one rule of the desk's stock, each
+    // address's rows as the lines' read found them.
+    bizcore::StockMoves back;
+    QList<std::pair<StockChange, bizcore::StockMoves::Rows>> found;
+    for (int r = 1; r <= lines.rowCount(); ++r) {
+        const QString product = lines.value(r, 2).toString();
+        const rt::Decimal amount = lines.value(r, 6).toDecimal();
+        if (product.isEmpty() || product == QLatin1String("0") || amount.isZero() || lines.value(r, 7).toLong() == 0)
+            continue;
+        const StockChange part{lines.value(r, 1).toString(),
+                               product,
+                               lines.value(r, 3).toString(),
+                               lines.value(r, 4).toString(),
+                               lines.value(r, 5).toString(),
+                               amount,
+                               {},
+                               {}};
+        back.add(part);
+        const Value low = lines.value(r, 11);
+        found.append({part,
+                      {lines.value(r, 9).toLong(), lines.value(r, 8), low.isNull() ? rt::Decimal(0) : low.toDecimal(),
+                       lines.value(r, 10).isNull() ? rt::Decimal(0) : lines.value(r, 10).toDecimal()}});
+    }
+    if (!back.isEmpty()
+        && !back.write(c, back.rowsOf(found),
+                       {.step = QStringLiteral("stock"), .madeFailure = [](const QString&) { return QString(); }}))
+        return c.refuse(c.out.message);
+    const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());
+    if (!c.unit.later(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
+                      c.shop.bound({key})))
+        return c.refuse(QString());
+    return true;
 }
 
 StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
@@ -393,8 +394,8 @@ rt::Transaction::Query RepairStore::removalLinesRead(const Value& iid, const bri
     shop.bind(params);
     shop.bind(params);
     // A line's product is the shop's when its code, trimmed, names one; its
-    // address's rows as StockMoves reads them: the lowest's key (the row
-    // adjustStock finds), how many, all their stock, the lowest's.
+    // address's rows as StockMoves reads them: the lowest's key (the row a
+    // move changes), how many, all their stock, the lowest's.
     return {QStringLiteral("SELECT d.Ck, d.ProductID, d.Ys, d.Size, d.Ph, d.Amount, CASE WHEN EXISTS (SELECT 1 FROM "
                            "T_Product p WHERE p.ProductID = CAST(TRIM(d.ProductID) AS CITEXT)%1) THEN 1 ELSE 0 END, "
                            "(SELECT MIN(s.IID) %2), (SELECT COUNT(s.IID) %2), (SELECT SUM(s.Amount) %2), (SELECT "

@@ -61,6 +61,10 @@ class RepairStore {
     // quantity, whether the shop holds the product (1) and the lowest
     // stock row of the address (null for none).
     static rt::Transaction::Query removalLinesRead(const rt::Value& iid, const brix::ShopScope& shop);
+    // A delete's own writes, queued with its commit before head and lines
+    // go: the stored lines' parts back into their store, the order's
+    // payment rows removed. False refuses the delete.
+    static bool takeBackPartsAndPayments(bizcore::DeleteContext& c);
 
 public:
     // The repair kind of the document store.

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <optional>
 
@@ -52,13 +51,6 @@ QStringList lineColumns()
     return c;
 }
 
-// Stock moves per address: store, product, colour, size, batch.
-struct StockKey {
-    QString pid, ys, size, ph;
-    QString name; // of the key's first line, for the message
-    Decimal quantity, cost, price;
-};
-
 struct ReturnKey {
     Value backIid;
     Decimal quantity; // what goes back, positive
@@ -76,11 +68,6 @@ QString failedText(const QString& why)
     if (db().sqlDBCode() == rt::sqlengine::kCodeKeysUsedUp)
         return QStringLiteral("数据保存失败：本门店的记录号已用完，请联系总部重置本门店的记录号！") + why;
     return ShopDataService::saveFailedText(why);
-}
-
-QString addressKey(const QString& pid, const QString& ys, const QString& size, const QString& ph)
-{
-    return QStringList{pid.toLower(), ys.toLower(), size.toLower(), ph.toLower()}.join(QChar(0));
 }
 
 using Reads = QList<rt::Transaction::Query>;
@@ -119,17 +106,26 @@ Decimal salePoints(rt::DataStore& lines)
 
 // The first address the sale takes more from than the answer of the
 // moves' read holds: the chain till's test is by address, as its stock moves.
-std::optional<QString> shortStock(const QList<StockKey>& keys, const bizcore::StockMoves& moves, const QString& ck,
+std::optional<QString> shortStock(const rt::DataStore& lines, const QString& ck, const bizcore::StockMoves& moves,
                                   const rt::RowSet& answer)
 {
-    for (const StockKey& k : keys) {
-        const int row = moves.rowOf({ck, k.pid, k.ys, k.size, k.ph, {}, {}, {}});
-        if (const Decimal onHand = bizcore::StockMoves::onHand(answer, row); row > 0 && k.quantity.sign() > 0
-                                                                     && onHand < k.quantity)
-            return bizcore::StockTest::shortText(k.name, onHand);
+    bizcore::StockTest test = bizcore::tillStockTest(lines, ck, true);
+    for (qsizetype at = 0; at < test.size(); ++at) {
+        const bizcore::StockKey& k = test.keys().at(at).key;
+        const int row = moves.rowOf({ck, k.productId, k.colour, k.size, k.batch, {}, {}, {}});
+        test[at].known = row > 0;
+        test[at].onHand = bizcore::StockMoves::onHand(answer, row);
     }
-    return std::nullopt;
+    return test.refusal();
 }
+
+// A sale a lost answer stored under the checkout's key.
+struct StoredSale {
+    qint64 iid = 0;
+    QString billNo, showNo, custId;
+    Decimal hykYe, jfHj;
+    QDateTime billDate;
+};
 
 // A till sale's save as the steps of its unit, for the document store to
 // run under the shop's lock in two round trips: what is checked before it
@@ -199,8 +195,7 @@ private:
     // save is opened again by it): set by the reads.
     brix::ShopScope m_shop = brix::shopScope();
 
-    QList<StockKey> m_stock; // by address, in the lines' order
-    bizcore::StockMoves m_moves;
+    bizcore::StockMoves m_moves; // by address
     QList<ReturnKey> m_returns;
     Decimal m_points;
     QList<AccountPosting> m_postings;
@@ -213,7 +208,7 @@ private:
     bool m_clockMade = false, m_member = false, m_named = false;
 
     // What the reads found.
-    QList<Value> m_stored; // the sale a lost answer stored under the checkout's key
+    std::optional<StoredSale> m_stored;
     std::optional<QString> m_option47;
     // The read of the moved addresses' stock, where any moves.
     std::optional<rt::Transaction::Query> m_stockQuery;
@@ -227,7 +222,6 @@ bool SaleUnit::checkLines()
 {
     if (m_lines.rowCount() == 0)
         return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
-    QHash<QString, int> stockAt;
     for (int r = 1; r <= m_lines.rowCount(); ++r) {
         m_lines.setItem(r, QStringLiteral("sortid"), r);
         for (const char* c : {"producttype", "ys", "size", "ph"})
@@ -250,17 +244,11 @@ bool SaleUnit::checkLines()
             return refuse(QStringLiteral("check"), name + QStringLiteral("退货数量必须大于0！"));
         if (!back.isEmpty())
             m_returns.append({back, -amount});
-        const QString k = addressKey(pid, ys, size, ph);
-        if (!stockAt.contains(k)) {
-            stockAt.insert(k, int(m_stock.size()));
-            m_stock.append({pid, ys, size, ph, productName, Decimal(0),
-                            dec(m_lines.getItem(r, QStringLiteral("inprice"))),
-                            dec(m_lines.getItem(r, QStringLiteral("price")))});
-        }
-        m_stock[stockAt.value(k)].quantity += amount;
+        // An address's first line gives a row made for it its cost and price.
+        m_moves.add({m_sale.ck, pid, ys, size, ph, Decimal(0) - amount,
+                     dec(m_lines.getItem(r, QStringLiteral("inprice"))),
+                     dec(m_lines.getItem(r, QStringLiteral("price")))});
     }
-    for (const StockKey& k : std::as_const(m_stock))
-        m_moves.add({m_sale.ck, k.pid, k.ys, k.size, k.ph, Decimal(0) - k.quantity, k.cost, k.price});
     return true;
 }
 
@@ -321,10 +309,8 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
         return failedText(QStringLiteral("[%1] ").arg(step) + why);
     };
     s.reads = [this](bizcore::SaveContext& c) { return reads(c); };
-    s.checkHead = [this](bizcore::SaveContext& c) { return storeAndKey(c); };
-    s.checkLines = [this](bizcore::SaveContext& c) {
-        return customer(c) && cardAndPoints(c) && returnsLeft(c) && stockLeft(c);
-    };
+    s.checkHead = [this](bizcore::SaveContext& c) { return storeAndKey(c) && customer(c); };
+    s.checkLines = [this](bizcore::SaveContext& c) { return cardAndPoints(c) && returnsLeft(c) && stockLeft(c); };
     s.prepareHead = [this](bizcore::SaveContext& c) { return head(c); };
     // Found once: a name is looked for among all the grid's columns.
     const int backColumn = m_lines.columnNumber(QStringLiteral("backiid"));
@@ -411,10 +397,11 @@ QList<bizcore::SaveRead> SaleUnit::reads(bizcore::SaveContext& c)
 void SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
 {
     if (m_sale.saveKey.isEmpty()) {
-        reads.append({QStringLiteral("option"),
-                      {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {QStringLiteral("47")}},
-                      0,
-                      kSaveKeyRead});
+        reads.append(
+            {QStringLiteral("option"),
+             {QStringLiteral("SELECT KeyData AS option47 FROM T_Sys_Option WHERE IID = ?"), {QStringLiteral("47")}},
+             0,
+             kSaveKeyRead});
         return;
     }
     const bool stamp = m_sale.receiptTemplate > 0;
@@ -427,13 +414,13 @@ void SaleUnit::readSaveKey(QList<bizcore::SaveRead>& reads)
     m_shop.bind(params);
     reads.append(
         {QStringLiteral("save key"),
-         {QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?), (SELECT KeyData FROM "
-                         "T_Sys_Option WHERE IID = ?), %1b.IID, b.BillNO, b.ShowNO, "
-                         "b.CustID, b.HykYe, b.JfHj, b.BillDate FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b "
-                         "ON b.SaveKey = ?%2")
-              .arg(stamp
-                       ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1), ").arg(m_shop.andCond())
-                       : QString(),
+         {QStringLiteral("SELECT (SELECT KeyData FROM T_Sys_Option WHERE IID = ?) AS option47, (SELECT KeyData "
+                         "FROM T_Sys_Option WHERE IID = ?) AS option42, %1b.IID AS iid, b.BillNO AS billno, b.ShowNO "
+                         "AS showno, b.CustID AS custid, b.HykYe AS hykye, b.JfHj AS jfhj, b.BillDate AS billdate "
+                         "FROM (SELECT 1 AS one) o LEFT JOIN T_Bill b ON b.SaveKey = ?%2")
+              .arg(stamp ? QStringLiteral("(SELECT EditStamp FROM T_Bill_Style WHERE IID = ?%1) AS receiptstamp, ")
+                               .arg(m_shop.andCond())
+                         : QString(),
                    m_shop.andCond(QStringLiteral("b"))),
           params},
          0,
@@ -458,18 +445,22 @@ bool SaleUnit::storeAndKey(bizcore::SaveContext& c)
         return c.refuse(why);
     }
     const rt::RowSet& saveKey = c.answer(kSaveKeyRead);
-    const QList<Value> row = saveKey.rowCount() == 1 ? saveKey.row(1) : QList<Value>();
-    m_option47 = text(row.value(0));
+    auto item = [&](const char* name) {
+        const int column = saveKey.column(QLatin1String(name));
+        return saveKey.rowCount() == 1 && column > 0 ? saveKey.value(1, column) : Value();
+    };
+    m_option47 = text(item("option47"));
     if (m_sale.saveKey.isEmpty())
         return true;
     // Option 42 rides along for the receipt: whether it is previewed.
-    out.receiptPreview = text(row.value(1));
-    QList<Value> found = row.mid(2);
+    out.receiptPreview = text(item("option42"));
     if (m_sale.receiptTemplate > 0)
-        out.receiptStamp = found.takeFirst();
-    if (!found.value(0).isNull())
-        m_stored = found;
-    return m_stored.isEmpty();
+        out.receiptStamp = item("receiptstamp");
+    if (!item("iid").isNull())
+        m_stored =
+            StoredSale{item("iid").toLong(), text(item("billno")), text(item("showno")),         text(item("custid")),
+                       dec(item("hykye")),   dec(item("jfhj")),    item("billdate").toDateTime()};
+    return !m_stored;
 }
 
 // A customer known by the moment: the first second no one holds.
@@ -527,11 +518,9 @@ bool SaleUnit::returnsLeft(bizcore::SaveContext& c)
 // Option 47 "否": a sale takes no stock below zero.
 bool SaleUnit::stockLeft(bizcore::SaveContext& c)
 {
-    if (*m_option47 != QStringLiteral("否"))
+    if (!bizcore::stockTested(*m_option47) || !m_stockQuery)
         return true;
-    if (!m_stockQuery)
-        return true;
-    const std::optional<QString> shortOf = shortStock(m_stock, m_moves, m_sale.ck, c.answer(kStockRead));
+    const std::optional<QString> shortOf = shortStock(m_lines, m_sale.ck, m_moves, c.answer(kStockRead));
     return !shortOf || c.refuse(*shortOf);
 }
 
@@ -639,10 +628,10 @@ bool SaleUnit::returned(bizcore::SaveContext& c)
 }
 
 // Stock moves by address, the sale's lines summed: each address's row (the
-// lowest IID, as adjustStock finds it, read under the shop's lock) moved for
-// all of them in one statement, whatever the count of lines, guarded to
-// change exactly those rows; an address without a row gets one from
-// adjustStock. Where option 47 checks stock, a row a sale takes from is also
+// lowest IID, read under the shop's lock) moved for all of them in one
+// statement, whatever the count of lines, guarded to change exactly those
+// rows; an address without a row gets one with the commit. Where option 47
+// checks stock, a row a sale takes from is also
 // guarded to hold no less than the address's other rows leave short, as
 // read: a login outside the shop's lock (the office, a tool) that took stock
 // meanwhile makes the save a refusal. Returns add and are never refused.
@@ -651,16 +640,16 @@ bool SaleUnit::stockMoves(bizcore::SaveContext& c)
     if (!m_stockQuery)
         return true;
     // A sale is dated now: the kept balances before it stand.
-    return m_moves.write(c, c.answer(kStockRead),
-                         {.step = QStringLiteral("stock"),
-                          .refusal = kStockChanged,
-                          // The product short, read afresh once the unit is rolled back.
-                          .refusalNow = [this] { return stockNow().value_or(QString()); },
-                          .noneBelowZero = m_option47 && *m_option47 == QStringLiteral("否"),
-                          .voidKept = false,
-                          .madeFailure = [](const QString& why) {
-                              return ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why);
-                          }});
+    return m_moves.write(
+        c, c.answer(kStockRead),
+        {.step = QStringLiteral("stock"),
+         .refusal = kStockChanged,
+         // The product short, read afresh once the unit is rolled back.
+         .refusalNow = [this] { return stockNow().value_or(QString()); },
+         .noneBelowZero = m_option47 && bizcore::stockTested(*m_option47),
+         .voidKept = false,
+         .madeFailure =
+             [](const QString& why) { return ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why); }});
 }
 
 std::optional<QString> SaleUnit::stockNow() const
@@ -668,7 +657,7 @@ std::optional<QString> SaleUnit::stockNow() const
     rt::RowSet now;
     if (!m_stockQuery || db().select(m_stockQuery->sql, m_stockQuery->params, now) != 0)
         return std::nullopt;
-    return shortStock(m_stock, m_moves, m_sale.ck, now);
+    return shortStock(m_lines, m_sale.ck, m_moves, now);
 }
 
 // ---------------------------------------------------------------- the save
@@ -688,15 +677,15 @@ bizcore::StoreOutcome SaleUnit::save(const bizcore::DocumentStoreSpec& s)
 
 SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
 {
-    if (!m_stored.isEmpty()) {
+    if (m_stored) {
         out.ok = out.repeated = true;
-        out.iid = m_stored.value(0).toLong();
-        out.billNo = text(m_stored.value(1));
-        out.showNo = text(m_stored.value(2));
-        out.custId = text(m_stored.value(3));
-        out.hykYe = dec(m_stored.value(4));
-        out.jfHj = dec(m_stored.value(5));
-        out.billDate = m_stored.value(6).toDateTime();
+        out.iid = m_stored->iid;
+        out.billNo = m_stored->billNo;
+        out.showNo = m_stored->showNo;
+        out.custId = m_stored->custId;
+        out.hykYe = m_stored->hykYe;
+        out.jfHj = m_stored->jfHj;
+        out.billDate = m_stored->billDate;
         return out;
     }
     // The store told the outcome: refused or failed, in the words of the
@@ -877,134 +866,6 @@ ColumnValues ShopDataService::salePaymentRow(const Sale& sale, const SaleOutcome
             {"Qtzffs", pay.qtWay},
             {"Qtzfje", pay.qt},
             {"PayFlag", 0}};
-}
-
-SaleOutcome ShopDataService::deleteSale(const QString& billNo) const
-{
-    SaleOutcome out;
-    out.billNo = billNo;
-    const rt::LockBudget budget(db());
-    const brix::ShopScope shop = brix::shopScope();
-    QList<Value> head;
-    const int rc = db().selectInto(
-        QStringLiteral("SELECT IID, CustID, COALESCE(Jf, 0), Ck, CustName FROM T_Bill WHERE BillNO = ?%1")
-            .arg(shop.andCond()),
-        shop.bound({billNo}), head);
-    if (rc != 0) {
-        out.step = QStringLiteral("stored");
-        out.message = rc == 100 ? QStringLiteral("单据不存在！") : saveFailedText(db().sqlErrText());
-        return out;
-    }
-    const qint64 iid = head.value(0).toLong();
-    const QString custId = text(head.value(1));
-    const Decimal points = dec(head.value(2));
-    const QString ck = text(head.value(3));
-    const QString custName = text(head.value(4));
-    QString failedStep;
-
-    bizcore::DocumentStoreSpec s;
-    s.headTable = QStringLiteral("T_Bill");
-    s.lineTable = QStringLiteral("T_BillDetail");
-    s.numbers = bizcore::NumberRule::tillSale();
-    s.partner = bizcore::PartnerSide::Customer;
-    s.partnerColumn = QStringLiteral("CustID");
-    s.partnerNameColumn = QStringLiteral("CustName");
-    s.deleteLogText = [](const bizcore::DeleteContext&) { return QString(); };
-    // Everything the sale moved goes back before head and lines go.
-    s.checkDelete = [&](bizcore::DeleteContext& c) {
-        auto failed = [&](const QString& step) {
-            failedStep = step;
-            return c.refuse(failedText(QStringLiteral("[%1] ").arg(step) + db().sqlErrText()));
-        };
-        rt::RowSet lines;
-        if (db().select(QStringLiteral("SELECT ProductID, COALESCE(Ys, ?), COALESCE(Size, ?), COALESCE(Ph, ?), "
-                                       "COALESCE(Amount, 0), InPrice, Price, BackIID FROM T_BillDetail "
-                                       "WHERE BillNO = ?%1 ORDER BY SortID, IID")
-                            .arg(shop.andCond()),
-                        shop.bound({QString(), QString(), QString(), billNo}), lines)
-            != 0)
-            return failed(QStringLiteral("lines"));
-        QList<StockKey> stock;
-        QHash<QString, int> stockAt;
-        for (int r = 1; r <= lines.rowCount(); ++r) {
-            const QString pid = text(lines.value(r, 1)), ys = text(lines.value(r, 2));
-            const QString size = text(lines.value(r, 3)), ph = text(lines.value(r, 4));
-            const Decimal amount = dec(lines.value(r, 5));
-            const QString k = addressKey(pid, ys, size, ph);
-            if (!stockAt.contains(k)) {
-                stockAt.insert(k, int(stock.size()));
-                stock.append(
-                    {pid, ys, size, ph, QString(), Decimal(0), dec(lines.value(r, 6)), dec(lines.value(r, 7))});
-            }
-            stock[stockAt.value(k)].quantity += amount;
-            const QString back = text(lines.value(r, 8)).trimmed();
-            if (back.isEmpty())
-                continue;
-            if (db().execute(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) - ? "
-                                            "WHERE IID = ?%1")
-                                 .arg(shop.andCond()),
-                             shop.bound({-amount, back}))
-                == -1)
-                return failed(QStringLiteral("returns"));
-        }
-        for (const StockKey& k : stock) {
-            QString why;
-            if (!k.quantity.isZero()
-                && !adjustStock({ck, k.pid, k.ys, k.size, k.ph, k.quantity, k.cost, k.price}, &why))
-                return failed(QStringLiteral("stock"));
-        }
-        // The card gets back what it paid; the points go again.
-        QList<Value> paid;
-        if (db().selectInto(QStringLiteral("SELECT COALESCE(SUM(Hyk), 0) FROM T_BillOutPay "
-                                           "WHERE BillNO = ? AND COALESCE(PayFlag, 0) = 0%1")
-                                .arg(shop.andCond()),
-                            shop.bound({billNo}), paid)
-            == -1)
-            return failed(QStringLiteral("payment"));
-        if (custId != kWalkInId) {
-            QList<Value> v{dec(paid.value(0)), points, custId};
-            shop.bind(v);
-            const int urc = db().execute(QStringLiteral("UPDATE T_Customer SET CardMoney = COALESCE(CardMoney, 0) + ?, "
-                                                        "Jf = COALESCE(Jf, 0) - ? WHERE CustID = ?%1")
-                                             .arg(shop.andCond()),
-                                         v);
-            if (urc == -1)
-                return failed(QStringLiteral("member"));
-            if (urc == 0 && !points.isZero()) {
-                const qint64 jfIid = bizcore::NumberService::nextKey(QStringLiteral("T_Cust_Jf"));
-                rt::RowWriter jf(db(), QStringLiteral("T_Cust_Jf"));
-                jf.set("IID", jfIid).set("NDate", rt::now()).set("CustID", custId).set("CustName", custName);
-                jf.set("Jf", -points);
-                jf.set("Rem", QStringLiteral("删除") + billNo).set("RcdName", gs_username);
-                shop.write(jf);
-                if (jfIid <= 0 || jf.insert() != 0)
-                    return failed(QStringLiteral("points"));
-            }
-        }
-        if (db().execute(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ? AND COALESCE(PayFlag, 0) = 0%1")
-                             .arg(shop.andCond()),
-                         shop.bound({billNo}))
-            == -1)
-            return failed(QStringLiteral("payment"));
-        if (db().execute(
-                QStringLiteral("DELETE FROM T_AccountBook WHERE BillNO = ? AND DataFrom = ?%1").arg(shop.andCond()),
-                shop.bound({billNo, QStringLiteral("销售")}))
-            == -1)
-            return failed(QStringLiteral("account"));
-        return true;
-    };
-    // The stock went back above, address by address.
-    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
-    const bizcore::StoreOutcome o = bizcore::DocumentStore(s).remove(iid);
-    if (!o.ok) {
-        out.step = failedStep.isEmpty() ? QStringLiteral("delete") : failedStep;
-        out.message = failedStep.isEmpty() ? failedText(db().sqlErrText()) : o.message;
-        return out;
-    }
-    out.ok = true;
-    out.iid = iid;
-    out.custId = custId;
-    return out;
 }
 
 } // namespace pos

@@ -487,14 +487,6 @@ bool ShopDataService::postAccountLater(brix::ShopUnit& u, const AccountPosting& 
     return u.insertLater(w);
 }
 
-bool ShopDataService::adjustStock(const StockChange& c, QString* error) const
-{
-    const bool committed = bizcore::moveStockNow(c);
-    if (!committed && error)
-        *error = reason();
-    return committed;
-}
-
 namespace {
 
 const QString kCashierPasswordSql = QStringLiteral("SELECT Pwd FROM T_User WHERE LoginID = ?%1");

@@ -314,10 +314,6 @@ public:
     static bool postAccountLater(brix::ShopUnit& u, const AccountPosting& p);
     // The posting's columns, its key and shop apart.
     static void accountRow(rt::RowWriter& w, const AccountPosting& p);
-    // Moves the stock of one address by its quantity: of several rows the
-    // one with the smallest key, a new row when there is none. Joins the
-    // caller's unit of work, else runs in one of its own.
-    bool adjustStock(const StockChange& c, QString* error = nullptr) const;
 
     // The logged-in cashier's password (gs_userid) against typed; a legacy
     // clear password that matches is stored again as a hash. Nothing of the
@@ -332,9 +328,6 @@ public:
     // payment row, account postings, card and points, returned quantities,
     // stock and the customer's totals, or nothing.
     SaleOutcome saveSale(const Sale& sale) const;
-    // Takes a stored sale back whole: stock, card, points, returned
-    // quantities, postings, payment row, head and lines.
-    SaleOutcome deleteSale(const QString& billNo) const;
     // The head and the payment row of a sale as saveSale stores them, from
     // the sale and its save's answer (number, customer, figures), the keys
     // and the shop left out: what its receipt prints, nothing read.

@@ -100,27 +100,19 @@ void w_bill_pos::ue_sk()
     }
     const QHash<QString, QString> options = optionsFrom(ids, check.rows);
     bizcore::NumberService::keepLongestNumbers(rt::now().date(), options);
-    if (options.value(QStringLiteral("47")) == QStringLiteral("否")) {
-        bizcore::StockTest test;
-        const QStringList key{QStringLiteral("productid"), QStringLiteral("ph"), QStringLiteral("ys"),
-                              QStringLiteral("size")};
-        for (int r = 1; r <= d.rowCount(); ++r) {
-            QStringList parts;
-            for (const QString& c : key)
-                parts << d.getItemString(r, c);
-            parts[0] = parts[0].trimmed();
-            test.add(parts, d.getItemString(r, QStringLiteral("productname")), d.getItem(r, QStringLiteral("amount")));
-        }
+    if (bizcore::stockTested(options.value(QStringLiteral("47")))) {
+        const QString store = ddlb_ck->text();
+        bizcore::StockTest test = bizcore::tillStockTest(d, store, true);
         for (int r = 1; r <= stock.count(); ++r) {
-            const int at = test.indexOf(
-                {textOf(stock.value(r, QStringLiteral("PID"))).trimmed(), textOf(stock.value(r, QStringLiteral("Ph"))),
-                 textOf(stock.value(r, QStringLiteral("Ys"))), textOf(stock.value(r, QStringLiteral("Size")))});
+            const int at = test.indexOf({store, textOf(stock.value(r, QStringLiteral("PID"))).trimmed(),
+                                         textOf(stock.value(r, QStringLiteral("Ph"))),
+                                         textOf(stock.value(r, QStringLiteral("Ys"))),
+                                         textOf(stock.value(r, QStringLiteral("Size")))});
             if (at >= 0)
                 test[at].onHand += decimalOf(stock.value(r, QStringLiteral("Amount")));
         }
         if (const std::optional<int> at = test.firstShort()) {
-            showMessage(QStringLiteral("【") + test.keys().at(*at).name
-                        + QStringLiteral("】库存不足，请修改后再收款！"));
+            showMessage(bizcore::StockTest::checkoutShortText(test.keys().at(*at).name));
             return;
         }
     }

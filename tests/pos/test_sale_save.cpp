@@ -47,7 +47,7 @@ private slots:
     void saleRunTwiceStoresOnce_data();
     void saleRunTwiceStoresOnce();
     void numbersWithinTheShop();
-    void deleteTakesTheSaleBackWhole();
+    void returnGivesBackCardAndPoints();
     void heldByAnotherSession();
     void heldPastAShortStatementTimeOut();
     void changedMeanwhileOutsideTheLock_data();
@@ -370,34 +370,50 @@ void TestSaleSave::numbersWithinTheShop()
     QCOMPARE(o.billNo, QStringLiteral("202612010010"));
 }
 
-void TestSaleSave::deleteTakesTheSaleBackWhole()
+// A member's sale taken back whole by a return to the card: the card money
+// it paid and the points it earned go back, the stock and the returned
+// quantities with them, and a second return of the lines is refused.
+void TestSaleSave::returnGivesBackCardAndPoints()
 {
     auto t = fx.other();
     const QString theirs = shopState(*t, QStringLiteral("2"));
-    auto moved = [&] {
-        QString s;
-        for (const char* table : {"T_Bill", "T_BillDetail", "T_BillOutPay", "T_Store", "T_AccountBook"})
-            s += rows(*t, QStringLiteral("SELECT * FROM %1 WHERE RegID = '1' ORDER BY IID").arg(QLatin1String(table)));
-        // The customer's totals are recounted; the card and points go back.
-        return s + rows(*t, "SELECT CardMoney, Jf FROM T_Customer WHERE RegID = '1'");
-    };
-    const QString before = moved();
+    auto member = [&] { return rows(*t, "SELECT CardMoney, Jf FROM T_Customer WHERE RegID = '1' AND CustID = 'C1'"); };
+    auto stock = [&] { return rows(*t, "SELECT Amount FROM T_Store WHERE RegID = '1' ORDER BY IID"); };
+    const QString before = member(), stockBefore = stock();
     std::unique_ptr<rt::DataStore> lines;
     const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::Member, lines));
     QVERIFY2(o.ok, qPrintable(o.message));
-    std::unique_ptr<rt::DataStore> back;
-    const pos::SaleOutcome r = pos::ShopDataService().saveSale(make(Kind::Return, back));
-    QVERIFY2(r.ok, qPrintable(r.message));
-    for (const QString& no : {r.billNo, o.billNo}) {
-        const pos::SaleOutcome d = pos::ShopDataService().deleteSale(no);
-        QVERIFY2(d.ok, qPrintable(d.step + QStringLiteral(": ") + d.message));
-    }
-    QCOMPARE(moved(), before);
+    QCOMPARE(member(), QStringLiteral("70|13"));
+    const QStringList sold =
+        rows(*t, "SELECT IID FROM T_BillDetail WHERE RegID = '1' AND BillNO = ? ORDER BY SortID", {o.billNo})
+            .split(u'\n');
+    QCOMPARE(sold.size(), 2);
+    auto back = tillLines({{"P1", "衬衫", Decimal(-2), Decimal(10), "红", "M", Decimal(-2), sold.at(0)},
+                           {"P2", "裤子", Decimal(-1), Decimal(20), "", "", Decimal(-1), sold.at(1)}});
+    pos::Sale r = sale(*back, Decimal(-40), Decimal(0));
+    r.cardno = QStringLiteral("C1");
+    r.custname = QStringLiteral("会员");
+    r.pay.hyk = Decimal(-30);
+    r.pay.yhk = Decimal(-10);
+    const pos::SaleOutcome returned = pos::ShopDataService().saveSale(r);
+    QVERIFY2(returned.ok, qPrintable(returned.message));
+    QCOMPARE(returned.hykYe, Decimal(100));
+    QCOMPARE(returned.jfHj, Decimal(10));
+    QCOMPARE(member(), before);
+    QCOMPARE(stock(), stockBefore);
+    QCOMPARE(
+        rows(*t, "SELECT BackAmount FROM T_BillDetail WHERE RegID = '1' AND BillNO = ? ORDER BY SortID", {o.billNo}),
+        QStringLiteral("2\n1"));
     // The points history says where the points went.
     QCOMPARE(rows(*t, "SELECT Jf, Rem FROM T_Cust_Jf WHERE RegID = '1' ORDER BY IID"),
-             QStringLiteral("4|S1\n3|消费\n-3|删除%1").arg(o.billNo));
+             QStringLiteral("4|S1\n3|消费\n-3|消费"));
     QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
-    QVERIFY(!pos::ShopDataService().deleteSale(o.billNo).ok);
+    const QString after = shopState(*t, QStringLiteral("1"));
+    r.saveKey = QStringLiteral("another checkout");
+    const pos::SaleOutcome again = pos::ShopDataService().saveSale(r);
+    QVERIFY(!again.ok);
+    QCOMPARE(again.message, QStringLiteral("退货数量不能大于销售数量！"));
+    QCOMPARE(shopState(*t, QStringLiteral("1")), after);
 }
 
 // Another session holds what a sale writes for longer than the wait: the

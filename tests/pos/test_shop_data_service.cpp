@@ -5,6 +5,7 @@
 #include "pos/service/shop_data_service.h"
 #include "runtime/platform/protect/protect.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/sale_fixture.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -41,8 +42,8 @@ private slots:
     void storesAllowed();
     void refusedStoreReadsNothing();
     void failedReadCarriesTheDatabaseText();
-    void adjustStock_data();
-    void adjustStock();
+    void saleMovesItsAddress_data();
+    void saleMovesItsAddress();
     void postAccount();
     void cashierPassword_data();
     void cashierPassword();
@@ -195,7 +196,7 @@ void TestShopDataService::failedReadCarriesTheDatabaseText()
     QVERIFY2(r.error.contains(QStringLiteral("T_SaleMan"), Qt::CaseInsensitive), qPrintable(r.error));
 }
 
-void TestShopDataService::adjustStock_data()
+void TestShopDataService::saleMovesItsAddress_data()
 {
     QTest::addColumn<QString>("ys");
     QTest::addColumn<QString>("batch");
@@ -220,7 +221,10 @@ void TestShopDataService::adjustStock_data()
                                << "-5|3.5|9.9";
 }
 
-void TestShopDataService::adjustStock()
+// A sale moves its address's one row, and makes the row of an address
+// without one, with the line's cost and price and the product's name, as
+// every new stock row is made; shop 2 sees nothing of it.
+void TestShopDataService::saleMovesItsAddress()
 {
     QFETCH(QString, ys);
     QFETCH(QString, batch);
@@ -234,11 +238,11 @@ void TestShopDataService::adjustStock()
     }
     QCOMPARE(db().commit(), 0);
     const QString before = shopState(*fx.other(), QStringLiteral("2"));
-    QString why;
-    QVERIFY2(pos::ShopDataService().adjustStock({QStringLiteral("门店"), QStringLiteral("P1"), ys, QStringLiteral("M"),
-                                                 batch, Decimal(-5), d("3.5"), d("9.9")},
-                                                &why),
-             qPrintable(why));
+    auto lines = tillLines({{"P1", "衬衫", Decimal(5), d("9.9"), ys, "M", Decimal(0), {}}});
+    lines->setItem(1, "ph", batch);
+    lines->setItem(1, "inprice", d("3.5"));
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(sale(*lines, d("49.5"), d("49.5")));
+    QVERIFY2(o.ok, qPrintable(o.message));
     auto t = fx.other();
     QCOMPARE(
         rows(

@@ -2,10 +2,15 @@
 // held to its rows by row-level security): none is refused, the sale's
 // save included, and what one shop writes the other never sees.
 
+#include "business/delivery/w_bill_list.h"
 #include "pos/service/demo_sales.h"
 #include "runtime/sql/chain_server.h"
+#include "runtime/ui/datawindow.h"
 #include "tests/pos/sale_fixture.h"
 #include "tests/support/chain_database.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
 
 extern "C" int tarvo_console_chain_demo_sales(const char* connect, const char* shop, char* error, int size);
 
@@ -136,10 +141,6 @@ void TestShopLogin::everyCallRunsAsTheShop()
                                 QStringLiteral("零售"), QStringLiteral("现金"), Decimal(1), QString(), gs_username},
                                &why),
                  qPrintable(why));
-        QVERIFY2(s.adjustStock({store, QStringLiteral("1003"), QString(), QString(), QString(), Decimal(1), Decimal(5),
-                                Decimal(9)},
-                               &why),
-                 qPrintable(why));
         QVERIFY(s.checkCashierPassword(QStringLiteral("not it"), &why) != pos::PasswordCheck::Failed);
 
         auto lines = tillLines({{"1003", "保温杯", Decimal(1), Decimal(10), "", "", Decimal(1), {}}});
@@ -186,9 +187,30 @@ void TestShopLogin::everyCallRunsAsTheShop()
         QVERIFY2(s.deleteDailyEntry(entry, &why), qPrintable(why));
         QVERIFY(s.dailyEntry(entry).ok && !s.dailyEntry(entry).found());
     }
-    // Shop 2 takes its sale back; shop 1's of the same number stays.
-    const pos::SaleOutcome d = pos::ShopDataService().deleteSale(billOfShop1);
-    QVERIFY2(d.ok, qPrintable(d.step + QStringLiteral(": ") + d.message));
+    // Shop 2 deletes its sale where the desk deletes a till sale, on its
+    // delivery list; shop 1's of the same number stays.
+    {
+        tarvo::test::ScriptedDialogs dialogs;
+        startup::loadLanguageTable();
+        gv_year = 2026;
+        gv_month = 12;
+        rt::WindowRef ref = rt::open(QStringLiteral("w_bill_list"));
+        w_bill_list* list = ref.as<w_bill_list>();
+        QVERIFY(list);
+        QApplication::processEvents();
+        int row = 0;
+        for (int r = 1; r <= list->dw_bill->rowCount(); ++r)
+            if (list->dw_bill->getItemString(r, QStringLiteral("billno")) == billOfShop1)
+                row = r;
+        QVERIFY(row > 0);
+        list->dw_bill->setItem(row, QStringLiteral("checkit"), 1);
+        dialogs.messages().answer(1);
+        list->ue_del();
+        QCOMPARE(dialogs.messages().texts(), (QStringList{"您确定要删除当前送货单吗？", "送货单删除成功！"}));
+        rt::close(list);
+        QApplication::processEvents();
+        QVERIFY(!pos::ShopDataService().sale(billOfShop1).found());
+    }
     gv_regid = 1;
     db().disconnect();
     QCOMPARE(db().connect(chainDb->shopParm(QStringLiteral("1"))), 0);

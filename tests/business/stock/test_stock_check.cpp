@@ -1,4 +1,5 @@
 #include "business/stock/stock_check.h"
+#include "runtime/dw/datastore.h"
 
 #include <QTest>
 
@@ -47,7 +48,7 @@ private slots:
         QFETCH(QString, refusal);
         StockTest t;
         for (const QStringList& l : lines)
-            t.add({l.at(0), l.at(1)}, l.at(0).compare("P1", Qt::CaseInsensitive) == 0 ? " 一 " : "二",
+            t.add({"A", l.at(0), l.at(1)}, l.at(0).compare("P1", Qt::CaseInsensitive) == 0 ? " 一 " : "二",
                   l.at(2).isEmpty() ? Value() : Value(d(l.at(2).toLatin1().constData())));
         QCOMPARE(t.size(), onHand.size());
         for (qsizetype i = 0; i < onHand.size(); ++i)
@@ -60,10 +61,90 @@ private slots:
     void unknownStock()
     {
         StockTest t;
-        t[t.add({"P1", ""}, "一", Value(d("2")))].known = false;
+        t[t.add({"A", "P1", ""}, "一", Value(d("2")))].known = false;
         QVERIFY(!t.firstShort());
-        QCOMPARE(t.indexOf({"p1", ""}), 0);
-        QCOMPARE(t.indexOf({"P2", ""}), -1);
+        QCOMPARE(t.indexOf({"a", "p1", ""}), 0);
+        QCOMPARE(t.indexOf({"A", "P2", ""}), -1);
+        QCOMPARE(t.indexOf({"B", "P1", ""}), -1);
+        QCOMPARE(t.indexOf({"A", "P1", "", "红"}), -1);
+    }
+
+    // An edit or a delete: what the stored copy took of a key is what the
+    // lines may take again; a key is short only where they take more than
+    // before, beyond its stock now, and the refusal names the stock as if
+    // the stored copy had never moved it, at the line that went over.
+    void storedCopy_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // quantities of one key's lines, in order
+        QTest::addColumn<QString>("stored");    // what the stored copy took
+        QTest::addColumn<QString>("onHand");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("line");
+        QTest::newRow("unchanged") << QStringList{"5"} << "5"
+                                   << "0"
+                                   << "" << 0;
+        QTest::newRow("two more than the stock") << QStringList{"4", "3"} << "5"
+                                                 << "1"
+                                                 << "【一】当前库存为6，不足本单销售数量！" << 2;
+        QTest::newRow("less than before, the stock below zero") << QStringList{"3"} << "5"
+                                                                << "-3"
+                                                                << "" << 0;
+        QTest::newRow("what it added, taken back, used since") << QStringList{} << "-6"
+                                                               << "1"
+                                                               << "【一】当前库存为-5，不足本单销售数量！" << 0;
+        QTest::newRow("what it added, taken back, still there") << QStringList{} << "-6"
+                                                                << "6"
+                                                                << "" << 0;
+        QTest::newRow("adding less than before") << QStringList{"-2"} << "-5"
+                                                 << "2"
+                                                 << "【一】当前库存为-3，不足本单销售数量！" << 0;
+    }
+    void storedCopy()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, stored);
+        QFETCH(QString, onHand);
+        QFETCH(QString, refusal);
+        QFETCH(int, line);
+        StockTest t;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            t.add({"A", "P1", ""}, "一", Value(d(lines.at(i).toLatin1().constData())), int(i) + 1);
+        t.addStored({"a", "p1", ""}, "一", d(stored.toLatin1().constData()));
+        QCOMPARE(t.size(), 1);
+        t[0].onHand = d(onHand.toLatin1().constData());
+        QCOMPARE(t.refusal().value_or(QString()), refusal);
+        if (t.firstShort())
+            QCOMPARE(t.lineShort(*t.firstShort()), line);
+    }
+
+    // One key for both tills: the chain's lines by colour and size, the
+    // first edition's by store, product and batch alone.
+    void tillKeys()
+    {
+        rt::DataStore lines;
+        QCOMPARE(lines.create(QStringLiteral("release 22;\ntable(column=(type=char(20) name=productid)\n"
+                                             "column=(type=char(20) name=productname)\n"
+                                             "column=(type=char(20) name=ph)\ncolumn=(type=char(20) name=ys)\n"
+                                             "column=(type=char(20) name=size)\n"
+                                             "column=(type=decimal(6) name=amount)\n"
+                                             "column=(type=decimal(6) name=kc))")),
+                 1);
+        for (const auto& [colour, amount] : {std::pair{"红", "2"}, std::pair{"白", "2"}}) {
+            const int r = lines.insertRow(0);
+            lines.setItem(r, QStringLiteral("productid"), QStringLiteral(" P1 "));
+            lines.setItem(r, QStringLiteral("productname"), QStringLiteral("衬衫"));
+            lines.setItem(r, QStringLiteral("ys"), QString::fromUtf8(colour));
+            lines.setItem(r, QStringLiteral("amount"), d(amount));
+            lines.setItem(r, QStringLiteral("kc"), d("3"));
+        }
+        const StockTest chain = bizcore::tillStockTest(lines, QStringLiteral("门店"), true);
+        QCOMPARE(chain.size(), 2);
+        QCOMPARE(chain.indexOf({"门店", "P1", "", "白", ""}), 1);
+        const StockTest first = bizcore::tillStockTest(lines, QStringLiteral("门店"), false);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first.keys().at(0).quantity, d("4"));
+        QCOMPARE(bizcore::overStock(lines, QStringLiteral("门店")).value_or(QString()),
+                 QStringLiteral("【衬衫】库存不足，请修改后再收款！"));
     }
 };
 

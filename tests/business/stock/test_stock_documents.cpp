@@ -156,8 +156,8 @@ private slots:
             enough << QStringLiteral("P1:%1:B%1").arg(i);
             short131 << QStringLiteral("P1:%1:B%2").arg(i == 131 ? 132 : i).arg(i);
         }
-        QTest::newRow("140 batches, the 131st short") << many.join(u',') << to << short131.join(u',')
-                                                      << "【钢管】库存为131，不够进行调拔！" << 131;
+        QTest::newRow("140 batches, the 131st short")
+            << many.join(u',') << to << short131.join(u',') << "【钢管】库存为131，不够进行调拔！" << 131;
         QTest::newRow("140 batches, all there") << many.join(u',') << to << enough.join(u',') << "" << 0;
     }
     void saveChecks()
@@ -242,16 +242,27 @@ private slots:
         QCOMPARE(rows("SELECT ProductID, Ck, Drck FROM T_BillDbDetail"), QStringList{"P1|产品库|三号库"});
     }
 
-    // A re-save may not take back from the receiving store what it has sent on since.
+    // A re-save may not take back from the receiving store what it has sent
+    // on since, whether it goes to another store or brings less.
+    void resaveKeepsTheReceivingStoreWhole_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("quantity");
+        QTest::newRow("to another store") << QString(kThird) << "6";
+        QTest::newRow("less into the same store") << QString(kTo) << "2";
+    }
     void resaveKeepsTheReceivingStoreWhole()
     {
+        QFETCH(QString, to);
+        QFETCH(QString, quantity);
         QVERIFY(fx.stockIn(kFrom, "P1", "10"));
         auto ls = lines({{"P1", "6"}});
         const StoreOutcome first = save(transfer(*ls));
         QVERIFY(first.ok);
         auto onward = lines({{"P1", "5"}});
         QVERIFY(save(transfer(*onward, kTo, kThird)).ok);
-        bizcore::StockDocument again = transfer(*ls, kFrom, kThird);
+        ls->setItem(1, QStringLiteral("amount"), rt::Decimal(quantity.toInt()));
+        bizcore::StockDocument again = transfer(*ls, kFrom, to);
         again.isNew = false;
         again.iid = first.iid;
         again.billNo = first.billNo;
