@@ -651,16 +651,17 @@ bool SaleUnit::stockMoves(bizcore::SaveContext& c)
     if (!m_stockQuery)
         return true;
     // A sale is dated now: the kept balances before it stand.
-    return m_moves.write(c, c.answer(kStockRead),
-                         {.step = QStringLiteral("stock"),
-                          .refusal = kStockChanged,
-                          // The product short, read afresh once the unit is rolled back.
-                          .refusalNow = [this] { return stockNow().value_or(QString()); },
-                          .noneBelowZero = m_option47 && *m_option47 == QStringLiteral("否"),
-                          .voidKept = false,
-                          .madeFailure = [](const QString& why) {
-                              return ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why);
-                          }});
+    return m_moves.write(
+        c.unit, m_moves.rowsIn(c.answer(kStockRead)),
+        {.step = QStringLiteral("stock"),
+         .refusal = kStockChanged,
+         // The product short, read afresh once the unit is rolled back.
+         .refusalNow = [this] { return stockNow().value_or(QString()); },
+         .noneBelowZero = m_option47 && *m_option47 == QStringLiteral("否"),
+         .voidKept = false,
+         .madeFailure =
+             [](const QString& why) { return ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why); }},
+        c.refusing());
 }
 
 std::optional<QString> SaleUnit::stockNow() const
