@@ -2,7 +2,8 @@
 
 // Stock moved by address (store, product, colour, size, batch) rather than
 // rebuilt from the documents: the chain's till, its repair desk and a
-// return's exchange. It knows a unit and its lines, not the kinds that use it.
+// return's exchange. It takes a unit and the rows a read found, never a
+// kind's save or delete, so that it needs nothing of the document store.
 
 #include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
