@@ -201,6 +201,14 @@ bool SaveContext::refuse(const QString& message, bool translate, const QString& 
     return false;
 }
 
+std::function<bool(const QString&, const QString&)> SaveContext::refusing()
+{
+    return [this](const QString& step, const QString& message) {
+        out.step = step;
+        return refuse(message);
+    };
+}
+
 bool SaveContext::fail(const QString& step, int number)
 {
     out.step = step;
@@ -235,6 +243,14 @@ bool DeleteContext::refuse(const QString& message)
     out.ok = false;
     out.message = message;
     return false;
+}
+
+std::function<bool(const QString&, const QString&)> DeleteContext::refusing()
+{
+    return [this](const QString& step, const QString& message) {
+        out.step = step;
+        return refuse(message);
+    };
 }
 
 DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec))

@@ -193,6 +193,9 @@ struct SaveContext {
     bool refuse(const QString& message, bool translate = false, const QString& focus = {}, int markRow = 0);
     // "数据保存没有成功N！" (DocumentStoreSpec::failText) + the database's text.
     bool fail(const QString& step, int number);
+    // A refusal as a writer outside the store gives it (StockMoves::Refuse):
+    // the step the save stopped at, and what it says.
+    std::function<bool(const QString& step, const QString& message)> refusing();
 
     // The answer of the kind's read (DocumentStoreSpec::reads) by its name,
     // never by its place, so that a read added in front of it moves nothing;
@@ -224,6 +227,8 @@ struct DeleteContext {
     RecalcSet recalc;
     StoreOutcome out;
     bool refuse(const QString& message);
+    // …as SaveContext::refusing gives it.
+    std::function<bool(const QString& step, const QString& message)> refusing();
     // A RecalcBatch and the caller's unit are open: the batch rebuilds.
     bool batched = false;
     QString key; // with textKeys

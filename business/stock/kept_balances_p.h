@@ -1,7 +1,8 @@
 #pragma once
 
 // What the kept balances' rebuilds (kept_balances.cpp) share with the
-// stock planned ahead of a change (stock_plan.cpp).
+// stock planned ahead of a change (stock_plan.cpp) and the recalculation
+// set (recalcset.cpp).
 
 #include "business/stock/kept_balances.h"
 #include "runtime/core/decimal.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace bizcore::detail::kept {
@@ -102,5 +104,17 @@ namespace bizcore::detail {
 // wrote meanwhile.
 rt::Transaction::Query newStockRowsQuery(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,
                                          const QList<rt::Decimal>& quantities, qint64 first);
+
+// The keys of the journal rows (T_UploadData) one statement inserts with a
+// unit's commit, row n (from 1) keyed m.k + n where m is "(SELECT <base> AS
+// k) m": from given on where the caller took them ahead (given > 0), else
+// taken by the statement itself where the server makes keys so (nothing
+// read before the commit), else read now (stock_plan.cpp). None when that
+// read fails.
+struct JournalKeys {
+    QString base;            // the key before the first
+    QList<rt::Value> params; // base's
+};
+std::optional<JournalKeys> journalKeys(rt::Transaction& t, int count, qint64 given = 0);
 
 } // namespace bizcore::detail

@@ -1,3 +1,7 @@
+// The recalculation set (the keys and partners a change touches, collected
+// from its lines and stored copies, planned and rebuilt once, each side of
+// partners by one loop) and, after it, the batch a list's delete runs in.
+
 #include "business/stock/recalcset.h"
 
 #include "business/stock/kept_balances.h"
@@ -79,7 +83,32 @@ void RecalcSet::addKey(const Value& ck, const Value& pid, const Value& ph, const
         k.since = since;
 }
 
-void RecalcSet::addPartner(QList<Partner>& list, QHash<QString, int>& seen, const Value& code, const QDateTime& since)
+// What tells a side's partners from the other's: their totals' functions,
+// the kept figures' sides they void and the call a failure names.
+struct RecalcSet::Side {
+    const char* call;
+    const char* keptSides; // T_PartnerKept.Side
+    detail::CustomerPlan (*planRead)(rt::Transaction&, const Value&);
+    detail::Planned (*planned)(rt::Transaction&, const detail::CustomerPlan&, const rt::RowSet&, const QDateTime&, int,
+                               bool);
+    detail::Planned (*atCommit)(rt::Transaction&, const Value&, const QDateTime&, int);
+    bool (*rebuild)(const Value&, const QDateTime&, int);
+};
+
+const RecalcSet::Side RecalcSet::kCustomers{"f_custacc",
+                                            "'C', 'B'",
+                                            detail::plannedCustomerRead,
+                                            detail::rebuildCustomerPlanned,
+                                            detail::rebuildCustomerAtCommit,
+                                            detail::rebuildCustomer};
+const RecalcSet::Side RecalcSet::kSuppliers{"f_suppacc",
+                                            "'S'",
+                                            detail::plannedSupplierRead,
+                                            detail::rebuildSupplierPlanned,
+                                            detail::rebuildSupplierAtCommit,
+                                            detail::rebuildSupplier};
+
+void RecalcSet::Partners::add(const Value& code, const QDateTime& since)
 {
     const QString key = text(code).toLower();
     if (key.isEmpty())
@@ -95,32 +124,32 @@ void RecalcSet::addPartner(QList<Partner>& list, QHash<QString, int>& seen, cons
         p.since = since;
 }
 
+void RecalcSet::Partners::plan(const detail::CustomerPlan& read, const rt::RowSet& answer)
+{
+    if (!read.sql.isEmpty())
+        plans.insert(text(read.code), {read, answer});
+}
+
 namespace {
 QDateTime dateOf(const Value& v) { return v.isNull() ? QDateTime() : v.toDateTime(); }
 } // namespace
 
-void RecalcSet::addCustomer(const Value& custid) { addPartner(m_customers, m_customersSeen, custid, QDateTime()); }
+void RecalcSet::addCustomer(const Value& custid) { m_customers.add(custid, QDateTime()); }
 
-void RecalcSet::addSupplier(const Value& suppid) { addPartner(m_suppliers, m_suppliersSeen, suppid, QDateTime()); }
+void RecalcSet::addSupplier(const Value& suppid) { m_suppliers.add(suppid, QDateTime()); }
 
-void RecalcSet::addCustomer(const Value& custid, const Value& date)
-{
-    addPartner(m_customers, m_customersSeen, custid, dateOf(date));
-}
+void RecalcSet::addCustomer(const Value& custid, const Value& date) { m_customers.add(custid, dateOf(date)); }
 
-void RecalcSet::addSupplier(const Value& suppid, const Value& date)
-{
-    addPartner(m_suppliers, m_suppliersSeen, suppid, dateOf(date));
-}
+void RecalcSet::addSupplier(const Value& suppid, const Value& date) { m_suppliers.add(suppid, dateOf(date)); }
 
 void RecalcSet::add(const RecalcSet& other)
 {
     for (const StockKey& k : other.m_stock)
         addKey(k.ck, k.pid, k.ph, k.since);
-    for (const Partner& c : other.m_customers)
-        addPartner(m_customers, m_customersSeen, c.code, c.since);
-    for (const Partner& p : other.m_suppliers)
-        addPartner(m_suppliers, m_suppliersSeen, p.code, p.since);
+    for (const Partner& c : other.m_customers.list)
+        m_customers.add(c.code, c.since);
+    for (const Partner& p : other.m_suppliers.list)
+        m_suppliers.add(p.code, p.since);
 }
 
 QList<rt::Transaction::Query> RecalcSet::collectQueries(DocKind kind, const QString& where, const QList<Value>& params,
@@ -332,68 +361,43 @@ bool RecalcSet::run()
         }
         // Nothing read for them: written by the server with the commit.
         const bool atCommit = m_partnersAtCommit && m_laterStep > 0;
-        for (const Partner& c : m_customers) {
-            if (atCommit) {
-                const detail::Planned p = detail::rebuildCustomerAtCommit(rt::sqlca(), c.code, c.since, m_laterStep);
-                if (p == detail::Planned::Done)
-                    continue;
-                if (p == detail::Planned::Failed || !detail::rebuildCustomer(c.code, c.since, m_laterStep)) {
-                    m_failure = QStringLiteral("f_custacc(%1)").arg(text(c.code));
-                    return false;
-                }
-                continue;
-            }
-            const auto plan = plans ? m_plans.constFind(text(c.code)) : m_plans.cend();
-            const detail::Planned planned = plan == m_plans.cend()
-                ? detail::Planned::NotHeld
-                : detail::rebuildCustomerPlanned(rt::sqlca(), plan->read, plan->answer, c.since, m_laterStep,
-                                                 m_voided.contains(QStringLiteral("C") + text(c.code).toLower()));
-            if (planned == detail::Planned::Done)
-                continue;
-            if (planned == detail::Planned::Failed || !detail::rebuildCustomer(c.code, c.since, m_laterStep)) {
-                m_failure = QStringLiteral("f_custacc(%1)").arg(text(c.code));
-                return false;
-            }
-        }
-        for (const Partner& s : m_suppliers) {
-            if (atCommit) {
-                const detail::Planned p = detail::rebuildSupplierAtCommit(rt::sqlca(), s.code, s.since, m_laterStep);
-                if (p == detail::Planned::Done)
-                    continue;
-                if (p == detail::Planned::Failed || !detail::rebuildSupplier(s.code, s.since, m_laterStep)) {
-                    m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s.code));
-                    return false;
-                }
-                continue;
-            }
-            const auto plan = plans ? m_supplierPlans.constFind(text(s.code)) : m_supplierPlans.cend();
-            const detail::Planned planned = plan == m_supplierPlans.cend()
-                ? detail::Planned::NotHeld
-                : detail::rebuildSupplierPlanned(rt::sqlca(), plan->read, plan->answer, s.since, m_laterStep,
-                                                 m_voided.contains(QStringLiteral("S") + text(s.code).toLower()));
-            if (planned == detail::Planned::Done)
-                continue;
-            if (planned == detail::Planned::Failed || !detail::rebuildSupplier(s.code, s.since, m_laterStep)) {
-                m_failure = QStringLiteral("f_suppacc(%1)").arg(text(s.code));
-                return false;
-            }
-        }
-        return true;
+        return rebuildPartners(m_customers, plans, atCommit) && rebuildPartners(m_suppliers, plans, atCommit);
     });
     if (!done && m_failure.isEmpty())
         m_failure = rt::sqlca().sqlErrText();
     return done;
 }
 
+bool RecalcSet::rebuildPartners(const Partners& partners, bool plans, bool atCommit)
+{
+    const Side& side = *partners.side;
+    rt::Transaction& t = rt::sqlca();
+    for (const Partner& p : partners.list) {
+        detail::Planned planned = detail::Planned::NotHeld;
+        if (atCommit) {
+            planned = side.atCommit(t, p.code, p.since, m_laterStep);
+        } else if (const auto plan = partners.plans.constFind(text(p.code)); plans && plan != partners.plans.cend()) {
+            planned = side.planned(t, plan->read, plan->answer, p.since, m_laterStep,
+                                   partners.voided.contains(text(p.code).toLower()));
+        }
+        if (planned == detail::Planned::Done)
+            continue;
+        if (planned == detail::Planned::Failed || !side.rebuild(p.code, p.since, m_laterStep)) {
+            m_failure = QStringLiteral("%1(%2)").arg(QLatin1String(side.call), text(p.code));
+            return false;
+        }
+    }
+    return true;
+}
+
 detail::CustomerPlan RecalcSet::customerPlanRead(const Value& custid)
 {
-    return detail::plannedCustomerRead(rt::sqlca(), custid);
+    return kCustomers.planRead(rt::sqlca(), custid);
 }
 
 void RecalcSet::planCustomer(const detail::CustomerPlan& read, const rt::RowSet& answer)
 {
-    if (!read.sql.isEmpty())
-        m_plans.insert(text(read.code), {read, answer});
+    m_customers.plan(read, answer);
 }
 
 detail::StockPlan RecalcSet::stockPlanRead(const QStringList& stores, const rt::DataStore& lines, int productColumn,
@@ -458,13 +462,12 @@ void RecalcSet::planStock(const detail::StockPlan& read, const rt::RowSet& answe
 
 detail::CustomerPlan RecalcSet::supplierPlanRead(const Value& suppid)
 {
-    return detail::plannedSupplierRead(rt::sqlca(), suppid);
+    return kSuppliers.planRead(rt::sqlca(), suppid);
 }
 
 void RecalcSet::planSupplier(const detail::CustomerPlan& read, const rt::RowSet& answer)
 {
-    if (!read.sql.isEmpty())
-        m_supplierPlans.insert(text(read.code), {read, answer});
+    m_suppliers.plan(read, answer);
 }
 
 bool RecalcSet::voidPartnersLater(int step)
@@ -476,24 +479,20 @@ bool RecalcSet::voidPartnersLater(int step)
     // The kept figures after the change stand on what it took away (an
     // earlier month's, or kept ahead of the clock): they go, and its plan
     // reads those before it. Mostly there are none.
-    auto voidOf = [&](const Partner& p, const QString& sides, const QString& side) {
-        QList<Value> params{p.code};
-        s.bind(params);
-        if (p.since.isValid())
-            params << p.since;
-        m_voided.insert(side + text(p.code).toLower());
-        return t.executeLater(
-                   QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN (%1) AND Code = ?%2%3")
-                       .arg(sides, s.andCond(), p.since.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString()),
-                   params, step)
-            != -1;
-    };
-    for (const Partner& c : m_customers)
-        if (!voidOf(c, QStringLiteral("'C', 'B'"), QStringLiteral("C")))
-            return false;
-    for (const Partner& p : m_suppliers)
-        if (!voidOf(p, QStringLiteral("'S'"), QStringLiteral("S")))
-            return false;
+    for (Partners* partners : {&m_customers, &m_suppliers})
+        for (const Partner& p : std::as_const(partners->list)) {
+            QList<Value> params{p.code};
+            s.bind(params);
+            if (p.since.isValid())
+                params << p.since;
+            partners->voided.insert(text(p.code).toLower());
+            if (t.executeLater(QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN (%1) AND Code = ?%2%3")
+                                   .arg(QLatin1String(partners->side->keptSides), s.andCond(),
+                                        p.since.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString()),
+                               params, step)
+                == -1)
+                return false;
+        }
     return true;
 }
 
@@ -505,8 +504,8 @@ QList<rt::Transaction::Query> RecalcSet::planReads()
     m_askedLines = false;
     m_partnersAtCommit = false;
     m_askedStock = {};
-    m_askedCustomers.clear();
-    m_askedSuppliers.clear();
+    m_customers.asked.clear();
+    m_suppliers.asked.clear();
     if (!t.onServer())
         return reads;
     // The rows first, in the trip that takes the shop's lock: the plans'
@@ -520,16 +519,12 @@ QList<rt::Transaction::Query> RecalcSet::planReads()
     m_askedStock = detail::plannedStockRead(t, keys);
     if (!m_askedStock.sql.isEmpty())
         reads.append({m_askedStock.sql, m_askedStock.params});
-    for (const Partner& c : m_customers)
-        if (const detail::CustomerPlan plan = detail::plannedCustomerRead(t, c.code); !plan.sql.isEmpty()) {
-            reads.append({plan.sql, plan.params});
-            m_askedCustomers.append(plan);
-        }
-    for (const Partner& p : m_suppliers)
-        if (const detail::CustomerPlan plan = detail::plannedSupplierRead(t, p.code); !plan.sql.isEmpty()) {
-            reads.append({plan.sql, plan.params});
-            m_askedSuppliers.append(plan);
-        }
+    for (Partners* partners : {&m_customers, &m_suppliers})
+        for (const Partner& p : std::as_const(partners->list))
+            if (const detail::CustomerPlan plan = partners->side->planRead(t, p.code); !plan.sql.isEmpty()) {
+                reads.append({plan.sql, plan.params});
+                partners->asked.append(plan);
+            }
     return reads;
 }
 
@@ -539,8 +534,8 @@ QList<rt::Transaction::Query> RecalcSet::planReadsOf(const QList<detail::StockLo
     QList<rt::Transaction::Query> reads;
     m_askedLock = false;
     m_askedStock = {};
-    m_askedCustomers.clear();
-    m_askedSuppliers.clear();
+    m_customers.asked.clear();
+    m_suppliers.asked.clear();
     if (!t.onServer())
         return reads;
     m_askedLines = true;
@@ -566,10 +561,9 @@ void RecalcSet::planned(const QList<rt::RowSet>& answers)
     m_stockLocked = m_askedLines ? m_stock.isEmpty() : m_askedLock || m_stock.isEmpty();
     if (!m_askedStock.sql.isEmpty())
         planStock(m_askedStock, answers.value(at++), 0);
-    for (const detail::CustomerPlan& plan : std::as_const(m_askedCustomers))
-        planCustomer(plan, answers.value(at++));
-    for (const detail::CustomerPlan& plan : std::as_const(m_askedSuppliers))
-        planSupplier(plan, answers.value(at++));
+    for (Partners* partners : {&m_customers, &m_suppliers})
+        for (const detail::CustomerPlan& plan : std::as_const(partners->asked))
+            partners->plan(plan, answers.value(at++));
 }
 
 namespace {
@@ -756,40 +750,24 @@ bool RecalcBatch::writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet
     if (!m_journal.isEmpty()) {
         const QList<Journal> journal = std::exchange(m_journal, {});
         const brix::ShopScope shop = brix::shopScope(t);
-        // Without keys read, taken by the statement where the server makes
-        // keys so: no read of them before the commit.
-        rt::Transaction::Query keyed;
-        const bool byStatement =
-            key <= 0 && t.nextKeysQuery({{QStringLiteral("T_UploadData"), int(journal.size())}}, keyed);
-        qint64 first = key > 0 ? key
-            : byStatement      ? 1
-                               : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
-        if (first <= 0)
+        const std::optional<detail::JournalKeys> keys = detail::journalKeys(t, int(journal.size()), key);
+        if (!keys)
             return false;
         QStringList marks;
-        QList<Value> params;
-        if (byStatement)
-            params << Value(QStringLiteral("T_UploadData")) << Value(qint32(journal.size()));
+        QList<Value> params = keys->params;
         for (const Journal& j : journal) {
-            if (byStatement) {
-                marks << QStringLiteral("(%1, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS BIGINT)%2)")
-                             .arg(marks.size() + 1)
-                             .arg(shop.active ? QStringLiteral(", CAST(? AS TEXT)") : QString());
-                params << j.table << j.type << Value(j.id);
-            } else {
-                marks << (shop.active ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)"));
-                params << Value(first++) << j.table << j.type << Value(j.id);
-            }
+            marks << QStringLiteral("(%1, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS BIGINT)%2)")
+                         .arg(marks.size() + 1)
+                         .arg(shop.active ? QStringLiteral(", CAST(? AS TEXT)") : QString());
+            params << j.table << j.type << Value(j.id);
             shop.bind(params);
         }
-        const QString columns = QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) ")
-                                    .arg(shop.active ? QStringLiteral(", RegID") : QString());
-        const QString sql = byStatement ? columns
-                + QStringLiteral("SELECT m.k + v.n, v.t, v.u, v.d%1 FROM (SELECT rt_next_key(CAST(? AS TEXT), CAST(? "
-                                 "AS INTEGER)) - 1 AS k) m CROSS JOIN (VALUES %2) v(n, t, u, d%3) ORDER BY v.n")
-                      .arg(shop.active ? QStringLiteral(", v.r") : QString(), marks.join(QStringLiteral(", ")),
-                           shop.active ? QStringLiteral(", r") : QString())
-                                        : columns + QStringLiteral("VALUES ") + marks.join(QStringLiteral(", "));
+        const QString sql =
+            QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) SELECT m.k + v.n, v.t, "
+                           "v.u, v.d%2 FROM (SELECT %3 AS k) m CROSS JOIN (VALUES %4) v(n, t, u, d%5) ORDER BY v.n")
+                .arg(shop.active ? QStringLiteral(", RegID") : QString(),
+                     shop.active ? QStringLiteral(", v.r") : QString(), keys->base, marks.join(QStringLiteral(", ")),
+                     shop.active ? QStringLiteral(", r") : QString());
         if (t.executeLater(sql, params, kRebuildStep) == -1)
             return false;
     }

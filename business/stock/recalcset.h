@@ -1,5 +1,9 @@
 #pragma once
 
+// What a change rebuilds: RecalcSet gathers the stock keys and partners'
+// totals it touches and rebuilds each once, planned ahead where it can;
+// RecalcBatch gathers them across the documents one unit removes.
+
 #include "business/stock/kept_balances.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
@@ -85,10 +89,10 @@ public:
     // written, so these keys are rebuilt from nothing.
     void addLines(DocKind kind, const rt::DataStore& lines);
 
-    bool isEmpty() const { return m_stock.isEmpty() && m_customers.isEmpty() && m_suppliers.isEmpty(); }
+    bool isEmpty() const { return m_stock.isEmpty() && m_customers.list.isEmpty() && m_suppliers.list.isEmpty(); }
     int stockCount() const { return int(m_stock.size()); }
-    int customerCount() const { return int(m_customers.size()); }
-    int supplierCount() const { return int(m_suppliers.size()); }
+    int customerCount() const { return int(m_customers.list.size()); }
+    int supplierCount() const { return int(m_suppliers.list.size()); }
 
     // Everything another set holds, with its dates.
     void add(const RecalcSet& other);
@@ -181,34 +185,46 @@ private:
     brix::ShopScope shop() const { return m_shopSet ? m_shop : brix::shopScope(); }
     brix::ShopScope m_shop;
     bool m_shopSet = false;
+    QList<StockKey> m_stock;
+    QHash<QString, int> m_stockSeen; // key text -> index in m_stock
+    detail::StockPlan m_stockPlan;
+    rt::RowSet m_stockAnswer;
+    qint64 m_journalKey = 0;
+
+    // Customers and suppliers are rebuilt alike, each side by its own
+    // functions (Side): a side's partners, in the order first added.
+    struct Side;
+    static const Side kCustomers, kSuppliers;
     struct Partner {
         rt::Value code;
         QDateTime since; // invalid: from nothing
     };
-    static void addPartner(QList<Partner>& list, QHash<QString, int>& seen, const rt::Value& code,
-                           const QDateTime& since);
-
-    QList<StockKey> m_stock;
-    QHash<QString, int> m_stockSeen; // key text -> index in m_stock
     struct Plan {
         detail::CustomerPlan read;
         rt::RowSet answer;
     };
-    QHash<QString, Plan> m_plans; // by customer code
-    QHash<QString, Plan> m_supplierPlans;
-    detail::StockPlan m_stockPlan;
-    rt::RowSet m_stockAnswer;
-    qint64 m_journalKey = 0;
-    QList<Partner> m_customers, m_suppliers;
-    QHash<QString, int> m_customersSeen, m_suppliersSeen;
+    struct Partners {
+        explicit Partners(const Side* of) : side(of) {}
+        const Side* side;
+        QList<Partner> list;
+        QHash<QString, int> seen;   // code in small letters -> index in list
+        QHash<QString, Plan> plans; // by code
+        // planReads' plans, in the order read; the codes (in small letters)
+        // whose kept figures after the change voidPartnersLater voided.
+        QList<detail::CustomerPlan> asked;
+        QSet<QString> voided;
+        void add(const rt::Value& code, const QDateTime& since);
+        void plan(const detail::CustomerPlan& read, const rt::RowSet& answer);
+    };
+    Partners m_customers{&kCustomers}, m_suppliers{&kSuppliers};
+    bool rebuildPartners(const Partners& partners, bool plans, bool atCommit);
+
     // planReads: how many reads of each (0 or 1 lock and stock, a plan per
-    // partner), and the partners whose kept figures were voided ahead.
+    // partner).
     bool m_askedLock = false;
     bool m_askedLines = false;       // planReadsOf: the lock covers the documents' keys only
     bool m_partnersAtCommit = false; // planReadsOf's partners
     detail::StockPlan m_askedStock;
-    QList<detail::CustomerPlan> m_askedCustomers, m_askedSuppliers;
-    QSet<QString> m_voided;
     QString m_failure;
 };
 

@@ -1,7 +1,10 @@
+// Stock moved by address: the read of each moving address's rows, their one
+// guarded update with the unit's commit, a row made where an address has
+// none, and a move made at once outside any unit (moveStockNow).
+
 #include "business/stock/stock_moves.h"
 #include "business/stock/stock_rows.h"
 
-#include "business/documents/document_store.h"
 #include "common/keys.h"
 #include "common/shop_unit.h"
 #include "runtime/core/clock.h"
@@ -154,25 +157,6 @@ QList<StockMoves::Rows> StockMoves::rowsIn(const rt::RowSet& answer) const
     return rows;
 }
 
-bool StockMoves::write(bizcore::SaveContext& c, const rt::RowSet& answer, const Write& how) const
-{
-    return write(
-        c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rowsIn(answer), how);
-}
-
-bool StockMoves::write(bizcore::DeleteContext& c, const QList<Rows>& rows, const Write& how) const
-{
-    return write(
-        c.unit, c.shop, c.out.step, [&c](const QString& text) { return c.refuse(text); }, rows, how);
-}
-
-bool StockMoves::write(brix::ShopUnit& unit, const QList<Rows>& rows, const Write& how) const
-{
-    QString failedStep;
-    return write(
-        unit, unit.shop(), failedStep, [&unit](const QString& text) { return unit.refuse(text); }, rows, how);
-}
-
 rt::Transaction::Query StockMoves::rowsColumns(const QString& alias, const QString& store, const QString& product,
                                                const brix::ShopScope& shop)
 {
@@ -217,10 +201,9 @@ QList<StockMoves::Rows> StockMoves::rowsOf(const QList<std::pair<StockMove, Rows
     return rows;
 }
 
-bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QString& failedStep,
-                       const std::function<bool(const QString&)>& refuse, const QList<Rows>& found,
-                       const Write& how) const
+bool StockMoves::write(brix::ShopUnit& unit, const QList<Rows>& found, const Write& how, const Refuse& refuse) const
 {
+    const brix::ShopScope& shop = unit.shop();
     const QList<QStringList> keys = moving();
     QStringList marks;
     QList<Value> params, rows;
@@ -277,8 +260,8 @@ bool StockMoves::write(brix::ShopUnit& unit, const brix::ShopScope& shop, QStrin
                 return false;
         } else if (!q || t.execute(q->sql, q->params) != 0) {
             const QString error = t.sqlErrText();
-            failedStep = how.step;
-            return refuse(how.madeFailure ? how.madeFailure(error) : how.refusal + error);
+            const QString text = how.madeFailure ? how.madeFailure(error) : how.refusal + error;
+            return refuse ? refuse(how.step, text) : unit.refuse(text);
         }
     }
     return true;

@@ -1,5 +1,10 @@
 #pragma once
 
+// Stock moved by address (store, product, colour, size, batch) rather than
+// rebuilt from the documents: the chain's till, its repair desk and a
+// return's exchange. It takes a unit and the rows a read found, never a
+// kind's save or delete, so that it needs nothing of the document store.
+
 #include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
@@ -19,9 +24,6 @@ class ShopUnit;
 }
 
 namespace bizcore {
-
-struct SaveContext;
-struct DeleteContext;
 
 // One stock row's address and its change: store, product, colour, size,
 // batch, and a signed quantity. Cost and price go into a row made for it.
@@ -96,14 +98,15 @@ public:
     };
     // Each moving address's rows (as rowOf numbers them) in read()'s answer.
     QList<Rows> rowsIn(const rt::RowSet& answer) const;
-    // The moves, from the read's answer, queued with the save's commit.
-    // False when the save is refused.
-    bool write(bizcore::SaveContext& c, const rt::RowSet& answer, const Write& how) const;
-    // The same from rows a read of the caller's found (a delete's read of its
-    // stored lines), queued with the delete's commit.
-    bool write(bizcore::DeleteContext& c, const QList<Rows>& rows, const Write& how) const;
-    // …and with the commit of a unit of the shop's own (a refusal refuses it).
-    bool write(brix::ShopUnit& unit, const QList<Rows>& rows, const Write& how) const;
+    // How a row made at once (on a file) failing refuses the caller's work:
+    // the step it failed as (Write::step) and what it says. Unset: the unit
+    // refuses with it (ShopUnit::refuse).
+    using Refuse = std::function<bool(const QString& step, const QString& text)>;
+    // The moves queued with the commit of the unit, from each moving
+    // address's rows as a read found them: rowsIn of read()'s answer in the
+    // unit's first trip, or a caller's own read of its stored lines
+    // (rowsOf). False when the work is refused.
+    bool write(brix::ShopUnit& unit, const QList<Rows>& rows, const Write& how, const Refuse& refuse = {}) const;
     // An address's rows as columns of a caller's read of a row naming it
     // (alias's store and product columns, its Ys, Size and Ph): how many, the
     // lowest's key, the stock of them all, the lowest's; its values go
@@ -117,8 +120,6 @@ public:
     QList<Rows> rowsOf(const QList<std::pair<StockMove, Rows>>& found) const;
 
 private:
-    bool write(brix::ShopUnit& unit, const brix::ShopScope& shop, QString& failedStep,
-               const std::function<bool(const QString&)>& refuse, const QList<Rows>& rows, const Write& how) const;
     QMap<QStringList, StockMove> m_moves; // store, product, colour, size, batch
     QList<QStringList> moving() const;
     static QStringList keyOf(const StockMove& change);

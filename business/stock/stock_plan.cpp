@@ -462,14 +462,9 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
     if (!journal.isEmpty()) {
         // Deleted where the key holds nothing, else updated, a new row
         // inserted: as rebuildStocks journals them.
-        const bool given = journalKey > 0 && journal.size() <= planKeys.size();
-        // Else taken by the statement itself where the server makes keys
-        // so: no read of them before the commit.
-        const bool byStatement = !given && keyed;
-        const qint64 first = given ? journalKey
-            : byStatement          ? 1
-                                   : brix::nextKeys(t, QStringLiteral("T_UploadData"), int(journal.size()));
-        if (first <= 0)
+        const std::optional<JournalKeys> journalKeyed =
+            journalKeys(t, int(journal.size()), journalKey > 0 && journal.size() <= planKeys.size() ? journalKey : 0);
+        if (!journalKeyed)
             return false;
         QStringList values;
         QList<Value> params;
@@ -479,10 +474,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             const StockChange& k = journal.at(i).second;
             params << Value(journal.at(i).first) << k.ck << k.pid << Value(k.ph);
         }
-        if (byStatement)
-            params << Value(QStringLiteral("T_UploadData")) << Value(qint32(journal.size()));
-        else
-            params << Value(first - 1);
+        params << journalKeyed->params;
         shop.bind(params);
         const QString sql =
             QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, d, ck, pid, ph) "
@@ -497,14 +489,24 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
                   "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT %3 AS "
                   "k%2) m CROSS JOIN v ORDER BY v.n")
                   .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
-                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(),
-                       byStatement ? QStringLiteral("rt_next_key(CAST(? AS TEXT), CAST(? AS INTEGER)) - 1")
-                                   : QStringLiteral("CAST(? AS BIGINT)"));
+                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(), journalKeyed->base);
         if (!run(sql, params))
             return false;
     }
     keys = rest;
     return true;
+}
+
+std::optional<JournalKeys> journalKeys(rt::Transaction& t, int count, qint64 given)
+{
+    const QString table = QStringLiteral("T_UploadData");
+    if (rt::Transaction::Query byStatement; given <= 0 && t.nextKeysQuery({{table, count}}, byStatement))
+        return JournalKeys{QStringLiteral("rt_next_key(CAST(? AS TEXT), CAST(? AS INTEGER)) - 1"),
+                           {Value(table), Value(qint32(count))}};
+    const qint64 first = given > 0 ? given : brix::nextKeys(t, table, count);
+    if (first <= 0)
+        return std::nullopt;
+    return JournalKeys{QStringLiteral("CAST(? AS BIGINT)"), {Value(first - 1)}};
 }
 
 } // namespace bizcore::detail

@@ -343,8 +343,10 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
     s.stock = [&](SaveContext& c) {
         return stock.isEmpty()
-            || stock.write(c, decided(c, kStock),
-                           {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held});
+            || stock.write(
+                c.unit, stock.rowsIn(decided(c, kStock)),
+                {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held},
+                c.refusing());
     };
     s.afterLines = [&](SaveContext& c) {
         // The payments are the order's under its shown number.

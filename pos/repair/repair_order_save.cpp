@@ -190,8 +190,9 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             return true;
         // A service or a code of no product on file is no stock.
         return stock.write(
-            c, c.answer(kStock),
-            {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held});
+            c.unit, stock.rowsIn(c.answer(kStock)),
+            {.step = QStringLiteral("stock"), .refusal = QStringLiteral("调整库存失败！"), .products = &held},
+            c.refusing());
     };
     s.afterLines = [&](SaveContext& c) {
         if (!pay.write)

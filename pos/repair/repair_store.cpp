@@ -117,8 +117,9 @@ bool RepairStore::takeBackPartsAndPayments(DeleteContext& c)
                        lines.value(r, 10).isNull() ? rt::Decimal(0) : lines.value(r, 10).toDecimal()}});
     }
     if (!back.isEmpty()
-        && !back.write(c, back.rowsOf(found),
-                       {.step = QStringLiteral("stock"), .madeFailure = [](const QString&) { return QString(); }}))
+        && !back.write(c.unit, back.rowsOf(found),
+                       {.step = QStringLiteral("stock"), .madeFailure = [](const QString&) { return QString(); }},
+                       c.refusing()))
         return c.refuse(c.out.message);
     const QString key = paymentKey(c.storedValue(QStringLiteral("ShowNO")).toString());
     if (!c.unit.later(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),

@@ -641,7 +641,7 @@ bool SaleUnit::stockMoves(bizcore::SaveContext& c)
         return true;
     // A sale is dated now: the kept balances before it stand.
     return m_moves.write(
-        c, c.answer(kStockRead),
+        c.unit, m_moves.rowsIn(c.answer(kStockRead)),
         {.step = QStringLiteral("stock"),
          .refusal = kStockChanged,
          // The product short, read afresh once the unit is rolled back.
@@ -649,7 +649,8 @@ bool SaleUnit::stockMoves(bizcore::SaveContext& c)
          .noneBelowZero = m_option47 && bizcore::stockTested(*m_option47),
          .voidKept = false,
          .madeFailure =
-             [](const QString& why) { return ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why); }});
+             [](const QString& why) { return ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why); }},
+        c.refusing());
 }
 
 std::optional<QString> SaleUnit::stockNow() const
