@@ -65,8 +65,13 @@ def quantity_zeros(expr):
 
 FONT = 'font.face="宋体" font.height="-12" font.weight="400" font.charset="134"'
 # A money or total cell holds a chain's year, "9,999,999,999.99", in FONT
-# inside its frame; narrower, the runtime would show it as "###".
-YEAR = 610
+# inside its frame (610), and a space before the cell beside it: narrower,
+# the runtime would show it as "###", or run it into its neighbour.
+YEAR = 626
+
+
+# A unit price cell holds "99,999.99" and that space.
+PRICE = 373
 
 
 def year(w):
@@ -390,7 +395,7 @@ def day_table():
     ids = {n: i + 1 for i, (n, t) in enumerate(cols)}
     x = 18
     heads = [("productname", "品名", 480, "0"), ("gg", "规格", 426, "0"), ("unit", "单位", 150, "0"),
-             ("price", "均价", 220, "1")]
+             ("price", "均价", PRICE, "1")]
     out.append(text("t_title", "header", 1426, 20, 1100, 132, "商品销售明细表",
                     font='font.face="Arial" font.height="-20" font.weight="700" font.charset="0"'))
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
@@ -451,7 +456,8 @@ def data(name, cols, sql, args=""):
                + '\n retrieve="%s" %s)' % (q(sql), args))
     x = 18
     for i, (n, t) in enumerate(cols):
-        w = year(300) if t == "decimal(2)" else 300
+        # A sum of the period's quantities is a total too.
+        w = year(300) if t.startswith("decimal") else 300
         out.append(text(n + "_t", "header", x, 0, w, 76, n, border="2"))
         out.append(column(n, i + 1, x, w, "[general]", "0"))
         x += w + 5
