@@ -448,9 +448,8 @@ const QStringList kStillNarrow{
     QStringLiteral("dw_rpt_in_dzd"),
     QStringLiteral("dw_rpt_fpqk"),
     // The product × day table: its 31 day columns, each as wide as a
-    // report's total, would print it past its two sheets across above the
-    // reports' 70 % floor (about 19,000 units, two turned sheets at 70 %
-    // about 14,200).
+    // report's total, would print it on four turned sheets across where it
+    // takes two (about 19,000 units; a fit to one would need about 26 %).
     QStringLiteral("dw_rpt_spxs"),
     QStringLiteral("dw_salary"),
     QStringLiteral("dw_sale"),
