@@ -34,6 +34,14 @@ QString dispatchMessage(const QString& tel)
         + rt::format(rt::Value(f_getdate()), QStringLiteral("yyyy-mm-dd hh:mm"));
 }
 
+QList<std::pair<QString, QString>> noteFormats()
+{
+    const QString amount = documentFormat(QStringLiteral("2"), QStringLiteral("Amount"), kAmountFormat);
+    return {{QStringLiteral("price"), documentFormat(QStringLiteral("2"), QStringLiteral("Price"), kPriceFormat)},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("s_amount"), amount}};
+}
+
 PrintRequest deliveryNoteRequest(const QString& billNo, const DeliveryPrintChoice& choice)
 {
     // The options and formats it reads, in one round trip.
@@ -68,9 +76,7 @@ PrintRequest deliveryNoteRequest(const QString& billNo, const DeliveryPrintChoic
     rq.title = rt::Value(gv_reguser);
     rq.lineKey = QStringLiteral("t_billdetail_iid");
     rq.filler = FillerRule::WholePages;
-    rq.formats = {
-        {QStringLiteral("price"), documentFormat(QStringLiteral("2"), QStringLiteral("Price"), kPriceFormat)},
-        {QStringLiteral("amount"), documentFormat(QStringLiteral("2"), QStringLiteral("Amount"), kAmountFormat)}};
+    rq.formats = noteFormats();
     rq.traditional = choice.traditional || isYes(QStringLiteral("27"));
     rq.printer = choice.printer.isEmpty() ? brix::printSetting(QStringLiteral("Printer"), QString()) : choice.printer;
     rq.paper = brix::printSetting(QStringLiteral("OutPage"), QStringLiteral("出库单"));

@@ -31,6 +31,10 @@ struct DeliveryPrintChoice {
 // job the note's IsPrint and, by option 32, the text-message dialog.
 PrintRequest deliveryNoteRequest(const QString& billNo, const DeliveryPrintChoice& choice = {});
 
+// A note's price and quantity formats from the line settings, its quantity
+// total (s_amount) in its lines' format: "9,999" under lines of "9,999".
+QList<std::pair<QString, QString>> noteFormats();
+
 // Prints the note through the pipeline on grid. A note that is not stored
 // fails with a message naming it.
 PrintOutcome printDeliveryNote(const QString& billNo, rt::DataStore& grid, const DeliveryPrintChoice& choice = {});

@@ -52,9 +52,7 @@ void w_bill_edit::ue_print()
     rq.lineKey = QStringLiteral("t_billdetail_iid");
     rq.filler = FillerRule::UpToRow;
     rq.marginTop = 0;
-    rq.formats = {
-        {QStringLiteral("price"), documentFormat(QStringLiteral("2"), QStringLiteral("Price"), kPriceFormat)},
-        {QStringLiteral("amount"), documentFormat(QStringLiteral("2"), QStringLiteral("Amount"), kAmountFormat)}};
+    rq.formats = delivery::noteFormats();
     rq.prepare = forceTitle;
     // The preview prints on the current printer, or where its set-up sends it.
     rq.askPrinter = false;

@@ -304,8 +304,10 @@ def name_reports():
         cols = [(nameobj, namecap, x, w, ("column", "[general]", "0"), ("text", "s_" + nameobj, "合计")),
                 (pobj, pcap, x + w + 5, pw, pcell, empty)]
         start = x + w + 5 + pw + 5
+        # Their quantities read as the other reports' ("2,400,052"), the
+        # weight with its decimals.
         if widths:
-            cols += numbers(start, widths, qty=TWO_OR_MORE, weight=TWO_OR_MORE)
+            cols += numbers(start, widths, weight=TWO_OR_MORE)
         else:
             cols += numbers(start)
         title_x, unit_x, date_x, user_x, page_x = beside(widened(widths or NUMBERS), *place)

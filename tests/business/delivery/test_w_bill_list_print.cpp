@@ -296,6 +296,26 @@ private slots:
         QCOMPARE(w->dw_print->dataStore().rowCount(), 12); // no page filled past the first
     }
 
+    // The batch prints the quantity total grouped as its lines are, in the
+    // lines' format from the column settings: lines of 5,000 and 4,999 over
+    // a total of 9,999, not 9999.
+    void batchTotalGroupedAsItsLines()
+    {
+        auto ds = lines({deliverytest::Line{"P1", "货1", "5000", "2"}, deliverytest::Line{"P2", "货2", "4999", "2"}});
+        QVERIFY(fx.save(head("C1", "甲", d("19998")), *ds).ok);
+        w_bill_list* w = list(1);
+        QVERIFY(w);
+        w->dw_bill->setItem(1, "checkit", 1);
+        const QString pdf = out.filePath(QStringLiteral("batch-total.pdf"));
+        {
+            rt::PrintFileScope toFile(pdf);
+            w->ue_mprint();
+        }
+        const QString text = tarvo::test::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("5,000")) && text.contains(QStringLiteral("4,999")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("9,999")) && !text.contains(QStringLiteral("9999")), qPrintable(text));
+    }
+
     // Long notes on the shipped template (15 lines on its page, Row 8):
     // filler lines that would start a page of their own, or push the totals
     // onto one, are left out, so every page, the one with the totals and

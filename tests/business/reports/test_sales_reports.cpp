@@ -412,6 +412,43 @@ private Q_SLOTS:
         QVERIFY2(sheet.join(u'\n').contains(QStringLiteral("11.5,33.53")), qPrintable(sheet.join(u'\n')));
     }
 
+    // The products' reports print a quantity grouped as the other reports
+    // do, on its line and in the total: "2,400,052", not "2400052.00".
+    void productQuantitiesGrouped_data()
+    {
+        QTest::addColumn<QString>("report");
+        for (const char* name : {"w_rpt_sprb", "w_rpt_spyb", "w_rpt_spjb", "w_rpt_spnb"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void productQuantitiesGrouped()
+    {
+        QFETCH(QString, report);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext missing");
+        // Price 2: the sales figure (4,800,104.00) holds no copy of the quantity.
+        QVERIFY(!note("C1", "一号店", "P1", "矿泉水", "2400052", "2", at(2017, 12, 2)).isEmpty());
+        ReportWindow* w = openReport(report);
+        QVERIFY(w);
+        setPeriod(w, QDate(2017, 12, 1), QDate(2017, 12, 31));
+        w->ue_refresh();
+        QCOMPARE(w->dw_rpt->rowCount(), 1);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("report.pdf"));
+        {
+            rt::PrintFileScope toFile(pdf);
+            clienttest::whenModal([] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive())
+                        p->ue_print();
+            });
+            w->ue_print();
+        }
+        const QString printed = tarvo::test::pdfText(pdf);
+        QVERIFY2(printed.count(QStringLiteral("2,400,052")) == 2 && !printed.contains(QStringLiteral("2400052")),
+                 qPrintable(printed));
+        rt::close(w);
+    }
+
     // The report follows the window: 120 narrower and 700 lower than the
     // window itself, at 3000 × 2000 units 2880 × 1300.
     void reportFollowsTheWindowsSize()
