@@ -143,6 +143,22 @@ QList<TestedKey> takenKeys(const QList<Movement>& moves)
     return keys;
 }
 
+// The keys a test's lines take more from than its stored copy did, marked
+// known, in the test's order; tested: their places in it.
+QList<TestedKey> takingMore(StockTest& test, QList<int>& tested)
+{
+    QList<TestedKey> keys;
+    for (qsizetype at = 0; at < test.size(); ++at) {
+        StockTest::Key& k = test[at];
+        k.known = k.taken().sign() > 0;
+        if (k.known) {
+            tested.append(int(at));
+            keys.append({k.key.store, k.key.productId, k.key.batch});
+        }
+    }
+    return keys;
+}
+
 bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
 {
     static const QString kNoProduct = QStringLiteral("请输入产品名称后再进行保存！");
@@ -188,15 +204,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     // The keys tested, those it takes more from than before: their stock
     // read in one statement.
     QList<int> tested;
-    QList<TestedKey> keys;
-    for (qsizetype at = 0; at < test.size(); ++at) {
-        StockTest::Key& k = test[at];
-        k.known = k.taken().sign() > 0;
-        if (k.known) {
-            tested.append(int(at));
-            keys.append({k.key.store, k.key.productId, k.key.batch});
-        }
-    }
+    const QList<TestedKey> keys = takingMore(test, tested);
     if (tested.isEmpty())
         return true;
     // Read with the save's first reads: the new lines' keys, and an edited
@@ -574,15 +582,7 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
     for (const Movement& m : std::as_const(lines))
         test.addStored({m.store, m.pid, m.ph}, m.name, Decimal(0) - m.amount);
     QList<int> tested;
-    QList<TestedKey> keys;
-    for (qsizetype at = 0; at < test.size(); ++at) {
-        StockTest::Key& k = test[at];
-        k.known = k.taken().sign() > 0;
-        if (k.known) {
-            tested.append(int(at));
-            keys.append({k.key.store, k.key.productId, k.key.batch});
-        }
-    }
+    const QList<TestedKey> keys = takingMore(test, tested);
     if (keys.isEmpty())
         return true;
     const QString used = kind.used;
