@@ -152,6 +152,11 @@ bool holdsFormerShippedSetting(const QString& tableFlag, const ColumnSetting& ro
 
 bool upgradeShippedColumnSettings()
 {
+    // A chain's server takes them from `chain upgrade`: its shops' logins
+    // cannot write the office's rows, and a try at every editor's opening
+    // would be a unit of round trips that changes nothing.
+    if (chainRows().active && rt::sqlca().onServer())
+        return false;
     const QStringList statements = rt::shippedSettingScript(chainRows().active).split(u'\n', Qt::SkipEmptyParts);
     return rt::UnitOfWork::run(rt::sqlca(), [&] {
         for (const QString& statement : statements)
