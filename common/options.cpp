@@ -286,7 +286,8 @@ int f_log(const rt::Value& ls_log)
         const qint64 run = keySecond.secondsTo(lastLogKey.at) + 1;
         QList<rt::Value> count;
         if (run > 1
-            && t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Sys_Log WHERE IID >= ? AND IID <= ?") + shop.andCond(),
+            && t.selectInto(QStringLiteral("SELECT COUNT(*) FROM T_Sys_Log WHERE IID >= ? AND IID <= ?")
+                                + shop.andCond(),
                             shop.bound({rt::Value(wanted), rt::Value(lastLogKey.at.key())}), count)
                 == 0
             && !count.isEmpty() && count.first().toLong() == run) {
@@ -396,11 +397,12 @@ bool logRow(const LogPlan& plan, const rt::RowSet& taken, const rt::Value& ls_lo
     QSet<QString> keys = given ? *given : QSet<QString>();
     for (int r = 1; r <= taken.rowCount(); ++r)
         keys.insert(taken.value(r, 1).toString().toLower());
+    // Past every second the read found taken (a burst of saves) the row is
+    // queued from the one after them: the statement finds its own free
+    // second there, so a unit never falls back to f_log's trips inside it.
     LogSecond at(plan.moment);
-    for (int i = 0; i < kLogSeconds && keys.contains(at.key()); ++i)
+    while (keys.contains(at.key()))
         at.next();
-    if (keys.contains(at.key()) || LogSecond(plan.moment).secondsTo(at) >= kLogSeconds)
-        return false;
     rt::Transaction& t = rt::sqlca();
     const brix::ShopScope shop = brix::shopScope(t);
     // A row another writer of the shop's log took meanwhile outside the

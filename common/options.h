@@ -74,8 +74,9 @@ bool f_logLater(const rt::Value& ls_log);
 // f_log's row inside a unit of work whose reads go in one round trip and
 // whose writes go with its commit: the read of the seconds taken from the
 // moment on, sent with the unit's other reads, then the row under the
-// first of them found free (logRow), for the caller to queue. None free
-// among those read, or nothing read: f_log then.
+// first of them found free (logRow), for the caller to queue; every one
+// read taken, the row looks on from the second after them. Nothing read
+// (outside a unit): f_log then.
 struct LogPlan {
     QDateTime moment;
     QString sql;

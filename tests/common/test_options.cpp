@@ -419,10 +419,12 @@ void TestOptions::logsInOneSecond()
 // A save's log row queued with its commit under the second its read found
 // free: seconds another writer took after that read move the row on to the
 // next free one, over midnight too; none free writes nothing and the unit
-// still commits.
+// still commits. A read that found every second of its span taken (a burst
+// of saves) still queues the row, from the second after them.
 void TestOptions::queuedLogRowMovesPastTakenSeconds_data()
 {
     QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QStringList>("takenBefore"); // held when the plan reads
     QTest::addColumn<QStringList>("takenMeanwhile");
     QTest::addColumn<QString>("iid"); // "" for no row
     auto seconds = [](const QDateTime& from, int n) {
@@ -431,25 +433,36 @@ void TestOptions::queuedLogRowMovesPastTakenSeconds_data()
             keys << from.addSecs(i).toString(QStringLiteral("yyyyMMddHHmmss"));
         return keys;
     };
-    QTest::newRow("free") << kMoment << QStringList{} << "20170305091530";
-    QTest::newRow("its second taken") << kMoment << seconds(kMoment, 1) << "20170305091531";
-    QTest::newRow("a run taken") << kMoment << seconds(kMoment, 3) << "20170305091533";
-    QTest::newRow("over midnight") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59))
+    QTest::newRow("free") << kMoment << QStringList{} << QStringList{} << "20170305091530";
+    QTest::newRow("its second taken") << kMoment << QStringList{} << seconds(kMoment, 1) << "20170305091531";
+    QTest::newRow("a run taken") << kMoment << QStringList{} << seconds(kMoment, 3) << "20170305091533";
+    QTest::newRow("over midnight") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)) << QStringList{}
                                    << QStringList{"20161231235959", "20170101000000"} << "20170101000001";
-    QTest::newRow("every second taken") << kMoment << seconds(kMoment, 64) << "";
+    QTest::newRow("every second taken") << kMoment << QStringList{} << seconds(kMoment, 64) << "";
+    QTest::newRow("its read found every second taken")
+        << kMoment << seconds(kMoment, 64) << QStringList{} << kMoment.addSecs(64).toString("yyyyMMddHHmmss");
+    QTest::newRow("and more taken meanwhile") << kMoment << seconds(kMoment, 64) << seconds(kMoment.addSecs(64), 2)
+                                              << kMoment.addSecs(66).toString("yyyyMMddHHmmss");
 }
 
 void TestOptions::queuedLogRowMovesPastTakenSeconds()
 {
     QFETCH(QDateTime, moment);
+    QFETCH(QStringList, takenBefore);
     QFETCH(QStringList, takenMeanwhile);
     QFETCH(QString, iid);
+    for (const QString& key : takenBefore)
+        exec(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, Log) VALUES (?, ?, '别处')"),
+             {Value(key), Value(moment)});
+    QCOMPARE(rt::sqlca().commit(), 0);
     rt::FixedClock clock(moment);
     gs_username = QStringLiteral("张三");
-    const rt::RowSet readBefore; // the plan's read: nothing taken yet
     bool queued = false;
     const bool committed = rt::UnitOfWork::run(rt::sqlca(), [&] {
         const LogPlan plan = logPlan();
+        rt::RowSet readBefore; // the plan's read, sent with the unit's others
+        if (rt::sqlca().select(plan.sql, plan.params, readBefore) != 0)
+            return false;
         QString sql;
         QList<Value> params;
         queued = ::logRow(plan, readBefore, Value(QStringLiteral("新增送货单：SH0001")), sql, params);
@@ -463,11 +476,11 @@ void TestOptions::queuedLogRowMovesPastTakenSeconds()
     QVERIFY(queued);
     QVERIFY2(committed, qPrintable(rt::sqlca().sqlErrText()));
     QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE Log = '别处'")),
-             qint64(takenMeanwhile.size()));
+             qint64(takenBefore.size() + takenMeanwhile.size()));
     rt::RowSet rows;
-    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT IID, NDate, UserName FROM T_Sys_Log WHERE Log <> '别处'"), {},
-                                rows),
-             0);
+    QCOMPARE(
+        rt::sqlca().select(QStringLiteral("SELECT IID, NDate, UserName FROM T_Sys_Log WHERE Log <> '别处'"), {}, rows),
+        0);
     QCOMPARE(rows.rowCount(), iid.isEmpty() ? 0 : 1);
     if (!iid.isEmpty()) {
         QCOMPARE(rows.value(1, 1).toString(), iid);
