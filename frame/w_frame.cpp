@@ -205,7 +205,7 @@ void w_frame::resize(int, int, int)
     fu_layout(rt::pixelsToUnits(outer.width(), rt::Axis::X), rt::pixelsToUnits(outer.height(), rt::Axis::Y));
 }
 
-void w_frame::fu_loadmenu(QString* reminder)
+QList<rt::Transaction::Query> w_frame::menuQueries(bool reminder, bool* bound)
 {
     const int li_systype = int(rt::longValue(rt::Value(gv_systype)).toLong());
     const bool checked = gs_username != QLatin1String("admin");
@@ -214,20 +214,30 @@ void w_frame::fu_loadmenu(QString* reminder)
     if (!m_modules.hasLayout())
         m_modules.setDataObject(QStringLiteral("dw_menu_sub"));
     QList<rt::Transaction::Query> queries(1);
-    bool bound = dw_menu->dataStore().retrieveQuery({rt::Value(li_systype)}, &queries[0].sql, &queries[0].params);
+    bool b = dw_menu->dataStore().retrieveQuery({rt::Value(li_systype)}, &queries[0].sql, &queries[0].params);
     // Every module row, each group's in its order.
     queries.append({QStringLiteral("SELECT IID, parentid, MenuName, MenuName2, MenuName3, ImageName, WindowName, "
                                    "sortid, SysType1, SysType2, SysType3 FROM T_Menu ORDER BY sortid, IID"),
                     {}});
     if (checked) {
         queries.append(rt::Transaction::Query{});
-        bound = bound
+        b = b
             && dw_user_right->dataStore().retrieveQuery({rt::Value(gs_userid)}, &queries.last().sql,
                                                         &queries.last().params);
     }
     if (reminder)
         queries.append(
             {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("44"))}});
+    *bound = b;
+    return queries;
+}
+
+void w_frame::fu_loadmenu(QString* reminder)
+{
+    const int li_systype = int(rt::longValue(rt::Value(gv_systype)).toLong());
+    const bool checked = gs_username != QLatin1String("admin");
+    bool bound = false;
+    const QList<rt::Transaction::Query> queries = menuQueries(reminder != nullptr, &bound);
     QList<rt::RowSet> rows;
     if (bound && rt::sqlca().selectMany(queries, rows) == 0) {
         dw_menu->dataStore().retrieveFrom(rows.at(0));
@@ -299,22 +309,28 @@ void w_frame::open()
                      + rt::today().toString(QStringLiteral("yyyy-MM-dd")));
     dw_desk->setTransObject(rt::sqlca());
 
-    // The sign-in's log row goes with the menu's reads, and its commit
-    // alone; where its second was taken, the unit stored nothing and read
-    // nothing, and both go one after the other.
+    // The sign-in's log row, its commit and the menu's reads in one round
+    // trip, the reads sent after the commit; where the unit stored nothing
+    // (its second taken) they go by themselves, and the row by f_log.
     QString reminder;
     bool logged = false;
-    if (rt::sqlca().onServer()) {
-        rt::UnitOfWork unit;
-        if (f_logLater(rt::Value(QStringLiteral("登录系统")))) {
-            fu_loadmenu(&reminder);
-            logged = !unit.failed() && unit.commit();
-        } else {
-            unit.commit();
+    {
+        rt::ReadAhead menu(rt::sqlca());
+        if (rt::sqlca().onServer()) {
+            rt::UnitOfWork unit;
+            if (f_logLater(rt::Value(QStringLiteral("登录系统")))) {
+                bool bound = false;
+                for (const rt::Transaction::Query& q : menuQueries(true, &bound))
+                    menu.add(q.sql, q.params);
+                if (bound)
+                    menu.sendWithCommit();
+                logged = !unit.failed() && unit.commit();
+            } else {
+                unit.commit();
+            }
         }
-    }
-    if (!logged)
         fu_loadmenu(&reminder);
+    }
 
     st_1->setText(f_lang(gs_msgtitle));
     st_exit->setText(f_lang(st_exit->text()));

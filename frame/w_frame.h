@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
@@ -73,6 +74,9 @@ public:
     // with reminder the delivery reminder's option (44) too. Inside a unit
     // of work that fails it reads nothing.
     void fu_loadmenu(QString* reminder = nullptr);
+    // fu_loadmenu's reads; bound false where a layout's retrieve could not
+    // be bound.
+    QList<rt::Transaction::Query> menuQueries(bool reminder, bool* bound);
     // Places the size-dependent controls for an outer size of W × H units.
     void fu_layout(int W, int H);
 

@@ -162,7 +162,7 @@ private slots:
 
     void tillRoads()
     {
-        goal(QStringLiteral("login, 确定 to the desk"), loginTrips, 6);
+        goal(QStringLiteral("login, 确定 to the desk"), loginTrips, 5);
         qint64 opening = 0;
         pos::w_bill_pos* till = openTill(&opening);
         QVERIFY(till);
