@@ -188,6 +188,52 @@ private slots:
         QCOMPARE(things(), before);
     }
 
+    // A unit run inside another (a document deleted by a list's unit) is
+    // part of it: one commit, and a write of either that fails is told by
+    // its own step, whichever unit queued it (each id is the transaction's
+    // one); the outer's writes kept until it sends them stay in order.
+    void withinAUnit_data()
+    {
+        QTest::addColumn<QString>("fails");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("both written") << "" << "" << "1|20260302173000|3 2|20260302173001|4";
+        QTest::newRow("the inner's write fails") << "inner" << "乙" << "";
+        QTest::newRow("the outer's after it fails") << "outer" << "丙" << "";
+    }
+    void withinAUnit()
+    {
+        QFETCH(QString, fails);
+        QFETCH(QString, step);
+        QFETCH(QString, stored);
+        const QString before = things();
+        brix::ShopUnit outer(m_t, brix::ShopScope());
+        const bool done = outer.run([&](brix::ShopUnit& u) {
+            u.keepWrites();
+            u.failing(QStringLiteral("甲"));
+            if (!u.later(QStringLiteral("UPDATE T_Thing SET Amount = 3 WHERE IID = 1"), {}))
+                return false;
+            brix::ShopUnit inner(m_t, brix::ShopScope());
+            const bool in = inner.run([&](brix::ShopUnit& v) {
+                v.failing(QStringLiteral("乙"));
+                return v.later(fails == u"inner" ? QStringLiteral("UPDATE T_Thing SET Amount = NULL WHERE IID = 2")
+                                                 : QStringLiteral("UPDATE T_Thing SET Amount = 4 WHERE IID = 2"),
+                               {});
+            });
+            if (!in)
+                return false;
+            u.failing(QStringLiteral("丙"));
+            return u.sendWrites()
+                && u.later(fails == u"outer" ? QStringLiteral("UPDATE T_Thing SET Amount = NULL WHERE IID = 1")
+                                             : QStringLiteral("UPDATE T_Thing SET Code = Code WHERE IID = 1"),
+                           {});
+        });
+        QCOMPARE(done, fails.isEmpty());
+        QCOMPARE(outer.stepFailed(), !fails.isEmpty());
+        QCOMPARE(outer.failedStep(), step);
+        QCOMPARE(things(), stored.isEmpty() ? before : stored);
+    }
+
     // One clock rule for every code made from the clock: the hour read is
     // [at, at + 3600) so that a code with a tail at its last second is
     // seen, and codes compare without case as their columns do.

@@ -5,7 +5,9 @@
 // the list's delete of several orders at once; after each the stock rows
 // and the customers' totals are what the documents give.
 
+#include "business/documents/document_removal.h"
 #include "business/stock/recalcset.h"
+#include "common/shop_unit.h"
 #include "pos/repair/repair_order_process.h"
 #include "pos/repair/repair_store.h"
 #include "runtime/core/clock.h"
@@ -284,16 +286,19 @@ private Q_SLOTS:
             pos::RepairStore::removeAhead(ahead, k);
         ahead.send();
         rt::sqlengine::takeLockedUnits();
-        {
-            rt::UnitOfWork unit(rt::sqlca());
-            bizcore::RecalcBatch batch;
-            for (const QString& k : std::as_const(keys)) {
-                const bizcore::StoreOutcome gone = pos::RepairStore().remove(k);
-                QVERIFY2(gone.ok, qPrintable(gone.message));
-            }
-            QVERIFY(batch.run());
-            QVERIFY(unit.commit());
-        }
+        // The list's one unit, as its 删除 runs it after the question.
+        bizcore::Removal removal;
+        removal.remove = [&](brix::ShopUnit&, QString* message) {
+            for (const QString& k : std::as_const(keys))
+                if (const bizcore::StoreOutcome gone = pos::RepairStore().remove(k); !gone.ok) {
+                    *message = gone.message;
+                    return false;
+                }
+            return true;
+        };
+        removal.failedText = QStringLiteral("删除没有成功！");
+        rt::ReadAhead after(rt::sqlca());
+        QVERIFY2(bizcore::removeTogether(removal, after, &why) == bizcore::RemovalOutcome::Removed, qPrintable(why));
         QVERIFY(lockedWithin(QStringLiteral("维修管理 删除, three")));
         QCOMPARE(cups(), QStringLiteral("10"));
         QCOMPARE(rows(*chain.owner, "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QStringList{"0"});
