@@ -27,10 +27,9 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 
-
 #include "bench/bench_db.h"
-#include "bench/bench_shop.h"
 #include "bench/bench_recount.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 

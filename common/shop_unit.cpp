@@ -9,8 +9,8 @@ namespace {
 
 const QString kClockForm = QStringLiteral("yyyyMMddhhmmss");
 
-// The unit whose work runs now on this thread, the innermost.
-thread_local ShopUnit* running = nullptr;
+// The units whose work runs now on this thread, the innermost last.
+thread_local QList<ShopUnit*> running;
 
 rt::Transaction::Query inShop(const ShopScope& shop, const QString& sql, QList<rt::Value> params,
                               const QString& alias = {})
@@ -99,9 +99,11 @@ bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
 {
     // Inside another unit's open work on the same transaction this one is
     // part of it: one commit, one space of step ids, one outcome.
-    ShopUnit* const enclosing = running;
-    m_outer = enclosing && &enclosing->m_t == &m_t && m_t.inUnitOfWork() ? &enclosing->outermost() : nullptr;
-    running = this;
+    m_outer = nullptr;
+    for (qsizetype i = running.size() - 1; i >= 0 && !m_outer && m_t.inUnitOfWork(); --i)
+        if (&running.at(i)->m_t == &m_t)
+            m_outer = &running.at(i)->outermost();
+    running.append(this);
     const QString said = m_failing, says = m_failingSays;
     const int number = m_failingNumber;
     const bool done = rt::UnitOfWork::run(
@@ -114,7 +116,7 @@ bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
         attempts);
     if (!done)
         settle(m_t.failedStep());
-    running = enclosing;
+    running.removeLast();
     m_outer = nullptr;
     return done;
 }

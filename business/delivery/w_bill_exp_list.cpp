@@ -74,7 +74,8 @@ bool w_bill_exp_list::deleteDocument(int row, QString* message)
     const QString failed = QStringLiteral("快递删除没有成功！");
     brix::ShopUnit unit(rt::sqlca());
     unit.failing({}, 0, failed);
-    if (unit.run([&](brix::ShopUnit& u) { return u.later(QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?"), {iid}); }))
+    if (unit.run(
+            [&](brix::ShopUnit& u) { return u.later(QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?"), {iid}); }))
         return true;
     *message = failed + rt::sqlca().sqlErrText();
     return false;

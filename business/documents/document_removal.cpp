@@ -77,8 +77,8 @@ RemovalOutcome removeTogether(const Removal& r, rt::ReadAhead& after, QString* m
             text = r.commitFailed ? r.commitFailed(DocumentStore::failureText())
                                   : r.failedText + DocumentStore::failureText();
     } else if (ranThrough) {
-        text = r.commitFailed ? r.commitFailed(DocumentStore::failureText())
-                              : r.failedText + DocumentStore::failureText();
+        text =
+            r.commitFailed ? r.commitFailed(DocumentStore::failureText()) : r.failedText + DocumentStore::failureText();
     } else if (!unsaid) {
         text = unit.failure();
     }

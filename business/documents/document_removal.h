@@ -23,11 +23,11 @@ namespace bizcore {
 // of the unit (it is retried as a save is), so it keeps nothing from the
 // one before.
 struct Removal {
-    std::function<void(rt::ReadAhead&)> reads;                 // the documents' removeAhead
-    std::function<bool(QString*)> check;                       // on what the reads found; may be empty
-    std::function<bool(brix::ShopUnit&, QString*)> remove;     // the removes, their writes through the unit
-    std::function<void(rt::ReadAhead&)> afterwards;            // read with the commit; may be empty
-    QString failedText;                                        // a rebuild's failure, its reason appended
+    std::function<void(rt::ReadAhead&)> reads;             // the documents' removeAhead
+    std::function<bool(QString*)> check;                   // on what the reads found; may be empty
+    std::function<bool(brix::ShopUnit&, QString*)> remove; // the removes, their writes through the unit
+    std::function<void(rt::ReadAhead&)> afterwards;        // read with the commit; may be empty
+    QString failedText;                                    // a rebuild's failure, its reason appended
     std::function<QString(const QString&)> commitFailed;
 };
 

@@ -233,8 +233,7 @@ bool DocumentStore::removedRest(DeleteContext& c) const
     // rebuilds what every delete touched, once.
     if (s.rebuilds && c.batched) {
         RecalcBatch::current()->set().add(c.recalc);
-        RecalcBatch::current()->failingAs(s.deleteRecalcFailed.isEmpty() ? kindDeleteFailed(s)
-                                                                         : s.deleteRecalcFailed);
+        RecalcBatch::current()->failingAs(s.deleteRecalcFailed.isEmpty() ? kindDeleteFailed(s) : s.deleteRecalcFailed);
     } else if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         c.out.message = s.deleteRecalcFailed;

@@ -25,14 +25,14 @@ namespace bizcore::purchase {
 
 // The purchase as the editor's head holds it.
 struct PurchaseHead {
-    bool isNew = true;        // ii_isnew
-    qint64 iid = 0;           // sle_iid of a stored purchase
+    bool isNew = true;           // ii_isnew
+    qint64 iid = 0;              // sle_iid of a stored purchase
     std::optional<qint64> stamp; // the change stamp the editor loaded
-    QString billNo, showNo;   // sle_billno, sle_showno (a new purchase is numbered again)
-    QDate date;               // dp_date
-    QString suppId, suppName; // trimmed
-    QString salesman;         // ddlb_ywy, untrimmed
-    QString ck;               // ddlb_ck, untrimmed
+    QString billNo, showNo;      // sle_billno, sle_showno (a new purchase is numbered again)
+    QDate date;                  // dp_date
+    QString suppId, suppName;    // trimmed
+    QString salesman;            // ddlb_ywy, untrimmed
+    QString ck;                  // ddlb_ck, untrimmed
     QString payType, payTypeName;
     QString rem, inBillNo; // trimmed
     QString rems[15];      // Rem1..Rem15, trimmed

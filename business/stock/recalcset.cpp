@@ -8,8 +8,8 @@
 #include "business/stock/kept_balances_p.h"
 #include "business/stock/stock.h"
 #include "common/keys.h"
-#include "common/shop_unit.h"
 #include "common/options.h"
+#include "common/shop_unit.h"
 #include "runtime/sql/engine.h"
 
 #include "runtime/core/clock.h"

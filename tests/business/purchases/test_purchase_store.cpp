@@ -2,8 +2,8 @@
 // copy replaced, its checks, a failure anywhere leaving nothing, numbering
 // by the clock, and two processes saving at once.
 
-#include "business/purchases/purchase_store.h"
 #include "business/documents/document_removal.h"
+#include "business/purchases/purchase_store.h"
 #include "business/stock/recalcset.h"
 #include "common/shop_unit.h"
 #include "runtime/sql/transaction.h"
@@ -379,13 +379,16 @@ private slots:
         QString held;
         QString message;
         rt::ReadAhead after(rt::sqlca());
-        const bizcore::RemovalOutcome out = bizcore::removeTogether(listRemoval(ticked, [&] {
-            // Nothing rebuilt yet: the batch holds both deletes' keys.
-            held = rows(stock).join(u' ')
-                + QStringLiteral(" %1/%2")
-                      .arg(bizcore::RecalcBatch::current()->set().stockCount())
-                      .arg(bizcore::RecalcBatch::current()->set().supplierCount());
-        }), after, &message);
+        const bizcore::RemovalOutcome out = bizcore::removeTogether(
+            listRemoval(ticked,
+                        [&] {
+                            // Nothing rebuilt yet: the batch holds both deletes' keys.
+                            held = rows(stock).join(u' ')
+                                + QStringLiteral(" %1/%2")
+                                      .arg(bizcore::RecalcBatch::current()->set().stockCount())
+                                      .arg(bizcore::RecalcBatch::current()->set().supplierCount());
+                        }),
+            after, &message);
         QVERIFY2(out == bizcore::RemovalOutcome::Removed, qPrintable(message));
         QCOMPARE(held, QStringLiteral("P1|8 P2|5 1/2"));
         QCOMPARE(rows(stock), (QStringList{"P1|1", "P2|5"}));
