@@ -14,21 +14,22 @@
 
 #include "business/accounts/payment_book.h"
 #include "business/documents/document_list.h"
+#include "business/documents/document_removal.h"
 #include "business/purchases/purchase_store.h"
 #include "business/purchases/w_bill_in_list.h"
 #include "business/stock/recalcset.h"
 
 #include "client/globals.h"
+#include "common/shop_unit.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 
-
 #include "bench/bench_db.h"
-#include "bench/bench_shop.h"
 #include "bench/bench_recount.h"
+#include "bench/bench_shop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -182,12 +183,24 @@ void BM_Delete200(benchmark::State& state)
         state.PauseTiming();
         const QList<qint64> keys = make200(t);
         state.ResumeTiming();
-        rt::UnitOfWork unit(t);
-        bizcore::RecalcBatch batch;
-        bool ok = true;
-        for (qint64 iid : keys)
-            ok = ok && bizcore::purchase::deletePurchase(iid).ok;
-        if (!ok || !batch.run() || !unit.commit())
+        // The list's one unit, as its 删除 runs it after the question.
+        bizcore::Removal removal;
+        removal.reads = [&](rt::ReadAhead& locked) {
+            for (qint64 iid : keys)
+                bizcore::purchase::deleteAhead(locked, iid);
+        };
+        removal.remove = [&](brix::ShopUnit&, QString* message) {
+            for (qint64 iid : keys)
+                if (const bizcore::StoreOutcome o = bizcore::purchase::deletePurchase(iid); !o.ok) {
+                    *message = o.message;
+                    return false;
+                }
+            return true;
+        };
+        removal.failedText = QStringLiteral("删除没有成功！");
+        QString message;
+        rt::ReadAhead after(t);
+        if (bizcore::removeTogether(removal, after, &message) != bizcore::RemovalOutcome::Removed)
             state.SkipWithError("delete failed");
     }
     t.disconnect();

@@ -9,6 +9,9 @@ namespace {
 
 const QString kClockForm = QStringLiteral("yyyyMMddhhmmss");
 
+// The units whose work runs now on this thread, the innermost last.
+thread_local QList<ShopUnit*> running;
+
 rt::Transaction::Query inShop(const ShopScope& shop, const QString& sql, QList<rt::Value> params,
                               const QString& alias = {})
 {
@@ -86,12 +89,21 @@ void ShopUnit::reset()
     m_failureSays.clear();
     m_refusalNow = {};
     m_refusalTold.reset();
+    m_keep = false;
+    m_kept.clear();
     m_failingNumber = m_failureNumber = 0;
     m_stepFailed = false;
 }
 
 bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
 {
+    // Inside another unit's open work on the same transaction this one is
+    // part of it: one commit, one space of step ids, one outcome.
+    m_outer = nullptr;
+    for (qsizetype i = running.size() - 1; i >= 0 && !m_outer && m_t.inUnitOfWork(); --i)
+        if (&running.at(i)->m_t == &m_t)
+            m_outer = &running.at(i)->outermost();
+    running.append(this);
     const QString said = m_failing, says = m_failingSays;
     const int number = m_failingNumber;
     const bool done = rt::UnitOfWork::run(
@@ -99,11 +111,13 @@ bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
         [&] {
             reset();
             failing(said, number, says);
-            return work(*this);
+            return work(*this) && sendWrites();
         },
         attempts);
     if (!done)
         settle(m_t.failedStep());
+    running.removeLast();
+    m_outer = nullptr;
     return done;
 }
 
@@ -231,7 +245,7 @@ QString ShopUnit::refusal() const
 int ShopUnit::step(bool guarded, const QString& refusal, const std::function<QString()>& refusalNow, int count,
                    bool rows)
 {
-    return m_steps.add({.name = m_failing,
+    return steps().add({.name = m_failing,
                         .number = m_failingNumber,
                         .rows = rows,
                         .refusal = refusal,
@@ -241,7 +255,24 @@ int ShopUnit::step(bool guarded, const QString& refusal, const std::function<QSt
                        count);
 }
 
-int ShopUnit::queued(int count, bool rows) { return step(false, {}, {}, count, rows); }
+int ShopUnit::queued(int count, bool rows)
+{
+    // The writer's statements follow what was queued before them.
+    outermost().sendWrites();
+    return step(false, {}, {}, count, rows);
+}
+
+void ShopUnit::keepWrites() { m_keep = m_t.onServer() && m_t.inUnitOfWork(); }
+
+bool ShopUnit::sendWrites()
+{
+    for (const Kept& k : std::exchange(m_kept, {}))
+        if (m_t.executeLater(k.q.sql, k.q.params, k.id, k.expectRows) == -1) {
+            settle(k.id);
+            return false;
+        }
+    return true;
+}
 
 bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows, const QString& refusal,
                      const std::function<QString()>& refusalNow)
@@ -249,8 +280,8 @@ bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows
     const rt::Transaction::Query q = inShop(m_shop, sql, std::move(params));
     // Only a guard refuses: a write without one fails as its step says.
     const int id = expectRows >= 0 ? step(true, refusal, refusalNow) : step();
-    if (m_hold) {
-        m_hold(q, id, expectRows);
+    if (ShopUnit& outer = outermost(); outer.m_keep) {
+        outer.m_kept.append({q, id, expectRows});
         return true;
     }
     if (m_t.executeLater(q.sql, q.params, id, expectRows) != -1)
@@ -262,6 +293,8 @@ bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows
 bool ShopUnit::insertLater(rt::RowWriter& row)
 {
     m_shop.write(row);
+    if (!outermost().sendWrites())
+        return false;
     const int id = step();
     row.setLater(id);
     if (row.insert() == 0)
@@ -272,6 +305,8 @@ bool ShopUnit::insertLater(rt::RowWriter& row)
 
 bool ShopUnit::updateLater(rt::RowWriter& row, int expectRows, const QString& refusal)
 {
+    if (!outermost().sendWrites())
+        return false;
     const int id = expectRows >= 0 ? step(true, refusal) : step();
     row.setLater(id, expectRows);
     if (row.update() >= 0)
@@ -284,11 +319,11 @@ void ShopUnit::settle(int failedStep)
 {
     if (!m_refusal.isEmpty() || !m_failure.isEmpty())
         return;
-    if (const LaterStep* s = m_steps.find(failedStep)) {
+    if (const LaterStep* s = steps().find(failedStep)) {
         m_stepFailed = true;
-        m_failedStep = m_steps.nameOf(failedStep);
+        m_failedStep = steps().nameOf(failedStep);
         m_failureNumber = s->number;
-        if (const std::optional<QString> refused = m_steps.refusalOf(failedStep, m_t)) {
+        if (const std::optional<QString> refused = steps().refusalOf(failedStep, m_t)) {
             m_refusal = *refused;
             m_refusalNow = s->refusalNow;
         } else {

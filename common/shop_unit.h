@@ -110,13 +110,17 @@ public:
     bool refuse(const QString& text);
 
     // ---- writes
-    // Writes later() queues handed to hold instead (with their ids), which
-    // sends them with the commit itself: a batch of deletes holds them so
-    // that the next document's reads, sent ahead, stay answered.
-    void holdWrites(std::function<void(const rt::Transaction::Query&, int id, int expectRows)> hold)
-    {
-        m_hold = std::move(hold);
-    }
+    // A unit run inside another's (a document deleted within a list's unit)
+    // is part of the outermost: its steps take their ids in that unit's one
+    // space, and its writes wait there where the outermost keeps them.
+    // keepWrites: on a server, later()'s writes are kept until sendWrites()
+    // or the commit, so that the reads sent ahead for the documents still to
+    // come stay answered (any write lets them go); a writer's own statements
+    // (queued(), insertLater, updateLater) send the kept ones first.
+    void keepWrites();
+    // The kept writes queued now, in their order; false when one failed at
+    // once (the unit's outcome says which).
+    bool sendWrites();
     // A write with the commit; %1 takes the shop's condition, bound after
     // params. expectRows >= 0: it must change that many rows, else the unit
     // is refused with refusal (rt::Transaction::rowsRefusedText() when "").
@@ -153,6 +157,8 @@ private:
     int step(bool guarded = false, const QString& refusal = {}, const std::function<QString()>& refusalNow = {},
              int count = 1, bool rows = false);
     void settle(int failedStep);
+    ShopUnit& outermost() { return m_outer ? *m_outer : *this; }
+    LaterSteps& steps() { return outermost().m_steps; }
 
     rt::Transaction& m_t;
     ShopScope m_shop;
@@ -168,7 +174,13 @@ private:
     QList<rt::RowSet> m_answers;
     QHash<QString, std::pair<qint64, int>> m_keys; // next key, keys left
     LaterSteps m_steps;
-    std::function<void(const rt::Transaction::Query&, int, int)> m_hold;
+    ShopUnit* m_outer = nullptr; // the outermost unit this one runs within
+    struct Kept {
+        rt::Transaction::Query q;
+        int id, expectRows;
+    };
+    bool m_keep = false;
+    QList<Kept> m_kept;
     QString m_failing, m_failingSays, m_refusal, m_failure, m_failedStep, m_failureSays;
     std::function<QString()> m_refusalNow;
     mutable std::optional<QString> m_refusalTold;

@@ -218,7 +218,7 @@ void w_bill_edit::ue_del()
     removal.reads = [&](rt::ReadAhead& locked) {
         bizcore::delivery::deleteAhead(locked, iid, bizcore::delivery::DeletedFrom::Editor);
     };
-    removal.remove = [&](QString* message) {
+    removal.remove = [&](brix::ShopUnit&, QString* message) {
         res = bizcore::delivery::deleteBill(iid, bizcore::delivery::DeletedFrom::Editor);
         if (!res.ok)
             *message = res.message;
@@ -233,7 +233,7 @@ void w_bill_edit::ue_del()
     };
     QString message;
     rt::ReadAhead after(rt::sqlca());
-    if (!bizcore::removeTogether(removal, after, &message)) {
+    if (bizcore::removeTogether(removal, after, &message) != bizcore::RemovalOutcome::Removed) {
         if (!message.isEmpty())
             inform(message);
         return;

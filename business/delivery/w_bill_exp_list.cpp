@@ -1,7 +1,8 @@
 #include "business/delivery/w_bill_exp_list.h"
 
+#include "common/shop_unit.h"
+
 #include "business/documents/list_number.h"
-#include "business/stock/recalcset.h"
 #include "runtime/platform/traditional/traditional.h"
 
 #include "business/documents/print_pipeline.h"
@@ -68,19 +69,16 @@ QString w_bill_exp_list::deleteQuestion() const { return QStringLiteral("您确�
 
 bool w_bill_exp_list::deleteDocument(int row, QString* message)
 {
-    rt::Transaction& t = rt::sqlca();
-    const QString sql = QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?");
-    const QList<Value> params{dw_bill->getItem(row, QStringLiteral("iid"))};
-    // In the list's batch on a server, with its commit.
-    if (bizcore::RecalcBatch* batch = bizcore::RecalcBatch::current(); batch && batch->writesLater()) {
-        batch->later(sql, params, -1, QStringLiteral("快递删除没有成功！"), true);
+    const Value iid = dw_bill->getItem(row, QStringLiteral("iid"));
+    // Part of the list's unit: the write waits there with its text.
+    const QString failed = QStringLiteral("快递删除没有成功！");
+    brix::ShopUnit unit(rt::sqlca());
+    unit.failing({}, 0, failed);
+    if (unit.run(
+            [&](brix::ShopUnit& u) { return u.later(QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?"), {iid}); }))
         return true;
-    }
-    if (t.execute(sql, params) == -1) {
-        *message = QStringLiteral("快递删除没有成功！") + t.sqlErrText();
-        return false;
-    }
-    return true;
+    *message = failed + rt::sqlca().sqlErrText();
+    return false;
 }
 
 void w_bill_exp_list::ue_print()

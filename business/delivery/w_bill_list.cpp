@@ -9,6 +9,7 @@
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
@@ -174,13 +175,9 @@ void w_bill_list::setStatus(const StatusChange& c)
     params << Value(dw_bill->getItemString(row, QStringLiteral("billno")));
     const QString sql = QStringLiteral("UPDATE T_Bill SET %1 = ?%2 WHERE BillNO = ?")
                             .arg(c.stored, c.approver.isNull() ? QString() : QStringLiteral(", CheckMan = ?"));
-    bool ok = false;
-    {
-        rt::UnitOfWork unit(t);
-        // With the commit; a note that is no longer there is no success either.
-        ok = !unit.failed() && t.executeLater(sql, params, 0, 1) != -1 && unit.commit();
-    }
-    if (!ok) {
+    // With the commit; a note that is no longer there is no success either.
+    brix::ShopUnit unit(t);
+    if (!unit.run([&](brix::ShopUnit& u) { return u.later(sql, params, 1); })) {
         inform(c.failure);
         return;
     }
@@ -255,27 +252,23 @@ void w_bill_list::ue_cancel()
             ahead.add(q.sql, q.params);
         bizcore::RecalcBatch::current()->removes(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
     };
-    voiding.remove = [&](QString*) {
+    voiding.remove = [&](brix::ShopUnit& u, QString*) {
         QList<rt::RowSet> stored;
         for (const rt::Transaction::Query& q : cancelReads) {
             stored.append(rt::RowSet());
             if (t.select(q.sql, q.params, stored.last()) != 0)
                 return false;
         }
-        bizcore::RecalcBatch& batch = *bizcore::RecalcBatch::current();
-        batch.set().addStoredRead(bizcore::DocKind::Delivery, stored);
+        bizcore::RecalcBatch::current()->set().addStoredRead(bizcore::DocKind::Delivery, stored);
         const brix::ShopScope shop = brix::shopScope(t);
-        const QString failed = QStringLiteral("作废没有成功，请重试！");
-        batch.later(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?") + shop.andCond(),
-                    shop.bound({billNo}), 1, failed);
-        batch.later(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?") + shop.andCond(),
-                    shop.bound({billNo}), -1, failed);
-        return true;
+        // A note voided meanwhile by another is no success either.
+        u.failing(QStringLiteral("作废没有成功，请重试！"));
+        return u.later(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?%1"), {billNo}, 1)
+            && u.later(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?%1"), {billNo});
     };
     QString why; // every failure says the same
     rt::ReadAhead after(t);
-    const bool ok = bizcore::removeTogether(voiding, after, &why);
-    if (!ok) {
+    if (bizcore::removeTogether(voiding, after, &why) != bizcore::RemovalOutcome::Removed) {
         inform(QStringLiteral("作废没有成功，请重试！"));
         return;
     }

@@ -232,7 +232,7 @@ void DocumentList::ue_del()
     Removal removal;
     removal.reads = [&](rt::ReadAhead& locked) { lockedDeleteReads(ticked, locked); };
     removal.check = [&](QString* message) { return checkDelete(ticked, message); };
-    removal.remove = [&](QString* message) {
+    removal.remove = [&](brix::ShopUnit&, QString* message) {
         for (int row : ticked)
             if (!deleteDocument(row, message))
                 return false;
@@ -243,8 +243,7 @@ void DocumentList::ue_del()
     removal.commitFailed = [&](const QString& reason) { return commitFailed(reason); };
     QString message;
     rt::ReadAhead refreshed(rt::sqlca());
-    const bool ok = removeTogether(removal, refreshed, &message);
-    if (!ok) {
+    if (removeTogether(removal, refreshed, &message) != RemovalOutcome::Removed) {
         if (!message.isEmpty())
             rt::messageBox(gs_msgtitle, message);
         return;

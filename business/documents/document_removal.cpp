@@ -1,61 +1,97 @@
+// The one unit a list's delete, its 作废 and the delivery note's own 删除
+// run as, and the one place its outcome is told.
+
 #include "business/documents/document_removal.h"
 
 #include "business/documents/document_store.h"
 #include "business/stock/recalcset.h"
+#include "common/shop_unit.h"
 #include "runtime/sql/transaction.h"
 
 namespace bizcore {
 
-bool removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
+RemovalOutcome removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
 {
     rt::Transaction& t = rt::sqlca();
-    const auto commitFailed = [&](const QString& reason) {
-        return r.commitFailed ? r.commitFailed(reason) : r.failedText + reason;
-    };
-    bool ok = true;
-    {
-        rt::UnitOfWork unit(t);
-        RecalcBatch batch;
-        rt::ReadAhead locked(t);
-        if (r.reads)
-            r.reads(locked);
-        batch.readAhead(locked);
-        locked.send();
-        ok = !unit.failed();
-        // Failed in the trip that takes the lock: no step has said why.
-        const bool unsaid = !ok;
-        if (ok && r.check)
-            ok = r.check(message);
-        if (ok)
-            ok = r.remove(message);
-        if (ok && !batch.run()) {
-            ok = false;
-            if (batch.failedAsCommit())
-                *message = commitFailed(DocumentStore::failureText());
-            else
-                *message = batch.failureText().isEmpty() ? r.failedText + batch.failure() : batch.failureText();
-        }
-        if (ok && r.afterwards) {
-            r.afterwards(after);
-            after.sendWithCommit();
-        }
-        if (ok && !unit.commit()) {
-            ok = false;
-            // A write the batch held says its own failure.
-            const QString own = batch.heldFailure();
-            *message = own.isEmpty() ? commitFailed(DocumentStore::failureText()) : own;
-        }
-        // A failed unit's own failure as the status (a read sent ahead
-        // leaves the status as it was before it): rolled back here.
-        if (!ok && unit.failed())
-            unit.commit();
-        // Told while the unit still knows whether it lost its connection; a
-        // step that left its text empty has said why itself (f_log).
-        if (!ok && (unsaid || !message->isEmpty())
-            && (!DocumentStore::heldText().isEmpty() || DocumentStore::connectionLost()))
-            *message = DocumentStore::deleteFailedText(*message, r.failedText);
-    } // a unit left without its commit is rolled back whole
-    return ok;
+    // The last attempt's: what its work said (a refusal or a document's
+    // failure, "" where a step showed its own box), whether it failed in
+    // the trip that takes the lock, and whether it sent everything.
+    QString said;
+    bool workSaid = false, unsaid = false, ranThrough = false;
+    brix::ShopUnit unit(t);
+    const bool ok = unit.run([&](brix::ShopUnit& u) {
+        said.clear();
+        workSaid = unsaid = ranThrough = false;
+        // Joined to the unit only to learn whether it failed, and to take
+        // its failure as the status before the failure is worded.
+        rt::UnitOfWork joined(t);
+        const auto attempt = [&] {
+            // Every document's writes wait in the unit until the last is
+            // read: each document's reads, sent ahead, stay answered.
+            u.keepWrites();
+            RecalcBatch batch;
+            rt::ReadAhead locked(t);
+            if (r.reads)
+                r.reads(locked);
+            batch.readAhead(locked);
+            locked.send();
+            if (joined.failed()) {
+                unsaid = true;
+                return false;
+            }
+            if ((r.check && !r.check(&said)) || !r.remove(u, &said)) {
+                workSaid = true;
+                return false;
+            }
+            // The rebuild's failure says the documents' own text, else this.
+            u.failing(r.failedText);
+            if (!batch.run(u))
+                return false;
+            if (r.afterwards) {
+                r.afterwards(after);
+                after.sendWithCommit();
+            }
+            ranThrough = true;
+            return true;
+        };
+        const bool done = attempt();
+        joined.commit();
+        return done;
+    });
+    if (ok)
+        return RemovalOutcome::Removed;
+    RemovalOutcome outcome = RemovalOutcome::Failed;
+    QString text;
+    if (unit.refused()) {
+        text = unit.refusal();
+        outcome = RemovalOutcome::Refused;
+    } else if (workSaid) {
+        text = said;
+    } else if (unit.stepFailed()) {
+        // A write queued with the commit: its step's own text.
+        if (!unit.failureSays().isEmpty())
+            text = unit.failureSays() + DocumentStore::failureText();
+        else if (!unit.failedStep().isEmpty())
+            text = unit.failedStep();
+        else
+            text = r.commitFailed ? r.commitFailed(DocumentStore::failureText())
+                                  : r.failedText + DocumentStore::failureText();
+    } else if (ranThrough) {
+        text =
+            r.commitFailed ? r.commitFailed(DocumentStore::failureText()) : r.failedText + DocumentStore::failureText();
+    } else if (!unsaid) {
+        text = unit.failure();
+    }
+    // Sent whole, the connection went before the commit's answer came:
+    // whether it is stored is not known here.
+    if (ranThrough && DocumentStore::connectionLost())
+        outcome = RemovalOutcome::AnswerLost;
+    // A step that left its text empty has said why itself (f_log).
+    if (outcome != RemovalOutcome::Refused && (unsaid || !text.isEmpty())
+        && (!DocumentStore::heldText().isEmpty() || DocumentStore::connectionLost()))
+        text = DocumentStore::deleteFailedText(text, r.failedText);
+    *message = text;
+    return outcome;
 }
 
 } // namespace bizcore

@@ -71,12 +71,6 @@ StoreOutcome DocumentStore::removeKey(const Value& key) const
             c.key = key.toString();
         c.recalc.setShop(c.shop);
         c.batched = batched;
-        // In a batch on a server the writes wait for the batch: the next
-        // document's reads, sent ahead, stay answered.
-        if (batched && db().onServer())
-            u.holdWrites([](const rt::Transaction::Query& q, int id, int expectRows) {
-                RecalcBatch::current()->later(q.sql, q.params, id, expectRows);
-            });
         const bool done = removeOnce(c);
         // The log's failure has been shown by f_log.
         if (!done && (c.out.step != QLatin1String("log") || !heldText().isEmpty()))
@@ -181,8 +175,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         c.recalc.addStoredRead(s.kind, answers, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
     } else if (s.rebuilds)
         c.recalc.addStored(s.kind, c.billNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
-    // In a batch on a server, the removes wait for the batch with the texts
-    // their failures say.
+    // In a batch on a server, the journal and log rows go with the batch's.
     RecalcBatch* const batch =
         c.batched && RecalcBatch::current() && RecalcBatch::current()->writesLater() ? RecalcBatch::current() : nullptr;
     auto failedWith = [&](const QString& text) {
@@ -200,15 +193,12 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         c.shop.bind(params);
         const QString sql =
             QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond());
-        if (batch) {
-            const QString& own = step == s.steps.deleteHead
-                ? s.deleteHeadFailed
-                : (table == s.lineTable ? s.deleteLinesFailed : s.deleteLinkedFailed);
-            // No text of the kind's own: its failure is said as the commit's.
-            batch->later(sql, params, expectRows, own);
-            return true;
-        }
-        c.unit.failing(QStringLiteral("delete"), step);
+        // Within a list's unit a failed remove says the kind's own text for
+        // it (none: said as the commit's); alone the delete words its failure.
+        const QString& own = step == s.steps.deleteHead
+            ? s.deleteHeadFailed
+            : (table == s.lineTable ? s.deleteLinesFailed : s.deleteLinkedFailed);
+        c.unit.failing(c.batched ? own : QStringLiteral("delete"), step);
         return c.unit.later(sql, params, expectRows);
     };
     const bool headRemoved = stamped ? remove(s.headTable, s.keyColumn, key, s.steps.deleteHead, 1,
@@ -243,8 +233,7 @@ bool DocumentStore::removedRest(DeleteContext& c) const
     // rebuilds what every delete touched, once.
     if (s.rebuilds && c.batched) {
         RecalcBatch::current()->set().add(c.recalc);
-        RecalcBatch::current()->setFailureText(s.deleteRecalcFailed.isEmpty() ? kindDeleteFailed(s)
-                                                                              : s.deleteRecalcFailed);
+        RecalcBatch::current()->failingAs(s.deleteRecalcFailed.isEmpty() ? kindDeleteFailed(s) : s.deleteRecalcFailed);
     } else if (s.rebuilds && !c.recalc.run()) {
         c.out.step = QStringLiteral("recalculation");
         c.out.message = s.deleteRecalcFailed;

@@ -189,9 +189,14 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
     return DocumentStore(s).save(doc);
 }
 
-StoreOutcome deletePurchase(qint64 iid)
+namespace {
+
+DocumentStoreSpec deleteSpec()
 {
     DocumentStoreSpec s = storeSpec();
+    // Its reads go ahead of its unit (a list's in the trip that takes the
+    // lock), its writes with the commit, the head only as it was read.
+    s.deleteTogether = true;
     // A purchase another client removed since the list was read fails as
     // its head would.
     s.deleteFailed = QStringLiteral("删除进货单失败3！");
@@ -199,7 +204,13 @@ StoreOutcome deletePurchase(qint64 iid)
     s.deleteLinesFailed = QStringLiteral("删除进货单失败4！");
     s.deleteRecalcFailed = QStringLiteral("删除进货单失败！2");
     s.deleteLogText = [](const DeleteContext&) { return QString(); }; // purchases are deleted without a log line
-    return DocumentStore(s).remove(iid);
+    return s;
 }
+
+} // namespace
+
+StoreOutcome deletePurchase(qint64 iid) { return DocumentStore(deleteSpec()).remove(iid); }
+
+void deleteAhead(rt::ReadAhead& ahead, qint64 iid) { DocumentStore(deleteSpec()).removeAhead(ahead, Value(iid)); }
 
 } // namespace bizcore::purchase

@@ -25,14 +25,14 @@ namespace bizcore::purchase {
 
 // The purchase as the editor's head holds it.
 struct PurchaseHead {
-    bool isNew = true;        // ii_isnew
-    qint64 iid = 0;           // sle_iid of a stored purchase
+    bool isNew = true;           // ii_isnew
+    qint64 iid = 0;              // sle_iid of a stored purchase
     std::optional<qint64> stamp; // the change stamp the editor loaded
-    QString billNo, showNo;   // sle_billno, sle_showno (a new purchase is numbered again)
-    QDate date;               // dp_date
-    QString suppId, suppName; // trimmed
-    QString salesman;         // ddlb_ywy, untrimmed
-    QString ck;               // ddlb_ck, untrimmed
+    QString billNo, showNo;      // sle_billno, sle_showno (a new purchase is numbered again)
+    QDate date;                  // dp_date
+    QString suppId, suppName;    // trimmed
+    QString salesman;            // ddlb_ywy, untrimmed
+    QString ck;                  // ddlb_ck, untrimmed
     QString payType, payTypeName;
     QString rem, inBillNo; // trimmed
     QString rems[15];      // Rem1..Rem15, trimmed
@@ -55,6 +55,10 @@ StoreOutcome savePurchase(const PurchaseHead& head, rt::DataStore& lines, const 
 // nothing is logged. Fails with "删除进货单失败3！" (head, or a purchase no
 // longer stored), "…4！" (lines) or "删除进货单失败！2" (the totals).
 StoreOutcome deletePurchase(qint64 iid);
+// That delete's reads, to send ahead in the trip that takes the lock (the
+// list's, several purchases together): the head by its change stamp, its
+// lines' keys, its supplier and the plan over its lines.
+void deleteAhead(rt::ReadAhead& ahead, qint64 iid);
 
 // The quarter of a working month (1..12), 0 for anything else.
 int quarterOf(int month);

@@ -9,6 +9,7 @@
 #include "business/stock/stock.h"
 #include "common/keys.h"
 #include "common/options.h"
+#include "common/shop_unit.h"
 #include "runtime/sql/engine.h"
 
 #include "runtime/core/clock.h"
@@ -572,33 +573,9 @@ thread_local RecalcBatch* openBatch = nullptr;
 
 RecalcBatch::RecalcBatch() : m_previous(openBatch) { openBatch = this; }
 
-RecalcBatch::~RecalcBatch()
-{
-    openBatch = m_previous;
-    if (!m_ran && (!m_held.isEmpty() || !m_set.isEmpty()) && sendHeld())
-        m_set.run();
-}
+RecalcBatch::~RecalcBatch() { openBatch = m_previous; }
 
 RecalcBatch* RecalcBatch::current() { return openBatch; }
-
-namespace {
-// The ids of the batch's own queued writes (rt::Transaction::executeLater):
-// apart from those of the units it holds the writes of, and of the
-// rebuild's.
-constexpr int kHeldStep = 100000;
-constexpr int kRebuildStep = 99999;
-} // namespace
-
-void RecalcBatch::later(const QString& sql, const QList<Value>& params, int step, int expectRows)
-{
-    m_held.append({sql, params, step, expectRows, {}});
-}
-
-void RecalcBatch::later(const QString& sql, const QList<Value>& params, int expectRows, const QString& failText,
-                        bool withReason)
-{
-    m_held.append({sql, params, -1, expectRows, failText, withReason});
-}
 
 bool RecalcBatch::writesLater() const
 {
@@ -615,51 +592,17 @@ void RecalcBatch::check(const QList<rt::Transaction::Query>& reads, Decision dec
     m_checks.append({reads, std::move(decide)});
 }
 
-QString RecalcBatch::heldFailure() const
+bool RecalcBatch::runPlanned(brix::ShopUnit& u)
 {
-    const int step = rt::sqlca().failedStep();
-    if (step == kRebuildStep)
-        return m_failureText;
-    if (step < kHeldStep || step - kHeldStep >= m_heldTexts.size())
-        return {};
-    const auto& [text, withReason] = m_heldTexts.at(step - kHeldStep);
-    if (text.isEmpty())
-        return {};
-    // A guard not met: the data changed since it was read.
-    if (rt::sqlca().sqlDBCode() == rt::sqlengine::kCodeRefused)
-        return rt::sqlca().sqlErrText();
-    return withReason ? text + rt::sqlca().sqlErrText() : text;
-}
-
-bool RecalcBatch::sendHeld()
-{
-    const QList<Held> held = std::exchange(m_held, {});
-    for (const Held& h : held) {
-        int step = h.step;
-        if (step < 0) {
-            step = kHeldStep + int(m_heldTexts.size());
-            m_heldTexts.append({h.failText, h.withReason});
-        }
-        if (rt::sqlca().executeLater(h.sql, h.params, step, h.expectRows) == -1) {
-            m_heldFailure = rt::sqlca().sqlErrText();
-            if (h.step < 0 && !h.failText.isEmpty())
-                m_heldText = rt::sqlca().sqlDBCode() == rt::sqlengine::kCodeRefused
-                    ? m_heldFailure
-                    : h.failText + (h.withReason ? m_heldFailure : QString());
-            m_failedAsCommit = m_heldText.isEmpty();
-            return false;
-        }
-    }
-    return true;
-}
-
-bool RecalcBatch::runPlanned()
-{
-    rt::Transaction& t = rt::sqlca();
+    rt::Transaction& t = u.t();
     // The deletes (and the kept figures they void) go first in the trip
     // that takes the lock; the stock rows locked and the plans read after
     // them; every figure, journal and log row then with the commit.
-    if (!sendHeld() || !m_set.voidPartnersLater(kRebuildStep))
+    if (!u.sendWrites())
+        return false;
+    if (!m_failing.isEmpty())
+        u.failing(m_failing);
+    if (!m_set.voidPartnersLater(u.queued()))
         return false;
     QList<rt::Transaction::Query> reads = m_set.planReads();
     const qsizetype planned = reads.size();
@@ -678,41 +621,34 @@ bool RecalcBatch::runPlanned()
     if (!logs.sql.isEmpty())
         reads.append({logs.sql, logs.params});
     QList<rt::RowSet> answers;
-    if (!reads.isEmpty() && t.selectMany(reads, answers) == -1) {
-        m_heldFailure = t.sqlErrText();
-        m_heldText = heldFailure();
-        m_failedAsCommit = m_heldText.isEmpty() && t.failedStep() > 0 && t.failedStep() != kRebuildStep;
+    if (!reads.isEmpty() && t.selectMany(reads, answers) == -1)
         return false;
-    }
     m_set.planned(answers.mid(0, planned));
-    if (!decideChecks(answers, planned))
+    if (!decideChecks(u, answers, planned))
         return false;
     qint64 key = 0;
     if (keysRead && answers.value(checked).rowCount() == 1)
         key = answers.value(checked).value(1, 1).toLong();
-    return writePlanned(key, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
+    return writePlanned(u, key, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
 }
 
 // The checks decide on their answers, read after the plan's (from at): the
-// first refusal is the batch's.
-bool RecalcBatch::decideChecks(const QList<rt::RowSet>& answers, qsizetype at)
+// first refusal is the unit's.
+bool RecalcBatch::decideChecks(brix::ShopUnit& u, const QList<rt::RowSet>& answers, qsizetype at)
 {
     for (const Check& c : std::exchange(m_checks, {})) {
         const std::optional<QString> refusal = c.decide(answers.mid(at, c.reads.size()));
         at += c.reads.size();
-        if (refusal) {
-            m_heldText = *refusal;
-            return false;
-        }
+        if (refusal)
+            return u.refuse(*refusal);
     }
     return true;
 }
 
-bool RecalcBatch::runReadAhead()
+bool RecalcBatch::runReadAhead(brix::ShopUnit& u)
 {
-    rt::Transaction& t = rt::sqlca();
     // Every read went in the trip that took the lock (answered there, or
-    // read now where that trip failed): taken before the held writes,
+    // read now where that trip failed): taken before the kept writes,
     // which let the answers go.
     QList<rt::Transaction::Query> reads = m_aheadPlan;
     const qsizetype planned = reads.size();
@@ -722,29 +658,21 @@ bool RecalcBatch::runReadAhead()
     if (!logs.sql.isEmpty())
         reads.append({logs.sql, logs.params});
     QList<rt::RowSet> answers;
-    if (!reads.isEmpty() && t.selectMany(reads, answers) == -1) {
-        m_heldFailure = t.sqlErrText();
+    if (!reads.isEmpty() && u.t().selectMany(reads, answers) == -1)
         return false;
-    }
     m_set.planned(answers.mid(0, planned));
-    if (!decideChecks(answers, planned))
+    if (!decideChecks(u, answers, planned) || !u.sendWrites())
         return false;
-    if (!sendHeld())
-        return false;
-    if (writePlanned(0, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1)))
-        return true;
-    // A statement the rebuild could not queue (keys read where the server
-    // makes none by a statement) sent the held writes before it.
-    m_heldText = heldFailure();
-    m_failedAsCommit = m_heldText.isEmpty() && t.failedStep() > 0 && t.failedStep() != kRebuildStep;
-    return false;
+    return writePlanned(u, 0, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
 }
 
-bool RecalcBatch::writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet& taken)
+bool RecalcBatch::writePlanned(brix::ShopUnit& u, qint64 key, const LogPlan& logs, const rt::RowSet& taken)
 {
-    rt::Transaction& t = rt::sqlca();
+    rt::Transaction& t = u.t();
     m_set.planStockJournal(key > 0 ? key + m_journal.size() : 0);
-    m_set.setLaterStep(kRebuildStep);
+    if (!m_failing.isEmpty())
+        u.failing(m_failing);
+    m_set.setLaterStep(u.queued());
     if (!m_set.isEmpty() && !m_set.run())
         return false;
     if (!m_journal.isEmpty()) {
@@ -768,7 +696,7 @@ bool RecalcBatch::writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet
                 .arg(shop.active ? QStringLiteral(", RegID") : QString(),
                      shop.active ? QStringLiteral(", v.r") : QString(), keys->base, marks.join(QStringLiteral(", ")),
                      shop.active ? QStringLiteral(", r") : QString());
-        if (t.executeLater(sql, params, kRebuildStep) == -1)
+        if (!u.later(sql, params))
             return false;
     }
     // Each log row at a second none holds, nor one the batch gave before.
@@ -781,7 +709,7 @@ bool RecalcBatch::writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet
                 return false;
             continue;
         }
-        if (t.executeLater(sql, params, kRebuildStep) == -1)
+        if (!u.later(sql, params))
             return false;
     }
     return true;
@@ -823,14 +751,18 @@ void RecalcBatch::readAhead(rt::ReadAhead& ahead)
         ahead.add(m_logPlan.sql, m_logPlan.params);
 }
 
-bool RecalcBatch::run()
+bool RecalcBatch::run(brix::ShopUnit& u)
 {
-    m_ran = true;
     if (writesLater() && m_readAhead)
-        return runReadAhead();
+        return runReadAhead(u);
     if (writesLater())
-        return runPlanned();
-    if (!sendHeld() || !(m_set.isEmpty() || m_set.run()))
+        return runPlanned(u);
+    // A file ran every write at once: the rebuild follows them.
+    if (!u.sendWrites())
+        return false;
+    if (!m_failing.isEmpty())
+        u.failing(m_failing);
+    if (!(m_set.isEmpty() || m_set.run()))
         return false;
     for (const Journal& j : std::exchange(m_journal, {}))
         if (f_upload(j.table, j.type, Value(j.id)) != 1)

@@ -2,7 +2,8 @@
 
 // What a change rebuilds: RecalcSet gathers the stock keys and partners'
 // totals it touches and rebuilds each once, planned ahead where it can;
-// RecalcBatch gathers them across the documents one unit removes.
+// RecalcBatch gathers them across the documents one unit removes, and
+// writes them through that unit.
 
 #include "business/stock/kept_balances.h"
 #include "common/options.h"
@@ -21,6 +22,10 @@
 
 namespace rt {
 class DataStore;
+}
+
+namespace brix {
+class ShopUnit;
 }
 
 namespace bizcore {
@@ -228,17 +233,20 @@ private:
     QString m_failure;
 };
 
-// A batch of document changes made in one unit of work (the ticked
-// documents a list deletes): while it is open, DocumentStore deletes add
-// what they would rebuild to it instead of rebuilding it each, and run()
-// rebuilds it all at once. The caller runs it inside its unit, before the
-// commit; one left without run() runs as it closes.
+// A RecalcSet gathered across the documents one unit changes (the ticked
+// documents a list deletes or voids): while it is open, DocumentStore's
+// deletes add what they would rebuild to it, with their journal and log
+// rows and their stock test, instead of rebuilding each, and run() rebuilds
+// it all at once through the unit's own writes, before its commit. The
+// documents' writes wait in the unit meanwhile (brix::ShopUnit::keepWrites).
 //
-//   rt::UnitOfWork unit;
-//   bizcore::RecalcBatch batch;
-//   for (...) DocumentStore(spec).remove(iid);
-//   if (!batch.run()) ... the unit is lost
-//   unit.commit();
+//   brix::ShopUnit unit;
+//   unit.run([&](brix::ShopUnit& u) {
+//       u.keepWrites();
+//       bizcore::RecalcBatch batch;
+//       for (...) DocumentStore(spec).remove(iid); // its own unit, part of u
+//       return batch.run(u);
+//   });
 class RecalcBatch {
 public:
     RecalcBatch();
@@ -249,36 +257,25 @@ public:
     // The batch open on this thread, the innermost; nullptr when none.
     static RecalcBatch* current();
     RecalcSet& set() { return m_set; }
-    bool run();
-    QString failure() const { return m_heldFailure.isEmpty() ? m_set.failure() : m_heldFailure; }
-    // What the user is told when run() fails: the first change's own text.
-    void setFailureText(const QString& text)
+    // What the rebuild's failure says (its step's text in the unit): the
+    // first document's own; none given, the caller's failing() text.
+    void failingAs(const QString& text)
     {
-        if (m_failureText.isEmpty())
-            m_failureText = text;
+        if (m_failing.isEmpty())
+            m_failing = text;
     }
-    QString failureText() const { return m_heldText.isEmpty() ? m_failureText : m_heldText; }
-    // A delete's write held until the batch runs (DocumentStore::removeKey in a batch), then
-    // queued with the unit's commit: a write drops every answer read ahead,
-    // so the ticked documents' reads all go first, answered in the trip
-    // before the question, and none waits inside the lock.
-    void later(const QString& sql, const QList<rt::Value>& params, int step, int expectRows);
-    // The same with the text its failure says (a guard not met: the
-    // transaction's refusal; none: said as the unit's commit's failure).
-    // withReason: the database's text follows it.
-    void later(const QString& sql, const QList<rt::Value>& params, int expectRows, const QString& failText,
-               bool withReason = false);
-    // On a server, rows the batch writes with its commit, their reads in its
-    // planned trip: a journal row (f_upload's) and a log row (f_log's), in
-    // the order given.
+    // The kept documents' writes sent, then the rebuild, journal and log
+    // rows queued with the unit's commit (run at once on a file). False when
+    // the unit is lost: a check's refusal is the unit's (ShopUnit::refuse), a
+    // write's failure its step's, a rebuild that failed at once failure().
+    bool run(brix::ShopUnit& unit);
+    QString failure() const { return m_set.failure(); }
+    // On a server inside a unit, the batch's rows go with the commit, their
+    // reads in its planned trip: a journal row (f_upload's) and a log row
+    // (f_log's), in the order given. Elsewhere run() writes them at once.
     bool writesLater() const;
     void journal(const QString& table, const QString& type, qint64 id);
     void log(const QString& text);
-    // The text of the held write that failed the unit ("" when none did).
-    QString heldFailure() const;
-    // run() failed as the unit's commit would: a held write of a unit's
-    // own (its failure said as the caller says a failed commit).
-    bool failedAsCommit() const { return m_failedAsCommit; }
     // A test of the batch's (a delete's stock test) decided on reads sent
     // in its planned trip, after its stock rows are locked, so that it
     // counts what is committed: a refusal text refuses the batch with it.
@@ -304,13 +301,6 @@ public:
     bool readsAhead() const { return m_readAhead; }
 
 private:
-    struct Held {
-        QString sql;
-        QList<rt::Value> params;
-        int step, expectRows;
-        QString failText;
-        bool withReason = false;
-    };
     struct Journal {
         QString table, type;
         qint64 id;
@@ -327,21 +317,14 @@ private:
     bool m_readAhead = false;
     QList<rt::Transaction::Query> m_aheadPlan;
     LogPlan m_logPlan;
-    bool runReadAhead();
-    bool decideChecks(const QList<rt::RowSet>& answers, qsizetype at);
-    bool writePlanned(qint64 key, const LogPlan& logs, const rt::RowSet& taken);
+    bool runReadAhead(brix::ShopUnit& unit);
+    bool runPlanned(brix::ShopUnit& unit);
+    bool decideChecks(brix::ShopUnit& unit, const QList<rt::RowSet>& answers, qsizetype at);
+    bool writePlanned(brix::ShopUnit& unit, qint64 key, const LogPlan& logs, const rt::RowSet& taken);
     QStringList m_logs;
-    QList<std::pair<QString, bool>> m_heldTexts; // by id from kHeldStep: text, with the reason
-    QString m_heldText;                          // the own text of the held write that failed
-    bool m_failedAsCommit = false;
-    bool runPlanned();
-    QList<Held> m_held;
-    QString m_heldFailure;
-    bool sendHeld();
     RecalcSet m_set;
-    QString m_failureText;
+    QString m_failing;
     RecalcBatch* m_previous = nullptr;
-    bool m_ran = false;
 };
 
 } // namespace bizcore

@@ -1,6 +1,6 @@
 // Stock moved by address: the read of each moving address's rows, their one
-// guarded update with the unit's commit, a row made where an address has
-// none, and a move made at once outside any unit (moveStockNow).
+// guarded update with the unit's commit, and a row made where an address has
+// none.
 
 #include "business/stock/stock_moves.h"
 #include "business/stock/stock_rows.h"
@@ -12,12 +12,6 @@
 using rt::Value;
 
 namespace bizcore {
-
-namespace {
-
-rt::Transaction& db() { return rt::sqlca(); }
-
-} // namespace
 
 std::optional<rt::Transaction::Query> newStockRow(rt::Transaction& t, const StockMove& move,
                                                   const brix::ShopScope& shop, bool* keyed)
@@ -37,30 +31,6 @@ std::optional<rt::Transaction::Query> newStockRow(rt::Transaction& t, const Stoc
                              {{move.store, move.productId, move.batch, move.quantity,
                                NewStockRow::Address{move.colour, move.size, move.cost, move.price, rt::now()}}},
                              first, false, shop);
-}
-
-bool moveStockNow(const StockMove& c)
-{
-    const brix::ShopScope shop = brix::shopScope();
-    auto bound = [&](QList<Value> p) {
-        shop.bind(p);
-        return p;
-    };
-    return rt::UnitOfWork::run(db(), [&] {
-        // The row is found and changed in one statement: a sale's lines each
-        // take one round trip, not two.
-        const int rc = db().execute(
-            QStringLiteral("UPDATE T_Store SET Amount = COALESCE(Amount, 0) + ? WHERE IID = (SELECT MIN(IID) FROM "
-                           "T_Store WHERE Ck = ? AND PID = ? AND COALESCE(Ys, ?) = ? AND COALESCE(Size, ?) = ? "
-                           "AND COALESCE(Ph, ?) = ?%1)%1")
-                .arg(shop.andCond()),
-            bound(
-                bound({c.quantity, c.store, c.productId, QString(), c.colour, QString(), c.size, QString(), c.batch})));
-        if (rc != 100)
-            return rc == 0;
-        const std::optional<rt::Transaction::Query> row = newStockRow(db(), c, shop);
-        return row && db().execute(row->sql, row->params) == 0 && db().sqlNRows() == 1;
-    });
 }
 
 QStringList StockMoves::keyOf(const StockMove& change)

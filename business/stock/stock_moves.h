@@ -33,21 +33,16 @@ struct StockMove {
     rt::Decimal cost, price;
 };
 
-// The move made at once, in a unit of work of its own (the caller's when one
-// is open): the address's lowest row changed by the quantity, or, where the
-// address has none, its row made (newStockRow). False when it failed: the
-// connection's error says why.
-bool moveStockNow(const StockMove& move);
 // The statement that makes the address's row, holding the move's quantity,
 // colour, size, cost and price, the rest as a rebuilt key's row
 // (newStockRowsQuery): where the server gives keys so it takes its key
-// itself (keyed), else its key is taken now (none when that fails). Both
-// moveStockNow and StockMoves make their rows by it.
+// itself (keyed), else its key is taken now (none when that fails).
+// StockMoves makes its rows by it.
 std::optional<rt::Transaction::Query> newStockRow(rt::Transaction& t, const StockMove& move,
                                                   const brix::ShopScope& shop, bool* keyed = nullptr);
 
 // Stock moved by address within a save's two round trips: the row of each
-// address (the lowest key, as moveStockNow finds it) read with the save's
+// address (the lowest key) read with the save's
 // first reads, then every such row moved in one statement queued with the
 // commit, guarded to change exactly those rows; an address without a row
 // yet gets its row with the commit too (newStockRow; a file makes it at
@@ -84,7 +79,7 @@ public:
         bool noneBelowZero = false;
         // The moved keys' kept balances removed (lines dated before them).
         bool voidKept = true;
-        // What a row made for an address at once (moveStockNow) failing
+        // What a row made for an address at once (on a file) failing
         // says, before the database's reason; unset: refusal. A row made
         // with the commit fails as step.
         std::function<QString(const QString&)> madeFailure;

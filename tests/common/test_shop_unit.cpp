@@ -147,10 +147,14 @@ private slots:
         QTest::addColumn<bool>("stepFailed");
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("a rule refuses") << "rule" << false << "" << "不够！";
-        QTest::newRow("a guard, worded afresh") << "afresh" << true << "修改" << "剩7";
-        QTest::newRow("a guard, nothing afresh") << "nothing" << true << "修改" << "已被修改！";
-        QTest::newRow("a write fails") << "write" << true << "写入" << "";
+        QTest::newRow("a rule refuses") << "rule" << false << ""
+                                        << "不够！";
+        QTest::newRow("a guard, worded afresh") << "afresh" << true << "修改"
+                                                << "剩7";
+        QTest::newRow("a guard, nothing afresh") << "nothing" << true << "修改"
+                                                 << "已被修改！";
+        QTest::newRow("a write fails") << "write" << true << "写入"
+                                       << "";
     }
     void toldOnce()
     {
@@ -188,6 +192,58 @@ private slots:
         QCOMPARE(things(), before);
     }
 
+    // A unit run inside another (a document deleted by a list's unit) is
+    // part of it: one commit, and a write of either that fails is told by
+    // its own step, whichever unit queued it (each id is the transaction's
+    // one); the outer's writes kept until it sends them stay in order.
+    void withinAUnit_data()
+    {
+        QTest::addColumn<QString>("fails");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("both written") << ""
+                                      << ""
+                                      << "1|20260302173000|3 2|20260302173001|4";
+        QTest::newRow("the inner's write fails") << "inner"
+                                                 << "乙"
+                                                 << "";
+        QTest::newRow("the outer's after it fails") << "outer"
+                                                    << "丙"
+                                                    << "";
+    }
+    void withinAUnit()
+    {
+        QFETCH(QString, fails);
+        QFETCH(QString, step);
+        QFETCH(QString, stored);
+        const QString before = things();
+        brix::ShopUnit outer(m_t, brix::ShopScope());
+        const bool done = outer.run([&](brix::ShopUnit& u) {
+            u.keepWrites();
+            u.failing(QStringLiteral("甲"));
+            if (!u.later(QStringLiteral("UPDATE T_Thing SET Amount = 3 WHERE IID = 1"), {}))
+                return false;
+            brix::ShopUnit inner(m_t, brix::ShopScope());
+            const bool in = inner.run([&](brix::ShopUnit& v) {
+                v.failing(QStringLiteral("乙"));
+                return v.later(fails == u"inner" ? QStringLiteral("UPDATE T_Thing SET Amount = NULL WHERE IID = 2")
+                                                 : QStringLiteral("UPDATE T_Thing SET Amount = 4 WHERE IID = 2"),
+                               {});
+            });
+            if (!in)
+                return false;
+            u.failing(QStringLiteral("丙"));
+            return u.sendWrites()
+                && u.later(fails == u"outer" ? QStringLiteral("UPDATE T_Thing SET Amount = NULL WHERE IID = 1")
+                                             : QStringLiteral("UPDATE T_Thing SET Code = Code WHERE IID = 1"),
+                           {});
+        });
+        QCOMPARE(done, fails.isEmpty());
+        QCOMPARE(outer.stepFailed(), !fails.isEmpty());
+        QCOMPARE(outer.failedStep(), step);
+        QCOMPARE(things(), stored.isEmpty() ? before : stored);
+    }
+
     // One clock rule for every code made from the clock: the hour read is
     // [at, at + 3600) so that a code with a tail at its last second is
     // seen, and codes compare without case as their columns do.
@@ -198,8 +254,8 @@ private slots:
         QTest::addColumn<int>("onlyFree"); // the one second of the hour not given before; -1: none given
         QTest::addColumn<QString>("code");
         QTest::newRow("fixture's seconds held") << QString() << QString() << -1 << QStringLiteral("20260302173002");
-        QTest::newRow("held in capitals") << QStringLiteral("20260302173000AB") << QStringLiteral("ab") << -1
-                                          << QStringLiteral("20260302173001ab");
+        QTest::newRow("held in capitals")
+            << QStringLiteral("20260302173000AB") << QStringLiteral("ab") << -1 << QStringLiteral("20260302173001ab");
         QTest::newRow("tail at the hour's last second, hour full")
             << QStringLiteral("20260302182959x") << QStringLiteral("x") << 3599 << QStringLiteral("20260302183000x");
     }
@@ -210,9 +266,9 @@ private slots:
         QFETCH(int, onlyFree);
         QFETCH(QString, code);
         if (!held.isEmpty())
-            QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (10, ?, 0)"),
-                                 {Value(held)}),
-                     0);
+            QCOMPARE(
+                m_t.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (10, ?, 0)"), {Value(held)}),
+                0);
         QSet<QString> given;
         for (int i = 0; onlyFree >= 0 && i < 3600; ++i)
             if (i != onlyFree)
@@ -221,8 +277,7 @@ private slots:
         QList<rt::RowSet> answers;
         QCOMPARE(m_t.selectMany(brix::clockCodeReads(brix::ShopScope(), columns, kAt), answers), 0);
         const std::optional<QString> free = brix::freeClockCode(kAt, answers, given, tail);
-        const QString made =
-            free ? *free : brix::laterClockCode(m_t, brix::ShopScope(), columns, kAt, given, tail);
+        const QString made = free ? *free : brix::laterClockCode(m_t, brix::ShopScope(), columns, kAt, given, tail);
         QCOMPARE(made, code);
     }
 };

@@ -5,7 +5,9 @@
 // the list's delete of several orders at once; after each the stock rows
 // and the customers' totals are what the documents give.
 
+#include "business/documents/document_removal.h"
 #include "business/stock/recalcset.h"
+#include "common/shop_unit.h"
 #include "pos/repair/repair_order_process.h"
 #include "pos/repair/repair_store.h"
 #include "runtime/core/clock.h"
@@ -116,12 +118,16 @@ class TestChainRepairLock : public QObject {
         return saved.ok;
     }
 
-    QString cups() { return rows(*chain.owner, "SELECT Amount FROM T_Store WHERE RegID = '1' AND PID = '1003'").join(u','); }
+    QString cups()
+    {
+        return rows(*chain.owner, "SELECT Amount FROM T_Store WHERE RegID = '1' AND PID = '1003'").join(u',');
+    }
     // The cups the documents leave: bought less what the repair lines hold.
     QString cupsByDocuments()
     {
-        return rows(*chain.owner, "SELECT 10 - COALESCE(SUM(Amount), 0) FROM T_BillWxDetail WHERE RegID = '1' AND "
-                                  "ProductID = '1003'")
+        return rows(*chain.owner,
+                    "SELECT 10 - COALESCE(SUM(Amount), 0) FROM T_BillWxDetail WHERE RegID = '1' AND "
+                    "ProductID = '1003'")
             .join(u',');
     }
     QString totals(const char* custId = "V0001")
@@ -223,7 +229,8 @@ private Q_SLOTS:
         QVERIFY2(process(key, 2, &why), qPrintable(why));
         pos::ProcessedOrder order;
         rt::DataStore lines;
-        QVERIFY(lines.setDataObject(QStringLiteral("dw_bill_wx_det")) == 1 && pos::readProcessedOrder(key, order, lines));
+        QVERIFY(lines.setDataObject(QStringLiteral("dw_bill_wx_det")) == 1
+                && pos::readProcessedOrder(key, order, lines));
         QVERIFY(chain.owner->execute("UPDATE T_BillWxDetail SET Amount = 3 WHERE RegID = '1' AND ProductID = '1003'")
                     == 0
                 && chain.owner->commit() == 0);
@@ -245,7 +252,8 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(process(key, 1, &why), qPrintable(why));
         rt::sqlengine::takeLockedUnits();
-        QVERIFY2(pos::RepairStore().takePayment(key, QStringLiteral("V0001"), pos::RepairPayment{rt::Decimal(30), QStringLiteral("现金"), {}, {}},
+        QVERIFY2(pos::RepairStore().takePayment(key, QStringLiteral("V0001"),
+                                                pos::RepairPayment{rt::Decimal(30), QStringLiteral("现金"), {}, {}},
                                                 rt::now(), &why),
                  qPrintable(why));
         QVERIFY(lockedWithin(QStringLiteral("维修管理 收款")));
@@ -257,8 +265,9 @@ private Q_SLOTS:
         QCOMPARE(why, bizcore::DocumentStore::changedText());
         QCOMPARE(rows(*chain.owner, "SELECT PayMoney, IsSk FROM T_Bill_Wx WHERE RegID = '1'"),
                  (QStringList{"30|未结账"}));
-        QCOMPARE(rows(*chain.owner, "SELECT COUNT(*), SUM(PayMoney) FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE "
-                                    "'WX%'"),
+        QCOMPARE(rows(*chain.owner,
+                      "SELECT COUNT(*), SUM(PayMoney) FROM T_BillOutPay WHERE RegID = '1' AND BillNO LIKE "
+                      "'WX%'"),
                  QStringList{"2|45"});
         QCOMPARE(totals(), totalsByDocuments());
         QVERIFY(rt::callGlobalFunction(QStringLiteral("f_custacc"), {QStringLiteral("V0001")}).toBool()
@@ -284,16 +293,19 @@ private Q_SLOTS:
             pos::RepairStore::removeAhead(ahead, k);
         ahead.send();
         rt::sqlengine::takeLockedUnits();
-        {
-            rt::UnitOfWork unit(rt::sqlca());
-            bizcore::RecalcBatch batch;
-            for (const QString& k : std::as_const(keys)) {
-                const bizcore::StoreOutcome gone = pos::RepairStore().remove(k);
-                QVERIFY2(gone.ok, qPrintable(gone.message));
-            }
-            QVERIFY(batch.run());
-            QVERIFY(unit.commit());
-        }
+        // The list's one unit, as its 删除 runs it after the question.
+        bizcore::Removal removal;
+        removal.remove = [&](brix::ShopUnit&, QString* message) {
+            for (const QString& k : std::as_const(keys))
+                if (const bizcore::StoreOutcome gone = pos::RepairStore().remove(k); !gone.ok) {
+                    *message = gone.message;
+                    return false;
+                }
+            return true;
+        };
+        removal.failedText = QStringLiteral("删除没有成功！");
+        rt::ReadAhead after(rt::sqlca());
+        QVERIFY2(bizcore::removeTogether(removal, after, &why) == bizcore::RemovalOutcome::Removed, qPrintable(why));
         QVERIFY(lockedWithin(QStringLiteral("维修管理 删除, three")));
         QCOMPARE(cups(), QStringLiteral("10"));
         QCOMPARE(rows(*chain.owner, "SELECT COUNT(*) FROM T_Bill_Wx WHERE RegID = '1'"), QStringList{"0"});

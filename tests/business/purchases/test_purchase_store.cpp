@@ -2,8 +2,11 @@
 // copy replaced, its checks, a failure anywhere leaving nothing, numbering
 // by the clock, and two processes saving at once.
 
+#include "business/documents/document_removal.h"
 #include "business/purchases/purchase_store.h"
 #include "business/stock/recalcset.h"
+#include "common/shop_unit.h"
+#include "runtime/sql/transaction.h"
 
 #include "tests/business/purchases/purchase_fixture.h"
 
@@ -34,6 +37,30 @@ QStringList everything(const QString& db)
         all << QString::fromLatin1(t)
             << stocktest::rows(other, QStringLiteral("SELECT * FROM %1 ORDER BY IID").arg(QString::fromLatin1(t)));
     return all;
+}
+
+// The purchase list's delete of these ticked purchases (its reads with the
+// lock, each purchase's delete in its one unit); between sees the batch
+// once every purchase is removed, before the rebuild.
+bizcore::Removal listRemoval(const QList<qint64>& iids, const std::function<void()>& between = {})
+{
+    bizcore::Removal r;
+    r.reads = [iids](rt::ReadAhead& locked) {
+        for (qint64 iid : iids)
+            bizcore::purchase::deleteAhead(locked, iid);
+    };
+    r.remove = [iids, between](brix::ShopUnit&, QString* message) {
+        for (qint64 iid : iids)
+            if (const StoreOutcome o = bizcore::purchase::deletePurchase(iid); !o.ok) {
+                *message = o.message;
+                return false;
+            }
+        if (between)
+            between();
+        return true;
+    };
+    r.failedText = QStringLiteral("删除没有成功！");
+    return r;
 }
 
 constexpr int kWorkerPurchases = 30;
@@ -334,10 +361,10 @@ private slots:
         QCOMPARE(rows("SELECT SellMoney, AccMoney FROM T_Supplier"), QStringList{"0|0"});
     }
 
-    // Deletes in a batch inside the caller's unit leave the rebuild to the
-    // batch, which gives what each delete alone gives; without the
-    // caller's unit a delete rebuilds at once.
-    void batchedDeletesRebuildOnce()
+    // Purchases deleted together as the list deletes its ticked rows: the
+    // rebuild left to the list's one unit, which gives what each delete
+    // alone gives; a delete by itself rebuilds at once.
+    void listDeletesRebuildOnce()
     {
         auto a = lines({{"P1", "一", "3", "2"}});
         auto b = lines({{"P2", "二", "5", "1"}, {"P1", "一", "1", "2"}});
@@ -348,18 +375,22 @@ private slots:
         QVERIFY(oa.ok && ob.ok && oc.ok);
         const QString stock = "SELECT PID, Amount FROM T_Store WHERE Amount <> 0 ORDER BY PID";
         const QString totals = "SELECT SuppID, SellNum, SellMoney, AccMoney FROM T_Supplier ORDER BY SuppID";
-        {
-            rt::UnitOfWork unit;
-            bizcore::RecalcBatch batch;
-            QVERIFY(bizcore::purchase::deletePurchase(oa.iid).ok);
-            QVERIFY(bizcore::purchase::deletePurchase(oc.iid).ok);
-            // Nothing rebuilt yet: the batch holds both deletes' keys.
-            QCOMPARE(rows(stock), (QStringList{"P1|8", "P2|5"}));
-            QCOMPARE(batch.set().stockCount(), 1);
-            QCOMPARE(batch.set().supplierCount(), 2);
-            QVERIFY2(batch.run(), qPrintable(batch.failure()));
-            QVERIFY(unit.commit());
-        }
+        const QList<qint64> ticked{oa.iid, oc.iid};
+        QString held;
+        QString message;
+        rt::ReadAhead after(rt::sqlca());
+        const bizcore::RemovalOutcome out = bizcore::removeTogether(
+            listRemoval(ticked,
+                        [&] {
+                            // Nothing rebuilt yet: the batch holds both deletes' keys.
+                            held = rows(stock).join(u' ')
+                                + QStringLiteral(" %1/%2")
+                                      .arg(bizcore::RecalcBatch::current()->set().stockCount())
+                                      .arg(bizcore::RecalcBatch::current()->set().supplierCount());
+                        }),
+            after, &message);
+        QVERIFY2(out == bizcore::RemovalOutcome::Removed, qPrintable(message));
+        QCOMPARE(held, QStringLiteral("P1|8 P2|5 1/2"));
         QCOMPARE(rows(stock), (QStringList{"P1|1", "P2|5"}));
         QCOMPARE(rows(totals), (QStringList{"S1|1|7|7", "S2|0|0|0"}));
         bizcore::RecalcSet all;
@@ -369,11 +400,44 @@ private slots:
         QCOMPARE(rows(stock), (QStringList{"P1|1", "P2|5"}));
         QCOMPARE(rows(totals), (QStringList{"S1|1|7|7", "S2|0|0|0"}));
 
-        bizcore::RecalcBatch alone;
         QVERIFY(bizcore::purchase::deletePurchase(ob.iid).ok);
-        QVERIFY(alone.set().isEmpty());
         QCOMPARE(rows(stock), QStringList{});
         QCOMPARE(rows(totals), (QStringList{"S1|0|0|0", "S2|0|0|0"}));
+    }
+
+    // The list's delete is retried as a save is: an attempt rolled back and
+    // run again from nothing stores what one attempt stores, and a purchase
+    // another client deleted meanwhile refuses the whole unit.
+    void listDeleteRunsAgain()
+    {
+        auto a = lines({{"P1", "一", "3", "2"}});
+        auto c = lines({{"P1", "一", "4", "3"}, {"P2", "二", "1", "1"}});
+        const StoreOutcome oa = fx.save(head("S1", "甲"), *a);
+        const StoreOutcome oc = fx.save(head("S2", "乙"), *c);
+        QVERIFY(oa.ok && oc.ok);
+        QString message;
+        {
+            rt::RepeatUnitsForTests repeat;
+            rt::ReadAhead after(rt::sqlca());
+            QVERIFY2(bizcore::removeTogether(listRemoval({oa.iid, oc.iid}), after, &message)
+                         == bizcore::RemovalOutcome::Removed,
+                     qPrintable(message));
+            QCOMPARE(repeat.repeated(), 1);
+        }
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillIn"), QStringList{"0"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_Store WHERE Amount <> 0"), QStringList{"0"});
+        QCOMPARE(rows("SELECT SuppID, SellNum, SellMoney, AccMoney FROM T_Supplier ORDER BY SuppID"),
+                 (QStringList{"S1|0|0|0", "S2|0|0|0"}));
+
+        auto d = lines({{"P1", "一", "2", "2"}});
+        const StoreOutcome od = fx.save(head("S1", "甲"), *d);
+        QVERIFY(od.ok);
+        rt::ReadAhead after(rt::sqlca());
+        QCOMPARE(bizcore::removeTogether(listRemoval({od.iid, od.iid + 1000}), after, &message),
+                 bizcore::RemovalOutcome::Failed);
+        QCOMPARE(message, QStringLiteral("删除进货单失败3！"));
+        QCOMPARE(rows("SELECT COUNT(*) FROM T_BillIn"), QStringList{"1"});
+        QCOMPARE(rows("SELECT PID, Amount FROM T_Store WHERE Amount <> 0"), QStringList{"P1|2"});
     }
 
     void twoProcesses()

@@ -1,6 +1,7 @@
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 #include "business/stock/stock_moves.h"
+#include "common/shop_unit.h"
 
 #include "tests/business/stock/stock_fixture.h"
 
@@ -329,9 +330,18 @@ void TestFStore::newRowCarriesTheProduct()
         set.addStock(Value("A"), Value("P1"), Value(""));
         QVERIFY2(set.run(), qPrintable(set.failure()));
     } else if (how == u"address") {
-        QVERIFY2(bizcore::moveStockNow({"A", "P1", "红", "L", "", rt::Decimal(-2),
-                                        *rt::Decimal::parse(u"1.6"), rt::Decimal(3)}),
-                 qPrintable(rt::sqlca().sqlErrText()));
+        // As a sale moves it: the address's rows read, then moved in the unit.
+        bizcore::StockMoves moves;
+        moves.add({"A", "P1", "红", "L", "", rt::Decimal(-2), *rt::Decimal::parse(u"1.6"), rt::Decimal(3)});
+        brix::ShopUnit unit(rt::sqlca());
+        const bool moved = unit.run([&](brix::ShopUnit& u) {
+            const std::optional<rt::Transaction::Query> read = moves.read(u.shop());
+            if (!read)
+                return false;
+            const int at = u.read(*read);
+            return u.send() && moves.write(u, moves.rowsIn(u.answer(at)), {.step = QStringLiteral("stock")});
+        });
+        QVERIFY2(moved, qPrintable(unit.refusal() + unit.failure() + rt::sqlca().sqlErrText()));
         QCOMPARE(rows("SELECT PName, Unit, ProductType, InPrice, Price, PrePrice, NDate IS NOT NULL FROM T_Store"),
                  QStringList{"矿泉水|瓶|饮料|1.6|3|3|1"});
     } else {
