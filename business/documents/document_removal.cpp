@@ -15,9 +15,10 @@ RemovalOutcome removeTogether(const Removal& r, rt::ReadAhead& after, QString* m
     rt::Transaction& t = rt::sqlca();
     // The last attempt's: what its work said (a refusal or a document's
     // failure, "" where a step showed its own box), whether it failed in
-    // the trip that takes the lock, and whether it sent everything.
+    // the trip that takes the lock, and whether it sent everything. A unit
+    // whose lock was refused as it began ran no work at all: unsaid.
     QString said;
-    bool workSaid = false, unsaid = false, ranThrough = false;
+    bool workSaid = false, unsaid = true, ranThrough = false;
     brix::ShopUnit unit(t);
     const bool ok = unit.run([&](brix::ShopUnit& u) {
         said.clear();
