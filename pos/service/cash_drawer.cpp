@@ -262,82 +262,87 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
 
 bool ShopDataService::isCashWay(const QString& payType) { return payType.trimmed() == QStringLiteral("现金"); }
 
-CashOutcome ShopDataService::closeShift(const Handover& h) const
+CashOutcome ShopDataService::closeShiftOnce(const Handover& h, qint64& written, bool& committing) const
 {
     const QDateTime at = wholeSeconds(h.now);
+    CashOutcome out;
+    brix::ShopUnit unit(db());
+    const bool done = unit.run([&](brix::ShopUnit& u) {
+        committing = false;
+        out = outcome(CashOutcome::Failed, QString());
+        u.failing(QStringLiteral("支付数据保存没有成功1！"), 1);
+        // The figures of this moment, under the lock: a sale, movement or
+        // top-up that arrived since the window opened is shown, not closed
+        // uncounted.
+        const bool submits = !h.submit.isZero();
+        const DrawerReads r = drawerReads(u, true, submits ? at : QDateTime());
+        if (submits)
+            u.keys(QStringLiteral("T_AccountBook"));
+        u.keys(QStringLiteral("T_UserAccount"));
+        u.writes({QStringLiteral("T_AccountBook"), QStringLiteral("T_UserAccount")});
+        if (!u.send())
+            return false;
+        const ShiftFigures now = shiftFiguresOf(u, r);
+        if (!now.drawer.ok)
+            return false;
+        if (!now.sameAs(h.shown)) {
+            out = outcome(CashOutcome::Changed, QString());
+            out.now = now;
+            return false;
+        }
+        const Decimal total = now.total();
+        if (h.submit > total)
+            return u.refuse(overDrawer(QStringLiteral("上交现金不能大于钱柜总现金！"), total));
+        if (submits) {
+            if (!cashRowLater(u, r, at, 3, QStringLiteral("上交现金"), -h.submit, h.rem, h.account, &out.billNo))
+                return false;
+            const QString rem = h.rem.isEmpty() ? gs_username + QStringLiteral("上交营业款") : h.rem;
+            if (!postAccountLater(u,
+                                  {at, h.store, h.account, QStringLiteral("收入"), QStringLiteral("收银交班"),
+                                   out.billNo, QString(), gs_username, QStringLiteral("现金"), h.submit, rem,
+                                   gs_username}))
+                return false;
+        }
+
+        u.failing(QStringLiteral("支付数据保存没有成功2！"), 2);
+        rt::RowWriter w(db(), QStringLiteral("T_UserAccount"));
+        written = u.key(QStringLiteral("T_UserAccount"));
+        w.set("IID", written).set("UserID", gs_userid).set("UserName", gs_username);
+        w.set("NDate", at).set("Zh", h.account).set("PreMoney", now.preMoney).set("InMoney", now.drawer.deposits);
+        w.set("OutMoney", now.drawer.withdrawals).set("Cash", now.drawer.cash).set("TotalMoney", total);
+        w.set("SubmitMoney", h.submit).set("Balance", total - h.submit);
+        if (!u.insertLater(w))
+            return false;
+
+        // Exactly the rows counted: the lock kept every other writer out since.
+        const struct {
+            const char* table;
+            const char* text;
+        } marks[] = {{"T_BillOutPay", "收款数据日结没有成功3！"}, {"T_Recharge", "会员日结没有成功4！"}};
+        int step = 3;
+        for (const auto& [table, text] : marks) {
+            u.failing(QString::fromUtf8(text), step++);
+            if (!u.later(QStringLiteral("UPDATE %2 SET IsEndDay = 1, EndDayTime = ? WHERE RcdMan = ? "
+                                        "AND COALESCE(IsEndDay, 0) = 0%1")
+                             .arg(QStringLiteral("%1"), QString::fromLatin1(table)),
+                         {at, gs_username}))
+                return false;
+        }
+        committing = true;
+        return true;
+    });
+    return settled(unit, done, out);
+}
+
+// A handover whose commit answer was lost is settled by the key its row
+// was written under.
+CashOutcome ShopDataService::closeShift(const Handover& h) const
+{
     // The handover row's key of the last attempt, and whether its writes
     // went with the commit.
     qint64 written = 0;
     bool committing = false;
-    auto once = [&] {
-        CashOutcome out;
-        brix::ShopUnit unit(db());
-        const bool done = unit.run([&](brix::ShopUnit& u) {
-            committing = false;
-            out = outcome(CashOutcome::Failed, QString());
-            u.failing(QStringLiteral("支付数据保存没有成功1！"), 1);
-            // The figures of this moment, under the lock: a sale, movement or
-            // top-up that arrived since the window opened is shown, not closed
-            // uncounted.
-            const bool submits = !h.submit.isZero();
-            const DrawerReads r = drawerReads(u, true, submits ? at : QDateTime());
-            if (submits)
-                u.keys(QStringLiteral("T_AccountBook"));
-            u.keys(QStringLiteral("T_UserAccount"));
-            u.writes({QStringLiteral("T_AccountBook"), QStringLiteral("T_UserAccount")});
-            if (!u.send())
-                return false;
-            const ShiftFigures now = shiftFiguresOf(u, r);
-            if (!now.drawer.ok)
-                return false;
-            if (!now.sameAs(h.shown)) {
-                out = outcome(CashOutcome::Changed, QString());
-                out.now = now;
-                return false;
-            }
-            const Decimal total = now.total();
-            if (h.submit > total)
-                return u.refuse(overDrawer(QStringLiteral("上交现金不能大于钱柜总现金！"), total));
-            if (submits) {
-                if (!cashRowLater(u, r, at, 3, QStringLiteral("上交现金"), -h.submit, h.rem, h.account, &out.billNo))
-                    return false;
-                const QString rem = h.rem.isEmpty() ? gs_username + QStringLiteral("上交营业款") : h.rem;
-                if (!postAccountLater(u,
-                                      {at, h.store, h.account, QStringLiteral("收入"), QStringLiteral("收银交班"),
-                                       out.billNo, QString(), gs_username, QStringLiteral("现金"), h.submit, rem,
-                                       gs_username}))
-                    return false;
-            }
-
-            u.failing(QStringLiteral("支付数据保存没有成功2！"), 2);
-            rt::RowWriter w(db(), QStringLiteral("T_UserAccount"));
-            written = u.key(QStringLiteral("T_UserAccount"));
-            w.set("IID", written).set("UserID", gs_userid).set("UserName", gs_username);
-            w.set("NDate", at).set("Zh", h.account).set("PreMoney", now.preMoney).set("InMoney", now.drawer.deposits);
-            w.set("OutMoney", now.drawer.withdrawals).set("Cash", now.drawer.cash).set("TotalMoney", total);
-            w.set("SubmitMoney", h.submit).set("Balance", total - h.submit);
-            if (!u.insertLater(w))
-                return false;
-
-            // Exactly the rows counted: the lock kept every other writer out since.
-            const struct {
-                const char* table;
-                const char* text;
-            } marks[] = {{"T_BillOutPay", "收款数据日结没有成功3！"}, {"T_Recharge", "会员日结没有成功4！"}};
-            int step = 3;
-            for (const auto& [table, text] : marks) {
-                u.failing(QString::fromUtf8(text), step++);
-                if (!u.later(QStringLiteral("UPDATE %2 SET IsEndDay = 1, EndDayTime = ? WHERE RcdMan = ? "
-                                            "AND COALESCE(IsEndDay, 0) = 0%1")
-                                 .arg(QStringLiteral("%1"), QString::fromLatin1(table)),
-                             {at, gs_username}))
-                    return false;
-            }
-            committing = true;
-            return true;
-        });
-        return settled(unit, done, out);
-    };
+    auto once = [&] { return closeShiftOnce(h, written, committing); };
     // The trip of the commit went, and the connection with it: whether the
     // handover is stored is not known.
     auto lost = [&](const CashOutcome& o) {

@@ -365,7 +365,8 @@ public:
     // under the lock and, when they differ from the shown ones, nothing is
     // written (Changed, with the new ones). Else the hand-in row and its
     // posting (cash handed in only), the handover row of gs_userid and the
-    // closing marks, all at one moment; a failed step leaves nothing.
+    // closing marks, all at one moment; a failed step leaves nothing. A
+    // lost commit answer is settled before it returns (lostAnswer).
     CashOutcome closeShift(const Handover& h) const;
     // The time of the cashier's oldest deposit (1) or withdrawal (2) no
     // handover has closed yet: one row NDate, null when there is none.
@@ -553,6 +554,9 @@ private:
     // A read of the shops chosen: sql's %1 takes their condition (none for
     // every shop), bound after params.
     Rows chosenRead(const QString& sql, QList<rt::Value> params) const;
+    // One attempt of closeShift: written, the handover row's key it took;
+    // committing, whether its writes went with the commit.
+    CashOutcome closeShiftOnce(const Handover& h, qint64& written, bool& committing) const;
     qint32 m_shop = 0;
 };
 

@@ -144,8 +144,8 @@ void TestCheckoutWindow::opening_data()
     QTest::newRow("no settings") << "123.4" << QByteArray() << L{"123.40", "123.40", "123.40", "0.00", "0.00", "1"};
     QTest::newRow("not printing") << "0" << QByteArray("[Print]\r\nIsPrintBill=0\r\n")
                                   << L{"0.00", "0.00", "0.00", "0.00", "0.00", "0"};
-    QTest::newRow("a blank before the 1")
-        << "5" << QByteArray("[Print]\r\nIsPrintBill=yes\r\n") << L{"5.00", "5.00", "5.00", "0.00", "0.00", "0"};
+    QTest::newRow("a blank before the 1") << "5" << QByteArray("[Print]\r\nIsPrintBill=yes\r\n")
+                                          << L{"5.00", "5.00", "5.00", "0.00", "0.00", "0"};
     QTest::newRow("refund") << "-8.5" << QByteArray("[Print]\r\nIsPrintBill=1\r\n")
                             << L{"-8.50", "-8.50", "-8.50", "0.00", "0.00", "1"};
 }
@@ -181,11 +181,11 @@ void TestCheckoutWindow::waysOfPaying()
     // holds one of theirs; "欠款" once.
     int code = 0;
     for (const char* way : {"现金", " 现金券 ", "刷卡", "银联刷卡", "微信", "微信支付", "支付宝", "欠款", "挂账", ""})
-        QVERIFY(run(
-            db(),
-            "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES (?, '1', '0003', "
-            "'支付方式', ?, ?)",
-            {QStringLiteral("0003%1").arg(++code, 4, 10, QChar(u'0')), QString::number(code), QString::fromUtf8(way)}));
+        QVERIFY(run(db(),
+                    "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES (?, '1', '0003', "
+                    "'支付方式', ?, ?)",
+                    {QStringLiteral("0003%1").arg(++code, 4, 10, QChar(u'0')), QString::number(code),
+                     QString::fromUtf8(way)}));
     QVERIFY(run(db(),
                 "INSERT INTO T_Sys_Dict (IID, RegID, DictType, DictName, Code, Name) VALUES ('00039999', '2', '0003', "
                 "'支付方式', '9', '别家的')"));
@@ -215,50 +215,42 @@ void TestCheckoutWindow::remainders_data()
     QTest::addColumn<QString>("offered"); // the entered field afterwards
     QTest::addColumn<QString>("change");
     using L = QStringList;
-    QTest::newRow("Alipay, all open") << "100" << L{"0", "", "", "", "", "", ""} << "em_zfb"
-                                      << "100.00"
+    QTest::newRow("Alipay, all open") << "100" << L{"0", "", "", "", "", "", ""} << "em_zfb" << "100.00"
                                       << "0.00";
-    QTest::newRow("WeChat, the rest of the cash") << "100" << L{"60", "", "", "", "", "", ""} << "em_wx"
-                                                  << "40.00"
+    QTest::newRow("WeChat, the rest of the cash") << "100" << L{"60", "", "", "", "", "", ""} << "em_wx" << "40.00"
                                                   << "0.00";
-    QTest::newRow("nothing open keeps its own") << "100" << L{"60", "", "", "40", "20", "", ""} << "em_zfb"
-                                                << "20"
-                                                << "20.00";
+    QTest::newRow("nothing open keeps its own")
+        << "100" << L{"60", "", "", "40", "20", "", ""} << "em_zfb" << "20"
+        << "20.00";
     // Cash over the payable is change: nothing below 0 is offered.
     QTest::newRow("cash over: no negative offer, the excess is change")
-        << "80" << L{"100", "", "", "", "", "", ""} << "em_yhk"
-        << ""
+        << "80" << L{"100", "", "", "", "", "", ""} << "em_yhk" << ""
         << "20.00";
-    QTest::newRow("its own amount plays no part") << "100" << L{"30", "", "", "", "", "", "30"} << "em_hyk"
-                                                  << "40.00"
-                                                  << "0.00";
-    QTest::newRow("other way without a way chosen") << "100" << L{"90", "", "", "", "", "", ""} << "em_qtzf"
-                                                    << "10.00"
-                                                    << "0.00";
-    QTest::newRow("coupon") << "100" << L{"50", "30", "", "", "", "", ""} << "em_yhq"
-                            << "20.00"
+    QTest::newRow("its own amount plays no part")
+        << "100" << L{"30", "", "", "", "", "", "30"} << "em_hyk" << "40.00"
+        << "0.00";
+    QTest::newRow("other way without a way chosen")
+        << "100" << L{"90", "", "", "", "", "", ""} << "em_qtzf" << "10.00"
+        << "0.00";
+    QTest::newRow("coupon") << "100" << L{"50", "30", "", "", "", "", ""} << "em_yhq" << "20.00"
                             << "0.00";
-    QTest::newRow("cash takes the rest even when 0") << "100" << L{"55", "60", "", "", "", "40", ""} << "em_xj"
-                                                     << "0.00"
-                                                     << "0.00";
-    QTest::newRow("cash, the others over: 0") << "100" << L{"55", "60", "", "", "", "50", ""} << "em_xj"
-                                              << "0.00"
+    QTest::newRow("cash takes the rest even when 0")
+        << "100" << L{"55", "60", "", "", "", "40", ""} << "em_xj" << "0.00"
+        << "0.00";
+    QTest::newRow("cash, the others over: 0") << "100" << L{"55", "60", "", "", "", "50", ""} << "em_xj" << "0.00"
                                               << "10.00";
     // A refund's payable is below 0: nothing above 0 is offered.
-    QTest::newRow("refund, all open") << "-20" << L{"0", "", "", "", "", "", ""} << "em_wx"
-                                      << "-20.00"
+    QTest::newRow("refund, all open") << "-20" << L{"0", "", "", "", "", "", ""} << "em_wx" << "-20.00"
                                       << "0.00";
-    QTest::newRow("refund, the cash over: no positive offer") << "-20" << L{"-25", "", "", "", "", "", ""} << "em_yhk"
-                                                              << ""
-                                                              << "0.00";
-    QTest::newRow("refund, cash after a card of the wrong sign") << "-20" << L{"-8", "5", "", "", "", "", ""} << "em_xj"
-                                                                 << "-25.00"
-                                                                 << "0.00";
+    QTest::newRow("refund, the cash over: no positive offer")
+        << "-20" << L{"-25", "", "", "", "", "", ""} << "em_yhk" << ""
+        << "0.00";
+    QTest::newRow("refund, cash after a card of the wrong sign")
+        << "-20" << L{"-8", "5", "", "", "", "", ""} << "em_xj" << "-25.00"
+        << "0.00";
     QTest::newRow("refund, cash, the others over: 0") << "-20" << L{"-8", "-30", "", "", "", "", ""} << "em_xj"
-                                                      << "0.00"
-                                                      << "0.00";
-    QTest::newRow("letters count 0") << "100" << L{"ab", "30", "", "", "", "", ""} << "em_xj"
-                                     << "70.00"
+                                                      << "0.00" << "0.00";
+    QTest::newRow("letters count 0") << "100" << L{"ab", "30", "", "", "", "", ""} << "em_xj" << "70.00"
                                      << "0.00";
 }
 
@@ -361,9 +353,8 @@ void TestCheckoutWindow::enterPathAndRoundingOff()
         QTest::keyClick(w, Qt::Key_Escape);
     });
     QCOMPARE(answer, QStringLiteral("0"));
-    QCOMPARE(path,
-             (QStringList{"em_ml", "em_xj", "em_yhk", "em_yhq", "em_wx", "em_zfb", "ddplb_qt", "em_qtzf", "cb_ok",
-                          "em_yhq"}));
+    QCOMPARE(path, (QStringList{"em_ml", "em_xj", "em_yhk", "em_yhq", "em_wx", "em_zfb", "ddplb_qt", "em_qtzf",
+                                "cb_ok", "em_yhq"}));
     QCOMPARE(payable, QStringLiteral("98.00"));
     QCOMPARE(cash, QStringLiteral("98.00"));
     QCOMPARE(change, QStringLiteral("2.00"));
@@ -405,8 +396,7 @@ void TestCheckoutWindow::f5StoresTheSaleOnce()
 
 void TestCheckoutWindow::refusedOrFailedKeepsTheWindow()
 {
-    QVERIFY(tarvo::test::refuseChanges(db(), QStringLiteral("refuse_step"),
-                                       QStringLiteral("BEFORE INSERT ON T_BillOutPay"),
+    QVERIFY(tarvo::test::refuseChanges(db(), QStringLiteral("refuse_step"), QStringLiteral("BEFORE INSERT ON T_BillOutPay"),
                                        QStringLiteral("no payments today")));
     QCOMPARE(db().commit(), 0);
     auto t = fx.other();
@@ -545,16 +535,11 @@ void TestCheckoutWindow::everyRoadStoresTheChange_data()
 {
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("shown"); // card and change before the save; "-" when not looked at
-    QTest::newRow("Enter, then F5") << "enter f5"
-                                    << "|2.50";
-    QTest::newRow("收款 clicked without Enter") << "click"
-                                                << "-";
-    QTest::newRow("Tab, then F5") << "tab f5"
-                                  << "|2.50";
-    QTest::newRow("Enter to 收款, Enter") << "enter*7"
-                                          << "|2.50";
-    QTest::newRow("the card clicked, then 收款 clicked") << "clickcard click"
-                                                         << "|2.50";
+    QTest::newRow("Enter, then F5") << "enter f5" << "|2.50";
+    QTest::newRow("收款 clicked without Enter") << "click" << "-";
+    QTest::newRow("Tab, then F5") << "tab f5" << "|2.50";
+    QTest::newRow("Enter to 收款, Enter") << "enter*7" << "|2.50";
+    QTest::newRow("the card clicked, then 收款 clicked") << "clickcard click" << "|2.50";
 }
 
 void TestCheckoutWindow::everyRoadStoresTheChange()
