@@ -18,9 +18,9 @@ namespace {
 constexpr int kSettleForMs = 60000;
 constexpr int kSettlePauseMs = 1000;
 
-SettledUnit& recorded()
+RecordedAnswer& recorded()
 {
-    static SettledUnit last;
+    static RecordedAnswer last;
     return last;
 }
 
@@ -95,7 +95,7 @@ LostAnswer settle(const Settling& s)
 
 void recordLostAnswer(LostUnit unit, LostAnswer answer) { recorded() = {unit, answer}; }
 
-SettledUnit takeLostAnswer() { return std::exchange(recorded(), SettledUnit{}); }
+RecordedAnswer takeLostAnswer() { return std::exchange(recorded(), RecordedAnswer{}); }
 
 void forgetLostAnswer() { recorded() = {}; }
 
@@ -111,7 +111,7 @@ bool tellLostAnswer(LostUnit unit, LostAnswer answer)
 
 bool tellLostAnswer()
 {
-    const SettledUnit last = takeLostAnswer();
+    const RecordedAnswer last = takeLostAnswer();
     return tellLostAnswer(last.unit, last.answer);
 }
 

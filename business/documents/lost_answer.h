@@ -62,11 +62,11 @@ LostAnswer settle(const Settling& s);
 // takes it (takeLostAnswer) or the next unit is settled. A unit records it
 // where it settles; a window that made the unit tells it (tellLostAnswer).
 void recordLostAnswer(LostUnit unit, LostAnswer answer);
-struct SettledUnit {
+struct RecordedAnswer {
     LostUnit unit = LostUnit::Document;
     LostAnswer answer = LostAnswer::None;
 };
-SettledUnit takeLostAnswer();
+RecordedAnswer takeLostAnswer();
 // Forgets it: a unit about to run, whose window must not tell another's.
 void forgetLostAnswer();
 
