@@ -116,17 +116,17 @@ int till(const QString& stop, int shop, const QString& tag)
             if (o.ok) {
                 std::printf("stored %s %lld\n", qPrintable(sale.saveKey), nowMs());
                 // A lost commit answer the save settled by itself.
-                if (o.settled != pos::SaleOutcome::Settled::No) {
+                if (o.lostAnswer == bizcore::LostAnswer::WasStored || o.lostAnswer == bizcore::LostAnswer::StoredNow) {
                     std::printf("settled %s %s\n", qPrintable(sale.saveKey),
-                                o.settled == pos::SaleOutcome::Settled::WasStored ? "stored-before" : "stored-now");
+                                o.lostAnswer == bizcore::LostAnswer::WasStored ? "stored-before" : "stored-now");
                     std::fprintf(stderr, "%lld %s: settled: %s\n", nowMs(), qPrintable(sale.saveKey),
-                                 qPrintable(o.settledWhy.simplified()));
+                                 qPrintable(o.lostWhy.simplified()));
                 }
                 std::fflush(stdout);
                 break;
             }
             // One left for the cashier to guess.
-            if (o.message.startsWith(pos::ShopDataService::unsettledText(QString()))) {
+            if (o.lostAnswer == bizcore::LostAnswer::NotKnown) {
                 std::printf("unsettled %s\n", qPrintable(sale.saveKey));
                 std::fflush(stdout);
             }

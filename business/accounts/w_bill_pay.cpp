@@ -3,6 +3,7 @@
 #include "business/accounts/entry_chain.h"
 #include "business/accounts/payment_book.h"
 #include "business/documents/document_editor.h"
+#include "business/documents/lost_answer.h"
 #include "business/masterdata/w_wlz_cust_select.h"
 #include "business/stock/recalcset.h"
 #include "business/till/till_records.h"
@@ -267,9 +268,12 @@ void w_bill_pay::ue_save()
         return;
     }
     const bizcore::StoreOutcome w = bizcore::PaymentBook::save(e);
+    // A lost answer the save settled is told, stored or not known yet.
+    const bool told = bizcore::tellLostAnswer();
     if (!w.ok) {
         // f_log has shown the database's text; the save's says which step.
-        say(w.message);
+        if (!told)
+            say(w.message);
         return;
     }
     sle_billno->setText(w.billNo);

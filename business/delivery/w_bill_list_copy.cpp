@@ -3,17 +3,18 @@
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_list.h"
 #include "business/documents/list_number.h"
+#include "business/documents/lost_answer.h"
 
-#include "business/documents/number_service.h"
 #include "business/documents/document_store.h"
+#include "business/documents/number_service.h"
 #include "client/f_lang.h"
-#include "runtime/dw/datastore.h"
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/datawindow.h"
@@ -126,17 +127,20 @@ void w_bill_list::ue_copy()
         q.sql = optionsQuery(optionIds, q.params);
         reads.append({QStringLiteral("options"), q, 1});
         reads.append({QStringLiteral("sales"),
-                      {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}}, 1});
+                      {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = ?"), {custId}},
+                      1});
         // The previous arrears are the customer's, as the editor shows them
         // for a new note of that customer.
         reads.append({QStringLiteral("owed"),
-                      {QStringLiteral("SELECT AccMoney, Yszk FROM T_Customer WHERE CustID = ?"), {custId}}, 1});
+                      {QStringLiteral("SELECT AccMoney, Yszk FROM T_Customer WHERE CustID = ?"), {custId}},
+                      1});
         if (t.onServer())
             reads.append({QStringLiteral("waybill"),
                           {QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode, Tel FROM "
                                           "T_Customer WHERE CustID = ?"),
                            {custId}},
-                          1, QStringLiteral("waybill customer")});
+                          1,
+                          QStringLiteral("waybill customer")});
         return reads;
     };
     s.checkHead = [&](bizcore::SaveContext& c) {
@@ -218,8 +222,10 @@ void w_bill_list::ue_copy()
     doc.lines = &lines;
     doc.stockStores = stores;
     const bizcore::StoreOutcome o = bizcore::DocumentStore(s).save(doc);
+    // A lost answer the save settled is told, stored or not known yet.
+    const bool told = bizcore::tellLostAnswer();
     if (!o.ok) {
-        if (!o.message.isEmpty())
+        if (!told && !o.message.isEmpty())
             rt::messageBox(gs_msgtitle, o.translate ? f_lang(o.message) : o.message);
         return;
     }

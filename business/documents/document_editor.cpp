@@ -4,6 +4,7 @@
 #include "business/documents/document_saved.h"
 #include "business/documents/document_store.h"
 #include "business/documents/head_layout.h"
+#include "business/documents/lost_answer.h"
 #include "business/documents/unsaved_changes.h"
 #include "business/documents/zk.h"
 #include "business/menus/item_table_menu.h"
@@ -250,6 +251,9 @@ void DocumentEditor::markUnchanged()
 
 void DocumentEditor::documentSaved()
 {
+    // A save whose commit answer was lost and that the store settled: the
+    // user hears which way, here for every kind.
+    tellLostAnswer();
     m_savedWhileOpen = true;
     markUnchanged();
     DocumentSaved::notify(this);

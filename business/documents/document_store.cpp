@@ -2,17 +2,13 @@
 #include "business/documents/document_store_p.h"
 
 #include "business/stock/stock.h"
-#include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
 #include "common/pinyin.h"
 #include "common/shop_unit.h"
-#include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
-#include "runtime/sql/server_pause.h"
 #include "runtime/sql/transaction.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -257,179 +253,6 @@ DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec))
 {
     Q_ASSERT_X(m_spec.stockRule != DocumentStoreSpec::StockRule::Rebuilt || m_spec.rebuilds, "DocumentStore",
                "a stock rebuilt from the documents reads the stored copy");
-}
-
-// What a save's attempt wrote under when its commit answer was lost.
-struct DocumentStore::LostSave {
-    bool lost = false;
-    Value key;                   // the head's
-    std::optional<qint64> stamp; // an edit's new change stamp
-};
-
-StoreOutcome DocumentStore::save(const StoredDocument& doc) const
-{
-    LostSave lost;
-    StoreOutcome o = attempt(doc, &lost);
-    // Inside a caller's unit the caller's commit decides: it was not this one.
-    if (!lost.lost || !m_spec.settlesLostAnswer || db().inUnitOfWork())
-        return o;
-    return settle(doc, std::move(lost), std::move(o));
-}
-
-StoreOutcome DocumentStore::attempt(const StoredDocument& doc, LostSave* lost) const
-{
-    // Codes the line check writes into the caller's lines go again unless the save commits.
-    QList<std::pair<int, Value>> generated;
-    StoreOutcome result;
-    bool ran = false;
-    // The last attempt's, for a queued write that fails with the commit.
-    std::unique_ptr<SaveContext> last;
-    brix::ShopUnit unit(db(), shopOf(m_spec));
-    const bool ok = unit.run([&](brix::ShopUnit& u) {
-        ran = true;
-        last = std::make_unique<SaveContext>(m_spec, doc, u);
-        SaveContext& c = *last;
-        const bool done = saveOnce(c);
-        generated += c.generated;
-        result = c.out;
-        return done;
-    });
-    if (ok)
-        return result;
-    const bool committing = ran && result.ok;
-    // A queued write failed or was refused (with the commit, at once on a
-    // file, or with a later statement): the unit's outcome, told once.
-    if (ran && last && unit.stepFailed()) {
-        last->out = {};
-        last->stepFailed();
-        result = last->out;
-    }
-    for (auto it = generated.crbegin(); it != generated.crend(); ++it)
-        doc.lines->setItem(it->first, m_spec.lineProductColumn, it->second);
-    if (!ran || result.ok)
-        failedWhole(result, ran);
-    // The trip that carried the writes went, and the connection with it
-    // (broken, or given up at the deadline or for the other node): whether
-    // the commit stored is not known. A write the server refused leaves the
-    // connection; a unit lost before its writes ran again by itself.
-    if (lost && ran && last && db().isConnected() && !db().nativeHandle() && (committing || unit.stepFailed())) {
-        const SaveContext& c = *last;
-        lost->key = m_spec.textKeys ? Value(c.key) : Value(c.iid);
-        lost->lost = m_spec.textKeys ? !c.key.isEmpty() : c.iid > 0;
-        // An edit rewrites its head under the same key: only the stamp it
-        // wrote tells it, and a head without one cannot be told.
-        if (c.stored && c.storedRow.contains(kStamp.toLower()))
-            lost->stamp = c.storedValue(kStamp).toLong() + 1;
-        else if (c.stored)
-            lost->lost = false;
-    }
-    return result;
-}
-
-namespace {
-
-// How long a lost answer is settled for: a pair's failover (half a minute)
-// with a connect time-out to spare; and the pause between tries that found
-// no server.
-constexpr int kSettleForMs = 60000;
-constexpr int kSettlePauseMs = 1000;
-
-enum class Found { Stored, NotStored, Unknown };
-
-// Whether the head a lost commit wrote is stored, asked under the shop's
-// lock: a commit still under way on a broken connection is waited for, not
-// missed. Stored, out is its outcome as the save would have answered.
-Found storedBy(const DocumentStoreSpec& s, const Value& key, const std::optional<qint64>& stamp, StoreOutcome& out)
-{
-    const QString none = QStringLiteral("NULL");
-    const QStringList cols{s.numberColumn, s.shownColumn.isEmpty() ? none : s.shownColumn,
-                           s.partner != PartnerSide::None && !s.partnerColumn.isEmpty() ? s.partnerColumn : none,
-                           stamp ? QStringLiteral("COALESCE(%1, 0)").arg(kStamp) : none};
-    QList<Value> row;
-    brix::ShopUnit unit(db(), shopOf(s));
-    const bool asked = unit.run([&](brix::ShopUnit& u) {
-        const int at = u.read(QStringLiteral("SELECT %2 FROM %3 WHERE %4 = ?%1")
-                                  .arg(QStringLiteral("%1"), cols.join(QStringLiteral(", ")), s.headTable, s.keyColumn),
-                              {key});
-        if (!u.send())
-            return false;
-        row = u.first(at);
-        return true;
-    });
-    if (!asked)
-        return Found::Unknown;
-    if (row.isEmpty() || (stamp && row.value(3).toLong() != *stamp))
-        return Found::NotStored;
-    out = {};
-    out.ok = true;
-    if (s.textKeys)
-        out.key = key.toString();
-    else
-        out.iid = key.toLong();
-    out.billNo = text(row.value(0));
-    out.showNo = text(row.value(1));
-    out.partnerId = text(row.value(2));
-    return Found::Stored;
-}
-
-} // namespace
-
-// The commit's answer was lost: the outcome is unknown, not failed, and a
-// save again would store the document twice. Once a server takes the
-// session the store asks by what the attempt wrote under and answers the
-// stored document, or stores it once; the user hears which. Its re-save
-// lost too is asked after once more, then its failure stands: it is known
-// to have stored nothing.
-StoreOutcome DocumentStore::settle(const StoredDocument& doc, LostSave lost, StoreOutcome failed) const
-{
-    auto told = [](StoreOutcome o, StoreOutcome::Settled settled) {
-        o.settled = settled;
-        rt::messageBox(gs_msgtitle, f_lang(settledText(settled)), rt::Icon::Information, rt::Buttons::Ok);
-        return o;
-    };
-    QElapsedTimer settling;
-    settling.start();
-    for (bool again = false;; again = true) {
-        StoreOutcome stored;
-        Found found = storedBy(m_spec, lost.key, lost.stamp, stored);
-        while (found == Found::Unknown && settling.elapsed() < kSettleForMs) {
-            rt::pauseAsAServerWait(kSettlePauseMs);
-            found = storedBy(m_spec, lost.key, lost.stamp, stored);
-        }
-        if (found == Found::Unknown) {
-            failed.message = unsettledText() + db().sqlErrText();
-            failed.translate = false;
-            return failed;
-        }
-        if (found == Found::Stored)
-            return told(stored, again ? StoreOutcome::Settled::StoredNow : StoreOutcome::Settled::WasStored);
-        if (again)
-            return failed;
-        LostSave next;
-        StoreOutcome o = attempt(doc, &next);
-        if (o.ok)
-            return told(o, StoreOutcome::Settled::StoredNow);
-        if (!next.lost)
-            return o;
-        lost = std::move(next);
-        failed = std::move(o);
-    }
-}
-
-QString DocumentStore::settledText(StoreOutcome::Settled settled)
-{
-    switch (settled) {
-    case StoreOutcome::Settled::WasStored: return QStringLiteral("保存时网络中断，重新连接后查明：这张单据已经保存。");
-    case StoreOutcome::Settled::StoredNow:
-        return QStringLiteral("保存时网络中断，重新连接后查明这张单据没有保存，现已保存一次。");
-    case StoreOutcome::Settled::No: break;
-    }
-    return {};
-}
-
-QString DocumentStore::unsettledText()
-{
-    return QStringLiteral("保存时网络中断，还无法查明这张单据是否已保存：请在单据列表中查看后再决定是否重新保存。");
 }
 
 bool DocumentStore::connectionLost()

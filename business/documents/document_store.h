@@ -27,6 +27,7 @@
 // database, the number and the caller's lines as they were, and says which
 // step failed (StoreOutcome::step) with the database's text.
 
+#include "business/documents/lost_answer.h"
 #include "business/documents/number_service.h"
 #include "business/stock/recalcset.h"
 #include "common/shop_scope.h"
@@ -73,10 +74,10 @@ struct StoreOutcome {
     QString key; // the head's text key (DocumentStoreSpec::textKeys)
     QString billNo, showNo;
     QString partnerId; // as stored (a generated code for a new partner)
-    // A save whose commit answer was lost, settled by the store once
-    // connected again: stored by that commit, or not and stored now, once.
-    enum class Settled { No, WasStored, StoredNow };
-    Settled settled = Settled::No;
+    // A save whose commit answer was lost, settled once connected again
+    // (bizcore::settle): stored by that commit, or not and stored now, once;
+    // or not known yet (!ok, message says so).
+    LostAnswer lostAnswer = LostAnswer::None;
 };
 
 struct DocumentStoreSpec;
@@ -377,8 +378,10 @@ struct DocumentStoreSpec {
     // A save whose commit answer was lost is settled by the head key its
     // attempt took (an edit by the change stamp it wrote): asked under the
     // shop's lock once connected again, then answered as stored or stored
-    // once, the user told which. false: the kind settles it itself.
+    // once (bizcore::settle), recorded for the window to tell in the words
+    // of lostUnit. false: the kind settles it itself.
     bool settlesLostAnswer = true;
+    LostUnit lostUnit = LostUnit::Document;
 
     using Hook = std::function<bool(SaveContext&)>;
     Hook checkStored; // the stored copy may be changed (rights, approved, voided)
@@ -490,11 +493,6 @@ public:
     static bool connectionLost();
     static QString changedText();
     static QString removedText();
-    // What the user is told of a save whose commit answer was lost and that
-    // the store settled (f_lang's key); "" for Settled::No.
-    static QString settledText(StoreOutcome::Settled settled);
-    // …that could not be settled: no server took the session in time.
-    static QString unsettledText();
 
 private:
     // A unit that ended without a step of its own failing (refused at its

@@ -1,5 +1,6 @@
 #include "business/till/member_account.h"
 
+#include "business/documents/lost_answer.h"
 #include "business/documents/zk.h"
 #include "business/stock/kept_balances.h"
 #include "common/keys.h"
@@ -26,7 +27,8 @@ QString balanceColumn(const brix::ShopScope& shop)
 
 QString selectMember(const brix::ShopScope& shop)
 {
-    return QStringLiteral("SELECT CustID, CustName, CustLevel, Zk, Jf, %1 FROM T_Customer WHERE ").arg(balanceColumn(shop));
+    return QStringLiteral("SELECT CustID, CustName, CustLevel, Zk, Jf, %1 FROM T_Customer WHERE ")
+        .arg(balanceColumn(shop));
 }
 
 Member memberOf(const QList<rt::Value>& row)
@@ -226,11 +228,11 @@ std::optional<std::pair<QString, QList<rt::Value>>> storedRead(const MemberAccou
                      params};
 }
 
-} // namespace
-
-MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& custId, const QString& custName,
-                                           const rt::Decimal& topUp, const rt::Decimal& bonus, const QString& rem,
-                                           const QString& user, qint32 shopKey, const Again& again)
+// One attempt of a top-up: with again's keys, its own first read finds what
+// an attempt whose answer was lost stored.
+MemberAccount::Result topUpOnce(rt::Transaction& t, const QString& custId, const QString& custName,
+                                const rt::Decimal& topUp, const rt::Decimal& bonus, const QString& rem,
+                                const QString& user, qint32 shopKey, const MemberAccount::Again& again)
 {
     const brix::ShopScope shop = changeScope(shopKey, t);
     const QString balance = balanceColumn(shop);
@@ -248,9 +250,9 @@ MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& cu
         record.set("RcdMan", user).set("IsEndDay", 0);
     else
         record.set("RcdName", user);
-    Result out = changeAmount(
+    MemberAccount::Result out = changeAmount(
         t, shop, balance, custId, record,
-        [&](Result& r) {
+        [&](MemberAccount::Result& r) {
             r.after = r.before + added;
             record.set("PreMoney", r.before).set("YeMoney", r.after);
             return true;
@@ -262,6 +264,45 @@ MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& cu
         },
         storedRead(again, custId, at, topUp, bonus));
     out.at = at;
+    return out;
+}
+
+} // namespace
+
+// A top-up whose commit answer was lost is settled by the keys its attempts
+// took: saved again once a server takes the session, its first read under
+// the shop's lock finds the row that commit stored, else it is stored once.
+MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& custId, const QString& custName,
+                                           const rt::Decimal& topUp, const rt::Decimal& bonus, const QString& rem,
+                                           const QString& user, qint32 shopKey, const Again& again)
+{
+    Again tried = again;
+    auto attempt = [&] {
+        Result r = topUpOnce(t, custId, custName, topUp, bonus, rem, user, shopKey, tried);
+        if (r.answerLost) {
+            tried.keys << r.iid;
+            tried.at = r.at;
+        }
+        r.tried = tried;
+        return r;
+    };
+    Result out = attempt();
+    if (!out.answerLost)
+        return out;
+    Settling settling;
+    settling.again = [&] {
+        using Made = Settling::Made;
+        out = attempt();
+        if (out.outcome == Outcome::Done)
+            return out.repeated ? Made::WasStored : Made::Stored;
+        if (out.answerLost)
+            return Made::Lost;
+        return t.nativeHandle() ? Made::Failed : Made::NoServer;
+    };
+    out.lostAnswer = settle(settling);
+    // The driver's text of why stays out of what the cashier reads.
+    if (out.lostAnswer == LostAnswer::NotKnown)
+        out.error.clear();
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/lost_answer.h"
 #include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
@@ -78,6 +79,11 @@ public:
         bool answerLost = false;
         // Saved again with Again: its row was there, and nothing was written.
         bool repeated = false;
+        // A top-up whose answer was lost, settled (bizcore::settle): found
+        // stored, stored now, or not known yet (Failed, answerLost); tried
+        // then holds every key its attempts took, for a save again.
+        LostAnswer lostAnswer = LostAnswer::None;
+        TopUpAgain tried;
     };
     using Again = TopUpAgain;
 
@@ -89,7 +95,8 @@ public:
                             qint32 shop = brix::shopKey());
     // Raises the balance by topUp + bonus and records it in T_Recharge with
     // the balance before and after as read in the unit. Steps: 1 the
-    // balance, 2 the history row.
+    // balance, 2 the history row. A lost commit answer is settled before it
+    // returns; again names the attempts of a top-up not known yet.
     static Result topUp(rt::Transaction& t, const QString& custId, const QString& custName, const rt::Decimal& topUp,
                         const rt::Decimal& bonus, const QString& rem, const QString& user,
                         qint32 shop = brix::shopKey(), const Again& again = {});

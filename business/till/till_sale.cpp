@@ -198,6 +198,8 @@ const DocumentStoreSpec& tillSpec()
         s.newProduct = nullptr;
         s.checkStored = nullptr;
         s.journal = true;
+        // A lost answer is told as the till's sale, not a desk's document.
+        s.lostUnit = LostUnit::Sale;
         s.steps = {};
         s.steps.start = s.steps.number = s.steps.head = s.steps.lines = s.steps.commit = 5;
         s.steps.partner = s.steps.read = 3;

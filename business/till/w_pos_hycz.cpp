@@ -1,5 +1,6 @@
 #include "business/till/w_pos_hycz.h"
 
+#include "business/documents/lost_answer.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/member_account.h"
 #include "client/f_lang.h"
@@ -96,25 +97,17 @@ void w_pos_hycz::cb_ok_clicked()
     const bool settling = !m_again.keys.isEmpty();
     const auto r = bizcore::MemberAccount::topUp(rt::sqlca(), card, st_name->text(), cz, zs, rem, gs_username,
                                                  brix::shopKey(), m_again);
-    // Until a save answers, the attempts whose answers were lost stay asked for.
-    if (r.outcome != bizcore::MemberAccount::Outcome::Failed)
-        m_again = {};
-    if (r.answerLost) {
-        m_again.keys << r.iid;
-        m_again.at = r.at;
-        rt::messageBox(
-            gs_msgtitle,
-            f_lang(QStringLiteral("充值时网络中断，还无法查明这次充值是否已保存：请再按确定，已保存的不会重复充值。"))
-                + r.error,
-            rt::Icon::Exclamation);
+    using bizcore::LostAnswer;
+    // Until a save answers, the attempts whose answers were lost stay asked
+    // for: 确定 again looks for every key they took.
+    m_again = r.outcome == bizcore::MemberAccount::Outcome::Failed ? r.tried : bizcore::MemberAccount::Again{};
+    // Settled now, or on a 确定 again after it was not known.
+    const LostAnswer told = r.lostAnswer != LostAnswer::None || !settling ? r.lostAnswer
+        : r.outcome != bizcore::MemberAccount::Outcome::Done              ? LostAnswer::None
+        : r.repeated                                                      ? LostAnswer::WasStored
+                                                                          : LostAnswer::StoredNow;
+    if (bizcore::tellLostAnswer(bizcore::LostUnit::TopUp, told) && told == LostAnswer::NotKnown)
         return;
-    }
-    if (settling && r.outcome == bizcore::MemberAccount::Outcome::Done)
-        rt::messageBox(gs_msgtitle,
-                       f_lang(r.repeated
-                                  ? QStringLiteral("充值时网络中断，重新连接后查明：这次充值已经保存。")
-                                  : QStringLiteral("充值时网络中断，重新连接后查明这次充值没有保存，现已保存一次。")),
-                       rt::Icon::Information, rt::Buttons::Ok);
     if (r.outcome != bizcore::MemberAccount::Outcome::Done) {
         rt::messageBox(
             gs_msgtitle,

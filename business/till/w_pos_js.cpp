@@ -1,5 +1,6 @@
 #include "business/till/w_pos_js.h"
 
+#include "business/documents/lost_answer.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/till_receipt.h"
 #include "business/till/till_sale.h"
@@ -308,11 +309,12 @@ void w_pos_js::ue_save()
     sale.rem = st_data.rem;
     sale.zje = st_data.zje;
     const bizcore::till::SaveResult r = bizcore::till::saveSale(sale, lines->dataStore(), pay, now);
-    if (!r.ok) {
-        if (!r.message.isEmpty())
-            rt::messageBox(gs_msgtitle, r.message, rt::Icon::Information, rt::Buttons::Ok);
+    // A lost answer the save settled: the cashier hears which way, or that
+    // it is not known yet.
+    if (!bizcore::tellLostAnswer() && !r.ok && !r.message.isEmpty())
+        rt::messageBox(gs_msgtitle, r.message, rt::Icon::Information, rt::Buttons::Ok);
+    if (!r.ok)
         return;
-    }
     if (cbx_print->checked())
         fu_print(r.billNo);
     rt::setProfileString(settingsFile(), QStringLiteral("Server"), QStringLiteral("Tax"), em_tax->text());

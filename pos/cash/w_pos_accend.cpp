@@ -178,7 +178,9 @@ void w_pos_accend::cb_ok_clicked()
     const CashOutcome o = ShopDataService().closeShift(h);
     switch (o.kind) {
     case CashOutcome::Done:
-        cash::tell(QStringLiteral("交班操作成功！"));
+        // Settled after its commit answer was lost: the cashier hears which way.
+        if (!bizcore::tellLostAnswer(bizcore::LostUnit::Handover, o.lostAnswer))
+            cash::tell(QStringLiteral("交班操作成功！"));
         rt::close(this);
         return;
     case CashOutcome::Changed: {
@@ -191,7 +193,10 @@ void w_pos_accend::cb_ok_clicked()
         return;
     }
     case CashOutcome::Refused:
-    case CashOutcome::Failed: cash::tell(o.message); return;
+    case CashOutcome::Failed:
+        if (!bizcore::tellLostAnswer(bizcore::LostUnit::Handover, o.lostAnswer))
+            cash::tell(o.message);
+        return;
     }
 }
 

@@ -380,14 +380,12 @@ void w_pos_pay::ue_save()
     pay.qt = p.qt;
     pay.qtWay = p.qtWay;
     const SaleOutcome o = ShopDataService().saveSale(sale);
-    if (!o.ok) {
+    // A lost answer the save settled: the cashier hears which way, or that
+    // it is not known yet.
+    if (!bizcore::tellLostAnswer(bizcore::LostUnit::Sale, o.lostAnswer) && !o.ok)
         rt::messageBox(gs_msgtitle, o.message);
+    if (!o.ok)
         return;
-    }
-    // A lost answer the save settled: the cashier hears which way.
-    if (o.settled != SaleOutcome::Settled::No)
-        rt::messageBox(gs_msgtitle, f_lang(ShopDataService::settledText(o.settled)), rt::Icon::Information,
-                       rt::Buttons::Ok);
     // The receipt of the sale as the till holds it, with what the save
     // answered: nothing of it is read back.
     if (cbx_print->checked())

@@ -1,6 +1,7 @@
 #include "pos/repair/w_bill_wx_list.h"
 
 #include "business/accounts/w_bill_pay.h"
+#include "business/documents/lost_answer.h"
 #include "business/documents/print_pipeline.h"
 #include "business/templates/open_designer.h"
 #include "business/till/till_settings.h"
@@ -407,10 +408,14 @@ void w_bill_wx_list::ue_jz()
     if (!paid || paid->cancelled || paid->amount.isZero())
         return;
     QString error;
-    if (!RepairStore().takePayment(iid, dw_bill->getItemString(row, QStringLiteral("custid")).trimmed(),
-                                   RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman}, rt::now(),
-                                   &error)) {
-        say(QStringLiteral("回写支付金额没有成功！") + error);
+    const bool took = RepairStore().takePayment(iid, dw_bill->getItemString(row, QStringLiteral("custid")).trimmed(),
+                                                RepairPayment{paid->amount, paid->payType, paid->rem, paid->salesman},
+                                                rt::now(), &error);
+    // A lost answer the save settled is told, stored or not known yet.
+    const bool told = bizcore::tellLostAnswer();
+    if (!took) {
+        if (!told)
+            say(QStringLiteral("回写支付金额没有成功！") + error);
         return;
     }
     // The row as stored now.

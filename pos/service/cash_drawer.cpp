@@ -262,12 +262,13 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
 
 bool ShopDataService::isCashWay(const QString& payType) { return payType.trimmed() == QStringLiteral("现金"); }
 
-CashOutcome ShopDataService::closeShift(const Handover& h) const
+CashOutcome ShopDataService::closeShiftOnce(const Handover& h, qint64& written, bool& committing) const
 {
     const QDateTime at = wholeSeconds(h.now);
     CashOutcome out;
     brix::ShopUnit unit(db());
     const bool done = unit.run([&](brix::ShopUnit& u) {
+        committing = false;
         out = outcome(CashOutcome::Failed, QString());
         u.failing(QStringLiteral("支付数据保存没有成功1！"), 1);
         // The figures of this moment, under the lock: a sale, movement or
@@ -305,7 +306,8 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
 
         u.failing(QStringLiteral("支付数据保存没有成功2！"), 2);
         rt::RowWriter w(db(), QStringLiteral("T_UserAccount"));
-        w.set("IID", u.key(QStringLiteral("T_UserAccount"))).set("UserID", gs_userid).set("UserName", gs_username);
+        written = u.key(QStringLiteral("T_UserAccount"));
+        w.set("IID", written).set("UserID", gs_userid).set("UserName", gs_username);
         w.set("NDate", at).set("Zh", h.account).set("PreMoney", now.preMoney).set("InMoney", now.drawer.deposits);
         w.set("OutMoney", now.drawer.withdrawals).set("Cash", now.drawer.cash).set("TotalMoney", total);
         w.set("SubmitMoney", h.submit).set("Balance", total - h.submit);
@@ -326,9 +328,70 @@ CashOutcome ShopDataService::closeShift(const Handover& h) const
                          {at, gs_username}))
                 return false;
         }
+        committing = true;
         return true;
     });
     return settled(unit, done, out);
+}
+
+// A handover whose commit answer was lost is settled by the key its row
+// was written under.
+CashOutcome ShopDataService::closeShift(const Handover& h) const
+{
+    // The handover row's key of the last attempt, and whether its writes
+    // went with the commit.
+    qint64 written = 0;
+    bool committing = false;
+    auto once = [&] { return closeShiftOnce(h, written, committing); };
+    // The trip of the commit went, and the connection with it: whether the
+    // handover is stored is not known.
+    auto lost = [&](const CashOutcome& o) {
+        return o.kind == CashOutcome::Failed && committing && !db().nativeHandle();
+    };
+    CashOutcome out = once();
+    if (!lost(out))
+        return out;
+    CashOutcome wasLost = out;
+    qint64 lostKey = written;
+    bizcore::Settling settling;
+    // Its handover row, by the key that attempt wrote it under.
+    settling.stored = [&] {
+        using Found = bizcore::Settling::Found;
+        QList<rt::Value> row;
+        brix::ShopUnit unit(db());
+        const bool asked = unit.run([&](brix::ShopUnit& u) {
+            const int was = u.read(QStringLiteral("SELECT IID FROM T_UserAccount WHERE IID = ?%1"), {lostKey});
+            if (!u.send())
+                return false;
+            row = u.first(was);
+            return true;
+        });
+        return !asked ? Found::NoServer : row.isEmpty() ? Found::NotStored : Found::Stored;
+    };
+    settling.again = [&] {
+        using Made = bizcore::Settling::Made;
+        out = once();
+        if (out.kind == CashOutcome::Done)
+            return Made::Stored;
+        if (lost(out)) {
+            wasLost = out;
+            lostKey = written;
+            return Made::Lost;
+        }
+        return out.kind == CashOutcome::Failed && !db().nativeHandle() ? Made::NoServer : Made::Failed;
+    };
+    const bizcore::LostAnswer answer = bizcore::settle(settling);
+    if (answer == bizcore::LostAnswer::WasStored
+        || (answer == bizcore::LostAnswer::StoredNow && out.kind != CashOutcome::Done)) {
+        out = wasLost;
+        out.kind = CashOutcome::Done;
+        out.message.clear();
+    } else if (answer == bizcore::LostAnswer::NotKnown) {
+        out = wasLost;
+        out.message = bizcore::lostAnswerText(bizcore::LostUnit::Handover, answer);
+    }
+    out.lostAnswer = answer;
+    return out;
 }
 
 Rows ShopDataService::oldestOpenMovement(const QString& cashier, int flag) const

@@ -9,10 +9,8 @@
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
-#include "runtime/sql/server_pause.h"
 #include "runtime/sql/transaction.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 
@@ -309,7 +307,7 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
         return failedText(QStringLiteral("[%1] ").arg(step) + why);
     };
     s.reads = [this](bizcore::SaveContext& c) { return reads(c); };
-    s.checkHead = [this](bizcore::SaveContext& c) { return storeAndKey(c) && customer(c); };
+    s.checkHead = [this](bizcore::SaveContext& c) { return storeAndKey(c) && (m_stored || customer(c)); };
     s.checkLines = [this](bizcore::SaveContext& c) { return cardAndPoints(c) && returnsLeft(c) && stockLeft(c); };
     s.prepareHead = [this](bizcore::SaveContext& c) { return head(c); };
     // Found once: a name is looked for among all the grid's columns.
@@ -440,6 +438,7 @@ void SaleUnit::readStock(QList<bizcore::SaveRead>& reads)
 // The store is the user's; the sale a lost answer stored is the answer.
 bool SaleUnit::storeAndKey(bizcore::SaveContext& c)
 {
+    m_stored.reset();
     if (QString why; !ShopDataService::storeAllowedBy(m_sale.ck, c.answer(kStoreRead).row(1), &why)) {
         c.out.step = QStringLiteral("store");
         return c.refuse(why);
@@ -456,11 +455,14 @@ bool SaleUnit::storeAndKey(bizcore::SaveContext& c)
     out.receiptPreview = text(item("option42"));
     if (m_sale.receiptTemplate > 0)
         out.receiptStamp = item("receiptstamp");
-    if (!item("iid").isNull())
+    // Found, the unit files nothing: its commit ends it with the store's ok.
+    if (!item("iid").isNull()) {
         m_stored =
             StoredSale{item("iid").toLong(), text(item("billno")), text(item("showno")),         text(item("custid")),
                        dec(item("hykye")),   dec(item("jfhj")),    item("billdate").toDateTime()};
-    return !m_stored;
+        c.nothingToFile = true;
+    }
+    return true;
 }
 
 // A customer known by the moment: the first second no one holds.
@@ -678,8 +680,16 @@ bizcore::StoreOutcome SaleUnit::save(const bizcore::DocumentStoreSpec& s)
 
 SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
 {
+    // The store told the outcome: refused or failed, in the words of the
+    // step that said it.
+    if (!o.ok) {
+        refuse(o.step, o.message.isEmpty() ? ShopDataService::saveFailedText(QString()) : o.message);
+        return out;
+    }
+    out.ok = true;
+    // Stored before, by a commit whose answer was lost: that sale is the answer.
     if (m_stored) {
-        out.ok = out.repeated = true;
+        out.repeated = true;
         out.iid = m_stored->iid;
         out.billNo = m_stored->billNo;
         out.showNo = m_stored->showNo;
@@ -689,13 +699,6 @@ SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
         out.billDate = m_stored->billDate;
         return out;
     }
-    // The store told the outcome: refused or failed, in the words of the
-    // step that said it.
-    if (!o.ok) {
-        refuse(o.step, o.message.isEmpty() ? ShopDataService::saveFailedText(QString()) : o.message);
-        return out;
-    }
-    out.ok = true;
     out.iid = o.iid;
     out.billNo = o.billNo;
     out.showNo = o.showNo;
@@ -731,12 +734,6 @@ bool answerLost(const SaleOutcome& o)
     return !o.ok && !db().nativeHandle() && (o.step == QLatin1String("commit") || db().failedStep() > 0);
 }
 
-// How long a lost answer is settled for: a pair's failover (half a minute)
-// with a connect time-out to spare; and the pause between tries that found
-// no server.
-constexpr int kSettleForMs = 60000;
-constexpr int kSettlePauseMs = 1000;
-
 } // namespace
 
 // A lost commit answer is settled here, not by the cashier: once a server
@@ -754,28 +751,26 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     if (!answerLost(out) || sale.saveKey.isEmpty())
         return out;
     QString why = db().sqlErrText();
-    QElapsedTimer settling;
-    settling.start();
-    for (bool first = true;; first = false) {
-        if (!first)
-            rt::pauseAsAServerWait(kSettlePauseMs);
+    bizcore::Settling settling;
+    settling.again = [&] {
+        using Made = bizcore::Settling::Made;
         out = saveOnce(*this, sale);
-        if (out.ok) {
-            out.settled = out.repeated ? SaleOutcome::Settled::WasStored : SaleOutcome::Settled::StoredNow;
-            out.settledWhy = why;
-            return out;
-        }
-        // Lost again: as unknown as before.
-        if (answerLost(out))
+        if (out.ok)
+            return out.repeated ? Made::WasStored : Made::Stored;
+        if (answerLost(out)) {
             why = db().sqlErrText();
-        // A server answered: its refusal is the outcome (nothing stored).
-        else if (db().nativeHandle())
-            return out;
-        if (answerLost(out) || settling.elapsed() >= kSettleForMs) {
-            out.message = unsettledText(QStringLiteral("[commit] ") + why);
-            return out;
+            return Made::Lost;
         }
+        // A server answered: its refusal is the outcome (nothing stored).
+        return db().nativeHandle() ? Made::Failed : Made::NoServer;
+    };
+    out.lostAnswer = bizcore::settle(settling);
+    out.lostWhy = QStringLiteral("[commit] ") + why;
+    if (out.lostAnswer == bizcore::LostAnswer::NotKnown) {
+        out.ok = false;
+        out.message = bizcore::lostAnswerText(bizcore::LostUnit::Sale, out.lostAnswer);
     }
+    return out;
 }
 
 ColumnValues ShopDataService::saleHead(const Sale& sale, const SaleOutcome& saved)

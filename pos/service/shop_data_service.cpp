@@ -579,22 +579,6 @@ QString ShopDataService::failedWithReason(const QString& text)
 
 QString ShopDataService::readFailedText(const QString& why) { return QStringLiteral("数据读取没有成功！") + why; }
 
-QString ShopDataService::settledText(SaleOutcome::Settled settled)
-{
-    switch (settled) {
-    case SaleOutcome::Settled::WasStored: return QStringLiteral("收款时网络中断，重新连接后查明：这笔销售已经保存。");
-    case SaleOutcome::Settled::StoredNow:
-        return QStringLiteral("收款时网络中断，重新连接后查明这笔销售没有保存，现已保存一次。");
-    case SaleOutcome::Settled::No: break;
-    }
-    return {};
-}
-
-QString ShopDataService::unsettledText(const QString& why)
-{
-    return QStringLiteral("收款时网络中断，还无法查明这笔销售是否已保存：请稍后再按收款，已保存的不会重复保存。") + why;
-}
-
 } // namespace pos
 
 #include "pos/registration.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/lost_answer.h"
 #include "business/stock/stock_moves.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
@@ -95,12 +96,12 @@ struct SaleOutcome {
     bool ok = false;
     bool repeated = false; // the checkout's key named a sale stored before: that one is answered
     // A commit whose answer was lost, settled by the save itself once
-    // connected again: the sale was stored by it, or was not and is now.
-    enum class Settled { No, WasStored, StoredNow };
-    Settled settled = Settled::No;
-    QString settledWhy; // how the answer was lost (the database's text), for a log
-    QString message;    // to show when !ok
-    QString step;       // the step that failed
+    // connected again (bizcore::settle): the sale was stored by it, or was
+    // not and is now; or not known yet (!ok, message says so).
+    bizcore::LostAnswer lostAnswer = bizcore::LostAnswer::None;
+    QString lostWhy; // how the answer was lost (the database's text), for a log
+    QString message; // to show when !ok
+    QString step;    // the step that failed
     qint64 iid = 0;
     QString billNo, showNo, custId;
     // What the receipt prints that the till does not know: the card's
@@ -176,6 +177,9 @@ struct CashOutcome {
     QString billNo;
     ShiftFigures now;           // Changed: the figures read under the lock
     bool wrongPassword = false; // Refused: the cashier's password typed was not the stored one
+    // A handover whose commit answer was lost, settled by its row's key
+    // (bizcore::settle): found stored, stored now, or not known yet (Failed).
+    bizcore::LostAnswer lostAnswer = bizcore::LostAnswer::None;
 };
 
 // An entry of the shop's daily income (kind 1) or expenses (kind 2); iid 0
@@ -345,12 +349,6 @@ public:
     // "数据读取没有成功！" with the reason: a read that failed, nothing
     // having been saved or refused.
     static QString readFailedText(const QString& reason);
-    // What the cashier is told of a sale whose commit answer was lost and
-    // that its save settled (f_lang's key); "" for Settled::No.
-    static QString settledText(SaleOutcome::Settled settled);
-    // A lost commit answer that could not be settled (no server took the
-    // session in time, or the answer was lost again), with the reason.
-    static QString unsettledText(const QString& reason);
 
     // ---- the drawer, cash movements and the shift handover (cash_drawer.cpp)
 
@@ -367,7 +365,8 @@ public:
     // under the lock and, when they differ from the shown ones, nothing is
     // written (Changed, with the new ones). Else the hand-in row and its
     // posting (cash handed in only), the handover row of gs_userid and the
-    // closing marks, all at one moment; a failed step leaves nothing.
+    // closing marks, all at one moment; a failed step leaves nothing. A
+    // lost commit answer is settled before it returns (lostAnswer).
     CashOutcome closeShift(const Handover& h) const;
     // The time of the cashier's oldest deposit (1) or withdrawal (2) no
     // handover has closed yet: one row NDate, null when there is none.
@@ -555,6 +554,9 @@ private:
     // A read of the shops chosen: sql's %1 takes their condition (none for
     // every shop), bound after params.
     Rows chosenRead(const QString& sql, QList<rt::Value> params) const;
+    // One attempt of closeShift: written, the handover row's key it took;
+    // committing, whether its writes went with the commit.
+    CashOutcome closeShiftOnce(const Handover& h, qint64& written, bool& committing) const;
     qint32 m_shop = 0;
 };
 

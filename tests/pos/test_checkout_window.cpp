@@ -671,7 +671,8 @@ void TestCheckoutWindow::backendEndedMidSave()
     });
     // Ended with the writes that go with the commit, the outcome is not
     // known: the save asked again and lost that trip again.
-    QVERIFY2(said.startsWith(pos::ShopDataService::unsettledText(QString())), qPrintable(said));
+    // Said in the till's words alone, the driver's text of why left out.
+    QCOMPARE(said, bizcore::lostAnswerText(bizcore::LostUnit::Sale, bizcore::LostAnswer::NotKnown));
     QVERIFY(open);
     QCOMPARE(stateAfter, before);
     QCOMPARE(answer, QStringLiteral("1"));

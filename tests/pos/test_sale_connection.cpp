@@ -4,7 +4,7 @@
 // commit's answer is lost on the way: the sale is whole or absent, the
 // retry of the checkout stores it once, the next call connects again, and
 // the till is told why; a lost answer the save settles itself. A member's
-// top-up whose answer is lost is settled by its key when saved again.
+// top-up whose answer is lost is settled by its key, saved again at once.
 
 #include "business/documents/number_service.h"
 #include "business/till/member_account.h"
@@ -186,9 +186,10 @@ void TestSaleConnection::endedDuringTheSale()
     // Ended in the trip that carries the writes with the commit, the save
     // cannot know whether it stored: it asks again, and loses that trip
     // again each time.
-    const QString said = pos::ShopDataService::unsettledText(QString());
-    QVERIFY2(o.message.startsWith(said), qPrintable(o.message));
-    QVERIFY2(o.message.size() > said.size(), qPrintable(o.message));
+    // Said in the till's words alone; why (the driver's text) goes to the log.
+    QCOMPARE(o.lostAnswer, bizcore::LostAnswer::NotKnown);
+    QCOMPARE(o.message, bizcore::lostAnswerText(bizcore::LostUnit::Sale, bizcore::LostAnswer::NotKnown));
+    QVERIFY2(o.lostWhy.size() > QStringLiteral("[commit] ").size(), qPrintable(o.lostWhy));
     QCOMPARE(shopState(*t, QStringLiteral("1")), before);
 
     // The network is back: the cashier saves again and the sale is stored once.
@@ -253,8 +254,8 @@ void TestSaleConnection::commitAnswerLostOnTheWay()
     QVERIFY(link.lost());
     QVERIFY2(o.ok, qPrintable(o.message));
     QCOMPARE(o.repeated, delivered);
-    QCOMPARE(o.settled, delivered ? pos::SaleOutcome::Settled::WasStored : pos::SaleOutcome::Settled::StoredNow);
-    QCOMPARE(pos::ShopDataService::settledText(o.settled),
+    QCOMPARE(o.lostAnswer, delivered ? bizcore::LostAnswer::WasStored : bizcore::LostAnswer::StoredNow);
+    QCOMPARE(bizcore::lostAnswerText(bizcore::LostUnit::Sale, o.lostAnswer),
              delivered ? QStringLiteral("收款时网络中断，重新连接后查明：这笔销售已经保存。")
                        : QStringLiteral("收款时网络中断，重新连接后查明这笔销售没有保存，现已保存一次。"));
     auto t = fx.other();
@@ -266,7 +267,7 @@ void TestSaleConnection::commitAnswerLostOnTheWay()
     // Saved again by the cashier all the same, it is answered, not stored.
     const pos::SaleOutcome again = pos::ShopDataService().saveSale(s);
     QVERIFY2(again.ok && again.repeated, qPrintable(again.message));
-    QCOMPARE(again.settled, pos::SaleOutcome::Settled::No);
+    QCOMPARE(again.lostAnswer, bizcore::LostAnswer::None);
     QCOMPARE(sales(*t, s.saveKey), QStringLiteral("1|1|2"));
     db().disconnect();
 }
@@ -274,8 +275,9 @@ void TestSaleConnection::commitAnswerLostOnTheWay()
 void TestSaleConnection::topUpAnswerLostOnTheWay_data() { commitAnswerLostOnTheWay_data(); }
 
 // A top-up whose commit answer is lost is not known to be stored or not:
-// saved again with the key its attempt took, it is found by that key under
-// the shop's lock and nothing is written, or it is stored once.
+// saved again with the key its attempt took once a server answers, it is
+// found by that key under the shop's lock and nothing is written, or it is
+// stored once.
 void TestSaleConnection::topUpAnswerLostOnTheWay()
 {
     QFETCH(bool, delivered);
@@ -299,26 +301,28 @@ void TestSaleConnection::topUpAnswerLostOnTheWay()
     link.loseNextCommitAnswer(delivered);
     const MemberAccount::Result first = topUp({});
     QVERIFY(link.lost());
-    QCOMPARE(first.outcome, MemberAccount::Outcome::Failed);
-    QVERIFY(first.answerLost);
-    QVERIFY(first.iid > 0);
+    // Settled before it returns: found by its key, or stored once.
+    QVERIFY2(first.outcome == MemberAccount::Outcome::Done,
+             qPrintable(first.error + u' ' + QString::number(first.step)));
+    QCOMPARE(first.lostAnswer, delivered ? bizcore::LostAnswer::WasStored : bizcore::LostAnswer::StoredNow);
+    QCOMPARE(first.repeated, delivered);
+    QVERIFY(!first.answerLost);
     auto t = fx.other();
     // The fixture's own top-up of C1 is of another moment.
     const QString mine = QStringLiteral("FROM T_Recharge WHERE RegID = '1' AND CustID = 'C1' AND NDate = ?");
-    QCOMPARE(rows(*t, "SELECT COUNT(*) " + mine, {first.at}), delivered ? QStringLiteral("1") : QStringLiteral("0"));
-
-    const MemberAccount::Result again = topUp({{first.iid}, first.at});
-    QVERIFY2(again.outcome == MemberAccount::Outcome::Done,
-             qPrintable(again.error + u' ' + db().sqlErrText() + u' ' + QString::number(again.step) + u' '
-                        + QString::number(db().sqlDBCode())));
-    QCOMPARE(again.repeated, delivered);
-    QVERIFY(!again.answerLost);
-    if (delivered)
-        QCOMPARE(again.iid, first.iid);
     QCOMPARE(rows(*t, "SELECT COUNT(*), SUM(CzMoney), SUM(ZsMoney), MAX(PreMoney), MAX(YeMoney) " + mine, {first.at}),
              QStringLiteral("1|50|5|100|155"));
     QCOMPARE(rows(*t, "SELECT CardMoney FROM T_Customer WHERE RegID = '1' AND CustID = 'C1'"), QStringLiteral("155"));
-    QCOMPARE(again.after, Decimal(155));
+    QCOMPARE(first.after, Decimal(155));
+
+    // Saved again with the key of the row it stored (a 确定 again after an
+    // outcome not known), it is found and nothing is written.
+    const MemberAccount::Result again = topUp({{first.iid}, first.at});
+    QVERIFY2(again.outcome == MemberAccount::Outcome::Done, qPrintable(again.error));
+    QVERIFY(again.repeated);
+    QCOMPARE(again.lostAnswer, bizcore::LostAnswer::None);
+    QCOMPARE(again.iid, first.iid);
+    QCOMPARE(rows(*t, "SELECT COUNT(*) " + mine, {first.at}), QStringLiteral("1"));
     // Another top-up of the same amounts, without the key, is one more.
     QCOMPARE(topUp({}).outcome, MemberAccount::Outcome::Done);
     QCOMPARE(rows(*t, "SELECT COUNT(*) " + mine, {first.at}), QStringLiteral("2"));

@@ -27,8 +27,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -75,9 +75,9 @@ int sellUntil(const QString& parm, int shop, const QString& tag, const QString& 
             s.now = QDateTime::currentDateTime();
             const pos::SaleOutcome o = pos::ShopDataService().saveSale(s);
             // A lost commit answer the save settled: how it was lost.
-            if (o.ok && o.settled != pos::SaleOutcome::Settled::No)
+            if (o.ok && o.lostAnswer != bizcore::LostAnswer::None)
                 std::fprintf(stderr, "%lld %s: settled: %s\n", nowMs(), qPrintable(key),
-                             qPrintable(o.settledWhy.simplified()));
+                             qPrintable(o.lostWhy.simplified()));
             if (o.ok) {
                 std::printf("stored %s %lld\n", qPrintable(key), nowMs());
                 std::fflush(stdout);
@@ -519,8 +519,8 @@ private Q_SLOTS:
         QVERIFY(link.lost());
         QVERIFY(killed);
         QVERIFY2(o.ok, qPrintable(o.message + u'\n' + m_formation.states()));
-        QCOMPARE(o.settled, pos::SaleOutcome::Settled::WasStored);
-        QCOMPARE(pos::ShopDataService::settledText(o.settled),
+        QCOMPARE(o.lostAnswer, bizcore::LostAnswer::WasStored);
+        QCOMPARE(bizcore::lostAnswerText(bizcore::LostUnit::Sale, o.lostAnswer),
                  QStringLiteral("收款时网络中断，重新连接后查明：这笔销售已经保存。"));
         qInfo().noquote() << QStringLiteral("lost answer settled after %1 s").arg(clock.elapsed() / 1000.0);
         m_stored.insert(sale1.saveKey, nowMs());
@@ -592,8 +592,8 @@ private Q_SLOTS:
         QVERIFY(!link.lost());
         QVERIFY(killed);
         QVERIFY2(o.ok, qPrintable(o.message + u'\n' + m_formation.states()));
-        QCOMPARE(o.settled, pos::SaleOutcome::Settled::StoredNow);
-        QCOMPARE(pos::ShopDataService::settledText(o.settled),
+        QCOMPARE(o.lostAnswer, bizcore::LostAnswer::StoredNow);
+        QCOMPARE(bizcore::lostAnswerText(bizcore::LostUnit::Sale, o.lostAnswer),
                  QStringLiteral("收款时网络中断，重新连接后查明这笔销售没有保存，现已保存一次。"));
         qInfo().noquote() << QStringLiteral("rewound sale settled after %1 s").arg(clock.elapsed() / 1000.0);
         m_stored.insert(sale1.saveKey, nowMs());

@@ -1,0 +1,81 @@
+#pragma once
+
+// A unit whose commit answer was lost (the trip that carried its commit went,
+// and its connection with it) is stored or not, and nobody knows which: saved
+// again as it stood it would be stored twice. One settler decides it for
+// every such unit (a document new, edited or deleted, a till's sale, a
+// top-up, a handover) by what the unit wrote under, its key or change stamp,
+// asked under the shop's lock once a server takes the session; its words
+// are one function's, and the windows, never the unit, tell the user.
+
+#include <QString>
+
+#include <functional>
+
+namespace bizcore {
+
+// What became of a unit whose commit answer was lost.
+enum class LostAnswer {
+    None,      // no answer was lost
+    WasStored, // the lost commit stored it
+    StoredNow, // it did not; the unit is stored now, once
+    Failed,    // it did not, and making it again failed or was refused: that outcome stands
+    NotKnown,  // no server answered within the settling's time, or the answer was lost again
+};
+
+// The units a user is told of, each in its own words.
+enum class LostUnit { Document, Sale, TopUp, Handover };
+
+// What the user is told of a lost answer of that unit (f_lang's key): the
+// unit found stored, stored now, or not known yet. "" for None and Failed,
+// whose own outcome says it.
+QString lostAnswerText(LostUnit unit, LostAnswer answer);
+
+// How a unit is settled: by asking what its lost commit stored, then
+// making it once more where it stored nothing.
+struct Settling {
+    enum class Found { Stored, NotStored, NoServer };
+    enum class Made {
+        Stored,    // made now
+        WasStored, // its own first read under the lock found what the lost commit stored
+        Failed,    // refused or failed with a server answering: nothing stored
+        Lost,      // its commit answer lost too
+        NoServer,  // no server took the session: nothing ran
+    };
+    // Whether the unit the lost commit would have stored is there, asked by
+    // its key or stamp under the shop's lock. Unset where making the unit
+    // asks it itself, with its first read (then Made::WasStored).
+    std::function<Found()> stored;
+    // The unit made once more, as it stood.
+    std::function<Made()> again;
+};
+
+// Settles a unit whose commit answer was lost: tries every second for a
+// minute (a pair's failover with a connect time-out to spare) until a server
+// answers, the windows serviced as in a wait. A second lost answer is asked
+// after once more where the unit is asked apart from being made (else that
+// would make it a third time): found, it is stored now; not found, the
+// failure stands. Never None.
+LostAnswer settle(const Settling& s);
+
+// The last lost answer settled in this process and its unit, until a window
+// takes it (takeLostAnswer) or the next unit is settled. A unit records it
+// where it settles; a window that made the unit tells it (tellLostAnswer).
+void recordLostAnswer(LostUnit unit, LostAnswer answer);
+struct RecordedAnswer {
+    LostUnit unit = LostUnit::Document;
+    LostAnswer answer = LostAnswer::None;
+};
+RecordedAnswer takeLostAnswer();
+// Forgets it: a unit about to run, whose window must not tell another's.
+void forgetLostAnswer();
+
+// Tells the user what a lost answer settled to: stored (found, or stored
+// now) in an information box, not known yet in a warning; true when it
+// told. The one place the desk's windows and the tills tell it: the units
+// only record or return it.
+bool tellLostAnswer(LostUnit unit, LostAnswer answer);
+// …of the one recorded, taken.
+bool tellLostAnswer();
+
+} // namespace bizcore
