@@ -5,6 +5,7 @@
 #include "business/delivery/w_bill_edit.h"
 #include "business/documents/document_removal.h"
 #include "business/documents/document_saved.h"
+#include "business/documents/lost_answer.h"
 #include "business/documents/number_service.h"
 #include "common/open_by_name.h"
 
@@ -231,9 +232,14 @@ void w_bill_edit::ue_del()
     removal.afterwards = [&](rt::ReadAhead& after) {
         bizcore::NumberService::proposalAhead(after, spec().numbers, dp_date->value().toDate());
     };
+    removal.remaining = [&] {
+        return rt::Transaction::Query{QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE IID = ?%1"), {Value(iid)}};
+    };
     QString message;
     rt::ReadAhead after(rt::sqlca());
-    if (bizcore::removeTogether(removal, after, &message) != bizcore::RemovalOutcome::Removed) {
+    const bizcore::RemovalOutcome outcome = bizcore::removeTogether(removal, after, &message);
+    bizcore::tellLostAnswer();
+    if (outcome != bizcore::RemovalOutcome::Removed) {
         if (!message.isEmpty())
             inform(message);
         return;

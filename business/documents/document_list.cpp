@@ -1,6 +1,7 @@
 #include "business/documents/document_list.h"
 #include "business/documents/document_removal.h"
 #include "business/documents/document_saved.h"
+#include "business/documents/lost_answer.h"
 
 #include "business/menus/item_table_menu.h"
 #include "business/stock/recalcset.h"
@@ -241,9 +242,22 @@ void DocumentList::ue_del()
     removal.afterwards = [&](rt::ReadAhead& after) { refreshReads(after); };
     removal.failedText = QStringLiteral("删除没有成功！");
     removal.commitFailed = [&](const QString& reason) { return commitFailed(reason); };
+    removal.remaining = [&] {
+        rt::Transaction::Query q;
+        QStringList marks;
+        for (int row : ticked) {
+            marks << QStringLiteral("?");
+            q.params << dw_bill->getItem(row, spec().keyColumn);
+        }
+        q.sql = QStringLiteral("SELECT COUNT(*) FROM %2 WHERE IID IN (%3)%1")
+                    .arg(QStringLiteral("%1"), spec().headTable, marks.join(QStringLiteral(", ")));
+        return q;
+    };
     QString message;
     rt::ReadAhead refreshed(rt::sqlca());
-    if (removeTogether(removal, refreshed, &message) != RemovalOutcome::Removed) {
+    const RemovalOutcome outcome = removeTogether(removal, refreshed, &message);
+    tellLostAnswer();
+    if (outcome != RemovalOutcome::Removed) {
         if (!message.isEmpty())
             rt::messageBox(gs_msgtitle, message);
         return;

@@ -4,13 +4,16 @@
 #include "business/documents/document_removal.h"
 
 #include "business/documents/document_store.h"
+#include "business/documents/lost_answer.h"
 #include "business/stock/recalcset.h"
 #include "common/shop_unit.h"
 #include "runtime/sql/transaction.h"
 
 namespace bizcore {
 
-RemovalOutcome removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
+namespace {
+
+RemovalOutcome removeOnce(const Removal& r, rt::ReadAhead& after, QString* message)
 {
     rt::Transaction& t = rt::sqlca();
     // The last attempt's: what its work said (a refusal or a document's
@@ -93,6 +96,63 @@ RemovalOutcome removeTogether(const Removal& r, rt::ReadAhead& after, QString* m
         text = DocumentStore::deleteFailedText(text, r.failedText);
     *message = text;
     return outcome;
+}
+
+// Whether the documents are gone, asked under the shop's lock: a commit
+// still under way on the broken connection is waited for, not missed.
+Settling::Found removedBy(const Removal& r)
+{
+    qint64 left = -1;
+    brix::ShopUnit unit(rt::sqlca());
+    const bool asked = unit.run([&](brix::ShopUnit& u) {
+        const rt::Transaction::Query q = r.remaining();
+        const int at = u.read(q.sql, q.params);
+        if (!u.send())
+            return false;
+        left = u.first(at).value(0).toLong();
+        return true;
+    });
+    if (!asked)
+        return Settling::Found::NoServer;
+    return left == 0 ? Settling::Found::Stored : Settling::Found::NotStored;
+}
+
+} // namespace
+
+RemovalOutcome removeTogether(const Removal& r, rt::ReadAhead& after, QString* message)
+{
+    // The window tells what this removal settled, nothing an earlier unit left.
+    forgetLostAnswer();
+    const RemovalOutcome first = removeOnce(r, after, message);
+    if (first != RemovalOutcome::AnswerLost || !r.remaining)
+        return first;
+    RemovalOutcome again = first;
+    QString said = *message;
+    Settling s;
+    s.stored = [&] { return removedBy(r); };
+    s.again = [&] {
+        again = removeOnce(r, after, &said);
+        switch (again) {
+        case RemovalOutcome::Removed: return Settling::Made::Stored;
+        case RemovalOutcome::AnswerLost: return Settling::Made::Lost;
+        case RemovalOutcome::Refused: return Settling::Made::Failed;
+        case RemovalOutcome::Failed: break;
+        }
+        // Broken before its commit went: nothing of it stored, tried again.
+        return DocumentStore::connectionLost() ? Settling::Made::NoServer : Settling::Made::Failed;
+    };
+    const LostAnswer answer = settle(s);
+    recordLostAnswer(LostUnit::Delete, answer);
+    switch (answer) {
+    case LostAnswer::WasStored:
+    case LostAnswer::StoredNow: message->clear(); return RemovalOutcome::Removed;
+    case LostAnswer::Failed: *message = said; return again;
+    case LostAnswer::None:
+    case LostAnswer::NotKnown: break;
+    }
+    // Not known yet: the window tells that, never the driver's text of why.
+    message->clear();
+    return RemovalOutcome::AnswerLost;
 }
 
 } // namespace bizcore

@@ -5,6 +5,8 @@
 // kept in the unit until all are read, their stock and totals rebuilt once
 // for them all, every write (and the re-read after) with the commit.
 
+#include "runtime/sql/transaction.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,11 +31,17 @@ struct Removal {
     std::function<void(rt::ReadAhead&)> afterwards;        // read with the commit; may be empty
     QString failedText;                                    // a rebuild's failure, its reason appended
     std::function<QString(const QString&)> commitFailed;
+    // The documents the removal would leave as they were, counted ("%1" the
+    // shop's condition): what settles a lost commit answer. Unset, a lost
+    // answer stays unknown.
+    std::function<rt::Transaction::Query()> remaining;
 };
 
 // How a removal ended. AnswerLost: everything was sent with the commit and
-// the connection went before its answer came, so whether it is stored is
-// not known (the message says the connection's loss).
+// the connection went before its answer came, and settling it (remaining
+// asked under the shop's lock, the removal made once more where it stored
+// nothing) found no server in time. A lost answer settled is Removed or
+// Failed, and recorded for the window to tell (tellLostAnswer).
 enum class RemovalOutcome { Removed, Refused, Failed, AnswerLost };
 
 // *message is the text to show unless Removed ("" where nothing is to be

@@ -47,6 +47,11 @@ QString lostAnswerText(LostUnit unit, LostAnswer answer)
         return found ? QStringLiteral("充值时网络中断，重新连接后查明：这次充值已经保存。")
             : now ? QStringLiteral("充值时网络中断，重新连接后查明这次充值没有保存，现已保存一次。")
                   : QStringLiteral("充值时网络中断，还无法查明这次充值是否已保存：请再按确定，已保存的不会重复充值。");
+    case LostUnit::Delete:
+        return found ? QStringLiteral("删除时网络中断，重新连接后查明：单据已经删除。")
+            : now
+            ? QStringLiteral("删除时网络中断，重新连接后查明单据没有删除，现已删除一次。")
+            : QStringLiteral("删除时网络中断，还无法查明单据是否已删除：请刷新单据列表查看后再决定是否重新删除。");
     case LostUnit::Handover:
         return found ? QStringLiteral("交班时网络中断，重新连接后查明：这次交班已经保存。")
             : now

@@ -24,7 +24,7 @@ enum class LostAnswer {
 };
 
 // The units a user is told of, each in its own words.
-enum class LostUnit { Document, Sale, TopUp, Handover };
+enum class LostUnit { Document, Sale, TopUp, Handover, Delete };
 
 // What the user is told of a lost answer of that unit (f_lang's key): the
 // unit found stored, stored now, or not known yet. "" for None and Failed,

@@ -4,7 +4,7 @@
 // again, it asks by the head key its attempt took (an edit by the change
 // stamp it wrote) under the shop's lock, and answers the stored note or
 // stores it once; the editor tells its user which, once, and the note, its
-// lines and its stock are there once.
+// lines and its stock are there once. Its delete likewise.
 
 #include "business/delivery/w_bill_edit.h"
 #include "business/documents/document_store.h"
@@ -149,6 +149,46 @@ private slots:
         QCOMPARE(other("SELECT Amount FROM T_Store WHERE PID = 'P1'"), QStringList{"-5"});
         if (edit)
             QCOMPARE(DocumentStore::storedStamp(QStringLiteral("T_Bill"), iid), std::optional<qint64>(*stamp + 1));
+    }
+
+    // The editor's 删除 of a stored note whose commit answer is lost: asked
+    // under the shop's lock whether the note is gone, it is found deleted
+    // or deleted now, once, and the editor says which; nothing of the note
+    // is left and its stock is back.
+    void deleteSettled_data()
+    {
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("deleted") << true;
+        QTest::newRow("never committed") << false;
+    }
+    void deleteSettled()
+    {
+        QFETCH(bool, delivered);
+        auto three = deliverytest::lines({{"P1", "钢管", "3", "10"}});
+        const auto stored = fx.save(deliverytest::head("1001", "示例五金店", rt::Decimal(30)), *three);
+        QVERIFY2(stored.ok, qPrintable(stored.message));
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QCOMPARE(other("SELECT Amount FROM T_Store WHERE PID = 'P1'"), QStringList{"-3"});
+        tarvo::test::LossyLink link;
+        const QString viaLink = link.through(tarvo::test::databaseParm(fx.dbPath()));
+        if (viaLink.isEmpty())
+            QSKIP("the link stands in for the server's socket, and this server is reached over TCP");
+        rt::sqlca().disconnect();
+        QCOMPARE(rt::sqlca().connect(viaLink), 0);
+        QVERIFY(openOn(stored.iid));
+        fx.dialogs->messages().clear();
+        fx.dialogs->messages().answer(1); // 是: delete it
+        link.loseNextCommitAnswer(delivered);
+        w->ue_del();
+        QVERIFY(link.lost());
+        const QString told = bizcore::lostAnswerText(
+            bizcore::LostUnit::Delete, delivered ? bizcore::LostAnswer::WasStored : bizcore::LostAnswer::StoredNow);
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 (QStringList{QStringLiteral("您确定要删除当前送货单吗？"), told, QStringLiteral("送货单删除成功！")}));
+        QCOMPARE(other("SELECT COUNT(*) FROM T_Bill"), QStringList{"0"});
+        QCOMPARE(other("SELECT COUNT(*) FROM T_BillDetail"), QStringList{"0"});
+        QCOMPARE(other("SELECT COALESCE(SUM(Amount), 0) FROM T_Store WHERE PID = 'P1'"), QStringList{"0"});
+        QCOMPARE(other("SELECT SellMoney FROM T_Customer WHERE CustID = '1001'"), QStringList{"0"});
     }
 };
 
