@@ -541,6 +541,9 @@ bool measureLists(const QString& database, const QHash<QString, qint64>& expecte
                 std::fprintf(stderr, "%s: the earlier process failed\n", qPrintable(name));
                 ok = false;
             }
+            // This process then reads the folder as a later start would.
+            if (statement)
+                rt::LongReads::reload();
             const bool peaked = statement && resetPeak();
             const qint64 before = statusKb("VmRSS:");
             bizcore::ReportWindow* w = openReport(name);

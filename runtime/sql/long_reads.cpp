@@ -37,11 +37,9 @@ Learnt& store()
 // folder, and any change of it (or of its server) is another read.
 QByteArray digest(const QByteArray& key) { return QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex(); }
 
-void load(Learnt& l)
+// What the file holds added to what the process knows.
+void merge(Learnt& l)
 {
-    if (l.loaded)
-        return;
-    l.loaded = true;
     if (l.file.isEmpty())
         return;
     QFile f(l.file);
@@ -56,6 +54,14 @@ void load(Learnt& l)
         l.order.append(d);
         l.keys.insert(d);
     }
+}
+
+void load(Learnt& l)
+{
+    if (l.loaded)
+        return;
+    l.loaded = true;
+    merge(l);
 }
 
 void save(const Learnt& l)
@@ -87,13 +93,6 @@ void LongReads::setFile(const QString& path)
     l.keys.clear();
 }
 
-QString LongReads::file()
-{
-    Learnt& l = store();
-    const std::lock_guard<std::mutex> hold(l.lock);
-    return l.file;
-}
-
 bool LongReads::learnt(const QByteArray& key)
 {
     Learnt& l = store();
@@ -110,22 +109,15 @@ void LongReads::learn(const QByteArray& key)
     const QByteArray d = digest(key);
     if (l.keys.contains(d))
         return;
+    // Another process on the folder may have learnt others meanwhile: the
+    // file keeps theirs too.
+    merge(l);
+    if (l.keys.contains(d))
+        return;
     if (l.order.size() >= kKept)
         l.keys.remove(l.order.takeFirst());
     l.order.append(d);
     l.keys.insert(d);
-    save(l);
-}
-
-void LongReads::forget(const QByteArray& key)
-{
-    Learnt& l = store();
-    const std::lock_guard<std::mutex> hold(l.lock);
-    load(l);
-    const QByteArray d = digest(key);
-    if (!l.keys.remove(d))
-        return;
-    l.order.removeOne(d);
     save(l);
 }
 

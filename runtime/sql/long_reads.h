@@ -14,11 +14,9 @@ public:
     // Where they are kept ("": in the process only); the file is read at the
     // first question after it was set.
     static void setFile(const QString& path);
-    static QString file();
     // key: the server, database and statement text.
     static bool learnt(const QByteArray& key);
     static void learn(const QByteArray& key);
-    static void forget(const QByteArray& key);
     // What the process read of the file, let go: as a new process.
     static void reload();
 };
