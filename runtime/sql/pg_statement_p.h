@@ -498,7 +498,10 @@ public:
                 auto s = std::make_shared<Stream>();
                 s->copy = true;
                 s->text = m_text;
-                m_copyColumns = std::move(*kept);
+                if (kept)
+                    m_copyColumns = std::move(*kept);
+                else
+                    m_copyColumns = Columns();
                 m_opening = s;
                 x.rows = s;
                 x.send = [this](PGconn* c) {
