@@ -42,8 +42,6 @@ SHOP_ORDER = ["length(G.RegID)", "G.RegID"]  # codes as numbers: 2 before 10
 SHOP_WIDTH = 430
 QUARTER = ("CASE WHEN month(A.SendDate) <= 3 THEN 1 WHEN month(A.SendDate) <= 6 THEN 2 "
            "WHEN month(A.SendDate) <= 9 THEN 3 ELSE 4 END")
-# The part of a SendDate each period key is (the layouts by shop).
-PERIOD_PARTS = {"NYear": "year", "Jd": "quarter", "NMonth": "month", "NDay": "day"}
 KEYS = {
     "year": ("year(A.SendDate)", "NYear", "long"),
     "quarter": (QUARTER, "Jd", "long"),
@@ -147,32 +145,12 @@ def sales_layout(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_
              ("lr", "decimal(2)", "SUM(COALESCE(B.Lr, 0)) AS Lr")]
     group = [k[0] for k in keys]
     if shops:
-        # A group's period is the start of the day (month, quarter, year) its
-        # notes' SendDate falls in, and the period's parts are taken of the
-        # groups after: one key a line instead of one a part, and the
-        # server's own date_trunc and date_part, which a parallel plan may
-        # run (year() and its kin may not): 客户分类日报 of 40 shops' year
-        # 3.3 s, 2.4 s so.
-        periods = [k[1] for k in keys[1:] if k[1] in PERIOD_PARTS]
-        start = "date_trunc('%s', A.SendDate)" % PERIOD_PARTS[periods[-1]] if periods else ""
-        inner, grouped, outer, order = ["A.RegID"], ["A.RegID"], [], []
-        for expr, alias, typ in keys[1:]:
-            if alias not in PERIOD_PARTS:
-                inner.append("%s AS %s" % (expr, alias))
-                grouped.append(expr)
-                outer.append("G." + alias)
-                order.append("G." + alias)
-                continue
-            outer.append("CAST(date_part('%s', G.PeriodStart) AS integer) AS %s" % (PERIOD_PARTS[alias], alias))
-            if "G.PeriodStart" not in order:
-                inner.append(start + " AS PeriodStart")
-                grouped.append(start)
-                order.append("G.PeriodStart")
-        inner += [s[2] for s in sums]
-        outer += ["G." + s[2].split(" AS ")[1] for s in sums]
+        inner = ["A.RegID"] + selects[1:] + [s[2] for s in sums]
+        named = [k[1] for k in keys[1:]] + [s[2].split(" AS ")[1] for s in sums]
         sql = "SELECT %s, %s FROM (SELECT %s %s GROUP BY %s) G %s ORDER BY %s" % (
-            selects[0], ", ".join(outer), ", ".join(inner), FROM, ", ".join(grouped), SHOP_JOIN,
-            ", ".join(SHOP_ORDER + order))
+            selects[0], ", ".join("G." + n for n in named), ", ".join(inner), FROM,
+            ", ".join(["A.RegID"] + group[1:]), SHOP_JOIN,
+            ", ".join(SHOP_ORDER + ["G." + k[1] for k in keys[1:]]))
     else:
         sql = "SELECT %s, %s %s GROUP BY %s ORDER BY %s" % (
             ", ".join(selects), ", ".join(s[2] for s in sums), FROM, ", ".join(group), ", ".join(group))
