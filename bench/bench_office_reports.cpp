@@ -57,6 +57,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/long_reads.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -272,6 +273,7 @@ int loadReport(const QString& name, const QString& database)
 {
     if (!loadLibraries())
         return 2;
+    rt::LongReads::setFile(qEnvironmentVariable("TARVO_BENCH_LONG_READS"));
     rt::DataSource s = benchchain::asOffice(benchchain::server(database));
     s.password = qEnvironmentVariable("TARVO_BENCH_LOGIN_PASSWORD");
     gv_regid = 0;
@@ -484,7 +486,27 @@ void printPlan(const char* what, const QString& sql, const QList<rt::Value>& par
 // *goals; 客户对账单 first, alone: its peak memory over what the process
 // held before it opened, against its rows' own size, and its retrieve
 // against the same read by bare libpq. False when one failed.
-bool measureLists(const QHash<QString, qint64>& expected, QStringList* goals, bool* met)
+// An earlier process of the office refreshing a report once on the same
+// folder, which it learns from as a user's earlier session did.
+bool learnInChild(const QString& name, const QString& database)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVO_BENCH_LOGIN_PASSWORD"),
+               benchchain::passwords().value(rt::chainOfficeLogin(database)));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--report"), name, database});
+    bool ready = true;
+    while (ready && !p.canReadLine())
+        ready = p.waitForReadyRead(600000);
+    ready = ready && p.readLine().trimmed() == "ready";
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    return ready && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool measureLists(const QString& database, const QHash<QString, qint64>& expected, QStringList* goals, bool* met)
 {
     bool ok = true;
     for (const auto& [name, goal] : kLists) {
@@ -513,6 +535,15 @@ bool measureLists(const QHash<QString, qint64>& expected, QStringList* goals, bo
             rt::open(name);
         } else {
             const bool statement = name == QLatin1String("w_rpt_dzd");
+            // Its first refresh as a later session's: another process of
+            // the office read it before.
+            if (statement && !learnInChild(name, database)) {
+                std::fprintf(stderr, "%s: the earlier process failed\n", qPrintable(name));
+                ok = false;
+            }
+            // This process then reads the folder as a later start would.
+            if (statement)
+                rt::LongReads::reload();
             const bool peaked = statement && resetPeak();
             const qint64 before = statusKb("VmRSS:");
             bizcore::ReportWindow* w = openReport(name);
@@ -525,7 +556,8 @@ bool measureLists(const QHash<QString, qint64>& expected, QStringList* goals, bo
                 ms.push_back(one);
             }
             rows = w && !ms.empty() ? w->dw_rpt->rowCount() : 0;
-            note = QStringLiteral(", first %1").arg(first, 0, 'f', 1);
+            note = statement ? QStringLiteral(", first %1 (read before by an earlier process)").arg(first, 0, 'f', 1)
+                             : QStringLiteral(", first %1").arg(first, 0, 'f', 1);
             if (statement && rows > 0) {
                 rt::DataStore& ds = w->dw_rpt->dataStore();
                 QString sql;
@@ -688,6 +720,10 @@ int run(int shops, int sales)
     const rt::DataSource s = benchchain::server(database);
     QTemporaryDir folder;
     gs_path = folder.path();
+    // The long reads the office's folder learns, this process's and its
+    // children's, as a client's later start finds them there.
+    qputenv("TARVO_BENCH_LONG_READS", folder.filePath(QStringLiteral("LongReads.json")).toUtf8());
+    rt::LongReads::setFile(qEnvironmentVariable("TARVO_BENCH_LONG_READS"));
     // The office's folder, the program's (its current folder; the loaders
     // below start in it too), on the formation asks for its reports on the
     // standby.
@@ -874,7 +910,7 @@ int measure(const rt::DataSource& s)
         admin.commit();
         admin.disconnect();
     }
-    if (!measureLists(expected, &listGoals, &listsMet))
+    if (!measureLists(database, expected, &listGoals, &listsMet))
         status = 1;
     rt::sqlca().disconnect();
     // TARVO_BENCH_LISTS_ONLY=1: the lists alone, for iterating on them (no

@@ -15,6 +15,7 @@
 #include "runtime/platform/protect/protect.h"
 #include "runtime/sql/create_database.h"
 #include "runtime/sql/data_source.h"
+#include "runtime/sql/long_reads.h"
 #include "runtime/sql/transaction.h"
 
 #include <limits>
@@ -356,6 +357,8 @@ bool connectDatabase()
     // A window's opening reads what it read last time in one trip; what it
     // learnt stays with the program folder for the next start.
     rt::OpeningReads::setFile(rt::programFolder() + QStringLiteral("/OpeningReads.json"));
+    // A read learnt long comes by COPY from a later start's first read on.
+    rt::LongReads::setFile(rt::programFolder() + QStringLiteral("/LongReads.json"));
     t.connect();
     return t.sqlCode() == 0;
 }

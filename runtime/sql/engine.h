@@ -209,8 +209,9 @@ struct LockedUnit {
 };
 // The units this process has ended since the last call, oldest first.
 std::vector<LockedUnit> takeLockedUnits();
-// The parameter types this process has learnt of statements' texts, dropped:
-// as a new process starts (a test or a bench of a first use).
+// The parameter types and long reads this process has learnt of statements'
+// texts, dropped (the long reads' file read again): as a new process starts
+// (a test or a bench of a first use).
 void forgetPostgresTypes();
 
 } // namespace rt::sqlengine

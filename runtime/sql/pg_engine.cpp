@@ -733,6 +733,10 @@ private:
 
 std::unique_ptr<Engine> createPostgresEngine() { return std::make_unique<PgEngine>(); }
 
-void forgetPostgresTypes() { forgetTypes(); }
+void forgetPostgresTypes()
+{
+    forgetTypes();
+    LongReads::reload();
+}
 
 } // namespace rt::sqlengine

@@ -7,6 +7,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/decimal_text.h"
 #include "runtime/sql/engine.h"
+#include "runtime/sql/long_reads.h"
 #include "runtime/sql/moment_text.h"
 #include "runtime/sql/pg_connection.h"
 #include "runtime/sql/pg_support.h"
@@ -384,6 +385,7 @@ public:
             if (!m_copyKept) {
                 m_copyKept = true;
                 keepColumns(typesKey(), {m_types, m_mods, m_fromTable, m_names});
+                LongReads::learn(typesKey());
             }
             return Step::Row;
         }
@@ -468,26 +470,38 @@ public:
             m_named->parseQueued = true;
             out.push_back(std::move(p));
         }
-        if (m_learn && !queue)
-            learnItems(out);
+        const bool copying = m_streamed && !queue && m_after.isEmpty() && m_cursorable && !m_named && copyable();
+        std::optional<Columns> kept = copying && !m_learn ? keptColumns(typesKey()) : std::nullopt;
+        // One an earlier process learnt is described in the same trip: its
+        // columns as the server gives them now, its parameters' types where
+        // they are learnt.
+        const bool described = copying && !kept && LongReads::learnt(typesKey());
+        if ((m_learn || described) && !queue)
+            learnItems(out, described);
         Item x;
         x.step = step;
         x.unit = queue;
         x.write = queue;
         x.refused = refused;
-        if (m_streamed && !queue && m_after.isEmpty() && m_cursorable && !m_named && !m_learn && copyable()) {
-            if (std::optional<Columns> kept = keptColumns(typesKey())) {
+        if (copying) {
+            if (kept || described) {
                 // A read its reader took past a cursor's first batch before:
                 // a COPY of it, which the server may plan with workers and
                 // sends as it goes (a cursor's statement is planned serial
                 // and sent as each FETCH asks). Its values are written into
                 // the text as literals of their bound types, quoted by
-                // libpq; its columns as the cursor's answer described them.
+                // libpq; its columns as the cursor's answer described them,
+                // or the description ahead of it. Values of types still to
+                // learn go as text: one meant for a number fails it, and the
+                // read runs again with the types (runAgainIfTaught).
                 m_c->readStreamAhead();
                 auto s = std::make_shared<Stream>();
                 s->copy = true;
                 s->text = m_text;
-                m_copyColumns = std::move(*kept);
+                if (kept)
+                    m_copyColumns = std::move(*kept);
+                else
+                    m_copyColumns = Columns();
                 m_opening = s;
                 x.rows = s;
                 x.send = [this](PGconn* c) {
@@ -654,7 +668,8 @@ private:
 
     // The parse and describe that go before the statement's own run in the
     // same round trip; the types are kept as describe() keeps them.
-    void learnItems(std::vector<Item>& out)
+    // columns: the answer's columns too, for a COPY after it in the trip.
+    void learnItems(std::vector<Item>& out, bool columns = false)
     {
         m_learn = false;
         const QByteArray name = m_named ? m_named->name : QByteArray();
@@ -665,9 +680,20 @@ private:
         }
         Item x;
         x.send = [name](PGconn* c) { return pq().PQsendDescribePrepared(c, name.constData()); };
-        x.take = [this](Result&& r, const ErrorInfo* e) {
+        x.take = [this, columns](Result&& r, const ErrorInfo* e) {
             if (e || !r.r)
                 return;
+            if (columns) {
+                Columns c;
+                for (int i = 0, nf = pq().PQnfields(r.r); i < nf; ++i) {
+                    c.types << pq().PQftype(r.r, i);
+                    c.mods << pq().PQfmod(r.r, i);
+                    c.fromTable << (pq().PQftable(r.r, i) != InvalidOid);
+                    c.names << QString::fromUtf8(pq().PQfname(r.r, i));
+                }
+                keepColumns(typesKey(), c);
+                m_copyColumns = std::move(c);
+            }
             const int np = pq().PQnparams(r.r);
             if (np != m_paramTypes.size())
                 return;

@@ -4,6 +4,8 @@
 #include "bench/link_relay.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql/engine.h"
+#include "runtime/sql/long_reads.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
@@ -891,6 +893,96 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         QCOMPARE(one.value(0).toLong(), 41);
         QVERIFY(!t.transactionOpen());
         t.disconnect();
+    }
+
+    // What a process learnt of its long reads outlives it: a later process
+    // on the same folder reads such a text by COPY from its first read on
+    // (one round trip, the rows as the cursor gave them), a blank meant for
+    // a number among its values as well; one on a folder that never learnt
+    // it, or a text changed since, starts with the cursor.
+    void learntCopyOutlivesTheProcess()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file database has no COPY");
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString port = pg.section(QStringLiteral("port="), 1).section(u' ', 0, 0);
+        benchlink::LinkRelay link;
+        QVERIFY(link.start(pg.section(QStringLiteral("host="), 1).section(u' ', 0, 0).toStdString(),
+                           port.isEmpty() ? 5432 : port.toInt(), 0));
+        QString parm = tarvo::test::databaseParm(m_db);
+        parm.replace(QRegularExpression(QStringLiteral("Server=[^;]*;Port=[^;]*;")),
+                     QStringLiteral("Server=127.0.0.1;Port=%1;").arg(link.port()));
+        QTemporaryDir folder;
+        const QString learnt = folder.filePath(QStringLiteral("LongReads.json"));
+        const QString never = folder.filePath(QStringLiteral("never.json"));
+        // As the report's "every product": a blank text, its type to learn.
+        const QString sql = QStringLiteral(
+            "SELECT g, 'x' || g AS t, DATE '2026-01-01' + g % 365 AS d, CAST(g AS numeric(12,2)) / 4 AS m "
+            "FROM generate_series(1, 12000) g WHERE (? = '' OR g = 0) AND g >= ? ORDER BY g");
+        const QList<Value> params{Value(QString()), Value(qint64(2))};
+        // A blank bound for a number is none.
+        const QString number =
+            QStringLiteral("SELECT g FROM generate_series(1, 12000) g WHERE g > COALESCE(?, 0) ORDER BY g");
+        struct Read {
+            QList<QList<Value>> rows;
+            long long trips = 0;
+        };
+        auto read = [&](Transaction& t, const QString& text, const QList<Value>& values) {
+            Read r;
+            QThread::msleep(50);
+            const long long before = link.roundTrips();
+            rt::Cursor c = t.query(text, values);
+            if (!c.isValid())
+                return r;
+            while (c.next()) {
+                QList<Value> row;
+                for (int col = 1; col <= c.columnCount(); ++col)
+                    row << c.value(col);
+                r.rows << row;
+            }
+            QThread::msleep(50);
+            r.trips = t.sqlCode() == 100 ? link.roundTrips() - before : -1;
+            return r;
+        };
+        // A process of its own: nothing learnt in memory, its own connection.
+        auto process = [&](const QString& file, Transaction& t) {
+            rt::LongReads::setFile(file);
+            rt::sqlengine::forgetPostgresTypes();
+            return t.connect(parm) == 0;
+        };
+        Read cursor;
+        {
+            Transaction t;
+            QVERIFY(process(learnt, t));
+            cursor = read(t, sql, params);
+            QCOMPARE(cursor.rows.size(), 11999);
+            QCOMPARE(cursor.trips, 2);
+            QCOMPARE(read(t, number, {Value(QString())}).rows.size(), 12000);
+            QCOMPARE(read(t, sql, params).trips, 1);
+        }
+        {
+            Transaction t;
+            QVERIFY(process(learnt, t));
+            const Read copied = read(t, sql, params);
+            QCOMPARE(copied.trips, 1);
+            QCOMPARE(copied.rows, cursor.rows);
+            QCOMPARE(read(t, number, {Value(QString())}).rows.size(), 12000);
+        }
+        {
+            Transaction t;
+            QVERIFY(process(never, t));
+            QCOMPARE(read(t, sql, params).trips, 2);
+        }
+        {
+            Transaction t;
+            QVERIFY(process(learnt, t));
+            const Read changed =
+                read(t, QString(sql).replace(QStringLiteral("AS m "), QStringLiteral("AS n ")), params);
+            QCOMPARE(changed.rows, cursor.rows);
+            QCOMPARE(changed.trips, 2);
+        }
+        rt::LongReads::setFile(QString());
+        rt::sqlengine::forgetPostgresTypes();
     }
 
     // Other statements run while a cursor is part way through its rows (a

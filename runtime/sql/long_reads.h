@@ -1,0 +1,24 @@
+// The long reads a server's statements make, learnt across processes: a text
+// whose reader took more than its cursor's first batch is read by COPY from
+// then on, and the program folder keeps which texts those were, so that a
+// later start's first read of one is a COPY too.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace rt {
+
+class LongReads {
+public:
+    // Where they are kept ("": in the process only); the file is read at the
+    // first question after it was set.
+    static void setFile(const QString& path);
+    // key: the server, database and statement text.
+    static bool learnt(const QByteArray& key);
+    static void learn(const QByteArray& key);
+    // What the process read of the file, let go: as a new process.
+    static void reload();
+};
+
+} // namespace rt
