@@ -230,8 +230,11 @@ private:
                 // One row's value: a document's head read on its lines.
                 return k;
             }
-            if (*k == Kind::Price)
+            // A sum of a price times a quantity is money (库存查询's 合计).
+            if (*k == Kind::Price && !e.contains(u'*'))
                 return Kind::Price;
+            if (*k == Kind::Price)
+                k = m_shows == Shows::Document ? Kind::Line : Kind::Total;
             if (b == u"detail")
                 return k; // a running figure of the rows
             if (m_shows == Shows::Document)
@@ -445,7 +448,27 @@ class TestFigureWidths : public QObject {
 
     QMap<QString, QString> formatsFor(const QString& layout) const
     {
-        return takesSettingsFormats(layout) ? settingsFormats : QMap<QString, QString>();
+        QMap<QString, QString> out = takesSettingsFormats(layout) ? settingsFormats : QMap<QString, QString>();
+        // The lists whose windows set their columns' formats from the column
+        // settings as they open.
+        struct Set {
+            const char* layout;
+            const char* flag;
+            const char* setting;
+            QStringList columns;
+        };
+        static const QList<Set> sets{
+            {"dw_product_brow", "2", "Price", {"inprice", "price", "price2", "price3", "price4", "price5"}},
+            {"dw_store_query", "2", "Amount", {"amount"}},
+            {"dw_store_query", "2", "Price", {"price", "inprice"}},
+            {"dw_store_acc", "2", "Amount", {"amount", "s_amount"}},
+            {"dw_bill_dd_brow", "6", "Amount", {"billnum", "s_billnum"}},
+        };
+        for (const Set& set : sets)
+            if (layout == QLatin1String(set.layout))
+                for (const QString& c : set.columns)
+                    out.insert(c, bizcore::colFormat(QString::fromLatin1(set.flag), QString::fromLatin1(set.setting)));
+        return out;
     }
 
 private Q_SLOTS:
