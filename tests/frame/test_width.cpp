@@ -1,6 +1,7 @@
 #include "client/globals.h"
 #include "frame/f_width.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
 #include "runtime/core/error.h"
 #include "runtime/dw/datastore.h"
@@ -154,6 +155,10 @@ private Q_SLOTS:
     // to the wider one it has now; one the user chose stays.
     void aShippedWidthKeptTakesTheWiderLayout()
     {
+        // 商品资料's list is the business library's.
+        const rt::LibraryLoad load =
+            rt::loadLibrary(QStringLiteral("bizcore"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        QVERIFY2(load.loaded, qPrintable(load.error));
         tarvo::test::ProgramFolder folder;
         QVERIFY(folder.writeFile("Style/dw_product_brow.txt", "price\t220\nprice2\t330\nrem\t555\n"));
         rt::DataStore shipped;
