@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // From the program folder the client started in, whatever the current
@@ -53,6 +55,35 @@ int saveWidths(rt::DataStore& grid, const std::function<QString(const QString&)>
     return 1;
 }
 
+// The widths the lists that keep a user's widths were shipped with before
+// their figures were widened. A width kept at one of these is the layout's
+// as it was shipped, saved as the window closed, not one the user chose: it
+// gives way to the layout's own, as a seeded setting still as shipped does.
+struct FormerWidth {
+    const char* layout;
+    const char* column;
+    int width;
+};
+constexpr FormerWidth kFormerWidths[] = {
+    {"dw_product_brow", "zl", 180},        {"dw_product_brow", "inprice", 220}, {"dw_product_brow", "price", 220},
+    {"dw_product_brow", "price2", 220},    {"dw_product_brow", "price3", 220},  {"dw_product_brow", "price4", 220},
+    {"dw_product_brow", "price5", 220},    {"dw_product_brow", "bzs", 180},     {"dw_product_brow", "maxnum", 220},
+    {"dw_product_brow", "minnum", 220},    {"dw_barcode_list", "price", 220},   {"dw_barcode_list", "amount", 180},
+    {"dw_bill_wx_brow", "billmoney", 260},
+};
+
+bool isFormerShippedWidth(const QString& layoutName, const QString& column, const QString& width)
+{
+    // A program's own copy of a layout ("pos::dw_barcode_list") was shipped as the other.
+    const QString layout = layoutName.section(QStringLiteral("::"), -1);
+    bool number = false;
+    const int w = width.trimmed().toInt(&number);
+    return number && std::any_of(std::begin(kFormerWidths), std::end(kFormerWidths), [&](const FormerWidth& f) {
+               return layout.compare(QLatin1String(f.layout), Qt::CaseInsensitive) == 0
+                   && column.compare(QLatin1String(f.column), Qt::CaseInsensitive) == 0 && w == f.width;
+           });
+}
+
 int restoreWidths(const QString& layoutName, const std::function<void(const QString&)>& modify)
 {
     if (layoutName.isEmpty())
@@ -68,7 +99,7 @@ int restoreWidths(const QString& layoutName, const std::function<void(const QStr
         // The file is text anyone can edit: a line is one width of one
         // column, never a further command.
         static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!identifier.match(col).hasMatch())
+        if (!identifier.match(col).hasMatch() || isFormerShippedWidth(layoutName, col, width))
             continue;
         modify(col + QStringLiteral(".Width=") + rt::writeLayoutValue(width, rt::Quote::Single));
     }

@@ -1,6 +1,7 @@
 #include "client/globals.h"
 #include "frame/f_width.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/app/libraries.h"
 #include "runtime/app/message.h"
 #include "runtime/core/error.h"
 #include "runtime/dw/datastore.h"
@@ -147,6 +148,29 @@ private Q_SLOTS:
         QCOMPARE(f_setwidth(dw), 1);
         QCOMPARE(dw.describe("code.Width"), QStringLiteral("500"));
         QCOMPARE(dw.describe("extra.Width"), QStringLiteral("250"));
+    }
+
+    // A list's widths kept as the window closed, before the list's figure
+    // columns were widened: a width still as the list was shipped gives way
+    // to the wider one it has now; one the user chose stays.
+    void aShippedWidthKeptTakesTheWiderLayout()
+    {
+        // 商品资料's list is the business library's.
+        const rt::LibraryLoad load =
+            rt::loadLibrary(QStringLiteral("bizcore"), QStringLiteral(TARVO_BINARY_DIR "/bin"));
+        QVERIFY2(load.loaded, qPrintable(load.error));
+        tarvo::test::ProgramFolder folder;
+        QVERIFY(folder.writeFile("Style/dw_product_brow.txt", "price\t220\nprice2\t330\nrem\t555\n"));
+        rt::DataStore shipped;
+        QCOMPARE(shipped.setDataObject("dw_product_brow"), 1);
+        const int now = shipped.describe("price.Width").toInt();
+        QVERIFY(now > 220);
+        rt::DataWindow dw;
+        QCOMPARE(dw.setDataObject("dw_product_brow"), 1);
+        QCOMPARE(f_setwidth(dw), 1);
+        QCOMPARE(dw.describe("price.Width").toInt(), now);
+        QCOMPARE(dw.describe("price2.Width"), QStringLiteral("330"));
+        QCOMPARE(dw.describe("rem.Width"), QStringLiteral("555"));
     }
 
     void missingStyleFolderIsMade()

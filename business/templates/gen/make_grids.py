@@ -12,6 +12,12 @@ F9 = 'font.face="宋体" font.height="-9"'
 F10 = 'font.face="宋体" font.height="-10"'
 HEAD = 'border="6" color="33554432" background.mode="0" background.color="67108864"'
 CELL = 'border="0" color="33554432" background.mode="1" background.color="553648127"'
+# Widths in 宋体 9 points with a space to the next cell: a row number of
+# 99,999,999, a document's total of 99,999,999.99 and a list's total of
+# 9,999,999,999.99 (a column holding both takes the wider).
+ROW = 290
+DOC = 350
+LIST = 420
 
 
 def bands(header=80, detail=76, summary=0, footer=0, root="units=0 processing=1 color=1073741824"):
@@ -79,7 +85,7 @@ COL_COLUMNS = [("iid", "long", "IID", "key=yes updatewhereclause=yes"), ("colnam
 
 def dw_col():
     cols = [(n, t, "T_Bill_Col." + db, a) for n, t, db, a in COL_COLUMNS]
-    shown = [("c_row", "", 120, "getrow()"),
+    shown = [("c_row", "", ROW, "getrow()"),
              ("cnname", "项目名称", 500, "tabsequence=10 edit.limit=255 edit.autoselect=yes"),
              ("collen", "宽度", 200, "tabsequence=20 edit.autoselect=yes"),
              ("coltype", "数据类型", 240, "tabsequence=32766 protect=\"1\""),
@@ -91,7 +97,7 @@ def dw_col():
              ("coldefault", "默认", 300, "tabsequence=80 edit.limit=255 edit.autoselect=yes"),
              ("exp", "表达式", 700, "tabsequence=32766 protect=\"1\"")]
     select = ("SELECT IID, ColName, CnName, ColLen, ColType, Bt, ShowFormat, DictName, Attribute, SortID, TableFlag, "
-              "Exp, ColDefault, EditType FROM T_Bill_Col WHERE TableFlag = :ls_Flag")
+              "Exp, ColDefault, EditType FROM T_Bill_Col WHERE TableFlag = :ls_Flag ORDER BY IID")
     grid("dw_col", cols, shown, select,
          'update="T_Bill_Col" updatewhere=0 updatekeyinplace=no arguments=(("ls_Flag", string)) sort="sortid A"')
 
@@ -99,10 +105,10 @@ def dw_col():
 def dw_col_exp():
     cols = [("colname", "char(50)", "T_Bill_Col.ColName", ""), ("cnname", "char(255)", "T_Bill_Col.CnName", ""),
             ("sortid", "long", "T_Bill_Col.SortID", "")]
-    shown = [("cnname", "项目名称", 500, ""), ("colname", "列名", 400, "")]
+    shown = [("c_row", "", ROW, "getrow()"), ("cnname", "项目名称", 700, ""), ("colname", "列名", 500, "")]
     grid("dw_col_exp", cols, shown,
-         "SELECT ColName, CnName, SortID FROM T_Bill_Col WHERE TableFlag = :ls_Flag",
-         'arguments=(("ls_Flag", string)) sort="sortid A"')
+         "SELECT ColName, CnName, SortID FROM T_Bill_Col WHERE TableFlag = :ls_Flag ORDER BY IID",
+         'arguments=(("ls_Flag", string)) sort="sortid A"', lang=False)
 
 
 def dw_bill_zp():
@@ -114,7 +120,7 @@ def dw_bill_zp():
                     'type=char(32766) name=dwsyntax dbname="T_Bill_Style.DwSyntax"',
                     'type=char(255) name=reportdw dbname="T_Bill_Style.ReportDw"'],
                    "SELECT IID, StyleName, IsDefault, Rem, DwSyntax, ReportDw FROM T_Bill_Style "
-                   "WHERE BillType = '3'")
+                   "WHERE BillType = '3' ORDER BY IID")
     lines.append('bitmap(name=p_icon band=detail filename="icons\\\\candle.gif" invert="0" border="0" x="18" y="12" '
                  'height="64" width="73")')
     lines.append('column(name=reportdw band=detail id=6 alignment="0" %s x="110" y="12" height="64" width="780" %s)'
@@ -135,11 +141,11 @@ PJ_SELECT = ", ".join(db for _, _, db in PJ)
 def dw_pj_list():
     cols = [(n, t, "T_Bill_Pj." + db, "key=yes" if n == "iid" else "") for n, t, db in PJ]
     shown = [("ndate", "日期", 300, 'format="yyyy-mm-dd"'), ("billno", "票号", 300, ""), ("skr", "收款人", 500, ""),
-             ("billmoney", "开票金额", 300, 'format="########0.00" alignment="1"'), ("yt", "用途", 400, ""),
+             ("billmoney", "开票金额", DOC, 'format="########0.00" alignment="1"'), ("yt", "用途", 400, ""),
              ("bankname", "付款行名称", 500, ""), ("bankacc", "出票人账号", 500, ""), ("bankno", "行号", 300, ""),
              ("maker", "开票人", 240, "")]
     grid("dw_pj_list", cols, shown,
-         "SELECT %s FROM T_Bill_Pj WHERE NDate >= :ldt_Start AND NDate <= :ldt_End AND Skr LIKE :ls_Skr || '%%'"
+         "SELECT %s FROM T_Bill_Pj WHERE NDate >= :ldt_Start AND NDate <= :ldt_End AND Skr LIKE :ls_Skr || '%%' ORDER BY IID"
          % PJ_SELECT,
          'arguments=(("ldt_Start", datetime),("ldt_End", datetime),("ls_Skr", string))')
 
@@ -161,8 +167,9 @@ def dw_bill_pj_fkjl():
     money = 'format="[general]" alignment="1"'
     tot = "########0.00;-########0.00; "
     shown = [("billno", "单号", 360, ""), ("billdate", "开单日期", 420, 'format="[shortdate] [time]"'),
-             ("suppname", "收款单位", 500, ""), ("billtype", "类型", 160, ""), ("billmoney", "应付金额", 300, money),
-             ("paymoney", "实付金额", 300, money), ("qkmoney", "欠款金额", 300, money), ("yhmoney", "优惠金额", 300, money),
+             ("suppname", "收款单位", 500, ""), ("billtype", "类型", 160, ""), ("billmoney", "应付金额", LIST, money),
+             ("paymoney", "实付金额", LIST, money), ("qkmoney", "欠款金额", LIST, money),
+             ("yhmoney", "优惠金额", LIST, money),
              ("rcdman", "经办人", 240, ""), ("rem", "备注", 400, "")]
     summary = {"billno": [("c_count", "f_Lang('合计：') + string(count(iid for all))", None)],
                "billmoney": [("s_billmoney", "sum(billmoney for all)", tot)],

@@ -65,13 +65,16 @@ enum class Shows { Document, Statement, List, Report };
 Shows showsOf(const QString& layout)
 {
     const QString n = layout.toLower();
+    // 串号追踪 lists the lines a serial number moved on, not sums.
+    if (n == u"dw_chzz")
+        return Shows::Document;
     if (n.contains(u"dzd"))
         return Shows::Statement;
     if (n.startsWith(u"dw_rpt") || n.contains(u"_sum") || n.contains(u"hz") || n.contains(u"kc")
         || n.contains(u"store"))
         return Shows::Report;
     if (n.contains(u"list") || n.contains(u"brow") || n.contains(u"select") || n.contains(u"_pick")
-        || n.contains(u"query"))
+        || n.contains(u"query") || n.contains(u"fkjl"))
         return Shows::List;
     return Shows::Document;
 }
@@ -175,9 +178,17 @@ private:
             return Kind::RowNumber;
         if (isCodeName(n))
             return std::nullopt;
+        // A rate (a discount, a commission's or points' share) is no sum.
+        if (n == u"zk" || n == u"tcbl" || h.contains(u"比例") || h.endsWith(u"率"))
+            return std::nullopt;
         const bool header = band(object) != u"detail";
         if (n.contains(u"price") || n.endsWith(u"dj") || n.endsWith(u"jj") || n.endsWith(u"sj") || h.contains(u"价"))
             return Kind::Price;
+        // Weights and sizes are measured as goods are counted (a till's zl
+        // is the change given).
+        static const QRegularExpression measure(QStringLiteral(R"(^(zzl|goods(length|width|heigth|area)|js|bzs)$)"));
+        if (measure.match(n).hasMatch() || (n == u"zl" && h.contains(u"重量")))
+            return Kind::Quantity;
         if (n.contains(u"amount") || n == u"sl" || n.endsWith(u"_sl") || n.contains(u"qty") || n.contains(u"num")
             || h.contains(u"数量") || h.contains(u"库存") || n.startsWith(u"kc"))
             return m_shows == Shows::Report ? Kind::Total : Kind::Quantity;
@@ -219,8 +230,11 @@ private:
                 // One row's value: a document's head read on its lines.
                 return k;
             }
-            if (*k == Kind::Price)
+            // A sum of a price times a quantity is money (库存查询's 合计).
+            if (*k == Kind::Price && !e.contains(u'*'))
                 return Kind::Price;
+            if (*k == Kind::Price)
+                k = m_shows == Shows::Document ? Kind::Line : Kind::Total;
             if (b == u"detail")
                 return k; // a running figure of the rows
             if (m_shows == Shows::Document)
@@ -238,7 +252,8 @@ private:
         const QString f = displayFormat(m_ds, object);
         if (!f.contains(u'#') && !f.contains(u'0'))
             return std::nullopt;
-        if (e.contains(u"price"))
+        // A price times a quantity is money (库存金额: inprice * amount).
+        if (e.contains(u"price") && !e.contains(u'*'))
             return Kind::Price;
         if (b == u"detail")
             return m_shows == Shows::Report ? Kind::Total : (m_shows == Shows::List ? Kind::Document : Kind::Line);
@@ -315,10 +330,11 @@ QStringList tooNarrow(rt::DataStore& ds, const QString& layout, const QMap<QStri
     return out;
 }
 
-// Every layout file the programs carry, by its name.
-QMap<QString, QString> layoutFiles()
+// Every layout file the programs carry, by its name: a name two programs
+// carry, each its own copy (the office's and the till's), twice.
+QMultiMap<QString, QString> layoutFiles()
 {
-    QMap<QString, QString> out;
+    QMultiMap<QString, QString> out;
     for (const char* root : {"business", "pos", "frame", "client", "designer", "updater"}) {
         QDirIterator it(tarvo::test::sourcePath(QString::fromLatin1(root)), {QStringLiteral("*.dwo")}, QDir::Files,
                         QDirIterator::Subdirectories);
@@ -376,60 +392,11 @@ const QStringList kStillNarrow{
     QStringLiteral("T_Bill_Style 18 送货单(金额格)"),
     QStringLiteral("T_Bill_Style 19 发货单(板材)"),
     QStringLiteral("T_Bill_Style 2 入库单"),
-    QStringLiteral("dw_barcode_list"),
-    QStringLiteral("dw_bill_bj_det"),
-    QStringLiteral("dw_bill_copy"),
-    QStringLiteral("dw_bill_dd_brow"),
-    QStringLiteral("dw_bill_dd_det"),
-    QStringLiteral("dw_bill_dd_print_select"),
-    QStringLiteral("dw_bill_det"),
-    QStringLiteral("dw_bill_det_pos"),
-    QStringLiteral("dw_bill_in_brow"),
-    QStringLiteral("dw_bill_in_det"),
     QStringLiteral("dw_bill_in_print"),
-    QStringLiteral("dw_bill_pj_fkjl"),
-    QStringLiteral("dw_bill_print_select"),
-    QStringLiteral("dw_bill_style"),
-    QStringLiteral("dw_bill_syntax"),
+    // The test print: its 序号 is the print templates' own, as their
+    // generator lays it.
     QStringLiteral("dw_bill_test"),
-    QStringLiteral("dw_bill_wx_brow"),
-    QStringLiteral("dw_bill_wx_det"),
-    QStringLiteral("dw_bill_wx_find"),
-    QStringLiteral("dw_billbj"),
-    QStringLiteral("dw_billdb"),
-    QStringLiteral("dw_billin"),
-    QStringLiteral("dw_billpd"),
-    QStringLiteral("dw_billsy"),
-    QStringLiteral("dw_chzz"),
-    QStringLiteral("dw_col"),
-    QStringLiteral("dw_col_exp"),
-    QStringLiteral("dw_cust"),
-    QStringLiteral("dw_cust_edit_ex"),
-    QStringLiteral("dw_cust_jf_list"),
-    QStringLiteral("dw_cust_pos"),
-    QStringLiteral("dw_cust_select"),
-    QStringLiteral("dw_dict_item_select"),
-    QStringLiteral("dw_dict_select"),
-    QStringLiteral("dw_djtx"),
-    QStringLiteral("dw_exp_style"),
-    QStringLiteral("dw_getcustinfo"),
-    QStringLiteral("dw_pj_list"),
-    QStringLiteral("dw_pos_case_list"),
-    QStringLiteral("dw_pos_det"),
-    QStringLiteral("dw_pos_gd"),
-    QStringLiteral("dw_pos_hy"),
-    QStringLiteral("dw_pos_hyczjl"),
-    QStringLiteral("dw_pos_pay"),
-    QStringLiteral("dw_pos_paylist"),
-    QStringLiteral("dw_pos_paylist_det"),
     QStringLiteral("dw_pos_paylist_print"),
-    QStringLiteral("dw_pos_rcsz"),
-    QStringLiteral("dw_pos_re_print"),
-    QStringLiteral("dw_pos_rpt"),
-    QStringLiteral("dw_pos_rpt_sum"),
-    QStringLiteral("dw_pos_th"),
-    QStringLiteral("dw_pos_th_billno"),
-    QStringLiteral("dw_pos_xjcr_list"),
     QStringLiteral("dw_print_002"),
     QStringLiteral("dw_print_004"),
     QStringLiteral("dw_print_008"),
@@ -438,9 +405,6 @@ const QStringList kStillNarrow{
     QStringLiteral("dw_print_023"),
     QStringLiteral("dw_print_026"),
     QStringLiteral("dw_print_tmp"),
-    QStringLiteral("dw_product_brow"),
-    QStringLiteral("dw_product_other"),
-    QStringLiteral("dw_role_brow"),
     // The statements of account: on A4 upright, their figures widened cut
     // 规格 and a partner's name, and wider they print two sheets across.
     QStringLiteral("dw_rpt_dzd"),
@@ -451,17 +415,6 @@ const QStringList kStillNarrow{
     // report's total, would print it on four turned sheets across where it
     // takes two (about 19,000 units; a fit to one would need about 26 %).
     QStringLiteral("dw_rpt_spxs"),
-    QStringLiteral("dw_salary"),
-    QStringLiteral("dw_sale"),
-    QStringLiteral("dw_shop_topups"),
-    QStringLiteral("dw_store"),
-    QStringLiteral("dw_store_acc"),
-    QStringLiteral("dw_store_query"),
-    QStringLiteral("dw_supp"),
-    QStringLiteral("dw_sys_log"),
-    QStringLiteral("dw_sys_msgmode"),
-    QStringLiteral("dw_user"),
-    QStringLiteral("dw_user_account_date"),
 };
 
 // The failures of layouts on kStillNarrow moved to *tolerated; a listed
@@ -495,7 +448,27 @@ class TestFigureWidths : public QObject {
 
     QMap<QString, QString> formatsFor(const QString& layout) const
     {
-        return takesSettingsFormats(layout) ? settingsFormats : QMap<QString, QString>();
+        QMap<QString, QString> out = takesSettingsFormats(layout) ? settingsFormats : QMap<QString, QString>();
+        // The lists whose windows set their columns' formats from the column
+        // settings as they open.
+        struct Set {
+            const char* layout;
+            const char* flag;
+            const char* setting;
+            QStringList columns;
+        };
+        static const QList<Set> sets{
+            {"dw_product_brow", "2", "Price", {"inprice", "price", "price2", "price3", "price4", "price5"}},
+            {"dw_store_query", "2", "Amount", {"amount"}},
+            {"dw_store_query", "2", "Price", {"price", "inprice"}},
+            {"dw_store_acc", "2", "Amount", {"amount", "s_amount"}},
+            {"dw_bill_dd_brow", "6", "Amount", {"billnum", "s_billnum"}},
+        };
+        for (const Set& set : sets)
+            if (layout == QLatin1String(set.layout))
+                for (const QString& c : set.columns)
+                    out.insert(c, bizcore::colFormat(QString::fromLatin1(set.flag), QString::fromLatin1(set.setting)));
+        return out;
     }
 
 private Q_SLOTS:
@@ -527,7 +500,7 @@ private Q_SLOTS:
 
     void builtInLayouts()
     {
-        const QMap<QString, QString> files = layoutFiles();
+        const QMultiMap<QString, QString> files = layoutFiles();
         QVERIFY(files.size() > 200);
         QStringList narrow, names;
         int measured = 0;
