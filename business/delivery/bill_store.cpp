@@ -133,7 +133,7 @@ DocumentStoreSpec storeSpec()
     // A delete's reads go ahead of its unit (a list's with its question),
     // its writes with the commit, the head only as it was read.
     s.deleteTogether = true;
-    s.checkDelete = [](DeleteContext& c) {
+    s.beforeRemove = [](DeleteContext& c) {
         // The note's arrears leave the customer's later notes.
         const QString custId = txt(c.storedValue("CustID"));
         const QDateTime at = c.storedValue("NDate").toDateTime();

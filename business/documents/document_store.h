@@ -14,7 +14,7 @@
 //   DocumentStore(s).save(doc);  DocumentStore(s).remove(iid);
 //
 // What only one kind does goes into its hooks (checkStored, checkHead,
-// checkLines, prepareHead, fillLine, afterLines, afterLog, checkDelete); a
+// checkLines, prepareHead, fillLine, afterLines, afterLog, beforeRemove); a
 // hook refuses through SaveContext::refuse or fail and returns false. The
 // store does the rest, always the same way, in one rt::UnitOfWork (run again
 // when another client held the lock): the stored copy checked against the
@@ -417,7 +417,10 @@ struct DocumentStoreSpec {
     // A document already gone when its delete reads it is no failure:
     // nothing of it is left to delete.
     bool deleteGoneDone = false;
-    std::function<bool(DeleteContext&)> checkDelete; // inside the unit, before anything is removed
+    // Inside the unit, before anything is removed: the kind's own checks and
+    // the writes its delete adds (a note's arrears, a repair order's parts and
+    // payments given back).
+    std::function<bool(DeleteContext&)> beforeRemove;
     std::function<QString(const DeleteContext&)> deleteLogText;
 };
 

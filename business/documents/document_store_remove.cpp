@@ -163,7 +163,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         if (c.lines < 0)
             c.lines = lines.rowCount();
     }
-    if (s.checkDelete && !s.checkDelete(c))
+    if (s.beforeRemove && !s.beforeRemove(c))
         return false;
     if (s.rebuilds && together) {
         QList<rt::RowSet> answers;

@@ -136,7 +136,7 @@ void StockDocumentList::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead&
         numbers << dw_bill->getItemString(row, QStringLiteral("billno"));
         removeStockDocumentAhead(m_kind, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong(), numbers.last());
     }
-    // The stock test's read (checkDelete's), after the rows are locked.
+    // The stock test's read (the list's checkDelete's), after the rows are locked.
     if (RecalcBatch* batch = RecalcBatch::current())
         batch->readAfterLock(stockDeleteRead(m_kind, numbers));
 }

@@ -82,7 +82,7 @@ bizcore::DocumentStoreSpec RepairStore::spec()
     // go: read with the stored head (before the lock, where a list sent
     // them ahead with its question), written with the commit.
     s.deleteTogether = true;
-    s.checkDelete = takeBackPartsAndPayments;
+    s.beforeRemove = takeBackPartsAndPayments;
     return s;
 }
 

@@ -391,7 +391,7 @@ private slots:
         auto ls = lines({{"P1", "一", "3", "2"}});
         const StoreOutcome saved = DocumentStore(s).save(document(*ls));
         QVERIFY(saved.ok);
-        s.checkDelete = [](bizcore::DeleteContext& c) {
+        s.beforeRemove = [](bizcore::DeleteContext& c) {
             return c.refuse(QStringLiteral("收货仓库库存不足：") + c.billNo);
         };
         const QStringList before = everything();
