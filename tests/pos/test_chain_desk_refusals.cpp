@@ -4,11 +4,13 @@
 // every list's 删除, its question answered 是, and a save of each kind say
 // that the data is in use, once, and leave the document as it was; the
 // server ends the session at each trip of a save and of a delete and what
-// is said is the lost connection, never nothing.
+// is said is the lost connection, never nothing; a delete whose commit
+// answer is lost is settled and told, done once.
 
 #include "business/delivery/bill_store.h"
 #include "business/documents/document_list.h"
 #include "business/documents/document_store.h"
+#include "business/documents/lost_answer.h"
 #include "business/orders/order_store.h"
 #include "business/purchases/purchase_store.h"
 #include "business/stock/stock_documents.h"
@@ -421,6 +423,53 @@ private slots:
                 break;
         }
         QVERIFY(failed > 0);
+    }
+
+    // A list's 删除 whose commit answer the link loses (the commit carried
+    // out, or never seen): settled by what is left of the documents under
+    // the shop's lock, deleted once, and the user told which; the shop's
+    // documents, stock and partner totals as the same delete leaves them
+    // without the loss, that is as before the document was saved.
+    void deleteAnswerLost_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("delivered");
+        for (const KindOf& k : kKinds) {
+            QTest::addRow("%s, deleted", k.list) << int(k.kind) << true;
+            QTest::addRow("%s, never committed", k.list) << int(k.kind) << false;
+        }
+    }
+    void deleteAnswerLost()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, delivered);
+        if (!demo->chain.onServer())
+            QSKIP("a server's connection (TARVO_TEST_PG)");
+        link = std::make_unique<tarvo::test::LossyLink>();
+        QVERIFY2(startClient(QString()), "the client through the link");
+        const auto figures = [&] {
+            return stored() + u' '
+                + owner("SELECT COALESCE(SUM(SellMoney), 0), COALESCE(SUM(AccMoney), 0) FROM T_Customer WHERE "
+                        "RegID = '1'")
+                + u' '
+                + owner("SELECT COALESCE(SUM(SellMoney), 0), COALESCE(SUM(AccMoney), 0) FROM T_Supplier WHERE "
+                        "RegID = '1'");
+        };
+        const QString before = figures();
+        const bizcore::StoreOutcome made = save(Kind(kind));
+        QVERIFY2(made.ok, qPrintable(made.message));
+        QVERIFY(figures() != before);
+        bizcore::DocumentList* list = listWith(Kind(kind), made.iid);
+        QVERIFY(list);
+        dialogs->messages().clear();
+        link->loseNextCommitAnswer(delivered);
+        QVERIFY(deleteFrom(list));
+        QVERIFY(link->lost());
+        const QStringList said = dialogs->messages().texts();
+        const QString told = bizcore::lostAnswerText(
+            bizcore::LostUnit::Delete, delivered ? bizcore::LostAnswer::WasStored : bizcore::LostAnswer::StoredNow);
+        QVERIFY2(said.size() >= 2 && said.at(1) == told, qPrintable(said.join(u'|')));
+        QCOMPARE(figures(), before);
     }
 };
 
