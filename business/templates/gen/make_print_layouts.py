@@ -138,28 +138,32 @@ ROW = 72
 MONEY = "########0.00;-########0.00; "
 HEADING = {"productid": "产品编码", "productname": "产品名称", "gg": "规格", "unit": "单位", "amount": "数量",
            "price": "单价", "billmoney": "金额", "rem": "备注", "sortid": "序号"}
-WIDTHS = {"c_product": 700, **{"c_m%d" % k: 120 for k in range(1, 9)}, "sortid": 200, "productid": 440, "productname": 900, "gg": 480, "unit": 260, "amount": 340,
+WIDTHS = {"c_product": 700, "c_length": 230, "c_width": 230, "c_heigth": 230, **{"c_m%d" % k: 120 for k in range(1, 9)}, "sortid": 200, "productid": 440, "productname": 900, "gg": 480, "unit": 260, "amount": 340,
           "price": 400, "billmoney": 460, "rem": 620}
 FORMATS = {"amount": "########", "price": MONEY, "billmoney": MONEY, "sortid": "##"}
 ALIGN = {"amount": 1, "price": 1, "billmoney": 1, "sortid": 2, "unit": 2}
 
 A = ["productname", "gg", "unit", "amount", "price", "billmoney", "rem"]
 
-# A money or total cell holds a chain's year, "9,999,999,999.99", in FONT
-# (its text is that many units wide) inside its cell's margins; narrower,
-# the print would show "###". The other cells share what is left.
-YEAR = 500
+# A figure cell holds the figure it shows on a document, in FONT, with a
+# space to its neighbour, inside its cell's margins (the slot widths below):
+# a row number 99,999,999, a quantity and a unit price 99,999.99 in the
+# column settings' grouped formats, a line's amount 9,999,999.99 over its
+# column's document total 99,999,999.99. A template is a document, not a
+# year's list, so its text columns keep the rest of the paper; narrower, the
+# print would show "###".
+FIGURE = {"sortid": 300, "amount": 310, "price": 310, "billmoney": 400, "goodsarea": 360}
 
 
-def shares(names, widths, whole, figures, margin=16):
+def shares(names, widths, whole, figures=FIGURE):
     """Widths of the cells names (widths: their design widths) filling whole:
-    each of figures at least YEAR + margin, the others in proportion."""
-    wide = {n: YEAR + margin for n in names if n in figures}
-    scale = whole / sum(widths[n] for n in names)
-    wide = {n: w for n, w in wide.items() if w > int(widths[n] * scale)}
+    each of figures its slot there, the others the rest in proportion."""
+    wide = {n: figures[n] for n in names if n in figures}
     rest = sum(widths[n] for n in names if n not in wide)
     scale = (whole - sum(wide.values())) / rest
     return {n: wide.get(n, int(widths[n] * scale)) for n in names}
+
+
 LABELS = {"name": "客户名称：", "address": "客户地址：", "tel": "联系电话：", "contact": "联系人：", "date": "送货日期：",
           "order": "订单号：", "car": "送货车号："}
 SOURCE = {"name": "custname", "address": "address", "tel": "tel", "contact": None, "date": "senddate",
@@ -271,8 +275,7 @@ def build(n, spec):
     x = 0
     xs = []
     names = [c[0] if isinstance(c, tuple) else c for c in lines]
-    figures = {"billmoney"} | ({"amount"} if "Q" in spec.get("totals", "QMW") else set())
-    laid = shares(names, {n: WIDTHS.get(n, 400) for n in names}, WIDTH, figures)
+    laid = shares(names, {n: WIDTHS.get(n, 400) for n in names}, WIDTH, {**FIGURE, **spec.get("figure", {})})
     for c in lines:
         name, heading = (c if isinstance(c, tuple) else (c, HEADING[c]))[:2]
         w = laid[name]
@@ -396,7 +399,8 @@ LAYOUTS = {
              head=["name", "address", ("电话及联系人：", "tel"), ("付款方式：", "t_bill_paytypename"), "date"],
              lines=[("sortid", ""), ("c_product", "品名", "productname"), ("gg", "规格型号"), "unit", "amount",
                     "price"] + [(c, u, e) for c, u, e in DIGITS],
-             digit_boxes=True, boxed=True, totals="MW", words="合计金额（大写）：", small="￥：",
+             digit_boxes=True, boxed=True, figure={"sortid": 325},  # its row number beside c_money
+             totals="MW", words="合计金额（大写）：", small="￥：",
              signs=["收货单位（签章）：", "仓库：", "经手人："], footer_fields=[("制单人员：", "maker")],
              detail_extra=[("c_money", "detail", 0, 4, 10, 10,
                             "if(billmoney = 0, '', '￥' + string(long(round(billmoney * 100, 0))))")]),
@@ -521,11 +525,14 @@ def dw_print_tmp():
     p.text("t_title", "header", 0, 8, W, 96, "商品销售对账单", 2, 'font.face="黑体" font.height="-16" font.weight="700"')
     p.text("t_date", "header", 0, 112, 200, 64, "日期：", 0)
     p.text("t_unit", "header", 3000, 112, 700, 64, "单位：元", 1)
-    heads = [("t_bill_billdate", "日期", 300), ("t_bill_showno", "单号", 360), ("t_bill_custname", "客户", 420),
-             ("t_billdetail_productname", "商品名称", 520), ("c_gg", "规格", 380), ("t_billdetail_unit", "单位", 180),
-             ("t_billdetail_amount", "数量", 240), ("t_billdetail_price", "单价", 260),
-             ("t_billdetail_billmoney", "销售额", 340), ("t_bill_billstatus", "状态", 200),
-             ("t_billdetail_rem", "备注", 300), ("t_billdetail_zl", "重量", 200)]
+    # The figures as wide as a line's (9,999,999.99) over the list's total
+    # (99,999,999.99), a quantity and a price 99,999.99.
+    heads = [("t_bill_billdate", "日期", 300), ("t_bill_showno", "单号", 350), ("t_bill_custname", "客户", 370),
+             ("t_billdetail_productname", "商品名称", 440), ("c_gg", "规格", 328), ("t_billdetail_unit", "单位", 150),
+             ("t_billdetail_amount", "数量", 290), ("t_billdetail_price", "单价", 290),
+             ("t_billdetail_billmoney", "销售额", 410), ("t_bill_billstatus", "状态", 200),
+             ("t_billdetail_rem", "备注", 200), ("t_billdetail_zl", "重量", 372)]
+    assert sum(w for _, _, w in heads) == W
     x = 0
     xs = {}
     for name, h, w in heads:
@@ -631,7 +638,7 @@ def purchase_print():
     lines = [("sortid", "t_0", "序号"), ("productid", "t_1", "产品编码"), ("productname", "t_2", "产品名称"),
              ("gg", "t_3", "规格"), ("unit", "t_4", "单位"), ("amount", "t_5", "数量"), ("price", "t_6", "单价"),
              ("billmoney", "t_7", "金额"), ("rem", "t_8", "备注")]
-    laid = shares([c for c, _, _ in lines], WIDTHS, WIDTH, {"amount", "billmoney"})
+    laid = shares([c for c, _, _ in lines], WIDTHS, WIDTH)
     x, xs = 0, {}
     for col, name, heading in lines:
         w = laid[col]
@@ -988,7 +995,7 @@ def dw_bill_dd_print():
     y += 70
     head_y = y + 4
     p.line("l_head_top", "header", 0, head_y - 4, WIDTH, head_y - 4)
-    laid = shares(A, WIDTHS, WIDTH, {"amount", "billmoney"})
+    laid = shares(A, WIDTHS, WIDTH)
     x, xs = 0, []
     for c in A:
         w = laid[c]
