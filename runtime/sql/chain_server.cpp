@@ -8,6 +8,7 @@
 #include "runtime/sql/schema_additions.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -239,6 +240,36 @@ QString chainRolesCondition(const QString& column)
         .arg(column);
 }
 
+// The chain's receipt (template 收银小票) as seeded now, and the md5 of each
+// text it was seeded with before: a row still as shipped, the chain's or a
+// shop's copy, takes the present layout; one a shop designed stays.
+const char kChainReceipt[] = "收银小票";
+const QStringList& formerChainReceipts()
+{
+    static const QStringList former{QStringLiteral("7ad61622bd3e7ef3572abdc06d58a241"),
+                                    QStringLiteral("2371642d0621d51400cb30ebe596c01f")};
+    return former;
+}
+
+QString chainReceiptText()
+{
+    QFile f(QStringLiteral(":/db/chain/020_pos_receipt.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression layout(QStringLiteral("'(release 1;(?:[^']|'')*)'"));
+    const QRegularExpressionMatch m = layout.match(QString::fromUtf8(f.readAll()));
+    return m.hasMatch() ? m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")) : QString();
+}
+
+QString chainReceiptScript()
+{
+    const QString text = chainReceiptText();
+    if (text.isEmpty())
+        return QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'the chain''s receipt as shipped is missing'; END $$");
+    return QStringLiteral("UPDATE public.t_bill_style SET dwsyntax = %1 WHERE reportdw = %2 AND md5(dwsyntax) IN (%3)")
+        .arg(literal(text), literal(QString::fromUtf8(kChainReceipt)), quotedList(formerChainReceipts()));
+}
+
 QList<UpgradeStep> ownerSteps()
 {
     return {
@@ -322,6 +353,10 @@ QList<UpgradeStep> ownerSteps()
              "SELECT coalesce(md5(string_agg(tableflag || ' ' || colname || ' ' || coalesce(collen::text, '') "
              "|| ' ' || coalesce(showformat, ''), ',' ORDER BY tableflag, colname)), '') "
              "FROM public.t_bill_col WHERE regid = '' AND colname IN ('Amount', 'Price', 'BillMoney')")},
+        {QStringLiteral("the chain's receipt as shipped now (T_Bill_Style 收银小票)"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(regid || ' ' || iid || ' ' || md5(coalesce(dwsyntax, '')), "
+                        "',' ORDER BY regid, iid)), '') FROM public.t_bill_style WHERE reportdw = %1")
+             .arg(literal(QString::fromUtf8(kChainReceipt)))},
         {QStringLiteral("each shop's name (T_ShopLogin.ShopName)"),
          QStringLiteral("SELECT coalesce(md5(string_agg(l.regid || ':' || coalesce(to_jsonb(l) ->> 'shopname', ''), "
                         "',' ORDER BY l.regid)), '') FROM public.t_shoplogin l")},
@@ -1135,6 +1170,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("shops' names"), shopNamesScript())
         && run(QStringLiteral("office's desk"), officeListsScript())
         && run(QStringLiteral("column settings"), shippedSettingScript(true))
+        && run(QStringLiteral("chain's receipt"), chainReceiptScript())
         && run(QStringLiteral("office's reports"), chainOfficeReportScript(server.database))
         && run(QStringLiteral("indexes and statistics"), chainPrivacyScript()) && db->commit();
     if (!keys) {

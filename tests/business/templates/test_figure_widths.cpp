@@ -367,10 +367,6 @@ bool takesSettingsFormats(const QString& layout)
 // the test lists their figures as warnings and fails once one of them
 // holds its figures (then it comes off the list) or another falls short.
 const QStringList kStillNarrow{
-    // The chain's receipt: its name, quantity, price and amount on three
-    // lines would take a till's ten-line receipt past its page.
-    QStringLiteral("dw_pos_bill"),
-    QStringLiteral("db/chain/020_pos_receipt.sql 收银小票"),
     QStringLiteral("dw_barcode_list"),
     QStringLiteral("dw_bill_bj_det"),
     QStringLiteral("dw_bill_copy"),
@@ -428,9 +424,7 @@ const QStringList kStillNarrow{
     // The statements of account: on A4 upright, their figures widened cut
     // 规格 and a partner's name, and wider they print two sheets across.
     QStringLiteral("dw_rpt_dzd"),
-    QStringLiteral("dw_rpt_dzd_fh"),
     QStringLiteral("dw_rpt_in_dzd"),
-    QStringLiteral("dw_rpt_fpqk"),
     // The product × day table: its 31 day columns, each as wide as a
     // report's total, would print it on four turned sheets across where it
     // takes two (about 19,000 units; a fit to one would need about 26 %).
