@@ -529,12 +529,13 @@ private slots:
         QString why;
         QVERIFY2(chain.create(false, &why), qPrintable(why));
         const QString owner = chain.libpqInfo(chain.database());
-        QCOMPARE(psql(owner, {"UPDATE t_bill_style SET dwsyntax = " + quoted(before)
-                                  + " WHERE reportdw = '收银小票' AND regid IN ('', '1')",
-                              "UPDATE t_bill_style SET dwsyntax = " + quoted(designed)
-                                  + " WHERE reportdw = '收银小票' AND regid = '2'",
-                              "SELECT string_agg(regid, ',' ORDER BY regid) FROM t_bill_style "
-                              "WHERE reportdw = '收银小票'"}),
+        QCOMPARE(psql(owner,
+                      {"UPDATE t_bill_style SET dwsyntax = " + quoted(before)
+                           + " WHERE reportdw = '收银小票' AND regid IN ('', '1')",
+                       "UPDATE t_bill_style SET dwsyntax = " + quoted(designed)
+                           + " WHERE reportdw = '收银小票' AND regid = '2'",
+                       "SELECT string_agg(regid, ',' ORDER BY regid) FROM t_bill_style "
+                       "WHERE reportdw = '收银小票'"}),
                  QString(",1,2"));
         QString out;
         QCOMPARE(console({"chain", "upgrade", "--server", chain.ownerParm()}, &out), 0);
