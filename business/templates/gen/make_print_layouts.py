@@ -97,6 +97,9 @@ def table(cols, args='arguments=(("ls_BillNO", string))',
 # --- objects ---------------------------------------------------------------
 
 FONT = 'font.face="宋体" font.height="-10"'
+TEXT9 = 'font.face="宋体" font.height="-9"'
+# A statement's total, "9,999,999,999.99" in FONT with a space before it.
+TOTAL = 500
 TRANSP = 'background.mode="1" background.color="553648127"'
 
 
@@ -112,11 +115,11 @@ class Page:
         self.objs.append('text(name=%s band=%s alignment="%d" text="%s" border="0" color="0" x="%d" y="%d" '
                          'height="%d" width="%d" %s %s%s)' % (name, band, align, text, x, y, h, w, font, TRANSP, extra))
 
-    def column(self, name, band, x, y, w, h, align=0, fmt=None, border=0):
+    def column(self, name, band, x, y, w, h, align=0, fmt=None, border=0, font=FONT):
         f = ' format="%s"' % fmt if fmt else ""
         self.objs.append('column(name=%s band=%s id=%d alignment="%d" border="%d" color="0" x="%d" y="%d" '
                          'height="%d" width="%d"%s %s %s)' % (name, band, self.col(name), align, border, x, y, h,
-                                                              w, f, FONT, TRANSP))
+                                                              w, f, font, TRANSP))
 
     def compute(self, name, band, x, y, w, h, expr, align=0, fmt=None, font=FONT):
         f = ' format="%s"' % fmt if fmt else ""
@@ -748,9 +751,16 @@ def statement(supplier):
     p.text("t_title", "header", 0, 16, W, 110, title, 2, 'font.face="宋体" font.height="-20" font.weight="700"')
     p.text("t_title2", "header", 0, 150, 2600, 64, "日期：", 0)
     p.text("t_unit", "header", 2680, 150, 400, 64, "单位：元", 1)
-    heads = [("billdate", "日期", 330), ("showno", "单号", 390), (part.lower(), caption, 360),
-             ("productname", "商品名称", 420), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 200),
-             ("price", "单价", 220), ("billmoney", "销售额", 290), ("billstatus", "状态", 210), ("rem", "备注", 260)]
+    # The figures hold a price and a quantity of 99,999.99 in the lines'
+    # grouped formats and a line of 9,999,999.99; the totals a statement's
+    # 9,999,999,999.99, reaching left over the columns beside them. The text
+    # columns print a point smaller and hold, on the page upright, the names,
+    # 规格 and numbers they held at ten points before the figures widened.
+    heads = [("billdate", "日期", 290), ("showno", "单号", 345), (part.lower(), caption, 325),
+             ("productname", "商品名称", 380), ("c_gg", "规格", 252), ("unit", "单位", 120), ("amount", "数量", 305),
+             ("price", "单价", 305), ("billmoney", "销售额", 391), ("billstatus", "状态", 175), ("rem", "备注", 192)]
+    assert sum(w for _, _, w in heads) == W
+    figures = ("amount", "price", "billmoney")
     x = 0
     xs = {}
     for name, h, w in heads:
@@ -770,19 +780,19 @@ def statement(supplier):
             p.compute("c_gg", "detail", x + 4, 4, w - 8, 64,
                       "if(%s_goodslength > 0, string(%s_goodsheigth, '########.00') + '×' + "
                       "string(%s_goodswidth, '########.00') + '×' + string(%s_goodslength, "
-                      "'########.00'), gg)" % (pre, pre, pre, pre))
+                      "'########.00'), gg)" % (pre, pre, pre, pre), font=TEXT9)
         else:
-            p.column(name, "detail", x + 4, 4, w - 8, 64, 1 if name in ("amount", "price", "billmoney") else 0,
-                     fmts.get(name))
+            p.column(name, "detail", x + 4, 4, w - 8, 64, 1 if name in figures else 0, fmts.get(name),
+                     font=FONT if name in figures else TEXT9)
     x, w = xs["regid"]
     p.column("regid", "detail", x + 4, 4, w - 8, 64)
     p.objs[-1] = p.objs[-1][:-1] + ' visible="0")'
     p.text("s_billdate", "summary", 0, 8, 300, 64, "合计", 0, 'font.face="宋体" font.height="-10" font.weight="700"')
     ax, aw = xs["amount"]
-    p.compute("s_amount", "summary", ax + 4, 8, aw - 8, 64, "sum(amount for all)", 1,
+    p.compute("s_amount", "summary", ax + aw - 4 - TOTAL, 8, TOTAL, 64, "sum(amount for all)", 1,
               "###,###,##0.######;-###,###,##0.######; ")
     mx, mw = xs["billmoney"]
-    p.compute("s_billmoney", "summary", mx + 4, 8, mw - 8, 64, "sum(billmoney for all)", 1,
+    p.compute("s_billmoney", "summary", mx + mw - 4 - TOTAL, 8, TOTAL, 64, "sum(billmoney for all)", 1,
               "###,###,##0.00;-###,###,##0.00; ")
     p.compute("c_printdate", "footer", 0, 4, 900, 60, "'打印日期：' + string(today(), 'yyyy-mm-dd')")
     p.compute("c_page", "footer", 1100, 4, 900, 60,

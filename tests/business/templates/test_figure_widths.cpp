@@ -421,14 +421,6 @@ const QStringList kStillNarrow{
     QStringLiteral("dw_product_brow"),
     QStringLiteral("dw_product_other"),
     QStringLiteral("dw_role_brow"),
-    // The statements of account: on A4 upright, their figures widened cut
-    // 规格 and a partner's name, and wider they print two sheets across.
-    QStringLiteral("dw_rpt_dzd"),
-    QStringLiteral("dw_rpt_in_dzd"),
-    // The product × day table: its 31 day columns, each as wide as a
-    // report's total, would print it on four turned sheets across where it
-    // takes two (about 19,000 units; a fit to one would need about 26 %).
-    QStringLiteral("dw_rpt_spxs"),
     QStringLiteral("dw_salary"),
     QStringLiteral("dw_sale"),
     QStringLiteral("dw_shop_topups"),
