@@ -750,15 +750,16 @@ def statement(supplier):
     W = 3080
     p.text("t_title", "header", 0, 16, W, 110, title, 2, 'font.face="宋体" font.height="-20" font.weight="700"')
     p.text("t_title2", "header", 0, 150, 2600, 64, "日期：", 0)
-    p.text("t_unit", "header", 2680, 150, 400, 64, "单位：元", 1)
+    p.text("t_unit", "header", W - 400, 150, 400, 64, "单位：元", 1)
     # The figures hold a price and a quantity of 99,999.99 in the lines'
     # grouped formats and a line of 9,999,999.99; the totals a statement's
     # 9,999,999,999.99, reaching left over the columns beside them. The text
-    # columns print a point smaller and hold, on the page upright, the names,
-    # 规格 and numbers they held at ten points before the figures widened.
-    heads = [("billdate", "日期", 290), ("showno", "单号", 345), (part.lower(), caption, 325),
-             ("productname", "商品名称", 380), ("c_gg", "规格", 252), ("unit", "单位", 120), ("amount", "数量", 305),
-             ("price", "单价", 305), ("billmoney", "销售额", 391), ("billstatus", "状态", 175), ("rem", "备注", 192)]
+    # columns print a point smaller and hold, on the page upright, the
+    # names, 规格 and numbers they held at ten points before the figures
+    # widened (备注 a little less).
+    heads = [("billdate", "日期", 290), ("showno", "单号", 330), (part.lower(), caption, 350),
+             ("productname", "商品名称", 380), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 305),
+             ("price", "单价", 305), ("billmoney", "销售额", 391), ("billstatus", "状态", 175), ("rem", "备注", 154)]
     assert sum(w for _, _, w in heads) == W
     figures = ("amount", "price", "billmoney")
     x = 0
