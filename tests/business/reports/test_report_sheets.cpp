@@ -81,11 +81,12 @@ private Q_SLOTS:
         // Every report layout of the programs: the sales reports, the
         // accounts', the statements of account and the till's payments.
         int count = 0;
-        for (const char* folder :
-             {"business/reports/layouts", "business/accounts/layouts", "business/templates/layouts", "pos/cash/layouts"}) {
+        for (const char* folder : {"business/reports/layouts", "business/accounts/layouts",
+                                   "business/templates/layouts", "pos/cash/layouts"}) {
             const QDir dir(tarvo::test::sourcePath(QString::fromLatin1(folder)));
-            for (const QString& f : dir.entryList({QStringLiteral("dw_rpt_*.dwo"), QStringLiteral("dw_pos_paylist_print.dwo")},
-                                                  QDir::Files, QDir::Name)) {
+            for (const QString& f :
+                 dir.entryList({QStringLiteral("dw_rpt_*.dwo"), QStringLiteral("dw_pos_paylist_print.dwo")},
+                               QDir::Files, QDir::Name)) {
                 const QString layout = QFileInfo(f).completeBaseName();
                 if (!printed(layout))
                     continue;
