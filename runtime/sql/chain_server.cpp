@@ -6,9 +6,9 @@
 #include "runtime/sql/pg_nodes.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/schema_additions.h"
+#include "runtime/sql/seeded_templates.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -240,36 +240,6 @@ QString chainRolesCondition(const QString& column)
         .arg(column);
 }
 
-// The chain's receipt (template 收银小票) as seeded now, and the md5 of each
-// text it was seeded with before: a row still as shipped, the chain's or a
-// shop's copy, takes the present layout; one a shop designed stays.
-const char kChainReceipt[] = "收银小票";
-const QStringList& formerChainReceipts()
-{
-    static const QStringList former{QStringLiteral("7ad61622bd3e7ef3572abdc06d58a241"),
-                                    QStringLiteral("2371642d0621d51400cb30ebe596c01f")};
-    return former;
-}
-
-QString chainReceiptText()
-{
-    QFile f(QStringLiteral(":/db/chain/020_pos_receipt.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression layout(QStringLiteral("'(release 1;(?:[^']|'')*)'"));
-    const QRegularExpressionMatch m = layout.match(QString::fromUtf8(f.readAll()));
-    return m.hasMatch() ? m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")) : QString();
-}
-
-QString chainReceiptScript()
-{
-    const QString text = chainReceiptText();
-    if (text.isEmpty())
-        return QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'the chain''s receipt as shipped is missing'; END $$");
-    return QStringLiteral("UPDATE public.t_bill_style SET dwsyntax = %1 WHERE reportdw = %2 AND md5(dwsyntax) IN (%3)")
-        .arg(literal(text), literal(QString::fromUtf8(kChainReceipt)), quotedList(formerChainReceipts()));
-}
-
 QList<UpgradeStep> ownerSteps()
 {
     return {
@@ -326,9 +296,9 @@ QList<UpgradeStep> ownerSteps()
                         "JOIN pg_catalog.pg_class c ON c.oid = p.polrelid "
                         "WHERE p.polname IN ('rt_office_reports', 'rt_office_logins')), '') || "
                         "coalesce(pg_catalog.pg_get_indexdef(to_regclass('public.ix_office_bill_order')), ''))")
-             .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname IN ('rt_report_shops', 'rt_shop')")))},
-        {QStringLiteral("the runtime's SQL functions as made now"),
-         functionsProbe(runtimeFunctionsCondition())},
+             .arg(functionsProbe(
+                 QStringLiteral("ns.nspname = 'public' AND p.proname IN ('rt_report_shops', 'rt_shop')")))},
+        {QStringLiteral("the runtime's SQL functions as made now"), functionsProbe(runtimeFunctionsCondition())},
         {QStringLiteral("the columns added since"),
          QStringLiteral("SELECT coalesce(string_agg(table_name || '.' || column_name, ',' ORDER BY table_name, "
                         "column_name), '') FROM information_schema.columns WHERE table_schema = 'public' "
@@ -353,10 +323,15 @@ QList<UpgradeStep> ownerSteps()
              "SELECT coalesce(md5(string_agg(tableflag || ' ' || colname || ' ' || coalesce(collen::text, '') "
              "|| ' ' || coalesce(showformat, ''), ',' ORDER BY tableflag, colname)), '') "
              "FROM public.t_bill_col WHERE regid = '' AND colname IN ('Amount', 'Price', 'BillMoney')")},
-        {QStringLiteral("the chain's receipt as shipped now (T_Bill_Style 收银小票)"),
+        {QStringLiteral("the print templates as shipped now (T_Bill_Style)"),
          QStringLiteral("SELECT coalesce(md5(string_agg(regid || ' ' || iid || ' ' || md5(coalesce(dwsyntax, '')), "
-                        "',' ORDER BY regid, iid)), '') FROM public.t_bill_style WHERE reportdw = %1")
-             .arg(literal(QString::fromUtf8(kChainReceipt)))},
+                        "',' ORDER BY regid, iid)), '') FROM public.t_bill_style WHERE reportdw IN (%1)")
+             .arg([] {
+                 QStringList names;
+                 for (const SeededTemplate& t : seededTemplateChanges(true))
+                     names << literal(t.reportDw);
+                 return names.join(QStringLiteral(", "));
+             }())},
         {QStringLiteral("each shop's name (T_ShopLogin.ShopName)"),
          QStringLiteral("SELECT coalesce(md5(string_agg(l.regid || ':' || coalesce(to_jsonb(l) ->> 'shopname', ''), "
                         "',' ORDER BY l.regid)), '') FROM public.t_shoplogin l")},
@@ -1170,7 +1145,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("shops' names"), shopNamesScript())
         && run(QStringLiteral("office's desk"), officeListsScript())
         && run(QStringLiteral("column settings"), shippedSettingScript(true))
-        && run(QStringLiteral("chain's receipt"), chainReceiptScript())
+        && run(QStringLiteral("print templates"), seededTemplateScript())
         && run(QStringLiteral("office's reports"), chainOfficeReportScript(server.database))
         && run(QStringLiteral("indexes and statistics"), chainPrivacyScript()) && db->commit();
     if (!keys) {

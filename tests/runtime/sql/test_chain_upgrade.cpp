@@ -437,7 +437,7 @@ private slots:
             << "the line columns' masks and widths as shipped now";
         QTest::newRow("a receipt as shipped before")
             << false << QStringList{"UPDATE t_bill_style SET dwsyntax = %receipt WHERE reportdw = '收银小票'"}
-            << "the chain's receipt as shipped now";
+            << "the print templates as shipped now";
         QTest::newRow("a shop without a name")
             << false << QStringList{"UPDATE t_shoplogin SET shopname = '' WHERE regid = '2'"} << "each shop's name";
         QTest::newRow("a runtime function's text")
@@ -539,7 +539,7 @@ private slots:
                  QString(",1,2"));
         QString out;
         QCOMPARE(console({"chain", "upgrade", "--server", chain.ownerParm()}, &out), 0);
-        QVERIFY2(out.contains("done: the chain's receipt as shipped now"), qPrintable(out));
+        QVERIFY2(out.contains("done: the print templates as shipped now"), qPrintable(out));
         const QString is = "SELECT string_agg(regid || ':' || (dwsyntax = %1)::text || (dwsyntax = %2)::text, ',' "
                            "ORDER BY regid) FROM t_bill_style WHERE reportdw = '收银小票'";
         QCOMPARE(psql(owner, {is.arg(quoted(now), quoted(designed))}), QString(":truefalse,1:truefalse,2:falsetrue"));
