@@ -155,7 +155,7 @@ A = ["productname", "gg", "unit", "amount", "price", "billmoney", "rem"]
 # column's document total 99,999,999.99. A template is a document, not a
 # year's list, so its text columns keep the rest of the paper; narrower, the
 # print would show "###".
-FIGURE = {"sortid": 300, "amount": 310, "price": 310, "billmoney": 400, "goodsarea": 360}
+FIGURE = {"sortid": 300, "amount": 305, "price": 305, "billmoney": 390, "goodsarea": 355}
 
 
 def shares(names, widths, whole, figures=FIGURE):
