@@ -1,6 +1,7 @@
 #include "business/templates/template_store.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
+#include "runtime/sql/seeded_templates.h"
 #include "tests/business/templates/templates_fixture.h"
 
 #include <QCryptographicHash>
@@ -127,6 +128,14 @@ private Q_SLOTS:
         const QString before = read("tests/business/templates/fixtures/dw_print_002_as_seeded_before.txt");
         QVERIFY(now.startsWith(QStringLiteral("release 1;")) && before.startsWith(QStringLiteral("release 1;"))
                 && now != before);
+        // Every changed seed read from the files the runtime carries: the
+        // delivery notes' and the purchase's; the chain's receipt besides.
+        QStringList names;
+        for (const rt::SeededTemplate& t : rt::seededTemplateChanges(false))
+            names << t.reportDw;
+        QCOMPARE(names.size(), 10);
+        QVERIFY(names.contains(QStringLiteral("送货单(序号)")) && names.contains(QStringLiteral("入库单")));
+        QCOMPARE(rt::seededTemplateChanges(true).size(), 11);
         TemplateStore store;
         // As a database is seeded now: 送货单(序号) over dw_print_002.
         QCOMPARE(store.layoutByName(QStringLiteral("送货单(序号)")).text, now);
