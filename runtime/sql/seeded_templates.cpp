@@ -69,7 +69,27 @@ const QList<Change>& changes()
     return list;
 }
 
-QString unquoted(QString literal) { return literal.replace(QStringLiteral("''"), QStringLiteral("'")); }
+// The SQL literal that starts at sql[from] (its quote), unquoted; *end
+// just past its closing quote. Scanned, not matched: a layout's text is
+// longer than a pattern's repetition may run.
+QString literalAt(const QString& sql, qsizetype from, qsizetype* end)
+{
+    QString out;
+    qsizetype i = from + 1;
+    for (; i < sql.size(); ++i) {
+        if (sql.at(i) == u'\'') {
+            if (i + 1 < sql.size() && sql.at(i + 1) == u'\'') {
+                out += u'\'';
+                ++i;
+                continue;
+            }
+            break;
+        }
+        out += sql.at(i);
+    }
+    *end = i + 1;
+    return out;
+}
 
 // The rows of a seed file: IID -> (ReportDw, DwSyntax), the texts as they
 // are stored; a purchase template's text comes by an UPDATE of its row.
@@ -80,17 +100,31 @@ QHash<int, std::pair<QString, QString>> seededRows(const QString& file)
     if (!f.open(QIODevice::ReadOnly))
         return rows;
     const QString sql = QString::fromUtf8(f.readAll());
-    static const QRegularExpression row(QStringLiteral(
-        R"(\(\s*(\d+)\s*,\s*(?:NULL|'[^']*')\s*,\s*'([^']*)'\s*,\s*'[^']*'\s*,\s*'(release 1;(?:[^']|'')*)')"));
-    static const QRegularExpression update(
-        QStringLiteral(R"(UPDATE T_Bill_Style SET DwSyntax = '(release 1;(?:[^']|'')*)' WHERE IID = (\d+))"));
-    for (auto it = row.globalMatch(sql); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        rows.insert(m.captured(1).toInt(), {m.captured(2), unquoted(m.captured(3))});
+    const QString start = QStringLiteral("'release 1;");
+    static const QRegularExpression row(
+        QStringLiteral(R"(\(\s*(\d+)\s*,\s*(?:NULL|'[^']*')\s*,\s*'([^']*)'\s*,\s*'[^']*'\s*,\s*$)"));
+    static const QRegularExpression update(QStringLiteral(R"(UPDATE T_Bill_Style SET DwSyntax = $)"));
+    static const QRegularExpression updated(QStringLiteral(R"(^ WHERE IID = (\d+))"));
+    for (qsizetype at = sql.indexOf(start); at >= 0; at = sql.indexOf(start, at + 1)) {
+        qsizetype end = 0;
+        const QString text = literalAt(sql, at, &end);
+        // The row's head ends where its text starts.
+        const QString before = sql.mid(qMax<qsizetype>(0, at - 200), at - qMax<qsizetype>(0, at - 200));
+        if (const QRegularExpressionMatch m = row.match(before); m.hasMatch())
+            rows.insert(m.captured(1).toInt(), {m.captured(2), text});
+        else if (update.match(before).hasMatch())
+            if (const QRegularExpressionMatch u = updated.match(sql.mid(end, 40)); u.hasMatch())
+                rows.insert(u.captured(1).toInt(), {QString(), text});
+        at = end - 1;
     }
-    for (auto it = update.globalMatch(sql); it.hasNext();) {
+    // The rows seeded without a layout (the purchase's, given its text by
+    // an UPDATE), for their names.
+    static const QRegularExpression bare(
+        QStringLiteral(R"(\(\s*(\d+)\s*,\s*(?:NULL|'[^']*')\s*,\s*'([^']*)'\s*,\s*'[^']*'\s*,\s*NULL\s*,)"));
+    for (auto it = bare.globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        rows.insert(m.captured(2).toInt(), {QString(), unquoted(m.captured(1))});
+        if (!rows.contains(m.captured(1).toInt()))
+            rows.insert(m.captured(1).toInt(), {m.captured(2), QString()});
     }
     return rows;
 }

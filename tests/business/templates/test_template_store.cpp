@@ -133,7 +133,7 @@ private Q_SLOTS:
         QStringList names;
         for (const rt::SeededTemplate& t : rt::seededTemplateChanges(false))
             names << t.reportDw;
-        QCOMPARE(names.size(), 10);
+        QVERIFY2(names.size() == 10, qPrintable(names.join(u',')));
         QVERIFY(names.contains(QStringLiteral("送货单(序号)")) && names.contains(QStringLiteral("入库单")));
         QCOMPARE(rt::seededTemplateChanges(true).size(), 11);
         TemplateStore store;
