@@ -5,6 +5,7 @@
 #include "business/documents/document_removal.h"
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
+#include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
@@ -98,6 +99,9 @@ w_bill_list::w_bill_list() : DocumentList(listSpec())
 
 void w_bill_list::open()
 {
+    // Its notes print through the seeded templates: one still as an older
+    // database was seeded takes the layout that holds every figure.
+    bizcore::TemplateStore::upgradeSeededTemplatesOnce();
     DocumentList::open();
     if (gv_systype != QLatin1String("3"))
         return;

@@ -1,6 +1,7 @@
 #include "business/purchases/w_bill_in_list.h"
 
 #include "business/documents/list_number.h"
+#include "business/templates/template_store.h"
 
 #include "business/purchases/purchase_store.h"
 #include "business/purchases/w_bill_in_edit.h"
@@ -118,6 +119,7 @@ void w_bill_in_list::open()
     // The desk's menu row decides the mode, never the caption it showed
     // (which the interface language changes).
     ii_menuid = gi_menuid;
+    bizcore::TemplateStore::upgradeSeededTemplatesOnce();
     DocumentList::open();
     setTitle(f_lang(gs_menuname));
 }

@@ -9,9 +9,11 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
 #include "runtime/sql/row_writer.h"
+#include "runtime/sql/seeded_templates.h"
 #include "runtime/sql/transaction.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 
 namespace bizcore {
 
@@ -767,6 +769,60 @@ bool TemplateStore::upgradeSeeded(const QString& reportDw, const QStringList& fo
                 return false;
         return true;
     });
+}
+
+bool TemplateStore::upgradeSeededTemplates()
+{
+    // Its shops' logins cannot write the chain's rows, and a try at every
+    // opening would be a read that changes nothing once it is upgraded.
+    if (shop().active && m_t.onServer())
+        return true;
+    QHash<QString, const rt::SeededTemplate*> byName;
+    QStringList marks;
+    QList<rt::Value> names;
+    for (const rt::SeededTemplate& t : rt::seededTemplateChanges(shop().active)) {
+        byName.insert(t.reportDw, &t);
+        marks << QStringLiteral("?");
+        names << rt::Value(t.reportDw);
+    }
+    if (names.isEmpty())
+        return true;
+    rt::RowSet stored;
+    if (m_t.select(QStringLiteral("SELECT IID, ReportDw, DwSyntax FROM T_Bill_Style WHERE ReportDw IN (%1)")
+                           .arg(marks.join(QStringLiteral(", ")))
+                       + mine(),
+                   bound(names), stored)
+        != 0)
+        return false;
+    struct Row {
+        rt::Value iid;
+        QString was, now;
+    };
+    QList<Row> seeded;
+    for (int r = 1; r <= stored.rowCount(); ++r) {
+        const rt::SeededTemplate* t = byName.value(stored.value(r, 2).toString());
+        const QString was = stored.value(r, 3).toString();
+        if (t && rt::isFormerSeededText(*t, was))
+            seeded.append({stored.value(r, 1), was, t->text});
+    }
+    if (seeded.isEmpty())
+        return true;
+    return rt::UnitOfWork::run(m_t, [&] {
+        for (const Row& row : seeded)
+            if (m_t.execute(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = ? WHERE IID = ? AND DwSyntax = ?")
+                                + mine(),
+                            bound({row.now, row.iid, row.was}))
+                == -1)
+                return false;
+        return true;
+    });
+}
+
+void TemplateStore::upgradeSeededTemplatesOnce()
+{
+    static bool done = false;
+    if (!done)
+        done = TemplateStore().upgradeSeededTemplates();
 }
 
 } // namespace bizcore

@@ -190,6 +190,14 @@ public:
     // meanwhile (written only over the text it was read with). False when
     // a read or a write failed.
     bool upgradeSeeded(const QString& reportDw, const QStringList& formerSha1, const QString& current);
+    // Every print template of the seeds (the delivery notes', the purchase's)
+    // still as a database was seeded with it before takes the present text,
+    // in one read and, where one is found, one unit. A chain's server takes
+    // them from `chain upgrade`. False when a read or a write failed.
+    bool upgradeSeededTemplates();
+    // upgradeSeededTemplates once a process, as the first list that prints
+    // through them opens: the read takes every such template's text.
+    static void upgradeSeededTemplatesOnce();
 
     // ---- waybill templates (kind "2") ----
     // A copy of waybill template source named name: the largest IID + 1,

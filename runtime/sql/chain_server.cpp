@@ -6,6 +6,7 @@
 #include "runtime/sql/pg_nodes.h"
 #include "runtime/sql/pg_support.h"
 #include "runtime/sql/schema_additions.h"
+#include "runtime/sql/seeded_templates.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -295,9 +296,9 @@ QList<UpgradeStep> ownerSteps()
                         "JOIN pg_catalog.pg_class c ON c.oid = p.polrelid "
                         "WHERE p.polname IN ('rt_office_reports', 'rt_office_logins')), '') || "
                         "coalesce(pg_catalog.pg_get_indexdef(to_regclass('public.ix_office_bill_order')), ''))")
-             .arg(functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname IN ('rt_report_shops', 'rt_shop')")))},
-        {QStringLiteral("the runtime's SQL functions as made now"),
-         functionsProbe(runtimeFunctionsCondition())},
+             .arg(functionsProbe(
+                 QStringLiteral("ns.nspname = 'public' AND p.proname IN ('rt_report_shops', 'rt_shop')")))},
+        {QStringLiteral("the runtime's SQL functions as made now"), functionsProbe(runtimeFunctionsCondition())},
         {QStringLiteral("the columns added since"),
          QStringLiteral("SELECT coalesce(string_agg(table_name || '.' || column_name, ',' ORDER BY table_name, "
                         "column_name), '') FROM information_schema.columns WHERE table_schema = 'public' "
@@ -322,6 +323,15 @@ QList<UpgradeStep> ownerSteps()
              "SELECT coalesce(md5(string_agg(tableflag || ' ' || colname || ' ' || coalesce(collen::text, '') "
              "|| ' ' || coalesce(showformat, ''), ',' ORDER BY tableflag, colname)), '') "
              "FROM public.t_bill_col WHERE regid = '' AND colname IN ('Amount', 'Price', 'BillMoney')")},
+        {QStringLiteral("the print templates as shipped now (T_Bill_Style)"),
+         QStringLiteral("SELECT coalesce(md5(string_agg(regid || ' ' || iid || ' ' || md5(coalesce(dwsyntax, '')), "
+                        "',' ORDER BY regid, iid)), '') FROM public.t_bill_style WHERE reportdw IN (%1)")
+             .arg([] {
+                 QStringList names;
+                 for (const SeededTemplate& t : seededTemplateChanges(true))
+                     names << literal(t.reportDw);
+                 return names.join(QStringLiteral(", "));
+             }())},
         {QStringLiteral("each shop's name (T_ShopLogin.ShopName)"),
          QStringLiteral("SELECT coalesce(md5(string_agg(l.regid || ':' || coalesce(to_jsonb(l) ->> 'shopname', ''), "
                         "',' ORDER BY l.regid)), '') FROM public.t_shoplogin l")},
@@ -1135,6 +1145,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("shops' names"), shopNamesScript())
         && run(QStringLiteral("office's desk"), officeListsScript())
         && run(QStringLiteral("column settings"), shippedSettingScript(true))
+        && run(QStringLiteral("print templates"), seededTemplateScript())
         && run(QStringLiteral("office's reports"), chainOfficeReportScript(server.database))
         && run(QStringLiteral("indexes and statistics"), chainPrivacyScript()) && db->commit();
     if (!keys) {

@@ -3,11 +3,13 @@
 // payments exactly, with totals; a payment's lines below, the heading sort,
 // the closing list of a cashier and the printable copy's texts.
 
+#include "common/w_printview.h"
 #include "pos/service/shop_session.h"
 #include "pos/till/w_pos_paylist.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/pos/returns_fixture.h"
@@ -15,8 +17,11 @@
 
 #include "runtime/core/clock.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace postest;
 
@@ -296,9 +301,10 @@ void TestReturnsPaylist::closingList()
     QCOMPARE(syy.remove(u'"'), QStringLiteral("收银员"));
 }
 
-// The printable copy as it prints: the closing date after "结账日期：", the
-// cashier after "收银员：", the columns in their order, and under every page
-// the time of printing and "第n/N页".
+// The printable copy as its 打印 prints it (the preview's copy fitted to the
+// page's width): the closing date after "结账日期：", the cashier after
+// "收银员：", the columns in their order, and under every page the time of
+// printing and "第n/N页".
 void TestReturnsPaylist::printedCopy()
 {
     const rt::FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 20, 30)));
@@ -311,8 +317,15 @@ void TestReturnsPaylist::printedCopy()
         w->ddlb_ywy_selectionchanged();
         choose(w->ddlb_jzsj, QStringLiteral("未结账"));
         w->ue_refresh();
-        QCOMPARE(w->dw_print->saveAsPdf(pdf), 1);
+        rt::PrintFileScope toFile(pdf);
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<w_printview*>(top); p && p->isLive())
+                    p->ue_print();
+        });
+        w->st_print_clicked();
     });
+    QVERIFY(QFileInfo::exists(pdf));
     // Text extraction gives the full-width colon as ":".
     auto kc = [](const char* text) { return QString::fromUtf8(text).normalized(QString::NormalizationForm_KC); };
     const QStringList lines = tarvo::test::pdfText(pdf).split(u'\n');

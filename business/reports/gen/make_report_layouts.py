@@ -72,6 +72,11 @@ YEAR = 626
 
 # A unit price cell holds "99,999.99" and that space.
 PRICE = 373
+# The product x day table's day cells: a report's total "9,999,999,999" and
+# a space in DAY_FONT, DAY_LINE days a line.
+DAY_FONT = 'font.face="宋体" font.height="-9" font.weight="400" font.charset="134"'
+DAY_CELL = 400
+DAY_LINE = 16
 
 
 def year(w):
@@ -96,14 +101,14 @@ def text(name, band, x, y, w, h, content, align="2", border="0", font=FONT, back
             % (name, band, align, q(content), border, TEXT_COLOUR, x, y, h, w, font, back, vis))
 
 
-def column(name, cid, x, w, fmt, align):
-    return ('column(name=%s band=detail id=%d alignment="%s" format="%s" border="2" %s x="%d" y="0" height="76" width="%d" %s %s)'
-            % (name, cid, align, q(fmt), TEXT_COLOUR, x, w, FONT, CLEAR))
+def column(name, cid, x, w, fmt, align, y=0, font=FONT):
+    return ('column(name=%s band=detail id=%d alignment="%s" format="%s" border="2" %s x="%d" y="%d" height="76" width="%d" %s %s)'
+            % (name, cid, align, q(fmt), TEXT_COLOUR, x, y, w, font, CLEAR))
 
 
-def compute(name, band, x, y, w, h, expr, fmt, align, border="2", back=CLEAR):
+def compute(name, band, x, y, w, h, expr, fmt, align, border="2", back=CLEAR, font=FONT):
     return ('compute(name=%s band=%s alignment="%s" expression="%s" format="%s" border="%s" %s x="%d" y="%d" height="%d" width="%d" %s %s)'
-            % (name, band, align, q(expr), q(fmt), border, TEXT_COLOUR, x, y, h, w, FONT, back))
+            % (name, band, align, q(expr), q(fmt), border, TEXT_COLOUR, x, y, h, w, font, back))
 
 
 def sales(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_x=1166, weight=False, shops=False):
@@ -388,10 +393,15 @@ def day_table():
     cols = [("productid", "char(255)"), ("productname", "char(255)"), ("gg", "char(255)"), ("unit", "char(255)"),
             ("price", "decimal(2)")] + [(d, "decimal(6)") for d in days] + [("totalnum", "decimal(6)"),
                                                                               ("totalmoney", "decimal(2)")]
+    # The days on two lines a row, 1 to 16 above 17 to 31, in a face three
+    # points smaller: each day's cell and its total hold a report's total
+    # (9,999,999,999), and the table keeps to the two turned sheets across
+    # it took with one line of narrow cells (31 cells that wide on one line
+    # would take four).
     out = ['release 1;',
            'rizazarori(units=0 processing=0 color=1073741824)',
-           'header(height=388 color="536870912")', 'detail(height=80 color="536870912")',
-           'summary(height=84 color="536870912")', 'footer(height=88 color="536870912")']
+           'header(height=468 color="536870912")', 'detail(height=156 color="536870912")',
+           'summary(height=160 color="536870912")', 'footer(height=88 color="536870912")']
     out.append('table(' + "\n ".join('column=(type=%s name=%s dbname="%s")' % (t, n, n) for n, t in cols)
                + '\n retrieve="SELECT ProductID FROM T_BillDetail WHERE 1 = 0")')
     ids = {n: i + 1 for i, (n, t) in enumerate(cols)}
@@ -403,7 +413,7 @@ def day_table():
     out.append(text("t_title2", "header", 27, 216, 2281, 72, "日期：", align="0"))
     out.append(text("t_unit", "header", 3026, 212, 311, 72, "单位：元", align="0"))
     for n, cap, w, align in heads:
-        out.append(text(n + "_t", "header", x, 308, w, 80, cap, border="2"))
+        out.append(text(n + "_t", "header", x, 308, w, 160, cap, border="2"))
         out.append(column(n, ids[n], x, w, MONEY if n == "price" else "[general]", align))
         if n == "productname":
             out.append(text("s_productname", "summary", x, 0, w, 76, "合计", border="2"))
@@ -411,20 +421,22 @@ def day_table():
             out.append(text("s_" + n, "summary", x, 0, w, 76, "", border="2"))
         x += w + 5
     for i, d in enumerate(days):
-        out.append(text(d + "_t", "header", x, 308, 150, 80, str(i + 1), border="2"))
-        out.append(column(d, ids[d], x, 150, quantity(d), "1"))
-        out.append(compute("s_" + d, "summary", x, 0, 150, 76, "sum(%s for all)" % d,
-                           quantity("sum(%s for all)" % d), "1"))
-        x += 155
+        line, slot = divmod(i, DAY_LINE)
+        dx = x + slot * (DAY_CELL + 5)
+        out.append(text(d + "_t", "header", dx, 308 + 80 * line, DAY_CELL, 80, str(i + 1), border="2", font=DAY_FONT))
+        out.append(column(d, ids[d], dx, DAY_CELL, quantity(d), "1", y=80 * line, font=DAY_FONT))
+        out.append(compute("s_" + d, "summary", dx, 80 * line, DAY_CELL, 76, "sum(%s for all)" % d,
+                           quantity("sum(%s for all)" % d), "1", font=DAY_FONT))
+    x += DAY_LINE * (DAY_CELL + 5)
     total = " + ".join(days)
-    # The month's totals hold a year, as every total does; a day's column one day.
+    # The month's totals hold a year, as every total does.
     w = year(302)
-    out.append(text("c_sum_t", "header", x, 308, w, 80, "数量合计", border="2"))
+    out.append(text("c_sum_t", "header", x, 308, w, 160, "数量合计", border="2"))
     out.append(compute("c_sum", "detail", x, 0, w, 76, total, quantity(total), "1"))
     out.append(compute("s_c_sum", "summary", x, 0, w, 76, "sum(c_sum for all)", quantity("sum(c_sum for all)"), "1"))
     x += w + 5
     w = year(340)
-    out.append(text("c_summoney_t", "header", x, 308, w, 80, "金额合计", border="2"))
+    out.append(text("c_summoney_t", "header", x, 308, w, 160, "金额合计", border="2"))
     out.append(compute("c_summoney", "detail", x, 0, w, 76, "totalmoney", MONEY, "1"))
     out.append(compute("s_c_summoney", "summary", x, 0, w, 76, "sum(totalmoney for all)", MONEY, "1"))
     out.append(compute("c_printdate", "footer", 27, 8, 878, 72, "'打印日期：' + string(today(),'yyyy-mm-dd')",

@@ -97,6 +97,9 @@ def table(cols, args='arguments=(("ls_BillNO", string))',
 # --- objects ---------------------------------------------------------------
 
 FONT = 'font.face="宋体" font.height="-10"'
+TEXT9 = 'font.face="宋体" font.height="-9"'
+# A statement's total, "9,999,999,999.99" in FONT with a space before it.
+TOTAL = 500
 TRANSP = 'background.mode="1" background.color="553648127"'
 
 
@@ -112,11 +115,11 @@ class Page:
         self.objs.append('text(name=%s band=%s alignment="%d" text="%s" border="0" color="0" x="%d" y="%d" '
                          'height="%d" width="%d" %s %s%s)' % (name, band, align, text, x, y, h, w, font, TRANSP, extra))
 
-    def column(self, name, band, x, y, w, h, align=0, fmt=None, border=0):
+    def column(self, name, band, x, y, w, h, align=0, fmt=None, border=0, font=FONT):
         f = ' format="%s"' % fmt if fmt else ""
         self.objs.append('column(name=%s band=%s id=%d alignment="%d" border="%d" color="0" x="%d" y="%d" '
                          'height="%d" width="%d"%s %s %s)' % (name, band, self.col(name), align, border, x, y, h,
-                                                              w, f, FONT, TRANSP))
+                                                              w, f, font, TRANSP))
 
     def compute(self, name, band, x, y, w, h, expr, align=0, fmt=None, font=FONT):
         f = ' format="%s"' % fmt if fmt else ""
@@ -138,28 +141,32 @@ ROW = 72
 MONEY = "########0.00;-########0.00; "
 HEADING = {"productid": "产品编码", "productname": "产品名称", "gg": "规格", "unit": "单位", "amount": "数量",
            "price": "单价", "billmoney": "金额", "rem": "备注", "sortid": "序号"}
-WIDTHS = {"c_product": 700, **{"c_m%d" % k: 120 for k in range(1, 9)}, "sortid": 200, "productid": 440, "productname": 900, "gg": 480, "unit": 260, "amount": 340,
+WIDTHS = {"c_product": 700, "c_length": 230, "c_width": 230, "c_heigth": 230, **{"c_m%d" % k: 120 for k in range(1, 9)}, "sortid": 200, "productid": 440, "productname": 900, "gg": 480, "unit": 260, "amount": 340,
           "price": 400, "billmoney": 460, "rem": 620}
 FORMATS = {"amount": "########", "price": MONEY, "billmoney": MONEY, "sortid": "##"}
 ALIGN = {"amount": 1, "price": 1, "billmoney": 1, "sortid": 2, "unit": 2}
 
 A = ["productname", "gg", "unit", "amount", "price", "billmoney", "rem"]
 
-# A money or total cell holds a chain's year, "9,999,999,999.99", in FONT
-# (its text is that many units wide) inside its cell's margins; narrower,
-# the print would show "###". The other cells share what is left.
-YEAR = 500
+# A figure cell holds the figure it shows on a document, in FONT, with a
+# space to its neighbour, inside its cell's margins (the slot widths below):
+# a row number 99,999,999, a quantity and a unit price 99,999.99 in the
+# column settings' grouped formats, a line's amount 9,999,999.99 over its
+# column's document total 99,999,999.99. A template is a document, not a
+# year's list, so its text columns keep the rest of the paper; narrower, the
+# print would show "###".
+FIGURE = {"sortid": 300, "amount": 305, "price": 305, "billmoney": 390, "goodsarea": 355}
 
 
-def shares(names, widths, whole, figures, margin=16):
+def shares(names, widths, whole, figures=FIGURE):
     """Widths of the cells names (widths: their design widths) filling whole:
-    each of figures at least YEAR + margin, the others in proportion."""
-    wide = {n: YEAR + margin for n in names if n in figures}
-    scale = whole / sum(widths[n] for n in names)
-    wide = {n: w for n, w in wide.items() if w > int(widths[n] * scale)}
+    each of figures its slot there, the others the rest in proportion."""
+    wide = {n: figures[n] for n in names if n in figures}
     rest = sum(widths[n] for n in names if n not in wide)
     scale = (whole - sum(wide.values())) / rest
     return {n: wide.get(n, int(widths[n] * scale)) for n in names}
+
+
 LABELS = {"name": "客户名称：", "address": "客户地址：", "tel": "联系电话：", "contact": "联系人：", "date": "送货日期：",
           "order": "订单号：", "car": "送货车号："}
 SOURCE = {"name": "custname", "address": "address", "tel": "tel", "contact": None, "date": "senddate",
@@ -271,8 +278,7 @@ def build(n, spec):
     x = 0
     xs = []
     names = [c[0] if isinstance(c, tuple) else c for c in lines]
-    figures = {"billmoney"} | ({"amount"} if "Q" in spec.get("totals", "QMW") else set())
-    laid = shares(names, {n: WIDTHS.get(n, 400) for n in names}, WIDTH, figures)
+    laid = shares(names, {n: WIDTHS.get(n, 400) for n in names}, WIDTH, {**FIGURE, **spec.get("figure", {})})
     for c in lines:
         name, heading = (c if isinstance(c, tuple) else (c, HEADING[c]))[:2]
         w = laid[name]
@@ -396,7 +402,8 @@ LAYOUTS = {
              head=["name", "address", ("电话及联系人：", "tel"), ("付款方式：", "t_bill_paytypename"), "date"],
              lines=[("sortid", ""), ("c_product", "品名", "productname"), ("gg", "规格型号"), "unit", "amount",
                     "price"] + [(c, u, e) for c, u, e in DIGITS],
-             digit_boxes=True, boxed=True, totals="MW", words="合计金额（大写）：", small="￥：",
+             digit_boxes=True, boxed=True, figure={"sortid": 325},  # its row number beside c_money
+             totals="MW", words="合计金额（大写）：", small="￥：",
              signs=["收货单位（签章）：", "仓库：", "经手人："], footer_fields=[("制单人员：", "maker")],
              detail_extra=[("c_money", "detail", 0, 4, 10, 10,
                             "if(billmoney = 0, '', '￥' + string(long(round(billmoney * 100, 0))))")]),
@@ -521,11 +528,14 @@ def dw_print_tmp():
     p.text("t_title", "header", 0, 8, W, 96, "商品销售对账单", 2, 'font.face="黑体" font.height="-16" font.weight="700"')
     p.text("t_date", "header", 0, 112, 200, 64, "日期：", 0)
     p.text("t_unit", "header", 3000, 112, 700, 64, "单位：元", 1)
-    heads = [("t_bill_billdate", "日期", 300), ("t_bill_showno", "单号", 360), ("t_bill_custname", "客户", 420),
-             ("t_billdetail_productname", "商品名称", 520), ("c_gg", "规格", 380), ("t_billdetail_unit", "单位", 180),
-             ("t_billdetail_amount", "数量", 240), ("t_billdetail_price", "单价", 260),
-             ("t_billdetail_billmoney", "销售额", 340), ("t_bill_billstatus", "状态", 200),
-             ("t_billdetail_rem", "备注", 300), ("t_billdetail_zl", "重量", 200)]
+    # The figures as wide as a line's (9,999,999.99) over the list's total
+    # (99,999,999.99), a quantity and a price 99,999.99.
+    heads = [("t_bill_billdate", "日期", 300), ("t_bill_showno", "单号", 350), ("t_bill_custname", "客户", 370),
+             ("t_billdetail_productname", "商品名称", 440), ("c_gg", "规格", 328), ("t_billdetail_unit", "单位", 150),
+             ("t_billdetail_amount", "数量", 290), ("t_billdetail_price", "单价", 290),
+             ("t_billdetail_billmoney", "销售额", 410), ("t_bill_billstatus", "状态", 200),
+             ("t_billdetail_rem", "备注", 200), ("t_billdetail_zl", "重量", 372)]
+    assert sum(w for _, _, w in heads) == W
     x = 0
     xs = {}
     for name, h, w in heads:
@@ -631,7 +641,7 @@ def purchase_print():
     lines = [("sortid", "t_0", "序号"), ("productid", "t_1", "产品编码"), ("productname", "t_2", "产品名称"),
              ("gg", "t_3", "规格"), ("unit", "t_4", "单位"), ("amount", "t_5", "数量"), ("price", "t_6", "单价"),
              ("billmoney", "t_7", "金额"), ("rem", "t_8", "备注")]
-    laid = shares([c for c, _, _ in lines], WIDTHS, WIDTH, {"amount", "billmoney"})
+    laid = shares([c for c, _, _ in lines], WIDTHS, WIDTH)
     x, xs = 0, {}
     for col, name, heading in lines:
         w = laid[col]
@@ -740,10 +750,18 @@ def statement(supplier):
     W = 3080
     p.text("t_title", "header", 0, 16, W, 110, title, 2, 'font.face="宋体" font.height="-20" font.weight="700"')
     p.text("t_title2", "header", 0, 150, 2600, 64, "日期：", 0)
-    p.text("t_unit", "header", 2680, 150, 400, 64, "单位：元", 1)
-    heads = [("billdate", "日期", 330), ("showno", "单号", 390), (part.lower(), caption, 360),
-             ("productname", "商品名称", 420), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 200),
-             ("price", "单价", 220), ("billmoney", "销售额", 290), ("billstatus", "状态", 210), ("rem", "备注", 260)]
+    p.text("t_unit", "header", W - 400, 150, 400, 64, "单位：元", 1)
+    # The figures hold a price and a quantity of 99,999.99 in the lines'
+    # grouped formats and a line of 9,999,999.99; the totals a statement's
+    # 9,999,999,999.99, reaching left over the columns beside them. The text
+    # columns print a point smaller and hold, on the page upright, the
+    # names, 规格 and numbers they held at ten points before the figures
+    # widened (备注 a little less).
+    heads = [("billdate", "日期", 290), ("showno", "单号", 330), (part.lower(), caption, 350),
+             ("productname", "商品名称", 380), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 305),
+             ("price", "单价", 305), ("billmoney", "销售额", 391), ("billstatus", "状态", 175), ("rem", "备注", 154)]
+    assert sum(w for _, _, w in heads) == W
+    figures = ("amount", "price", "billmoney")
     x = 0
     xs = {}
     for name, h, w in heads:
@@ -763,19 +781,19 @@ def statement(supplier):
             p.compute("c_gg", "detail", x + 4, 4, w - 8, 64,
                       "if(%s_goodslength > 0, string(%s_goodsheigth, '########.00') + '×' + "
                       "string(%s_goodswidth, '########.00') + '×' + string(%s_goodslength, "
-                      "'########.00'), gg)" % (pre, pre, pre, pre))
+                      "'########.00'), gg)" % (pre, pre, pre, pre), font=TEXT9)
         else:
-            p.column(name, "detail", x + 4, 4, w - 8, 64, 1 if name in ("amount", "price", "billmoney") else 0,
-                     fmts.get(name))
+            p.column(name, "detail", x + 4, 4, w - 8, 64, 1 if name in figures else 0, fmts.get(name),
+                     font=FONT if name in figures else TEXT9)
     x, w = xs["regid"]
     p.column("regid", "detail", x + 4, 4, w - 8, 64)
     p.objs[-1] = p.objs[-1][:-1] + ' visible="0")'
     p.text("s_billdate", "summary", 0, 8, 300, 64, "合计", 0, 'font.face="宋体" font.height="-10" font.weight="700"')
     ax, aw = xs["amount"]
-    p.compute("s_amount", "summary", ax + 4, 8, aw - 8, 64, "sum(amount for all)", 1,
+    p.compute("s_amount", "summary", ax + aw - 4 - TOTAL, 8, TOTAL, 64, "sum(amount for all)", 1,
               "###,###,##0.######;-###,###,##0.######; ")
     mx, mw = xs["billmoney"]
-    p.compute("s_billmoney", "summary", mx + 4, 8, mw - 8, 64, "sum(billmoney for all)", 1,
+    p.compute("s_billmoney", "summary", mx + mw - 4 - TOTAL, 8, TOTAL, 64, "sum(billmoney for all)", 1,
               "###,###,##0.00;-###,###,##0.00; ")
     p.compute("c_printdate", "footer", 0, 4, 900, 60, "'打印日期：' + string(today(), 'yyyy-mm-dd')")
     p.compute("c_page", "footer", 1100, 4, 900, 60,
@@ -988,7 +1006,7 @@ def dw_bill_dd_print():
     y += 70
     head_y = y + 4
     p.line("l_head_top", "header", 0, head_y - 4, WIDTH, head_y - 4)
-    laid = shares(A, WIDTHS, WIDTH, {"amount", "billmoney"})
+    laid = shares(A, WIDTHS, WIDTH)
     x, xs = 0, []
     for c in A:
         w = laid[c]

@@ -76,24 +76,39 @@ private Q_SLOTS:
     void reports_data()
     {
         QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<int>("sheets");
-        const QStringList files = QDir(tarvo::test::sourcePath(QStringLiteral("business/reports/layouts")))
-                                      .entryList({QStringLiteral("dw_rpt_*.dwo")}, QDir::Files, QDir::Name);
-        QVERIFY(files.size() >= 30);
-        for (const QString& f : files) {
-            const QString layout = QFileInfo(f).completeBaseName();
-            if (printed(layout))
-                QTest::newRow(qPrintable(layout)) << layout << (layout == QLatin1String("dw_rpt_spxs") ? 2 : 1);
+        // Every report layout of the programs: the sales reports, the
+        // accounts', the statements of account and the till's payments.
+        int count = 0;
+        for (const char* folder : {"business/reports/layouts", "business/accounts/layouts",
+                                   "business/templates/layouts", "pos/cash/layouts"}) {
+            const QDir dir(tarvo::test::sourcePath(QString::fromLatin1(folder)));
+            for (const QString& f :
+                 dir.entryList({QStringLiteral("dw_rpt_*.dwo"), QStringLiteral("dw_pos_paylist_print.dwo")},
+                               QDir::Files, QDir::Name)) {
+                const QString layout = QFileInfo(f).completeBaseName();
+                if (!printed(layout))
+                    continue;
+                QTest::newRow(qPrintable(layout))
+                    << layout << dir.filePath(f) << (layout == QLatin1String("dw_rpt_spxs") ? 2 : 1);
+                ++count;
+            }
         }
+        QVERIFY(count >= 30);
     }
-    // On A4, as the report window's 打印 and the payment reconciliation's
-    // print them.
+    // On A4, as the report window's 打印, the payment reconciliation's and
+    // the statements' print them: a statement at its own size, on a page
+    // upright.
     void reports()
     {
         QFETCH(QString, layout);
+        QFETCH(QString, file);
         QFETCH(int, sheets);
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::ReadOnly));
         rt::DataStore ds;
-        QCOMPARE(ds.setDataObject(layout), 1);
+        QCOMPARE(ds.create(QString::fromUtf8(text.readAll())), 1);
         ds.setTransObject(rt::sqlca());
         QVERIFY(ds.insertRow(0) == 1);
         const QString pdf = out.filePath(layout + QStringLiteral(".pdf"));
@@ -101,6 +116,8 @@ private Q_SLOTS:
         const int shown = printFromPreview([&] {
             if (layout == QLatin1String("dw_rpt_dzd_hkdz"))
                 f_printview(Value(QString()), ds);
+            else if (layout == QLatin1String("dw_rpt_dzd") || layout == QLatin1String("dw_rpt_in_dzd"))
+                f_printview(Value(QStringLiteral("A4")), ds);
             else
                 QVERIFY(bizcore::report::printReport(ds, QString(), false));
         });

@@ -382,40 +382,7 @@ bool takesSettingsFormats(const QString& layout)
 // Layouts not widened yet, each still too narrow for a figure of its kind:
 // the test lists their figures as warnings and fails once one of them
 // holds its figures (then it comes off the list) or another falls short.
-const QStringList kStillNarrow{
-    // The chain's receipt: its name, quantity, price and amount on three
-    // lines would take a till's ten-line receipt past its page.
-    QStringLiteral("dw_pos_bill"),
-    QStringLiteral("db/chain/020_pos_receipt.sql 收银小票"),
-    QStringLiteral("T_Bill_Style 14 送货单(序号)"),
-    QStringLiteral("T_Bill_Style 15 送货单(三联)"),
-    QStringLiteral("T_Bill_Style 18 送货单(金额格)"),
-    QStringLiteral("T_Bill_Style 19 发货单(板材)"),
-    QStringLiteral("T_Bill_Style 2 入库单"),
-    QStringLiteral("dw_bill_in_print"),
-    // The test print: its 序号 is the print templates' own, as their
-    // generator lays it.
-    QStringLiteral("dw_bill_test"),
-    QStringLiteral("dw_pos_paylist_print"),
-    QStringLiteral("dw_print_002"),
-    QStringLiteral("dw_print_004"),
-    QStringLiteral("dw_print_008"),
-    QStringLiteral("dw_print_009"),
-    QStringLiteral("dw_print_012"),
-    QStringLiteral("dw_print_023"),
-    QStringLiteral("dw_print_026"),
-    QStringLiteral("dw_print_tmp"),
-    // The statements of account: on A4 upright, their figures widened cut
-    // 规格 and a partner's name, and wider they print two sheets across.
-    QStringLiteral("dw_rpt_dzd"),
-    QStringLiteral("dw_rpt_dzd_fh"),
-    QStringLiteral("dw_rpt_in_dzd"),
-    QStringLiteral("dw_rpt_fpqk"),
-    // The product × day table: its 31 day columns, each as wide as a
-    // report's total, would print it on four turned sheets across where it
-    // takes two (about 19,000 units; a fit to one would need about 26 %).
-    QStringLiteral("dw_rpt_spxs"),
-};
+const QStringList kStillNarrow{};
 
 // The failures of layouts on kStillNarrow moved to *tolerated; a listed
 // layout measured and found wide enough is named in the result.

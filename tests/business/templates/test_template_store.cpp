@@ -1,9 +1,11 @@
 #include "business/templates/template_store.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
+#include "runtime/sql/seeded_templates.h"
 #include "tests/business/templates/templates_fixture.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 using bizcore::StoredLayout;
 using bizcore::TemplateStore;
@@ -111,6 +113,45 @@ private Q_SLOTS:
         // Once upgraded, nothing is left to do.
         QVERIFY(store.upgradeSeeded(QStringLiteral("小票"), {sha1}, current));
         QCOMPARE(store.layoutById(5).text, current);
+    }
+
+    // A database seeded before the templates held every figure: the one
+    // still as shipped then takes the present layout, the one a shop
+    // designed stays; then nothing is left to do.
+    void seededTemplatesAsShippedBeforeTakeThePresentLayout()
+    {
+        auto read = [](const char* path) {
+            QFile f(tarvo::test::sourcePath(QLatin1String(path)));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString now = read("business/templates/layouts/dw_print_002.dwo");
+        const QString before = read("tests/business/templates/fixtures/dw_print_002_as_seeded_before.txt");
+        QVERIFY(now.startsWith(QStringLiteral("release 1;")) && before.startsWith(QStringLiteral("release 1;"))
+                && now != before);
+        // Every changed seed read from the files the runtime carries: the
+        // delivery notes' and the purchase's; the chain's receipt besides.
+        QStringList names;
+        for (const rt::SeededTemplate& t : rt::seededTemplateChanges(false))
+            names << t.reportDw;
+        QVERIFY2(names.size() == 10, qPrintable(names.join(u',')));
+        QVERIFY(names.contains(QStringLiteral("送货单(序号)")) && names.contains(QStringLiteral("入库单")));
+        QCOMPARE(rt::seededTemplateChanges(true).size(), 11);
+        TemplateStore store;
+        // As a database is seeded now: 送货单(序号) over dw_print_002.
+        QCOMPARE(store.layoutByName(QStringLiteral("送货单(序号)")).text, now);
+        QVERIFY(store.upgradeSeededTemplates());
+        QCOMPARE(store.layoutByName(QStringLiteral("送货单(序号)")).text, now);
+        const QString designed = before
+            + QStringLiteral("text(name=t_mine band=summary text=\"本店\" x=\"0\" y=\"0\" height=\"64\" "
+                             "width=\"200\")\r\n");
+        const int seq = store.idByName(QStringLiteral("送货单(序号)"));
+        const int three = store.idByName(QStringLiteral("送货单(三联)"));
+        QVERIFY(seq > 0 && three > 0);
+        QVERIFY(store.replaceLayoutById(seq, before));
+        QVERIFY(store.replaceLayoutById(three, designed));
+        QVERIFY(store.upgradeSeededTemplates());
+        QCOMPARE(store.layoutById(seq).text, now);
+        QCOMPARE(store.layoutById(three).text, designed);
     }
 
     void copyRefusesATakenNameOfAnyKind()

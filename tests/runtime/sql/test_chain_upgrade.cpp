@@ -435,6 +435,9 @@ private slots:
             << QStringList{"UPDATE t_bill_col SET showformat = '#,##0.00' WHERE regid = '' AND tableflag = '2' "
                            "AND colname = 'Price'"}
             << "the line columns' masks and widths as shipped now";
+        QTest::newRow("a receipt as shipped before")
+            << false << QStringList{"UPDATE t_bill_style SET dwsyntax = %receipt WHERE reportdw = '收银小票'"}
+            << "the print templates as shipped now";
         QTest::newRow("a shop without a name")
             << false << QStringList{"UPDATE t_shoplogin SET shopname = '' WHERE regid = '2'"} << "each shop's name";
         QTest::newRow("a runtime function's text")
@@ -483,6 +486,11 @@ private slots:
         QCOMPARE(console({"chain", "upgrade", "--server", ownerParmAs(chain, superuser)}, &out), 0);
         change.replaceInStrings("%shop1", chain.shopLogin("1"));
         change.replaceInStrings("%keeper", rt::chainKeeperRole(chain.database()));
+        if (change.join(' ').contains("%receipt")) {
+            QFile f(QStringLiteral(TARVO_SOURCE_DIR "/tests/runtime/sql/fixtures/chain_receipt_as_shipped_before.txt"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            change.replaceInStrings("%receipt", "'" + QString::fromUtf8(f.readAll()).replace('\'', "''") + "'");
+        }
         if (!change.isEmpty())
             QCOMPARE(psql(chain.libpqInfo(superuser), change), QString());
         QCOMPARE(console({"chain", "upgrade", "--server", target}, &out), 0);
@@ -496,11 +504,45 @@ private slots:
         }
         // Every other step of the run is there already.
         QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(),
-                 (asSuperuser ? 17 : 11) - doneLines.size());
+                 (asSuperuser ? 18 : 12) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),
                  !asSuperuser);
+    }
+
+    // The chain's receipt as it was shipped held no price of 99,999.99 on
+    // its roll: the upgrade gives the chain's row and a shop's copy still as
+    // shipped the present layout, and leaves a receipt a shop designed.
+    void aReceiptAsShippedTakesThePresentOne()
+    {
+        auto read = [](const char* path) {
+            QFile f(QStringLiteral(TARVO_SOURCE_DIR "/") + QLatin1String(path));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const QString before = read("tests/runtime/sql/fixtures/chain_receipt_as_shipped_before.txt");
+        const QString now = read("pos/checkout/layouts/dw_pos_bill.dwo");
+        QVERIFY(before.startsWith("release 1;") && now.startsWith("release 1;") && before != now);
+        auto quoted = [](QString t) { return "'" + t.replace('\'', "''") + "'"; };
+        const QString designed = before + "text(name=t_own band=summary text=\"本店\" x=\"23\" y=\"4\")\n";
+        tarvo::test::ChainDatabase chain;
+        QString why;
+        QVERIFY2(chain.create(false, &why), qPrintable(why));
+        const QString owner = chain.libpqInfo(chain.database());
+        QCOMPARE(psql(owner,
+                      {"UPDATE t_bill_style SET dwsyntax = " + quoted(before)
+                           + " WHERE reportdw = '收银小票' AND regid IN ('', '1')",
+                       "UPDATE t_bill_style SET dwsyntax = " + quoted(designed)
+                           + " WHERE reportdw = '收银小票' AND regid = '2'",
+                       "SELECT string_agg(regid, ',' ORDER BY regid) FROM t_bill_style "
+                       "WHERE reportdw = '收银小票'"}),
+                 QString(",1,2"));
+        QString out;
+        QCOMPARE(console({"chain", "upgrade", "--server", chain.ownerParm()}, &out), 0);
+        QVERIFY2(out.contains("done: the print templates as shipped now"), qPrintable(out));
+        const QString is = "SELECT string_agg(regid || ':' || (dwsyntax = %1)::text || (dwsyntax = %2)::text, ',' "
+                           "ORDER BY regid) FROM t_bill_style WHERE reportdw = '收银小票'";
+        QCOMPARE(psql(owner, {is.arg(quoted(now), quoted(designed))}), QString(":truefalse,1:truefalse,2:falsetrue"));
     }
 
     // Only a chain's owner or the superuser upgrades it, and only a chain's.
