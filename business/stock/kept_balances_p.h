@@ -1,8 +1,8 @@
 #pragma once
 
-// What the kept balances' rebuilds (kept_balances.cpp) share with the
-// stock planned ahead of a change (stock_plan.cpp) and the recalculation
-// set (recalcset.cpp).
+// What the kept balances' rebuilds (kept_balances.cpp, kept_partners.cpp,
+// kept_stock_set.cpp) share with each other, with the stock planned ahead
+// of a change (stock_plan.cpp) and with the recalculation set (recalcset.cpp).
 
 #include "business/stock/kept_balances.h"
 #include "runtime/core/decimal.h"
@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -80,6 +81,36 @@ QDateTime keptDate(const rt::Value& v);
 // One row of movements summed by month into its month, or into sums.
 void addMonthRow(const KeptShape& shape, const rt::RowSet& rows, int r, int at, QList<rt::Decimal>& sums,
                  QMap<QDate, QList<rt::Decimal>>& months);
+
+// The latest kept row's date in a read with the movements since it (the
+// read's ld, see latestKeptCte).
+inline const QString kLatestKept = QStringLiteral("(SELECT d FROM ld)");
+// "WITH ld AS (…) ": the key's latest kept row, its date as d; parameters the key's.
+QString latestKeptCte(const KeptShape& shape);
+
+// The rebuild shared by every kept table. movements(since, byMonth) gives
+// the query of the key's movements (then one sum per figure) from `since`
+// on or (invalid) all of them, by year and month or (not byMonth) in one
+// row of null year and month, and its parameters. clearAlso: keys whose
+// kept rows count the same movements and go with the key's. extra: a
+// scalar subquery read in the same statement as the latest kept row, into
+// *extraOut. recent: a sum per figure (r1, r2, …) of the movements since
+// the latest kept row, read in that statement too ("SUM(…) AS r1, … FROM
+// (…) x", the latest kept date as kLatestKept); when the latest is the
+// current month's start and stays, no other read is needed.
+struct Recent {
+    QString sums;
+    QList<rt::Value> params;
+};
+using Movements = std::function<std::pair<QString, QList<rt::Value>>(const QDateTime& since, bool byMonth)>;
+bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<rt::Value>& key,
+                 const QList<QList<rt::Value>>& clearAlso, const QDateTime& changedFrom, const Movements& movements,
+                 QList<rt::Decimal>& totals, const QString& extra = {}, const QList<rt::Value>& extraParams = {},
+                 rt::Value* extraOut = nullptr, const Recent& recent = {});
+// The kept rows planKept gives, in one statement (with laterStep, with the
+// unit's commit as that step).
+bool writeKept(rt::Transaction& t, const KeptShape& shape, const QList<rt::Value>& key,
+               const QList<std::pair<QDate, QList<rt::Decimal>>>& writes, int laterStep = 0);
 
 // A statement's text that follows from a few counts, which a save
 // builds for every change: made once per thread and count.

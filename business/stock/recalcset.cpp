@@ -1,8 +1,9 @@
-// The recalculation set (the keys and partners a change touches, collected
+// The recalculation set: the keys and partners a change touches, collected
 // from its lines and stored copies, planned and rebuilt once, each side of
-// partners by one loop) and, after it, the batch a list's delete runs in.
+// partners by one loop. The batch a list's delete runs in is recalc_batch.cpp.
 
 #include "business/stock/recalcset.h"
+#include "business/stock/recalcset_p.h"
 
 #include "business/stock/kept_balances.h"
 #include "business/stock/kept_balances_p.h"
@@ -24,14 +25,7 @@ using rt::Value;
 
 namespace bizcore {
 
-namespace {
-
-struct Tables {
-    const char* head;
-    const char* lines;   // nullptr: no stock lines
-    const char* partner; // head column of the partner code; nullptr: none
-    bool supplier = false;
-};
+namespace detail::recalc {
 
 Tables tablesOf(DocKind kind)
 {
@@ -47,6 +41,12 @@ Tables tablesOf(DocKind kind)
     }
     return {"", nullptr, nullptr};
 }
+
+} // namespace detail::recalc
+
+using namespace detail::recalc;
+
+namespace {
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -565,212 +565,6 @@ void RecalcSet::planned(const QList<rt::RowSet>& answers)
     for (Partners* partners : {&m_customers, &m_suppliers})
         for (const detail::CustomerPlan& plan : std::as_const(partners->asked))
             partners->plan(plan, answers.value(at++));
-}
-
-namespace {
-thread_local RecalcBatch* openBatch = nullptr;
-} // namespace
-
-RecalcBatch::RecalcBatch() : m_previous(openBatch) { openBatch = this; }
-
-RecalcBatch::~RecalcBatch() { openBatch = m_previous; }
-
-RecalcBatch* RecalcBatch::current() { return openBatch; }
-
-bool RecalcBatch::writesLater() const
-{
-    rt::Transaction& t = rt::sqlca();
-    return t.onServer() && t.inUnitOfWork();
-}
-
-void RecalcBatch::journal(const QString& table, const QString& type, qint64 id) { m_journal.append({table, type, id}); }
-
-void RecalcBatch::log(const QString& text) { m_logs << text; }
-
-void RecalcBatch::check(const QList<rt::Transaction::Query>& reads, Decision decide)
-{
-    m_checks.append({reads, std::move(decide)});
-}
-
-bool RecalcBatch::runPlanned(brix::ShopUnit& u)
-{
-    rt::Transaction& t = u.t();
-    // The deletes (and the kept figures they void) go first in the trip
-    // that takes the lock; the stock rows locked and the plans read after
-    // them; every figure, journal and log row then with the commit.
-    if (!u.sendWrites())
-        return false;
-    if (!m_failing.isEmpty())
-        u.failing(m_failing);
-    if (!m_set.voidPartnersLater(u.queued()))
-        return false;
-    QList<rt::Transaction::Query> reads = m_set.planReads();
-    const qsizetype planned = reads.size();
-    for (const Check& c : std::as_const(m_checks))
-        reads += c.reads;
-    const qsizetype checked = reads.size();
-    const int stockKeys = int(m_set.changes().size());
-    const int journalKeys = int(m_journal.size()) + stockKeys;
-    bool keysRead = false;
-    if (rt::Transaction::Query q;
-        journalKeys > 0 && t.nextKeysQuery({{QStringLiteral("T_UploadData"), journalKeys}}, q)) {
-        reads.append(q);
-        keysRead = true;
-    }
-    const LogPlan logs = m_logs.isEmpty() ? LogPlan() : logPlan();
-    if (!logs.sql.isEmpty())
-        reads.append({logs.sql, logs.params});
-    QList<rt::RowSet> answers;
-    if (!reads.isEmpty() && t.selectMany(reads, answers) == -1)
-        return false;
-    m_set.planned(answers.mid(0, planned));
-    if (!decideChecks(u, answers, planned))
-        return false;
-    qint64 key = 0;
-    if (keysRead && answers.value(checked).rowCount() == 1)
-        key = answers.value(checked).value(1, 1).toLong();
-    return writePlanned(u, key, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
-}
-
-// The checks decide on their answers, read after the plan's (from at): the
-// first refusal is the unit's.
-bool RecalcBatch::decideChecks(brix::ShopUnit& u, const QList<rt::RowSet>& answers, qsizetype at)
-{
-    for (const Check& c : std::exchange(m_checks, {})) {
-        const std::optional<QString> refusal = c.decide(answers.mid(at, c.reads.size()));
-        at += c.reads.size();
-        if (refusal)
-            return u.refuse(*refusal);
-    }
-    return true;
-}
-
-bool RecalcBatch::runReadAhead(brix::ShopUnit& u)
-{
-    // Every read went in the trip that took the lock (answered there, or
-    // read now where that trip failed): taken before the kept writes,
-    // which let the answers go.
-    QList<rt::Transaction::Query> reads = m_aheadPlan;
-    const qsizetype planned = reads.size();
-    for (const Check& c : std::as_const(m_checks))
-        reads += c.reads;
-    const LogPlan logs = m_logs.isEmpty() ? LogPlan() : m_logPlan;
-    if (!logs.sql.isEmpty())
-        reads.append({logs.sql, logs.params});
-    QList<rt::RowSet> answers;
-    if (!reads.isEmpty() && u.t().selectMany(reads, answers) == -1)
-        return false;
-    m_set.planned(answers.mid(0, planned));
-    if (!decideChecks(u, answers, planned) || !u.sendWrites())
-        return false;
-    return writePlanned(u, 0, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
-}
-
-bool RecalcBatch::writePlanned(brix::ShopUnit& u, qint64 key, const LogPlan& logs, const rt::RowSet& taken)
-{
-    rt::Transaction& t = u.t();
-    m_set.planStockJournal(key > 0 ? key + m_journal.size() : 0);
-    if (!m_failing.isEmpty())
-        u.failing(m_failing);
-    m_set.setLaterStep(u.queued());
-    if (!m_set.isEmpty() && !m_set.run())
-        return false;
-    if (!m_journal.isEmpty()) {
-        const QList<Journal> journal = std::exchange(m_journal, {});
-        const brix::ShopScope shop = brix::shopScope(t);
-        const std::optional<detail::JournalKeys> keys = detail::journalKeys(t, int(journal.size()), key);
-        if (!keys)
-            return false;
-        QStringList marks;
-        QList<Value> params = keys->params;
-        for (const Journal& j : journal) {
-            marks << QStringLiteral("(%1, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS BIGINT)%2)")
-                         .arg(marks.size() + 1)
-                         .arg(shop.active ? QStringLiteral(", CAST(? AS TEXT)") : QString());
-            params << j.table << j.type << Value(j.id);
-            shop.bind(params);
-        }
-        const QString sql =
-            QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) SELECT m.k + v.n, v.t, "
-                           "v.u, v.d%2 FROM (SELECT %3 AS k) m CROSS JOIN (VALUES %4) v(n, t, u, d%5) ORDER BY v.n")
-                .arg(shop.active ? QStringLiteral(", RegID") : QString(),
-                     shop.active ? QStringLiteral(", v.r") : QString(), keys->base, marks.join(QStringLiteral(", ")),
-                     shop.active ? QStringLiteral(", r") : QString());
-        if (!u.later(sql, params))
-            return false;
-    }
-    // Each log row at a second none holds, nor one the batch gave before.
-    QSet<QString> given;
-    for (const QString& text : std::exchange(m_logs, {})) {
-        QString sql;
-        QList<Value> params;
-        if (!logRow(logs, taken, text, sql, params, &given)) {
-            if (f_log(text) != 1)
-                return false;
-            continue;
-        }
-        if (!u.later(sql, params))
-            return false;
-    }
-    return true;
-}
-
-void RecalcBatch::removes(DocKind kind, const QString& keyColumn, const Value& key, bool stock)
-{
-    const Tables tb = tablesOf(kind);
-    if (!tb.lines || !stock)
-        return;
-    for (detail::StockLockLines& d : m_removed)
-        if (d.headTable == QLatin1String(tb.head) && d.keyColumn == keyColumn) {
-            if (!d.keys.contains(key))
-                d.keys.append(key);
-            return;
-        }
-    QStringList stores{QStringLiteral("Ck")};
-    if (kind == DocKind::Transfer)
-        stores << QStringLiteral("DrCk");
-    m_removed.append(
-        {QLatin1String(tb.head), keyColumn, QLatin1String(tb.lines), QStringLiteral("BillNO"), stores, Value(), {key}});
-}
-
-void RecalcBatch::readAfterLock(const rt::Transaction::Query& q) { m_afterLock.append(q); }
-
-void RecalcBatch::readAhead(rt::ReadAhead& ahead)
-{
-    // No document named: the batch plans as without reads ahead.
-    if (!writesLater() || m_removed.isEmpty())
-        return;
-    m_readAhead = true;
-    m_aheadPlan = m_set.planReadsOf(m_removed);
-    for (const rt::Transaction::Query& q : std::as_const(m_aheadPlan))
-        ahead.add(q.sql, q.params);
-    for (const rt::Transaction::Query& q : std::as_const(m_afterLock))
-        ahead.add(q.sql, q.params);
-    m_logPlan = logPlan();
-    if (!m_logPlan.sql.isEmpty())
-        ahead.add(m_logPlan.sql, m_logPlan.params);
-}
-
-bool RecalcBatch::run(brix::ShopUnit& u)
-{
-    if (writesLater() && m_readAhead)
-        return runReadAhead(u);
-    if (writesLater())
-        return runPlanned(u);
-    // A file ran every write at once: the rebuild follows them.
-    if (!u.sendWrites())
-        return false;
-    if (!m_failing.isEmpty())
-        u.failing(m_failing);
-    if (!(m_set.isEmpty() || m_set.run()))
-        return false;
-    for (const Journal& j : std::exchange(m_journal, {}))
-        if (f_upload(j.table, j.type, Value(j.id)) != 1)
-            return false;
-    for (const QString& text : std::exchange(m_logs, {}))
-        if (f_log(text) != 1)
-            return false;
-    return true;
 }
 
 } // namespace bizcore
