@@ -757,9 +757,9 @@ def statement(supplier):
     # columns print a point smaller and hold, on the page upright, the
     # names, 规格 and numbers they held at ten points before the figures
     # widened (备注 a little less).
-    heads = [("billdate", "日期", 290), ("showno", "单号", 330), (part.lower(), caption, 350),
+    heads = [("billdate", "日期", 302), ("showno", "单号", 330), (part.lower(), caption, 350),
              ("productname", "商品名称", 380), ("c_gg", "规格", 280), ("unit", "单位", 120), ("amount", "数量", 305),
-             ("price", "单价", 305), ("billmoney", "销售额", 391), ("billstatus", "状态", 175), ("rem", "备注", 154)]
+             ("price", "单价", 305), ("billmoney", "销售额", 391), ("billstatus", "状态", 175), ("rem", "备注", 142)]
     assert sum(w for _, _, w in heads) == W
     figures = ("amount", "price", "billmoney")
     x = 0
@@ -775,15 +775,23 @@ def statement(supplier):
     p.line("l_head", "header", 0, 308, W, 308)
     fmts = {"billdate": "yyyy-mm-dd", "billmoney": "###,###,##0.00;-###,###,##0.00; ",
             "amount": "########0.00;-########0.00; ", "price": "########0.00;-########0.00; "}
+    # A partner's name, a product's, 规格 and 备注 too long for their
+    # columns go on to a second line of their own cell: the row is two
+    # lines high, its figures on the first.
+    wraps = (part.lower(), "productname", "c_gg", "rem")
     for name, h, w in heads:
         x, w = xs[name]
+        lh = 120 if name in wraps else 64
+        # A text starts clear of the figure or text that fills the cell
+        # before it.
+        tx, tw = (x + 4, w - 8) if name in figures else (x + 8, w - 12)
         if name == "c_gg":
-            p.compute("c_gg", "detail", x + 4, 4, w - 8, 64,
+            p.compute("c_gg", "detail", tx, 4, tw, lh,
                       "if(%s_goodslength > 0, string(%s_goodsheigth, '########.00') + '×' + "
                       "string(%s_goodswidth, '########.00') + '×' + string(%s_goodslength, "
                       "'########.00'), gg)" % (pre, pre, pre, pre), font=TEXT9)
         else:
-            p.column(name, "detail", x + 4, 4, w - 8, 64, 1 if name in figures else 0, fmts.get(name),
+            p.column(name, "detail", tx, 4, tw, lh, 1 if name in figures else 0, fmts.get(name),
                      font=FONT if name in figures else TEXT9)
     x, w = xs["regid"]
     p.column("regid", "detail", x + 4, 4, w - 8, 64)
@@ -801,7 +809,7 @@ def statement(supplier):
     p.text("t_date", "footer", 2300, 4, 200, 60, "制表：", 0)
     p.text("t_user", "footer", 2500, 4, 580, 60, "", 0)
     out = ["release 1;", "rizazarori(units=0 processing=0 color=1073741824)",
-           'header(height=312 color="536870912")', 'detail(height=72 color="536870912")',
+           'header(height=312 color="536870912")', 'detail(height=128 color="536870912")',
            'summary(height=80 color="536870912")', 'footer(height=68 color="536870912")']
     return "\r\n".join(out + t + p.objs) + "\r\n"
 
