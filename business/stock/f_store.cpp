@@ -201,17 +201,21 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
             if (quantities.at(i).isZero())
                 zeroParams << Value(rows.at(i));
         }
-        if (t.execute(QStringLiteral("UPDATE T_Store SET Amount = CASE IID ") + cases.join(u' ')
-                          + QStringLiteral(" ELSE Amount END WHERE IID IN (") + marks.join(QStringLiteral(", ")) + u')',
-                      caseParams + rowParams)
+        // Written with the unit's next statement, as the keys of several
+        // rows below: the figures are decided, nothing waits on them.
+        if (t.executeLater(QStringLiteral("UPDATE T_Store SET Amount = CASE IID ") + cases.join(u' ')
+                               + QStringLiteral(" ELSE Amount END WHERE IID IN (") + marks.join(QStringLiteral(", "))
+                               + u')',
+                           caseParams + rowParams)
             == -1)
             return fail(part.first(), named);
         // Only a zero amount leaves a row to delete.
         padToKeptSize(zeroParams);
         if (!zeroParams.isEmpty()
-            && t.execute(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND IID IN (")
-                             + QStringList(zeroParams.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
-                         zeroParams)
+            && t.executeLater(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND IID IN (")
+                                  + QStringList(zeroParams.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                                  + u')',
+                              zeroParams)
                 == -1)
             return fail(part.first(), named);
     }
@@ -220,11 +224,15 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
         const StockChange& k = keys.at(i);
         return QList<Value>{k.ck, k.pid, k.ph, k.ph};
     };
+    // A key of several rows in a statement the server sums its colours and
+    // sizes in, queued with the unit's next statement: no read of a key's
+    // rows and lines each (a tidy of many such keys took three trips a key).
     for (int i : byKey) {
-        if (!writeStockRows(t, keys.at(i).ck, keys.at(i).pid, keys.at(i).ph, quantities.at(i)))
+        const rt::Transaction::Query q = variantRowsUpdate(t, keys.at(i), quantities.at(i));
+        if (t.executeLater(q.sql, q.params) == -1)
             return fail(i);
         if (quantities.at(i).isZero()
-            && t.execute(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND ") + cond, keyParams(i)) == -1)
+            && t.executeLater(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND ") + cond, keyParams(i)) == -1)
             return fail(i);
     }
     return journalStock(t, journal) || fail(0);

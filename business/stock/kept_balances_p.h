@@ -133,6 +133,10 @@ namespace bizcore::detail {
 // name (newStockRowsQuery; f_store.cpp). first: the rows' keys, taken
 // ahead; 0: taken by the statement, which leaves out a row another session
 // wrote meanwhile.
+// The rows of a key of several stock rows (a colour and size each its
+// own) set to what writeStockRows gives them for the key's quantity, in one
+// statement the server sums each colour and size's lines in.
+rt::Transaction::Query variantRowsUpdate(rt::Transaction& t, const StockChange& k, const rt::Decimal& quantity);
 rt::Transaction::Query newStockRowsQuery(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,
                                          const QList<rt::Decimal>& quantities, qint64 first);
 

@@ -31,10 +31,7 @@ const KeptShape& stockShape()
     return shape;
 }
 
-QString stockKeyId(const Value& ck, const Value& pid, const QString& ph)
-{
-    return stockKeyText(ck, pid, ph);
-}
+QString stockKeyId(const Value& ck, const Value& pid, const QString& ph) { return stockKeyText(ck, pid, ph); }
 
 // The plan's read for count keys: rows led by 0 (n, the latest kept date's
 // amount, that date, the first stock row negated when there are several),
@@ -60,7 +57,7 @@ QString stockPlanSqlText(int count, const QString& keys = {}, bool named = false
     const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = l.pid AND s.Ck = l.ck AND s.Ph = l.ph");
     return (keys.isEmpty() ? QStringLiteral("WITH k(n, pid, ck, ph) AS NOT MATERIALIZED (VALUES ")
                     + rows.join(QStringLiteral(", ")) + QStringLiteral(")")
-                               : keys)
+                           : keys)
         + QStringLiteral(", l AS (SELECT k.n, k.pid, k.ck, k.ph, (SELECT MAX(s.KeptDate) FROM T_StoreKept s WHERE "
                          "s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph) AS d FROM k) SELECT 0, l.n, NULL, NULL, "
                          "(SELECT s.Amount")
@@ -187,9 +184,8 @@ QString plannedKeyWhere(const char* alias = "")
 // lowest row what the quantity leaves, any other row nothing. Parameters:
 // the key (plannedKeyWhere's), per kind of line product, store, (batch),
 // then plannedAmountSql's (recounted: keptAmountSql's) twice.
-QString plannedVariantsSql(rt::Transaction& t, bool batch, bool recounted)
+QString variantsSql(rt::Transaction& t, bool batch, const QString& amount)
 {
-    const QString& amount = recounted ? keptAmountSql(batch) : plannedAmountSql(batch);
     return QStringLiteral("(WITH rs AS (SELECT IID, COALESCE(Ys, '') AS y, COALESCE(Size, '') AS z FROM T_Store")
         + plannedKeyWhere()
         + QStringLiteral("), fv AS (SELECT IID, y, z FROM rs ORDER BY IID LIMIT 1), own AS (SELECT MIN(rs.IID) AS iid, "
@@ -203,7 +199,28 @@ QString plannedVariantsSql(rt::Transaction& t, bool batch, bool recounted)
                          "T_Store.IID), 0) END)");
 }
 
+QString plannedVariantsSql(rt::Transaction& t, bool batch, bool recounted)
+{
+    return variantsSql(t, batch, recounted ? keptAmountSql(batch) : plannedAmountSql(batch));
+}
+
 } // namespace
+
+rt::Transaction::Query variantRowsUpdate(rt::Transaction& t, const StockChange& k, const Decimal& quantity)
+{
+    const bool batch = !k.ph.isEmpty();
+    const QList<Value> key{k.ck, k.pid, Value(k.ph), Value(k.ph)};
+    QList<Value> variants;
+    for (int arm = 0; arm < kArmCount; ++arm) {
+        variants << k.pid << k.ck;
+        if (batch)
+            variants << Value(k.ph);
+    }
+    const QList<Value> amount{quantity};
+    return {QStringLiteral("UPDATE T_Store SET Amount = ")
+                + variantsSql(t, batch, QStringLiteral("CAST(? AS DECIMAL(18,6))")) + plannedKeyWhere(),
+            key + variants + amount + amount + key};
+}
 
 StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys, const StockLockLines* stored)
 {

@@ -68,7 +68,13 @@ private Q_SLOTS:
     {
         // A first recount writes the kept figures the note's starts from.
         QString failure;
+        const qint64 tripsBefore = rt::sqlca().roundTrips();
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        // A key of several rows is written in the trips every key shares,
+        // not in three of its own (a tidy of many colour and size keys went
+        // a statement a key): on a server the whole tidy takes 9.
+        if (rt::sqlca().onServer())
+            QCOMPARE(rt::sqlca().roundTrips() - tripsBefore, qint64(9));
         QCOMPARE(stock(), (QStringList{"白|S|5", "白|M|2"}));
 
         bizcore::delivery::BillHead h =
