@@ -392,8 +392,10 @@ private slots:
                     break;
             }
         }
-        // A delete's unit is not run again: a trip ended inside it fails it.
-        int failed = 0;
+        // A delete's unit runs again as a save's does (and a lost commit
+        // answer is settled): a trip ended inside it is done once or not at
+        // all, and a delete that fails says the connection was lost.
+        int ends = 0;
         for (int n = 1;; ++n) {
             QVERIFY(n < 40);
             const bizcore::StoreOutcome doc = save(Kind(kind));
@@ -417,12 +419,12 @@ private slots:
             if (!gone) {
                 QCOMPARE(said.size(), 2);
                 QVERIFY2(said.last().contains(lost), qPrintable(at));
-                ++failed;
             }
             if (!ended)
                 break;
+            ++ends;
         }
-        QVERIFY(failed > 0);
+        QVERIFY(ends > 0);
     }
 
     // A list's 删除 whose commit answer the link loses (the commit carried
