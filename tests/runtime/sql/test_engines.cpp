@@ -809,9 +809,21 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
             QList<QList<QByteArray>> items;
             long long trips = 0;
         };
+        // The link's count once it stopped moving: a loaded machine hands
+        // the relay a trip's answer later than the client took it.
+        auto quiet = [&] {
+            long long seen = link.roundTrips();
+            for (int i = 0; i < 40; ++i) {
+                QThread::msleep(75);
+                const long long now = link.roundTrips();
+                if (now == seen)
+                    break;
+                seen = now;
+            }
+            return seen;
+        };
         auto read = [&](Read& r) {
-            QThread::msleep(50);
-            const long long before = link.roundTrips();
+            const long long before = quiet();
             rt::Cursor c = t.query(sql, params);
             QVERIFY2(c.isValid(), qPrintable(t.sqlErrText()));
             while (c.next()) {
@@ -828,11 +840,13 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
                 r.items << items;
             }
             QCOMPARE(t.sqlCode(), 100);
-            QThread::msleep(50);
-            r.trips = link.roundTrips() - before;
+            r.trips = quiet() - before;
         };
         Read cursor, copied;
         read(cursor);
+        // What the cursor's end left to send (its close) goes first.
+        QList<Value> flushed;
+        QCOMPARE(t.selectInto(QStringLiteral("SELECT 1"), {}, flushed), 0);
         read(copied);
         QCOMPARE(cursor.values.size(), 11999);
         QCOMPARE(cursor.trips, 2);
