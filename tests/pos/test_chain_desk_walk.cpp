@@ -2,7 +2,10 @@
 // gives them (shop 1's login: its desk and the till's menu; the office's
 // login: its desk), each from a fresh start of its own (the demo made anew,
 // the client started and logged in, the statements' types and what the
-// number proposals learnt forgotten, as a new process meets it): the round trips to open it, then those of every
+// number proposals learnt forgotten, as a new process meets it) on a
+// program folder that learnt nothing, as a new PC meets it, judged there;
+// then walked again from a folder that learnt it, its figures told beside
+// the first: the round trips to open it, then those of every
 // command the window offers in the order it offers them (a 删除, a
 // 初始化 or a 恢复 last, since they change what the next finds; before a
 // 删除, three rows of the window's lists ticked; each command but those
@@ -49,7 +52,9 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
     std::unique_ptr<delivo> app;
     w_frame* frame = nullptr;
     QStringList table;
-    QStringList unlisted; // over, not known: what fails
+    QStringList unlisted;                // over, not known: what fails
+    QList<postest::WalkedRoad> firstUse; // the entry's roads from a folder that learnt nothing
+    QHash<QString, qint64> later;        // the same from a folder that learnt them
 
     static bool loaded()
     {
@@ -101,7 +106,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
     // Each road against its goals; what is over and not known, kept.
     void judge(const postest::WalkedRoad& r)
     {
-        table << QStringLiteral("%1\t%2\t%3\t%4").arg(r.name).arg(r.trips).arg(r.locked).arg(r.goal);
+        firstUse << r;
         auto check = [&](const QString& key, qint64 n, qint64 goal) {
             if (n <= goal)
                 return;
@@ -169,7 +174,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         // its find.
         auto widen = [&](rt::Window* w) {
             for (rt::RadioButton* b : w->findChildren<rt::RadioButton*>())
-                if (b->isVisible() && b->isEnabled() && postest::bareCaption(b->text()).endsWith(QStringLiteral("全部")))
+                if (b->isVisible() && b->isEnabled()
+                    && postest::bareCaption(b->text()).endsWith(QStringLiteral("全部")))
                     walk.road(prefix + QStringLiteral(" 全部"), 2, [b] { QTest::mouseClick(b, Qt::LeftButton); });
             auto* start = w->findChild<rt::DatePicker*>(QStringLiteral("dp_start"));
             auto* find = w->findChild<rt::PictureButton*>(QStringLiteral("pb_find"));
@@ -190,7 +196,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             return w;
         };
         QPointer<rt::Window> opened;
-        walk.road(prefix + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walkIt(modal, {}); }, &opened);
+        walk.road(
+            prefix + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walkIt(modal, {}); }, &opened);
         if (opened && opened != till.data()) {
             walkIt(opened, reopen);
             if (opened)
@@ -229,7 +236,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
     }
 
     // One walk of an entry from a start of its own; judged, its roads
-    // against their goals. What its program folder learnt, in *learnt.
+    // against their goals, else their figures kept as the later ones. What
+    // its program folder learnt, in *learnt.
     void walkOnce(bool office, const QString& group, const QString& target, const QString& name, bool judged,
                   QByteArray* learnt)
     {
@@ -246,6 +254,10 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         // command's later use too), as the bench's does: what the program
         // folder learnt is then what a user's later process finds.
         walk.compared = [](const postest::WalkedRoad&, const postest::WalkedRoad&) {};
+        walk.walked = [this](const postest::WalkedRoad& r) {
+            if (!later.contains(r.name))
+                later.insert(r.name, r.trips);
+        };
         if (judged) {
             walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
             walk.compared = [this](const postest::WalkedRoad& first, const postest::WalkedRoad& later) {
@@ -296,7 +308,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         keepLearnt(learnt);
         end();
         if (judged && std::any_of(walk.given.cbegin(), walk.given.cend(), postest::documentCommand))
-            earlierMonth(office, group, target, name, *learnt);
+            earlierMonth(office, group, target, name, {});
     }
 
     void keepLearnt(QByteArray* learnt)
@@ -311,7 +323,8 @@ private slots:
     void cleanupTestCase()
     {
         if (!table.isEmpty())
-            qInfo().noquote() << "\nroad\tround trips\tinside the lock (-1: none)\tgoal\n" + table.join(u'\n');
+            qInfo().noquote() << "\nroad\tround trips (first use)\tlater\tinside the lock (-1: none)\tgoal\n"
+                    + table.join(u'\n');
     }
 
     void walk_data()
@@ -351,18 +364,31 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, target);
         const QString name = QString::fromUtf8(QTest::currentDataTag());
-        // The entry walked once, so that its program folder learns its
-        // openings; then walked and judged from a fresh start of the client
-        // with what the folder learnt, as a later process of its user.
+        // The entry walked and judged from a program folder that learnt
+        // nothing, as a new PC's first use; then from a fresh start of the
+        // client with what the folder learnt, as a later process of its
+        // user, its figures told beside the first.
         QByteArray learnt;
-        walkOnce(office, group, target, name, false, &learnt);
-        if (QTest::currentTestFailed())
-            return;
         unlisted.clear();
+        firstUse.clear();
+        later.clear();
         walkOnce(office, group, target, name, true, &learnt);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
+        const QStringList over = unlisted;
+        const QList<postest::WalkedRoad> first = firstUse;
+        later.clear();
+        walkOnce(office, group, target, name, false, &learnt);
+        for (const postest::WalkedRoad& r : first)
+            table << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                         .arg(r.name)
+                         .arg(r.trips)
+                         .arg(later.contains(r.name) ? QString::number(later.value(r.name)) : QStringLiteral("-"))
+                         .arg(r.locked)
+                         .arg(r.goal);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(over.isEmpty(), qPrintable(over.join(u'\n')));
     }
 };
 
