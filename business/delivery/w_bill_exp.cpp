@@ -123,6 +123,21 @@ QList<qint64> w_bill_exp::parmKeys(const QString& parm)
     return keys;
 }
 
+namespace {
+const QString kStyleOf = QStringLiteral("SELECT BillType FROM T_Bill_Exp WHERE IID = ?");
+} // namespace
+
+void w_bill_exp::openingReads(rt::ReadAhead& ahead)
+{
+    rt::Transaction& t = rt::sqlca();
+    dw_style->setTransObject(t);
+    dw_style->dataStore().readAhead(ahead);
+    dw_cust->setTransObject(t);
+    dw_cust->dataStore().readAhead(ahead);
+    if (const qint64 iid = parmKey(text(rt::message().stringParm)); iid > 0)
+        ahead.add(kStyleOf, {Value(iid)});
+}
+
 void w_bill_exp::open()
 {
     gv_window = this;
@@ -143,7 +158,7 @@ void w_bill_exp::open()
     fu_setdw();
     if (ii_iid > 0) {
         QList<Value> row;
-        t.selectInto(QStringLiteral("SELECT BillType FROM T_Bill_Exp WHERE IID = ?"), {Value(ii_iid)}, row);
+        t.selectInto(kStyleOf, {Value(ii_iid)}, row);
         const QString type = text(row.value(0)).trimmed();
         for (int r = 1; r <= dw_style->rowCount(); ++r) {
             if (dw_style->getItemString(r, QStringLiteral("reportdw")) != type)
