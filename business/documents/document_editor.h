@@ -566,9 +566,15 @@ protected:
     // Shows a message box titled gs_msgtitle (the information icon).
     static void inform(const QString& text);
     bool option(const QString& id, const QString& value) const;
+    // What every editor's opening reads before any answer: the column
+    // settings, the products, partners and lookups, and the list it moves
+    // through; a stored document's own reads are its open's.
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     void attach(ItemTableMenu* menu);
+    // The column settings' grids made and bound, before their retrieve.
+    void prepareColumnGrids();
     // fu_seek through the stored documents without a question.
     int seekDocument(int li_flag);
 
