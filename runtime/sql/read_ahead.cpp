@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -247,6 +248,13 @@ QStringList& wholeReads()
     return l;
 }
 
+// Those whose text or values are the session's, by name.
+QMap<QString, std::function<Transaction::Query()>>& wholeQueries()
+{
+    static QMap<QString, std::function<Transaction::Query()>> m;
+    return m;
+}
+
 // A value the file keeps exactly as it was bound, so that a read made again
 // with it matches; others (numbers with a fraction, bytes) are not kept.
 std::optional<QJsonValue> toJson(const Value& v)
@@ -438,6 +446,13 @@ OpeningReads::OpeningReads(Transaction& t, const QString& key, const QList<Value
             if (!learnt().tooBig.contains(sql))
                 m_ahead->add(sql, {});
         m_pending = !wholeReads().isEmpty();
+        for (const auto& read : std::as_const(wholeQueries())) {
+            const Transaction::Query q = read ? read() : Transaction::Query{};
+            if (q.sql.isEmpty() || learnt().tooBig.contains(q.sql))
+                continue;
+            m_ahead->add(q.sql, q.params);
+            m_pending = true;
+        }
     }
     // Each learnt place bound with this opening's value there.
     for (Read& r : m_learnt)
@@ -461,27 +476,35 @@ void OpeningReads::declare(const std::function<void(ReadAhead&)>& reads)
                        [](const ReadAhead::Answer& a) { return !a.read && !a.withCommit; });
 }
 
-const RowSet* OpeningReads::whole(Transaction& t, const QString& sql)
+const RowSet* OpeningReads::whole(Transaction& t, const QString& sql) { return whole(t, sql, {}); }
+
+const RowSet* OpeningReads::whole(Transaction& t, const QString& sql, const QList<Value>& params)
 {
     OpeningReads* o = t.d->opening;
     if (!o || !t.isConnected() || t.d->unitDepth > 0 || !t.d->scopes.isEmpty() || o->m_ahead->m_scope != t.d->scope())
         return nullptr;
-    const RowSet* rows = t.d->ahead ? t.d->ahead->find(sql, {}) : nullptr;
+    const RowSet* rows = t.d->ahead ? t.d->ahead->find(sql, params) : nullptr;
     // Only where the opening holds it back (fresh, or learnt): else the
     // lookups read as they did, no trip of the table's own.
     if (!rows
-        && std::any_of(o->m_ahead->m_answers.cbegin(), o->m_ahead->m_answers.cend(),
-                       [&](const ReadAhead::Answer& a) { return !a.read && a.query.sql == sql; })) {
+        && std::any_of(o->m_ahead->m_answers.cbegin(), o->m_ahead->m_answers.cend(), [&](const ReadAhead::Answer& a) {
+               return !a.read && a.query.sql == sql && a.query.params == params;
+           })) {
         o->sendNow();
-        rows = o->m_ahead->find(sql, {});
+        rows = o->m_ahead->find(sql, params);
     }
     // Learnt as a read of its own, so that a later opening sends it first.
     if (rows)
-        o->note(sql, {});
+        o->note(sql, params);
     return rows;
 }
 
 void OpeningReads::setWholeReads(const QStringList& sqls) { wholeReads() = sqls; }
+
+void OpeningReads::setWholeRead(const QString& name, const std::function<Transaction::Query()>& read)
+{
+    wholeQueries().insert(name, read);
+}
 
 void OpeningReads::afterWrite()
 {

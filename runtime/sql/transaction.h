@@ -507,6 +507,14 @@ public:
     // The whole reads every opening sends with its first trip unless what
     // it learnt says it reads none of them.
     static void setWholeReads(const QStringList& sqls);
+    // The same for a read whose text or values are the session's (a
+    // table its readers hold to the shop's rows and the shared ones, with
+    // the same condition): read is asked for them at each opening that
+    // sends it, and an empty text sends nothing. One per name; a second
+    // replaces the first.
+    static void setWholeRead(const QString& name, const std::function<Transaction::Query()>& read);
+    // whole() for such a read, its values as read gave them.
+    static const RowSet* whole(Transaction& t, const QString& sql, const QList<Value>& params);
 
     // A read learnt: its text and values, the writes of the opening before
     // it, and the openings since one made it.

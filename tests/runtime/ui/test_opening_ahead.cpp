@@ -222,6 +222,39 @@ private Q_SLOTS:
         }
     }
 
+    // A whole read with the session's condition: sent with the fresh
+    // opening's first trip with the values its maker gives then, holding
+    // the rows that condition gives; asked for with other values it holds
+    // nothing (the caller reads). A second read of the same name replaces
+    // the first.
+    void aWholeReadKeepsTheSessionsCondition()
+    {
+        const QString sql = QStringLiteral("SELECT IID, Code FROM T_Thing WHERE Code <> ?");
+        QString skipped = QStringLiteral("P01");
+        rt::OpeningReads::setWholeReads({});
+        rt::OpeningReads::setWholeRead(QStringLiteral("things"), [&] {
+            return rt::Transaction::Query{sql, {rt::Value(QStringLiteral("nothing"))}};
+        });
+        rt::OpeningReads::setWholeRead(QStringLiteral("things"), [&] {
+            return rt::Transaction::Query{sql, {rt::Value(skipped)}};
+        });
+        for (const QString& code : {QStringLiteral("P01"), QStringLiteral("P02")}) {
+            skipped = code;
+            rt::OpeningReads::forget();
+            QFile::remove(m_file);
+            const qint64 at = rt::sqlca().roundTrips();
+            rt::OpeningReads opening(rt::sqlca(), QStringLiteral("things ") + code);
+            const rt::RowSet* rows = rt::OpeningReads::whole(rt::sqlca(), sql, {rt::Value(code)});
+            QVERIFY(rows);
+            QCOMPARE(rows->rowCount(), 1);
+            QVERIFY(rows->value(1, 2).toString() != code);
+            if (tarvo::test::onServer())
+                QCOMPARE(rt::sqlca().roundTrips() - at, 1);
+            QVERIFY(!rt::OpeningReads::whole(rt::sqlca(), sql, {rt::Value(QStringLiteral("nothing"))}));
+        }
+        rt::OpeningReads::setWholeRead(QStringLiteral("things"), {});
+    }
+
     void anOpeningOfNothingTeachesNothing()
     {
         QVERIFY(openFromTheDesk().isValid());
