@@ -151,24 +151,24 @@ void w_bill_exp::open()
     dw_style->retrieve();
     dw_cust->setTransObject(t);
     dw_cust->retrieve();
-    if (dw_style->rowCount() > 0) {
-        dw_style->setRow(1);
-        frame::highlightOnly(*dw_style, 1);
-    }
-    fu_setdw();
+    // A stored waybill shows in its own template, else the first: the
+    // form is built once, for the template it shows.
+    int shown = dw_style->rowCount() > 0 ? 1 : 0;
     if (ii_iid > 0) {
         QList<Value> row;
         t.selectInto(kStyleOf, {Value(ii_iid)}, row);
         const QString type = text(row.value(0)).trimmed();
-        for (int r = 1; r <= dw_style->rowCount(); ++r) {
-            if (dw_style->getItemString(r, QStringLiteral("reportdw")) != type)
-                continue;
-            dw_style->setRow(r);
-            frame::highlightOnly(*dw_style, r);
-            fu_setdw();
-            break;
-        }
+        for (int r = 1; r <= dw_style->rowCount(); ++r)
+            if (dw_style->getItemString(r, QStringLiteral("reportdw")) == type) {
+                shown = r;
+                break;
+            }
     }
+    if (shown > 0) {
+        dw_style->setRow(shown);
+        frame::highlightOnly(*dw_style, shown);
+    }
+    fu_setdw();
     ue_refresh();
     m_opened = true;
 }

@@ -339,6 +339,12 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
     }
 }
 
+void DocumentEditor::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
+{
+    const rt::Transaction::Query q = DocumentStore::storedStampRead(m_spec.headTable, Value(iid));
+    ahead.add(q.sql, q.params);
+}
+
 void DocumentEditor::prepareColumnGrids()
 {
     static const QString kCol = QStringLiteral(
@@ -390,6 +396,9 @@ void DocumentEditor::openingReads(rt::ReadAhead& ahead)
     layout(dw_ywy, QStringLiteral("dw_ywy_list"));
     // The month's documents it moves through, as openDocuments reads them.
     if (rt::DataWindow* list = navigationGrid()) {
+        const Value parm = rt::message().stringParm;
+        if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
+            loadDocumentAhead(ahead, iid);
         rt::DataStore& ds = list->dataStore();
         list->setTransObject(t);
         const QString sql = ds.getSQLSelect();

@@ -400,6 +400,10 @@ public:
     // one of them by its IID.
     virtual rt::DataWindow* navigationGrid() const { return nullptr; }
     virtual int loadDocument(qint64 /*iid*/) { return 0; }
+    // What loadDocument reads by the IID alone, added to the opening's first
+    // trip where the editor opens on a stored document: its change stamp
+    // first (read before the document), then its own.
+    virtual void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
     // The open of an editor with a navigation list: the grids read through
     // sqlca, the document whose IID the parameter is is loaded (without a
     // parameter startNew runs) and the list holds the period's documents.
