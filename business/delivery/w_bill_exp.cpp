@@ -165,7 +165,10 @@ void w_bill_exp::open()
             }
     }
     if (shown > 0) {
+        // The row's change shows no template of its own: this one is built below.
+        m_moving = true;
         dw_style->setRow(shown);
+        m_moving = false;
         frame::highlightOnly(*dw_style, shown);
     }
     fu_setdw();
