@@ -12,9 +12,9 @@
 // given again at once, its later use), then the
 // window opened again. Goals: 3 to open, 2 a command, 2 inside the shop's
 // lock, the first use (of an opening, of a command) no dearer than the
-// later. A road over its goal
-// today is in the known list below with its count and fails only when it
-// grows; one over its goal and not listed fails.
+// later. A road over its goal today is in the known list
+// (desk_walk_known.h) with its count and why, and fails only when it grows;
+// one over its goal and not listed fails.
 
 #include "business/documents/number_service.h"
 #include "runtime/sql/engine.h"
@@ -22,26 +22,22 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/desk_walk.h"
+#include "tests/pos/desk_walk_known.h"
 #include "tests/pos/pos_fixture.h"
 
 #include <QtTest>
 
 namespace {
 
-// The roads over a goal today: "road" (its name), "road #lock" (inside the
-// lock) or "road #later" (the first use dearer than the later: an opening
-// and its opening again, a command and the same given again at once), and the
-// count measured.
-const QHash<QString, qint64>& knownOver()
+// The roads over a goal today (desk_walk_known.h), by name.
+const QHash<QString, postest::KnownOver>& knownOver()
 {
-    static const QHash<QString, qint64> known{
-        // The templates' lock is read before the question, a trip of its
-        // own, so that a lock set while the list is open holds.
-        {QStringLiteral("shop 基础资料/w_djsj 复制"), 3},
-        {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3},
-        {QStringLiteral("office 基础资料/w_djsj 复制"), 3},
-        {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3},
-    };
+    static const QHash<QString, postest::KnownOver> known = [] {
+        QHash<QString, postest::KnownOver> out;
+        for (const postest::KnownOver& k : postest::knownOverRoads())
+            out.insert(k.road, k);
+        return out;
+    }();
     return known;
 }
 
@@ -113,10 +109,10 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             const auto k = knownOver().constFind(key);
             if (k == knownOver().constEnd())
                 unlisted << QStringLiteral("%1: %2, the goal %3").arg(key).arg(n).arg(goal);
-            else if (n > *k)
-                unlisted << QStringLiteral("%1: %2, known at %3").arg(key).arg(n).arg(*k);
+            else if (n > k->figure)
+                unlisted << QStringLiteral("%1: %2, known at %3").arg(key).arg(n).arg(k->figure);
             else
-                qInfo().noquote() << "known over:" << key << n << "the goal" << goal;
+                qInfo().noquote() << "known over:" << key << n << "the goal" << goal << "-" << k->why;
         };
         check(r.name, r.trips, r.goal);
         check(r.name + QStringLiteral(" #lock"), r.locked, 2);
@@ -213,7 +209,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             return;
         const QString key = road + QStringLiteral(" #later");
         const auto k = knownOver().constFind(key);
-        if (k == knownOver().constEnd() || first > *k)
+        if (k == knownOver().constEnd() || first > k->figure)
             unlisted << QStringLiteral("%1: the first %2, later %3").arg(key).arg(first).arg(later);
     }
 
