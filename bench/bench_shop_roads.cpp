@@ -64,6 +64,7 @@ struct Road {
     int goal = -1; // round trips; -1: none
     long long trips = -1;
     double ms = 0;
+    long long later = -1; // the same road from a folder that learnt it; -1: not walked so
 };
 
 std::vector<Road> roads;
@@ -96,7 +97,7 @@ void end(const QString& name, int goal, bool connects = false)
     if (held >= 0) {
         Road l;
         l.name = name + QStringLiteral(", its longest unit inside the shop's lock ") + preview;
-        l.goal = 3;
+        l.goal = 2;
         l.trips = held;
         roads.push_back(l);
     }
@@ -624,22 +625,31 @@ int main(int argc, char** argv)
             if (!wanted(login + u' ' + (e.value(0).isEmpty() ? QStringLiteral("w_bill_pos") : e.value(0)) + u'/'
                         + e.value(1)))
                 continue;
-            // Walked once for the program folder to learn the openings (its
-            // roads not told), then from a fresh process that reads them;
+            // Walked first from a program folder that learnt nothing (judged:
+            // a new PC's first use), then from a fresh process that reads
+            // what that walk learnt (its figures told beside the first);
             // each walk on the demo made anew, as the test walks it (what
             // one entry's commands stored is no other's).
             const size_t told = roads.size();
             QByteArray learnt;
-            for (const bool judged : {false, true}) {
+            for (const bool judged : {true, false}) {
                 shop.tearDown();
                 if (!shop.setUp(&why)
                     || (!learnt.isEmpty() && !shop.demo->folder.writeFile("OpeningReads.json", learnt))) {
                     std::fprintf(stderr, "%s\n", qPrintable(why));
                     return 2;
                 }
+                const size_t first = roads.size();
                 run("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1), nullptr);
-                if (!judged)
-                    roads.resize(told);
+                if (!judged) {
+                    for (size_t i = first; i < roads.size(); ++i)
+                        for (size_t j = told; j < first; ++j)
+                            if (roads[j].name == roads[i].name && roads[j].later < 0) {
+                                roads[j].later = roads[i].trips;
+                                break;
+                            }
+                    roads.resize(first);
+                }
                 QFile kept(shop.demo->folder.filePath(QStringLiteral("OpeningReads.json")));
                 if (kept.open(QIODevice::ReadOnly))
                     learnt = kept.readAll();
@@ -648,13 +658,15 @@ int main(int argc, char** argv)
     }
 
     std::printf("through a link of %d ms each way; a connection costs %s round trips there, left out of the "
-                "roads that make one; each walk from a fresh process of its own\n",
+                "roads that make one; each walk from a fresh process of its own, a desk entry's from a program "
+                "folder that learnt nothing (later: from one that learnt it)\n",
                 delay, qPrintable(connects));
-    std::printf("%-70s %6s %6s %9s\n", "road", "trips", "goal", "ms");
+    std::printf("%-70s %6s %6s %6s %9s\n", "road", "trips", "later", "goal", "ms");
     for (const Road& r : roads) {
         const bool met = r.goal < 0 || r.trips <= r.goal;
         ok = ok && met;
-        std::printf("%-70s %6lld %6s %9.1f%s\n", qPrintable(r.name), r.trips,
+        std::printf("%-70s %6lld %6s %6s %9.1f%s\n", qPrintable(r.name), r.trips,
+                    r.later < 0 ? "-" : qPrintable(QString::number(r.later)),
                     r.goal < 0 ? "-" : qPrintable(QString::number(r.goal)), r.ms, met ? "" : "  ! missed");
     }
     shop.tearDown();

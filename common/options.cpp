@@ -11,8 +11,35 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// The options table whole, for an opening's lookups: one read where each
+// option read went by itself in an opening nothing was learnt for.
+const QString kWholeOptions = QStringLiteral("SELECT IID, KeyName, KeyData FROM T_Sys_Option");
+
+// KeyData of the row whose column (1 IID, 2 KeyName) is key, from the
+// opening's whole read, compared as the table compares: without regard to
+// case; as the select-into leaves it where no row or more than one has it.
+std::optional<QString> fromWhole(int column, const rt::Value& key)
+{
+    const rt::RowSet* rows = rt::OpeningReads::whole(rt::sqlca(), kWholeOptions);
+    if (!rows)
+        return std::nullopt;
+    if (key.isNull())
+        return QStringLiteral("");
+    const QString k = key.toString();
+    std::optional<QString> found;
+    for (int r = 1; r <= rows->rowCount(); ++r) {
+        if (rows->value(r, column).isNull() || rows->value(r, column).toString().compare(k, Qt::CaseInsensitive) != 0)
+            continue;
+        if (found)
+            return QStringLiteral("");
+        found = rows->value(r, 3).isNull() ? QStringLiteral("") : rows->value(r, 3).toString();
+    }
+    return found ? *found : QStringLiteral("");
+}
 
 // One select-into; a failed query, no row, more than one row and a null value
 // all leave "".
@@ -96,7 +123,14 @@ const QString kOption = QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE I
 
 } // namespace
 
-QString f_getoption(const rt::Value& ls_iid) { return optionBy(kOption, ls_iid); }
+QString f_getoption(const rt::Value& ls_iid)
+{
+    if (const std::optional<QString> held = fromWhole(1, ls_iid))
+        return *held;
+    return optionBy(kOption, ls_iid);
+}
+
+QString wholeOptionsRead() { return kWholeOptions; }
 
 void optionAhead(rt::ReadAhead& ahead, const rt::Value& ls_iid) { ahead.add(kOption, {ls_iid}); }
 
@@ -138,6 +172,12 @@ QHash<QString, QString> f_getoptions(const QStringList& ids, bool* ok)
         *ok = true;
     if (ids.isEmpty())
         return {};
+    if (rt::OpeningReads::whole(rt::sqlca(), kWholeOptions)) {
+        QHash<QString, QString> out;
+        for (const QString& id : ids)
+            out.insert(id, fromWhole(1, rt::Value(id)).value_or(QStringLiteral("")));
+        return out;
+    }
     QList<rt::Value> params;
     const QString sql = optionsQuery(ids, params);
     rt::RowSet rows;
@@ -156,7 +196,12 @@ namespace {
 const QString kOptionByKey = QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE KeyName = ?");
 } // namespace
 
-QString f_getkey(const rt::Value& ls_keyname) { return optionBy(kOptionByKey, ls_keyname); }
+QString f_getkey(const rt::Value& ls_keyname)
+{
+    if (const std::optional<QString> held = fromWhole(2, ls_keyname))
+        return *held;
+    return optionBy(kOptionByKey, ls_keyname);
+}
 
 void keyAhead(rt::ReadAhead& ahead, const rt::Value& ls_keyname) { ahead.add(kOptionByKey, {ls_keyname}); }
 

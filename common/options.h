@@ -21,6 +21,9 @@ class RowSet;
 // KeyData of the T_Sys_Option row whose IID is ls_iid, exactly as stored.
 // A missing row, a null value and a failed query all give "".
 QString f_getoption(const rt::Value& ls_iid);
+// The options table read whole, once in a window's opening, that answers
+// f_getoption, f_getoptions and f_getkey there (rt::OpeningReads::whole).
+QString wholeOptionsRead();
 // Its read sent ahead with others: f_getoption of that id takes the answer.
 void optionAhead(rt::ReadAhead& ahead, const rt::Value& ls_iid);
 // The same lookup under the second name callers use.

@@ -5,6 +5,7 @@
 #include "common/text_utils.h"
 
 #include "runtime/app/classregistry.h"
+#include "runtime/sql/transaction.h"
 
 // The library's global functions by name, for the scripts of other libraries
 // and for layout expressions. A missing argument is null. f_split is not
@@ -21,6 +22,9 @@ void registerPrinting(rt::Registrar& r);
 TARVO_REGISTER(r)
 {
     registerPrinting(r);
+    // An opening nothing was learnt for reads the options whole, with its
+    // first trip, where each of its option reads went by itself.
+    rt::OpeningReads::setWholeReads({wholeOptionsRead()});
     r.function(QStringLiteral("f_strtofile"), f_strtofile);
     r.function(QStringLiteral("f_replace"), f_replace);
     r.function(QStringLiteral("f_zdzh"), f_zdzh);

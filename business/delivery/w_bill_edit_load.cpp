@@ -13,6 +13,7 @@
 #include "common/text_utils.h"
 #include "runtime/app/message.h"
 #include "runtime/core/format.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -43,6 +44,18 @@ const QStringList& orderLineColumns()
 
 } // namespace
 
+namespace {
+const QString kTillSaleRead = QStringLiteral("SELECT IsPos FROM T_Bill WHERE IID = ?");
+} // namespace
+
+void w_bill_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
+{
+    DocumentEditor::loadDocumentAhead(ahead, iid);
+    dw_bill_m->setTransObject(rt::sqlca());
+    dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
+    ahead.add(kTillSaleRead, {Value(iid)});
+}
+
 int w_bill_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
@@ -68,15 +81,20 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
         dp_date->setValue(date);
     const QString custId = text("custid");
     const QString custName = text("custname");
+    // The lines and the customer's figures by the head's keys, together.
+    rt::ReadAhead byHead(rt::sqlca());
+    dw_det->setTransObject(rt::sqlca());
+    dw_det->dataStore().readAhead(byHead, {Value(text("billno"))});
+    load::customerTotalsAhead(byHead, custId);
+    byHead.send();
     sle_cust->setText(custId);
     sle_custname->setText(custName);
     sle_address->setText(text("address"));
     // A till sale's YfMoney is its amount due, not a deposit: shown as one,
     // the payment would count twice in what is owed.
     QList<Value> posRow;
-    const bool tillSale =
-        rt::sqlca().selectInto(QStringLiteral("SELECT IsPos FROM T_Bill WHERE IID = ?"), {ll_iid}, posRow) == 0
-        && !posRow.isEmpty() && posRow.first().toLong() == 1;
+    const bool tillSale = rt::sqlca().selectInto(kTillSaleRead, {ll_iid}, posRow) == 0 && !posRow.isEmpty()
+        && posRow.first().toLong() == 1;
     auto showStoredMoney = [&] {
         setEm(em_yhje, dec("zkmoney"));
         setEm(em_yf, tillSale ? Decimal(0) : dec("yfmoney"));

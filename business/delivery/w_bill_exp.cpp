@@ -123,6 +123,21 @@ QList<qint64> w_bill_exp::parmKeys(const QString& parm)
     return keys;
 }
 
+namespace {
+const QString kStyleOf = QStringLiteral("SELECT BillType FROM T_Bill_Exp WHERE IID = ?");
+} // namespace
+
+void w_bill_exp::openingReads(rt::ReadAhead& ahead)
+{
+    rt::Transaction& t = rt::sqlca();
+    dw_style->setTransObject(t);
+    dw_style->dataStore().readAhead(ahead);
+    dw_cust->setTransObject(t);
+    dw_cust->dataStore().readAhead(ahead);
+    if (const qint64 iid = parmKey(text(rt::message().stringParm)); iid > 0)
+        ahead.add(kStyleOf, {Value(iid)});
+}
+
 void w_bill_exp::open()
 {
     gv_window = this;
@@ -136,24 +151,27 @@ void w_bill_exp::open()
     dw_style->retrieve();
     dw_cust->setTransObject(t);
     dw_cust->retrieve();
-    if (dw_style->rowCount() > 0) {
-        dw_style->setRow(1);
-        frame::highlightOnly(*dw_style, 1);
-    }
-    fu_setdw();
+    // A stored waybill shows in its own template, else the first: the
+    // form is built once, for the template it shows.
+    int shown = dw_style->rowCount() > 0 ? 1 : 0;
     if (ii_iid > 0) {
         QList<Value> row;
-        t.selectInto(QStringLiteral("SELECT BillType FROM T_Bill_Exp WHERE IID = ?"), {Value(ii_iid)}, row);
+        t.selectInto(kStyleOf, {Value(ii_iid)}, row);
         const QString type = text(row.value(0)).trimmed();
-        for (int r = 1; r <= dw_style->rowCount(); ++r) {
-            if (dw_style->getItemString(r, QStringLiteral("reportdw")) != type)
-                continue;
-            dw_style->setRow(r);
-            frame::highlightOnly(*dw_style, r);
-            fu_setdw();
-            break;
-        }
+        for (int r = 1; r <= dw_style->rowCount(); ++r)
+            if (dw_style->getItemString(r, QStringLiteral("reportdw")) == type) {
+                shown = r;
+                break;
+            }
     }
+    if (shown > 0) {
+        // The row's change shows no template of its own: this one is built below.
+        m_moving = true;
+        dw_style->setRow(shown);
+        m_moving = false;
+        frame::highlightOnly(*dw_style, shown);
+    }
+    fu_setdw();
     ue_refresh();
     m_opened = true;
 }

@@ -33,6 +33,12 @@ public:
     // What the waybill shows now is what is stored (or newly filled).
     void markUnchanged();
 
+protected:
+    // The templates, the customers and a stored waybill's style: what its
+    // template (read by the style) waits on.
+    void openingReads(rt::ReadAhead& ahead) override;
+
+public:
     // Filling (w_bill_exp.cpp)
     void ue_refresh();
     void ue_save();

@@ -343,7 +343,13 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
     }
 }
 
-void DocumentEditor::loadColumnSettings()
+void DocumentEditor::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
+{
+    const rt::Transaction::Query q = DocumentStore::storedStampRead(m_spec.headTable, Value(iid));
+    ahead.add(q.sql, q.params);
+}
+
+void DocumentEditor::prepareColumnGrids()
 {
     static const QString kCol = QStringLiteral(
         "release 1;\nrizazarori(units=0 processing=1)\ndetail(height=72)\n"
@@ -366,13 +372,52 @@ void DocumentEditor::loadColumnSettings()
         " arguments=((\"ls_Flag\", string)))\n");
     // The settings grid of the column settings is theirs; until the layout
     // from settings replaces this, the editor reads the rows itself.
-    bool former = false;
-    for (auto [grid, flag] : {std::pair{dw_col, m_spec.lineFlag}, std::pair{dw_col_m, m_spec.headFlag}}) {
+    for (rt::DataWindow* grid : {dw_col, dw_col_m}) {
         if (rt::ClassRegistry::global().layout(QStringLiteral("dw_col")).isNull())
             grid->create(kCol);
         else
             grid->setDataObject(QStringLiteral("dw_col"));
         grid->setTransObject(rt::sqlca());
+    }
+}
+
+void DocumentEditor::openingReads(rt::ReadAhead& ahead)
+{
+    rt::Transaction& t = rt::sqlca();
+    prepareColumnGrids();
+    dw_col->dataStore().readAhead(ahead, {Value(m_spec.lineFlag)});
+    dw_col_m->dataStore().readAhead(ahead, {Value(m_spec.headFlag)});
+    // The layouts loadLookups reads, as it sets them.
+    const auto layout = [&](rt::DataWindow* dw, const QString& name, const QList<Value>& args = {}) {
+        dw->setDataObject(name);
+        dw->setTransObject(t);
+        dw->dataStore().readAhead(ahead, args);
+    };
+    layout(dw_product, QStringLiteral("dw_product_find"));
+    layout(dw_cust, m_spec.partnerLayout);
+    layout(dw_dict, QStringLiteral("dw_dict"), {Value(QStringLiteral("仓库"))});
+    dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("支付方式"))});
+    layout(dw_ywy, QStringLiteral("dw_ywy_list"));
+    // The month's documents it moves through, as openDocuments reads them.
+    if (rt::DataWindow* list = navigationGrid()) {
+        const Value parm = rt::message().stringParm;
+        if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
+            loadDocumentAhead(ahead, iid);
+        rt::DataStore& ds = list->dataStore();
+        list->setTransObject(t);
+        const QString sql = ds.getSQLSelect();
+        if (!sql.isEmpty() && ds.setSQLSelect(navigationFilter(sql)) == 1) {
+            ds.readAhead(ahead);
+            ds.setSQLSelect(sql);
+        }
+    }
+}
+
+void DocumentEditor::loadColumnSettings()
+{
+    prepareColumnGrids();
+    bool former = false;
+    for (auto [grid, flag] : {std::pair{dw_col, m_spec.lineFlag}, std::pair{dw_col_m, m_spec.headFlag}}) {
         grid->retrieve(flag);
         for (const bizcore::ColumnSetting& row : bizcore::settingsOf(grid->dataStore()))
             former = former || bizcore::holdsFormerShippedSetting(flag, row);

@@ -400,6 +400,10 @@ public:
     // one of them by its IID.
     virtual rt::DataWindow* navigationGrid() const { return nullptr; }
     virtual int loadDocument(qint64 /*iid*/) { return 0; }
+    // What loadDocument reads by the IID alone, added to the opening's first
+    // trip where the editor opens on a stored document: its change stamp
+    // first (read before the document), then its own.
+    virtual void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
     // The open of an editor with a navigation list: the grids read through
     // sqlca, the document whose IID the parameter is is loaded (without a
     // parameter startNew runs) and the list holds the period's documents.
@@ -566,9 +570,15 @@ protected:
     // Shows a message box titled gs_msgtitle (the information icon).
     static void inform(const QString& text);
     bool option(const QString& id, const QString& value) const;
+    // What every editor's opening reads before any answer: the column
+    // settings, the products, partners and lookups, and the list it moves
+    // through; a stored document's own reads are its open's.
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     void attach(ItemTableMenu* menu);
+    // The column settings' grids made and bound, before their retrieve.
+    void prepareColumnGrids();
     // fu_seek through the stored documents without a question.
     int seekDocument(int li_flag);
 

@@ -71,14 +71,17 @@ CustomerTotals customerTotals(const Value& sellMoney, const Value& payMoney, con
     return {orZero(sellMoney) + opening, orZero(payMoney), orZero(accMoney) + opening};
 }
 
+namespace {
+const QString kTotalsRead =
+    QStringLiteral("SELECT SellMoney, PayMoney, AccMoney, Yszk FROM T_Customer WHERE CustID = ?");
+} // namespace
+
+void customerTotalsAhead(rt::ReadAhead& ahead, const QString& custId) { ahead.add(kTotalsRead, {Value(custId)}); }
+
 CustomerTotals customerTotals(const QString& custId)
 {
     QList<Value> row;
-    if (rt::sqlca().selectInto(
-            QStringLiteral("SELECT SellMoney, PayMoney, AccMoney, Yszk FROM T_Customer WHERE CustID = ?"), {custId},
-            row)
-            == 0
-        && row.size() == 4)
+    if (rt::sqlca().selectInto(kTotalsRead, {custId}, row) == 0 && row.size() == 4)
         return customerTotals(row.at(0), row.at(1), row.at(2), row.at(3));
     return {Decimal(0), Decimal(0), Decimal(0)};
 }

@@ -8,6 +8,7 @@
 namespace rt {
 class DataWindow;
 class DropDownListBox;
+class ReadAhead;
 class SingleLineEdit;
 } // namespace rt
 
@@ -42,6 +43,8 @@ struct CustomerTotals {
     rt::Decimal billed, received, owed;
 };
 CustomerTotals customerTotals(const QString& custId);
+// Its read sent ahead with others.
+void customerTotalsAhead(rt::ReadAhead& ahead, const QString& custId);
 CustomerTotals customerTotals(const rt::Value& sellMoney, const rt::Value& payMoney, const rt::Value& accMoney,
                               const rt::Value& yszk);
 

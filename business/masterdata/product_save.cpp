@@ -103,14 +103,26 @@ QString proposeProductCode(const QStringList& codes)
     return QStringLiteral("1").rightJustified(widest.size(), u'0');
 }
 
+namespace {
+rt::Transaction::Query productCodesRead()
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IS NOT NULL") + shop.andCond(),
+            shop.bound({})};
+}
+} // namespace
+
+void proposeProductCodeAhead(rt::ReadAhead& ahead)
+{
+    const rt::Transaction::Query q = productCodesRead();
+    ahead.add(q.sql, q.params);
+}
+
 QString proposeProductCode()
 {
     rt::RowSet rs;
-    const brix::ShopScope shop = brix::shopScope();
-    if (rt::sqlca().select(QStringLiteral("SELECT ProductID FROM T_Product WHERE ProductID IS NOT NULL")
-                               + shop.andCond(),
-                           shop.bound({}), rs)
-        != 0)
+    const rt::Transaction::Query q = productCodesRead();
+    if (rt::sqlca().select(q.sql, q.params, rs) != 0)
         return {};
     QStringList codes;
     for (int r = 1; r <= rs.rowCount(); ++r)

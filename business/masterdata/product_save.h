@@ -15,6 +15,10 @@
 // in one unit of work: a refused step leaves the database, the form and the
 // picture folder as they were. On a chain's database every check and write
 // stays within the session's shop.
+namespace rt {
+class ReadAhead;
+}
+
 namespace bizcore {
 
 // The code proposed for a new product: the numeric maximum of the codes made
@@ -25,6 +29,8 @@ namespace bizcore {
 QString proposeProductCode(const QStringList& codes);
 // The same over T_Product; "" when the table holds no code or cannot be read.
 QString proposeProductCode();
+// Its read sent ahead with others.
+void proposeProductCodeAhead(rt::ReadAhead& ahead);
 
 // The code after a code of digits, at its width, wider on overflow.
 QString nextProductCode(const QString& code);

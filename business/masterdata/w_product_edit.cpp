@@ -16,8 +16,8 @@
 #include "runtime/core/format.h"
 #include "runtime/core/paths.h"
 #include "runtime/dw/layouttext.h"
-#include "runtime/dw/reread_after.h"
 #include "runtime/dw/rendersource.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -160,6 +160,24 @@ void w_product_edit::fillList(rt::DropDownPictureListBox* l, const QString& dict
         if (name == current)
             l->selectItem(at);
     }
+}
+
+void w_product_edit::openingReads(rt::ReadAhead& ahead)
+{
+    rt::Transaction& t = rt::sqlca();
+    const qint64 iid = rt::longValue(Value(rt::message().stringParm.toString())).toLong();
+    if (iid == 0) {
+        bizcore::proposeProductCodeAhead(ahead);
+    } else {
+        for (rt::DataWindow* dw : {dw_edit, dw_qt}) {
+            dw->setTransObject(t);
+            dw->dataStore().readAhead(ahead, {Value(iid)});
+        }
+    }
+    dw_dict->setTransObject(t);
+    for (const QString& name :
+         {QStringLiteral("产品属性"), QStringLiteral("单位"), QStringLiteral("颜色"), QStringLiteral("尺码")})
+        dw_dict->dataStore().readAhead(ahead, {Value(name)});
 }
 
 void w_product_edit::open()

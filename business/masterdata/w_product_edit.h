@@ -25,6 +25,13 @@ public:
 
     void open() override;
 
+protected:
+    // The stored product and its other columns, the code a new one is
+    // proposed, the dictionaries of its lists; its stock line reads by the
+    // product's code.
+    void openingReads(rt::ReadAhead& ahead) override;
+
+public:
     void cb_ok_clicked();
     void st_add_clicked();
     void st_edit_clicked();

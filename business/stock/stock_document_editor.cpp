@@ -173,6 +173,24 @@ void StockDocumentEditor::wire()
     dw_det->on(QStringLiteral("itemerror"), [](int, const QString&, const QString&) { return 0; });
 }
 
+void StockDocumentEditor::openingReads(rt::ReadAhead& ahead)
+{
+    DocumentEditor::openingReads(ahead);
+    rt::Transaction& t = rt::sqlca();
+    NumberService::proposalAhead(ahead, m_kind.numbers, rt::now().date());
+    dw_dict->setDataObject(QStringLiteral("dw_dict_list"));
+    dw_dict->setTransObject(t);
+    dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("0006"))});
+    const Value parm = rt::message().stringParm;
+    bool ok = false;
+    const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(&ok);
+    if (ok && iid > 0) {
+        DocumentEditor::loadDocumentAhead(ahead, iid);
+        dw_bill_m->setTransObject(t);
+        dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
+    }
+}
+
 void StockDocumentEditor::open()
 {
     setTitle(f_lang(title()));

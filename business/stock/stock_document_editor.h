@@ -84,6 +84,9 @@ public:
     QString lastRefusal() const { return m_lastRefusal; }
 
 protected:
+    // Besides an editor's: the number proposed, the stores' dictionary and a
+    // stored document's stamp and head; its lines read by the head's number.
+    void openingReads(rt::ReadAhead& ahead) override;
     // The second list's entries when it does not hold the stores.
     virtual void fillSecond() {}
     // The head the save hands the store, from the controls.

@@ -22,6 +22,37 @@ namespace {
 // Column settings are the chain's: its shops read the chain's rows.
 brix::ShopScope chainRows() { return brix::shopScope(0); }
 
+// The chain's column settings whole, once in an opening: its reads of a flag
+// and its formats answered from them where each went by itself. Ordered as
+// those reads order, so that a flag's rows keep their order.
+rt::Transaction::Query wholeRead()
+{
+    const brix::ShopScope chain = chainRows();
+    return {QStringLiteral("SELECT ColName, CnName, ColLen, EditType, DictName, ColDefault, ShowFormat, ColType, "
+                           "TableFlag FROM T_Bill_Col WHERE %1 ORDER BY SortID, IID")
+                .arg(chain.cond()),
+            chain.bound({})};
+}
+
+const rt::RowSet* whole()
+{
+    rt::Transaction& t = rt::sqlca();
+    if (!rt::OpeningReads::current(t))
+        return nullptr;
+    const rt::Transaction::Query q = wholeRead();
+    return rt::OpeningReads::whole(t, q.sql, q.params);
+}
+
+// As the table compares its names: without regard to case.
+bool same(const rt::Value& stored, const QString& wanted)
+{
+    return !stored.isNull() && stored.toString().compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+constexpr int kWholeFlag = 9;
+constexpr int kWholeName = 1;
+constexpr int kWholeFormat = 7;
+
 // A name that can stand in a modify command and names a column of the grid.
 bool isColumn(const rt::DataStore& grid, const QString& name)
 {
@@ -51,16 +82,8 @@ int ColumnSettings::load()
 int ColumnSettings::read()
 {
     m_rows.clear();
-    rt::RowSet rs;
-    rt::Transaction& t = rt::sqlca();
-    const brix::ShopScope chain = chainRows();
-    if (t.select(QStringLiteral("SELECT ColName, CnName, ColLen, EditType, DictName, ColDefault, ShowFormat, "
-                                "ColType FROM T_Bill_Col WHERE TableFlag = ?%1 ORDER BY SortID, IID")
-                     .arg(chain.andCond()),
-                 chain.bound({rt::Value(m_flag)}), rs)
-        != 0)
-        return -1;
-    for (int r = 1; r <= rs.rowCount(); ++r) {
+    // Columns 1 to 8 of either read.
+    const auto take = [this](const rt::RowSet& rs, int r) {
         ColumnSetting s;
         s.colName = rs.value(r, 1).toString();
         s.cnName = rs.value(r, 2).toString();
@@ -71,7 +94,24 @@ int ColumnSettings::read()
         s.showFormat = rs.value(r, 7).toString();
         s.colType = rs.value(r, 8).toString();
         m_rows << s;
+    };
+    if (const rt::RowSet* all = whole()) {
+        for (int r = 1; r <= all->rowCount(); ++r)
+            if (same(all->value(r, kWholeFlag), m_flag))
+                take(*all, r);
+        return int(m_rows.size());
     }
+    rt::RowSet rs;
+    rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope chain = chainRows();
+    if (t.select(QStringLiteral("SELECT ColName, CnName, ColLen, EditType, DictName, ColDefault, ShowFormat, "
+                                "ColType FROM T_Bill_Col WHERE TableFlag = ?%1 ORDER BY SortID, IID")
+                     .arg(chain.andCond()),
+                 chain.bound({rt::Value(m_flag)}), rs)
+        != 0)
+        return -1;
+    for (int r = 1; r <= rs.rowCount(); ++r)
+        take(rs, r);
     return int(m_rows.size());
 }
 
@@ -278,6 +318,14 @@ void colFormatAhead(rt::ReadAhead& ahead, const QString& tableFlag, const QStrin
 
 QString colFormat(const QString& tableFlag, const QString& colName, const QString& fallback)
 {
+    if (const rt::RowSet* all = whole()) {
+        for (int r = 1; r <= all->rowCount(); ++r)
+            if (same(all->value(r, kWholeFlag), tableFlag) && same(all->value(r, kWholeName), colName)) {
+                const QString f = bizcore::blankTrim(all->value(r, kWholeFormat).toString());
+                return f.isEmpty() ? fallback : f;
+            }
+        return fallback;
+    }
     QList<rt::Value> row;
     const rt::Transaction::Query q = colFormatQuery(tableFlag, colName);
     if (rt::sqlca().selectInto(q.sql, q.params, row) == 0 && !row.isEmpty()) {
@@ -290,6 +338,21 @@ QString colFormat(const QString& tableFlag, const QString& colName, const QStrin
 
 QString colFormat(const QString& colName)
 {
+    if (const rt::RowSet* all = whole()) {
+        // The first by flag, then as the rows come (by SortID, IID).
+        // A row without a flag sorts as its engine sorts a null: read there.
+        int found = 0;
+        bool nullFlag = false;
+        for (int r = 1; r <= all->rowCount(); ++r) {
+            if (!same(all->value(r, kWholeName), colName))
+                continue;
+            nullFlag = nullFlag || all->value(r, kWholeFlag).isNull();
+            if (!found || all->value(found, kWholeFlag).toString() > all->value(r, kWholeFlag).toString())
+                found = r;
+        }
+        if (!nullFlag)
+            return found ? bizcore::blankTrim(all->value(found, kWholeFormat).toString()) : QString();
+    }
     QList<rt::Value> row;
     const brix::ShopScope chain = chainRows();
     if (rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = ?%1 "
@@ -301,5 +364,7 @@ QString colFormat(const QString& colName)
         return bizcore::blankTrim(row.first().toString());
     return {};
 }
+
+void sendColumnSettingsWhole() { rt::OpeningReads::setWholeRead(QStringLiteral("T_Bill_Col"), wholeRead); }
 
 } // namespace bizcore

@@ -95,5 +95,9 @@ QString colFormat(const QString& tableFlag, const QString& colName, const QStrin
 void colFormatAhead(rt::ReadAhead& ahead, const QString& tableFlag, const QString& colName);
 // The same without a kind: the first row of the column, whichever kind.
 QString colFormat(const QString& colName);
+// The chain's column settings made one of the tables an opening reads whole
+// with its first trip: ColumnSettings and colFormat are answered from it
+// there.
+void sendColumnSettingsWhole();
 
 } // namespace bizcore

@@ -1,3 +1,4 @@
+#include "business/templates/column_settings.h"
 #include "business/templates/w_bill_import.h"
 #include "business/templates/w_bill_name.h"
 #include "business/templates/w_bill_pjdy.h"
@@ -14,6 +15,7 @@ namespace bizcore {
 // The template windows and dialogs by class name.
 void registerTemplates(rt::Registrar& r)
 {
+    sendColumnSettingsWhole();
     r.window<w_djsj>(QStringLiteral("w_djsj"));
     r.window<w_bill_style>(QStringLiteral("w_bill_style"));
     r.window<w_bill_name>(QStringLiteral("w_bill_name"));

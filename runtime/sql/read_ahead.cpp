@@ -6,9 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
-#include <QRegularExpression>
 
 namespace rt {
 
@@ -200,7 +201,8 @@ void Transaction::dropAnswersAhead()
 {
     // Those waiting for the commit are read after what the unit writes.
     for (ReadAhead* r = d->ahead; r; r = r->m_outer)
-        r->m_answers.removeIf([r](const ReadAhead::Answer& a) { return a.read || !(a.withCommit || r->m_afterCommit); });
+        r->m_answers.removeIf(
+            [r](const ReadAhead::Answer& a) { return a.read || !(a.withCommit || r->m_afterCommit); });
     // What an opening read last time after as many writes, sent again.
     for (OpeningReads* o = d->opening; o; o = o->m_outer)
         o->afterWrite();
@@ -239,18 +241,36 @@ Learnt& learnt()
     return l;
 }
 
+// The small settings tables' whole reads a fresh opening sends first.
+QStringList& wholeReads()
+{
+    static QStringList l;
+    return l;
+}
+
+// Those whose text or values are the session's, by name.
+QMap<QString, std::function<Transaction::Query()>>& wholeQueries()
+{
+    static QMap<QString, std::function<Transaction::Query()>> m;
+    return m;
+}
+
 // A value the file keeps exactly as it was bound, so that a read made again
 // with it matches; others (numbers with a fraction, bytes) are not kept.
 std::optional<QJsonValue> toJson(const Value& v)
 {
     switch (v.type()) {
     case Type::Null: return QJsonValue(QJsonObject{{QStringLiteral("t"), QStringLiteral("n")}});
-    case Type::Boolean: return QJsonObject{{QStringLiteral("t"), QStringLiteral("b")}, {QStringLiteral("v"), v.asBool()}};
+    case Type::Boolean:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("b")}, {QStringLiteral("v"), v.asBool()}};
     case Type::Long:
-        return QJsonObject{{QStringLiteral("t"), QStringLiteral("l")}, {QStringLiteral("v"), QString::number(v.asLong())}};
-    case Type::String: return QJsonObject{{QStringLiteral("t"), QStringLiteral("s")}, {QStringLiteral("v"), v.asString()}};
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("l")},
+                           {QStringLiteral("v"), QString::number(v.asLong())}};
+    case Type::String:
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("s")}, {QStringLiteral("v"), v.asString()}};
     case Type::Date:
-        return QJsonObject{{QStringLiteral("t"), QStringLiteral("d")}, {QStringLiteral("v"), v.asDate().toString(Qt::ISODate)}};
+        return QJsonObject{{QStringLiteral("t"), QStringLiteral("d")},
+                           {QStringLiteral("v"), v.asDate().toString(Qt::ISODate)}};
     case Type::Time:
         return QJsonObject{{QStringLiteral("t"), QStringLiteral("h")},
                            {QStringLiteral("v"), v.asTime().toString(Qt::ISODateWithMs)}};
@@ -386,8 +406,7 @@ void save()
 
 bool sameRead(const OpeningReads::Read& a, const OpeningReads::Read& b)
 {
-    return a.phase == b.phase && a.query.sql == b.query.sql && a.query.params == b.query.params
-        && a.places == b.places;
+    return a.phase == b.phase && a.query.sql == b.query.sql && a.query.params == b.query.params && a.places == b.places;
 }
 
 // The same but for the values bound at a place: those are the opening's.
@@ -417,7 +436,24 @@ OpeningReads::OpeningReads(Transaction& t, const QString& key, const QList<Value
     if (!t.isConnected() || t.d->unitDepth > 0 || !m_learning)
         return;
     load();
-    m_learnt = learnt().reads.value(key);
+    const auto was = learnt().reads.constFind(key);
+    if (was != learnt().reads.constEnd()) {
+        m_learnt = *was;
+    } else {
+        // Nothing learnt yet: the settings tables it may look up go with its
+        // first trip, each whole; what it learns keeps those it read.
+        for (const QString& sql : std::as_const(wholeReads()))
+            if (!learnt().tooBig.contains(sql))
+                m_ahead->add(sql, {});
+        m_pending = !wholeReads().isEmpty();
+        for (const auto& read : std::as_const(wholeQueries())) {
+            const Transaction::Query q = read ? read() : Transaction::Query{};
+            if (q.sql.isEmpty() || learnt().tooBig.contains(q.sql))
+                continue;
+            m_ahead->add(q.sql, q.params);
+            m_pending = true;
+        }
+    }
     // Each learnt place bound with this opening's value there.
     for (Read& r : m_learnt)
         for (qsizetype i = 0; i < r.places.size() && i < r.query.params.size(); ++i)
@@ -426,7 +462,48 @@ OpeningReads::OpeningReads(Transaction& t, const QString& key, const QList<Value
     for (const Read& r : std::as_const(m_learnt))
         if (r.phase == 0)
             m_ahead->add(r.query.sql, r.query.params);
-    m_pending = std::any_of(m_learnt.cbegin(), m_learnt.cend(), [](const Read& r) { return r.phase == 0; });
+    m_pending =
+        m_pending || std::any_of(m_learnt.cbegin(), m_learnt.cend(), [](const Read& r) { return r.phase == 0; });
+}
+
+void OpeningReads::declare(const std::function<void(ReadAhead&)>& reads)
+{
+    if (!reads || !m_t.isConnected() || m_t.d->unitDepth > 0 || !m_t.d->scopes.isEmpty())
+        return;
+    reads(*m_ahead);
+    m_pending = m_pending
+        || std::any_of(m_ahead->m_answers.cbegin(), m_ahead->m_answers.cend(),
+                       [](const ReadAhead::Answer& a) { return !a.read && !a.withCommit; });
+}
+
+const RowSet* OpeningReads::whole(Transaction& t, const QString& sql) { return whole(t, sql, {}); }
+
+const RowSet* OpeningReads::whole(Transaction& t, const QString& sql, const QList<Value>& params)
+{
+    OpeningReads* o = t.d->opening;
+    if (!o || !t.isConnected() || t.d->unitDepth > 0 || !t.d->scopes.isEmpty() || o->m_ahead->m_scope != t.d->scope())
+        return nullptr;
+    const RowSet* rows = t.d->ahead ? t.d->ahead->find(sql, params) : nullptr;
+    // Only where the opening holds it back (fresh, or learnt): else the
+    // lookups read as they did, no trip of the table's own.
+    if (!rows
+        && std::any_of(o->m_ahead->m_answers.cbegin(), o->m_ahead->m_answers.cend(), [&](const ReadAhead::Answer& a) {
+               return !a.read && a.query.sql == sql && a.query.params == params;
+           })) {
+        o->sendNow();
+        rows = o->m_ahead->find(sql, params);
+    }
+    // Learnt as a read of its own, so that a later opening sends it first.
+    if (rows)
+        o->note(sql, params);
+    return rows;
+}
+
+void OpeningReads::setWholeReads(const QStringList& sqls) { wholeReads() = sqls; }
+
+void OpeningReads::setWholeRead(const QString& name, const std::function<Transaction::Query()>& read)
+{
+    wholeQueries().insert(name, read);
 }
 
 void OpeningReads::afterWrite()

@@ -449,7 +449,7 @@ private:
     int m_scope = 0; // the transaction's scope it reads in (enterScope)
     QList<Answer> m_answers;
     bool m_afterCommit = false; // sendWithNextCommit: inner answers not kept
-    bool m_opening = false; // an OpeningReads' own
+    bool m_opening = false;     // an OpeningReads' own
 };
 
 // A window's opening with the reads it made last time sent ahead: the
@@ -493,6 +493,28 @@ public:
     static OpeningReads* current(Transaction& t);
     // Nothing of this opening is learnt: it opened nothing after all.
     void giveUp();
+    // Reads the opening declares before it reads anything (its window's
+    // openingReads): added to its first round trip, with the learnt ones.
+    void declare(const std::function<void(ReadAhead&)>& reads);
+    // A small settings table read whole (sql: the read, without values),
+    // once within the innermost opening on t: the table's lookups there are
+    // answered from its rows instead of a trip each. Sent with the opening's
+    // first trip where it is one of wholeReads (an opening nothing was
+    // learnt for) or what the last opening learnt. Null where the opening
+    // does not hold it back, outside an opening, inside a unit of work or a
+    // scope, and when the read failed: the caller then reads as before.
+    static const RowSet* whole(Transaction& t, const QString& sql);
+    // The whole reads every opening sends with its first trip unless what
+    // it learnt says it reads none of them.
+    static void setWholeReads(const QStringList& sqls);
+    // The same for a read whose text or values are the session's (a
+    // table its readers hold to the shop's rows and the shared ones, with
+    // the same condition): read is asked for them at each opening that
+    // sends it, and an empty text sends nothing. One per name; a second
+    // replaces the first.
+    static void setWholeRead(const QString& name, const std::function<Transaction::Query()>& read);
+    // whole() for such a read, its values as read gave them.
+    static const RowSet* whole(Transaction& t, const QString& sql, const QList<Value>& params);
 
     // A read learnt: its text and values, the writes of the opening before
     // it, and the openings since one made it.
@@ -519,8 +541,8 @@ private:
     QString m_key;
     QList<Value> m_values;
     bool m_learning = true;
-    bool m_pending = false; // the learnt reads, not yet sent
-    int m_phase = 0; // the writes so far, those with no read between them as one
+    bool m_pending = false;   // the learnt reads, not yet sent
+    int m_phase = 0;          // the writes so far, those with no read between them as one
     bool m_phaseRead = false; // a read was made since the last write
     QList<Read> m_learnt;
     QList<Read> m_made;

@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QThread>
@@ -20,9 +21,13 @@ namespace rt {
 
 namespace {
 
-// The road's waits, summed, past which the cursor shows. A single wait
-// past a second lets the windows repaint, then this often.
+// The road's waits summed, or the wall time since the event loop woke for
+// it, past which the cursor shows. A single wait past a second lets the
+// windows repaint, then this often.
 constexpr int kShowAfterMs = 300;
+// The client's own work outside the waits (before the first, between two)
+// counts in stretches this long: shorter ones are the scheduler's.
+constexpr int kOwnWorkMs = 20;
 constexpr int kLookAfterMs = 1000;
 constexpr int kLookEveryMs = 50;
 
@@ -30,31 +35,43 @@ constexpr int kLookEveryMs = 50;
 // event loop is idle again (a modal loop inside it that waits ends it too).
 struct Road {
     bool open = false;
-    // Its waits that ended, in milliseconds.
+    // Since its last wait ended (the first: since the event loop woke for
+    // the event that began it, the click).
+    QElapsedTimer since;
+    // Its waits that ended and its own work between them, in milliseconds.
     int waited = 0;
     // The wait going on now, if any.
     bool inWait = false;
     bool shows = false;
-    // The keys taken while it showed, in their order: the focused field
-    // takes them once the road ends, so that a scanner's code arrives
-    // whole, and no script runs under a statement that still waits.
+    // The keys taken from its first wait on, in their order: the focused
+    // field takes them once the road ends (in the window it opened), so
+    // that a scanner's code or a code and Return typed as a window opens
+    // arrives whole there, and no script runs under a statement that still
+    // waits.
     std::vector<std::unique_ptr<QEvent>> keys;
     // The windows up as the cursor showed (kept until its keys found a
     // field). One the road brought up since (its own print progress) is
     // clicked as the user sees it.
     std::vector<QPointer<QWindow>> upBefore;
+    // The windows up as it began: one it brought up since is the window it
+    // opened, where its keys go.
+    std::vector<QPointer<QWindow>> upAtStart;
 };
 
 Road g_road;
 bool g_looking = false;
+// When the event loop last woke: a road begun by what it woke for counts
+// its wall time from then.
+QElapsedTimer g_awake;
 
 bool upBefore(QObject* window)
 {
     return std::find(g_road.upBefore.begin(), g_road.upBefore.end(), window) != g_road.upBefore.end();
 }
 
-// From the moment the cursor shows until the road ends (and its keys found a
-// field), the user's input is taken: the window system's, which the event
+// From the road's first wait until it ends (and its keys found a field),
+// the user's keys are taken, its clicks too once the cursor shows: the
+// window system's, which the event
 // loop hands on during a look or once the road's script returned (input
 // given during short waits comes then, before the loop is idle). The window
 // system's input comes to a window first; what the road's own work sends a
@@ -150,9 +167,23 @@ QObject* focused()
     return o;
 }
 
+// The window the road opened: up now, not as it began; null when none.
+QWindow* openedWindow()
+{
+    QWindow* opened = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->type() != Qt::ToolTip
+            && std::find(g_road.upAtStart.begin(), g_road.upAtStart.end(), w) == g_road.upAtStart.end())
+            opened = w;
+    return opened;
+}
+
 void giveKeys()
 {
-    if (!g_road.keys.empty() && !focused() && ++g_focusTries <= 50) {
+    // Until the window the road opened is the active one: its field takes them.
+    const QWindow* opened = g_road.keys.empty() ? nullptr : openedWindow();
+    const bool toOpened = !opened || QGuiApplication::focusWindow() == opened;
+    if (!g_road.keys.empty() && (!focused() || !toOpened) && ++g_focusTries <= 50) {
         g_keysWait = true;
         QTimer::singleShot(10, g_input, [] {
             if (!g_road.shows)
@@ -162,6 +193,7 @@ void giveKeys()
     }
     g_keysWait = false;
     g_focusTries = 0;
+    g_road.upAtStart.clear();
     takeInput(false);
     std::vector<std::unique_ptr<QEvent>> keys;
     keys.swap(g_road.keys);
@@ -176,9 +208,8 @@ void endRoad()
     g_road.open = false;
     g_road.waited = 0;
     g_road.shows = false;
-    if (!showed)
-        return;
-    QGuiApplication::restoreOverrideCursor();
+    if (showed)
+        QGuiApplication::restoreOverrideCursor();
     giveKeys();
 }
 
@@ -216,13 +247,30 @@ int serverWait(bool waiting, int waitedMs)
     if (!waiting) {
         g_road.inWait = false;
         g_road.waited = int(std::min<qint64>(qint64(g_road.waited) + waitedMs, INT_MAX));
+        g_road.since.start();
         // What came in since the last look is kept or dropped too.
         if (waitedMs >= kLookAfterMs)
             look();
         return -1;
     }
+    const bool begins = !g_road.inWait;
     g_road.inWait = true;
-    g_road.open = true;
+    if (!g_road.open) {
+        g_road.open = true;
+        g_road.since = g_awake;
+        // What the user types from now on waits for the road's end.
+        g_road.upAtStart.clear();
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible())
+                g_road.upAtStart.emplace_back(w);
+        takeInput(true);
+    }
+    // The wall time from the click: the work before this wait counted too.
+    if (begins && g_road.since.isValid()) {
+        const qint64 own = g_road.since.elapsed();
+        if (own >= kOwnWorkMs)
+            g_road.waited = int(std::min<qint64>(qint64(g_road.waited) + own, INT_MAX));
+    }
     const qint64 road = qint64(g_road.waited) + waitedMs;
     if (!g_road.shows && road >= kShowAfterMs) {
         g_road.shows = true;
@@ -252,8 +300,13 @@ void watchServerWaits()
         return;
     g_input = new RoadInput;
     g_end = new RoadEnd;
-    if (auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread()))
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, g_end, [] { g_end->idle(); });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, g_end, [] {
+            if (!g_road.open)
+                g_awake.start();
+        });
+    }
     setServerWaitSignal(&serverWait);
 }
 

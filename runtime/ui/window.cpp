@@ -18,8 +18,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
-#include <optional>
 #include <QToolBar>
+#include <optional>
 
 namespace rt {
 
@@ -462,6 +462,8 @@ public:
             if (!*reads)
                 reads->emplace(rt::sqlca(), w->className());
             EventScope scope(w->className(), QStringLiteral("open"));
+            // Its declared reads go with the opening's first trip.
+            (*reads)->declare([w](ReadAhead& ahead) { w->openingReads(ahead); });
             w->open();
         } catch (...) {
             error = std::current_exception();
@@ -598,7 +600,8 @@ WindowRef open(const QString& className, Window* parent) { return openByName(cla
 WindowRef openWithParm(const QString& className, const Value& parm, Window* parent)
 {
     const QString variant = parm.isString() || parm.isNumber() ? parm.toString().left(64) : QString();
-    return openByName(className, parent, [parm] { message().setParm(parm); }, variant);
+    return openByName(
+        className, parent, [parm] { message().setParm(parm); }, variant);
 }
 
 WindowRef openWithObject(const QString& className, std::any object, Window* parent)

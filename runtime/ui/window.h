@@ -16,6 +16,7 @@ class QEventLoop;
 namespace rt {
 
 class CommandButton;
+class ReadAhead;
 
 enum class WindowKind {
     Main,     // top-level window with its own menu bar and toolbar
@@ -98,6 +99,14 @@ Q_SIGNALS:
     void windowClosed();
 
 protected:
+    // The reads of its opening that need no earlier answer (its layouts'
+    // retrieves, options, dictionaries, rights and lookups), added before
+    // its open event runs: they go in the opening's first round trip with
+    // what earlier openings learnt, so that an opening nothing learnt yet
+    // for costs no more trips than a later one. What needs an earlier
+    // answer is read by open() as it goes.
+    virtual void openingReads(ReadAhead& ahead) {}
+
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -2,16 +2,19 @@
 // gives them (shop 1's login: its desk and the till's menu; the office's
 // login: its desk), each from a fresh start of its own (the demo made anew,
 // the client started and logged in, the statements' types and what the
-// number proposals learnt forgotten, as a new process meets it): the round trips to open it, then those of every
+// number proposals learnt forgotten, as a new process meets it) on a
+// program folder that learnt nothing, as a new PC meets it, judged there;
+// then walked again from a folder that learnt it, its figures told beside
+// the first: the round trips to open it, then those of every
 // command the window offers in the order it offers them (a 删除, a
 // 初始化 or a 恢复 last, since they change what the next finds; before a
 // 删除, three rows of the window's lists ticked; each command but those
 // given again at once, its later use), then the
 // window opened again. Goals: 3 to open, 2 a command, 2 inside the shop's
 // lock, the first use (of an opening, of a command) no dearer than the
-// later. A road over its goal
-// today is in the known list below with its count and fails only when it
-// grows; one over its goal and not listed fails.
+// later. A road over its goal today is in the known list
+// (desk_walk_known.h) with its count and why, and fails only when it grows;
+// one over its goal and not listed fails.
 
 #include "business/documents/number_service.h"
 #include "runtime/sql/engine.h"
@@ -19,26 +22,22 @@
 #include "runtime/ui/dwpreview.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/desk_walk.h"
+#include "tests/pos/desk_walk_known.h"
 #include "tests/pos/pos_fixture.h"
 
 #include <QtTest>
 
 namespace {
 
-// The roads over a goal today: "road" (its name), "road #lock" (inside the
-// lock) or "road #later" (the first use dearer than the later: an opening
-// and its opening again, a command and the same given again at once), and the
-// count measured.
-const QHash<QString, qint64>& knownOver()
+// The roads over a goal today (desk_walk_known.h), by name.
+const QHash<QString, postest::KnownOver>& knownOver()
 {
-    static const QHash<QString, qint64> known{
-        // The templates' lock is read before the question, a trip of its
-        // own, so that a lock set while the list is open holds.
-        {QStringLiteral("shop 基础资料/w_djsj 复制"), 3},
-        {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3},
-        {QStringLiteral("office 基础资料/w_djsj 复制"), 3},
-        {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3},
-    };
+    static const QHash<QString, postest::KnownOver> known = [] {
+        QHash<QString, postest::KnownOver> out;
+        for (const postest::KnownOver& k : postest::knownOverRoads())
+            out.insert(k.road, k);
+        return out;
+    }();
     return known;
 }
 
@@ -49,7 +48,9 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
     std::unique_ptr<delivo> app;
     w_frame* frame = nullptr;
     QStringList table;
-    QStringList unlisted; // over, not known: what fails
+    QStringList unlisted;                // over, not known: what fails
+    QList<postest::WalkedRoad> firstUse; // the entry's roads from a folder that learnt nothing
+    QHash<QString, qint64> later;        // the same from a folder that learnt them
 
     static bool loaded()
     {
@@ -101,17 +102,17 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
     // Each road against its goals; what is over and not known, kept.
     void judge(const postest::WalkedRoad& r)
     {
-        table << QStringLiteral("%1\t%2\t%3\t%4").arg(r.name).arg(r.trips).arg(r.locked).arg(r.goal);
+        firstUse << r;
         auto check = [&](const QString& key, qint64 n, qint64 goal) {
             if (n <= goal)
                 return;
             const auto k = knownOver().constFind(key);
             if (k == knownOver().constEnd())
                 unlisted << QStringLiteral("%1: %2, the goal %3").arg(key).arg(n).arg(goal);
-            else if (n > *k)
-                unlisted << QStringLiteral("%1: %2, known at %3").arg(key).arg(n).arg(*k);
+            else if (n > k->figure)
+                unlisted << QStringLiteral("%1: %2, known at %3").arg(key).arg(n).arg(k->figure);
             else
-                qInfo().noquote() << "known over:" << key << n << "the goal" << goal;
+                qInfo().noquote() << "known over:" << key << n << "the goal" << goal << "-" << k->why;
         };
         check(r.name, r.trips, r.goal);
         check(r.name + QStringLiteral(" #lock"), r.locked, 2);
@@ -169,7 +170,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         // its find.
         auto widen = [&](rt::Window* w) {
             for (rt::RadioButton* b : w->findChildren<rt::RadioButton*>())
-                if (b->isVisible() && b->isEnabled() && postest::bareCaption(b->text()).endsWith(QStringLiteral("全部")))
+                if (b->isVisible() && b->isEnabled()
+                    && postest::bareCaption(b->text()).endsWith(QStringLiteral("全部")))
                     walk.road(prefix + QStringLiteral(" 全部"), 2, [b] { QTest::mouseClick(b, Qt::LeftButton); });
             auto* start = w->findChild<rt::DatePicker*>(QStringLiteral("dp_start"));
             auto* find = w->findChild<rt::PictureButton*>(QStringLiteral("pb_find"));
@@ -190,7 +192,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             return w;
         };
         QPointer<rt::Window> opened;
-        walk.road(prefix + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walkIt(modal, {}); }, &opened);
+        walk.road(
+            prefix + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walkIt(modal, {}); }, &opened);
         if (opened && opened != till.data()) {
             walkIt(opened, reopen);
             if (opened)
@@ -206,7 +209,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             return;
         const QString key = road + QStringLiteral(" #later");
         const auto k = knownOver().constFind(key);
-        if (k == knownOver().constEnd() || first > *k)
+        if (k == knownOver().constEnd() || first > k->figure)
             unlisted << QStringLiteral("%1: the first %2, later %3").arg(key).arg(first).arg(later);
     }
 
@@ -229,7 +232,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
     }
 
     // One walk of an entry from a start of its own; judged, its roads
-    // against their goals. What its program folder learnt, in *learnt.
+    // against their goals, else their figures kept as the later ones. What
+    // its program folder learnt, in *learnt.
     void walkOnce(bool office, const QString& group, const QString& target, const QString& name, bool judged,
                   QByteArray* learnt)
     {
@@ -246,6 +250,10 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         // command's later use too), as the bench's does: what the program
         // folder learnt is then what a user's later process finds.
         walk.compared = [](const postest::WalkedRoad&, const postest::WalkedRoad&) {};
+        walk.walked = [this](const postest::WalkedRoad& r) {
+            if (!later.contains(r.name))
+                later.insert(r.name, r.trips);
+        };
         if (judged) {
             walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
             walk.compared = [this](const postest::WalkedRoad& first, const postest::WalkedRoad& later) {
@@ -296,7 +304,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         keepLearnt(learnt);
         end();
         if (judged && std::any_of(walk.given.cbegin(), walk.given.cend(), postest::documentCommand))
-            earlierMonth(office, group, target, name, *learnt);
+            earlierMonth(office, group, target, name, {});
     }
 
     void keepLearnt(QByteArray* learnt)
@@ -311,7 +319,8 @@ private slots:
     void cleanupTestCase()
     {
         if (!table.isEmpty())
-            qInfo().noquote() << "\nroad\tround trips\tinside the lock (-1: none)\tgoal\n" + table.join(u'\n');
+            qInfo().noquote() << "\nroad\tround trips (first use)\tlater\tinside the lock (-1: none)\tgoal\n"
+                    + table.join(u'\n');
     }
 
     void walk_data()
@@ -351,18 +360,31 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, target);
         const QString name = QString::fromUtf8(QTest::currentDataTag());
-        // The entry walked once, so that its program folder learns its
-        // openings; then walked and judged from a fresh start of the client
-        // with what the folder learnt, as a later process of its user.
+        // The entry walked and judged from a program folder that learnt
+        // nothing, as a new PC's first use; then from a fresh start of the
+        // client with what the folder learnt, as a later process of its
+        // user, its figures told beside the first.
         QByteArray learnt;
-        walkOnce(office, group, target, name, false, &learnt);
-        if (QTest::currentTestFailed())
-            return;
         unlisted.clear();
+        firstUse.clear();
+        later.clear();
         walkOnce(office, group, target, name, true, &learnt);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
+        const QStringList over = unlisted;
+        const QList<postest::WalkedRoad> first = firstUse;
+        later.clear();
+        walkOnce(office, group, target, name, false, &learnt);
+        for (const postest::WalkedRoad& r : first)
+            table << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                         .arg(r.name)
+                         .arg(r.trips)
+                         .arg(later.contains(r.name) ? QString::number(later.value(r.name)) : QStringLiteral("-"))
+                         .arg(r.locked)
+                         .arg(r.goal);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(over.isEmpty(), qPrintable(over.join(u'\n')));
     }
 };
 

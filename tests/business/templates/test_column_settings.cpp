@@ -1,8 +1,14 @@
 #include "business/templates/column_settings.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/schema_additions.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/application.h"
 #include "tests/business/masterdata/masterdata_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 using bizcore::ColumnSetting;
 using bizcore::ColumnSettings;
@@ -283,6 +289,52 @@ private Q_SLOTS:
         QVERIFY(bizcore::colFormat("2", "Price") != QStringLiteral("0.0000"));
         QCOMPARE(bizcore::colFormat("6", "Price", "#,##0.00"), QStringLiteral("#,##0.00"));
         QCOMPARE(bizcore::colFormat("9", "Nothing", "0"), QStringLiteral("0"));
+    }
+
+    // Within an opening the settings and their formats come from the one
+    // read of the whole table its first trip carries, as the reads of each
+    // would give them: a flag's rows in their order, a name without regard
+    // to case, an empty format the fallback, a name's first flag.
+    void anOpeningReadsTheSettingsOnce()
+    {
+        Installation db;
+        QVERIFY(db.ok);
+        QVERIFY(db.exec("UPDATE T_Bill_Col SET SortID = 0 WHERE TableFlag = '9' AND ColName = 'Rem'"));
+        QVERIFY(db.exec("UPDATE T_Bill_Col SET ShowFormat = '0.0000' WHERE TableFlag = '4' AND ColName = 'Price'"));
+        QVERIFY(db.exec("UPDATE T_Bill_Col SET ShowFormat = NULL WHERE TableFlag = '6' AND ColName = 'Price'"));
+        const auto read = [] {
+            ColumnSettings nine(QStringLiteral("9"));
+            QStringList out{QString::number(nine.load())};
+            for (const ColumnSetting& r : nine.rows())
+                out << r.colName + u'|' + r.cnName + u'|' + cellOf(r.colLen) + u'|' + r.showFormat;
+            out << bizcore::colFormat("4", "price") << bizcore::colFormat("6", "Price", "#,##0.00")
+                << bizcore::colFormat("9", "Nothing", "0") << bizcore::colFormat("Price")
+                << bizcore::colFormat("amount");
+            return out;
+        };
+        const QStringList outside = read();
+        QCOMPARE(outside.at(1).section(u'|', 0, 0), QStringLiteral("Rem"));
+        QCOMPARE(outside.at(38), QStringLiteral("0.0000"));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("OpeningReads.json"));
+        rt::OpeningReads::setFile(file);
+        rt::OpeningReads::forget();
+        {
+            rt::OpeningReads opening(rt::sqlca(), QStringLiteral("test::settings"));
+            QCOMPARE(read(), outside);
+        }
+        rt::OpeningReads::setFile(QString());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList made;
+        const QJsonObject openings =
+            QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("openings")).toObject();
+        for (const QJsonValue& r : openings.value(QStringLiteral("test::settings")).toArray())
+            made << r.toObject().value(QStringLiteral("sql")).toString();
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(made.first().contains(QStringLiteral("FROM T_Bill_Col WHERE 1 = 1 ORDER BY")),
+                 qPrintable(made.first()));
     }
 };
 

@@ -39,6 +39,41 @@ const QString kThingsRead = QStringLiteral("SELECT Code FROM T_Thing ORDER BY II
 
 QStringList g_codes;
 
+// A small settings table read whole: its lookups by key in an opening.
+const QString kWholeThings = QStringLiteral("SELECT IID, Code FROM T_Thing");
+const QString kEntriesRead = QStringLiteral("SELECT WindowName FROM T_Entry ORDER BY IID");
+
+// The code of thing iid, from the opening's whole read where it holds one.
+QString codeOf(qint64 iid)
+{
+    if (const rt::RowSet* rows = rt::OpeningReads::whole(rt::sqlca(), kWholeThings)) {
+        for (int r = 1; r <= rows->rowCount(); ++r)
+            if (rows->value(r, 1).toLong() == iid)
+                return rows->value(r, 2).toString();
+        return {};
+    }
+    QList<rt::Value> row;
+    rt::sqlca().selectInto(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {rt::Value(iid)}, row);
+    return row.value(0).toString();
+}
+
+// Declares the read its open makes; looks two things up by key.
+class w_declared : public rt::MainWindow {
+    Q_OBJECT
+protected:
+    void openingReads(rt::ReadAhead& ahead) override { ahead.add(kEntriesRead); }
+
+public:
+    void open() override
+    {
+        g_codes = {codeOf(2), codeOf(1)};
+        rt::RowSet rows;
+        if (rt::sqlca().select(kEntriesRead, {}, rows) == 0)
+            for (int r = 1; r <= rows.rowCount(); ++r)
+                g_codes << rows.value(r, 1).toString();
+    }
+};
+
 class w_reader : public rt::MainWindow {
     Q_OBJECT
 public:
@@ -76,7 +111,7 @@ class TestOpeningAhead : public QObject {
         return rt::open(QStringLiteral("w_reader"));
     }
     // The texts learnt under the window's key, in the order made.
-    QStringList learnt() const
+    QStringList learnt(const QString& key = QStringLiteral("testlib::w_reader")) const
     {
         QFile f(m_file);
         if (!f.open(QIODevice::ReadOnly))
@@ -84,7 +119,7 @@ class TestOpeningAhead : public QObject {
         const QJsonObject openings =
             QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("openings")).toObject();
         QStringList out;
-        for (const QJsonValue& r : openings.value(QStringLiteral("testlib::w_reader")).toArray())
+        for (const QJsonValue& r : openings.value(key).toArray())
             out << r.toObject().value(QStringLiteral("sql")).toString();
         return out;
     }
@@ -100,6 +135,7 @@ private Q_SLOTS:
     {
         rt::Registrar test(rt::ClassRegistry::global(), "testlib");
         test.window<w_reader>("w_reader");
+        test.window<w_declared>("w_declared");
     }
 
     void init()
@@ -114,6 +150,7 @@ private Q_SLOTS:
         rt::OpeningReads::setFile(m_file);
         rt::OpeningReads::forget();
         rt::Session::instance().reset();
+        rt::OpeningReads::setWholeReads({kWholeThings});
         g_codes.clear();
     }
 
@@ -121,6 +158,7 @@ private Q_SLOTS:
     {
         closeAll();
         rt::OpeningReads::setFile(QString());
+        rt::OpeningReads::setWholeReads({});
         rt::sqlca().disconnect();
         rt::Session::instance().reset();
     }
@@ -147,6 +185,74 @@ private Q_SLOTS:
         if (tarvo::test::onServer())
             QCOMPARE(rt::sqlca().roundTrips() - at, 1);
         QCOMPARE(learnt(), (QStringList{kEntryRead, kThingsRead}));
+    }
+
+    // An opening nothing was learnt for: what its window declares and the
+    // settings table its lookups read whole go in one round trip, each
+    // lookup answered from the table's rows; learnt so, a later process's
+    // opening of it costs the same, answered as the server answers now.
+    void aFreshOpeningGoesInOneTrip()
+    {
+        const qint64 at = rt::sqlca().roundTrips();
+        QVERIFY(rt::open(QStringLiteral("w_declared")).isValid());
+        QCOMPARE(g_codes, (QStringList{"P02", "P01", "w_reader"}));
+        if (tarvo::test::onServer())
+            QCOMPARE(rt::sqlca().roundTrips() - at, 1);
+        QCOMPARE(learnt(QStringLiteral("testlib::w_declared")), (QStringList{kWholeThings, kEntriesRead}));
+        closeAll();
+
+        rt::OpeningReads::forget();
+        rt::sqlengine::forgetPostgresTypes();
+        QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Thing SET Code = 'p01' WHERE IID = 1")), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        const qint64 later = rt::sqlca().roundTrips();
+        QVERIFY(rt::open(QStringLiteral("w_declared")).isValid());
+        QCOMPARE(g_codes, (QStringList{"P02", "p01", "w_reader"}));
+        if (tarvo::test::onServer())
+            QCOMPARE(rt::sqlca().roundTrips() - later, 1);
+        closeAll();
+
+        // Outside an opening, and inside a unit of work, nothing is held:
+        // the lookup reads by itself.
+        QVERIFY(!rt::OpeningReads::whole(rt::sqlca(), kWholeThings));
+        {
+            rt::OpeningReads opening(rt::sqlca(), QStringLiteral("a unit's"));
+            rt::UnitOfWork unit;
+            QVERIFY(!rt::OpeningReads::whole(rt::sqlca(), kWholeThings));
+        }
+    }
+
+    // A whole read with the session's condition: sent with the fresh
+    // opening's first trip with the values its maker gives then, holding
+    // the rows that condition gives; asked for with other values it holds
+    // nothing (the caller reads). A second read of the same name replaces
+    // the first.
+    void aWholeReadKeepsTheSessionsCondition()
+    {
+        const QString sql = QStringLiteral("SELECT IID, Code FROM T_Thing WHERE Code <> ?");
+        QString skipped = QStringLiteral("P01");
+        rt::OpeningReads::setWholeReads({});
+        rt::OpeningReads::setWholeRead(QStringLiteral("things"), [&] {
+            return rt::Transaction::Query{sql, {rt::Value(QStringLiteral("nothing"))}};
+        });
+        rt::OpeningReads::setWholeRead(QStringLiteral("things"), [&] {
+            return rt::Transaction::Query{sql, {rt::Value(skipped)}};
+        });
+        for (const QString& code : {QStringLiteral("P01"), QStringLiteral("P02")}) {
+            skipped = code;
+            rt::OpeningReads::forget();
+            QFile::remove(m_file);
+            const qint64 at = rt::sqlca().roundTrips();
+            rt::OpeningReads opening(rt::sqlca(), QStringLiteral("things ") + code);
+            const rt::RowSet* rows = rt::OpeningReads::whole(rt::sqlca(), sql, {rt::Value(code)});
+            QVERIFY(rows);
+            QCOMPARE(rows->rowCount(), 1);
+            QVERIFY(rows->value(1, 2).toString() != code);
+            if (tarvo::test::onServer())
+                QCOMPARE(rt::sqlca().roundTrips() - at, 1);
+            QVERIFY(!rt::OpeningReads::whole(rt::sqlca(), sql, {rt::Value(QStringLiteral("nothing"))}));
+        }
+        rt::OpeningReads::setWholeRead(QStringLiteral("things"), {});
     }
 
     void anOpeningOfNothingTeachesNothing()

@@ -254,6 +254,45 @@ private slots:
         QCOMPARE(heard.size(), 3);
     }
 
+    // The click's own work between its waits counts: the cursor shows at
+    // the first wait once the wall clock is past 0.3 s from the event the
+    // loop woke for, however short the waits were.
+    void cursorByTheWallClock()
+    {
+        idle();
+        bool shown = false;
+        wait(20);
+        // The window's own work before its next read (its grids, layouts).
+        QTest::qSleep(320);
+        wait(20, [&] { shown = waitCursor(); });
+        QVERIFY(shown);
+        idle();
+    }
+
+    // A code and Return typed just after the click, before any cursor
+    // shows: kept from the road's first wait, given in their order to the
+    // window the road opened, not to the one they were typed into.
+    void keysReachTheWindowThatOpens()
+    {
+        QLineEdit desk;
+        desk.show();
+        QVERIFY(QTest::qWaitForWindowActive(&desk));
+        QStringList heard;
+        QLineEdit opened;
+        connect(&desk, &QLineEdit::returnPressed, [&] { heard << QStringLiteral("desk ") + desk.text(); });
+        connect(&opened, &QLineEdit::returnPressed, [&] { heard << opened.text(); });
+        idle();
+        wait(60);
+        typeIn(desk.windowHandle(), QStringLiteral("C001\r"));
+        opened.show();
+        opened.activateWindow();
+        wait(60);
+        idle();
+        QTRY_COMPARE(heard, QStringList{QStringLiteral("C001")});
+        QCOMPARE(opened.text(), QStringLiteral("C001"));
+        QCOMPARE(desk.text(), QString());
+    }
+
     // The window that had the focus closed as the road ended (a sale's
     // payment window): the keys go to the field focused next.
     void keysGoToTheNextFocus_data()
