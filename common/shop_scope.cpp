@@ -206,7 +206,9 @@ ReportRead::ReportRead(qint32 shop, rt::Transaction& t) : m_t(t)
     // index per note where the join is by an expression: the office's
     // reads, over many shops' rows, join by hashing each side once, in
     // memory. Taken for a few rows, a year's lines would be sorted whole to
-    // be grouped: sorting off, they are hashed into their groups. A sort
+    // be grouped: sorting off, they are hashed into their groups, in memory
+    // enough for a year's groups of shop, customer and day with their sums
+    // (260 MB at 40 shops of 20,000 sales: they went to disk at 64 MB). A sort
     // nothing else does still runs, but its penalty in the plan's cost
     // would bring the expression compiler in, which costs a report more
     // than it saves: off too.
@@ -214,7 +216,7 @@ ReportRead::ReportRead(qint32 shop, rt::Transaction& t) : m_t(t)
     m_active = t.enterScope(
         {QStringLiteral("SELECT set_config(?, ?, false), pg_is_in_recovery(), "
                         "set_config('default_transaction_read_only', 'on', false), "
-                        "set_config('enable_nestloop', 'off', false), set_config('work_mem', '64MB', false), "
+                        "set_config('enable_nestloop', 'off', false), set_config('work_mem', '160MB', false), "
                         "set_config('enable_sort', 'off', false), set_config('jit', 'off', false)"),
          {rt::Value(QString::fromLatin1(rt::kChainReportShopSetting)),
           rt::Value(shop == kEveryShop ? QStringLiteral("*") : regIdText(shop))}},

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -692,17 +694,16 @@ RowArena::~RowArena()
 
 void RowArena::shrinkLatest(void* p, size_t bytes, size_t kept)
 {
-    bytes = (bytes + 7) & ~size_t(7);
-    kept = (kept + 7) & ~size_t(7);
     // Only the latest allocation of the current block can shrink.
     if (static_cast<char*>(p) + bytes == m_next)
         m_next = static_cast<char*>(p) + kept;
 }
 
-void* RowArena::allocate(size_t bytes)
+void* RowArena::take(size_t bytes, size_t align)
 {
-    bytes = (bytes + 7) & ~size_t(7);
-    if (size_t(m_end - m_next) < bytes) {
+    bytes = (bytes + align - 1) & ~(align - 1);
+    char* at = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(m_next) + align - 1) & ~uintptr_t(align - 1));
+    if (!m_next || at > m_end || size_t(m_end - at) < bytes) {
         if (bytes > kMaxArenaBlock / 4) {
             // A long text has a block of its own; the current one goes on.
             char* b = static_cast<char*>(::operator new(bytes));
@@ -711,7 +712,7 @@ void* RowArena::allocate(size_t bytes)
             return b;
         }
         // Blocks grow from 4 KB; a request may exceed the block size of the moment.
-        const size_t size = std::max(m_blockSize, bytes);
+        const size_t size = std::max(m_blockSize, (bytes + 7) & ~size_t(7));
         char* b = nullptr;
         if (size == kMaxArenaBlock) {
             b = KeptBlocks::instance().take();
@@ -723,13 +724,12 @@ void* RowArena::allocate(size_t bytes)
             m_blocks.push_back(b);
         }
         m_bytes += size;
-        m_next = b;
         m_end = b + size;
         m_blockSize = std::min(m_blockSize * 2, kMaxArenaBlock);
+        at = b;
     }
-    void* p = m_next;
-    m_next += bytes;
-    return p;
+    m_next = at + bytes;
+    return at;
 }
 
 // --- DataRow ------------------------------------------------------------
@@ -807,26 +807,34 @@ DataRow DataRow::clone() const
         from[i] = m_cells + i;
     DataRow r = packed(from.data(), from.size());
     r.m_status = m_status;
-    if (m_changes)
+    if (m_changes) {
         r.m_changes = std::make_unique<Changes>(*m_changes);
+        r.m_changes->id = 0; // a copy is another row
+    }
     return r;
 }
 
 void DataRow::detach()
 {
     if (m_arena) {
-        const uint64_t id = m_id;
+        const uint64_t id = m_changes ? m_changes->id : 0;
         *this = clone();
-        m_id = id;
+        if (id) {
+            if (!m_changes)
+                m_changes = std::make_unique<Changes>();
+            m_changes->id = id;
+        }
     }
 }
 
 uint64_t DataRow::identity() const
 {
     static std::atomic<uint64_t> next{0};
-    if (m_id == 0)
-        m_id = next.fetch_add(1, std::memory_order_relaxed) + 1;
-    return m_id;
+    if (!m_changes)
+        m_changes = std::make_unique<Changes>();
+    if (m_changes->id == 0)
+        m_changes->id = next.fetch_add(1, std::memory_order_relaxed) + 1;
+    return m_changes->id;
 }
 
 bool DataRow::putUtf8(int c, const char* text, int size)
@@ -841,7 +849,7 @@ bool DataRow::putUtf8(int c, const char* text, int size)
     // One pass into room for the longest decoding (a unit per byte); what
     // it did not need goes back to the arena.
     const size_t room = size_t(size) * sizeof(char16_t);
-    auto* out = static_cast<char16_t*>(m_arena->allocate(room));
+    char16_t* out = m_arena->allocateUnits(size_t(size));
     const int64_t units = Cell::decodeChecked(text, size, out);
     if (units < 0) {
         m_arena->shrinkLatest(out, room, 0);
@@ -859,7 +867,7 @@ void DataRow::putText(int c, QStringView text)
         return;
     }
     const size_t bytes = size_t(text.size()) * sizeof(char16_t);
-    auto* out = static_cast<char16_t*>(m_arena->allocate(bytes));
+    char16_t* out = m_arena->allocateUnits(size_t(text.size()));
     std::memcpy(out, text.utf16(), bytes);
     m_cells[c] = Cell::borrowedText(out, uint32_t(text.size()));
 }
@@ -883,7 +891,17 @@ void DataRow::setStatus(RowStatus s)
 {
     m_status = s;
     if (s == RowStatus::NotModified || s == RowStatus::New)
+        forgetChanges();
+}
+
+void DataRow::forgetChanges() noexcept
+{
+    if (m_changes && m_changes->id) {
+        m_changes->flags.clear();
+        m_changes->originals.clear();
+    } else {
         m_changes.reset();
+    }
 }
 
 bool DataRow::itemModified(int c) const
@@ -930,7 +948,7 @@ Value DataRow::original(int c) const
 void DataRow::clearChanges()
 {
     m_status = RowStatus::NotModified;
-    m_changes.reset();
+    forgetChanges();
 }
 
 void DataRow::remap(const std::vector<int>& map)
@@ -963,13 +981,44 @@ void DataRow::remap(const std::vector<int>& map)
 // --- shifting rows ----------------------------------------------------------
 
 static_assert(std::is_nothrow_move_constructible_v<DataRow>);
+static_assert(sizeof(void*) != 8 || sizeof(DataRow) <= 32, "a row's record is paid once per row of a year's list");
+static_assert(alignof(DataRow) <= alignof(std::max_align_t));
+
+namespace {
+
+DataRow* allocateSlots(size_t n)
+{
+    void* p = std::malloc(n * sizeof(DataRow));
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<DataRow*>(p);
+}
+
+} // namespace
 
 void Rows::release() noexcept
 {
     std::destroy(begin(), end());
-    ::operator delete(static_cast<void*>(m_slots), std::align_val_t(alignof(DataRow)));
+    std::free(m_slots);
     m_slots = nullptr;
     m_capacity = m_head = m_size = 0;
+}
+
+void Rows::growAtBack(size_t capacity)
+{
+    // The rows to the front of their slots, then the slots grown where they
+    // lie: a long list's slots are mapped pages, which the system moves
+    // instead of copying, so that growing never holds the old slots and the
+    // new at once (a year's rows held both, 42 and 84 MB, at the last
+    // growth), and the room not yet used takes no memory.
+    if (m_head > 0 && m_size > 0)
+        std::memmove(static_cast<void*>(m_slots), static_cast<const void*>(data()), m_size * sizeof(DataRow));
+    m_head = 0;
+    void* p = std::realloc(static_cast<void*>(m_slots), capacity * sizeof(DataRow));
+    if (!p)
+        throw std::bad_alloc();
+    m_slots = static_cast<DataRow*>(p);
+    m_capacity = capacity;
 }
 
 void Rows::reserve(size_t n)
@@ -977,13 +1026,7 @@ void Rows::reserve(size_t n)
     if (n <= m_capacity - m_head)
         return;
     // Room at the back, as a vector reserves it.
-    auto* fresh = static_cast<DataRow*>(::operator new(n * sizeof(DataRow), std::align_val_t(alignof(DataRow))));
-    if (m_size > 0)
-        std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(data()), m_size * sizeof(DataRow));
-    ::operator delete(static_cast<void*>(m_slots), std::align_val_t(alignof(DataRow)));
-    m_slots = fresh;
-    m_capacity = n;
-    m_head = 0;
+    growAtBack(n);
 }
 
 void Rows::clear()
@@ -1036,14 +1079,20 @@ DataRow* Rows::openGap(size_t at, size_t k)
         m_capacity >= n + m_size / 2 ? m_capacity : std::max<size_t>({16, 2 * m_capacity, n + n / 2});
     const size_t spare = capacity - n;
     const size_t head = m_size == 0 ? 0 : size_t(double(spare) * double(after) / double(m_size));
-    auto* fresh = static_cast<DataRow*>(::operator new(capacity * sizeof(DataRow), std::align_val_t(alignof(DataRow))));
+    if (after == 0) {
+        // Rows coming at the end (a retrieve's): the room all after them.
+        growAtBack(capacity);
+        m_size = n;
+        return data() + at;
+    }
+    DataRow* fresh = allocateSlots(capacity);
     DataRow* old = data();
     if (before > 0)
         std::memcpy(static_cast<void*>(fresh + head), static_cast<const void*>(old), before * sizeof(DataRow));
     if (after > 0)
         std::memcpy(static_cast<void*>(fresh + head + at + k), static_cast<const void*>(old + at),
                     after * sizeof(DataRow));
-    ::operator delete(static_cast<void*>(m_slots), std::align_val_t(alignof(DataRow)));
+    std::free(m_slots);
     m_slots = fresh;
     m_capacity = capacity;
     m_head = head;

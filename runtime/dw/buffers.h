@@ -145,7 +145,11 @@ enum class Buffer : uint8_t { Primary, Filter, Delete };
 class RowArena {
 public:
     static RowArena* create() { return new RowArena; }
-    void* allocate(size_t bytes);
+    // Room for items (8-byte aligned) or for a text's code units (2-byte
+    // aligned: a year's texts rounded each to 8 bytes held tens of
+    // megabytes more than their units).
+    void* allocate(size_t bytes) { return take(bytes, 8); }
+    char16_t* allocateUnits(size_t units) { return static_cast<char16_t*>(take(units * sizeof(char16_t), 2)); }
     // Gives back the end of the latest allocation (at p, of bytes) that its
     // caller did not use up: kept bytes from its start.
     void shrinkLatest(void* p, size_t bytes, size_t kept);
@@ -165,6 +169,7 @@ public:
 private:
     RowArena() = default;
     ~RowArena();
+    void* take(size_t bytes, size_t align);
     std::atomic<long> m_refs{1};
     std::vector<char*> m_blocks;
     std::vector<char*> m_fullBlocks; // of the largest size, which the next arena can take
@@ -205,7 +210,6 @@ public:
         std::swap(m_flags, o.m_flags);
         std::swap(m_arena, o.m_arena);
         std::swap(m_changes, o.m_changes);
-        std::swap(m_id, o.m_id);
     }
     friend void swap(DataRow& a, DataRow& b) noexcept { a.swap(b); }
     ~DataRow() { destroy(); }
@@ -261,12 +265,15 @@ public:
     // items say and wherever it moves (sort, filter, other buffers); a copy
     // is another row. Given when first asked, so that a retrieve pays nothing.
     uint64_t identity() const;
-    bool hasIdentity(uint64_t id) const { return id != 0 && m_id == id; }
+    bool hasIdentity(uint64_t id) const { return id != 0 && m_changes && m_changes->id == id; }
 
 private:
+    // What few rows have, beside the row: a year's list holds a record a
+    // row, and every word of it is megabytes.
     struct Changes {
         std::vector<uint64_t> flags;
         std::vector<std::pair<int, Cell>> originals;
+        uint64_t id = 0; // identity(); 0 until asked
     };
     enum Flag : uint8_t {
         OwnBlock = 1,    // m_cells is this row's own allocation
@@ -283,22 +290,21 @@ private:
         m_flags = o.m_flags;
         m_arena = o.m_arena;
         m_changes = std::move(o.m_changes);
-        m_id = o.m_id;
         o.m_cells = nullptr;
         o.m_size = 0;
         o.m_flags = 0;
         o.m_arena = nullptr;
-        o.m_id = 0;
     }
     void destroy() noexcept;
+    // The changes forgotten, the identity kept.
+    void forgetChanges() noexcept;
 
     Cell* m_cells = nullptr;
     uint32_t m_size = 0;
     RowStatus m_status = RowStatus::NotModified;
     uint8_t m_flags = 0;
     RowArena* m_arena = nullptr; // a reference held, for items in its memory
-    std::unique_ptr<Changes> m_changes;
-    mutable uint64_t m_id = 0; // identity(); 0 until asked
+    mutable std::unique_ptr<Changes> m_changes;
 };
 
 // The rows of a buffer in order, as a vector holds them, with room kept on
@@ -380,6 +386,8 @@ private:
         m_size = std::exchange(o.m_size, 0);
     }
     void release() noexcept;
+    // capacity slots, the rows first in them.
+    void growAtBack(size_t capacity);
 
     DataRow* m_slots = nullptr; // m_capacity slots, built from m_head on for m_size
     size_t m_capacity = 0;

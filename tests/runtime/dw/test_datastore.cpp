@@ -921,6 +921,11 @@ private slots:
         QCOMPARE(a.setFilter(QString()), 1);
         QCOMPARE(a.filter(), 1);
         QCOMPARE(a.getItemString(a.rowOfIdentity(a01), "code"), QStringLiteral("A01"));
+        // Changed, then its changes forgotten: the same row.
+        QCOMPARE(a.setItem(a.rowOfIdentity(a01), "name", Value("改过")), 1);
+        QCOMPARE(a.resetUpdate(), 1);
+        QCOMPARE(a.getItemString(a.rowOfIdentity(a01), "name"), QStringLiteral("改过"));
+        QCOMPARE(a.getItemStatus(a.rowOfIdentity(a01), 0, Buffer::Primary), RowStatus::NotModified);
         // Same items, another row.
         QCOMPARE(a.rowsCopy(a.rowOfIdentity(a01), a.rowOfIdentity(a01), Buffer::Primary, a, 0, Buffer::Primary), 1);
         QCOMPARE(a.getItemString(a.rowCount(), "code"), QStringLiteral("A01"));

@@ -130,6 +130,86 @@ private slots:
         }
     }
 
+    // A row's texts take their code units and no more: a year's list of a
+    // few short texts a row held several bytes a text over them. The items
+    // stay aligned for their numbers, the texts read back whole.
+    void textsTakeTheirUnitsOnly()
+    {
+        constexpr int kRows = 100000, kTexts = 4;
+        RowArena* arena = RowArena::create();
+        Rows rows;
+        for (int i = 0; i < kRows; ++i) {
+            DataRow r(*arena, kTexts + 1);
+            for (int c = 0; c < kTexts; ++c) {
+                const char digit = char('0' + (i + c) % 10);
+                QVERIFY(r.putUtf8(c, &digit, 1));
+            }
+            r.put(kTexts, Cell::ofLong(i));
+            rows.push_back(std::move(r));
+        }
+        // The items' 16 bytes each, the texts' 2 a unit, a row's items
+        // started on their alignment, and the blocks' ends.
+        const size_t own = size_t(kRows) * ((kTexts + 1) * sizeof(Cell) + kTexts * sizeof(char16_t));
+        const size_t at_most = own + size_t(kRows) * 6 + (256u << 10);
+        QVERIFY2(arena->bytes() <= at_most,
+                 qPrintable(QStringLiteral("%1 bytes for %2 of items and units").arg(arena->bytes()).arg(own)));
+        arena->release();
+        for (int i = 0; i < kRows; i += 997) {
+            QCOMPARE(reinterpret_cast<uintptr_t>(&rows[i].cell(0)) % alignof(Cell), uintptr_t(0));
+            QCOMPARE(rows[i].cell(kTexts).longValue(), int64_t(i));
+            for (int c = 0; c < kTexts; ++c)
+                QCOMPARE(rows[i].cell(c).text().toString(), QString(QChar(u'0' + (i + c) % 10)));
+        }
+    }
+
+    // Rows coming at the end of a long list grow their slots in place: the
+    // process never holds the full slots and their copy at once (a year's
+    // list held both at its last growth).
+    void rowsGrowingAtTheEndHoldNoSecondCopy()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's own allocator copies every growth");
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("the sanitizer's own allocator copies every growth");
+#endif
+#endif
+        QFile peak(QStringLiteral("/proc/self/clear_refs"));
+        if (resident() < 0 || !peak.open(QIODevice::WriteOnly))
+            QSKIP("no resident memory figures here");
+        const auto highWater = [] {
+            QFile f(QStringLiteral("/proc/self/status"));
+            if (!f.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+            return qint64(-1);
+        };
+        Rows rows;
+        rows.push_back(DataRow(1));
+        rows.front().put(0, Cell(Value(QStringLiteral("首行"))));
+        while (rows.size() < (1u << 21) || rows.size() < rows.capacity())
+            rows.emplace_back();
+        const size_t held = rows.size() * sizeof(DataRow);
+        // The high-water mark from here (5: the process's peak reset).
+        QVERIFY(peak.write("5") == 1);
+        peak.close();
+        const qint64 before = resident();
+        DataRow last(1);
+        last.put(0, Cell(Value(QStringLiteral("末行"))));
+        rows.push_back(std::move(last));
+        QVERIFY(rows.capacity() > rows.size());
+        const qint64 rise = highWater() - before;
+        QVERIFY2(
+            rise < qint64(held / 4),
+            qPrintable(QStringLiteral("%1 MB more at the growth of %2 MB of rows").arg(rise >> 20).arg(held >> 20)));
+        QCOMPARE(rows.front().cell(0).text(), QStringView(u"首行"));
+        QCOMPARE(rows.back().cell(0).text(), QStringView(u"末行"));
+        QCOMPARE(rows[rows.size() / 2].size(), 0);
+    }
+
     void setOverABorrowedTextKeepsTheOriginal()
     {
         RowArena* arena = RowArena::create();
