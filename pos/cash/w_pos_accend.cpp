@@ -156,13 +156,17 @@ int w_pos_accend::fu_js()
 void w_pos_accend::cb_ok_clicked()
 {
     const rt::Decimal submit = cash::figure(em_money->text());
-    if (!cash::cashierPasswordRight(sle_pwd))
+    const bool over = submit > cash::figure(st_total->text());
+    const QString account = ddplb_zh->text().trimmed();
+    // A wrong password is said before the cash and the account, as a
+    // movement's is; a handover that goes to the server has its password
+    // checked with its reads, in its first trip.
+    if ((over || account.isEmpty()) && !cash::cashierPasswordRight(sle_pwd))
         return;
-    if (submit > cash::figure(st_total->text())) {
+    if (over) {
         cash::tell(overDrawer(QStringLiteral("上交现金不能大于钱柜总现金！"), cash::figure(st_total->text())));
         return;
     }
-    const QString account = ddplb_zh->text().trimmed();
     if (account.isEmpty()) {
         cash::tell(QStringLiteral("账户不能为空！"));
         ddplb_zh->setFocus(Qt::OtherFocusReason);
@@ -175,6 +179,7 @@ void w_pos_accend::cb_ok_clicked()
     h.rem = sle_rem->text().trimmed();
     h.store = gv_ck;
     h.now = rt::now();
+    h.password = sle_pwd->text();
     const CashOutcome o = ShopDataService().closeShift(h);
     switch (o.kind) {
     case CashOutcome::Done:
@@ -196,6 +201,8 @@ void w_pos_accend::cb_ok_clicked()
     case CashOutcome::Failed:
         if (!bizcore::tellLostAnswer(bizcore::LostUnit::Handover, o.lostAnswer))
             cash::tell(o.message);
+        if (o.wrongPassword)
+            sle_pwd->setFocus(Qt::OtherFocusReason);
         return;
     }
 }

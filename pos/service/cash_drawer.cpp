@@ -280,8 +280,18 @@ CashOutcome ShopDataService::closeShiftOnce(const Handover& h, qint64& written, 
             u.keys(QStringLiteral("T_AccountBook"));
         u.keys(QStringLiteral("T_UserAccount"));
         u.writes({QStringLiteral("T_AccountBook"), QStringLiteral("T_UserAccount")});
+        const int password = h.password ? askCashierPassword(u) : -1;
         if (!u.send())
             return false;
+        if (h.password) {
+            const PasswordCheck check = cashierPasswordIn(u, password, *h.password);
+            if (check == PasswordCheck::Wrong) {
+                out.wrongPassword = true;
+                return u.refuse(QStringLiteral("您输入的收银员密码不正确！"));
+            }
+            if (check == PasswordCheck::Failed)
+                return false;
+        }
         const ShiftFigures now = shiftFiguresOf(u, r);
         if (!now.drawer.ok)
             return false;

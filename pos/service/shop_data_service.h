@@ -167,6 +167,9 @@ struct Handover {
     rt::Decimal submit; // cash handed in
     QString account, rem, store;
     QDateTime now;
+    // The cashier's password as typed, checked with the unit's reads in its
+    // first trip; unset where the window checked it already.
+    std::optional<QString> password;
 };
 
 struct CashOutcome {

@@ -304,8 +304,8 @@ private slots:
         const QString oldSerial = owner("SELECT Ph FROM T_BillDetail WHERE RegID = '1' AND IID = ?", {line});
         // The serial taken back has no stock row left: its new row goes with
         // the commit, not in a trip of its own.
-        QVERIFY(demo->owner.execute(QStringLiteral("DELETE FROM T_Store WHERE RegID = '1' AND Ck = '一店门市' AND Ph = ?"),
-                                    {oldSerial})
+        QVERIFY(demo->owner.execute(
+                    QStringLiteral("DELETE FROM T_Store WHERE RegID = '1' AND Ck = '一店门市' AND Ph = ?"), {oldSerial})
                     >= 0
                 && demo->owner.commit() == 0);
         const QString stockBefore = owner("SELECT SUM(CASE WHEN Ph = ? THEN Amount ELSE 0 END) + 1, SUM(CASE WHEN Ph "
@@ -345,13 +345,19 @@ private slots:
                  stockBefore);
         // 收银交班: 100 handed in, the rest left.
         QString total;
+        qint64 handoverTrips = 0;
         inDialog<pos::w_pos_accend>(till, QStringLiteral("m_收银交班"), [&](pos::w_pos_accend* w) {
             total = w->st_total->text();
             w->em_money->setValue(rt::Value(rt::Decimal(100)));
             w->sle_pwd->setText(QStringLiteral("888888"));
+            const qint64 before = rt::sqlca().roundTrips();
             w->cb_ok->triggerClicked();
+            handoverTrips = rt::sqlca().roundTrips() - before;
         });
-        units(QStringLiteral("收银交班 确定交班"));
+        units(QStringLiteral("收银交班 确定交班"), 2);
+        // The password is checked with the unit's reads: the lock's trip
+        // and the commit's, none before them.
+        QVERIFY2(handoverTrips <= 2, qPrintable(QString::number(handoverTrips)));
         QCOMPARE(cleared(), QStringList{"交班操作成功！"});
         QCOMPARE(owner("SELECT TotalMoney, SubmitMoney, Balance + 100 - TotalMoney FROM T_UserAccount WHERE RegID = "
                        "'1' ORDER BY IID DESC LIMIT 1"),
