@@ -191,6 +191,20 @@ bool withinDrawer(brix::ShopUnit& u, const ShopDataService::DrawerReads& r, cons
     return true;
 }
 
+// The cashier's password typed, judged on its read in the unit's first
+// trip: a wrong one refuses the unit. None typed: the window judged it.
+bool passwordRight(brix::ShopUnit& u, int at, const std::optional<QString>& typed, CashOutcome& out)
+{
+    if (!typed)
+        return true;
+    const PasswordCheck check = ShopDataService::cashierPasswordIn(u, at, *typed);
+    if (check == PasswordCheck::Wrong) {
+        out.wrongPassword = true;
+        return u.refuse(QStringLiteral("您输入的收银员密码不正确！"));
+    }
+    return check != PasswordCheck::Failed;
+}
+
 CashOutcome settled(const brix::ShopUnit& u, bool done, CashOutcome out)
 {
     if (done) {
@@ -242,15 +256,8 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
         const int password = m.password ? askCashierPassword(u) : -1;
         if (!u.send())
             return false;
-        if (m.password) {
-            const PasswordCheck check = cashierPasswordIn(u, password, *m.password);
-            if (check == PasswordCheck::Wrong) {
-                out.wrongPassword = true;
-                return u.refuse(QStringLiteral("您输入的收银员密码不正确！"));
-            }
-            if (check == PasswordCheck::Failed)
-                return false;
-        }
+        if (!passwordRight(u, password, m.password, out))
+            return false;
         if (withdrawal && !withinDrawer(u, r, m.amount))
             return false;
         return cashRowLater(u, r, m.now, withdrawal ? 2 : 1,
@@ -283,15 +290,8 @@ CashOutcome ShopDataService::closeShiftOnce(const Handover& h, qint64& written, 
         const int password = h.password ? askCashierPassword(u) : -1;
         if (!u.send())
             return false;
-        if (h.password) {
-            const PasswordCheck check = cashierPasswordIn(u, password, *h.password);
-            if (check == PasswordCheck::Wrong) {
-                out.wrongPassword = true;
-                return u.refuse(QStringLiteral("您输入的收银员密码不正确！"));
-            }
-            if (check == PasswordCheck::Failed)
-                return false;
-        }
+        if (!passwordRight(u, password, h.password, out))
+            return false;
         const ShiftFigures now = shiftFiguresOf(u, r);
         if (!now.drawer.ok)
             return false;
