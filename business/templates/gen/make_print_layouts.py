@@ -782,16 +782,19 @@ def statement(supplier):
     for name, h, w in heads:
         x, w = xs[name]
         lh = 120 if name in wraps else 64
+        # A one-line cell stands in the row's middle, beside a text that
+        # takes one line of its two as a wrapped one's lines stand around it.
+        ty = 4 if name in wraps else 32
         # A text starts clear of the figure or text that fills the cell
         # before it.
         tx, tw = (x + 4, w - 8) if name in figures else (x + 8, w - 12)
         if name == "c_gg":
-            p.compute("c_gg", "detail", tx, 4, tw, lh,
+            p.compute("c_gg", "detail", tx, ty, tw, lh,
                       "if(%s_goodslength > 0, string(%s_goodsheigth, '########.00') + '×' + "
                       "string(%s_goodswidth, '########.00') + '×' + string(%s_goodslength, "
                       "'########.00'), gg)" % (pre, pre, pre, pre), font=TEXT9)
         else:
-            p.column(name, "detail", tx, 4, tw, lh, 1 if name in figures else 0, fmts.get(name),
+            p.column(name, "detail", tx, ty, tw, lh, 1 if name in figures else 0, fmts.get(name),
                      font=FONT if name in figures else TEXT9)
     x, w = xs["regid"]
     p.column("regid", "detail", x + 4, 4, w - 8, 64)
