@@ -3,6 +3,7 @@
 #include "runtime/sql/chain_server.h"
 #include "runtime/sql/pg_nodes.h"
 
+#include <QHash>
 #include <QLibrary>
 #include <QMutex>
 #include <QVarLengthArray>
@@ -52,6 +53,62 @@ ErrorInfo errorOfConnection(PGconn* c)
 }
 } // namespace
 
+namespace {
+// A developer's view of what each round trip carries (TARVO_TRIP_TRACE set):
+// the texts sent, printed as the trip's answers are read. Values are not.
+// A text that sets a password is cut before it.
+QByteArray traced(const char* sql)
+{
+    QByteArray t = QByteArray(sql).simplified();
+    if (const qsizetype at = t.toUpper().indexOf("PASSWORD"); at >= 0)
+        t = t.left(at) + "…";
+    return t.left(220);
+}
+
+struct TripTrace {
+    QByteArrayList texts;
+    QHash<QByteArray, QByteArray> named;
+    decltype(&::PQsendQueryParams) params = nullptr;
+    decltype(&::PQsendPrepare) prepare = nullptr;
+    decltype(&::PQsendQueryPrepared) prepared = nullptr;
+};
+TripTrace* g_trace = nullptr;
+
+void traceSends(LibPq& l)
+{
+    g_trace = new TripTrace;
+    g_trace->params = l.PQsendQueryParams;
+    g_trace->prepare = l.PQsendPrepare;
+    g_trace->prepared = l.PQsendQueryPrepared;
+    l.PQsendQueryParams = [](PGconn* c, const char* sql, int n, const Oid* t, const char* const* v, const int* len,
+                             const int* f, int rf) {
+        g_trace->texts << traced(sql);
+        return g_trace->params(c, sql, n, t, v, len, f, rf);
+    };
+    l.PQsendPrepare = [](PGconn* c, const char* name, const char* sql, int n, const Oid* t) {
+        g_trace->named.insert(QByteArray(name), traced(sql));
+        if (!*name)
+            g_trace->texts << "(parse) " + traced(sql);
+        return g_trace->prepare(c, name, sql, n, t);
+    };
+    l.PQsendQueryPrepared = [](PGconn* c, const char* name, int n, const char* const* v, const int* len, const int* f,
+                               int rf) {
+        g_trace->texts << g_trace->named.value(QByteArray(name), "(named) " + QByteArray(name));
+        return g_trace->prepared(c, name, n, v, len, f, rf);
+    };
+}
+
+void traceTrip()
+{
+    if (!g_trace)
+        return;
+    fprintf(stderr, "TRIP %lld\n", static_cast<long long>(g_roundTrips.load()));
+    for (const QByteArray& t : std::as_const(g_trace->texts))
+        fprintf(stderr, "   %s\n", t.constData());
+    g_trace->texts.clear();
+}
+} // namespace
+
 const LibPq& pq()
 {
     static const LibPq lib = [] {
@@ -68,6 +125,8 @@ const LibPq& pq()
         l.error = QStringLiteral("the PostgreSQL client library has no %1").arg(QLatin1String(#f));
         TARVO_PQ_FUNCTIONS(TARVO_PQ_RESOLVE)
 #undef TARVO_PQ_RESOLVE
+        if (qEnvironmentVariableIsSet("TARVO_TRIP_TRACE"))
+            traceSends(l);
         return l;
     }();
     return lib;
@@ -255,8 +314,7 @@ bool Connection::send(std::vector<Item>& items)
         if (sent > 0 && !synced[sent - 1] && q.PQpipelineSync(conn) == 1)
             synced[sent - 1] = 1;
         syncsDue = int(std::count(synced.begin(), synced.end(), 1));
-        if (sent > 0)
-        {
+        if (sent > 0) {
             // The stream's batch is the last item's, or, held, the one before
             // its COMMIT.
             std::shared_ptr<Stream> rows = sent == n ? items[n - 1].rows : nullptr;
@@ -314,6 +372,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
 {
     const LibPq& q = pq();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    traceTrip();
     ++trips;
     if (locking)
         ++lockTrips;
@@ -394,8 +453,8 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
     // A held cursor's COMMIT: after a failed batch a rollback, the cursor
     // gone with it; failed itself (a row after the batch failed as the
     // server kept them), the batch read, then that failure.
-    if (rows && rows->held && (!first || q.PQresultStatus(first) != PGRES_TUPLES_OK || at + 1 >= sent
-                               || pg::failed(results[at + 1].r))) {
+    if (rows && rows->held
+        && (!first || q.PQresultStatus(first) != PGRES_TUPLES_OK || at + 1 >= sent || pg::failed(results[at + 1].r))) {
         rows->held = false;
         if (first && q.PQresultStatus(first) == PGRES_TUPLES_OK)
             rows->failure = at + 1 < sent ? errorOf(results[at + 1].r) : errorOf(nullptr);
@@ -972,6 +1031,7 @@ bool Connection::fetchNext(Stream& s)
     // A round trip of its own, if one its reader rarely waits for whole.
     ++syncsDue;
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    traceTrip();
     ++trips;
     if (locking)
         ++lockTrips;

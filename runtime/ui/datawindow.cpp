@@ -236,10 +236,25 @@ DataWindow::LayoutTaken& layoutTaken()
 
 void DataWindow::setLayoutTaken(LayoutTaken hook) { layoutTaken() = std::move(hook); }
 
-void DataWindow::layoutReplaced()
+void DataWindow::takeLayoutDue()
 {
+    if (!std::exchange(m_layoutDue, false))
+        return;
     if (layoutTaken() && m_store->hasLayout())
         layoutTaken()(*m_store);
+}
+
+void DataWindow::layoutReplaced()
+{
+    m_layoutDue = false;
+    if (layoutTaken() && m_store->hasLayout()) {
+        // What the hook reads would otherwise go before the window's
+        // declared reads, a trip of its own.
+        if (Window* w = ownerWindow(); w && w->state() == Window::State::Created)
+            m_layoutDue = true;
+        else
+            layoutTaken()(*m_store);
+    }
     m_selected.clear();
     m_pending = false;
     m_column = tabColumns().value(0, 0);

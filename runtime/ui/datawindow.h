@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <optional>
 
 class QPainter;
 
@@ -65,9 +64,15 @@ public:
     int create(Layout layout);
     // What the application does to each layout a control takes (by
     // setDataObject or create), right after it took it and before the
-    // caller goes on: one for the whole program; none by default.
+    // caller goes on: one for the whole program; none by default. A control
+    // of a window still being made has it done as the window's opening
+    // begins, once its declared reads are added (what the hook reads then
+    // goes in their trip), else when the control is first shown.
     using LayoutTaken = std::function<void(DataStore&)>;
     static void setLayoutTaken(LayoutTaken hook);
+    // The hook of a layout taken while its window was being made, run now
+    // (its opener's turn); nothing when none waits.
+    void takeLayoutDue();
     int setTransObject(Transaction& t);
     int retrieve(const QList<Value>& args = {});
     template <class... A>
@@ -317,6 +322,7 @@ private:
     QPointer<DwCellEditor> m_editor;
     int m_editorRow = 0, m_editorColumn = 0;
     bool m_pending = false;
+    bool m_layoutDue = false; // the layout hook waits for the window's opening
     bool m_inItemChanged = false;
     bool m_redraw = true;
     QPoint m_wheelRest;  // wheel turns short of a notch (preview)

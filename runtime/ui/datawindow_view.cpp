@@ -159,8 +159,7 @@ void DataWindow::layOutRows(View& view) const
     v.viewportSize = viewport()->size();
     v.pageWidthU = geometry.pageWidth(viewport()->width() / v.m.sx);
     v.contentRightU = geometry.contentRight;
-    const qreal viewBodyU =
-        std::max<qreal>(0, (viewport()->height() - v.m.y(v.headerU) - v.m.y(v.footerU)) / v.m.sy);
+    const qreal viewBodyU = std::max<qreal>(0, (viewport()->height() - v.m.y(v.headerU) - v.m.y(v.footerU)) / v.m.sy);
     qreal bodyU = geometry.bodyHeight(m_store->rowCount(), viewBodyU);
     v.rowCount = m_store->rowCount();
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -579,6 +578,7 @@ void DataWindow::resizeEvent(QResizeEvent* event)
 void DataWindow::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
+    takeLayoutDue();
     flushGeometry();
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/core/units.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
+#include "runtime/ui/datawindow.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/serverwait.h"
 
@@ -464,6 +465,8 @@ public:
             EventScope scope(w->className(), QStringLiteral("open"));
             // Its declared reads go with the opening's first trip.
             (*reads)->declare([w](ReadAhead& ahead) { w->openingReads(ahead); });
+            for (DataWindow* dw : w->findChildren<DataWindow*>())
+                dw->takeLayoutDue();
             w->open();
         } catch (...) {
             error = std::current_exception();
