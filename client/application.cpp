@@ -59,8 +59,13 @@ void delivo::open(const QString& commandline)
     if (gs_userid.isEmpty())
         rt::halt();
     startup::loadTillSettings();
-    startup::readSignInSettings(true, true, true, !translated);
-    startup::openShopSession();
+    {
+        rt::ReadAhead ahead(rt::sqlca());
+        startup::signInReadsAhead(ahead, !translated);
+        ahead.send();
+        startup::readSignInSettings(true, true, true, !translated);
+        startup::openShopSession();
+    }
 
     m_mainWindow = commandline == QLatin1String("pos") ? startup::tillWindowClass() : QStringLiteral("w_frame");
     rt::open(m_mainWindow);

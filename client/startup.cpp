@@ -454,45 +454,87 @@ bool openShopSession()
 
 void readProductColumns() { readSignInSettings(false, true); }
 
-void readSignInSettings(bool company, bool columns, bool idle, bool language)
+namespace {
+
+const QString kShopSessionAhead = QStringLiteral("f_shop_session_ahead");
+
+struct SignInColumn {
+    const char* flag;
+    const char* name;
+    qint16* shown;
+    QString* caption;
+};
+
+const SignInColumn* signInColumns(int* n)
+{
+    static const SignInColumn all[] = {{"1", "Ck", nullptr, &gv_ckname},
+                                       {"2", "GG", &gv_showgg, nullptr},
+                                       {"2", "Ys", &gv_showys, nullptr},
+                                       {"2", "Size", &gv_showsize, &gv_sizename},
+                                       {"2", "Ph", &gv_showph, &gv_phname}};
+    *n = int(std::size(all));
+    return all;
+}
+
+// What readSignInSettings reads, in its order; *lang the language table's
+// grid where its read is among them.
+QList<rt::Transaction::Query> signInQueries(bool company, bool columns, bool idle, bool language, rt::DataStore** lang)
 {
     static const QString companySql = QStringLiteral("SELECT KeyData FROM T_Sys_Option ORDER BY SortID, IID LIMIT 1");
     static const QString columnSql =
         QStringLiteral("SELECT ColLen, CnName FROM T_Bill_Col WHERE TableFlag = ? AND ColName = ? LIMIT 1");
-    struct Column {
-        const char* flag;
-        const char* name;
-        qint16* shown;
-        QString* caption;
-    };
-    const Column all[] = {{"1", "Ck", nullptr, &gv_ckname},
-                          {"2", "GG", &gv_showgg, nullptr},
-                          {"2", "Ys", &gv_showys, nullptr},
-                          {"2", "Size", &gv_showsize, &gv_sizename},
-                          {"2", "Ph", &gv_showph, &gv_phname}};
     QList<rt::Transaction::Query> queries;
     if (company)
         queries.append({companySql, {}});
     if (columns) {
-        for (const Column& c : all)
+        int n = 0;
+        const SignInColumn* all = signInColumns(&n);
+        for (int i = 0; i < n; ++i)
             queries.append(
-                {columnSql, {rt::Value(QString::fromLatin1(c.flag)), rt::Value(QString::fromLatin1(c.name))}});
+                {columnSql,
+                 {rt::Value(QString::fromLatin1(all[i].flag)), rt::Value(QString::fromLatin1(all[i].name))}});
     }
     // The option as f_getcs reads it.
     if (idle)
         queries.append(
             {QStringLiteral("SELECT KeyData FROM T_Sys_Option WHERE IID = ?"), {rt::Value(QStringLiteral("33"))}});
-    rt::DataStore* lang = nullptr;
+    *lang = nullptr;
     if (language) {
-        lang = renew(gds_lang);
-        lang->setDataObject(QStringLiteral("dw_Lang"));
-        lang->setTransObject(rt::sqlca());
+        rt::DataStore* grid = renew(gds_lang);
+        grid->setDataObject(QStringLiteral("dw_Lang"));
+        grid->setTransObject(rt::sqlca());
         queries.append(rt::Transaction::Query{});
-        if (!lang->retrieveQuery({}, &queries.last().sql, &queries.last().params))
-            queries.removeLast(), lang = nullptr;
+        if (grid->retrieveQuery({}, &queries.last().sql, &queries.last().params))
+            *lang = grid;
+        else
+            queries.removeLast();
     }
-    // Together in one round trip; should one fail, each is read alone, so
-    // that it fails alone.
+    return queries;
+}
+
+} // namespace
+
+void signInReadsAhead(rt::ReadAhead& ahead, bool language)
+{
+    rt::DataStore* lang = nullptr;
+    for (const rt::Transaction::Query& q : signInQueries(true, true, true, language, &lang))
+        ahead.add(q.sql, q.params);
+    if (!rt::sqlca().isChainDatabase() || !rt::ClassRegistry::global().findFunction(kShopSessionAhead))
+        return;
+    // The shop the session's reads are held to, as the company's read sets it.
+    if (const std::optional<qint32> shop = configuredShop())
+        gv_regid = *shop;
+    callByName(kShopSessionAhead, {});
+}
+
+void readSignInSettings(bool company, bool columns, bool idle, bool language)
+{
+    rt::DataStore* lang = nullptr;
+    const QList<rt::Transaction::Query> queries = signInQueries(company, columns, idle, language, &lang);
+    int count = 0;
+    const SignInColumn* all = signInColumns(&count);
+    // Together in one round trip (or read ahead with the shop session's);
+    // should one fail, each is read alone, so that it fails alone.
     rt::Transaction& t = rt::sqlca();
     QList<rt::RowSet> rows;
     if (t.selectMany(queries, rows) != 0) {
@@ -521,9 +563,8 @@ void readSignInSettings(bool company, bool columns, bool idle, bool language)
     }
     // A missing row hides its column: a flag that followed the length read
     // for the column before it would show a column nobody configured.
-    for (const Column& c : all) {
-        if (!columns)
-            break;
+    for (int i = 0; i < count && columns; ++i) {
+        const SignInColumn& c = all[i];
         const rt::RowSet& r = rows.at(at++);
         const bool found = r.rowCount() == 1 && r.columnCount() == 2;
         if (c.shown)

@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace rt {
+class ReadAhead;
+}
+
 // The steps of the client's start-up, one function each so that the open
 // event reads as the sequence it is and each rule can be tested alone.
 namespace startup {
@@ -116,6 +120,10 @@ void readProductColumns();
 // What readCompany, readProductColumns and armIdle read, as asked, in one
 // round trip; with language, loadLanguageTable's table too.
 void readSignInSettings(bool company, bool columns, bool idle = false, bool language = false);
+// What a sign-in reads then (readSignInSettings with every part, and the
+// shop session's caches on a chain's database), added to ahead: sent
+// together, they cost the sign-in one round trip.
+void signInReadsAhead(rt::ReadAhead& ahead, bool language);
 // Option 33, the idle seconds before the re-login; arms the idle timer when
 // above 0. Returns the seconds armed (0 when none).
 int armIdle();

@@ -276,6 +276,13 @@ QString w_login::initialPassword()
                                                QStringLiteral("InitPwd"), QStringLiteral("888888")));
 }
 
+void w_login::openingReads(rt::ReadAhead& ahead)
+{
+    dw_user.setDataObject(QStringLiteral("dw_user_login"));
+    dw_user.setTransObject(rt::sqlca());
+    dw_user.readAhead(ahead);
+}
+
 void w_login::readUsers(const QString& rememberedId)
 {
     dw_user.setDataObject(QStringLiteral("dw_user_login"));

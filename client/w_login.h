@@ -27,6 +27,10 @@ public:
     void open() override;
     void close() override;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
+public:
     // Control events.
     void ddlb_user_ue_key(int key, int keyflags);
     void cb_ok_ue_key(int key, int keyflags);

@@ -351,6 +351,24 @@ int f_log(const rt::Value& ls_log)
     static const QString unlessTaken[2] = {inserts[0] + QStringLiteral(" ON CONFLICT DO NOTHING"),
                                            inserts[1] + QStringLiteral(" ON CONFLICT DO NOTHING")};
     const QString& insert = inserts[shop.active ? 1 : 0];
+    // On a server the statement finds the first free second itself, so
+    // that a taken one costs no trips inside the shop's lock; only when
+    // every second it may take is taken are they walked past below.
+    if (t.onServer()) {
+        QString first;
+        QList<rt::Value> params;
+        logInsert(keySecond, moment, ls_log, shop, first, params);
+        // Counted by the row it returns: a statement led by WITH counts those.
+        if (t.execute(first + QStringLiteral(" RETURNING 1"), params) != 0)
+            return refuseLog();
+        if (t.sqlNRows() == 1) {
+            if (t.commit() != 0)
+                return refuseLog();
+            // As a queued row's: checked by the count above before it is leant on.
+            lastLogKey = {database, keySecond};
+            return 1;
+        }
+    }
     // Mostly the second is free: the row goes in unless one holds it, and
     // only a second taken is looked past.
     if (t.execute(unlessTaken[shop.active ? 1 : 0],

@@ -3,6 +3,7 @@
 #include "common/w_printview.h"
 #include "frame/list_nav.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -39,12 +40,21 @@ w_fhtx::w_fhtx()
     });
 }
 
+namespace {
+// Notes due today, whatever the time of day they carry.
+QDateTime dueDay() { return QDateTime(rt::now().date(), QTime(0, 0)); }
+} // namespace
+
+void w_fhtx::openingReads(rt::ReadAhead& ahead)
+{
+    dw_tx->setTransObject(rt::sqlca());
+    dw_tx->dataStore().readAhead(ahead, {rt::Value(dueDay())});
+}
+
 void w_fhtx::open()
 {
-    // Notes due today, whatever the time of day they carry.
-    const QDateTime today(rt::now().date(), QTime(0, 0));
     dw_tx->setTransObject(rt::sqlca());
-    dw_tx->retrieve(rt::Value(today));
+    dw_tx->retrieve(rt::Value(dueDay()));
     if (dw_tx->rowCount() == 0)
         rt::close(this);
 }

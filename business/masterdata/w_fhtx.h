@@ -15,6 +15,10 @@ public:
     w_fhtx();
     void open() override;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
+public:
     rt::CommandButton* cb_1 = nullptr;
     rt::CommandButton* cb_close = nullptr;
     rt::DataWindow* dw_tx = nullptr;

@@ -314,40 +314,70 @@ QStringList ShopSession::stores()
     return stores;
 }
 
-bool ShopSession::open(QString* error)
+namespace {
+
+// The caches the session fills at login, made where they are not yet; the
+// first without its layout says why (an empty list then).
+QList<rt::DataStore*> sessionCaches(QString* error)
 {
-    gdt_today = rt::now();
     QString first;
     QString* why = &first;
-    // The first cache without its layout says why.
     auto need = [&](rt::DataStore* ds) {
         if (!ds)
             why = nullptr;
         return ds;
     };
-    rt::DataStore* salesmen = need(grid(gds_ywy, kSalesmen, why));
-    rt::DataStore* dictionary = need(grid(gds_dict, kDictionary, why));
-    rt::DataStore* stores = need(grid(gds_userck, kUserStores, why));
-    rt::DataStore* products = need(productCache(why));
-    rt::DataStore* sizes = need(grid(gds_size, kSizes, why));
-    rt::DataStore* heads = need(columnCache(gds_col_m, why));
-    rt::DataStore* lines = need(columnCache(gds_col_d, why));
-    const QList<rt::DataStore*> caches{salesmen, dictionary, stores, products, sizes, heads, lines};
+    const QList<rt::DataStore*> caches{need(grid(gds_ywy, kSalesmen, why)),      need(grid(gds_dict, kDictionary, why)),
+                                       need(grid(gds_userck, kUserStores, why)), need(productCache(why)),
+                                       need(grid(gds_size, kSizes, why)),        need(columnCache(gds_col_m, why)),
+                                       need(columnCache(gds_col_d, why))};
     if (caches.contains(nullptr)) {
+        if (error)
+            *error = first;
+        return {};
+    }
+    return caches;
+}
+
+QList<rt::Transaction::Query> sessionQueries(const rt::DataStore& products)
+{
+    return {ShopDataService::salesmenQuery(),
+            ShopDataService::dictionaryQuery(),
+            ShopDataService::userStoresQuery(gs_userid),
+            productsQuery(products),
+            ShopDataService::productSizesQuery(),
+            columnsQuery(QStringLiteral("1")),
+            columnsQuery(QStringLiteral("2"))};
+}
+
+} // namespace
+
+void ShopSession::openReadsAhead(rt::ReadAhead& ahead)
+{
+    const QList<rt::DataStore*> caches = sessionCaches(nullptr);
+    if (caches.isEmpty())
+        return;
+    for (const rt::Transaction::Query& q : sessionQueries(*caches.at(3)))
+        ahead.add(q.sql, q.params);
+}
+
+bool ShopSession::open(QString* error)
+{
+    gdt_today = rt::now();
+    QString first;
+    const QList<rt::DataStore*> caches = sessionCaches(&first);
+    if (caches.isEmpty()) {
         if (error)
             *error = first;
         return false;
     }
-    // Every cache's read in one round trip, each answer read straight into
-    // its cache as a retrieve reads.
+    // Every cache's read in one round trip (or read ahead with the
+    // sign-in's), each answer read straight into its cache as a retrieve
+    // reads.
     QList<rt::Transaction::RowsReader> readers;
     for (rt::DataStore* cache : caches)
         readers << [cache](rt::RowSource& rows) { return cache->retrieveFrom(rows) >= 0; };
-    const bool ok = ShopDataService::readTogether(
-        {ShopDataService::salesmenQuery(), ShopDataService::dictionaryQuery(),
-         ShopDataService::userStoresQuery(gs_userid), productsQuery(*products), ShopDataService::productSizesQuery(),
-         columnsQuery(QStringLiteral("1")), columnsQuery(QStringLiteral("2"))},
-        readers, &first);
+    const bool ok = ShopDataService::readTogether(sessionQueries(*caches.at(3)), readers, &first);
     if (!ok)
         for (rt::DataStore* cache : caches)
             cache->reset();
@@ -371,6 +401,12 @@ bool ShopSession::open(QString* error)
 // read failed, "" when every cache was filled.
 POS_REGISTER(shopSession)
 {
+    // Its reads added to the sign-in's trip (the live ReadAhead's).
+    r.function(QStringLiteral("f_shop_session_ahead"), [](const QList<rt::Value>&) {
+        if (rt::ReadAhead* ahead = rt::ReadAhead::current(rt::sqlca()))
+            pos::ShopSession::openReadsAhead(*ahead);
+        return rt::Value();
+    });
     r.function(QStringLiteral("f_shop_session"), [](const QList<rt::Value>&) {
         QString why;
         if (pos::ShopSession::open(&why))

@@ -10,7 +10,7 @@
 namespace rt {
 class DataStore;
 class ReadAhead;
-}
+} // namespace rt
 
 // Caches of the networked windows that the client does not declare: the
 // shop's products (layout dw_product_find), the stores the user may use
@@ -34,6 +34,8 @@ class ShopSession {
 public:
     // At login: every cache.
     static bool open(QString* error = nullptr);
+    // The reads open makes, added to ahead (with the sign-in's own).
+    static void openReadsAhead(rt::ReadAhead& ahead);
     // The till's refresh: salesmen and dictionary again.
     static bool refresh(QString* error = nullptr);
     // The reads refresh makes, added to ahead.

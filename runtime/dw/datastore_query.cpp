@@ -448,21 +448,6 @@ private:
 
 namespace {
 
-// An answer read ahead, row by row as a cursor gives it.
-class RowSetSource : public RowSource {
-public:
-    explicit RowSetSource(const RowSet& rows) : m_rows(rows) {}
-    int columnCount() const override { return m_rows.columnCount(); }
-    QString columnName(int column) const override { return m_rows.columnNames().value(column - 1); }
-    bool next() override { return ++m_row <= m_rows.rowCount(); }
-    Value value(int column) const override { return m_rows.value(m_row, column); }
-    RawItem raw(int) const override { return {}; }
-
-private:
-    const RowSet& m_rows;
-    int m_row = 0;
-};
-
 // A number argument bound as its declared type says, the same for every
 // engine: a whole-number type takes whole numbers only, and a number no
 // integer column can hold is compared as the number it is (a server would

@@ -13,6 +13,8 @@
 
 namespace rt {
 
+ReadAhead* ReadAhead::current(Transaction& t) { return t.d->ahead; }
+
 ReadAhead::ReadAhead(Transaction& t) : m_t(t), m_outer(t.d->ahead), m_scope(t.d->scope()) { t.d->ahead = this; }
 
 ReadAhead::~ReadAhead()

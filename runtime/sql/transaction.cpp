@@ -490,8 +490,7 @@ int Transaction::selectMany(const QList<Query>& queries, QList<RowSet>& out)
     out.clear();
     // An opening's learnt reads not sent yet go with all of these that may
     // be learnt, in one trip.
-    if (OpeningReads* o = d->opening;
-        o && o->m_pending && d->unitDepth == 0 && o->m_ahead->m_scope == d->scope())
+    if (OpeningReads* o = d->opening; o && o->m_pending && d->unitDepth == 0 && o->m_ahead->m_scope == d->scope())
         for (const Query& q : queries)
             if (OpeningReads::learnable(q.sql))
                 o->m_ahead->add(q.sql, q.params);
@@ -547,6 +546,24 @@ int Transaction::selectManyOnce(const QList<Query>& queries, QList<RowSet>& out)
 
 int Transaction::selectMany(const QList<Query>& queries, const QList<RowsReader>& readers)
 {
+    // Read ahead whole (a sign-in's reads sent with others): no trip.
+    QList<const RowSet*> held;
+    for (const Query& q : queries)
+        if (const RowSet* ahead = answeredAhead(q.sql, q.params))
+            held << ahead;
+    if (!queries.isEmpty() && held.size() == queries.size()) {
+        for (qsizetype i = 0; i < queries.size(); ++i) {
+            RowSetSource rows(*held.at(i));
+            if (!readers.at(i)(rows)) {
+                d->failedQuery = int(i);
+                if (d->code != -1)
+                    d->fail({0, QStringLiteral("The answer of \"%1\" was not taken").arg(queries.at(i).sql)});
+                return -1;
+            }
+        }
+        d->failedQuery = -1;
+        return d->ok(0);
+    }
     return selectEach(queries, [&](qsizetype i, const Query& q, Statement* st) {
         const RowsReader& read = readers.at(i);
         if (!st) {

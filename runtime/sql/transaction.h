@@ -104,6 +104,21 @@ public:
     virtual RawItem raw(int column) const = 0;
 };
 
+// An answer held in memory (one read ahead), row by row as a cursor gives it.
+class RowSetSource : public RowSource {
+public:
+    explicit RowSetSource(const RowSet& rows) : m_rows(rows) {}
+    int columnCount() const override { return m_rows.columnCount(); }
+    QString columnName(int column) const override { return m_rows.columnNames().value(column - 1); }
+    bool next() override { return ++m_row <= m_rows.rowCount(); }
+    Value value(int column) const override { return m_rows.value(m_row, column); }
+    RawItem raw(int) const override { return {}; }
+
+private:
+    const RowSet& m_rows;
+    int m_row = 0;
+};
+
 // A query read row by row. next() sets the transaction's status: 0 with a
 // row, 100 after the last one, -1 on an error. A cursor must not outlive its
 // transaction; a disconnect ends it (next() then fails).
@@ -267,7 +282,8 @@ public:
     // the rows go straight into the reader's own form; a reader may run
     // again when the queries are sent again after a broken connection. A
     // reader's false fails the call as a failing query does (its text the
-    // status's, where the reader set one).
+    // status's, where the reader set one). Where a live ReadAhead answers
+    // every query, each reader reads its answer from there.
     using RowsReader = std::function<bool(RowSource&)>;
     int selectMany(const QList<Query>& queries, const QList<RowsReader>& readers);
     int failedQuery() const;
@@ -419,6 +435,9 @@ public:
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     void add(const QString& sql, const QList<Value>& params = {});
+    // The innermost live one on t (reads another library adds to a caller's
+    // trip); null when none.
+    static ReadAhead* current(Transaction& t);
     // The reads added since the last send, together (once each). False on a
     // failure: then nothing of them is answered ahead and the status is left
     // as it was, each read going to the server by itself.

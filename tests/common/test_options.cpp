@@ -6,6 +6,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/functionhook.h"
 #include "runtime/dw/expression.h"
+#include "runtime/sql/engine.h"
 #include "runtime/sql/transaction.h"
 #include "tests/support/database.h"
 #include "tests/support/program_folder.h"
@@ -400,9 +401,16 @@ void TestOptions::logsInOneSecond()
     QCOMPARE(rt::sqlca().commit(), 0);
 
     rt::FixedClock clock(moment);
+    rt::sqlengine::takeLockedUnits();
     for (int i = 1; i <= calls; ++i)
         QCOMPARE(f_log(Value(QStringLiteral("第%1条").arg(i))), 1);
     QVERIFY(m_dialogs->messages().shown().isEmpty());
+    // On a server a taken second costs no trip inside the lock: the row's
+    // statement finds the free one, unless every second it may take is
+    // taken (past seventy).
+    for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
+        if (taken.size() < 64)
+            QVERIFY2(u.trips <= 2, qPrintable(QStringLiteral("%1 round trips inside the lock").arg(u.trips)));
 
     rt::RowSet rows;
     QCOMPARE(

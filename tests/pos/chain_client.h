@@ -150,16 +150,18 @@ public:
     }
 
     // The client started as admin; its main window. loginTrips: the round
-    // trips from 确定 to the desk shown.
+    // trips from 确定 to the desk shown; openingTrips those to the login.
     w_frame* start(delivo& app, const QString& commandline = QString())
     {
         if (rt::sqlca().isConnected())
             rt::sqlca().disconnect();
         qint64 clicked = -1;
-        clienttest::whenModal([&clicked] {
+        openingTrips = -1;
+        clienttest::whenModal([this, &clicked] {
             auto* w = clienttest::openWindow<w_login>(QStringLiteral("w_login"));
             if (!w)
                 return;
+            openingTrips = rt::sqlca().roundTrips();
             w->ddlb_user->setCurrentIndex(w->ddlb_user->findText(QStringLiteral("admin")));
             w->sle_pwd->setText(QStringLiteral("888888"));
             clienttest::whenModal([] {
@@ -177,6 +179,9 @@ public:
         return clienttest::openWindow<w_frame>("w_frame");
     }
     qint64 loginTrips = -1;
+    // The round trips from the start to the login window shown (the
+    // connection's own set-up not counted).
+    qint64 openingTrips = -1;
 
     // The desk's windows of the group of that caption, in the icons' order.
     static QStringList deskWindows(w_frame* w, const QString& group)

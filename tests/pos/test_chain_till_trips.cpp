@@ -162,7 +162,8 @@ private slots:
 
     void tillRoads()
     {
-        goal(QStringLiteral("login, 确定 to the desk"), loginTrips, 5);
+        goal(QStringLiteral("start to the login window"), openingTrips, 3);
+        goal(QStringLiteral("login, 确定 to the desk"), loginTrips, 3);
         qint64 opening = 0;
         pos::w_bill_pos* till = openTill(&opening);
         QVERIFY(till);
