@@ -39,6 +39,7 @@
 #include "runtime/ui/menu.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/desk_walk.h"
+#include "tests/pos/walk_rows.h"
 #include "tests/support/modal_closer.h"
 
 #include <QApplication>
@@ -545,7 +546,7 @@ int main(int argc, char** argv)
     }
     postest::ChainClient shop;
     QString why;
-    if (!shop.setUp(&why)) {
+    if (!shop.setUp(&why) || !postest::addDemoDocuments(*shop.demo, &why)) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 2;
     }
@@ -634,7 +635,7 @@ int main(int argc, char** argv)
             QByteArray learnt;
             for (const bool judged : {true, false}) {
                 shop.tearDown();
-                if (!shop.setUp(&why)
+                if (!shop.setUp(&why) || !postest::addDemoDocuments(*shop.demo, &why)
                     || (!learnt.isEmpty() && !shop.demo->folder.writeFile("OpeningReads.json", learnt))) {
                     std::fprintf(stderr, "%s\n", qPrintable(why));
                     return 2;

@@ -11,6 +11,7 @@
 
 #include "business/documents/document_editor.h"
 #include "business/documents/document_loader.h"
+#include "common/w_printview.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/events.h"
 #include "runtime/sql/engine.h"
@@ -74,11 +75,19 @@ inline QString leftOut(const QString& text)
     return out.value(caption);
 }
 
-// The commands of a stored document: its change, its print, its delete.
+// The commands of a stored document: its view, its change, its print, its
+// delete.
 inline bool documentCommand(const QString& caption)
 {
-    return caption.contains(QStringLiteral("修改")) || caption.contains(QStringLiteral("删除"))
-        || caption.contains(QStringLiteral("打印"));
+    return caption.contains(QStringLiteral("查看")) || caption.contains(QStringLiteral("修改"))
+        || caption.contains(QStringLiteral("删除")) || caption.contains(QStringLiteral("打印"));
+}
+
+// The windows a print goes through to its printer: the template's choice
+// and the preview. The walk follows a print through them to the end.
+inline bool printWindow(const rt::Window* w)
+{
+    return w && (w->className() == QLatin1String("w_bill_style") || w->className() == QLatin1String("w_printview"));
 }
 
 // Commands that change what the next finds go last, in this order.
@@ -199,18 +208,45 @@ public:
         return out;
     }
 
-    // Three rows of each list the window shows ticked, as a click on a
-    // row's check box ticks it (its tick column set): a list's 删除 then
-    // takes three documents, not the highlighted one alone.
+    // Whether a list's row is a document of the list's own kind: a till
+    // sale the delivery list shows beside its notes is not what its user
+    // changes, prints or deletes there.
+    static bool ownKind(rt::DataWindow* dw, int row)
+    {
+        return dw->dataStore().columnNumber(QStringLiteral("ispos")) < 1
+            || dw->getItem(row, QStringLiteral("ispos")).toLong() != 1;
+    }
+    // Before a document's command, each list the window shows on a row of
+    // its own kind, as its user clicks the document first.
+    static void toOwnKind(rt::Window* w)
+    {
+        for (rt::DataWindow* dw : w->findChildren<rt::DataWindow*>()) {
+            if (!dw->isVisible() || dw->getRow() < 1 || ownKind(dw, dw->getRow()))
+                continue;
+            for (int r = 1; r <= dw->rowCount(); ++r)
+                if (ownKind(dw, r)) {
+                    dw->setRow(r);
+                    dw->scrollToRow(r);
+                    break;
+                }
+        }
+        idle();
+    }
+    // Three rows of each list the window shows ticked (documents of its
+    // own kind), as a click on a row's check box ticks it (its tick column
+    // set): a list's 删除 then takes three documents, not the highlighted
+    // one alone.
     static int tickThree(rt::Window* w)
     {
         int ticked = 0;
         for (rt::DataWindow* dw : w->findChildren<rt::DataWindow*>())
             if (dw->isVisible() && dw->dataStore().columnNumber(QStringLiteral("checkit")) > 0)
-                for (int r = 1; r <= std::min(3, dw->rowCount()); ++r) {
-                    dw->setItem(r, QStringLiteral("checkit"), rt::Value(1));
-                    ++ticked;
-                }
+                for (int r = 1, n = 0; r <= dw->rowCount() && n < 3; ++r)
+                    if (ownKind(dw, r)) {
+                        dw->setItem(r, QStringLiteral("checkit"), rt::Value(1));
+                        ++ticked;
+                        ++n;
+                    }
         return ticked;
     }
 
@@ -242,6 +278,17 @@ public:
             if (walked)
                 walked(r);
         };
+        // What the road took since its window closed, as a road of its own.
+        auto afterClosed = [&](const QString& what) {
+            WalkedRoad after;
+            after.name = name + what;
+            after.goal = 2;
+            after.trips = trips() - closedAt;
+            for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
+                after.locked = std::max(after.locked, qint64(u.trips));
+            if (walked)
+                walked(after);
+        };
         QTimer watch;
         watch.setInterval(5);
         bool acting = false;
@@ -257,12 +304,22 @@ public:
                         m = w;
             if (!m || m == over)
                 return;
-            // A later window of the same road (a print's preview after its
-            // template was chosen): closed as its user closes it, uncounted.
+            // A later window of the same road: a print's preview after its
+            // template was chosen ends what the choice's closing took (a road
+            // of its own), then its print is walked; any other closed as its
+            // user closes it, uncounted.
             if (ended) {
+                QPointer<rt::Window> later = qobject_cast<rt::Window*>(m.data());
+                if (later && whenShown && printWindow(later) && closedAt >= 0) {
+                    idle();
+                    afterClosed(QStringLiteral(" (to its preview)"));
+                    whenShown(later);
+                    rt::sqlengine::takeLockedUnits();
+                    closedAt = trips();
+                }
                 closeOver(over, m, before);
-                if (auto* w = qobject_cast<rt::Window*>(m.data()))
-                    leave(w);
+                if (later)
+                    leave(later);
                 return;
             }
             idle();
@@ -286,16 +343,8 @@ public:
         watch.stop();
         if (!ended)
             finish();
-        else if (closedAt >= 0 && trips() > closedAt) {
-            WalkedRoad after;
-            after.name = name + QStringLiteral(" (after its window closed)");
-            after.goal = 2;
-            after.trips = trips() - closedAt;
-            for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
-                after.locked = std::max(after.locked, qint64(u.trips));
-            if (walked)
-                walked(after);
-        }
+        else if (closedAt >= 0 && trips() > closedAt)
+            afterClosed(QStringLiteral(" (after its window closed)"));
         if (opened) {
             *opened = nullptr;
             for (QObject* o : rt::Session::instance().openWindows())
@@ -314,6 +363,13 @@ public:
     {
         if (!w)
             return;
+        // The preview's 打印 (a button of its own kind), by its key.
+        if (auto* preview = qobject_cast<w_printview*>(w.data())) {
+            give(
+                prefix + QStringLiteral(" 打印"), w,
+                [preview] { QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier); }, depth);
+            return;
+        }
         QStringList done;
         for (;;) {
             if (!w || !w->isLive()) {
@@ -334,13 +390,17 @@ public:
             done << next;
             if (!leftOut(next).isEmpty() || (depth == 0 && only && !only(next)))
                 continue;
-            // In what a command showed, its user saves (确定, 保存) or leaves.
+            // In what a command showed, its user saves (确定, 保存) or leaves;
+            // a print's template is confirmed (确认).
             if (depth > 0 && !bareCaption(next).startsWith(QStringLiteral("确定"))
-                && !bareCaption(next).startsWith(QStringLiteral("保存")))
+                && !bareCaption(next).startsWith(QStringLiteral("保存"))
+                && !(printWindow(w) && bareCaption(next) == QStringLiteral("确认")))
                 continue;
             const std::function<void()> press = ChainClient::commandOf(w, next);
             if (!press)
                 continue;
+            if (depth == 0 && documentCommand(next))
+                toOwnKind(w);
             if (depth == 0 && next.contains(QStringLiteral("删除")))
                 tickThree(w);
             if (depth == 0)
@@ -468,7 +528,8 @@ public:
             name, 2, press,
             [&](rt::Window* modal) {
                 showedOne = true;
-                if (depth == 0)
+                // A print followed through its windows to the printer.
+                if (depth == 0 || (printWindow(modal) && depth < 4))
                     giveAll(name + QStringLiteral(" →"), modal, {}, depth + 1);
             },
             &shown);
