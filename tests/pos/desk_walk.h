@@ -140,15 +140,23 @@ public:
         return !p || !p->isLive();
     }
 
-    // Until the event loop is idle: nothing posted, no timer due at once.
-    static void idle()
+    // Until the event loop is idle: nothing posted, no timer due at once;
+    // the windows closed meanwhile deleted, unless deletes is false (a road
+    // given inside another's window loop, a print's preview whose loop is
+    // still running below it).
+    static void idle(bool deletes = true)
     {
         for (int i = 0; i < 8; ++i) {
             QApplication::sendPostedEvents();
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (deletes)
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The roads being acted, one inside another's window.
+    int acting = 0;
+    // A print's preview after its template was chosen is being walked.
+    bool afterChoice = false;
 
     // The entries of the desk (and the till's menu, through its icon).
     static QList<DeskEntry> entries(w_frame* frame)
@@ -291,13 +299,13 @@ public:
         };
         QTimer watch;
         watch.setInterval(5);
-        bool acting = false;
+        bool acted = false;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QPointer<QWidget> m = QApplication::activeModalWidget();
             // A window the road waits on in a loop of its own without being
             // the application's modal one (a print's preview over its
             // caller).
-            if ((!m || m == over) && acting)
+            if ((!m || m == over) && acted)
                 for (QObject* o : rt::Session::instance().openWindows())
                     if (auto* w = qobject_cast<rt::Window*>(o);
                         w && !before.contains(o) && w->isLive() && w->isVisible())
@@ -311,9 +319,12 @@ public:
             if (ended) {
                 QPointer<rt::Window> later = qobject_cast<rt::Window*>(m.data());
                 if (later && whenShown && printWindow(later) && closedAt >= 0) {
-                    idle();
+                    idle(acting <= 1);
                     afterClosed(QStringLiteral(" (to its preview)"));
+                    const bool was = afterChoice;
+                    afterChoice = true;
                     whenShown(later);
+                    afterChoice = was;
                     rt::sqlengine::takeLockedUnits();
                     closedAt = trips();
                 }
@@ -322,7 +333,7 @@ public:
                     leave(later);
                 return;
             }
-            idle();
+            idle(acting <= 1);
             finish();
             if (auto* w = qobject_cast<rt::Window*>(m.data()); w && whenShown)
                 whenShown(w);
@@ -336,10 +347,12 @@ public:
             closedAt = trips();
         });
         watch.start();
-        acting = true;
+        acted = true;
+        ++acting;
         act();
-        acting = false;
-        idle();
+        --acting;
+        acted = false;
+        idle(acting == 0);
         watch.stop();
         if (!ended)
             finish();
@@ -363,8 +376,13 @@ public:
     {
         if (!w)
             return;
-        // The preview's 打印 (a button of its own kind), by its key.
+        // The preview's 打印 (a button of its own kind), by its key, where it
+        // shows after the template's choice (a report's preview that shows
+        // first is closed unprinted: printing there left the link that
+        // opened it deleted under its own click).
         if (auto* preview = qobject_cast<w_printview*>(w.data())) {
+            if (!afterChoice)
+                return;
             give(
                 prefix + QStringLiteral(" 打印"), w,
                 [preview] { QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier); }, depth);
