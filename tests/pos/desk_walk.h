@@ -417,6 +417,10 @@ public:
             const std::function<void()> press = ChainClient::commandOf(w, next);
             if (!press)
                 continue;
+            // A save proves something of a filled form only: an empty one is
+            // refused before any trip.
+            if (depth > 0 && bareCaption(next).startsWith(QStringLiteral("保存")))
+                fillNew(w);
             if (depth == 0 && documentCommand(next))
                 toOwnKind(w);
             if (depth == 0 && next.contains(QStringLiteral("删除")))
@@ -645,6 +649,101 @@ public:
             faults << name + QStringLiteral(" code + Enter: the customer ") + customer + QStringLiteral(" not chosen");
         line(2, name + QStringLiteral(" code + Enter (customer)"));
         return faults;
+    }
+
+    // Text typed key by key into what holds the focus, as its user types it.
+    static void typeKeys(const QString& text)
+    {
+        for (const QChar c : text) {
+            const int k = c.unicode() < 128 ? c.toUpper().unicode() : 0;
+            QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &down);
+            QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &up);
+        }
+        QApplication::processEvents();
+    }
+
+    // A new document's form filled before its 保存, as its user fills it
+    // (outside the roads): its partner's name typed and Enter (a name no
+    // other partner holds), a second store other than the first where the
+    // kind moves stock between two, and a line of a product its store holds
+    // in one row, by its code and Enter, its quantity 1. A form that holds a
+    // line already (a stored document's) is left as it is.
+    void fillNew(rt::Window* w)
+    {
+        auto* editor = qobject_cast<bizcore::DocumentEditor*>(w);
+        rt::DataWindow* lines = editor ? editor->dw_det : nullptr;
+        if (!lines || !lines->isVisible() || lines->dataStore().columnNumber(QStringLiteral("productid")) < 1)
+            return;
+        for (int r = 1; r <= lines->rowCount(); ++r)
+            if (!lines->getItemString(r, QStringLiteral("productid")).trimmed().isEmpty())
+                return;
+        auto enter = [] {
+            if (QWidget* f = QApplication::focusWidget())
+                QTest::keyClick(f, Qt::Key_Return);
+            idle();
+        };
+        w->activateWindow();
+        for (const char* box : {"sle_cust", "sle_supp"}) {
+            auto* partner = w->findChild<rt::SingleLineEdit*>(QLatin1String(box));
+            rt::DataWindow* partners = editor->dw_cust;
+            if (!partner || !partner->isVisible() || !partners)
+                continue;
+            const QString column = partners->dataStore().columnNumber(QStringLiteral("custname")) > 0
+                ? QStringLiteral("custname")
+                : QStringLiteral("suppname");
+            partners->setFilter(QString());
+            partners->filter();
+            QString named;
+            for (int r = 1; r <= partners->rowCount() && named.isEmpty(); ++r) {
+                const QString n = partners->getItemString(r, column).trimmed();
+                int holders = 0;
+                for (int o = 1; o <= partners->rowCount(); ++o)
+                    holders += partners->getItemString(o, column).contains(n) ? 1 : 0;
+                if (!n.isEmpty() && holders == 1)
+                    named = n;
+            }
+            if (named.isEmpty())
+                continue;
+            partner->setFocus(Qt::OtherFocusReason);
+            partner->setText(QString());
+            typeKeys(named);
+            enter();
+        }
+        auto* store = w->findChild<rt::DropDownListBox*>(QStringLiteral("ddlb_ck"));
+        if (auto* second = w->findChild<rt::DropDownListBox*>(QStringLiteral("ddlb_drck"));
+            second && store && second->isVisible())
+            for (int i = 1; i <= second->totalItems(); ++i)
+                if (second->text(i).trimmed() != store->text().trimmed() && !second->text(i).trimmed().isEmpty()) {
+                    second->selectItem(i);
+                    break;
+                }
+        QList<rt::Value> one;
+        if (store)
+            rt::sqlca().selectInto(QStringLiteral("SELECT PID FROM T_Store WHERE CK = ? AND Amount > 1 GROUP BY PID "
+                                                  "HAVING COUNT(*) = 1 ORDER BY PID LIMIT 1"),
+                                   {rt::Value(store->text().trimmed())}, one);
+        if (one.isEmpty())
+            return;
+        auto cell = [&](const QString& column) {
+            if (lines->rowCount() < 1)
+                lines->insertRow(0);
+            const QRect r = lines->cellRect(1, column);
+            if (r.isEmpty())
+                return false;
+            QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, r.center());
+            idle();
+            return true;
+        };
+        if (!cell(QStringLiteral("productid")))
+            return;
+        typeKeys(one.first().toString().trimmed());
+        enter();
+        if (cell(QStringLiteral("amount"))) {
+            typeKeys(QStringLiteral("1"));
+            enter();
+        }
     }
 
     // Closes the modal windows over `over`, from the top down to m.
