@@ -24,7 +24,8 @@
 // tests/pos/desk_walk.h walks it (each on the demo made anew): 3 to open
 // (and again), 2 each command the window offers, 2 inside the shop's lock,
 // a line's code and Enter in the delivery note 1 (without a customer and
-// with one). Every road ends when the event
+// with one), a code the store holds in several rows to the product picker
+// 2 and its pick to the line filled 2. Every road ends when the event
 // loop is idle after it. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"

@@ -419,7 +419,7 @@ public:
                 continue;
             // A save proves something of a filled form only: an empty one is
             // refused before any trip.
-            if (depth > 0 && bareCaption(next).startsWith(QStringLiteral("保存")))
+            if (bareCaption(next).startsWith(QStringLiteral("保存")))
                 fillNew(w);
             if (depth == 0 && documentCommand(next))
                 toOwnKind(w);
@@ -648,6 +648,36 @@ public:
             !custName || custName->text().trimmed().isEmpty())
             faults << name + QStringLiteral(" code + Enter: the customer ") + customer + QStringLiteral(" not chosen");
         line(2, name + QStringLiteral(" code + Enter (customer)"));
+        // A product the store holds in several rows (colours and sizes): its
+        // code and Enter opens the product picker (goal 2), whose current
+        // row is chosen by Enter, as its user chooses it; the line's filling
+        // after the picker closed is a road of its own (goal 2).
+        QList<rt::Value> several;
+        rt::sqlca().selectInto(QStringLiteral("SELECT PID FROM T_Store WHERE CK = ? GROUP BY PID HAVING COUNT(*) > 1 "
+                                              "ORDER BY PID LIMIT 1"),
+                               {rt::Value(store->text().trimmed())}, several);
+        if (several.isEmpty())
+            return faults;
+        const QString picked = several.first().toString().trimmed();
+        while (lines->rowCount() < 3)
+            lines->insertRow(0);
+        idle();
+        const QRect r = lines->cellRect(3, QStringLiteral("productid"));
+        if (r.isEmpty())
+            return faults;
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, r.center());
+        idle();
+        type(picked);
+        bool chosen = false;
+        this->road(name + QStringLiteral(" code + Enter, the picker"), 2, enter, [&chosen](rt::Window* picker) {
+            if (auto* grid = picker->findChild<rt::DataWindow*>(QStringLiteral("dw_product"));
+                grid && grid->getRow() > 0) {
+                QTest::keyClick(grid, Qt::Key_Return);
+                chosen = true;
+            }
+        });
+        if (!chosen || lines->getItemString(3, QStringLiteral("productid")).trimmed() != picked)
+            faults << name + QStringLiteral(" code + Enter, the picker: the line does not hold ") + picked;
         return faults;
     }
 
