@@ -24,7 +24,8 @@
 // tests/pos/desk_walk.h walks it (each on the demo made anew): 3 to open
 // (and again), 2 each command the window offers, 2 inside the shop's lock,
 // a line's code and Enter in the delivery note 1 (without a customer and
-// with one). Every road ends when the event
+// with one), a code the store holds in several rows to the product picker
+// 2 and its pick to the line filled 2. Every road ends when the event
 // loop is idle after it. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
@@ -39,6 +40,7 @@
 #include "runtime/ui/menu.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/desk_walk.h"
+#include "tests/pos/walk_rows.h"
 #include "tests/support/modal_closer.h"
 
 #include <QApplication>
@@ -545,7 +547,7 @@ int main(int argc, char** argv)
     }
     postest::ChainClient shop;
     QString why;
-    if (!shop.setUp(&why)) {
+    if (!shop.setUp(&why) || !postest::addDemoDocuments(*shop.demo, &why)) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 2;
     }
@@ -634,7 +636,7 @@ int main(int argc, char** argv)
             QByteArray learnt;
             for (const bool judged : {true, false}) {
                 shop.tearDown();
-                if (!shop.setUp(&why)
+                if (!shop.setUp(&why) || !postest::addDemoDocuments(*shop.demo, &why)
                     || (!learnt.isEmpty() && !shop.demo->folder.writeFile("OpeningReads.json", learnt))) {
                     std::fprintf(stderr, "%s\n", qPrintable(why));
                     return 2;

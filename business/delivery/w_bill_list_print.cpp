@@ -67,6 +67,8 @@ void w_bill_list::ue_print()
                 grid.rowsDiscard(r, r, rt::Buffer::Primary);
         return grid.rowCount();
     };
+    // The lines' choice's switch goes with the note's lines.
+    rq.fillReads = [](rt::ReadAhead& ahead) { keyAhead(ahead, Value(QStringLiteral("打印项目可选"))); };
     bizcore::PrintPipeline::run(rq, dw_print->dataStore());
 }
 

@@ -511,6 +511,18 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
             dw_det->setFocus();
             return 0;
         }
+        // The picked lines' reads in one round trip, as a typed code's: each
+        // one's stock rows, price and defaults.
+        rt::ReadAhead ahead(rt::sqlca());
+        dw_kc->setTransObject(rt::sqlca());
+        for (const PickedProduct& pick : *picks) {
+            dw_kc->dataStore().readAhead(ahead, {Value(store), Value(QString()), Value(pick.productId)});
+            if (ls.partnerPrices)
+                linePriceAhead(ahead, partner, pick.productId, pick.batch, true);
+            if (ls.computeFilled)
+                lineDefaultsAhead(ahead, pick.productId, pick.batch);
+        }
+        ahead.send();
         fillLines(*picks, baseRow, partner, store);
         return 1;
     }

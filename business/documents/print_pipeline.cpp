@@ -5,6 +5,7 @@
 #include "client/globals.h"
 #include "common/client_settings.h"
 #include "common/open_by_name.h"
+#include "common/options.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -17,6 +18,8 @@
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/dwpreview.h"
+
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -77,6 +80,33 @@ int namedTemplate(int iid, const QString& name, const TemplateStore& store, QStr
     return -1;
 }
 
+// Whether the request names its template before any read (its row, and
+// the fill's reads, then go in the first round trip).
+bool templateKnownFirst(const PrintRequest& rq)
+{
+    return rq.choice == TemplateChoice::ByName || rq.choice == TemplateChoice::KindAndName
+        || rq.choice == TemplateChoice::Fixed || rq.choice == TemplateChoice::BuiltIn;
+}
+
+// The options a template's fields print (f_getkey('…') in its computed
+// fields), by their names.
+QStringList optionFieldKeys(rt::DataStore& grid)
+{
+    static const QRegularExpression key(QStringLiteral(R"(f_getkey\s*\(\s*'([^'~]*)'\s*\))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QStringList keys;
+    const QString objects = grid.describe(QLatin1String(rt::Layout::rootName) + QStringLiteral(".objects"));
+    for (const QString& object : objects.split(u'\t', Qt::SkipEmptyParts)) {
+        if (grid.describe(object + QStringLiteral(".type")) != QLatin1String("compute"))
+            continue;
+        const QString expression = grid.describe(object + QStringLiteral(".expression"));
+        for (QRegularExpressionMatchIterator it = key.globalMatch(expression); it.hasNext();)
+            if (const QString k = it.next().captured(1); !keys.contains(k))
+                keys << k;
+    }
+    return keys;
+}
+
 // The grid filled by the request: its fill, else its retrieve.
 bool fillGrid(const PrintRequest& rq, rt::DataStore& grid, QString* message)
 {
@@ -85,6 +115,20 @@ bool fillGrid(const PrintRequest& rq, rt::DataStore& grid, QString* message)
             *message = text;
         return false;
     };
+    // The document (the fill's retrieve of the request's arguments too),
+    // the fill's reads where the template was chosen first, and the options
+    // the template's fields print, in one round trip: the fields take their
+    // answers as the pages are laid out, the print's included, until the
+    // job ends (the pipeline's outermost read-ahead lives through it).
+    rt::ReadAhead ahead(rt::sqlca());
+    grid.setTransObject(rt::sqlca());
+    if (!rq.fill || !rq.retrieveArgs.isEmpty())
+        grid.readAhead(ahead, rq.retrieveArgs);
+    if (rq.fillReads && !templateKnownFirst(rq))
+        rq.fillReads(ahead);
+    for (const QString& k : optionFieldKeys(grid))
+        keyAhead(ahead, rt::Value(k));
+    ahead.send();
     if (rq.fill) {
         if (rq.fill(grid) < 0)
             return fail(QStringLiteral("打印没有成功！"));
@@ -110,7 +154,8 @@ void PrintPipeline::readAhead(const PrintRequest& rq, rt::ReadAhead& ahead)
         row = store.printRowRead(rq.templateId);
     if (row)
         ahead.add(row->sql, row->params);
-    if (rq.fillReads)
+    // A template chosen later takes the fill's reads with its document.
+    if (rq.fillReads && templateKnownFirst(rq))
         rq.fillReads(ahead);
 }
 
@@ -343,7 +388,8 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         iid = namedTemplate(row->iid, rq.reportDw, store, &message);
     } else if (!builtIn) {
         iid = chooseTemplate(rq, &message);
-        if (iid > 0 && rq.choice == TemplateChoice::Fixed && !(rq.held && rq.held->iid == iid))
+        // Read whole, so that its page comes with it (a chosen one's too).
+        if (iid > 0 && !(rq.held && rq.held->iid == iid))
             row = store.printRow(iid);
     }
     if (!builtIn && iid == 0) {

@@ -113,6 +113,32 @@ QString w_product_find::searchExpression(const QString& text)
         .arg(any, anyLower);
 }
 
+void w_product_find::confineToShop()
+{
+    if (m_confined)
+        return;
+    m_confined = true;
+    const brix::ShopScope shop = brix::shopScope();
+    for (rt::DataStore* ds : {dw_cp.get(), dw_kc.get(), &dw_type->dataStore(), &dw_type2->dataStore()})
+        shop.confine(*ds);
+}
+
+// Every read of the opening needs only the parameter: the products, the
+// right to see prices, the store's stock and the categories go with the
+// opening's first trip.
+void w_product_find::openingReads(rt::ReadAhead& ahead)
+{
+    confineToShop();
+    dw_cp->setTransObject(rt::sqlca());
+    dw_cp->readAhead(ahead);
+    rightAhead(ahead, rt::Value(QStringLiteral("100104")));
+    QString store, search;
+    splitParm(rt::message().stringParm.toString(), &store, &search);
+    dw_kc->setTransObject(rt::sqlca());
+    dw_kc->readAhead(ahead, {rt::Value(store), rt::Value(QString()), rt::Value(QString())});
+    tree->readAhead(ahead);
+}
+
 void w_product_find::open()
 {
     setTitle(f_lang(title()));
@@ -123,10 +149,7 @@ void w_product_find::open()
     // Widths first, while the grid is empty: each one lays the rows out anew.
     f_setwidth(*dw_product);
 
-    // Products, stock and categories of the shop alone.
-    const brix::ShopScope shop = brix::shopScope();
-    for (rt::DataStore* ds : {dw_cp.get(), dw_kc.get(), &dw_type->dataStore(), &dw_type2->dataStore()})
-        shop.confine(*ds);
+    confineToShop();
     dw_cp->setTransObject(rt::sqlca());
     dw_cp->retrieve();
     if (f_getright(rt::Value(QStringLiteral("100104"))) == 0) {

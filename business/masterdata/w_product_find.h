@@ -91,9 +91,15 @@ public:
     rt::SingleLineEdit* sle_find = nullptr;
     std::unique_ptr<bizcore::CategoryTree> tree;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     void loadLines(const QString& store);
     void choose(const QList<int>& rows);
+    // The products, stock and categories of the shop alone, once.
+    void confineToShop();
+    bool m_confined = false;
 
     ProductPickResult m_result;
     std::unique_ptr<rt::DataStore> m_lines; // the rows dw_product shows

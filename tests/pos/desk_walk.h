@@ -11,6 +11,7 @@
 
 #include "business/documents/document_editor.h"
 #include "business/documents/document_loader.h"
+#include "common/w_printview.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/events.h"
 #include "runtime/sql/engine.h"
@@ -74,11 +75,19 @@ inline QString leftOut(const QString& text)
     return out.value(caption);
 }
 
-// The commands of a stored document: its change, its print, its delete.
+// The commands of a stored document: its view, its change, its print, its
+// delete.
 inline bool documentCommand(const QString& caption)
 {
-    return caption.contains(QStringLiteral("修改")) || caption.contains(QStringLiteral("删除"))
-        || caption.contains(QStringLiteral("打印"));
+    return caption.contains(QStringLiteral("查看")) || caption.contains(QStringLiteral("修改"))
+        || caption.contains(QStringLiteral("删除")) || caption.contains(QStringLiteral("打印"));
+}
+
+// The windows a print goes through to its printer: the template's choice
+// and the preview. The walk follows a print through them to the end.
+inline bool printWindow(const rt::Window* w)
+{
+    return w && (w->className() == QLatin1String("w_bill_style") || w->className() == QLatin1String("w_printview"));
 }
 
 // Commands that change what the next finds go last, in this order.
@@ -131,15 +140,23 @@ public:
         return !p || !p->isLive();
     }
 
-    // Until the event loop is idle: nothing posted, no timer due at once.
-    static void idle()
+    // Until the event loop is idle: nothing posted, no timer due at once;
+    // the windows closed meanwhile deleted, unless deletes is false (a road
+    // given inside another's window loop, a print's preview whose loop is
+    // still running below it).
+    static void idle(bool deletes = true)
     {
         for (int i = 0; i < 8; ++i) {
             QApplication::sendPostedEvents();
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (deletes)
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The roads being acted, one inside another's window.
+    int acting = 0;
+    // A print's preview after its template was chosen is being walked.
+    bool afterChoice = false;
 
     // The entries of the desk (and the till's menu, through its icon).
     static QList<DeskEntry> entries(w_frame* frame)
@@ -199,18 +216,45 @@ public:
         return out;
     }
 
-    // Three rows of each list the window shows ticked, as a click on a
-    // row's check box ticks it (its tick column set): a list's 删除 then
-    // takes three documents, not the highlighted one alone.
+    // Whether a list's row is a document of the list's own kind: a till
+    // sale the delivery list shows beside its notes is not what its user
+    // changes, prints or deletes there.
+    static bool ownKind(rt::DataWindow* dw, int row)
+    {
+        return dw->dataStore().columnNumber(QStringLiteral("ispos")) < 1
+            || dw->getItem(row, QStringLiteral("ispos")).toLong() != 1;
+    }
+    // Before a document's command, each list the window shows on a row of
+    // its own kind, as its user clicks the document first.
+    static void toOwnKind(rt::Window* w)
+    {
+        for (rt::DataWindow* dw : w->findChildren<rt::DataWindow*>()) {
+            if (!dw->isVisible() || dw->getRow() < 1 || ownKind(dw, dw->getRow()))
+                continue;
+            for (int r = 1; r <= dw->rowCount(); ++r)
+                if (ownKind(dw, r)) {
+                    dw->setRow(r);
+                    dw->scrollToRow(r);
+                    break;
+                }
+        }
+        idle();
+    }
+    // Three rows of each list the window shows ticked (documents of its
+    // own kind), as a click on a row's check box ticks it (its tick column
+    // set): a list's 删除 then takes three documents, not the highlighted
+    // one alone.
     static int tickThree(rt::Window* w)
     {
         int ticked = 0;
         for (rt::DataWindow* dw : w->findChildren<rt::DataWindow*>())
             if (dw->isVisible() && dw->dataStore().columnNumber(QStringLiteral("checkit")) > 0)
-                for (int r = 1; r <= std::min(3, dw->rowCount()); ++r) {
-                    dw->setItem(r, QStringLiteral("checkit"), rt::Value(1));
-                    ++ticked;
-                }
+                for (int r = 1, n = 0; r <= dw->rowCount() && n < 3; ++r)
+                    if (ownKind(dw, r)) {
+                        dw->setItem(r, QStringLiteral("checkit"), rt::Value(1));
+                        ++ticked;
+                        ++n;
+                    }
         return ticked;
     }
 
@@ -242,30 +286,54 @@ public:
             if (walked)
                 walked(r);
         };
+        // What the road took since its window closed, as a road of its own.
+        auto afterClosed = [&](const QString& what) {
+            WalkedRoad after;
+            after.name = name + what;
+            after.goal = 2;
+            after.trips = trips() - closedAt;
+            for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
+                after.locked = std::max(after.locked, qint64(u.trips));
+            if (walked)
+                walked(after);
+        };
         QTimer watch;
         watch.setInterval(5);
-        bool acting = false;
+        bool acted = false;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QPointer<QWidget> m = QApplication::activeModalWidget();
             // A window the road waits on in a loop of its own without being
             // the application's modal one (a print's preview over its
             // caller).
-            if ((!m || m == over) && acting)
+            if ((!m || m == over) && acted)
                 for (QObject* o : rt::Session::instance().openWindows())
                     if (auto* w = qobject_cast<rt::Window*>(o);
                         w && !before.contains(o) && w->isLive() && w->isVisible())
                         m = w;
             if (!m || m == over)
                 return;
-            // A later window of the same road (a print's preview after its
-            // template was chosen): closed as its user closes it, uncounted.
+            // A later window of the same road: a print's preview after its
+            // template was chosen ends what the choice's closing took (a road
+            // of its own), then its print is walked; any other closed as its
+            // user closes it, uncounted.
             if (ended) {
+                QPointer<rt::Window> later = qobject_cast<rt::Window*>(m.data());
+                if (later && whenShown && printWindow(later) && closedAt >= 0) {
+                    idle(acting <= 1);
+                    afterClosed(QStringLiteral(" (to its preview)"));
+                    const bool was = afterChoice;
+                    afterChoice = true;
+                    whenShown(later);
+                    afterChoice = was;
+                    rt::sqlengine::takeLockedUnits();
+                    closedAt = trips();
+                }
                 closeOver(over, m, before);
-                if (auto* w = qobject_cast<rt::Window*>(m.data()))
-                    leave(w);
+                if (later)
+                    leave(later);
                 return;
             }
-            idle();
+            idle(acting <= 1);
             finish();
             if (auto* w = qobject_cast<rt::Window*>(m.data()); w && whenShown)
                 whenShown(w);
@@ -279,23 +347,17 @@ public:
             closedAt = trips();
         });
         watch.start();
-        acting = true;
+        acted = true;
+        ++acting;
         act();
-        acting = false;
-        idle();
+        --acting;
+        acted = false;
+        idle(acting == 0);
         watch.stop();
         if (!ended)
             finish();
-        else if (closedAt >= 0 && trips() > closedAt) {
-            WalkedRoad after;
-            after.name = name + QStringLiteral(" (after its window closed)");
-            after.goal = 2;
-            after.trips = trips() - closedAt;
-            for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
-                after.locked = std::max(after.locked, qint64(u.trips));
-            if (walked)
-                walked(after);
-        }
+        else if (closedAt >= 0 && trips() > closedAt)
+            afterClosed(QStringLiteral(" (after its window closed)"));
         if (opened) {
             *opened = nullptr;
             for (QObject* o : rt::Session::instance().openWindows())
@@ -314,6 +376,18 @@ public:
     {
         if (!w)
             return;
+        // The preview's 打印 (a button of its own kind), by its key, where it
+        // shows after the template's choice (a report's preview that shows
+        // first is closed unprinted: printing there left the link that
+        // opened it deleted under its own click).
+        if (auto* preview = qobject_cast<w_printview*>(w.data())) {
+            if (!afterChoice)
+                return;
+            give(
+                prefix + QStringLiteral(" 打印"), w,
+                [preview] { QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier); }, depth);
+            return;
+        }
         QStringList done;
         for (;;) {
             if (!w || !w->isLive()) {
@@ -334,13 +408,21 @@ public:
             done << next;
             if (!leftOut(next).isEmpty() || (depth == 0 && only && !only(next)))
                 continue;
-            // In what a command showed, its user saves (确定, 保存) or leaves.
+            // In what a command showed, its user saves (确定, 保存) or leaves;
+            // a print's template is confirmed (确认).
             if (depth > 0 && !bareCaption(next).startsWith(QStringLiteral("确定"))
-                && !bareCaption(next).startsWith(QStringLiteral("保存")))
+                && !bareCaption(next).startsWith(QStringLiteral("保存"))
+                && !(printWindow(w) && bareCaption(next) == QStringLiteral("确认")))
                 continue;
             const std::function<void()> press = ChainClient::commandOf(w, next);
             if (!press)
                 continue;
+            // A save proves something of a filled form only: an empty one is
+            // refused before any trip.
+            if (bareCaption(next).startsWith(QStringLiteral("保存")))
+                fillNew(w);
+            if (depth == 0 && documentCommand(next))
+                toOwnKind(w);
             if (depth == 0 && next.contains(QStringLiteral("删除")))
                 tickThree(w);
             if (depth == 0)
@@ -468,7 +550,8 @@ public:
             name, 2, press,
             [&](rt::Window* modal) {
                 showedOne = true;
-                if (depth == 0)
+                // A print followed through its windows to the printer.
+                if (depth == 0 || (printWindow(modal) && depth < 4))
                     giveAll(name + QStringLiteral(" →"), modal, {}, depth + 1);
             },
             &shown);
@@ -565,7 +648,132 @@ public:
             !custName || custName->text().trimmed().isEmpty())
             faults << name + QStringLiteral(" code + Enter: the customer ") + customer + QStringLiteral(" not chosen");
         line(2, name + QStringLiteral(" code + Enter (customer)"));
+        // A product the store holds in several rows (colours and sizes): its
+        // code and Enter opens the product picker (goal 2), whose current
+        // row is chosen by Enter, as its user chooses it; the line's filling
+        // after the picker closed is a road of its own (goal 2).
+        QList<rt::Value> several;
+        rt::sqlca().selectInto(QStringLiteral("SELECT PID FROM T_Store WHERE CK = ? GROUP BY PID HAVING COUNT(*) > 1 "
+                                              "ORDER BY PID LIMIT 1"),
+                               {rt::Value(store->text().trimmed())}, several);
+        if (several.isEmpty())
+            return faults;
+        const QString picked = several.first().toString().trimmed();
+        while (lines->rowCount() < 3)
+            lines->insertRow(0);
+        idle();
+        const QRect r = lines->cellRect(3, QStringLiteral("productid"));
+        if (r.isEmpty())
+            return faults;
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, r.center());
+        idle();
+        type(picked);
+        bool chosen = false;
+        this->road(name + QStringLiteral(" code + Enter, the picker"), 2, enter, [&chosen](rt::Window* picker) {
+            if (auto* grid = picker->findChild<rt::DataWindow*>(QStringLiteral("dw_product"));
+                grid && grid->getRow() > 0) {
+                QTest::keyClick(grid, Qt::Key_Return);
+                chosen = true;
+            }
+        });
+        if (!chosen || lines->getItemString(3, QStringLiteral("productid")).trimmed() != picked)
+            faults << name + QStringLiteral(" code + Enter, the picker: the line does not hold ") + picked;
         return faults;
+    }
+
+    // Text typed key by key into what holds the focus, as its user types it.
+    static void typeKeys(const QString& text)
+    {
+        for (const QChar c : text) {
+            const int k = c.unicode() < 128 ? c.toUpper().unicode() : 0;
+            QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &down);
+            QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &up);
+        }
+        QApplication::processEvents();
+    }
+
+    // A new document's form filled before its 保存, as its user fills it
+    // (outside the roads): its partner's name typed and Enter (a name no
+    // other partner holds), a second store other than the first where the
+    // kind moves stock between two, and a line of a product its store holds
+    // in one row, by its code and Enter, its quantity 1. A form that holds a
+    // line already (a stored document's) is left as it is.
+    void fillNew(rt::Window* w)
+    {
+        auto* editor = qobject_cast<bizcore::DocumentEditor*>(w);
+        rt::DataWindow* lines = editor ? editor->dw_det : nullptr;
+        if (!lines || !lines->isVisible() || lines->dataStore().columnNumber(QStringLiteral("productid")) < 1)
+            return;
+        for (int r = 1; r <= lines->rowCount(); ++r)
+            if (!lines->getItemString(r, QStringLiteral("productid")).trimmed().isEmpty())
+                return;
+        auto enter = [] {
+            if (QWidget* f = QApplication::focusWidget())
+                QTest::keyClick(f, Qt::Key_Return);
+            idle();
+        };
+        w->activateWindow();
+        for (const char* box : {"sle_cust", "sle_supp"}) {
+            auto* partner = w->findChild<rt::SingleLineEdit*>(QLatin1String(box));
+            rt::DataWindow* partners = editor->dw_cust;
+            if (!partner || !partner->isVisible() || !partners)
+                continue;
+            const QString column = partners->dataStore().columnNumber(QStringLiteral("custname")) > 0
+                ? QStringLiteral("custname")
+                : QStringLiteral("suppname");
+            partners->setFilter(QString());
+            partners->filter();
+            QString named;
+            for (int r = 1; r <= partners->rowCount() && named.isEmpty(); ++r) {
+                const QString n = partners->getItemString(r, column).trimmed();
+                int holders = 0;
+                for (int o = 1; o <= partners->rowCount(); ++o)
+                    holders += partners->getItemString(o, column).contains(n) ? 1 : 0;
+                if (!n.isEmpty() && holders == 1)
+                    named = n;
+            }
+            if (named.isEmpty())
+                continue;
+            partner->setFocus(Qt::OtherFocusReason);
+            partner->setText(QString());
+            typeKeys(named);
+            enter();
+        }
+        auto* store = w->findChild<rt::DropDownListBox*>(QStringLiteral("ddlb_ck"));
+        if (auto* second = w->findChild<rt::DropDownListBox*>(QStringLiteral("ddlb_drck"));
+            second && store && second->isVisible())
+            for (int i = 1; i <= second->totalItems(); ++i)
+                if (second->text(i).trimmed() != store->text().trimmed() && !second->text(i).trimmed().isEmpty()) {
+                    second->selectItem(i);
+                    break;
+                }
+        QList<rt::Value> one;
+        if (store)
+            rt::sqlca().selectInto(QStringLiteral("SELECT PID FROM T_Store WHERE CK = ? AND Amount > 1 GROUP BY PID "
+                                                  "HAVING COUNT(*) = 1 ORDER BY PID LIMIT 1"),
+                                   {rt::Value(store->text().trimmed())}, one);
+        if (one.isEmpty())
+            return;
+        auto cell = [&](const QString& column) {
+            if (lines->rowCount() < 1)
+                lines->insertRow(0);
+            const QRect r = lines->cellRect(1, column);
+            if (r.isEmpty())
+                return false;
+            QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, r.center());
+            idle();
+            return true;
+        };
+        if (!cell(QStringLiteral("productid")))
+            return;
+        typeKeys(one.first().toString().trimmed());
+        enter();
+        if (cell(QStringLiteral("amount"))) {
+            typeKeys(QStringLiteral("1"));
+            enter();
+        }
     }
 
     // Closes the modal windows over `over`, from the top down to m.

@@ -4,9 +4,12 @@
 // opening's reads that do not depend on each other go together, and none
 // is read twice.
 
+#include "business/documents/document_editor.h"
+#include "business/masterdata/w_product_find.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/sql/engine.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "tests/pos/chain_client.h"
@@ -274,6 +277,68 @@ private slots:
         if (!over.isEmpty())
             QEXPECT_FAIL("", qPrintable(over), Continue);
         QVERIFY2(n <= goal, qPrintable(QStringLiteral("%1 round trips, the goal %2").arg(n).arg(goal)));
+    }
+
+    // A code of a product the store holds in several rows (colours and
+    // sizes), typed into a new delivery note's first code cell and Enter:
+    // the product picker opens over the editor within 2 round trips, and
+    // its pick of one row (1001 白M) fills the line within 2 more, at the
+    // process's first use on a program folder that learnt nothing.
+    void productPicker()
+    {
+        rt::OpeningReads::forget();
+        QVERIFY(clickDesk(frame, QStringLiteral("销售管理"), QStringLiteral("w_bill_edit")));
+        settle();
+        auto* editor = clienttest::openWindow<bizcore::DocumentEditor>("w_bill_edit");
+        QVERIFY(editor);
+        rt::DataWindow* lines = editor->dw_det;
+        const QRect cell = lines->cellRect(1, QStringLiteral("productid"));
+        QVERIFY(!cell.isEmpty());
+        editor->activateWindow();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, cell.center());
+        settle();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1001"));
+        settle();
+        rt::sqlengine::forgetPostgresTypes();
+        qint64 opening = -1, pickedAt = -1;
+        bool picked = false;
+        const qint64 start = trips();
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* picker = qobject_cast<w_product_find*>(QApplication::activeModalWidget());
+            if (!picker || opening >= 0)
+                return;
+            settle();
+            opening = trips() - start;
+            rt::DataWindow* rows = picker->dw_product;
+            for (int r = 1; r <= rows->rowCount(); ++r)
+                if (rows->getItemString(r, QStringLiteral("ProductID")) == u"1001"
+                    && rows->getItemString(r, QStringLiteral("Ys")) == u"白"
+                    && rows->getItemString(r, QStringLiteral("Size")) == u"M") {
+                    rows->setRow(r);
+                    picked = true;
+                }
+            settle();
+            pickedAt = trips();
+            // Chosen by Enter on the row, as its user chooses it.
+            QTimer::singleShot(0, rows, [rows] { QTest::keyClick(rows, Qt::Key_Return); });
+        });
+        watch.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        watch.stop();
+        QVERIFY2(opening >= 0, "the picker did not open");
+        QVERIFY2(picked, "the picker holds no row of 1001 白M");
+        const qint64 pick = trips() - pickedAt;
+        table << QStringLiteral("1001 + Enter to the picker\t%1").arg(opening)
+              << QStringLiteral("the picker's 1001 白M to the line\t%1").arg(pick);
+        QCOMPARE(lines->getItemString(1, QStringLiteral("productid")).trimmed(), QStringLiteral("1001"));
+        QCOMPARE(lines->getItemString(1, QStringLiteral("ys")), QStringLiteral("白"));
+        QCOMPARE(lines->getItemString(1, QStringLiteral("size")), QStringLiteral("M"));
+        QVERIFY2(opening <= 2, qPrintable(QStringLiteral("%1 round trips to the picker, the goal 2").arg(opening)));
+        QVERIFY2(pick <= 2, qPrintable(QStringLiteral("%1 round trips for the pick, the goal 2").arg(pick)));
+        editor->markUnchanged();
     }
 };
 

@@ -24,6 +24,7 @@
 #include "tests/pos/desk_walk.h"
 #include "tests/pos/desk_walk_known.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/walk_rows.h"
 
 #include <QtTest>
 
@@ -78,6 +79,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             *why = QStringLiteral("skip");
             return false;
         }
+        if (!postest::addDemoDocuments(*demo, why))
+            return false;
         if (office && !demo->folder.writeFile("System.ini", ini(QString()).toUtf8())) {
             *why = QStringLiteral("the program folder");
             return false;
@@ -219,7 +222,10 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         QList<postest::DeskEntry> out;
         QString why;
         // -datatags lists the rows before initTestCase.
-        if (loaded() && begin(office, &why)) {
+        const bool began = loaded() && begin(office, &why);
+        if (loaded() && !began)
+            qWarning().noquote() << "the desk's entries not found:" << why;
+        if (began) {
             out = postest::DeskWalk::entries(frame);
             if (!office && clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos"))) {
                 postest::DeskWalk::idle();
