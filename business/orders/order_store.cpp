@@ -42,6 +42,7 @@ DocumentStoreSpec storeSpec()
     s.numbers = NumberRule::order();
     s.stockRule = DocumentStoreSpec::StockRule::None;
     s.rebuilds = false;
+    s.deleteTogether = true;
     s.partner = PartnerSide::Customer;
     s.partnerColumn = QStringLiteral("CustID");
     s.partnerNameColumn = QStringLiteral("CustName");
@@ -164,5 +165,7 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
 }
 
 StoreOutcome deleteOrder(qint64 iid) { return DocumentStore(storeSpec()).remove(iid); }
+
+void deleteOrderAhead(rt::ReadAhead& ahead, qint64 iid) { DocumentStore(storeSpec()).removeAhead(ahead, Value(iid)); }
 
 } // namespace bizcore::orders

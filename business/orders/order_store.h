@@ -19,16 +19,16 @@ namespace bizcore::orders {
 
 // The order as the editor's head holds it.
 struct OrderHead {
-    bool isNew = true;        // ii_isnew
-    bool numberTyped = false; // ii_iseditno
-    qint64 iid = 0;           // sle_iid of a stored order
+    bool isNew = true;           // ii_isnew
+    bool numberTyped = false;    // ii_iseditno
+    qint64 iid = 0;              // sle_iid of a stored order
     std::optional<qint64> stamp; // the change stamp the editor loaded
-    QString billNo, showNo;   // sle_billno, sle_showno (a new, untyped number is proposed again)
-    QDate sendDate;           // dp_date
-    QString custId, custName; // trimmed
-    QString address;          // as typed
-    QString salesman;         // ddlb_ywy, untrimmed
-    QString ck;               // ddlb_ck, untrimmed
+    QString billNo, showNo;      // sle_billno, sle_showno (a new, untyped number is proposed again)
+    QDate sendDate;              // dp_date
+    QString custId, custName;    // trimmed
+    QString address;             // as typed
+    QString salesman;            // ddlb_ywy, untrimmed
+    QString ck;                  // ddlb_ck, untrimmed
     QString payType, payTypeName;
     QString linkMan, orderNo, tel, rem; // trimmed
     QString rems[15];                   // Rem1..Rem15, trimmed
@@ -53,6 +53,8 @@ OrderSaved saveOrder(const OrderHead& head, rt::DataStore& lines, const QList<Li
 // Deletes the stored order of key iid, head and lines by its stored number,
 // and logs it. Nothing else is rebuilt: an order moves no stock.
 StoreOutcome deleteOrder(qint64 iid);
+// The reads deleteOrder makes, added to ahead (a list's trip that takes the lock).
+void deleteOrderAhead(rt::ReadAhead& ahead, qint64 iid);
 
 // The quarter of a working month: 1 to 4, 0 for a month outside 1..12.
 int quarterOf(int month);

@@ -37,6 +37,7 @@ DocumentStoreSpec storeSpec()
     s.numbers = NumberRule::quotation();
     s.stockRule = DocumentStoreSpec::StockRule::None;
     s.rebuilds = false;
+    s.deleteTogether = true;
     s.partner = PartnerSide::Customer;
     s.partnerColumn = QStringLiteral("CustID");
     s.partnerNameColumn = QStringLiteral("CustName");
@@ -62,7 +63,7 @@ DocumentStoreSpec storeSpec()
     // Removing the stored copy numbers its step after the "！".
     s.failMessage = [](const SaveContext& c, const QString& step, int number) {
         return step == QLatin1String("delete") ? QStringLiteral("数据保存没有成功！%1").arg(number)
-                                                : c.spec.failText.arg(number);
+                                               : c.spec.failText.arg(number);
     };
     s.deleteFailed = QStringLiteral("删除报价单没有成功！");
     s.deleteShowsError = true;
@@ -151,5 +152,10 @@ QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const
 }
 
 StoreOutcome deleteQuotation(qint64 iid) { return DocumentStore(storeSpec()).remove(iid); }
+
+void deleteQuotationAhead(rt::ReadAhead& ahead, qint64 iid)
+{
+    DocumentStore(storeSpec()).removeAhead(ahead, Value(iid));
+}
 
 } // namespace bizcore::quotations

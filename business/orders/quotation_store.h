@@ -20,14 +20,14 @@ namespace bizcore::quotations {
 
 // The quotation as the editor's head holds it.
 struct QuotationHead {
-    bool isNew = true;        // ii_isnew
-    qint64 iid = 0;           // sle_iid of a quotation saved in this window
+    bool isNew = true;           // ii_isnew
+    qint64 iid = 0;              // sle_iid of a quotation saved in this window
     std::optional<qint64> stamp; // the change stamp the editor loaded
-    QString billNo, showNo;   // sle_billno, sle_showno (a new number is proposed again)
-    QDate sendDate;           // dp_date
-    QString custId, custName; // trimmed
-    QString salesman;         // ddlb_ywy, untrimmed
-    QString rem;              // trimmed
+    QString billNo, showNo;      // sle_billno, sle_showno (a new number is proposed again)
+    QDate sendDate;              // dp_date
+    QString custId, custName;    // trimmed
+    QString salesman;            // ddlb_ywy, untrimmed
+    QString rem;                 // trimmed
     // The money boxes, for the paid check only; a null one passes it.
     rt::Value payable, discount, paid;
 };
@@ -49,6 +49,8 @@ QuotationSaved saveQuotation(const QuotationHead& head, rt::DataStore& lines, co
 // Deletes the stored quotation of key iid, head and lines by its number,
 // inside the caller's unit of work when there is one. No log entry.
 StoreOutcome deleteQuotation(qint64 iid);
+// The reads deleteQuotation makes, added to ahead (a list's trip that takes the lock).
+void deleteQuotationAhead(rt::ReadAhead& ahead, qint64 iid);
 
 // Σ Amount and Σ BillMoney of the lines (a missing value counts 0).
 struct LineTotals {

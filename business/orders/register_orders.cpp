@@ -1,7 +1,7 @@
-#include "business/orders/w_bill_dd_edit.h"
-#include "business/orders/w_bill_dd_list.h"
 #include "business/orders/w_bill_bj_edit.h"
 #include "business/orders/w_bill_bj_list.h"
+#include "business/orders/w_bill_dd_edit.h"
+#include "business/orders/w_bill_dd_list.h"
 
 #include "runtime/app/classregistry.h"
 

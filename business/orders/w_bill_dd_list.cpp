@@ -122,6 +122,12 @@ QString w_bill_dd_list::deleteRefusal() const { return QStringLiteral("您没有
 QString w_bill_dd_list::deleteQuestion() const { return QStringLiteral("您确定要删除当前订单吗？"); }
 QString w_bill_dd_list::deleteSuccess() const { return QStringLiteral("订单删除成功！"); }
 
+void w_bill_dd_list::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+{
+    for (int row : rows)
+        bizcore::orders::deleteOrderAhead(ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+}
+
 bool w_bill_dd_list::deleteDocument(int row, QString* message)
 {
     // An order taken into a delivery note is deleted all the same: the

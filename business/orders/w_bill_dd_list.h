@@ -6,7 +6,7 @@
 namespace rt {
 class CheckBox;
 class DataWindow;
-}
+} // namespace rt
 
 // The sales-order list: the document list over dw_bill_dd_brow. Orders
 // already taken into a delivery note stay out unless cbx_all is ticked;
@@ -50,6 +50,7 @@ protected:
     QString deleteRefusal() const override;
     QString deleteQuestion() const override;
     QString deleteSuccess() const override;
+    void lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
     bool deleteDocument(int row, QString* message) override;
     void translateCaptions() override;
 };

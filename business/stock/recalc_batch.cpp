@@ -51,6 +51,15 @@ void RecalcBatch::check(const QList<rt::Transaction::Query>& reads, Decision dec
 bool RecalcBatch::runPlanned(brix::ShopUnit& u)
 {
     rt::Transaction& t = u.t();
+    // The log's free second read ahead with the lock is taken before the
+    // kept writes let it go.
+    std::optional<rt::RowSet> logTaken;
+    if (m_logAhead && !m_logs.isEmpty() && !m_logPlan.sql.isEmpty()) {
+        QList<rt::RowSet> read;
+        if (t.selectMany({{m_logPlan.sql, m_logPlan.params}}, read) == -1)
+            return false;
+        logTaken = read.value(0);
+    }
     // The deletes (and the kept figures they void) go first in the trip
     // that takes the lock; the stock rows locked and the plans read after
     // them; every figure, journal and log row then with the commit.
@@ -73,8 +82,8 @@ bool RecalcBatch::runPlanned(brix::ShopUnit& u)
         reads.append(q);
         keysRead = true;
     }
-    const LogPlan logs = m_logs.isEmpty() ? LogPlan() : logPlan();
-    if (!logs.sql.isEmpty())
+    const LogPlan logs = m_logs.isEmpty() ? LogPlan() : logTaken ? m_logPlan : logPlan();
+    if (!logs.sql.isEmpty() && !logTaken)
         reads.append({logs.sql, logs.params});
     QList<rt::RowSet> answers;
     if (!reads.isEmpty() && t.selectMany(reads, answers) == -1)
@@ -85,7 +94,10 @@ bool RecalcBatch::runPlanned(brix::ShopUnit& u)
     qint64 key = 0;
     if (keysRead && answers.value(checked).rowCount() == 1)
         key = answers.value(checked).value(1, 1).toLong();
-    return writePlanned(u, key, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
+    const rt::RowSet taken = logTaken ? *logTaken
+        : logs.sql.isEmpty()          ? rt::RowSet()
+                                      : answers.value(answers.size() - 1);
+    return writePlanned(u, key, logs, taken);
 }
 
 // The checks decide on their answers, read after the plan's (from at): the
@@ -193,11 +205,13 @@ void RecalcBatch::readAfterLock(const rt::Transaction::Query& q) { m_afterLock.a
 
 void RecalcBatch::readAhead(rt::ReadAhead& ahead)
 {
-    // No document named: the batch plans as without reads ahead.
-    if (!writesLater() || m_removed.isEmpty())
+    if (!writesLater())
         return;
-    m_readAhead = true;
-    m_aheadPlan = m_set.planReadsOf(m_removed);
+    // No document named for the plan (kinds without stock): the log's free
+    // second alone is read ahead, and the batch plans as without reads.
+    m_readAhead = !m_removed.isEmpty();
+    m_logAhead = true;
+    m_aheadPlan = m_readAhead ? m_set.planReadsOf(m_removed) : QList<rt::Transaction::Query>();
     for (const rt::Transaction::Query& q : std::as_const(m_aheadPlan))
         ahead.add(q.sql, q.params);
     for (const rt::Transaction::Query& q : std::as_const(m_afterLock))

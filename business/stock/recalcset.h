@@ -315,6 +315,7 @@ private:
     QList<rt::Transaction::Query> m_afterLock;
     // readAhead's: the plan's reads (the rest follow them), the log's plan.
     bool m_readAhead = false;
+    bool m_logAhead = false; // the log's plan read ahead (with or without the plan's)
     QList<rt::Transaction::Query> m_aheadPlan;
     LogPlan m_logPlan;
     bool runReadAhead(brix::ShopUnit& unit);
