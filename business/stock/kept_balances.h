@@ -138,6 +138,9 @@ Planned rebuildSupplierAtCommit(rt::Transaction& t, const rt::Value& suppid, con
 // rebuildStocks, without a read after the change's writes.
 struct StockPlan {
     QList<StockChange> keys; // store, product and batch each; the dates are the change's (none: the answer's)
+    // Keys of products the change adds (a code it generates): nothing kept,
+    // no stock row and no line but its own, planned without a read.
+    QList<StockChange> fresh;
     QDate month;
     QString sql;
     QList<rt::Value> params;
@@ -173,8 +176,7 @@ struct StockLockRead {
 StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys,
                               const StockLockLines* stored = nullptr);
 // The same for the lines of documents of several kinds.
-StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys,
-                              const QList<StockLockLines>& stored);
+StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys, const QList<StockLockLines>& stored);
 // plannedStockRead of the keys the stored documents' lines move (a
 // batch's store-level key too), found by the server from their lines, so
 // that it goes in the trip that reads the documents: the plan's keys are

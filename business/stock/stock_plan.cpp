@@ -319,6 +319,9 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             planKeys[n] = {answer.value(r, 9), answer.value(r, 8), text(answer.value(r, 10)), {}, false};
         }
     }
+    // The answer's keys, then the fresh ones, each read as holding nothing.
+    const int answered = int(planKeys.size());
+    planKeys += plan.fresh;
     const int count = int(planKeys.size());
     QList<QDateTime> base(count);
     QList<Decimal> sums(count, Decimal(0));
@@ -326,9 +329,11 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
     QList<bool> several(count, false), read(count, false);
     QList<QMap<QDate, QList<Decimal>>> months(count);
     const KeptShape& shape = stockShape();
+    for (int n = answered; n < count; ++n)
+        read[n] = true;
     for (int r = 1; r <= answer.rowCount(); ++r) {
         const int n = int(answer.value(r, 2).toLong()) - 1;
-        if (n < 0 || n >= count)
+        if (n < 0 || n >= answered)
             return true; // not the plan's answer: rebuilt as without one
         if (answer.value(r, 1).toLong() != 0) {
             QList<Decimal> undated;
@@ -480,7 +485,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
         // Deleted where the key holds nothing, else updated, a new row
         // inserted: as rebuildStocks journals them.
         const std::optional<JournalKeys> journalKeyed =
-            journalKeys(t, int(journal.size()), journalKey > 0 && journal.size() <= planKeys.size() ? journalKey : 0);
+            journalKeys(t, int(journal.size()), journalKey > 0 && journal.size() <= answered ? journalKey : 0);
         if (!journalKeyed)
             return false;
         QStringList values;
