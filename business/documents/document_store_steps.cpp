@@ -223,12 +223,12 @@ void SaveSteps::askReads(QList<SaveRead>& all)
         // Of several documents in one unit the first asks for them all.
         QList<SaveRead> reads;
         const int productColumn = c.lines.columnNumber(s.lineProductColumn);
+        const detail::StockLockLines stored{s.headTable,    s.keyColumn,    s.lineTable,
+                                            s.numberColumn, s.stockColumns, storedKey};
         if (s.rebuildsStock() && withLines && db().onServer() && (!unit || unit->first == &c)) {
             const QList<detail::StockChange> keys = unit
                 ? unit->stockKeys
                 : RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
-            const detail::StockLockLines stored{s.headTable,    s.keyColumn,    s.lineTable,
-                                                s.numberColumn, s.stockColumns, storedKey};
             const detail::StockLockRead lock = detail::lockedStockRead(db(), keys, d.isNew ? nullptr : &stored);
             if (!lock.sql.isEmpty()) {
                 reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc, kReadLock});
@@ -319,7 +319,14 @@ void SaveSteps::askReads(QList<SaveRead>& all)
         // The stock of the lines' keys, each store's (and a batch's
         // store-level key), an edit's as loaded too, and keys of the
         // journal rows its rebuild writes.
-        if (plans && s.rebuildsStock() && withLines && !unit && !d.stockStores.isEmpty())
+        // An edit's plan holds its stored copy's keys too, as the server
+        // finds them in its stored lines (a product or batch the edit moved
+        // from): none of them is rebuilt in trips of its own.
+        if (plans && s.rebuildsStock() && withLines && !unit && !d.stockStores.isEmpty() && !d.isNew)
+            stock = detail::plannedStockReadOf(db(), {stored},
+                                               RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn,
+                                                                      c.lines.columnNumber(s.batchColumn), true));
+        if (plans && s.rebuildsStock() && withLines && !unit && !d.stockStores.isEmpty() && stock.sql.isEmpty())
             stock = RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn),
                                              !d.isNew);
         else if (plans && s.rebuildsStock() && withLines && unit && unit->first == &c && unit->storesNamed)

@@ -181,7 +181,10 @@ StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys
 // batch's store-level key too), found by the server from their lines, so
 // that it goes in the trip that reads the documents: the plan's keys are
 // then those its answer names.
-StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored);
+// keys: a change's own keys besides (an edit's new lines), planned with
+// those the server finds there.
+StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored,
+                             const QList<StockChange>& keys = {});
 
 // lockedStockRead of keys run; false when it failed.
 bool lockStockRows(rt::Transaction& t, const QList<StockChange>& keys);

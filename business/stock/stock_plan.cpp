@@ -75,7 +75,7 @@ QString stockPlanSqlText(int count, const QString& keys = {}, bool named = false
 // key in each store it moves, a batch's store-level key beside it,
 // numbered in key order. Parameters: per document kind and store column
 // the documents' keys and the shop's twice (storedLinesWhere's).
-QString storedKeysCte(const QList<StockLockLines>& stored, const brix::ShopScope& shop)
+QString storedKeysCte(const QList<StockLockLines>& stored, const brix::ShopScope& shop, qsizetype more = 0)
 {
     QStringList arms;
     for (const StockLockLines& d : stored)
@@ -87,6 +87,12 @@ QString storedKeysCte(const QList<StockLockLines>& stored, const brix::ShopScope
                              QStringList(qMax<qsizetype>(d.keys.size(), 1), QStringLiteral("?"))
                                  .join(QStringLiteral(", ")),
                              shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("l")));
+    // …and more keys bound after them.
+    if (more > 0)
+        arms << QStringLiteral("SELECT v.pid, v.ck, v.ph FROM (VALUES ")
+                + QStringList(more, QStringLiteral("(CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT))"))
+                      .join(QStringLiteral(", "))
+                + QStringLiteral(") v(pid, ck, ph)");
     // Distinct as the stock rows' keys compare: products and batches without case.
     return QStringLiteral("WITH sl AS MATERIALIZED (") + arms.join(QStringLiteral(" UNION ALL "))
         + QStringLiteral("), sk AS (SELECT pid, ck, ph FROM sl UNION SELECT pid, ck, CAST('' AS CITEXT) FROM sl "
@@ -286,15 +292,17 @@ StockPlan plannedStockRead(rt::Transaction& t, const QList<StockChange>& keys)
     return plan;
 }
 
-StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored)
+StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored, const QList<StockChange>& keys)
 {
     StockPlan plan;
-    if (!t.hasAddedTable(keptStockTable) || stored.isEmpty())
+    if (!t.hasAddedTable(keptStockTable) || stored.isEmpty() || keys.size() > kSetChunk)
         return plan;
     const brix::ShopScope shop = brix::shopScope(t);
     plan.month = monthStart(rt::now()).date();
-    plan.sql = stockPlanSqlText(0, storedKeysCte(stored, shop), true);
+    plan.sql = stockPlanSqlText(0, storedKeysCte(stored, shop, keys.size()), true);
     plan.params = storedKeysParams(stored, shop);
+    for (const StockChange& k : keys)
+        plan.params << k.pid << k.ck << Value(k.ph);
     const QDateTime start(plan.month, QTime(0, 0));
     for (int arm = 0; arm < kArmCount; ++arm)
         plan.params << start << start;
