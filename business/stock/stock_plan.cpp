@@ -490,41 +490,48 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
                 keptParams))
         return false;
     if (!journal.isEmpty()) {
-        // Deleted where the key holds nothing, else updated, a new row
-        // inserted: as rebuildStocks journals them.
         const std::optional<JournalKeys> journalKeyed =
             journalKeys(t, int(journal.size()), journalKey > 0 && journal.size() <= answered ? journalKey : 0);
         if (!journalKeyed)
             return false;
-        QStringList values;
-        QList<Value> params;
-        for (qsizetype i = 0; i < journal.size(); ++i) {
-            values << QStringLiteral("(%1, CAST(? AS BIGINT), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))")
-                          .arg(i + 1);
-            const StockChange& k = journal.at(i).second;
-            params << Value(journal.at(i).first) << k.ck << k.pid << Value(k.ph);
-        }
-        params << journalKeyed->params;
-        shop.bind(params);
-        const QString sql =
-            QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, d, ck, pid, ph) "
-                           "AS (VALUES ")
-                .arg(shop.active ? QStringLiteral(", RegID") : QString())
-            + values.join(QStringLiteral(", "))
-            + QStringLiteral(
-                  ") SELECT m.k + v.n, 't_store', CASE WHEN v.d = 0 THEN 'insert' WHEN COALESCE((SELECT "
-                  "SUM(s.Amount) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR "
-                  "(s.Ph IS NULL AND v.ph = ''))), 0) = 0 THEN 'delete' ELSE 'update' END, CASE WHEN v.d = 0 "
-                  "THEN (SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = "
-                  "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT %3 AS "
-                  "k%2) m CROSS JOIN v ORDER BY v.n")
-                  .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
-                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(), journalKeyed->base);
-        if (!run(sql, params))
+        const rt::Transaction::Query q = stockJournalQuery(t, journal, *journalKeyed);
+        if (!run(q.sql, q.params))
             return false;
     }
     keys = rest;
     return true;
+}
+
+rt::Transaction::Query stockJournalQuery(rt::Transaction& t, const QList<std::pair<qint64, StockChange>>& journal,
+                                         const JournalKeys& keyed)
+{
+    const brix::ShopScope shop = brix::shopScope(t);
+    // Deleted where the key holds nothing, else updated, a new row
+    // inserted: as rebuildStocks journals them.
+    QStringList values;
+    QList<Value> params;
+    for (qsizetype i = 0; i < journal.size(); ++i) {
+        values << QStringLiteral("(%1, CAST(? AS BIGINT), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))")
+                      .arg(i + 1);
+        const StockChange& k = journal.at(i).second;
+        params << Value(journal.at(i).first) << k.ck << k.pid << Value(k.ph);
+    }
+    params << keyed.params;
+    shop.bind(params);
+    const QString sql =
+        QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, d, ck, pid, ph) "
+                       "AS (VALUES ")
+            .arg(shop.active ? QStringLiteral(", RegID") : QString())
+        + values.join(QStringLiteral(", "))
+        + QStringLiteral(") SELECT m.k + v.n, 't_store', CASE WHEN v.d = 0 THEN 'insert' WHEN COALESCE((SELECT "
+                         "SUM(s.Amount) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR "
+                         "(s.Ph IS NULL AND v.ph = ''))), 0) = 0 THEN 'delete' ELSE 'update' END, CASE WHEN v.d = 0 "
+                         "THEN (SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = "
+                         "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT %3 AS "
+                         "k%2) m CROSS JOIN v ORDER BY v.n")
+              .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
+                   shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(), keyed.base);
+    return {sql, params};
 }
 
 std::optional<JournalKeys> journalKeys(rt::Transaction& t, int count, qint64 given)
