@@ -10,8 +10,6 @@
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_fixture.h"
 
-#include "runtime/sql/engine.h"
-
 #include <QtTest>
 
 using stocktest::rows;
