@@ -42,14 +42,14 @@ QList<Value> row(const QString& sql, const QList<Value>& params)
 // does not write (number, fees, countries, ticks, contact and spare fields);
 // a second save of the note writes them into its fresh waybill again.
 const QStringList kWaybillKept = [] {
-    QStringList c{QStringLiteral("BillType"),  QStringLiteral("BillNO"),      QStringLiteral("Weight"),
-                  QStringLiteral("Volume"),    QStringLiteral("Send_Code"),   QStringLiteral("IsSign"),
-                  QStringLiteral("Sign_Time"), QStringLiteral("IsPrint"),     QStringLiteral("rec_country"),
+    QStringList c{QStringLiteral("BillType"),     QStringLiteral("BillNO"),    QStringLiteral("Weight"),
+                  QStringLiteral("Volume"),       QStringLiteral("Send_Code"), QStringLiteral("IsSign"),
+                  QStringLiteral("Sign_Time"),    QStringLiteral("IsPrint"),   QStringLiteral("rec_country"),
                   QStringLiteral("send_country"), QStringLiteral("return_no"), QStringLiteral("accno"),
-                  QStringLiteral("fee"),       QStringLiteral("bjfee"),       QStringLiteral("bjmoney"),
-                  QStringLiteral("urgent"),    QStringLiteral("bagging"),     QStringLiteral("otherfee"),
-                  QStringLiteral("totalfee"),  QStringLiteral("rec_mail"),    QStringLiteral("rec_qq"),
-                  QStringLiteral("rec_ww"),    QStringLiteral("rec_msn"),     QStringLiteral("rec_worker")};
+                  QStringLiteral("fee"),          QStringLiteral("bjfee"),     QStringLiteral("bjmoney"),
+                  QStringLiteral("urgent"),       QStringLiteral("bagging"),   QStringLiteral("otherfee"),
+                  QStringLiteral("totalfee"),     QStringLiteral("rec_mail"),  QStringLiteral("rec_qq"),
+                  QStringLiteral("rec_ww"),       QStringLiteral("rec_msn"),   QStringLiteral("rec_worker")};
     for (int i = 1; i <= 10; ++i)
         c << QStringLiteral("rem%1").arg(i, 2, 10, QChar(u'0')) << QStringLiteral("check%1").arg(i, 2, 10, QChar(u'0'));
     return c;
@@ -58,8 +58,9 @@ const QStringList kWaybillKept = [] {
 // The customer's columns a waybill's receiver takes.
 rt::Transaction::Query waybillCustomerRead(const QString& custId)
 {
-    return {QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode, Tel FROM T_Customer WHERE CustID = ?"),
-            {custId}};
+    return {
+        QStringLiteral("SELECT CustName, Province, City, Town, PhoneNO, ZipCode, Tel FROM T_Customer WHERE CustID = ?"),
+        {custId}};
 }
 
 QStringList lineColumns()
@@ -247,26 +248,42 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
                            {h.iid}},
                           8});
         if (db().onServer() && !h.custId.isEmpty())
-            reads.append({QStringLiteral("waybill"), waybillCustomerRead(h.custId), 8,
-                          QStringLiteral("waybill customer")});
+            reads.append(
+                {QStringLiteral("waybill"), waybillCustomerRead(h.custId), 8, QStringLiteral("waybill customer")});
         return reads;
     };
     auto answered = [](const rt::RowSet& rows, int at) {
         return at >= 1 && at <= rows.rowCount() ? dec(rows.value(at, 2)) : Decimal(0);
     };
 
-    s.checkHead = [&](SaveContext& c) {
-        options = optionsFrom(optionIds, c.answer(QStringLiteral("options")));
-        // The editor's line limit, read with the first reads rather than a
-        // trip of its own before them.
+    // The line limit (option 39), then the number and the customer's name.
+    auto headRefused = [&](SaveContext& c) {
         bool limited = false;
         const int maxRows = option("39").trimmed().toInt(&limited);
         if (limited && maxRows > 0 && h.gridRows > maxRows)
             return c.refuse(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！"), true);
-        if (c.billNo.isEmpty())
+        if (c.numberMissing())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
         if (h.custName.isEmpty())
             return c.refuse(QStringLiteral("客户名称不能为空！"), true, QStringLiteral("sle_cust"));
+        return true;
+    };
+    // Before the shop's lock: the number, the customer's name and a note
+    // without lines ask the server nothing, but the line limit comes before
+    // them; its option is read outside the lock where one of them refuses.
+    s.firstHead = [&](SaveContext& c) {
+        if (!c.numberMissing() && !h.custName.isEmpty() && c.lineCount > 0)
+            return true;
+        options = f_getoptions({QStringLiteral("39")});
+        return headRefused(c);
+    };
+    s.emptyFirst = true;
+    s.checkHead = [&](SaveContext& c) {
+        // The line limit's option read with the first reads rather than a
+        // trip of its own before them.
+        options = optionsFrom(optionIds, c.answer(QStringLiteral("options")));
+        if (!headRefused(c))
+            return false;
         if (c.partnerId.isEmpty()) {
             c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
             if (c.partnerId.isEmpty())

@@ -111,6 +111,49 @@ rt::Transaction::Query knownProductsRead(const brix::ShopScope& shop, const QStr
             params};
 }
 
+bool newProductKeysRead(const brix::ShopScope& shop, const QStringList& codes, int more, rt::Transaction::Query& q)
+{
+    const QString table = QStringLiteral("T_Product");
+    if (rt::Transaction::Query byStatement; !db().nextKeysQuery({{table, 1}}, byStatement))
+        return false;
+    QList<Value> params;
+    QStringList marks;
+    for (const QString& code : codes) {
+        marks << QStringLiteral("(CAST(? AS CITEXT))");
+        params << code;
+    }
+    if (marks.isEmpty())
+        marks << QStringLiteral("(CAST(NULL AS CITEXT))");
+    params << Value(qint32(more));
+    shop.bind(params);
+    params << Value(table);
+    // Codes compare as the master data's do, without regard to case.
+    q = {QStringLiteral("WITH c(code) AS (VALUES %1), u AS (SELECT COUNT(DISTINCT c.code) + CAST(? AS INTEGER) AS n "
+                        "FROM c WHERE c.code IS NOT NULL AND NOT EXISTS (SELECT 1 FROM T_Product p WHERE p.ProductID "
+                        "= c.code%2)) SELECT u.n, CASE WHEN u.n > 0 THEN rt_next_key(CAST(? AS TEXT), CAST(u.n AS "
+                        "INTEGER)) END FROM u")
+             .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("p"))),
+         params};
+    return true;
+}
+
+bool newPartnerKeyRead(const DocumentStoreSpec& s, const brix::ShopScope& shop, const QString& partnerId,
+                       rt::Transaction::Query& q)
+{
+    const QString table = partnerTable(s.partner);
+    if (rt::Transaction::Query byStatement; !db().nextKeysQuery({{table, 1}}, byStatement))
+        return false;
+    const QString codeColumn = s.partner == PartnerSide::Supplier ? QStringLiteral("SuppID") : QStringLiteral("CustID");
+    QList<Value> params{partnerId};
+    shop.bind(params);
+    params << Value(table);
+    q = {QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = CAST(? AS CITEXT)%3) THEN "
+                        "rt_next_key(CAST(? AS TEXT), 1) END")
+             .arg(table, codeColumn, shop.andCond()),
+         params};
+    return true;
+}
+
 // Removes the rows of table whose column holds value, within the shop.
 int removeRows(const brix::ShopScope& shop, const QString& table, const QString& column, const Value& value)
 {

@@ -171,6 +171,10 @@ struct SaveContext {
     StoreOutcome out;
     // Lines whose product code the check generated, with what they held.
     QList<std::pair<int, rt::Value>> generated;
+    // Checked before the shop's lock (DocumentStoreSpec::firstHead): the
+    // number is one the unit proposes, not known yet, and counts as given.
+    bool numberToCome = false;
+    bool numberMissing() const { return !numberToCome && billNo.isEmpty(); }
     // Set by checkHead: the first trip's answers left nothing to file (a
     // product's save whose stock stands as counted); the hooks' writes
     // commit alone, no number, head, lines, rebuild or log.
@@ -391,6 +395,17 @@ struct DocumentStoreSpec {
     // and its required columns are checked, so that a line is checked whole
     // before the next.
     std::function<bool(SaveContext&, int row)> checkLine;
+    // The checks the kind makes before its first one that asks the
+    // server, made before the shop's lock is taken so that their refusal
+    // waits on no trip inside it (in the unit they run again and pass): the
+    // head's (firstHead, SaveContext::numberToCome), a document without
+    // lines where emptyFirst, the lines' (firstLines), then where
+    // eachLineFirst each line's checkLine and required columns, a code the
+    // unit generates counting as given. None for a typed number, which is
+    // checked against the stored ones first, nor for an edit of a kind
+    // that checks its stored copy (checkStored).
+    Hook firstHead, firstLines;
+    bool emptyFirst = false, eachLineFirst = false;
     Hook prepareHead;                                                    // fills head
     std::function<bool(SaveContext&, int row, rt::RowWriter&)> fillLine; // after the shared columns
     Hook beforeDelete; // reads what the delete takes away (a waybill's kept columns)
@@ -513,6 +528,9 @@ private:
     QList<rt::Transaction::Query> storedRecalcReads(const rt::Value& key) const;
     rt::Transaction::Query storedLinesRead(const rt::Value& key) const;
     bool saveOnce(SaveContext& c) const;
+    // The checks before the lock (DocumentStoreSpec::firstHead): false and
+    // out the refusal when one refuses.
+    bool checkedFirst(const StoredDocument& doc, StoreOutcome& out) const;
     bool removeOnce(DeleteContext& c) const;
     // A delete's rebuild and log, once its rows are removed.
     bool removedRest(DeleteContext& c) const;

@@ -35,6 +35,15 @@ brix::ShopScope shopOf(const DocumentStoreSpec& s);
 rt::Transaction::Query partnerCountQuery(const DocumentStoreSpec& s, const brix::ShopScope& shop,
                                          const QString& partnerId);
 rt::Transaction::Query knownProductsRead(const brix::ShopScope& shop, const QStringList& codes);
+// Where the server takes keys by a statement: the keys of the products the
+// codes name that the master data lacks, and of `more` products besides (the
+// codes a save generates), taken only when there are any. Its row: how many,
+// and the first key (null for none). False where keys are taken otherwise.
+bool newProductKeysRead(const brix::ShopScope& shop, const QStringList& codes, int more, rt::Transaction::Query& q);
+// …and the partner's key where the master data lacks the code: its row the
+// key, null when it has the code.
+bool newPartnerKeyRead(const DocumentStoreSpec& s, const brix::ShopScope& shop, const QString& partnerId,
+                       rt::Transaction::Query& q);
 // Removes the rows of table whose column holds value, within the shop.
 int removeRows(const brix::ShopScope& shop, const QString& table, const QString& column, const rt::Value& value);
 

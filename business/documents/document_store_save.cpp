@@ -31,6 +31,8 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     const bool outermost = !db().inUnitOfWork();
     if (outermost && m_spec.settlesLostAnswer)
         forgetLostAnswer();
+    if (StoreOutcome refused; !checkedFirst(doc, refused))
+        return refused;
     LostSave lost;
     StoreOutcome o = attempt(doc, &lost);
     if (!lost.lost || !m_spec.settlesLostAnswer || !outermost)

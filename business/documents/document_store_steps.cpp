@@ -32,7 +32,8 @@ const QString kReadLock = QStringLiteral("stock lock"), kReadStored = QStringLit
               kReadProducts = QStringLiteral("products"), kReadStockPlan = QStringLiteral("stock plan"),
               kReadJournalKeys = QStringLiteral("journal keys"), kReadLog = QStringLiteral("log"),
               kReadClock = QStringLiteral("clock "), kReadColumns = QStringLiteral("columns "),
-              kReadStoredRecalc = QStringLiteral("stored recalculation ");
+              kReadStoredRecalc = QStringLiteral("stored recalculation "),
+              kReadProductKeys = QStringLiteral("product keys"), kReadPartnerKey = QStringLiteral("partner key");
 
 const QString kReadNumbering = QStringLiteral("numbering");
 
@@ -85,8 +86,12 @@ public:
     bool decideNumber();
     // The kind's checks of head and lines as a whole.
     bool checkDocument();
-    // Each line's own checks, its generated code and required columns.
-    bool checkEachLine();
+    // Each line's own checks, its generated code and required columns;
+    // first: before the lock, no code generated (a line the unit gives one
+    // has it).
+    bool checkEachLine(bool first = false);
+    // The checks before the shop's lock (DocumentStoreSpec::firstHead).
+    bool checkFirst();
     // The stored copy removed.
     bool removeStored();
     // The keys and the head.
@@ -218,12 +223,12 @@ void SaveSteps::askReads(QList<SaveRead>& all)
         // Of several documents in one unit the first asks for them all.
         QList<SaveRead> reads;
         const int productColumn = c.lines.columnNumber(s.lineProductColumn);
+        const detail::StockLockLines stored{s.headTable,    s.keyColumn,    s.lineTable,
+                                            s.numberColumn, s.stockColumns, storedKey};
         if (s.rebuildsStock() && withLines && db().onServer() && (!unit || unit->first == &c)) {
             const QList<detail::StockChange> keys = unit
                 ? unit->stockKeys
                 : RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn));
-            const detail::StockLockLines stored{s.headTable,    s.keyColumn,    s.lineTable,
-                                                s.numberColumn, s.stockColumns, storedKey};
             const detail::StockLockRead lock = detail::lockedStockRead(db(), keys, d.isNew ? nullptr : &stored);
             if (!lock.sql.isEmpty()) {
                 reads.append({QStringLiteral("recalculation"), {lock.sql, lock.params}, s.steps.recalc, kReadLock});
@@ -256,6 +261,10 @@ void SaveSteps::askReads(QList<SaveRead>& all)
             partnerAsked = c.partnerId;
             reads.append(
                 {QStringLiteral("partner"), partnerCountQuery(s, c.shop, c.partnerId), s.steps.partner, kReadPartner});
+            // A code the master data lacks takes its key with it.
+            if (rt::Transaction::Query q;
+                s.newPartner && !c.partnerId.trimmed().isEmpty() && newPartnerKeyRead(s, c.shop, c.partnerId, q))
+                reads.append({QStringLiteral("partner"), q, s.steps.partner, kReadPartnerKey});
         }
         // Plans save round trips: on a file, where no trip is waited for,
         // the rebuild's one sum costs less than a plan's read and its sums.
@@ -293,14 +302,31 @@ void SaveSteps::askReads(QList<SaveRead>& all)
                 if (!code.trimmed().isEmpty())
                     codes << code;
             codes.removeDuplicates();
-            if (codes.size() <= 500)
+            if (codes.size() <= 500) {
                 reads.append(
                     {QStringLiteral("products"), knownProductsRead(c.shop, codes), s.steps.products, kReadProducts});
+                // The keys of those it lacks and of the codes the save
+                // generates, taken with them.
+                const int generated = s.generateCodes
+                    ? int(lineProducts.size()
+                          - std::count_if(lineProducts.cbegin(), lineProducts.cend(),
+                                          [](const QString& code) { return !code.trimmed().isEmpty(); }))
+                    : 0;
+                if (rt::Transaction::Query q; newProductKeysRead(c.shop, codes, generated, q))
+                    reads.append({QStringLiteral("products"), q, s.steps.products, kReadProductKeys});
+            }
         }
         // The stock of the lines' keys, each store's (and a batch's
         // store-level key), an edit's as loaded too, and keys of the
         // journal rows its rebuild writes.
-        if (plans && s.rebuildsStock() && withLines && !unit && !d.stockStores.isEmpty())
+        // An edit's plan holds its stored copy's keys too, as the server
+        // finds them in its stored lines (a product or batch the edit moved
+        // from): none of them is rebuilt in trips of its own.
+        if (plans && s.rebuildsStock() && withLines && !unit && !d.stockStores.isEmpty() && !d.isNew)
+            stock = detail::plannedStockReadOf(db(), {stored},
+                                               RecalcSet::stockKeysOf(d.stockStores, c.lines, productColumn,
+                                                                      c.lines.columnNumber(s.batchColumn), true));
+        if (plans && s.rebuildsStock() && withLines && !unit && !d.stockStores.isEmpty() && stock.sql.isEmpty())
             stock = RecalcSet::stockPlanRead(d.stockStores, c.lines, productColumn, c.lines.columnNumber(s.batchColumn),
                                              !d.isNew);
         else if (plans && s.rebuildsStock() && withLines && unit && unit->first == &c && unit->storesNamed)
@@ -493,7 +519,20 @@ bool SaveSteps::checkDocument()
     return true;
 }
 
-bool SaveSteps::checkEachLine()
+bool SaveSteps::checkFirst()
+{
+    if (s.firstHead && !s.firstHead(c))
+        return false;
+    if (s.emptyFirst && withLines && c.lineCount == 0) {
+        c.out.step = QStringLiteral("check");
+        return c.refuse(s.emptyMessage, !s.emptyMessage.isEmpty());
+    }
+    if (s.firstLines && !s.firstLines(c))
+        return false;
+    return !s.eachLineFirst || checkEachLine(true);
+}
+
+bool SaveSteps::checkEachLine(bool first)
 {
     // Product codes for lines without one, and the required columns.
     if (s.generateCodes || s.requiredColumns || s.checkLine) {
@@ -511,11 +550,12 @@ bool SaveSteps::checkEachLine()
         for (int r = 1; r <= c.lineCount; ++r) {
             if (s.checkLine && !s.checkLine(c, r))
                 return false;
-            if (s.generateCodes
+            const bool coded = s.generateCodes
                 && (codeColumn > 0 ? c.lines.getItemString(r, codeColumn)
                                    : c.lines.getItemString(r, s.lineProductColumn))
                        .trimmed()
-                       .isEmpty()) {
+                       .isEmpty();
+            if (coded && !first) {
                 const QString tail = r < 100 ? QString::number(r).rightJustified(2, u'0') : QString::number(r);
                 const QString code = c.clockCode(QStringLiteral("T_Product"), QStringLiteral("ProductID"), tail);
                 if (code.isEmpty())
@@ -526,6 +566,8 @@ bool SaveSteps::checkEachLine()
             if (!s.requiredColumns)
                 continue;
             for (const Required& col : required) {
+                if (coded && first && col.number == codeColumn)
+                    continue;
                 // A cell without a value is as missing as a zero or a blank.
                 const Value v = c.lines.getItem(r, col.number);
                 const bool missing =
@@ -535,6 +577,22 @@ bool SaveSteps::checkEachLine()
                                     r);
             }
         }
+    }
+    // A generated code is a product of nothing yet: its keys go with the
+    // stock planned in the first trip, not rebuilt in trips of their own.
+    if (!first && together && s.rebuildsStock() && !c.generated.isEmpty()) {
+        const int batchColumn = c.lines.columnNumber(s.batchColumn);
+        QList<detail::StockChange> fresh;
+        for (const auto& [r, was] : std::as_const(c.generated)) {
+            const Value code = c.lines.getItem(r, s.lineProductColumn);
+            const QString ph = batchColumn > 0 ? text(c.lines.getItem(r, batchColumn)) : QString();
+            for (const QString& store : d.stockStores) {
+                fresh.append({store, code, ph, QDateTime(), false});
+                if (!ph.isEmpty())
+                    fresh.append({store, code, QString(), QDateTime(), true});
+            }
+        }
+        rebuilt().planFreshStock(fresh);
     }
     return true;
 }
@@ -722,7 +780,11 @@ bool SaveSteps::writeLines()
         for (const QString& pid : std::as_const(lineProducts))
             if (!knownProducts.contains(pid.toLower()))
                 unknown.insert(pid.toLower());
-        if (!unknown.isEmpty()
+        // Taken with the first reads where they covered them all.
+        const rt::RowSet& taken = own[kReadProductKeys];
+        if (!unknown.isEmpty() && taken.rowCount() == 1 && taken.value(1, 1).toLong() >= unknown.size())
+            productKeys = taken.value(1, 2).toLong();
+        if (!unknown.isEmpty() && productKeys <= 0
             && (productKeys = NumberService::nextKeys(QStringLiteral("T_Product"), int(unknown.size()))) <= 0)
             return c.fail(QStringLiteral("products"), s.steps.products);
     }
@@ -824,7 +886,10 @@ bool SaveSteps::writePartner()
         }
         partnerKnown = r.value(0).toLong() > 0;
         if (!partnerKnown && s.newPartner) {
-            const qint64 key = c.newKey(table);
+            // Its key taken with the first reads where they asked for it.
+            const rt::RowSet& taken = own[kReadPartnerKey];
+            const qint64 ahead = partnerAsked == c.partnerId && taken.rowCount() == 1 ? taken.value(1, 1).toLong() : 0;
+            const qint64 key = ahead > 0 ? ahead : c.newKey(table);
             if (key <= 0)
                 return c.fail(QStringLiteral("partner"), s.steps.partner);
             rt::RowWriter partner(db(), table);
@@ -945,6 +1010,23 @@ bool SaveSteps::decideAndWrite()
 }
 
 } // namespace
+
+bool DocumentStore::checkedFirst(const StoredDocument& doc, StoreOutcome& out) const
+{
+    const DocumentStoreSpec& s = m_spec;
+    if ((!s.firstHead && !s.emptyFirst && !s.firstLines && !s.eachLineFirst) || doc.numberTyped
+        || (!doc.isNew && s.checkStored))
+        return true;
+    // A unit never run: nothing is asked of the server, no lock is taken.
+    brix::ShopUnit unit(db(), shopOf(s));
+    SaveContext c(s, doc, unit);
+    c.numberToCome = doc.isNew && !s.numbers.typed;
+    SaveSteps steps(s, c);
+    if (steps.checkFirst())
+        return true;
+    out = c.out;
+    return false;
+}
 
 bool DocumentStore::saveOnce(SaveContext& c) const
 {

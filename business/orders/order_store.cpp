@@ -89,11 +89,22 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
         s.alsoKeys << QStringLiteral("T_Customer");
     }
 
-    s.checkHead = [&](SaveContext& c) {
-        if (c.billNo.isEmpty())
+    // The number and the customer's name, then each line's name, code and
+    // required columns: none asks the server, so they are checked before
+    // the shop's lock too.
+    auto headRefused = [&](SaveContext& c) {
+        if (c.numberMissing())
             return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("sle_cust"));
         if (h.custName.isEmpty())
             return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_cust"));
+        return true;
+    };
+    s.firstHead = headRefused;
+    s.emptyFirst = true;
+    s.eachLineFirst = true;
+    s.checkHead = [&](SaveContext& c) {
+        if (!headRefused(c))
+            return false;
         if (c.partnerId.isEmpty()) {
             c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
             if (c.partnerId.isEmpty())

@@ -118,11 +118,22 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
              6}};
     };
 
-    s.checkHead = [&](SaveContext& c) {
-        if (c.billNo.isEmpty())
+    // The number and the supplier's name, then each line's name, code and
+    // required columns: none asks the server, so they are checked before
+    // the shop's lock too.
+    auto headRefused = [&](SaveContext& c) {
+        if (c.numberMissing())
             return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("sle_supp"));
         if (h.suppName.isEmpty())
             return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_supp"));
+        return true;
+    };
+    s.firstHead = headRefused;
+    s.emptyFirst = true;
+    s.eachLineFirst = true;
+    s.checkHead = [&](SaveContext& c) {
+        if (!headRefused(c))
+            return false;
         if (const rt::RowSet& r = c.answer(QStringLiteral("partner")); r.rowCount() >= 1 && r.columnCount() == 3) {
             address = r.value(1, 1).isNull() ? QString() : r.value(1, 1).toString();
             tel = r.value(1, 2).isNull() ? QString() : r.value(1, 2).toString();

@@ -158,6 +158,26 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
         || several.size() != keys.size())
         return fail(0);
 
+    return writeStockFigures(t, keys, quantities, rows, several, nullptr, failed, covered);
+}
+
+bool bizcore::detail::writeStockFigures(rt::Transaction& t, const QList<StockChange>& keys,
+                                        const QList<Decimal>& quantities, const QList<qint64>& rows,
+                                        const QList<bool>& several, QueuedKeys* queued, int* failed,
+                                        QList<int>* covered)
+{
+    auto fail = [&](int at, const QList<int>& all = {}) {
+        if (failed)
+            *failed = at;
+        if (covered)
+            *covered = all.isEmpty() ? QList<int>{at} : all;
+        return false;
+    };
+    // Queued, every statement goes with the unit's commit: the new rows'
+    // keys taken by their statement, their journal rows finding them.
+    auto later = [&](const QString& sql, const QList<Value>& params, const QList<int>& covers) {
+        return t.executeLater(sql, params, queued ? queued->step(covers) : 0) != -1;
+    };
     // Keys without a stock row get one, all in a statement; a key with one
     // row is written by its row's key, one with several by the key's
     // columns (writeStockRows: a colour and size each its own).
@@ -171,6 +191,18 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
     QList<qint64> addedRows(keys.size(), 0);
     for (qsizetype at = 0; at < added.size(); at += 128) {
         const QList<int> part = added.mid(at, 128);
+        if (queued) {
+            // Where the server makes no keys in a statement they are read first.
+            rt::Transaction::Query byStatement;
+            const bool keyed = t.nextKeysQuery({{QStringLiteral("T_Store"), 1}}, byStatement);
+            const qint64 first = keyed ? 0 : brix::nextKeys(t, QStringLiteral("T_Store"), int(part.size()));
+            if (!keyed && first <= 0)
+                return fail(part.first(), part);
+            const rt::Transaction::Query q = bizcore::detail::newStockRowsQuery(t, keys, part, quantities, first);
+            if (!later(q.sql, q.params, part))
+                return fail(part.first(), part);
+            continue;
+        }
         qint64 first = 0;
         if (!insertStockRows(t, keys, part, quantities, &first))
             return fail(part.first(), part);
@@ -203,20 +235,16 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
         }
         // Written with the unit's next statement, as the keys of several
         // rows below: the figures are decided, nothing waits on them.
-        if (t.executeLater(QStringLiteral("UPDATE T_Store SET Amount = CASE IID ") + cases.join(u' ')
-                               + QStringLiteral(" ELSE Amount END WHERE IID IN (") + marks.join(QStringLiteral(", "))
-                               + u')',
-                           caseParams + rowParams)
-            == -1)
+        if (!later(QStringLiteral("UPDATE T_Store SET Amount = CASE IID ") + cases.join(u' ')
+                       + QStringLiteral(" ELSE Amount END WHERE IID IN (") + marks.join(QStringLiteral(", ")) + u')',
+                   caseParams + rowParams, named))
             return fail(part.first(), named);
         // Only a zero amount leaves a row to delete.
         padToKeptSize(zeroParams);
         if (!zeroParams.isEmpty()
-            && t.executeLater(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND IID IN (")
-                                  + QStringList(zeroParams.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                                  + u')',
-                              zeroParams)
-                == -1)
+            && !later(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND IID IN (")
+                          + QStringList(zeroParams.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
+                      zeroParams, named))
             return fail(part.first(), named);
     }
     const QString cond = QStringLiteral("(Ck = ? AND PID = ? AND (Ph = ? OR (Ph IS NULL AND ? = '')))");
@@ -229,13 +257,32 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
     // rows and lines each (a tidy of many such keys took three trips a key).
     for (int i : byKey) {
         const rt::Transaction::Query q = variantRowsUpdate(t, keys.at(i), quantities.at(i));
-        if (t.executeLater(q.sql, q.params) == -1)
+        if (!later(q.sql, q.params, {i}))
             return fail(i);
         if (quantities.at(i).isZero()
-            && t.executeLater(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND ") + cond, keyParams(i)) == -1)
+            && !later(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND ") + cond, keyParams(i), {i}))
             return fail(i);
     }
-    return journalStock(t, journal) || fail(0);
+    if (!queued)
+        return journalStock(t, journal) || fail(0);
+    // Queued, a new row's key is not known: its journal row finds it.
+    QList<std::pair<qint64, StockChange>> rowsOf;
+    QList<int> journalled;
+    for (int i = 0; i < keys.size(); ++i)
+        if (rows.at(i) > 0 || !keys.at(i).existingOnly) {
+            rowsOf.append({rows.at(i) > 0 ? rows.at(i) : 0, keys.at(i)});
+            journalled.append(i);
+        }
+    for (qsizetype at = 0; at < rowsOf.size(); at += 1000) {
+        const QList<std::pair<qint64, StockChange>> part = rowsOf.mid(at, 1000);
+        const std::optional<JournalKeys> keyed = journalKeys(t, int(part.size()));
+        if (!keyed)
+            return fail(0);
+        const rt::Transaction::Query q = stockJournalQuery(t, part, *keyed);
+        if (!later(q.sql, q.params, journalled.mid(at, 1000)))
+            return fail(0);
+    }
+    return true;
 }
 
 // A statement per count of entries kept by the connection, their keys taken

@@ -138,6 +138,9 @@ Planned rebuildSupplierAtCommit(rt::Transaction& t, const rt::Value& suppid, con
 // rebuildStocks, without a read after the change's writes.
 struct StockPlan {
     QList<StockChange> keys; // store, product and batch each; the dates are the change's (none: the answer's)
+    // Keys of products the change adds (a code it generates): nothing kept,
+    // no stock row and no line but its own, planned without a read.
+    QList<StockChange> fresh;
     QDate month;
     QString sql;
     QList<rt::Value> params;
@@ -173,13 +176,15 @@ struct StockLockRead {
 StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys,
                               const StockLockLines* stored = nullptr);
 // The same for the lines of documents of several kinds.
-StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys,
-                              const QList<StockLockLines>& stored);
+StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys, const QList<StockLockLines>& stored);
 // plannedStockRead of the keys the stored documents' lines move (a
 // batch's store-level key too), found by the server from their lines, so
 // that it goes in the trip that reads the documents: the plan's keys are
 // then those its answer names.
-StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored);
+// keys: a change's own keys besides (an edit's new lines), planned with
+// those the server finds there.
+StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored,
+                             const QList<StockChange>& keys = {});
 
 // lockedStockRead of keys run; false when it failed.
 bool lockStockRows(rt::Transaction& t, const QList<StockChange>& keys);
@@ -197,5 +202,33 @@ bool rebuildStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph
 // On a server the keys' rows are locked first (lockedStockRead), unless
 // the caller's unit locked them already (locked).
 bool rebuildStocks(const QList<StockChange>& keys, int* failed, QList<int>* covered = nullptr, bool locked = false);
+// Statements queued with a unit's commit (rt::Transaction::executeLater),
+// each under a step of its own that names the keys it writes: a failure
+// with the commit says which (failedStep()).
+struct QueuedKeys {
+    int first = 1;
+    QList<QList<int>> covered;
+    int step(const QList<int>& keys)
+    {
+        covered.append(keys);
+        return first + int(covered.size()) - 1;
+    }
+    QList<int> keysOf(int step) const { return covered.value(step - first); }
+};
+// Its writes of the keys' rows from their quantities and stock rows (the
+// first row's key, 0 for none; several: the key has more than one), with
+// their journal rows; queued: each with the unit's commit, nothing read
+// where the server takes keys in a statement.
+bool writeStockFigures(rt::Transaction& t, const QList<StockChange>& keys, const QList<rt::Decimal>& quantities,
+                       const QList<qint64>& rows, const QList<bool>& several, QueuedKeys* queued, int* failed,
+                       QList<int>* covered);
+// Every key of the stock (every stock row's and every line's, a batch's
+// store-level key too) rebuilt from nothing in the caller's unit, on a
+// server in its trip that takes the lock and the commit's: the stock rows
+// locked, the keys, their rows and the lines' movements by month read in
+// one trip, every kept balance, row and journal row written with the
+// commit under queued's steps. keysSql: the keys' read. False when a read
+// failed or a write could not be queued; keys: what was rebuilt.
+bool rebuildEveryStock(rt::Transaction& t, const QString& keysSql, QueuedKeys& queued, QList<StockChange>& keys);
 
 } // namespace bizcore::detail

@@ -151,5 +151,10 @@ struct JournalKeys {
     QList<rt::Value> params; // base's
 };
 std::optional<JournalKeys> journalKeys(rt::Transaction& t, int count, qint64 given = 0);
+// The journal's rows of stock keys in one statement: each key's row (0: a
+// row the same unit inserted, found by its key), "insert", else "delete"
+// where the key holds nothing, else "update".
+rt::Transaction::Query stockJournalQuery(rt::Transaction& t, const QList<std::pair<qint64, StockChange>>& journal,
+                                         const JournalKeys& keyed);
 
 } // namespace bizcore::detail

@@ -294,6 +294,151 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
 
 } // namespace
 
+bool rebuildEveryStock(rt::Transaction& t, const QString& keysSql, QueuedKeys& queued, QList<StockChange>& keys)
+{
+    const brix::ShopScope shop = brix::shopScope(t);
+    const QString where = shop.active ? QStringLiteral(" WHERE ") + shop.cond() : QString();
+    // The rows locked first: what follows counts what is committed.
+    QList<rt::Transaction::Query> reads{
+        {QStringLiteral("SELECT IID FROM T_Store") + where + QStringLiteral(" ORDER BY IID FOR UPDATE"),
+         shop.bound({})},
+        {keysSql, {}},
+        {QStringLiteral("SELECT Ck, PID, COALESCE(Ph, ''), MIN(IID), COUNT(*) FROM T_Store") + where
+             + QStringLiteral(" GROUP BY Ck, PID, COALESCE(Ph, '')"),
+         shop.bound({})}};
+    // Every line's movement by key and month, as each key's read sums them.
+    QStringList arms;
+    for (const MovementArm& a : kMovementArms)
+        arms << QStringLiteral("SELECT d.%1, d.ProductID, COALESCE(d.Ph, ''), year(d.NDate), month(d.NDate), "
+                               "SUM(%2d.Amount) FROM %3 d WHERE d.ProductID IS NOT NULL AND d.%1 IS NOT NULL%4 GROUP "
+                               "BY d.%1, d.ProductID, COALESCE(d.Ph, ''), year(d.NDate), month(d.NDate)")
+                    .arg(QLatin1String(a.storeColumn), QLatin1String(a.sign), QLatin1String(a.table),
+                         a.notCancelled("d."));
+    reads.append({arms.join(QStringLiteral(" UNION ALL ")), {}});
+    QList<rt::RowSet> answers;
+    if (t.selectMany(reads, answers) == -1 || answers.size() != reads.size())
+        return false;
+
+    // The keys, each once, and a batch's store-level key where it has none of its own.
+    keys.clear();
+    QSet<QString> seen;
+    auto want = [&](const Value& ck, const Value& pid, const QString& ph, bool existingOnly) {
+        if (seen.contains(stockKeyText(ck, pid, ph)))
+            return;
+        seen.insert(stockKeyText(ck, pid, ph));
+        keys.append({ck, pid, ph, QDateTime(), existingOnly});
+    };
+    const rt::RowSet& found = answers.at(1);
+    for (int r = 1; r <= found.rowCount(); ++r)
+        if (!found.value(r, 1).isNull() && !found.value(r, 2).isNull())
+            want(found.value(r, 1), found.value(r, 2), text(found.value(r, 3)), false);
+    for (qsizetype i = 0, n = keys.size(); i < n; ++i)
+        if (!keys.at(i).ph.isEmpty())
+            want(keys.at(i).ck, keys.at(i).pid, QString(), true);
+
+    QHash<QString, std::pair<qint64, qint64>> stockRows; // first row, rows
+    const rt::RowSet& held = answers.at(2);
+    for (int r = 1; r <= held.rowCount(); ++r)
+        stockRows.insert(stockKeyText(held.value(r, 1), held.value(r, 2), text(held.value(r, 3))),
+                         {held.value(r, 4).toLong(), held.value(r, 5).toLong()});
+    // The movements by store and product: a key of no batch counts every batch's.
+    const rt::RowSet& moved = answers.at(3);
+    QHash<QString, QList<int>> byProduct;
+    for (int r = 1; r <= moved.rowCount(); ++r)
+        byProduct[stockKeyText(moved.value(r, 1), moved.value(r, 2), QString())].append(r);
+
+    QList<Decimal> quantities;
+    QList<qint64> rows;
+    QList<bool> several;
+    QStringList marks;
+    QList<Value> keptParams;
+    QList<int> keptKeys;
+    struct KeptWrite {
+        QStringList marks;
+        QList<Value> params;
+        QList<int> keys;
+    };
+    QList<KeptWrite> keptWrites;
+    const QDate today = rt::today();
+    const QDate current(today.year(), today.month(), 1);
+    for (int n = 0; n < keys.size(); ++n) {
+        const StockChange& k = keys.at(n);
+        const QString batch = k.ph.toLower();
+        Decimal undated;
+        QMap<QDate, QList<Decimal>> months;
+        for (const int r : byProduct.value(stockKeyText(k.ck, k.pid, QString()))) {
+            if (!batch.isEmpty() && text(moved.value(r, 3)).toLower() != batch)
+                continue;
+            const Decimal a = exactSum(moved.value(r, 6), 6);
+            if (moved.value(r, 4).isNull() || moved.value(r, 5).isNull()) {
+                undated += a;
+                continue;
+            }
+            QList<Decimal>& into = months[QDate(int(moved.value(r, 4).toLong()), int(moved.value(r, 5).toLong()), 1)];
+            if (into.isEmpty())
+                into = {Decimal(0)};
+            into[0] += a;
+        }
+        QList<Decimal> totals{undated};
+        QList<std::pair<QDate, QList<Decimal>>> writes;
+        planKept(current, QDateTime(), months, totals, writes);
+        quantities.append(totals.first());
+        const std::pair<qint64, qint64> row = stockRows.value(stockKeyText(k.ck, k.pid, k.ph), {0, 0});
+        rows.append(row.first);
+        several.append(row.second > 1);
+        for (const auto& [date, figures] : writes) {
+            marks << (shop.active ? QStringLiteral("(CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT), ?, "
+                                                   "CAST(? AS DECIMAL(18,6)), ?)")
+                                  : QStringLiteral("(CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT), ?, "
+                                                   "CAST(? AS DECIMAL(18,6)))"));
+            keptParams << k.pid << k.ck << k.ph << QDateTime(date, QTime(0, 0)) << figures.first();
+            shop.bind(keptParams);
+            if (keptKeys.isEmpty() || keptKeys.last() != n)
+                keptKeys.append(n);
+            if (marks.size() == 1000) {
+                keptWrites.append({marks, keptParams, keptKeys});
+                marks.clear();
+                keptParams.clear();
+                keptKeys.clear();
+            }
+        }
+    }
+    if (!marks.isEmpty())
+        keptWrites.append({marks, keptParams, keptKeys});
+
+    // Every key's kept balances go, those of its lines are written again.
+    for (qsizetype at = 0; at < keys.size(); at += 128) {
+        const QList<StockChange> part = keys.mid(at, 128);
+        int size = 1;
+        while (size < part.size())
+            size *= 2;
+        QList<Value> params;
+        QList<int> covered;
+        for (int i = 0; i < size; ++i) {
+            const StockChange& k = part.at(std::min<qsizetype>(i, part.size() - 1));
+            params << k.pid << k.ck << k.ph;
+            if (i < part.size())
+                covered.append(int(at) + i);
+        }
+        // Its values' types said: nothing is asked of the server before the commit.
+        const QString term =
+            QStringLiteral("(PID = CAST(? AS CITEXT) AND Ck = CAST(? AS TEXT) AND Ph = CAST(? AS CITEXT))");
+        if (t.executeLater(QStringLiteral("DELETE FROM T_StoreKept WHERE ")
+                               + QStringList(size, term).join(QStringLiteral(" OR ")),
+                           params, queued.step(covered))
+            == -1)
+            return false;
+    }
+    for (const KeptWrite& w : std::as_const(keptWrites))
+        if (t.executeLater(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) VALUES ")
+                                   .arg(shop.active ? QStringLiteral(", RegID") : QString())
+                               + w.marks.join(QStringLiteral(", ")),
+                           w.params, queued.step(w.keys))
+            == -1)
+            return false;
+    return writeStockFigures(t, keys, quantities, rows, several, &queued, nullptr, nullptr);
+}
+
 bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QList<Decimal>& quantities,
                          QList<qint64>& stockRows, QList<bool>* severalRows)
 {

@@ -461,6 +461,12 @@ void RecalcSet::planStock(const detail::StockPlan& read, const rt::RowSet& answe
     m_journalKey = journalKey;
 }
 
+void RecalcSet::planFreshStock(const QList<detail::StockChange>& keys)
+{
+    if (!m_stockPlan.sql.isEmpty())
+        m_stockPlan.fresh += keys;
+}
+
 detail::CustomerPlan RecalcSet::supplierPlanRead(const Value& suppid)
 {
     return kSuppliers.planRead(rt::sqlca(), suppid);

@@ -131,6 +131,9 @@ public:
     static detail::StockPlan stockPlanRead(const QStringList& stores, const rt::DataStore& lines, int productColumn,
                                            int batchColumn, bool loaded = false);
     void planStock(const detail::StockPlan& read, const rt::RowSet& answer, qint64 journalKey);
+    // Keys of products the change adds (codes it generated after the plan
+    // was read) planned with it as holding nothing; none without a plan.
+    void planFreshStock(const QList<detail::StockChange>& keys);
     // The line tables whose columns a planned key's update names (their
     // colour and size): read with the plan where the connection lacks them.
     static QStringList stockLineTables();

@@ -1,5 +1,6 @@
 #include "business/stock/reorganise.h"
 
+#include "business/stock/kept_balances.h"
 #include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 #include "runtime/core/profile.h"
@@ -74,6 +75,34 @@ bool reorganiseStock(QString& failure, const StockProgress& progress)
                                                   "T_BillWxDetail w WHERE EXISTS (SELECT 1 FROM T_Product p "
                                                   "WHERE p.ProductID = w.ProductID)");
     rt::UnitOfWork unit(t);
+    // On a server every key in the trip that takes the lock and the commit's:
+    // a write that fails names the keys it wrote, as the rebuild's calls.
+    if (!unit.failed() && t.onServer() && t.hasAddedTable(detail::keptStockTable)) {
+        detail::QueuedKeys queued;
+        QList<detail::StockChange> keys;
+        const bool read = detail::rebuildEveryStock(t, keysSql, queued, keys);
+        // The keys read, not a batch's store-level one it adds.
+        const int total = int(
+            std::count_if(keys.cbegin(), keys.cend(), [](const detail::StockChange& k) { return !k.existingOnly; }));
+        if (read && progress)
+            progress(0, total);
+        if (!read || !unit.commit()) {
+            QStringList calls;
+            const QList<int> failed = queued.keysOf(t.failedStep());
+            for (qsizetype i = 0; i < failed.size() && i < 8; ++i) {
+                const detail::StockChange& k = keys.at(failed.at(i));
+                calls << QStringLiteral("f_store(%1, %2, %3)").arg(k.ck.toString(), k.pid.toString(), k.ph);
+            }
+            if (failed.size() > 8)
+                calls << QStringLiteral("…");
+            failure = (calls.isEmpty() ? QString() : calls.join(QStringLiteral(", ")) + QStringLiteral(": "))
+                + t.sqlErrText();
+            return false;
+        }
+        if (progress)
+            progress(total, total);
+        return true;
+    }
     rt::RowSet rs;
     if (unit.failed() || t.select(keysSql, {}, rs) != 0) {
         failure = t.sqlErrText();

@@ -159,7 +159,8 @@ QList<TestedKey> takingMore(StockTest& test, QList<int>& tested)
     return keys;
 }
 
-bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
+// Each line's product and quantity, which ask the server nothing.
+bool linesRefused(const StockKind& kind, SaveContext& c)
 {
     static const QString kNoProduct = QStringLiteral("请输入产品名称后再进行保存！");
     // The line columns found once, by name where the layout lacks one.
@@ -182,6 +183,13 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
         if (kind.negativeRefused && !amount.isNull() && amount.toDecimal() < Decimal(0))
             return c.refuse(QStringLiteral("数量不能为负数！"), false, {}, r);
     }
+    return true;
+}
+
+bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
+{
+    if (!linesRefused(kind, c))
+        return false;
     if (!kind.stockTestOnSave)
         return true;
 
@@ -480,8 +488,10 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
         : kind.deleteLinesFailed;
 
     const StockKind* k = &kind;
+    // The head's checks and each line's product and quantity ask the
+    // server nothing: they are made before the shop's lock too.
     s.checkHead = [k, doc](SaveContext& c) {
-        if (c.billNo.trimmed().isEmpty())
+        if (!c.numberToCome && c.billNo.trimmed().isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("ddlb_ck"));
         if (k->secondStoreChecked) {
             if (doc.second.trimmed().isEmpty())
@@ -491,6 +501,9 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
         }
         return true;
     };
+    s.firstHead = s.checkHead;
+    s.emptyFirst = true;
+    s.firstLines = [k](SaveContext& c) { return linesRefused(*k, c); };
     s.checkLines = [k, doc](SaveContext& c) { return checkLines(*k, doc, c); };
     const int sign = lineSign(kind, doc.second);
     s.prepareHead = [k, doc, sign](SaveContext& c) {

@@ -75,7 +75,7 @@ QString stockPlanSqlText(int count, const QString& keys = {}, bool named = false
 // key in each store it moves, a batch's store-level key beside it,
 // numbered in key order. Parameters: per document kind and store column
 // the documents' keys and the shop's twice (storedLinesWhere's).
-QString storedKeysCte(const QList<StockLockLines>& stored, const brix::ShopScope& shop)
+QString storedKeysCte(const QList<StockLockLines>& stored, const brix::ShopScope& shop, qsizetype more = 0)
 {
     QStringList arms;
     for (const StockLockLines& d : stored)
@@ -87,6 +87,12 @@ QString storedKeysCte(const QList<StockLockLines>& stored, const brix::ShopScope
                              QStringList(qMax<qsizetype>(d.keys.size(), 1), QStringLiteral("?"))
                                  .join(QStringLiteral(", ")),
                              shop.andCond(QStringLiteral("h")), shop.andCond(QStringLiteral("l")));
+    // …and more keys bound after them.
+    if (more > 0)
+        arms << QStringLiteral("SELECT v.pid, v.ck, v.ph FROM (VALUES ")
+                + QStringList(more, QStringLiteral("(CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT))"))
+                      .join(QStringLiteral(", "))
+                + QStringLiteral(") v(pid, ck, ph)");
     // Distinct as the stock rows' keys compare: products and batches without case.
     return QStringLiteral("WITH sl AS MATERIALIZED (") + arms.join(QStringLiteral(" UNION ALL "))
         + QStringLiteral("), sk AS (SELECT pid, ck, ph FROM sl UNION SELECT pid, ck, CAST('' AS CITEXT) FROM sl "
@@ -286,15 +292,17 @@ StockPlan plannedStockRead(rt::Transaction& t, const QList<StockChange>& keys)
     return plan;
 }
 
-StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored)
+StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& stored, const QList<StockChange>& keys)
 {
     StockPlan plan;
-    if (!t.hasAddedTable(keptStockTable) || stored.isEmpty())
+    if (!t.hasAddedTable(keptStockTable) || stored.isEmpty() || keys.size() > kSetChunk)
         return plan;
     const brix::ShopScope shop = brix::shopScope(t);
     plan.month = monthStart(rt::now()).date();
-    plan.sql = stockPlanSqlText(0, storedKeysCte(stored, shop), true);
+    plan.sql = stockPlanSqlText(0, storedKeysCte(stored, shop, keys.size()), true);
     plan.params = storedKeysParams(stored, shop);
+    for (const StockChange& k : keys)
+        plan.params << k.pid << k.ck << Value(k.ph);
     const QDateTime start(plan.month, QTime(0, 0));
     for (int arm = 0; arm < kArmCount; ++arm)
         plan.params << start << start;
@@ -319,6 +327,9 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             planKeys[n] = {answer.value(r, 9), answer.value(r, 8), text(answer.value(r, 10)), {}, false};
         }
     }
+    // The answer's keys, then the fresh ones, each read as holding nothing.
+    const int answered = int(planKeys.size());
+    planKeys += plan.fresh;
     const int count = int(planKeys.size());
     QList<QDateTime> base(count);
     QList<Decimal> sums(count, Decimal(0));
@@ -326,9 +337,11 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
     QList<bool> several(count, false), read(count, false);
     QList<QMap<QDate, QList<Decimal>>> months(count);
     const KeptShape& shape = stockShape();
+    for (int n = answered; n < count; ++n)
+        read[n] = true;
     for (int r = 1; r <= answer.rowCount(); ++r) {
         const int n = int(answer.value(r, 2).toLong()) - 1;
-        if (n < 0 || n >= count)
+        if (n < 0 || n >= answered)
             return true; // not the plan's answer: rebuilt as without one
         if (answer.value(r, 1).toLong() != 0) {
             QList<Decimal> undated;
@@ -477,41 +490,48 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
                 keptParams))
         return false;
     if (!journal.isEmpty()) {
-        // Deleted where the key holds nothing, else updated, a new row
-        // inserted: as rebuildStocks journals them.
         const std::optional<JournalKeys> journalKeyed =
-            journalKeys(t, int(journal.size()), journalKey > 0 && journal.size() <= planKeys.size() ? journalKey : 0);
+            journalKeys(t, int(journal.size()), journalKey > 0 && journal.size() <= answered ? journalKey : 0);
         if (!journalKeyed)
             return false;
-        QStringList values;
-        QList<Value> params;
-        for (qsizetype i = 0; i < journal.size(); ++i) {
-            values << QStringLiteral("(%1, CAST(? AS BIGINT), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))")
-                          .arg(i + 1);
-            const StockChange& k = journal.at(i).second;
-            params << Value(journal.at(i).first) << k.ck << k.pid << Value(k.ph);
-        }
-        params << journalKeyed->params;
-        shop.bind(params);
-        const QString sql =
-            QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, d, ck, pid, ph) "
-                           "AS (VALUES ")
-                .arg(shop.active ? QStringLiteral(", RegID") : QString())
-            + values.join(QStringLiteral(", "))
-            + QStringLiteral(
-                  ") SELECT m.k + v.n, 't_store', CASE WHEN v.d = 0 THEN 'insert' WHEN COALESCE((SELECT "
-                  "SUM(s.Amount) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR "
-                  "(s.Ph IS NULL AND v.ph = ''))), 0) = 0 THEN 'delete' ELSE 'update' END, CASE WHEN v.d = 0 "
-                  "THEN (SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = "
-                  "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT %3 AS "
-                  "k%2) m CROSS JOIN v ORDER BY v.n")
-                  .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
-                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(), journalKeyed->base);
-        if (!run(sql, params))
+        const rt::Transaction::Query q = stockJournalQuery(t, journal, *journalKeyed);
+        if (!run(q.sql, q.params))
             return false;
     }
     keys = rest;
     return true;
+}
+
+rt::Transaction::Query stockJournalQuery(rt::Transaction& t, const QList<std::pair<qint64, StockChange>>& journal,
+                                         const JournalKeys& keyed)
+{
+    const brix::ShopScope shop = brix::shopScope(t);
+    // Deleted where the key holds nothing, else updated, a new row
+    // inserted: as rebuildStocks journals them.
+    QStringList values;
+    QList<Value> params;
+    for (qsizetype i = 0; i < journal.size(); ++i) {
+        values << QStringLiteral("(%1, CAST(? AS BIGINT), CAST(? AS TEXT), CAST(? AS CITEXT), CAST(? AS CITEXT))")
+                      .arg(i + 1);
+        const StockChange& k = journal.at(i).second;
+        params << Value(journal.at(i).first) << k.ck << k.pid << Value(k.ph);
+    }
+    params << keyed.params;
+    shop.bind(params);
+    const QString sql =
+        QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, d, ck, pid, ph) "
+                       "AS (VALUES ")
+            .arg(shop.active ? QStringLiteral(", RegID") : QString())
+        + values.join(QStringLiteral(", "))
+        + QStringLiteral(") SELECT m.k + v.n, 't_store', CASE WHEN v.d = 0 THEN 'insert' WHEN COALESCE((SELECT "
+                         "SUM(s.Amount) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR "
+                         "(s.Ph IS NULL AND v.ph = ''))), 0) = 0 THEN 'delete' ELSE 'update' END, CASE WHEN v.d = 0 "
+                         "THEN (SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = "
+                         "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT %3 AS "
+                         "k%2) m CROSS JOIN v ORDER BY v.n")
+              .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
+                   shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(), keyed.base);
+    return {sql, params};
 }
 
 std::optional<JournalKeys> journalKeys(rt::Transaction& t, int count, qint64 given)

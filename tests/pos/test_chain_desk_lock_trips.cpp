@@ -9,6 +9,7 @@
 // each unit the save ran at most 3
 // trips inside the lock, and the figures stored as the save meant them.
 
+#include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_edit.h"
 #include "business/masterdata/w_cust.h"
 #include "business/masterdata/w_cust_edit.h"
@@ -304,18 +305,20 @@ private slots:
                                     "ORDER BY h.IID LIMIT 1");
         const QString iid = order.section(u'|', 0, 0), showNo = order.section(u'|', 1, 1), ck = order.section(u'|', 2);
         QVERIFY(!iid.isEmpty());
-        const QString parts = owner("SELECT SUM(d.Amount) FROM T_BillWxDetail d JOIN T_Bill_Wx h ON h.RegID = d.RegID "
-                                    "AND h.BillNO = d.BillNO WHERE h.RegID = '1' AND h.IID = ? AND d.ProductID = '1003'",
-                                    {iid});
-        QVERIFY(postest::run(demo->owner,
-                             "INSERT INTO T_BillOutPay (IID, BillNO, PayMoney, PayFlag, RegID) VALUES (987654, ?, 5, 0, "
-                             "'1')",
-                             {showNo})
-                && postest::run(demo->owner,
-                                "INSERT INTO T_StoreKept (Ck, PID, Ph, KeptDate, Amount, RegID) VALUES (?, '1003', '', ?, "
-                                "1, '1')",
-                                {ck, Value(QDateTime(QDate(2026, 3, 1), QTime(0, 0)))})
-                && demo->owner.commit() == 0);
+        const QString parts =
+            owner("SELECT SUM(d.Amount) FROM T_BillWxDetail d JOIN T_Bill_Wx h ON h.RegID = d.RegID "
+                  "AND h.BillNO = d.BillNO WHERE h.RegID = '1' AND h.IID = ? AND d.ProductID = '1003'",
+                  {iid});
+        QVERIFY(
+            postest::run(demo->owner,
+                         "INSERT INTO T_BillOutPay (IID, BillNO, PayMoney, PayFlag, RegID) VALUES (987654, ?, 5, 0, "
+                         "'1')",
+                         {showNo})
+            && postest::run(demo->owner,
+                            "INSERT INTO T_StoreKept (Ck, PID, Ph, KeptDate, Amount, RegID) VALUES (?, '1003', '', ?, "
+                            "1, '1')",
+                            {ck, Value(QDateTime(QDate(2026, 3, 1), QTime(0, 0)))})
+            && demo->owner.commit() == 0);
         QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_wx_list")));
         auto* list = clienttest::openWindow<pos::w_bill_wx_list>("w_bill_wx_list");
         QVERIFY(list);
@@ -490,6 +493,72 @@ private slots:
         QCOMPARE(owner("SELECT COUNT(*) FROM T_Bill WHERE RegID = '1'"), notes);
         QCOMPARE(stockIn(ck, QStringLiteral("1003")), before);
         w->markUnchanged();
+    }
+
+    // A stored note of 1002 白 40 edited to 1001 黑 L and 白 S: the keys it
+    // moves from and to, their colour and size rows among them, rebuilt
+    // within the save's two trips inside the lock, each as a recount from
+    // the lines leaves it.
+    void deliveryNoteMovedToOtherKeys()
+    {
+        QVERIFY(dropLaterKept());
+        const QString ck = QStringLiteral("一店门市");
+        auto grid = [&](const QList<QStringList>& ls) {
+            auto ds = std::make_unique<rt::DataStore>();
+            if (ds->setDataObject(QStringLiteral("dw_bill_det")) != 1)
+                return ds;
+            for (const QStringList& l : ls) {
+                const int r = ds->insertRow(0);
+                ds->setItem(r, QStringLiteral("productid"), l.at(0));
+                ds->setItem(r, QStringLiteral("productname"),
+                            owner("SELECT ProductName FROM T_Product WHERE RegID = '1' AND ProductID = ?", {l.at(0)}));
+                ds->setItem(r, QStringLiteral("ys"), l.at(1));
+                ds->setItem(r, QStringLiteral("size"), l.at(2));
+                ds->setItem(r, QStringLiteral("amount"), Value(rt::Decimal(1)));
+                ds->setItem(r, QStringLiteral("price"), Value(rt::Decimal(5)));
+                ds->setItem(r, QStringLiteral("billmoney"), Value(rt::Decimal(5)));
+            }
+            return ds;
+        };
+        bizcore::delivery::BillHead h;
+        h.date = rt::now().date();
+        h.custId = QStringLiteral("V0002");
+        h.custName = owner("SELECT CustName FROM T_Customer WHERE RegID = '1' AND CustID = 'V0002'");
+        h.ck = ck;
+        h.qkMoney = rt::Decimal(5);
+        h.sumArrears = rt::Decimal(5);
+        const QString rowsOf = QStringLiteral("SELECT PID, Ys, Size, Amount FROM T_Store WHERE RegID = '1' AND Ck = ? "
+                                              "AND PID IN ('1001', '1002') ORDER BY PID, Ys, Size");
+        const QStringList start = owner(rowsOf, {ck}).split(u'\n');
+        auto before = grid({{"1002", "白", "40"}});
+        const bizcore::delivery::SaveResult first = bizcore::delivery::saveBill(h, *before, {}, rt::now());
+        QVERIFY2(first.ok, qPrintable(first.message));
+        h.isNew = false;
+        h.iid = first.iid;
+        h.billNo = first.billNo;
+        h.showNo = first.showNo;
+        h.stamp = bizcore::DocumentStore::storedStamp(QStringLiteral("T_Bill"), Value(first.iid));
+        h.qkMoney = rt::Decimal(10);
+        h.sumArrears = rt::Decimal(10);
+        auto after = grid({{"1001", "黑", "L"}, {"1001", "白", "S"}});
+        rt::sqlengine::takeLockedUnits();
+        const bizcore::delivery::SaveResult edited = bizcore::delivery::saveBill(h, *after, {}, rt::now());
+        QVERIFY2(edited.ok, qPrintable(edited.message));
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QCOMPARE(int(units.size()), 1);
+        QVERIFY2(units.front().trips <= 2,
+                 qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                .arg(units.front().trips)
+                                .arg(units.front().first)));
+        // 1002 as it was, 1001 黑 L and 白 S one less each.
+        const QString stored = owner(rowsOf, {ck});
+        QStringList moved = start;
+        for (QString& r : moved)
+            if (r.startsWith(QStringLiteral("1001|黑|L|")) || r.startsWith(QStringLiteral("1001|白|S|")))
+                r = r.section(u'|', 0, 2) + u'|' + QString::number(r.section(u'|', 3).toDouble() - 1);
+        QCOMPARE(stored.split(u'\n'), moved);
+        QVERIFY(f_store(ck, QStringLiteral("1001"), QString()) && f_store(ck, QStringLiteral("1002"), QString()));
+        QCOMPARE(owner(rowsOf, {ck}), stored);
     }
 
     // The other stock documents of the desk (库存管理 调拔单, 损溢单, 盘点单;

@@ -2,12 +2,16 @@
 // document of the same number.
 
 #include "business/documents/document_store.h"
+#include "business/orders/order_store.h"
+#include "business/purchases/purchase_store.h"
+#include "business/stock/stock_documents.h"
 #include "runtime/core/clock.h"
 #include "runtime/sql/engine.h"
 
 #include "tests/business/delivery/delivery_fixture.h"
-#include "tests/business/documents/document_fixture.h"
 #include "tests/business/documents/chain_fixture.h"
+#include "tests/business/documents/document_fixture.h"
+#include "tests/business/stock/stock_documents_fixture.h"
 
 #include <QtTest>
 
@@ -15,10 +19,10 @@ using bizcore::DocumentStore;
 using bizcore::DocumentStoreSpec;
 using bizcore::SaveContext;
 using bizcore::StoredDocument;
-using storetest::document;
 using bizcore::StoreOutcome;
 using deliverytest::lines;
 using stocktest::rows;
+using storetest::document;
 
 namespace {
 
@@ -165,6 +169,182 @@ private Q_SLOTS:
             all("SELECT Ck, PID, Amount FROM T_Store WHERE RegID = '1' ORDER BY Ck, PID"),
             (QStringList{"二号库|P4|5", "二号库|P5|1", "二号库|P6|4", "产品库|P4|-5", "产品库|P5|-1", "产品库|P6|-4"}));
         QCOMPARE(shopTwo(), before);
+    }
+
+    // A save its checks refuse before any of them asks the server (a head
+    // field left empty, a document without lines, a line without its
+    // product, a transfer into its own store) says what it said inside its
+    // unit, and takes no lock: on a server no trip inside the shop's lock,
+    // and none at all but the delivery note's line limit, whose check comes
+    // before the others. A line limit the note is over is said first.
+    void refusedBeforeTheLock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("trips");
+        QTest::newRow("送货单 without 客户名称") << "note"
+                                                 << "name"
+                                                 << "客户名称不能为空！" << 1;
+        QTest::newRow("送货单 without lines") << "note"
+                                              << "lines"
+                                              << "产品数据不允许为空！" << 1;
+        QTest::newRow("送货单 over its line limit, without 客户名称")
+            << "note"
+            << "limit"
+            << "送货单超出限制行数，请删除多余行数后再保存！" << 1;
+        QTest::newRow("进货单 without 供应商名称") << "purchase"
+                                                   << "name"
+                                                   << "客户名称不能为空！" << 0;
+        QTest::newRow("进货单 with an empty line") << "purchase"
+                                                   << "line"
+                                                   << "请输入产品名称后再进行保存！" << 0;
+        QTest::newRow("进货单 without lines") << "purchase"
+                                              << "lines"
+                                              << "" << 0;
+        QTest::newRow("订单 without 客户名称") << "order"
+                                               << "name"
+                                               << "客户名称不能为空！" << 0;
+        QTest::newRow("调拔单 into its own store") << "transfer"
+                                                   << "store"
+                                                   << "收货仓库不能与发货仓库相同！" << 0;
+        QTest::newRow("损溢单 with a line without product") << "loss"
+                                                            << "line"
+                                                            << "请输入产品名称后再进行保存！" << 0;
+    }
+    void refusedBeforeTheLock()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fault);
+        QFETCH(QString, said);
+        QFETCH(int, trips);
+        QVERIFY(chain.owner->execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '39'"),
+                                     {fault == u"limit" ? QStringLiteral("2") : QString()})
+                    != -1
+                && chain.owner->commit() == 0);
+        QVERIFY(chain.as(1));
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("管理员");
+        gv_year = 2017;
+        gv_month = 12;
+        const QString layout = kind == u"purchase" ? QStringLiteral("dw_bill_in_det")
+            : kind == u"order"                     ? QStringLiteral("dw_bill_dd_det")
+            : kind == u"loss"                      ? bizcore::StockKind::loss().lineLayout
+            : kind == u"note"                      ? QStringLiteral("dw_bill_det")
+                                                   : bizcore::StockKind::transfer().lineLayout;
+        rt::DataStore grid;
+        QCOMPARE(grid.setDataObject(layout), 1);
+        const int lineCount = fault == u"lines" ? 0 : fault == u"limit" ? 3 : 1;
+        for (int i = 0; i < lineCount; ++i) {
+            const int r = grid.insertRow(0);
+            grid.setItem(r, QStringLiteral("productid"), QStringLiteral("P1"));
+            grid.setItem(r, QStringLiteral("productname"), fault == u"line" ? QString() : QStringLiteral("钢管"));
+            grid.setItem(r, QStringLiteral("amount"), rt::Value(rt::Decimal(2)));
+            grid.setItem(r, QStringLiteral("price"), rt::Value(rt::Decimal(3)));
+            grid.setItem(r, QStringLiteral("billmoney"), rt::Value(rt::Decimal(6)));
+        }
+        const QString name = fault == u"name" || fault == u"limit" ? QString() : QStringLiteral("甲");
+        const QDateTime now = rt::now();
+        rt::sqlengine::forgetPostgresTypes();
+        rt::sqlengine::takeLockedUnits();
+        const qint64 before = rt::sqlca().roundTrips();
+        StoreOutcome o;
+        if (kind == u"note") {
+            bizcore::delivery::BillHead h = deliverytest::head(QString(), name, rt::Decimal(6));
+            h.gridRows = grid.rowCount();
+            const bizcore::delivery::SaveResult r = bizcore::delivery::saveBill(h, grid, {}, now);
+            o.ok = r.ok;
+            o.message = r.message;
+        } else if (kind == u"purchase") {
+            bizcore::purchase::PurchaseHead h;
+            h.date = now.date();
+            h.suppName = name;
+            h.ck = QStringLiteral("产品库");
+            h.billNo = QStringLiteral("2017120001");
+            o = bizcore::purchase::savePurchase(h, grid, {}, now);
+        } else if (kind == u"order") {
+            bizcore::orders::OrderHead h;
+            h.sendDate = now.date();
+            h.custName = name;
+            h.ck = QStringLiteral("产品库");
+            o = bizcore::orders::saveOrder(h, grid, {}, now);
+        } else {
+            bizcore::StockDocument d = stockdoctest::transfer(
+                grid, QStringLiteral("产品库"), kind == u"loss" ? QStringLiteral("报损") : QStringLiteral("产品库"));
+            o = bizcore::saveStockDocument(
+                kind == u"loss" ? bizcore::StockKind::loss() : bizcore::StockKind::transfer(), d);
+        }
+        const qint64 took = rt::sqlca().roundTrips() - before;
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QVERIFY(!o.ok);
+        QCOMPARE(o.message, said);
+        QCOMPARE(all("SELECT COUNT(*) FROM T_Sys_Log WHERE RegID = '1'"), QStringList{"0"});
+        if (chain.db->onServer()) {
+            QVERIFY2(units.empty(),
+                     qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                    .arg(units.empty() ? 0 : units.front().trips)
+                                    .arg(units.empty() ? QString() : units.front().first)));
+            QCOMPARE(took, qint64(trips));
+        }
+    }
+
+    // A new purchase of a supplier and of products the master data lacks
+    // (a code typed, a line without one) adds them with its own writes: on a
+    // server within the two trips inside the shop's lock every save takes,
+    // their keys taken with its first reads.
+    void addsItsSupplierAndProductsWithinTwoTrips()
+    {
+        QVERIFY(chain.as(1));
+        gs_userid = QStringLiteral("admin");
+        gs_username = QStringLiteral("管理员");
+        gv_year = 2017;
+        gv_month = 12;
+        rt::DataStore grid;
+        QCOMPARE(grid.setDataObject(QStringLiteral("dw_bill_in_det")), 1);
+        for (const char* code : {"N1", "n1", ""}) {
+            const int r = grid.insertRow(0);
+            grid.setItem(r, QStringLiteral("productid"), QString::fromLatin1(code));
+            grid.setItem(r, QStringLiteral("productname"), QStringLiteral("新品"));
+            grid.setItem(r, QStringLiteral("amount"), rt::Value(rt::Decimal(2)));
+            grid.setItem(r, QStringLiteral("price"), rt::Value(rt::Decimal(3)));
+            grid.setItem(r, QStringLiteral("billmoney"), rt::Value(rt::Decimal(6)));
+        }
+        bizcore::purchase::PurchaseHead h;
+        h.date = rt::now().date();
+        h.suppId = QStringLiteral("G9");
+        h.suppName = QStringLiteral("新供应商");
+        h.ck = QStringLiteral("产品库");
+        rt::sqlengine::forgetPostgresTypes();
+        rt::sqlengine::takeLockedUnits();
+        const StoreOutcome o = bizcore::purchase::savePurchase(h, grid, {}, rt::now());
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QVERIFY2(o.ok, qPrintable(o.message));
+        if (chain.db->onServer()) {
+            QCOMPARE(int(units.size()), 1);
+            QVERIFY2(units.front().trips <= 2,
+                     qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                    .arg(units.front().trips)
+                                    .arg(units.front().first)));
+        }
+        QCOMPARE(all("SELECT SuppName FROM T_Supplier WHERE RegID = '1' AND SuppID = 'G9' AND IID > 0"),
+                 QStringList{"新供应商"});
+        // One product of the typed code, one of the code generated, each of its own key.
+        QCOMPARE(
+            all("SELECT COUNT(*), COUNT(DISTINCT IID), CASE WHEN MIN(IID) > 0 THEN 'y' END FROM T_Product WHERE RegID = '1'"),
+            QStringList{"2|2|y"});
+        QCOMPARE(all("SELECT ProductID FROM T_Product WHERE RegID = '1' AND ProductID = 'N1'"), QStringList{"N1"});
+        // Their stock as a recount from the lines leaves it.
+        const QString stock = QStringLiteral("SELECT PID, Amount FROM T_Store WHERE RegID = '1' ORDER BY Amount");
+        const QString kept =
+            QStringLiteral("SELECT PID, KeptDate, Amount FROM T_StoreKept WHERE RegID = '1' ORDER BY PID, KeptDate");
+        const QStringList stored = all(stock), keptStored = all(kept);
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.at(0).section(u'|', 1).toDouble(), 2.0);
+        QCOMPARE(stored.at(1), QStringLiteral("N1|4"));
+        for (const QString& row : stored)
+            QVERIFY(f_store(QStringLiteral("产品库"), row.section(u'|', 0, 0), QString()));
+        QCOMPARE(all(stock), stored);
+        QCOMPARE(all(kept), keptStored);
     }
 
     // Another shop's document is not found by its key.

@@ -5,6 +5,7 @@
 #include "business/stock/reorganise.h"
 #include "business/stock/stock.h"
 #include "runtime/core/clock.h"
+#include "runtime/sql/engine.h"
 
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_fixture.h"
@@ -74,7 +75,8 @@ private Q_SLOTS:
         QFETCH(int, shop);
         QFETCH(QStringList, after);
         QVERIFY(chain.as(shop));
-        QVERIFY2(f_store(QStringLiteral("产品库"), QStringLiteral("P1"), QString()), qPrintable(rt::sqlca().sqlErrText()));
+        QVERIFY2(f_store(QStringLiteral("产品库"), QStringLiteral("P1"), QString()),
+                 qPrintable(rt::sqlca().sqlErrText()));
         QVERIFY2(f_custacc(QStringLiteral("M1")), qPrintable(rt::sqlca().sqlErrText()));
         QString failure;
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
@@ -91,19 +93,22 @@ private Q_SLOTS:
                 && chain.owner->execute("DELETE FROM T_BillInDetail WHERE RegID <> '1'") == 0
                 && chain.owner->execute("DELETE FROM T_Store") == 0 && chain.owner->commit() == 0);
         QVERIFY(chain.as(1));
-        QVERIFY2(f_store(QStringLiteral("产品库"), QStringLiteral("P1"), QString()), qPrintable(rt::sqlca().sqlErrText()));
+        QVERIFY2(f_store(QStringLiteral("产品库"), QStringLiteral("P1"), QString()),
+                 qPrintable(rt::sqlca().sqlErrText()));
         QCOMPARE(rows(*chain.owner, QStringLiteral("SELECT RegID, PName, Amount FROM T_Store")).join(u' '),
                  QStringLiteral("1|一|5"));
     }
 
-    // 整理 of a shop of 120 keys: set statements, a few round trips for
-    // them all, not some for each key (it held the shop's lock for
-    // thousands of trips).
+    // 整理 of a shop of 120 keys: set statements, the two round trips
+    // inside the shop's lock every unit takes for them all, its rows
+    // written the first time too (it held the lock for thousands of trips,
+    // then 14).
     void reorganiseInFewTrips()
     {
         if (!chain.db->onServer())
             QSKIP("a chain's file holds one shop; its logins are the server's");
-        QString many = QStringLiteral("INSERT INTO T_BillInDetail (RegID, BillNO, NDate, Ck, ProductID, Ph, Amount) VALUES ");
+        QString many =
+            QStringLiteral("INSERT INTO T_BillInDetail (RegID, BillNO, NDate, Ck, ProductID, Ph, Amount) VALUES ");
         for (int i = 0; i < 120; ++i)
             many += QStringLiteral("%1('1', '2026030002', '2026-03-03 00:00:00', '产品库', 'Q%2', '', %2)")
                         .arg(i ? QStringLiteral(", ") : QString())
@@ -111,13 +116,18 @@ private Q_SLOTS:
         QVERIFY(chain.owner->executeScript(many) == 0 && chain.owner->commit() == 0);
         QVERIFY(chain.as(1));
         QString failure;
+        rt::sqlengine::takeLockedUnits();
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure)); // the connection's first use
+        const std::vector<rt::sqlengine::LockedUnit> first = rt::sqlengine::takeLockedUnits();
+        QCOMPARE(int(first.size()), 1);
+        QVERIFY2(first.front().trips <= 2, qPrintable(QString::number(first.front().trips)));
         const qint64 before = rt::sqlca().roundTrips();
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
         const qint64 trips = rt::sqlca().roundTrips() - before;
-        QVERIFY2(trips <= 16, qPrintable(QString::number(trips)));
-        QCOMPARE(rows(*chain.owner, QStringLiteral("SELECT COUNT(*), SUM(Amount) FROM T_Store WHERE RegID = '1' AND "
-                                                   "PID LIKE 'Q%'")),
+        QVERIFY2(trips <= 2, qPrintable(QString::number(trips)));
+        QCOMPARE(rows(*chain.owner,
+                      QStringLiteral("SELECT COUNT(*), SUM(Amount) FROM T_Store WHERE RegID = '1' AND "
+                                     "PID LIKE 'Q%'")),
                  QStringList{"120|7260"});
     }
 };

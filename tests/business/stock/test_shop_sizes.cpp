@@ -8,6 +8,7 @@
 #include "business/delivery/bill_store.h"
 #include "business/stock/reorganise.h"
 #include "runtime/core/clock.h"
+#include "runtime/sql/engine.h"
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_documents_fixture.h"
 
@@ -69,12 +70,18 @@ private Q_SLOTS:
         // A first recount writes the kept figures the note's starts from.
         QString failure;
         const qint64 tripsBefore = rt::sqlca().roundTrips();
+        rt::sqlengine::takeLockedUnits();
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
         // A key of several rows is written in the trips every key shares,
         // not in three of its own (a tidy of many colour and size keys went
-        // a statement a key): on a server the whole tidy takes 9.
-        if (rt::sqlca().onServer())
-            QCOMPARE(rt::sqlca().roundTrips() - tripsBefore, qint64(9));
+        // a statement a key): on a server the whole tidy takes the trip
+        // that takes the shop's lock and the commit's.
+        if (rt::sqlca().onServer()) {
+            QCOMPARE(rt::sqlca().roundTrips() - tripsBefore, qint64(2));
+            QCOMPARE(int(units.size()), 1);
+            QCOMPARE(units.front().trips, qint64(2));
+        }
         QCOMPARE(stock(), (QStringList{"白|S|5", "白|M|2"}));
 
         bizcore::delivery::BillHead h =

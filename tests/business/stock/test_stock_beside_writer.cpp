@@ -94,9 +94,10 @@ QString documented(const QString& store, const QString& pid, const QDateTime& be
     }
     return rows(*checks,
                 QStringLiteral("SELECT ") + sum("T_BillInDetail", "Ck") + " - "
-                    + sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0") + " + " + sum("T_BillDbDetail", "Drck")
-                    + " - " + sum("T_BillDbDetail", "Ck") + " + " + sum("T_BillSyDetail", "Ck") + " + "
-                    + sum("T_BillPdDetail", "Ck") + " - " + sum("T_BillWxDetail", "Ck"),
+                    + sum("T_BillDetail", "Ck", " AND COALESCE(IsCancel, 0) = 0") + " + "
+                    + sum("T_BillDbDetail", "Drck") + " - " + sum("T_BillDbDetail", "Ck") + " + "
+                    + sum("T_BillSyDetail", "Ck") + " + " + sum("T_BillPdDetail", "Ck") + " - "
+                    + sum("T_BillWxDetail", "Ck"),
                 params)
         .value(0);
 }
@@ -113,14 +114,16 @@ QString stored(const QString& store, const QString& pid)
 QString keptStockWrong(const QString& store, const QString& pid)
 {
     QStringList wrong;
-    for (const QString& r : rows(*checks,
-                                 "SELECT KeptDate, Amount FROM T_StoreKept WHERE RegID = '1' AND Ck = ? AND PID = ? AND "
-                                 "Ph = '' ORDER BY KeptDate",
-                                 {store, pid})) {
+    for (const QString& r :
+         rows(*checks,
+              "SELECT KeptDate, Amount FROM T_StoreKept WHERE RegID = '1' AND Ck = ? AND PID = ? AND "
+              "Ph = '' ORDER BY KeptDate",
+              {store, pid})) {
         const QDateTime at = QDateTime::fromString(r.section(u'|', 0, 0), Qt::ISODate);
         const QString want = documented(store, pid, at);
         if (*rt::Decimal::parse(r.section(u'|', 1)) != *rt::Decimal::parse(want))
-            wrong << QStringLiteral("kept at %1: %2, the lines %3").arg(r.section(u'|', 0, 0), r.section(u'|', 1), want);
+            wrong
+                << QStringLiteral("kept at %1: %2, the lines %3").arg(r.section(u'|', 0, 0), r.section(u'|', 1), want);
     }
     return wrong.join(QStringLiteral("; "));
 }
@@ -138,7 +141,8 @@ QString customerWrong(const QString& cust)
         if (x.size() != y.size())
             return false;
         for (qsizetype i = 0; i < x.size(); ++i)
-            if (rt::Decimal::parse(x.at(i)).value_or(rt::Decimal(-999)) != rt::Decimal::parse(y.at(i)).value_or(rt::Decimal(-998)))
+            if (rt::Decimal::parse(x.at(i)).value_or(rt::Decimal(-999))
+                != rt::Decimal::parse(y.at(i)).value_or(rt::Decimal(-998)))
                 return false;
         return true;
     };
@@ -151,14 +155,17 @@ QString customerWrong(const QString& cust)
                                .value(0);
     if (!same(stored, total))
         wrong << QStringLiteral("totals %1, the notes %2").arg(stored, total);
-    for (const QString& r : rows(*checks,
-                                 "SELECT KeptDate, SellNum, SellMoney, PayMoney FROM T_PartnerKept WHERE RegID = '1' AND "
-                                 "Side = 'C' AND Code = ? ORDER BY KeptDate",
-                                 {cust})) {
+    for (const QString& r :
+         rows(*checks,
+              "SELECT KeptDate, SellNum, SellMoney, PayMoney FROM T_PartnerKept WHERE RegID = '1' AND "
+              "Side = 'C' AND Code = ? ORDER BY KeptDate",
+              {cust})) {
         const QDateTime at = QDateTime::fromString(r.section(u'|', 0, 0), Qt::ISODate);
-        const QString want = rows(*checks, sums + QStringLiteral(" AND NDate < ?"), {cust, at}).value(0).section(u'|', 0, 2);
+        const QString want =
+            rows(*checks, sums + QStringLiteral(" AND NDate < ?"), {cust, at}).value(0).section(u'|', 0, 2);
         if (!same(r.section(u'|', 1), want))
-            wrong << QStringLiteral("kept at %1: %2, the notes %3").arg(r.section(u'|', 0, 0), r.section(u'|', 1), want);
+            wrong
+                << QStringLiteral("kept at %1: %2, the notes %3").arg(r.section(u'|', 0, 0), r.section(u'|', 1), want);
     }
     return wrong.join(QStringLiteral("; "));
 }
@@ -187,13 +194,14 @@ enum class Kind { Note, Transfer, Loss };
 
 // A document of its kind with one line of the product from the first
 // store, dated `back` months before the clock's.
-Saved save(Kind kind, const QString& amount, const Saved* was, int back = 0, const QString& pid = QStringLiteral("P1"))
+Saved save(Kind kind, const QString& amount, const Saved* was, int back = 0, const QString& pid = QStringLiteral("P1"),
+           const QString& ph = QString())
 {
     const QDateTime at = rt::now().addMonths(-back);
     if (kind == Kind::Note) {
-        auto grid = deliverytest::lines({{pid, QStringLiteral("钢管"), amount, QStringLiteral("2")}});
-        bizcore::delivery::BillHead h =
-            deliverytest::head(QStringLiteral("C1"), QStringLiteral("甲"), *rt::Decimal::parse(amount) * rt::Decimal(2));
+        auto grid = deliverytest::lines({{pid, QStringLiteral("钢管"), amount, QStringLiteral("2"), ph}});
+        bizcore::delivery::BillHead h = deliverytest::head(QStringLiteral("C1"), QStringLiteral("甲"),
+                                                           *rt::Decimal::parse(amount) * rt::Decimal(2));
         h.date = at.date();
         if (was) {
             h.isNew = false;
@@ -206,7 +214,7 @@ Saved save(Kind kind, const QString& amount, const Saved* was, int back = 0, con
         return {r.ok, r.message, r.iid, r.billNo, r.showNo, {}, r.waybillIid};
     }
     const bizcore::StockKind& k = kind == Kind::Transfer ? bizcore::StockKind::transfer() : bizcore::StockKind::loss();
-    auto grid = stockdoctest::lines({{pid, amount}}, k.lineLayout);
+    auto grid = stockdoctest::lines({{pid, amount, ph}}, k.lineLayout);
     bizcore::StockDocument d =
         stockdoctest::transfer(*grid, kFrom, kind == Kind::Transfer ? kTo : QStringLiteral("报损"));
     d.now = at;
@@ -303,7 +311,8 @@ private slots:
                 << Kind::Note << edited << true
                 << QStringLiteral("【钢管】当前库存为%1，不足本单销售数量！").arg(edited ? 3 : 1);
             QTest::newRow(qPrintable("调拔单" + tag))
-                << Kind::Transfer << edited << true << QStringLiteral("【钢管】库存为%1，不够进行调拔！").arg(edited ? 3 : 1);
+                << Kind::Transfer << edited << true
+                << QStringLiteral("【钢管】库存为%1，不够进行调拔！").arg(edited ? 3 : 1);
             QTest::newRow(qPrintable("损溢单" + tag)) << Kind::Loss << edited << false << QString();
         }
     }
@@ -330,10 +339,9 @@ private slots:
                 first.iid);
         }
         const QString before = stored(kFrom, QStringLiteral("P1"));
-        const Saved s = besideOther({QStringLiteral("take"), kFrom, QStringLiteral("P1"),
-                                     edited ? QStringLiteral("17") : QStringLiteral("19")},
-                                    [&] { return save(kind, edited ? QStringLiteral("4") : QStringLiteral("2"),
-                                                      edited ? &first : nullptr); });
+        const Saved s = besideOther(
+            {QStringLiteral("take"), kFrom, QStringLiteral("P1"), edited ? QStringLiteral("17") : QStringLiteral("19")},
+            [&] { return save(kind, edited ? QStringLiteral("4") : QStringLiteral("2"), edited ? &first : nullptr); });
         if (refusal.isEmpty()) {
             QVERIFY2(s.ok, qPrintable(s.message));
         } else {
@@ -451,8 +459,9 @@ private slots:
         if (after.ok && s.ok) {
             // The later note's arrears start where the edited note's end.
             const QStringList chain =
-                rows(*checks, "SELECT SumArrears FROM T_Bill WHERE IID = ? UNION ALL SELECT PreArrears FROM T_Bill "
-                              "WHERE IID = ? UNION ALL SELECT PreArrears + QkMoney - SumArrears FROM T_Bill WHERE IID = ?",
+                rows(*checks,
+                     "SELECT SumArrears FROM T_Bill WHERE IID = ? UNION ALL SELECT PreArrears FROM T_Bill "
+                     "WHERE IID = ? UNION ALL SELECT PreArrears + QkMoney - SumArrears FROM T_Bill WHERE IID = ?",
                      {note, after.iid, after.iid});
             QCOMPARE(chain.size(), 3);
             QCOMPARE(*rt::Decimal::parse(chain.at(1)), *rt::Decimal::parse(chain.at(0)));
@@ -463,6 +472,82 @@ private slots:
             QCOMPARE(rows(*checks, "SELECT IID FROM T_Bill_Exp WHERE SendBillID = ?", {note}),
                      QStringList{QString::number(s.waybill)});
         }
+    }
+
+    // An edit that moves its stored copy's stock to other keys (another
+    // product, another batch beside the store-level key) holds the lock for
+    // the same two trips: the stored keys' rows are locked and planned in
+    // the first with the new ones, every write goes with the commit, and
+    // each key, old and new, then holds what the documents give.
+    void movedWithinTwoTripsInsideTheLock_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("pid");
+        QTest::addColumn<QString>("ph");
+        QTest::addColumn<QString>("pidTo");
+        QTest::addColumn<QString>("phTo");
+        QTest::newRow("送货单 P1 to P3") << Kind::Note << "P1"
+                                         << ""
+                                         << "P3"
+                                         << "";
+        QTest::newRow("送货单 batch B1 to B2") << Kind::Note << "P1"
+                                               << "B1"
+                                               << "P1"
+                                               << "B2";
+        QTest::newRow("损溢单 P1 to P3") << Kind::Loss << "P1"
+                                         << ""
+                                         << "P3"
+                                         << "";
+        QTest::newRow("损溢单 batch B1 to B2") << Kind::Loss << "P1"
+                                               << "B1"
+                                               << "P1"
+                                               << "B2";
+    }
+    void movedWithinTwoTripsInsideTheLock()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, pid);
+        QFETCH(QString, ph);
+        QFETCH(QString, pidTo);
+        QFETCH(QString, phTo);
+        Saved first = save(kind, QStringLiteral("2"), nullptr, 0, pid, ph);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        first.stamp = bizcore::DocumentStore::storedStamp(
+            kind == Kind::Note ? QStringLiteral("T_Bill")
+                               : (kind == Kind::Transfer ? bizcore::StockKind::transfer().headTable
+                                                         : bizcore::StockKind::loss().headTable),
+            first.iid);
+        rt::sqlengine::forgetPostgresTypes();
+        rt::sqlengine::takeLockedUnits();
+        const Saved s = save(kind, QStringLiteral("3"), &first, 0, pidTo, phTo);
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QVERIFY2(s.ok, qPrintable(s.message));
+        QCOMPARE(int(units.size()), 1);
+        QVERIFY2(units.front().trips <= 2,
+                 qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                .arg(units.front().trips)
+                                .arg(units.front().first)));
+        // The store-level rows hold what the documents give, and every key,
+        // a batch's too, what a recount from the lines leaves it.
+        const QString rowsOf =
+            QStringLiteral("SELECT PID, COALESCE(Ph, ''), Amount FROM T_Store WHERE RegID = '1' ORDER BY PID, Ph");
+        const QString keptOf =
+            QStringLiteral("SELECT PID, Ph, KeptDate, Amount FROM T_StoreKept WHERE RegID = '1' ORDER BY PID, Ph, "
+                           "KeptDate");
+        const QStringList rowsSaved = rows(*checks, rowsOf), keptSaved = rows(*checks, keptOf);
+        for (const QString& product : QStringList{pid, pidTo}) {
+            QCOMPARE(rows(*checks,
+                          "SELECT COALESCE(SUM(Amount), 0) FROM T_Store WHERE RegID = '1' AND Ck = ? AND PID = ? "
+                          "AND COALESCE(Ph, '') = ''",
+                          {kFrom, product})
+                         .value(0),
+                     documented(kFrom, product));
+            // A batch's recount voids its store-level key's kept rows: that key last.
+            for (const QString& batch : QStringList{ph, phTo, QString()})
+                QVERIFY(f_store(kFrom, product, batch));
+        }
+        QCOMPARE(rows(*checks, rowsOf), rowsSaved);
+        QCOMPARE(rows(*checks, keptOf), keptSaved);
     }
 
     // A list's delete of three ticked notes (two of this month and one of
@@ -519,7 +604,8 @@ private slots:
         for (int r = 1; r <= 3; ++r) {
             if (voided && list->dw_bill->getItem(r, QStringLiteral("iid")).toLong() == notes.at(2).iid)
                 list->dw_bill->setRow(r); // the earlier month's note
-            else if (!voided && (earlier || list->dw_bill->getItem(r, QStringLiteral("iid")).toLong() != notes.at(2).iid))
+            else if (!voided
+                     && (earlier || list->dw_bill->getItem(r, QStringLiteral("iid")).toLong() != notes.at(2).iid))
                 list->dw_bill->setItem(r, QStringLiteral("checkit"), 1);
         }
         dialogs.messages().answer(1);
@@ -528,9 +614,10 @@ private slots:
         voided ? static_cast<w_bill_list*>(list)->ue_cancel() : list->ue_del();
         const qint64 trips = rt::sqlca().roundTrips() - before;
         const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
-        QCOMPARE(dialogs.messages().texts().value(1), voided ? QStringLiteral("作废成功！")
-                                                      : note ? QStringLiteral("送货单删除成功！")
-                                                             : QStringLiteral("调拔单删除成功！"));
+        QCOMPARE(dialogs.messages().texts().value(1),
+                 voided     ? QStringLiteral("作废成功！")
+                     : note ? QStringLiteral("送货单删除成功！")
+                            : QStringLiteral("调拔单删除成功！"));
         rt::close(list);
         QApplication::processEvents();
         QCOMPARE(int(units.size()), 1);
@@ -549,7 +636,9 @@ private slots:
             return;
         }
         QCOMPARE(rows(*checks, "SELECT COUNT(*) FROM T_Bill WHERE RegID = '1' AND COALESCE(IsCancel, 0) = 0"),
-                 QStringList{voided ? "2" : earlier ? "0" : "1"});
+                 QStringList{voided        ? "2"
+                                 : earlier ? "0"
+                                           : "1"});
         QCOMPARE(stored(kFrom, QStringLiteral("P1")), documented(kFrom, QStringLiteral("P1")));
         QCOMPARE(stocktest::keptBalancesWrong(), QStringList());
         QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
