@@ -261,18 +261,9 @@ void w_store::open()
     rt::Transaction& t = rt::sqlca();
     dw_product->setTransObject(t);
     m_title = title();
+    // Each read here takes its answer from the opening's declared reads.
     m_shops = bizcore::report::officeShops(t);
-    // The shop chosen first, so that the store list read ahead is the one
-    // the choice shows.
     const bool offered = bizcore::report::fillShopChoice(*ddlb_shop, m_shops);
-    // The opening's lists and formats in one round trip.
-    rt::ReadAhead ahead(t);
-    dw_product->dataStore().readAhead(ahead);
-    bizcore::storeChoiceAhead(ahead, chosenShop());
-    for (const char* column : {"Amount", "Price"})
-        ahead.add(kFormatOf, {rt::Value(QString::fromLatin1(column))});
-    m_tree->readAhead(ahead);
-    ahead.send();
     dw_product->retrieve();
     if (offered) {
         st_shop->setText(f_lang(st_shop->text()));
@@ -301,6 +292,33 @@ void w_store::open()
     dw_type2->setTransObject(t);
     m_tree->build();
     ue_refresh();
+}
+
+void w_store::openingReads(rt::ReadAhead& ahead)
+{
+    // The lists and formats, and the first query where no shops are
+    // offered: they open on 全部门店, read in a transaction of its own
+    // (its stores too).
+    rt::Transaction& t = rt::sqlca();
+    const bool shops = bizcore::report::officeShopsAhead(ahead, t);
+    dw_product->setTransObject(t);
+    dw_product->dataStore().readAhead(ahead);
+    for (const char* column : {"Amount", "Price"})
+        ahead.add(kFormatOf, {rt::Value(QString::fromLatin1(column))});
+    m_tree->readAhead(ahead);
+    if (shops)
+        return;
+    bizcore::storeChoiceAhead(ahead);
+    dw_bill->setTransObject(t);
+    dw_bill->dataStore().readAhead(ahead, queryArguments(QString(), QString()));
+}
+
+QList<rt::Value> w_store::queryArguments(const QString& store, const QString& pid) const
+{
+    // Prices the user may not see never reach the grid, its print or export.
+    const rt::Value cost(f_getright(rt::Value(QStringLiteral("100103"))) == 1 ? 1 : 0);
+    const rt::Value price(f_getright(rt::Value(QStringLiteral("100104"))) == 1 ? 1 : 0);
+    return {rt::Value(store), rt::Value(brandPrefix(sle_pp->text().trimmed())), rt::Value(pid), cost, price};
 }
 
 void w_store::activate() { gv_window = this; }
@@ -365,7 +383,6 @@ void w_store::ue_refresh()
     if (sle_name->text().trimmed().isEmpty())
         sle_pid->setText(QString());
     const QString pid = sle_pid->text().trimmed();
-    const QString pp = sle_pp->text().trimmed();
     const int row = dw_bill->getRow();
     dw_bill->setRedraw(false);
     if (m_select.isEmpty())
@@ -386,11 +403,7 @@ void w_store::ue_refresh()
         m_current = held;
     }
     dw_bill->setTransObject(rt::sqlca());
-    // Prices the user may not see never reach the grid, its print or export.
-    const rt::Value cost(f_getright(rt::Value(QStringLiteral("100103"))) == 1 ? 1 : 0);
-    const rt::Value price(f_getright(rt::Value(QStringLiteral("100104"))) == 1 ? 1 : 0);
-    brix::retrieveReport(*dw_bill, shop, {rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid), cost, price},
-                         std::exchange(m_wrote, false));
+    brix::retrieveReport(*dw_bill, shop, queryArguments(ck, pid), std::exchange(m_wrote, false));
     if (!m_shops.isEmpty())
         setTitle(m_title + QStringLiteral(" - ") + ddlb_shop->text());
     dw_bill->setFilter(limitsFilter(sle_num->text(), sle_bzq->text()));

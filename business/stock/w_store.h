@@ -109,7 +109,13 @@ public:
     // The shop of a row (its regid): 0 for the session's own.
     qint32 rowShop(int row) const;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
+    // The query's arguments: the store, the brand typed, the product, and
+    // whether the user sees costs and prices.
+    QList<rt::Value> queryArguments(const QString& store, const QString& pid) const;
     // True for the session's own row; a shop's is refused with a message.
     bool ownRow(int row);
     QString shopLabel(qint32 shop) const;
