@@ -124,6 +124,10 @@ w_pos_paylist::w_pos_paylist()
     setWindowState(Qt::WindowMaximized);
 }
 
+// The shops offered go with the opening's first trip; their stores and
+// names are read in the chosen shops' transaction.
+void w_pos_paylist::openingReads(rt::ReadAhead& ahead) { OfficeShops::readAhead(ahead); }
+
 void w_pos_paylist::open()
 {
     QString m = QStringLiteral("ph_t.text=") + rt::quoteLiteral(gv_phname) + QStringLiteral(" size_t.text=")
