@@ -88,11 +88,10 @@ void bizcore::fillStoreChoice(rt::DropDownListBox& choice, qint32 shop)
 
 void bizcore::storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop)
 {
-    // Another shop's read goes in a transaction of its own.
-    if (shop != 0)
-        return;
     rt::DataStore stores;
     storeChoiceList(stores);
+    if (shop > 0)
+        brix::shopScope(shop).confine(stores);
     stores.readAhead(ahead, {rt::Value(kStoreDict)});
 }
 
@@ -277,7 +276,6 @@ void w_store::open()
             ue_refresh();
         };
     }
-    bizcore::fillStoreChoice(*ddplb_ck, chosenShop());
     // Formats from the column settings, without a document kind.
     const QString amount = formatOf("Amount");
     const QString price = formatOf("Price");
@@ -291,6 +289,21 @@ void w_store::open()
     dw_type->setTransObject(t);
     dw_type2->setTransObject(t);
     m_tree->build();
+    const qint32 shop = chosenShop();
+    if (shop == 0) {
+        bizcore::fillStoreChoice(*ddplb_ck);
+        ue_refresh();
+        return;
+    }
+    // The chosen shops' stores and their first stock in one report read:
+    // the reads below take their answers from it (on a standby the stock
+    // is read there, as any refresh of it).
+    const brix::ReportRead read(shop);
+    rt::ReadAhead ahead(t);
+    bizcore::storeChoiceAhead(ahead, shop);
+    dw_bill->dataStore().readAhead(ahead, takeQuery());
+    ahead.send();
+    bizcore::fillStoreChoice(*ddplb_ck, shop);
     ue_refresh();
 }
 
@@ -309,8 +322,7 @@ void w_store::openingReads(rt::ReadAhead& ahead)
     if (shops)
         return;
     bizcore::storeChoiceAhead(ahead);
-    dw_bill->setTransObject(t);
-    dw_bill->dataStore().readAhead(ahead, queryArguments(QString(), QString()));
+    dw_bill->dataStore().readAhead(ahead, takeQuery());
 }
 
 QList<rt::Value> w_store::queryArguments(const QString& store, const QString& pid) const
@@ -377,14 +389,12 @@ QString w_store::brandPrefix(const QString& typed)
     return out + u'%';
 }
 
-void w_store::ue_refresh()
+QList<rt::Value> w_store::takeQuery()
 {
     const QString ck = bizcore::chosenStore(*ddplb_ck);
     if (sle_name->text().trimmed().isEmpty())
         sle_pid->setText(QString());
     const QString pid = sle_pid->text().trimmed();
-    const int row = dw_bill->getRow();
-    dw_bill->setRedraw(false);
     if (m_select.isEmpty())
         m_select = dw_bill->dataStore().getSQLSelect();
     QString select = m_select;
@@ -403,7 +413,15 @@ void w_store::ue_refresh()
         m_current = held;
     }
     dw_bill->setTransObject(rt::sqlca());
-    brix::retrieveReport(*dw_bill, shop, queryArguments(ck, pid), std::exchange(m_wrote, false));
+    return queryArguments(ck, pid);
+}
+
+void w_store::ue_refresh()
+{
+    const int row = dw_bill->getRow();
+    dw_bill->setRedraw(false);
+    const QList<rt::Value> args = takeQuery();
+    brix::retrieveReport(*dw_bill, chosenShop(), args, std::exchange(m_wrote, false));
     if (!m_shops.isEmpty())
         setTitle(m_title + QStringLiteral(" - ") + ddlb_shop->text());
     dw_bill->setFilter(limitsFilter(sle_num->text(), sle_bzq->text()));
