@@ -39,9 +39,6 @@ inline const QList<KnownOver>& knownOverRoads()
     // it makes the window: the window's declared reads follow in the next
     // trip, where a learnt folder sends them with the entry's.
     static const char* const kDeskEntry = "the desk's entry is read before the window's declared reads";
-    // The office's choice of shops: the chosen shops' stores and names are
-    // report reads of their own, each in its scope, before the first rows.
-    static const char* const kShopReads = "the chosen shops' stores and names are report reads of their own";
     static const QList<KnownOver> known{
         {QStringLiteral("shop 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
@@ -122,15 +119,11 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("office 销售管理/w_bill_list 查找 #later"), 3, kUndeclared},
         {QStringLiteral("office 销售管理/w_bill_pjdy open #later"), 3, kDeskEntry},
         {QStringLiteral("office 销售管理/w_bill_wlz open #later"), 3, kUndeclared},
-        {QStringLiteral("office 销售管理/w_store (earlier month) open"), 4, kShopReads},
-        {QStringLiteral("office 销售管理/w_store open"), 4, kShopReads},
-        {QStringLiteral("office 销售管理/w_store open #later"), 4, kDeskEntry},
+        {QStringLiteral("office 销售管理/w_store open #later"), 3, kDeskEntry},
         {QStringLiteral("office 销售管理/w_xs_fp open #later"), 2, kUndeclared},
         {QStringLiteral("office 门店查询/pos::w_bill_wx_tj open #later"), 2, kDeskEntry},
         {QStringLiteral("office 门店查询/pos::w_pos_accend_rpt open #later"), 3, kDeskEntry},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist (earlier month) open"), 4, kShopReads},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist open"), 4, kShopReads},
-        {QStringLiteral("office 门店查询/pos::w_pos_paylist open #later"), 4, kDeskEntry},
+        {QStringLiteral("office 门店查询/pos::w_pos_paylist open #later"), 3, kDeskEntry},
         {QStringLiteral("shop w_bill_pos/中途入款 open #later"), 2, kUndeclared},
         {QStringLiteral("shop w_bill_pos/中途出款 open #later"), 2, kUndeclared},
         {QStringLiteral("shop w_bill_pos/会员办理 (earlier month) 修改"), 3, kUndeclared},
