@@ -188,7 +188,7 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 统计报表/w_rpt_spxs open #later"), 2, kDeskEntry},
         {QStringLiteral("shop 统计报表/w_rpt_spyb open #later"), 2, kDeskEntry},
         {QStringLiteral("shop 统计报表/w_rpt_yb open #later"), 2, kDeskEntry},
-        {QStringLiteral("shop 统计报表/w_rpt_yfzk open #later"), 3, kDeskEntry},
+        {QStringLiteral("shop 统计报表/w_rpt_yfzk open #later"), 2, kDeskEntry},
         {QStringLiteral("shop 统计报表/w_rpt_yszk open #later"), 2, kDeskEntry},
         {QStringLiteral("shop 统计报表/w_rpt_ywy open #later"), 2, kDeskEntry},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) open #later"), 2, kUndeclared},
