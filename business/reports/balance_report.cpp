@@ -54,4 +54,11 @@ void BalanceReport::ue_refresh()
     ReportWindow::ue_refresh();
 }
 
+void BalanceReport::reportReads(rt::ReadAhead& ahead)
+{
+    // The statement as the refresh reads it.
+    report::matchShops(dw_rpt->dataStore());
+    ReportWindow::reportReads(ahead);
+}
+
 } // namespace bizcore

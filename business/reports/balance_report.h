@@ -18,6 +18,9 @@ public:
     QList<rt::Value> arguments() const override;
     void ue_refresh() override;
 
+protected:
+    void reportReads(rt::ReadAhead& ahead) override;
+
 private:
     static ReportSpec specOf(Side side);
 };

@@ -77,16 +77,33 @@ QString PeriodLine::text() const
     return line;
 }
 
+namespace {
+
+// Codes are whole numbers: in their order, 2 before 10.
+const QString kOfficeShops =
+    QStringLiteral("SELECT RegID, ShopName FROM T_ShopLogin WHERE RegID <> '' ORDER BY length(RegID), RegID");
+
+bool choosesShops(rt::Transaction& t)
+{
+    return brix::serverDatabase(t) && t.isChainDatabase() && t.loginShop() == QString();
+}
+
+} // namespace
+
+bool officeShopsAhead(rt::ReadAhead& ahead, rt::Transaction& t)
+{
+    if (!choosesShops(t))
+        return false;
+    ahead.add(kOfficeShops);
+    return true;
+}
+
 QList<ShopChoice> officeShops(rt::Transaction& t)
 {
-    if (!brix::serverDatabase(t) || !t.isChainDatabase() || t.loginShop() != QString())
+    if (!choosesShops(t))
         return {};
-    // Codes are whole numbers: in their order, 2 before 10.
     rt::RowSet rows;
-    if (t.select(QStringLiteral("SELECT RegID, ShopName FROM T_ShopLogin WHERE RegID <> '' "
-                                "ORDER BY length(RegID), RegID"),
-                 {}, rows)
-        != 0)
+    if (t.select(kOfficeShops, {}, rows) != 0)
         return {};
     QList<ShopChoice> out{{brix::kEveryShop, QStringLiteral("全部门店")}};
     for (int r = 1; r <= rows.rowCount(); ++r) {

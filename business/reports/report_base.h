@@ -12,6 +12,7 @@ class DataStore;
 class DataWindow;
 class DatePicker;
 class DropDownListBox;
+class ReadAhead;
 class Transaction;
 Transaction& sqlca();
 } // namespace rt
@@ -60,6 +61,9 @@ struct ShopChoice {
     QString label; // "全部门店", "3 东门店"
 };
 QList<ShopChoice> officeShops(rt::Transaction& t = rt::sqlca());
+// Their read, for an opening's declared reads: false (nothing added) where
+// none are offered, so that the session reads its own shop.
+bool officeShopsAhead(rt::ReadAhead& ahead, rt::Transaction& t = rt::sqlca());
 // Fills a box with them, 全部门店 first and chosen; false (the box left
 // empty) when there are none.
 bool fillShopChoice(rt::DropDownListBox& box, const QList<ShopChoice>& shops);

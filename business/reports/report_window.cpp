@@ -142,20 +142,16 @@ void ReportWindow::open()
     }
     if (auto* table = qobject_cast<ItemTableMenu*>(menu))
         table->applyWindowChanges();
-    // The shops first: the opening's first read, which its learnt reads go
-    // with, so that the lists below are among them.
+    // The shops, the lists and the first report were declared: each read
+    // here takes its answer from the opening's first round trip.
     if (m_spec.shopsRead)
         m_shops = report::officeShops();
-    // The quick search works on these two, read once; they and the first
-    // report go in one round trip.
-    rt::ReadAhead ahead(rt::sqlca());
-    QList<rt::DataWindow*> lists;
+    // The quick search works on these two, read once.
     for (rt::DataWindow* dw : {dw_cust, dw_product}) {
         if (!(dw == dw_cust ? m_spec.customerShown : m_spec.productShown))
             continue;
         dw->setTransObject(rt::sqlca());
-        dw->dataStore().readAhead(ahead);
-        lists << dw;
+        dw->retrieve();
     }
     dw_rpt->setTransObject(rt::sqlca());
     if (m_spec.shopsRead) {
@@ -169,20 +165,34 @@ void ReportWindow::open()
         showShopColumn();
     }
     translateTexts();
-    openingReads(ahead);
-    ahead.send();
-    for (rt::DataWindow* dw : std::as_const(lists))
-        dw->retrieve();
     report::settleOptionFields(dw_rpt->dataStore());
     ue_refresh();
 }
 
+bool ReportWindow::listReads(rt::ReadAhead& ahead)
+{
+    const bool shops = m_spec.shopsRead && report::officeShopsAhead(ahead);
+    for (rt::DataWindow* dw : {dw_cust, dw_product}) {
+        if (!(dw == dw_cust ? m_spec.customerShown : m_spec.productShown))
+            continue;
+        dw->setTransObject(rt::sqlca());
+        dw->dataStore().readAhead(ahead);
+    }
+    return shops;
+}
+
 void ReportWindow::openingReads(rt::ReadAhead& ahead)
 {
-    // Another shop's report is read in a transaction of its own.
-    if (chosenShop() != 0)
-        return;
+    // Shops offered open on 全部门店, whose report is read in a transaction
+    // of its own.
+    if (!listReads(ahead))
+        reportReads(ahead);
+}
+
+void ReportWindow::reportReads(rt::ReadAhead& ahead)
+{
     takeLayoutFor(0);
+    dw_rpt->setTransObject(rt::sqlca());
     dw_rpt->dataStore().readAhead(ahead, arguments());
 }
 

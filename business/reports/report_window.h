@@ -121,9 +121,16 @@ public:
 protected:
     // The translation of the listed layout texts, once a layout.
     virtual void translateTexts();
-    // What the opening reads with its lists in one round trip: the first
-    // report, where the shop's own is read on the primary.
-    virtual void openingReads(rt::ReadAhead& ahead);
+    // The opening's reads: the shops offered, the lists, and the first
+    // report where the shop's own is read on the primary.
+    void openingReads(rt::ReadAhead& ahead) override;
+    // Those of them a report that waits for something else first reads:
+    // the shops offered and the lists. True where the shops are offered,
+    // so that the report is read in the chosen shops' transaction.
+    bool listReads(rt::ReadAhead& ahead);
+    // The first report's reads, where the shop's own is read on the
+    // primary: the report layout's retrieve, else what ue_refresh reads.
+    virtual void reportReads(rt::ReadAhead& ahead);
 
 private:
     void clicked(int row, const QString& dwo);

@@ -142,12 +142,22 @@ QString StatementReport::headFlag() const
     return m_side == Side::Customers ? QStringLiteral("1") : QStringLiteral("3");
 }
 
+QString StatementReport::linesFlag() const
+{
+    return m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
+}
+
 void StatementReport::openingReads(rt::ReadAhead& ahead)
 {
     // The report waits for its template; the template and the head columns
-    // go with the lists.
+    // go with the lists, and the lines' formats where shops are offered:
+    // their report is read in a scope of its own.
+    const bool shops = listReads(ahead);
     ahead.add(kHeadColumns, {rt::Value(headFlag())});
     TemplateStore().layoutByKindAndNameAhead(ahead, templateKind(), templateName());
+    if (shops)
+        for (const char* setting : {"Price", "Amount"})
+            colFormatAhead(ahead, linesFlag(), QString::fromLatin1(setting));
 }
 
 void StatementReport::open()
@@ -322,7 +332,7 @@ void StatementReport::ue_refresh()
     // The template with the options its number columns are fitted by; the
     // lines' formats go with the shop's own report, or here, ahead of
     // another shop's, which is read in a scope of its own.
-    const QString lines = m_side == Side::Customers ? QStringLiteral("2") : QStringLiteral("4");
+    const QString lines = linesFlag();
     rt::ReadAhead formats(rt::sqlca());
     TemplateStore().layoutByKindAndNameAhead(formats, templateKind(), templateName());
     NumberService::longestNumbersAhead(formats, rt::now().date());

@@ -66,6 +66,8 @@ protected:
 private:
     // The head columns' settings' kind.
     QString headFlag() const;
+    // The lines' kind, whose formats the report shows.
+    QString linesFlag() const;
     static ReportSpec specOf(Side side);
     // Builds dw_rpt from the template; false (and told) when it cannot.
     bool buildGrid();

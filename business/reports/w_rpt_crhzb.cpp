@@ -49,6 +49,17 @@ public:
         return s;
     }
 
+    void reportReads(rt::ReadAhead& ahead) override
+    {
+        const QList<rt::Value> all = arguments();
+        const QList<rt::Value> args{all.at(0), all.at(1), all.at(2)};
+        for (rt::DataStore* ds : {&dw_data, &dw_in, &dw_prod}) {
+            ds->setTransObject(rt::sqlca());
+            report::matchShops(*ds);
+            ds->readAhead(ahead, ds == &dw_prod ? QList<rt::Value>{} : args);
+        }
+    }
+
     void ue_refresh() override
     {
         dw_rpt->setFocus();

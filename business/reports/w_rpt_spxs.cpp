@@ -31,6 +31,14 @@ public:
         return s;
     }
 
+    void reportReads(rt::ReadAhead& ahead) override
+    {
+        if (report::sharesADayColumn(periodStart().date(), periodEnd().date()))
+            return;
+        dw_data.setTransObject(rt::sqlca());
+        dw_data.readAhead(ahead, arguments());
+    }
+
     void ue_refresh() override
     {
         dw_rpt->setFocus();

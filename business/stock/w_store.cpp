@@ -88,11 +88,10 @@ void bizcore::fillStoreChoice(rt::DropDownListBox& choice, qint32 shop)
 
 void bizcore::storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop)
 {
-    // Another shop's read goes in a transaction of its own.
-    if (shop != 0)
-        return;
     rt::DataStore stores;
     storeChoiceList(stores);
+    if (shop > 0)
+        brix::shopScope(shop).confine(stores);
     stores.readAhead(ahead, {rt::Value(kStoreDict)});
 }
 
@@ -261,18 +260,9 @@ void w_store::open()
     rt::Transaction& t = rt::sqlca();
     dw_product->setTransObject(t);
     m_title = title();
+    // Each read here takes its answer from the opening's declared reads.
     m_shops = bizcore::report::officeShops(t);
-    // The shop chosen first, so that the store list read ahead is the one
-    // the choice shows.
     const bool offered = bizcore::report::fillShopChoice(*ddlb_shop, m_shops);
-    // The opening's lists and formats in one round trip.
-    rt::ReadAhead ahead(t);
-    dw_product->dataStore().readAhead(ahead);
-    bizcore::storeChoiceAhead(ahead, chosenShop());
-    for (const char* column : {"Amount", "Price"})
-        ahead.add(kFormatOf, {rt::Value(QString::fromLatin1(column))});
-    m_tree->readAhead(ahead);
-    ahead.send();
     dw_product->retrieve();
     if (offered) {
         st_shop->setText(f_lang(st_shop->text()));
@@ -286,7 +276,6 @@ void w_store::open()
             ue_refresh();
         };
     }
-    bizcore::fillStoreChoice(*ddplb_ck, chosenShop());
     // Formats from the column settings, without a document kind.
     const QString amount = formatOf("Amount");
     const QString price = formatOf("Price");
@@ -300,7 +289,48 @@ void w_store::open()
     dw_type->setTransObject(t);
     dw_type2->setTransObject(t);
     m_tree->build();
+    const qint32 shop = chosenShop();
+    if (shop == 0) {
+        bizcore::fillStoreChoice(*ddplb_ck);
+        ue_refresh();
+        return;
+    }
+    // The chosen shops' stores and their first stock in one report read:
+    // the reads below take their answers from it (on a standby the stock
+    // is read there, as any refresh of it).
+    const brix::ReportRead read(shop);
+    rt::ReadAhead ahead(t);
+    bizcore::storeChoiceAhead(ahead, shop);
+    dw_bill->dataStore().readAhead(ahead, takeQuery());
+    ahead.send();
+    bizcore::fillStoreChoice(*ddplb_ck, shop);
     ue_refresh();
+}
+
+void w_store::openingReads(rt::ReadAhead& ahead)
+{
+    // The lists and formats, and the first query where no shops are
+    // offered: they open on 全部门店, read in a transaction of its own
+    // (its stores too).
+    rt::Transaction& t = rt::sqlca();
+    const bool shops = bizcore::report::officeShopsAhead(ahead, t);
+    dw_product->setTransObject(t);
+    dw_product->dataStore().readAhead(ahead);
+    for (const char* column : {"Amount", "Price"})
+        ahead.add(kFormatOf, {rt::Value(QString::fromLatin1(column))});
+    m_tree->readAhead(ahead);
+    if (shops)
+        return;
+    bizcore::storeChoiceAhead(ahead);
+    dw_bill->dataStore().readAhead(ahead, takeQuery());
+}
+
+QList<rt::Value> w_store::queryArguments(const QString& store, const QString& pid) const
+{
+    // Prices the user may not see never reach the grid, its print or export.
+    const rt::Value cost(f_getright(rt::Value(QStringLiteral("100103"))) == 1 ? 1 : 0);
+    const rt::Value price(f_getright(rt::Value(QStringLiteral("100104"))) == 1 ? 1 : 0);
+    return {rt::Value(store), rt::Value(brandPrefix(sle_pp->text().trimmed())), rt::Value(pid), cost, price};
 }
 
 void w_store::activate() { gv_window = this; }
@@ -359,15 +389,12 @@ QString w_store::brandPrefix(const QString& typed)
     return out + u'%';
 }
 
-void w_store::ue_refresh()
+QList<rt::Value> w_store::takeQuery()
 {
     const QString ck = bizcore::chosenStore(*ddplb_ck);
     if (sle_name->text().trimmed().isEmpty())
         sle_pid->setText(QString());
     const QString pid = sle_pid->text().trimmed();
-    const QString pp = sle_pp->text().trimmed();
-    const int row = dw_bill->getRow();
-    dw_bill->setRedraw(false);
     if (m_select.isEmpty())
         m_select = dw_bill->dataStore().getSQLSelect();
     QString select = m_select;
@@ -386,11 +413,15 @@ void w_store::ue_refresh()
         m_current = held;
     }
     dw_bill->setTransObject(rt::sqlca());
-    // Prices the user may not see never reach the grid, its print or export.
-    const rt::Value cost(f_getright(rt::Value(QStringLiteral("100103"))) == 1 ? 1 : 0);
-    const rt::Value price(f_getright(rt::Value(QStringLiteral("100104"))) == 1 ? 1 : 0);
-    brix::retrieveReport(*dw_bill, shop, {rt::Value(ck), rt::Value(brandPrefix(pp)), rt::Value(pid), cost, price},
-                         std::exchange(m_wrote, false));
+    return queryArguments(ck, pid);
+}
+
+void w_store::ue_refresh()
+{
+    const int row = dw_bill->getRow();
+    dw_bill->setRedraw(false);
+    const QList<rt::Value> args = takeQuery();
+    brix::retrieveReport(*dw_bill, chosenShop(), args, std::exchange(m_wrote, false));
     if (!m_shops.isEmpty())
         setTitle(m_title + QStringLiteral(" - ") + ddlb_shop->text());
     dw_bill->setFilter(limitsFilter(sle_num->text(), sle_bzq->text()));

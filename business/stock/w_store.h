@@ -35,7 +35,9 @@ namespace bizcore {
 // (brix::ReportRead), each name once; 0 the session's own. One shop's are
 // that shop's alone, 全部门店's the office's own besides every shop's.
 void fillStoreChoice(rt::DropDownListBox& choice, qint32 shop = 0);
-// fillStoreChoice's read, sent ahead with others.
+// fillStoreChoice's read, sent ahead with others: another shop's (or
+// 全部门店's) with an ahead made inside its report read (brix::ReportRead),
+// where it answers.
 void storeChoiceAhead(rt::ReadAhead& ahead, qint32 shop = 0);
 QString chosenStore(const rt::DropDownListBox& choice);
 // The refusal of a write on a shop's stock row from the chain's office.
@@ -109,7 +111,16 @@ public:
     // The shop of a row (its regid): 0 for the session's own.
     qint32 rowShop(int row) const;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
+    // The query's arguments: the store, the brand typed, the product, and
+    // whether the user sees costs and prices.
+    QList<rt::Value> queryArguments(const QString& store, const QString& pid) const;
+    // The query as the boxes set it (its statement taken by the grid): its
+    // arguments.
+    QList<rt::Value> takeQuery();
     // True for the session's own row; a shop's is refused with a message.
     bool ownRow(int row);
     QString shopLabel(qint32 shop) const;

@@ -77,6 +77,24 @@ w_store_acc::w_store_acc()
     frame::useListGridRules(*dw_bill);
 }
 
+namespace {
+const QString kAmountFormat = QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = 'Amount' AND "
+                                             "COALESCE(ShowFormat, '') <> '' ORDER BY IID LIMIT 1");
+} // namespace
+
+void w_store_acc::openingReads(rt::ReadAhead& ahead)
+{
+    // The product list, the stores and the first query: every store and
+    // product of the session's own shop.
+    rt::Transaction& t = rt::sqlca();
+    dw_product->setTransObject(t);
+    dw_product->dataStore().readAhead(ahead);
+    bizcore::storeChoiceAhead(ahead);
+    dw_bill->setTransObject(t);
+    dw_bill->dataStore().readAhead(ahead, {rt::Value(QString()), rt::Value(QString())});
+    ahead.add(kAmountFormat);
+}
+
 void w_store_acc::open()
 {
     setTitle(f_lang(title()));
@@ -127,9 +145,7 @@ void w_store_acc::ue_refresh()
     if (row >= 1 && row <= dw_bill->rowCount())
         frame::highlightOnly(*dw_bill, row);
     QList<rt::Value> format;
-    rt::sqlca().selectInto(QStringLiteral("SELECT ShowFormat FROM T_Bill_Col WHERE ColName = 'Amount' AND "
-                                          "COALESCE(ShowFormat, '') <> '' ORDER BY IID LIMIT 1"),
-                           {}, format);
+    rt::sqlca().selectInto(kAmountFormat, {}, format);
     if (!format.isEmpty() && !format.first().isNull()) {
         const QString f = rt::quoteLiteral(format.first().toString());
         if (f != m_format) {

@@ -9,6 +9,7 @@ namespace rt {
 class DataWindow;
 class DropDownListBox;
 class PictureButton;
+class ReadAhead;
 class SingleLineEdit;
 class StaticText;
 } // namespace rt
@@ -54,6 +55,9 @@ public:
     rt::SingleLineEdit *sle_name = nullptr, *sle_pid = nullptr;
     rt::PictureButton* pb_find = nullptr;
     rt::DataWindow *dw_bill = nullptr, *dw_product = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     QString m_select;  // the layout's statement

@@ -125,6 +125,37 @@ void w_bill_pjdy::open()
     ue_refresh();
 }
 
+void w_bill_pjdy::openingReads(rt::ReadAhead& ahead)
+{
+    // The templates, the payees and both lists; the form waits for its
+    // template's text, found by the first template's name.
+    rt::Transaction& t = rt::sqlca();
+    dw_pj->setTransObject(t);
+    dw_pj->dataStore().readAhead(ahead);
+    dw_supp->setTransObject(t);
+    if (dw_supp->dataStore().hasLayout())
+        dw_supp->dataStore().readAhead(ahead);
+    dw_list->setTransObject(t);
+    dw_list->dataStore().readAhead(ahead, listArguments());
+    dw_fkjl->setTransObject(t);
+    dw_fkjl->dataStore().readAhead(ahead, paymentArguments());
+}
+
+QList<rt::Value> w_bill_pjdy::listArguments() const
+{
+    const rt::Value start(QDateTime(dp_start->value().toDate(), QTime(0, 0, 0)));
+    const rt::Value end(QDateTime(dp_end->value().toDate(), QTime(23, 59, 59)));
+    return {start, end, rt::Value(sle_supp->text().trimmed())};
+}
+
+QList<rt::Value> w_bill_pjdy::paymentArguments()
+{
+    const QDate today = rt::today();
+    const rt::Value monthStart(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0, 0)));
+    const rt::Value todayEnd(QDateTime(today, QTime(23, 59, 59)));
+    return {monthStart, todayEnd};
+}
+
 void w_bill_pjdy::activate() { gv_window = this; }
 
 void w_bill_pjdy::fu_showtab(int tab)
@@ -139,20 +170,14 @@ int w_bill_pjdy::fu_seek(int li_flag) { return frame::seekRow(*dw_list, li_flag)
 
 void w_bill_pjdy::ue_refresh()
 {
-    const rt::Value start(QDateTime(dp_start->value().toDate(), QTime(0, 0, 0)));
-    const rt::Value end(QDateTime(dp_end->value().toDate(), QTime(23, 59, 59)));
-    const QString payee = sle_supp->text().trimmed();
     dw_list->setTransObject(rt::sqlca());
     const int before = dw_list->getRow();
     dw_list->setRedraw(false);
-    dw_list->retrieve({start, end, rt::Value(payee)});
+    dw_list->retrieve(listArguments());
     if (before > 0 && before <= dw_list->rowCount())
         frame::highlightOnly(*dw_list, before);
-    const QDate today = rt::today();
-    const rt::Value monthStart(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0, 0)));
-    const rt::Value todayEnd(QDateTime(today, QTime(23, 59, 59)));
     dw_fkjl->setTransObject(rt::sqlca());
-    dw_fkjl->retrieve({monthStart, todayEnd});
+    dw_fkjl->retrieve(paymentArguments());
     dw_list->setRedraw(true);
 }
 

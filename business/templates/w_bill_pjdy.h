@@ -63,4 +63,13 @@ public:
 
     // The template the form was laid out from (its IID; 0 before any).
     int ii_styleid = 0;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
+private:
+    // The cheques' list: the period and the payee typed.
+    QList<rt::Value> listArguments() const;
+    // The payments' list: this month to today.
+    static QList<rt::Value> paymentArguments();
 };

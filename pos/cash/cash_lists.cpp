@@ -177,6 +177,9 @@ w_pos_accend_rpt::w_pos_accend_rpt()
     st_export->onClicked = [this] { st_export_clicked(); };
 }
 
+// The shops offered go with the opening's first trip.
+void w_pos_accend_rpt::openingReads(rt::ReadAhead& ahead) { OfficeShops::readAhead(ahead); }
+
 void w_pos_accend_rpt::open()
 {
     dw_det->dataStore().modify(QStringLiteral("rem.visible=1 rem_t.visible=1"));

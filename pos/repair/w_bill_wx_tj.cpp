@@ -86,6 +86,9 @@ w_bill_wx_tj::w_bill_wx_tj()
     cb_close->onClicked = [this] { rt::close(this); };
 }
 
+// The shops offered go with the opening's first trip.
+void w_bill_wx_tj::openingReads(rt::ReadAhead& ahead) { OfficeShops::readAhead(ahead); }
+
 void w_bill_wx_tj::open()
 {
     setTitle(f_lang(title()));

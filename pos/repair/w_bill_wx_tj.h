@@ -40,6 +40,9 @@ public:
     rt::CommandButton *cb_ok = nullptr, *cb_print = nullptr, *cb_close = nullptr;
     rt::DataWindow* dw_rpt = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     bool m_confined = false;
     OfficeShops m_shops;

@@ -8,6 +8,7 @@
 namespace rt {
 class DataStore;
 class DropDownListBox;
+class ReadAhead;
 class StaticText;
 } // namespace rt
 
@@ -24,6 +25,8 @@ public:
     // with its label (translated). Both stay hidden for any other session.
     // True when shown.
     bool offer(rt::StaticText& label, rt::DropDownListBox& box);
+    // offer's read, for an opening's declared reads.
+    static void readAhead(rt::ReadAhead& ahead) { bizcore::report::officeShopsAhead(ahead); }
     bool offered() const { return !m_shops.isEmpty(); }
     // The key the box chose (a shop's or brix::kEveryShop); 0, the
     // session's own shop, when nothing is offered.

@@ -375,6 +375,14 @@ rt::Transaction::Query ShopDataService::productSizesQuery()
 
 Rows ShopDataService::salesmen() const { return chosenRead(QString::fromLatin1(kSalesmen), {}); }
 
+void ShopDataService::salesmenAhead(rt::ReadAhead& ahead) const
+{
+    const brix::ShopScope shop = chosenScope();
+    QList<Value> params;
+    shop.bind(params);
+    ahead.add(QString::fromLatin1(kSalesmen).arg(shop.andCond()), params);
+}
+
 Rows ShopDataService::dictionary() const { return answer(dictionaryQuery()); }
 
 Rows ShopDataService::userStores(const QString& loginId) const { return answer(userStoresQuery(loginId)); }

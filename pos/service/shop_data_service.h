@@ -284,6 +284,9 @@ public:
     // Salesmen and dictionary entries, by code; a user's stores; the
     // products' sizes and colours.
     Rows salesmen() const;
+    // salesmen()'s read of the shops chosen, with an ahead made inside their
+    // report read, where it answers.
+    void salesmenAhead(rt::ReadAhead& ahead) const;
     Rows dictionary() const;
     Rows userStores(const QString& loginId) const;
     Rows productSizes() const;

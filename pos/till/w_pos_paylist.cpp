@@ -3,6 +3,7 @@
 #include "business/stock/w_store.h"
 #include "business/till/dialog_parts.h"
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "frame/list_nav.h"
 #include "pos/registration.h"
 #include "pos/service/shop_data_service.h"
@@ -11,6 +12,7 @@
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/controltable.h"
@@ -124,6 +126,10 @@ w_pos_paylist::w_pos_paylist()
     setWindowState(Qt::WindowMaximized);
 }
 
+// The shops offered go with the opening's first trip; their stores and
+// names are read in the chosen shops' transaction.
+void w_pos_paylist::openingReads(rt::ReadAhead& ahead) { OfficeShops::readAhead(ahead); }
+
 void w_pos_paylist::open()
 {
     QString m = QStringLiteral("ph_t.text=") + rt::quoteLiteral(gv_phname) + QStringLiteral(" size_t.text=")
@@ -155,9 +161,18 @@ void w_pos_paylist::ddlb_shop_selectionchanged()
 
 void w_pos_paylist::offerShopChoices()
 {
-    // The office's own stores and salesmen are no shop's.
-    bizcore::fillStoreChoice(*ddlb_ck, m_shops.chosen());
-    const Rows names = ShopDataService(m_shops.chosen()).salesmen();
+    // The office's own stores and salesmen are no shop's. Both in one
+    // report read of the shops chosen: the reads below take their answers
+    // from it.
+    const qint32 shop = m_shops.chosen();
+    const ShopDataService service(shop);
+    const brix::ReportRead read(shop);
+    rt::ReadAhead ahead(rt::sqlca());
+    bizcore::storeChoiceAhead(ahead, shop);
+    service.salesmenAhead(ahead);
+    ahead.send();
+    bizcore::fillStoreChoice(*ddlb_ck, shop);
+    const Rows names = service.salesmen();
     nameList(*ddlb_xsy, names);
     nameList(*ddlb_ywy, names);
     ddlb_ywy_selectionchanged();

@@ -5,6 +5,7 @@
 
 namespace rt {
 class DropDownListBox;
+class ReadAhead;
 class SingleLineEdit;
 class StaticText;
 } // namespace rt
@@ -37,6 +38,9 @@ public:
     rt::DropDownListBox *ddlb_ck = nullptr, *ddlb_xsy = nullptr, *ddlb_ywy = nullptr, *ddlb_jzsj = nullptr,
                         *ddlb_shop = nullptr;
     rt::DataWindow *dw_det = nullptr, *dw_print = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     void offerShopChoices();

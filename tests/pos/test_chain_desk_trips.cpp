@@ -187,6 +187,8 @@ private slots:
             {"员工工资管理", "", "ue_gzgl", "", ""},
             {"维修登记", "门店管理", "w_bill_wx_edit", "", ""},
             {"维修管理", "门店管理", "w_bill_wx_list", "", ""},
+            {"库存变动查询", "库存管理", "w_store_acc", "", ""},
+            {"票据打印", "销售管理", "w_bill_pjdy", "", ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]) << QString::fromUtf8(r[3])
