@@ -24,6 +24,8 @@
 #include <QHash>
 #include <QPair>
 
+#include <optional>
+
 namespace bizcore {
 
 // --- DocumentList -------------------------------------------------------------
@@ -168,11 +170,18 @@ void DocumentList::ue_new()
     // A modal editor's save carries the re-read's reads with its commit.
     rt::RereadAfterCommit after({});
     savedReads(after.ahead());
-    openEditor(spec().newParm);
+    // An editor beside the list writes nothing as it opens: the re-read
+    // goes with its opening's first trip. One that held the user (modal)
+    // re-reads now.
+    std::optional<rt::ReadAhead> reread(std::in_place, rt::sqlca());
+    refreshAhead(*reread);
+    reread->sendWithNextTrip();
+    if (!openEditor(spec().newParm))
+        reread.reset();
     ue_refresh();
 }
 
-void DocumentList::openEditor(const QString& parm)
+rt::WindowRef DocumentList::openEditor(const QString& parm)
 {
     const rt::WindowRef editor = rt::openWithParm(spec().editor, rt::Value(parm));
     m_editors.removeAll(QPointer<QObject>());
@@ -180,6 +189,7 @@ void DocumentList::openEditor(const QString& parm)
         m_editors << QPointer<QObject>(editor.get());
     if (editor)
         editorOpened(editor.get());
+    return editor;
 }
 
 void DocumentList::ue_edit()

@@ -121,7 +121,7 @@ struct DocumentListSpec {
     bool headerSort = true;
     bool doubleClickEdits = true;  // a double click on a row opens it in the editor
     bool refreshAfterEdit = false; // edit re-reads the list once the editor is opened
-    QString spareFlag; // T_Bill_Col head flag of the spare columns; "" none
+    QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
     // fu_setcol is the short form, run by nothing at open: the delivery-note
     // head settings ("1") show Rem1 to Rem3 under their captions where the
     // layout has them (headings keep their visibility).
@@ -282,7 +282,8 @@ public:
 
 protected:
     // Opens the editor with parm; a save there retrieves this list again.
-    void openEditor(const QString& parm);
+    // The editor still open (not one that held the user until it closed).
+    rt::WindowRef openEditor(const QString& parm);
     // The editor openEditor opened, before the user types into it.
     virtual void editorOpened(QObject*) {}
     // Before the editor opens on row; false refuses (the list has said why).

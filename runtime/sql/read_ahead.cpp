@@ -24,7 +24,7 @@ ReadAhead::~ReadAhead()
     m_t.d->ahead = m_outer;
     // Within an outer one the answers serve as long as it lives; one that
     // waits for a commit keeps only its own.
-    if (m_outer && !m_outer->m_afterCommit && m_outer->m_scope == m_scope)
+    if (m_outer && !m_outer->m_afterCommit && !m_outer->m_nextTrip && m_outer->m_scope == m_scope)
         for (Answer& a : m_answers)
             if (a.read)
                 m_outer->m_answers.append(std::move(a));
@@ -67,6 +67,16 @@ bool ReadAhead::send()
         }
     if (queries.isEmpty())
         return true;
+    // What outer ones wait to send with this trip goes in it.
+    QList<std::pair<ReadAhead*, qsizetype>> riding;
+    for (ReadAhead* r = m_outer; r; r = r->m_outer)
+        if (r->m_nextTrip && r->m_scope == m_scope)
+            for (qsizetype i = 0; i < r->m_answers.size(); ++i)
+                if (Answer& a = r->m_answers[i]; !a.read && a.withNextTrip) {
+                    a.withNextTrip = false;
+                    queries << a.query;
+                    riding.append({r, i});
+                }
     const int code = m_t.d->code;
     const int dbCode = m_t.d->dbCode;
     const QString text = m_t.d->errText;
@@ -83,6 +93,11 @@ bool ReadAhead::send()
     for (qsizetype i = 0; i < at.size(); ++i) {
         Answer& a = m_answers[at.at(i)];
         a.rows = std::move(rows[i]);
+        a.read = true;
+    }
+    for (qsizetype i = 0; i < riding.size(); ++i) {
+        Answer& a = riding.at(i).first->m_answers[riding.at(i).second];
+        a.rows = std::move(rows[at.size() + i]);
         a.read = true;
     }
     return true;
@@ -105,6 +120,14 @@ void ReadAhead::sendWithNextCommit()
     for (Answer& a : m_answers)
         if (!a.read)
             a.withCommit = true;
+}
+
+void ReadAhead::sendWithNextTrip()
+{
+    m_nextTrip = true;
+    for (Answer& a : m_answers)
+        if (!a.read)
+            a.withNextTrip = true;
 }
 
 bool Transaction::engineCommit()
