@@ -48,6 +48,8 @@ public:
 
 protected:
     void translateCaptions() override;
+    // Its refresh reads the ledger, not the list's statement.
+    void listOpeningReads(rt::ReadAhead&) override {}
 
 private:
     Controls m_controls;

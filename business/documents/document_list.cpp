@@ -136,6 +136,14 @@ void DocumentList::open()
     ue_refresh();
 }
 
+void DocumentList::openingReads(rt::ReadAhead& ahead)
+{
+    // The layout's statement as prepareGrid keeps it.
+    dw_bill->setTransObject(rt::sqlca());
+    is_sql = dw_bill->dataStore().getSQLSelect();
+    listOpeningReads(ahead);
+}
+
 void DocumentList::setUpMenu()
 {
     // The menu's table says what its window changes: hidden buttons,

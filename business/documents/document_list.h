@@ -281,6 +281,13 @@ public:
     QFrame* ln_1 = nullptr;
 
 protected:
+    // The list its open reads (listOpeningReads), with the opening's first
+    // trip.
+    void openingReads(rt::ReadAhead& ahead) override;
+    // The reads of the open's refresh, added instead of read: by default the
+    // list's own refresh through retrieveList. A kind whose refresh reads
+    // otherwise, or whose statement its open settles first, says so here.
+    virtual void listOpeningReads(rt::ReadAhead& ahead) { refreshAhead(ahead); }
     // Opens the editor with parm; a save there retrieves this list again.
     // The editor still open (not one that held the user until it closed).
     rt::WindowRef openEditor(const QString& parm);
