@@ -73,6 +73,8 @@ private:
 // A column name taken from settings: a plain identifier that the table has
 // (one probe on sqlca). Anything else is refused.
 bool isTableColumn(const QString& table, const QString& column);
+// That probe, added to ahead (none for a name it refuses unread).
+void tableColumnAhead(const QString& table, const QString& column, rt::ReadAhead& ahead);
 
 // The periods of the list's radio row.
 enum class ListPeriod { All, Year, Month, Week, Today };

@@ -490,8 +490,7 @@ int Transaction::selectMany(const QList<Query>& queries, QList<RowSet>& out)
     out.clear();
     // An opening's learnt reads not sent yet go with all of these that may
     // be learnt, in one trip.
-    if (OpeningReads* o = d->opening;
-        o && o->m_pending && d->unitDepth == 0 && o->m_ahead->m_scope == d->scope())
+    if (OpeningReads* o = d->opening; o && o->m_pending && d->unitDepth == 0 && o->m_ahead->m_scope == d->scope())
         for (const Query& q : queries)
             if (OpeningReads::learnable(q.sql))
                 o->m_ahead->add(q.sql, q.params);
@@ -707,7 +706,18 @@ int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByt
         out = v.isNull() ? QByteArray() : v.toBlob();
         return d->ok(1);
     }
-    return d->again(sql, [&] { return selectBlobOnce(sql, params, out); });
+    const int rc = d->again(sql, [&] { return selectBlobOnce(sql, params, out); });
+    // Kept as a select's answer is: the same template read again in the
+    // opening takes it.
+    if (rc == 0 && d->opening && d->unitDepth == 0 && d->opening->m_ahead->m_scope == d->scope()) {
+        RowSet kept;
+        kept.m_columns = 1;
+        kept.m_names << QStringLiteral("blob");
+        kept.m_types << QString();
+        kept.m_values << Value::blob(out);
+        d->opening->keep(sql, params, kept);
+    }
+    return rc;
 }
 
 int Transaction::selectBlobOnce(const QString& sql, const QList<Value>& params, QByteArray& out)
