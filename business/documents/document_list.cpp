@@ -175,6 +175,11 @@ void DocumentList::ue_new()
 {
     if (spec().editor.isEmpty())
         return;
+    openThenRefresh(spec().newParm);
+}
+
+void DocumentList::openThenRefresh(const QString& parm)
+{
     // A modal editor's save carries the re-read's reads with its commit.
     rt::RereadAfterCommit after({});
     savedReads(after.ahead());
@@ -184,7 +189,7 @@ void DocumentList::ue_new()
     std::optional<rt::ReadAhead> reread(std::in_place, rt::sqlca());
     refreshAhead(*reread);
     reread->sendWithNextTrip();
-    if (!openEditor(spec().newParm))
+    if (!openEditor(parm))
         reread.reset();
     ue_refresh();
 }
@@ -206,12 +211,10 @@ void DocumentList::ue_edit()
     if (row < 1 || spec().editor.isEmpty() || !mayEdit(row))
         return;
     const qint64 key = dw_bill->getItem(row, spec().keyColumn).toLong();
-    rt::RereadAfterCommit after({});
     if (spec().refreshAfterEdit)
-        savedReads(after.ahead());
-    openEditor(QString::number(key));
-    if (spec().refreshAfterEdit)
-        ue_refresh();
+        openThenRefresh(QString::number(key));
+    else
+        openEditor(QString::number(key));
 }
 
 QString DocumentList::deleteQuestion() const { return QStringLiteral("您确定要删除当前记录吗？"); }

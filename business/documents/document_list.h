@@ -293,6 +293,8 @@ protected:
     // Opens the editor with parm; a save there retrieves this list again.
     // The editor still open (not one that held the user until it closed).
     rt::WindowRef openEditor(const QString& parm);
+    // openEditor, then the list read again.
+    void openThenRefresh(const QString& parm);
     // The editor openEditor opened, before the user types into it.
     virtual void editorOpened(QObject*) {}
     // Before the editor opens on row; false refuses (the list has said why).
