@@ -778,6 +778,8 @@ int DocumentEditor::seekDocument(int li_flag)
         if (const Value v = row.getItem(target, c); v.isString() && !v.toString().isEmpty() && !values.contains(v))
             values << v;
     rt::OpeningReads reads(rt::sqlca(), className() + QStringLiteral("|document"), values);
+    // Its reads by the key alone go with the first trip, learnt or not.
+    reads.declare([&](rt::ReadAhead& ahead) { loadDocumentAhead(ahead, iid); });
     loadDocument(iid);
     return 1;
 }
