@@ -334,9 +334,12 @@ public:
             done << next;
             if (!leftOut(next).isEmpty() || (depth == 0 && only && !only(next)))
                 continue;
-            // In what a command showed, its user saves (确定, 保存) or leaves.
+            // In what a command showed, its user saves (确定, 保存) or leaves;
+            // a print's template picker he confirms (确认), and the print
+            // goes on to the printer.
             if (depth > 0 && !bareCaption(next).startsWith(QStringLiteral("确定"))
-                && !bareCaption(next).startsWith(QStringLiteral("保存")))
+                && !bareCaption(next).startsWith(QStringLiteral("保存"))
+                && !(bareCaption(next) == QStringLiteral("确认") && w->className() == QLatin1String("w_bill_style")))
                 continue;
             const std::function<void()> press = ChainClient::commandOf(w, next);
             if (!press)
