@@ -167,8 +167,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop w_bill_pos/用户管理 新增 #later"), 5, kUndeclared},
         {QStringLiteral("shop w_bill_pos/结账记录查询 open #later"), 2, kUndeclared},
         {QStringLiteral("shop w_bill_pos/维修管理 open #later"), 2, kUndeclared},
-        {QStringLiteral("shop w_bill_pos/维修管理 收款"), 3, kUndeclared},
-        {QStringLiteral("shop w_bill_pos/维修管理 收款 #later"), 3, kUndeclared},
         {QStringLiteral("shop w_bill_pos/销售明细查询 open #later"), 3, kUndeclared},
         {QStringLiteral("shop 基础资料/w_cust (earlier month) 修改"), 3, kUndeclared},
         {QStringLiteral("shop 基础资料/w_cust open #later"), 2, kUndeclared},
@@ -223,8 +221,7 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 销售管理/w_bill_edit 复制 #later"), 2, kMaking},
         {QStringLiteral("shop 销售管理/w_bill_edit 订单 #later"), 2, kMaking},
         {QStringLiteral("shop 销售管理/w_bill_edit 设置 #later"), 2, kMaking},
-        {QStringLiteral("shop 销售管理/w_bill_edit 首张"), 4, kDependent},
-        {QStringLiteral("shop 销售管理/w_bill_edit 首张 #later"), 4, kMaking},
+        {QStringLiteral("shop 销售管理/w_bill_edit 首张 #later"), 2, kDependent},
         {QStringLiteral("shop 销售管理/w_bill_exp_list open #later"), 2, kDeskEntry},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改"), 4, kDependent},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 #later"), 4, kMaking},
@@ -236,8 +233,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 销售管理/w_bill_pjdy open"), 6, kUndeclared},
         {QStringLiteral("shop 销售管理/w_bill_pjdy open #later"), 6, kUndeclared},
         {QStringLiteral("shop 销售管理/w_bill_wlz open #later"), 3, kUndeclared},
-        {QStringLiteral("shop 销售管理/w_bill_wlz 收款"), 4, kUndeclared},
-        {QStringLiteral("shop 销售管理/w_bill_wlz 收款 #later"), 4, kUndeclared},
         {QStringLiteral("shop 销售管理/w_bill_wlz 查看 #later"), 2, kMaking},
         {QStringLiteral("shop 销售管理/w_rpt_dzd open #later"), 3, kUndeclared},
         {QStringLiteral("shop 销售管理/w_store open #later"), 3, kUndeclared},
@@ -250,8 +245,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 门店管理/w_bill_pos 查询商品 #later"), 4, kUndeclared},
         {QStringLiteral("shop 门店管理/w_bill_pos 维修管理 #later"), 2, kUndeclared},
         {QStringLiteral("shop 门店管理/w_bill_wx_list open #later"), 2, kUndeclared},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 收款"), 3, kUndeclared},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 收款 #later"), 3, kUndeclared},
     };
     return known;
 }

@@ -247,6 +247,9 @@ private slots:
             {"订单管理 新增", "销售管理", "w_bill_dd_list", "新增", 2, ""},
             {"快递单管理 新增", "销售管理", "w_bill_exp_list", "新增", 2, ""},
             {"进货单管理 新增", "采购管理", "w_bill_in_list", "新增", 2, ""},
+            // A step to a stored document; a receipt's window opened.
+            {"送货单开单 首张", "销售管理", "w_bill_edit", "首张", 2, ""},
+            {"往来账 收款", "销售管理", "w_bill_wlz", "收款", 2, ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r.tag) << QString::fromUtf8(r.group) << QString::fromUtf8(r.target)
