@@ -48,8 +48,8 @@ public:
 
 protected:
     void translateCaptions() override;
-    // Its refresh reads the ledger, not the list's statement.
-    void listOpeningReads(rt::ReadAhead&) override {}
+    // The partners and the ledger its open reads.
+    void listOpeningReads(rt::ReadAhead& ahead) override;
 
 private:
     Controls m_controls;
