@@ -32,8 +32,19 @@ ReadAhead::~ReadAhead()
 
 void ReadAhead::add(const QString& sql, const QList<Value>& params)
 {
-    // Once each, and not again what an outer one holds.
-    if (find(sql, params))
+    // Once each, and not again what an outer one holds; but a read waiting
+    // for the next commit is added even where an outer answer came with an
+    // earlier trip (sendWithNextTrip: a list's re-read with a modal
+    // editor's opening), since the commit's writes let that answer go.
+    const auto earlierTrip = [&] {
+        for (const ReadAhead* r = m_outer; r; r = r->m_outer)
+            if (r->m_nextTrip)
+                for (const Answer& a : r->m_answers)
+                    if (a.read && a.query.sql == sql && a.query.params == params)
+                        return true;
+        return false;
+    };
+    if (find(sql, params) && !(m_afterCommit && earlierTrip()))
         return;
     for (const Answer& a : std::as_const(m_answers))
         if (a.query.sql == sql && a.query.params == params)

@@ -457,6 +457,36 @@ private Q_SLOTS:
             QCOMPARE(m_t.roundTrips() - at, 1);
     }
 
+    // A read sent with the next trip, then wanted again after a commit (a
+    // modal editor over the list saves): it rides with the commit all the
+    // same and answers what the unit stored, no trip of its own after it.
+    void readWithTheNextTripThenTheCommit()
+    {
+        const QString counted = QStringLiteral("SELECT count(*) FROM T_Thing");
+        rt::ReadAhead reread(m_t);
+        reread.add(counted);
+        reread.sendWithNextTrip();
+        {
+            rt::ReadAhead opening(m_t);
+            opening.add(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))});
+            QVERIFY(opening.send());
+        }
+        rt::ReadAhead after(m_t);
+        after.sendWithNextCommit();
+        after.add(counted);
+        const qint64 at = m_t.roundTrips();
+        {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.executeLater(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (3, 'P03')"), {}), 0);
+            QVERIFY(unit.commit());
+        }
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto(counted, {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), 3);
+        if (m_t.onServer())
+            QCOMPARE(m_t.roundTrips() - at, 1);
+    }
+
     // A server's set-up reads every table's columns: a writer inside a unit
     // reads none (its first use in the process included), declared as a
     // read of the table's own gives them; a schema change forgets them.
