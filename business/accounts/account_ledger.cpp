@@ -215,6 +215,15 @@ int AccountLedger::retrieve(rt::DataStore& ds, Side side, const Query& q, Totals
     return n;
 }
 
+void AccountLedger::retrieveAhead(rt::DataStore& ds, Side side, const Query& q, rt::ReadAhead& ahead)
+{
+    if (!ds.hasLayout())
+        ds.setDataObject(layout(side));
+    ds.setTransObject(rt::sqlca());
+    if (!(q.end < q.start))
+        ds.readAhead(ahead, {Value(q.start), Value(q.end), Value(q.nameText), Value(q.partnerId)});
+}
+
 AccountLedger::Totals AccountLedger::runBalance(rt::DataStore& ds)
 {
     const int type = ds.columnNumber(QStringLiteral("billtype"));

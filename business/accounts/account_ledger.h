@@ -7,7 +7,8 @@
 
 namespace rt {
 class DataStore;
-}
+class ReadAhead;
+} // namespace rt
 
 namespace bizcore {
 
@@ -54,6 +55,8 @@ public:
     // sqlca and writes the running balance; the row count, or -1 when the
     // query failed.
     static int retrieve(rt::DataStore& ds, Side side, const Query& q, Totals* totals = nullptr);
+    // That retrieve's read, added to ahead (none for an empty period).
+    static void retrieveAhead(rt::DataStore& ds, Side side, const Query& q, rt::ReadAhead& ahead);
     // The running balance into qkmoney, in one pass from the first row; the totals.
     static Totals runBalance(rt::DataStore& ds);
     // The statement without a window.

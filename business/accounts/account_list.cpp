@@ -2,6 +2,7 @@
 
 #include "client/f_lang.h"
 #include "frame/list_menu.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -51,6 +52,13 @@ void AccountList::open()
     dw_partner->setTransObject(rt::sqlca());
     dw_partner->retrieve();
     DocumentList::open();
+}
+
+void AccountList::listOpeningReads(rt::ReadAhead& ahead)
+{
+    dw_partner->setTransObject(rt::sqlca());
+    dw_partner->dataStore().readAhead(ahead);
+    AccountLedger::retrieveAhead(dw_bill->dataStore(), m_controls.side, query(), ahead);
 }
 
 void AccountList::translateCaptions()

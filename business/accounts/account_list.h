@@ -48,6 +48,8 @@ public:
 
 protected:
     void translateCaptions() override;
+    // The partners and the ledger its open reads.
+    void listOpeningReads(rt::ReadAhead& ahead) override;
 
 private:
     Controls m_controls;

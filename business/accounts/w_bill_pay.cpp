@@ -124,6 +124,39 @@ w_bill_pay::w_bill_pay()
     rt::enterMovesFocus(em_invmoney, ddlb_ywy);
 }
 
+namespace {
+
+// The customer the caller hands: networked callers "key,amount" (the key
+// before the comma), the till (code, name) apart, so that a code may hold
+// a comma; an answer-only caller its own.
+QString handedCustomer()
+{
+    if (const ReceiptAnswerOnly* a = rt::message().object<ReceiptAnswerOnly>())
+        return a->custId;
+    if (const st_parm* member = rt::message().object<st_parm>())
+        return member->value01;
+    const Value parm = rt::message().stringParm;
+    return parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
+}
+
+const QString kCustomerName = QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?");
+
+} // namespace
+
+void w_bill_pay::openingReads(rt::ReadAhead& ahead)
+{
+    // Open's lists and the customer's name, confined as open confines them.
+    rt::Transaction& t = rt::sqlca();
+    const brix::ShopScope shop = brix::shopScope(t);
+    if (!m_confined)
+        m_confined = shop.confine(dw_dict->dataStore()) && shop.confine(dw_ywy->dataStore());
+    dw_dict->setTransObject(t);
+    dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("0002"))});
+    dw_ywy->setTransObject(t);
+    dw_ywy->dataStore().readAhead(ahead);
+    ahead.add(kCustomerName + shop.andCond(), shop.bound({Value(handedCustomer())}));
+}
+
 void w_bill_pay::open()
 {
     m_result = ReceiptEntryResult();
@@ -150,22 +183,11 @@ void w_bill_pay::open()
         m_confined = shop.confine(dw_dict->dataStore()) && shop.confine(dw_ywy->dataStore());
     bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("0002"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
-    // Callers of the networked edition hand "key,amount": the key is what
-    // stands before the comma. The till hands (code, name) apart, so that a
-    // code may hold a comma.
-    const Value parm = rt::message().stringParm;
-    if (const st_parm* member = rt::message().object<st_parm>())
-        is_custid = member->value01;
-    else
-        is_custid = parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
-    if (ask)
-        is_custid = ask->custId;
+    is_custid = handedCustomer();
     QList<Value> row;
     is_custname.clear();
-    if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                     shop.bound({Value(is_custid)}), row)
-            == 0
-        && !row.isEmpty() && !row.first().isNull())
+    if (t.selectInto(kCustomerName + shop.andCond(), shop.bound({Value(is_custid)}), row) == 0 && !row.isEmpty()
+        && !row.first().isNull())
         is_custname = row.first().toString();
     // A customer the caller is about to add is not stored yet.
     if (ask && is_custname.isEmpty())

@@ -73,6 +73,9 @@ public:
     rt::DropDownListBox *ddlb_ywy = nullptr, *ddlb_paytype = nullptr;
     rt::GroupBox* gb_1 = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     void say(const QString& text);
     ReceiptEntryResult m_result;

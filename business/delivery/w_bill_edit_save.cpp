@@ -54,6 +54,9 @@ int w_bill_edit::fu_js()
     return 1;
 }
 
+// A new note is numbered by its picker's date as it opens.
+QDate w_bill_edit::openingNumberDate() const { return openedNew() ? dp_date->value().toDate() : QDate(); }
+
 int w_bill_edit::fu_getno()
 {
     const bizcore::ProposedNumber n = bizcore::NumberService::propose(spec().numbers, dp_date->value().toDate());

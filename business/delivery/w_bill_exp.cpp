@@ -202,7 +202,9 @@ void w_bill_exp::keepShownTemplate()
 
 void w_bill_exp::chooseTemplate(int row)
 {
-    if (row < 1 || m_moving)
+    // Open builds the form it shows itself: the styles' retrieve moving to
+    // their first row builds none.
+    if (row < 1 || m_moving || !m_opened)
         return;
     // One click brings both the click and the row change: the user who
     // stayed is asked once.

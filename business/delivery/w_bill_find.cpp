@@ -5,6 +5,7 @@
 #include "frame/list_nav.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -92,6 +93,22 @@ w_bill_find::w_bill_find(Variant variant) : m_variant(std::move(variant))
         m_result = bizcore::ListFind();
         rt::close(this);
     };
+}
+
+void w_bill_find::openingReads(rt::ReadAhead& ahead)
+{
+    // What open reads, for the opener's table as it hands it.
+    bizcore::FindFor target = m_variant.target;
+    if (const bizcore::FindFor* f = rt::message().object<bizcore::FindFor>())
+        target = *f;
+    bizcore::tableColumnAhead(target.headTable, QStringLiteral("BillNO"), ahead);
+    dw_dict->setTransObject(rt::sqlca());
+    dw_dict->dataStore().readAhead(ahead, {rt::Value(QStringLiteral("签回状态"))});
+    dw_tj->setTransObject(rt::sqlca());
+    if (m_variant.columnsByFlag)
+        dw_tj->dataStore().readAhead(ahead, {rt::Value(target.headFlag)});
+    else
+        dw_tj->dataStore().readAhead(ahead);
 }
 
 void w_bill_find::open()

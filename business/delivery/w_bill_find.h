@@ -29,7 +29,7 @@ class w_bill_find : public rt::ResponseWindow {
 public:
     // What differs between the documents it finds.
     struct Variant {
-        bizcore::FindFor target;                               // without an opener's own
+        bizcore::FindFor target; // without an opener's own
         QString statusCaption = QStringLiteral("签回状态：");
         QString rangeCaption = QStringLiteral("-"); // between the two dates
         // The configured head columns offered: a layout retrieved with the
@@ -73,6 +73,9 @@ public:
 
     // The opener's head table and head-column flag (the message object of the open).
     bizcore::FindFor is_for;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     Variant m_variant;

@@ -45,6 +45,10 @@ void w_bill_list::ue_print()
     if (row < 1)
         return;
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
+    // Whether lines may be left out goes with the print's options.
+    rt::ReadAhead along(rt::sqlca());
+    keyAhead(along, Value(QStringLiteral("打印项目可选")));
+    along.sendWithNextTrip();
     bizcore::PrintRequest rq = noteRequest(row, printChoice);
     // The list asks for the template whenever it does not print direct,
     // whatever "IsDefault" tells the editor.

@@ -398,6 +398,10 @@ void DocumentEditor::openingReads(rt::ReadAhead& ahead)
     layout(dw_dict, QStringLiteral("dw_dict"), {Value(QStringLiteral("仓库"))});
     dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("支付方式"))});
     layout(dw_ywy, QStringLiteral("dw_ywy_list"));
+    // The number is proposed as the opening's other reads are made: the
+    // top numbers read with them are those of that moment.
+    if (const QDate date = openingNumberDate(); date.isValid())
+        NumberService::proposalAhead(ahead, m_spec.numbers, date);
     // The month's documents it moves through, as openDocuments reads them.
     if (rt::DataWindow* list = navigationGrid()) {
         const Value parm = rt::message().stringParm;
@@ -411,6 +415,12 @@ void DocumentEditor::openingReads(rt::ReadAhead& ahead)
             ds.setSQLSelect(sql);
         }
     }
+}
+
+bool DocumentEditor::openedNew()
+{
+    const Value parm = rt::message().stringParm;
+    return parm.isNull() || parm.toString().isEmpty();
 }
 
 void DocumentEditor::loadColumnSettings()
@@ -768,6 +778,8 @@ int DocumentEditor::seekDocument(int li_flag)
         if (const Value v = row.getItem(target, c); v.isString() && !v.toString().isEmpty() && !values.contains(v))
             values << v;
     rt::OpeningReads reads(rt::sqlca(), className() + QStringLiteral("|document"), values);
+    // Its reads by the key alone go with the first trip, learnt or not.
+    reads.declare([&](rt::ReadAhead& ahead) { loadDocumentAhead(ahead, iid); });
     loadDocument(iid);
     return 1;
 }

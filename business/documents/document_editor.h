@@ -574,6 +574,12 @@ protected:
     // settings, the products, partners and lookups, and the list it moves
     // through; a stored document's own reads are its open's.
     void openingReads(rt::ReadAhead& ahead) override;
+    // The date its opening proposes a number for (that number's reads then
+    // go with the opening's first trip); invalid where the opening proposes
+    // none.
+    virtual QDate openingNumberDate() const { return {}; }
+    // The opening is of a new document: it was given no stored one's key.
+    static bool openedNew();
 
 private:
     void attach(ItemTableMenu* menu);

@@ -24,6 +24,8 @@
 #include <QHash>
 #include <QPair>
 
+#include <optional>
+
 namespace bizcore {
 
 // --- DocumentList -------------------------------------------------------------
@@ -134,6 +136,14 @@ void DocumentList::open()
     ue_refresh();
 }
 
+void DocumentList::openingReads(rt::ReadAhead& ahead)
+{
+    // The layout's statement as prepareGrid keeps it.
+    dw_bill->setTransObject(rt::sqlca());
+    is_sql = dw_bill->dataStore().getSQLSelect();
+    listOpeningReads(ahead);
+}
+
 void DocumentList::setUpMenu()
 {
     // The menu's table says what its window changes: hidden buttons,
@@ -165,14 +175,26 @@ void DocumentList::ue_new()
 {
     if (spec().editor.isEmpty())
         return;
+    openThenRefresh(spec().newParm);
+}
+
+void DocumentList::openThenRefresh(const QString& parm)
+{
     // A modal editor's save carries the re-read's reads with its commit.
     rt::RereadAfterCommit after({});
     savedReads(after.ahead());
-    openEditor(spec().newParm);
+    // An editor beside the list writes nothing as it opens: the re-read
+    // goes with its opening's first trip. One that held the user (modal)
+    // re-reads now.
+    std::optional<rt::ReadAhead> reread(std::in_place, rt::sqlca());
+    refreshAhead(*reread);
+    reread->sendWithNextTrip();
+    if (!openEditor(parm))
+        reread.reset();
     ue_refresh();
 }
 
-void DocumentList::openEditor(const QString& parm)
+rt::WindowRef DocumentList::openEditor(const QString& parm)
 {
     const rt::WindowRef editor = rt::openWithParm(spec().editor, rt::Value(parm));
     m_editors.removeAll(QPointer<QObject>());
@@ -180,6 +202,7 @@ void DocumentList::openEditor(const QString& parm)
         m_editors << QPointer<QObject>(editor.get());
     if (editor)
         editorOpened(editor.get());
+    return editor;
 }
 
 void DocumentList::ue_edit()
@@ -188,12 +211,10 @@ void DocumentList::ue_edit()
     if (row < 1 || spec().editor.isEmpty() || !mayEdit(row))
         return;
     const qint64 key = dw_bill->getItem(row, spec().keyColumn).toLong();
-    rt::RereadAfterCommit after({});
     if (spec().refreshAfterEdit)
-        savedReads(after.ahead());
-    openEditor(QString::number(key));
-    if (spec().refreshAfterEdit)
-        ue_refresh();
+        openThenRefresh(QString::number(key));
+    else
+        openEditor(QString::number(key));
 }
 
 QString DocumentList::deleteQuestion() const { return QStringLiteral("您确定要删除当前记录吗？"); }

@@ -73,6 +73,8 @@ private:
 // A column name taken from settings: a plain identifier that the table has
 // (one probe on sqlca). Anything else is refused.
 bool isTableColumn(const QString& table, const QString& column);
+// That probe, added to ahead (none for a name it refuses unread).
+void tableColumnAhead(const QString& table, const QString& column, rt::ReadAhead& ahead);
 
 // The periods of the list's radio row.
 enum class ListPeriod { All, Year, Month, Week, Today };
@@ -121,7 +123,7 @@ struct DocumentListSpec {
     bool headerSort = true;
     bool doubleClickEdits = true;  // a double click on a row opens it in the editor
     bool refreshAfterEdit = false; // edit re-reads the list once the editor is opened
-    QString spareFlag; // T_Bill_Col head flag of the spare columns; "" none
+    QString spareFlag;             // T_Bill_Col head flag of the spare columns; "" none
     // fu_setcol is the short form, run by nothing at open: the delivery-note
     // head settings ("1") show Rem1 to Rem3 under their captions where the
     // layout has them (headings keep their visibility).
@@ -281,8 +283,18 @@ public:
     QFrame* ln_1 = nullptr;
 
 protected:
+    // The list its open reads (listOpeningReads), with the opening's first
+    // trip.
+    void openingReads(rt::ReadAhead& ahead) override;
+    // The reads of the open's refresh, added instead of read: by default the
+    // list's own refresh through retrieveList. A kind whose refresh reads
+    // otherwise, or whose statement its open settles first, says so here.
+    virtual void listOpeningReads(rt::ReadAhead& ahead) { refreshAhead(ahead); }
     // Opens the editor with parm; a save there retrieves this list again.
-    void openEditor(const QString& parm);
+    // The editor still open (not one that held the user until it closed).
+    rt::WindowRef openEditor(const QString& parm);
+    // openEditor, then the list read again.
+    void openThenRefresh(const QString& parm);
     // The editor openEditor opened, before the user types into it.
     virtual void editorOpened(QObject*) {}
     // Before the editor opens on row; false refuses (the list has said why).

@@ -126,13 +126,30 @@ QString withWhere(const QString& select, const QString& condition)
 
 QString ListStatement::sql() const { return m_conditions.isEmpty() ? m_base : withWhere(m_base, condition()); }
 
-bool isTableColumn(const QString& table, const QString& column)
+namespace {
+// The probe's text; "" for a name that is no plain identifier.
+QString columnProbe(const QString& table, const QString& column)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(column).hasMatch() || !identifier.match(table).hasMatch())
+        return {};
+    return QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(column, table);
+}
+} // namespace
+
+bool isTableColumn(const QString& table, const QString& column)
+{
+    const QString probe = columnProbe(table, column);
+    if (probe.isEmpty())
         return false;
     rt::RowSet rs;
-    return rt::sqlca().select(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(column, table), {}, rs) == 0;
+    return rt::sqlca().select(probe, {}, rs) == 0;
+}
+
+void tableColumnAhead(const QString& table, const QString& column, rt::ReadAhead& ahead)
+{
+    if (const QString probe = columnProbe(table, column); !probe.isEmpty())
+        ahead.add(probe);
 }
 
 QDate weekStart(const QDate& today) { return today.addDays(1 - today.dayOfWeek()); }

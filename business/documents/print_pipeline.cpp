@@ -388,7 +388,8 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         iid = namedTemplate(row->iid, rq.reportDw, store, &message);
     } else if (!builtIn) {
         iid = chooseTemplate(rq, &message);
-        // Read whole, so that its page comes with it (a chosen one's too).
+        // A chosen template is read whole as a fixed one is: its page is
+        // then held for the job, not read again as it prints.
         if (iid > 0 && !(rq.held && rq.held->iid == iid))
             row = store.printRow(iid);
     }

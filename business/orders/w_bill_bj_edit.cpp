@@ -202,6 +202,9 @@ void w_bill_bj_edit::ue_close() { rt::close(this); }
 
 QString w_bill_bj_edit::linePartner() const { return sle_cust->text(); }
 
+// Every opening proposes one, a stored quotation's too.
+QDate w_bill_bj_edit::openingNumberDate() const { return rt::now().date(); }
+
 int w_bill_bj_edit::fu_getno()
 {
     // The clock's month, as the save numbers it again.

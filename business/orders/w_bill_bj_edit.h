@@ -44,6 +44,7 @@ public:
     // Window functions.
     int fu_js() override;
     int fu_getno();
+    QDate openingNumberDate() const override;
     int fu_loadbill(qint64 ll_iid);
     // Lays out nothing: the quotation's lines take no column settings.
     int fu_setdw() { return 1; }

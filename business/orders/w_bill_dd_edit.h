@@ -52,6 +52,7 @@ public:
     // Window functions.
     int fu_js() override;
     int fu_getno();
+    QDate openingNumberDate() const override;
     int fu_loadbill(qint64 ll_iid);
     int fu_setdw();
     // Whatever dw_print holds, in traditional characters (the caller decides

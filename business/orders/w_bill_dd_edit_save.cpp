@@ -45,6 +45,8 @@ int w_bill_dd_edit::fu_js()
     return 1;
 }
 
+QDate w_bill_dd_edit::openingNumberDate() const { return openedNew() ? rt::now().date() : QDate(); }
+
 int w_bill_dd_edit::fu_getno()
 {
     // Orders are numbered by the clock's date, not by the delivery date.

@@ -49,6 +49,7 @@ public:
     // Window functions.
     int fu_js() override;
     int fu_getno();
+    QDate openingNumberDate() const override;
     int fu_loadbill(qint64 ll_iid);
     int fu_setdw();
     int fu_set_det_default();

@@ -106,6 +106,9 @@ int w_bill_in_edit::fu_setdefault()
     return 1;
 }
 
+// Every opening proposes one, a stored purchase's too.
+QDate w_bill_in_edit::openingNumberDate() const { return rt::today(); }
+
 int w_bill_in_edit::fu_getno()
 {
     // Purchases are numbered by the clock's date; the save numbers again.

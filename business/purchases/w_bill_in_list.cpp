@@ -124,6 +124,13 @@ void w_bill_in_list::open()
     setTitle(f_lang(gs_menuname));
 }
 
+void w_bill_in_list::listOpeningReads(rt::ReadAhead& ahead)
+{
+    // Purchases or returns, as the open settles it.
+    ii_menuid = gi_menuid;
+    DocumentList::listOpeningReads(ahead);
+}
+
 void w_bill_in_list::translateCaptions() { st_1->setText(f_lang(st_1->text())); }
 
 void w_bill_in_list::ue_refresh()

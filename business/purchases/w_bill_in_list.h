@@ -64,6 +64,7 @@ protected:
     QString deleteSuccess() const override { return QStringLiteral("进货单删除成功！"); }
     bool deleteDocument(int row, QString* message) override;
     void lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
+    void listOpeningReads(rt::ReadAhead& ahead) override;
     void translateCaptions() override;
 };
 

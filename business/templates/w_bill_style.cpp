@@ -9,6 +9,7 @@
 #include "frame/list_nav.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controltable.h"
 
@@ -71,6 +72,25 @@ bool w_bill_style::eventFilter(QObject* watched, QEvent* event)
     return rt::ResponseWindow::eventFilter(watched, event);
 }
 
+namespace {
+QString billTypeOf(const rt::Value& parm)
+{
+    return parm.isNull() || parm.toString().isEmpty() ? QStringLiteral("1") : parm.toString();
+}
+} // namespace
+
+void w_bill_style::openingReads(rt::ReadAhead& ahead)
+{
+    // The kind's templates as open retrieves them, confined as there.
+    rt::DataStore& ds = dw_style->dataStore();
+    const QString sql = ds.getSQLSelect();
+    const QList<rt::Value> params = ds.selectParams();
+    dw_style->setTransObject(rt::sqlca());
+    if (brix::shopScope().confine(ds))
+        ds.readAhead(ahead, {rt::Value(billTypeOf(rt::message().stringParm))});
+    ds.setSQLSelect(sql, params);
+}
+
 void w_bill_style::open()
 {
     ii_styleid = 0;
@@ -80,7 +100,7 @@ void w_bill_style::open()
     cb_cancel->setText(f_lang(cb_cancel->text()));
 
     const rt::Value parm = rt::message().stringParm;
-    is_billtype = parm.isNull() || parm.toString().isEmpty() ? QStringLiteral("1") : parm.toString();
+    is_billtype = billTypeOf(parm);
 
     dw_style->setTransObject(rt::sqlca());
     // A shop picks among its own templates, as its prints read them.

@@ -22,6 +22,7 @@ public:
     void dw_style_doubleclicked(int row);
 
 protected:
+    void openingReads(rt::ReadAhead& ahead) override;
     // A double-click with Ctrl held on a cell being edited reaches the
     // cell's editor, not the grid: it opens the import all the same.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,7 +31,6 @@ private:
     void openImport();
 
 public:
-
     QString is_billtype;
     int ii_styleid = 0;
 

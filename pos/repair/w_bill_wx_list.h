@@ -90,6 +90,8 @@ protected:
     bool deleteDocument(int row, QString* message) override;
     void deleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
     void refreshReads(rt::ReadAhead& ahead) override;
+    // Its refresh counts the pages first, over the stores its open chooses.
+    void listOpeningReads(rt::ReadAhead&) override {}
     QString commitFailed(const QString& reason) const override { return QStringLiteral("删除失败！") + reason; }
     void translateCaptions() override;
 

@@ -26,7 +26,7 @@ ReadAhead::~ReadAhead()
     m_t.d->ahead = m_outer;
     // Within an outer one the answers serve as long as it lives; one that
     // waits for a commit keeps only its own.
-    if (m_outer && !m_outer->m_afterCommit && m_outer->m_scope == m_scope)
+    if (m_outer && !m_outer->m_afterCommit && !m_outer->m_nextTrip && m_outer->m_scope == m_scope)
         for (Answer& a : m_answers)
             if (a.read)
                 m_outer->m_answers.append(std::move(a));
@@ -34,8 +34,19 @@ ReadAhead::~ReadAhead()
 
 void ReadAhead::add(const QString& sql, const QList<Value>& params)
 {
-    // Once each, and not again what an outer one holds.
-    if (find(sql, params))
+    // Once each, and not again what an outer one holds; but a read waiting
+    // for the next commit is added even where an outer answer came with an
+    // earlier trip (sendWithNextTrip: a list's re-read with a modal
+    // editor's opening), since the commit's writes let that answer go.
+    const auto earlierTrip = [&] {
+        for (const ReadAhead* r = m_outer; r; r = r->m_outer)
+            if (r->m_nextTrip)
+                for (const Answer& a : r->m_answers)
+                    if (a.read && a.query.sql == sql && a.query.params == params)
+                        return true;
+        return false;
+    };
+    if (find(sql, params) && !(m_afterCommit && earlierTrip()))
         return;
     for (const Answer& a : std::as_const(m_answers))
         if (a.query.sql == sql && a.query.params == params)
@@ -69,6 +80,16 @@ bool ReadAhead::send()
         }
     if (queries.isEmpty())
         return true;
+    // What outer ones wait to send with this trip goes in it.
+    QList<std::pair<ReadAhead*, qsizetype>> riding;
+    for (ReadAhead* r = m_outer; r; r = r->m_outer)
+        if (r->m_nextTrip && r->m_scope == m_scope)
+            for (qsizetype i = 0; i < r->m_answers.size(); ++i)
+                if (Answer& a = r->m_answers[i]; !a.read && a.withNextTrip) {
+                    a.withNextTrip = false;
+                    queries << a.query;
+                    riding.append({r, i});
+                }
     const int code = m_t.d->code;
     const int dbCode = m_t.d->dbCode;
     const QString text = m_t.d->errText;
@@ -85,6 +106,11 @@ bool ReadAhead::send()
     for (qsizetype i = 0; i < at.size(); ++i) {
         Answer& a = m_answers[at.at(i)];
         a.rows = std::move(rows[i]);
+        a.read = true;
+    }
+    for (qsizetype i = 0; i < riding.size(); ++i) {
+        Answer& a = riding.at(i).first->m_answers[riding.at(i).second];
+        a.rows = std::move(rows[at.size() + i]);
         a.read = true;
     }
     return true;
@@ -107,6 +133,14 @@ void ReadAhead::sendWithNextCommit()
     for (Answer& a : m_answers)
         if (!a.read)
             a.withCommit = true;
+}
+
+void ReadAhead::sendWithNextTrip()
+{
+    m_nextTrip = true;
+    for (Answer& a : m_answers)
+        if (!a.read)
+            a.withNextTrip = true;
 }
 
 bool Transaction::engineCommit()

@@ -724,7 +724,18 @@ int Transaction::selectBlob(const QString& sql, const QList<Value>& params, QByt
         out = v.isNull() ? QByteArray() : v.toBlob();
         return d->ok(1);
     }
-    return d->again(sql, [&] { return selectBlobOnce(sql, params, out); });
+    const int rc = d->again(sql, [&] { return selectBlobOnce(sql, params, out); });
+    // Kept as a select's answer is: the same template read again in the
+    // opening takes it.
+    if (rc == 0 && d->opening && d->unitDepth == 0 && d->opening->m_ahead->m_scope == d->scope()) {
+        RowSet kept;
+        kept.m_columns = 1;
+        kept.m_names << QStringLiteral("blob");
+        kept.m_types << QString();
+        kept.m_values << Value::blob(out);
+        d->opening->keep(sql, params, kept);
+    }
+    return rc;
 }
 
 int Transaction::selectBlobOnce(const QString& sql, const QList<Value>& params, QByteArray& out)

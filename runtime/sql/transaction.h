@@ -452,6 +452,12 @@ public:
     // stored (a list's re-read after an editor's save). None commits: the
     // reads go to the server by themselves.
     void sendWithNextCommit();
+    // The same with the next round trip a read ahead made within this one
+    // sends (an opening's first) while this lives: what a command reads
+    // once a window it opens has read, nothing written between (a list's
+    // re-read after the editor it opened). Inner answers are not kept;
+    // none sent, or a write first: each read goes to the server by itself.
+    void sendWithNextTrip();
 
 private:
     friend class Transaction;
@@ -462,12 +468,14 @@ private:
         RowSet rows;
         bool read = false;
         bool withCommit = false;
+        bool withNextTrip = false;
     };
     Transaction& m_t;
     ReadAhead* m_outer = nullptr;
     int m_scope = 0; // the transaction's scope it reads in (enterScope)
     QList<Answer> m_answers;
     bool m_afterCommit = false; // sendWithNextCommit: inner answers not kept
+    bool m_nextTrip = false;    // sendWithNextTrip: inner answers not kept
     bool m_opening = false;     // an OpeningReads' own
 };
 

@@ -244,6 +244,17 @@ private slots:
             {"员工工资管理 打印", "", "ue_gzgl", "打印", 2, ""},
             {"商品资料 删除", "", "ue_spxxgl", "删除", 2, ""},
             {"会员办理 删除", "", "ue_hybl", "删除", 2, ""},
+            // A list's 新增 opens its editor beside it and reads the list
+            // again; 查找 and 打印 up to the dialog they show.
+            {"送货单管理 新增", "销售管理", "w_bill_list", "新增", 2, ""},
+            {"送货单管理 查找", "销售管理", "w_bill_list", "查找", 2, ""},
+            {"送货单管理 打印", "销售管理", "w_bill_list", "打印", 2, ""},
+            {"订单管理 新增", "销售管理", "w_bill_dd_list", "新增", 2, ""},
+            {"快递单管理 新增", "销售管理", "w_bill_exp_list", "新增", 2, ""},
+            {"进货单管理 新增", "采购管理", "w_bill_in_list", "新增", 2, ""},
+            // A step to a stored document; a receipt's window opened.
+            {"送货单开单 首张", "销售管理", "w_bill_edit", "首张", 2, ""},
+            {"往来账 收款", "销售管理", "w_bill_wlz", "收款", 2, ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r.tag) << QString::fromUtf8(r.group) << QString::fromUtf8(r.target)

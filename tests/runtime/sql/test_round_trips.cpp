@@ -411,6 +411,82 @@ private Q_SLOTS:
             QCOMPARE(m_t.roundTrips() - read, how == 0 ? 0 : 3);
     }
 
+    // Reads sent with the next trip a read ahead within makes (a list's
+    // re-read with the opening of the editor it opened): one trip for both,
+    // the outer read then answered from it, the inner ones not kept past
+    // their own; a write first, or no trip at all, and it goes by itself.
+    void readsWithTheNextTrip_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("with the inner trip") << 0;
+        QTest::newRow("a write between") << 1;
+        QTest::newRow("no inner trip") << 2;
+    }
+    void readsWithTheNextTrip()
+    {
+        QFETCH(int, how);
+        const QString counted = QStringLiteral("SELECT count(*) FROM T_Thing");
+        const QString code = QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?");
+        const bool server = m_t.onServer();
+        rt::ReadAhead after(m_t);
+        after.add(counted);
+        after.sendWithNextTrip();
+        qint64 at = m_t.roundTrips();
+        {
+            rt::ReadAhead inner(m_t);
+            if (how != 2) {
+                inner.add(code, {Value(qint64(1))});
+                QVERIFY(inner.send());
+                if (server)
+                    QCOMPARE(m_t.roundTrips() - at, 1);
+            }
+            if (how == 1)
+                QCOMPARE(m_t.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (3, 'P03')")), 0);
+        }
+        at = m_t.roundTrips();
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto(counted, {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), how == 1 ? 3 : 2);
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, how == 0 ? 0 : 1);
+        // The inner answer ended with its own object.
+        at = m_t.roundTrips();
+        QCOMPARE(m_t.selectInto(code, {Value(qint64(1))}, row), 0);
+        QCOMPARE(row.value(0).toString(), QStringLiteral("P01"));
+        if (server)
+            QCOMPARE(m_t.roundTrips() - at, 1);
+    }
+
+    // A read sent with the next trip, then wanted again after a commit (a
+    // modal editor over the list saves): it rides with the commit all the
+    // same and answers what the unit stored, no trip of its own after it.
+    void readWithTheNextTripThenTheCommit()
+    {
+        const QString counted = QStringLiteral("SELECT count(*) FROM T_Thing");
+        rt::ReadAhead reread(m_t);
+        reread.add(counted);
+        reread.sendWithNextTrip();
+        {
+            rt::ReadAhead opening(m_t);
+            opening.add(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))});
+            QVERIFY(opening.send());
+        }
+        rt::ReadAhead after(m_t);
+        after.sendWithNextCommit();
+        after.add(counted);
+        const qint64 at = m_t.roundTrips();
+        {
+            UnitOfWork unit(m_t);
+            QCOMPARE(m_t.executeLater(QStringLiteral("INSERT INTO T_Thing (IID, Code) VALUES (3, 'P03')"), {}), 0);
+            QVERIFY(unit.commit());
+        }
+        QList<Value> row;
+        QCOMPARE(m_t.selectInto(counted, {}, row), 0);
+        QCOMPARE(row.value(0).toLong(), 3);
+        if (m_t.onServer())
+            QCOMPARE(m_t.roundTrips() - at, 1);
+    }
+
     // A server's set-up reads every table's columns: a writer inside a unit
     // reads none (its first use in the process included), declared as a
     // read of the table's own gives them; a schema change forgets them.
@@ -656,7 +732,8 @@ private Q_SLOTS:
         auto opening = [&](Seen& seen) {
             rt::OpeningReads reads(m_t, QStringLiteral("w_thing"));
             QList<Value> row;
-            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))}, row), 0);
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))}, row),
+                     0);
             seen.code = row.value(0).toString();
             RowSet all;
             // Values of each kind the file keeps: a decimal, a moment.
@@ -667,8 +744,9 @@ private Q_SLOTS:
                                 all),
                      0);
             seen.things = all.rowCount();
-            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE Code = ?"), {Value(seen.code)}, row),
-                     0);
+            QCOMPARE(
+                m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE Code = ?"), {Value(seen.code)}, row),
+                0);
             seen.amount = row.value(0).toDouble();
         };
         const bool server = tarvo::test::onServer();
@@ -717,15 +795,17 @@ private Q_SLOTS:
             QCOMPARE(m_t.execute(QStringLiteral("UPDATE T_Thing SET Amount = 8 WHERE IID = 1")), 0);
             QCOMPARE(m_t.commit(), 0);
             QList<Value> row;
-            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE Code = ?"), {Value(changed.code)},
-                                    row),
-                     0);
+            QCOMPARE(
+                m_t.selectInto(QStringLiteral("SELECT Amount FROM T_Thing WHERE Code = ?"), {Value(changed.code)}, row),
+                0);
             QCOMPARE(row.value(0).toDouble(), 8.0);
         }
         if (server)
             QCOMPARE(m_t.roundTrips() - at, 2); // the write, its commit with the read
         at = m_t.roundTrips();
-        { rt::OpeningReads reads(m_t, QStringLiteral("w_thing")); }
+        {
+            rt::OpeningReads reads(m_t, QStringLiteral("w_thing"));
+        }
         if (server)
             QCOMPARE(m_t.roundTrips() - at, 0);
     }
@@ -750,13 +830,13 @@ private Q_SLOTS:
         auto opening = [&](qint64 iid, const QString& code, Seen& seen) {
             rt::OpeningReads reads(m_t, QStringLiteral("w_thing|one"), {Value(iid), Value(code)});
             QList<Value> row;
-            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code, Amount FROM T_Thing WHERE IID = ?"), {Value(iid)}, row),
-                     0);
+            QCOMPARE(
+                m_t.selectInto(QStringLiteral("SELECT Code, Amount FROM T_Thing WHERE IID = ?"), {Value(iid)}, row), 0);
             seen.code = row.value(0).toString();
             const Value amount = row.value(1);
-            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE Code <> ?"), {Value(seen.code)},
-                                    row),
-                     0);
+            QCOMPARE(
+                m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE Code <> ?"), {Value(seen.code)}, row),
+                0);
             seen.others = row.value(0).toLong();
             QCOMPARE(m_t.selectInto(QStringLiteral("SELECT count(*) FROM T_Thing WHERE Amount < ?"), {amount}, row), 0);
             seen.cheaper = row.value(0).toLong();
@@ -820,7 +900,8 @@ private Q_SLOTS:
         auto opening = [&](Seen& seen, bool saved) {
             rt::OpeningReads reads(m_t, QStringLiteral("w_saved"));
             QList<Value> row;
-            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))}, row), 0);
+            QCOMPARE(m_t.selectInto(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(1))}, row),
+                     0);
             seen.code = row.value(0).toString();
             save(saved);
             QCOMPARE(m_t.selectInto(amountOf, {Value(qint64(1))}, row), 0);
@@ -829,8 +910,8 @@ private Q_SLOTS:
             QCOMPARE(m_t.select(QStringLiteral("SELECT IID, Code FROM T_Thing ORDER BY IID"), {}, all), 0);
             seen.things = all.rowCount();
             QByteArray bytes;
-            QCOMPARE(m_t.selectBlob(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(2))}, bytes),
-                     0);
+            QCOMPARE(
+                m_t.selectBlob(QStringLiteral("SELECT Code FROM T_Thing WHERE IID = ?"), {Value(qint64(2))}, bytes), 0);
             seen.layout = QString::fromUtf8(bytes);
             // The same read again after the save answers as the first did.
             QCOMPARE(m_t.selectInto(amountOf, {Value(qint64(1))}, row), 0);
@@ -859,7 +940,8 @@ private Q_SLOTS:
         // Another client changes what the reads after the save find.
         Transaction other;
         QCOMPARE(other.connect(tarvo::test::databaseParm(m_db)), 0);
-        QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P07', Amount = Amount + 10 WHERE IID = 2")), 0);
+        QCOMPARE(other.execute(QStringLiteral("UPDATE T_Thing SET Code = 'P07', Amount = Amount + 10 WHERE IID = 2")),
+                 0);
         QCOMPARE(other.execute(QStringLiteral("INSERT INTO T_Thing (IID, Code, Amount) VALUES (3, 'P03', 1)")), 0);
         QCOMPARE(other.commit(), 0);
         other.disconnect();
@@ -897,7 +979,8 @@ private Q_SLOTS:
             QList<Value> row;
             return m_t.selectInto(setting, {}, row) == 0 ? row.value(0).toString() : QStringLiteral("failed");
         };
-        const Transaction::Query set{QStringLiteral("SELECT set_config('rt.trial', ?, false)"), {Value(QStringLiteral("in"))}};
+        const Transaction::Query set{QStringLiteral("SELECT set_config('rt.trial', ?, false)"),
+                                     {Value(QStringLiteral("in"))}};
         const Transaction::Query reset{QStringLiteral("SELECT set_config('rt.trial', '', false)"), {}};
         QVERIFY(seen().isEmpty());
         qint64 at = m_t.roundTrips();
@@ -1023,7 +1106,8 @@ private Q_SLOTS:
         QTest::newRow("for share") << "select * from T_Thing for  share" << false;
         QTest::newRow("a sequence") << "SELECT nextval('s')" << false;
         QTest::newRow("an advisory lock") << "SELECT pg_advisory_lock(1)" << false;
-        QTest::newRow("a write in a with") << "WITH d AS (DELETE FROM T_Thing RETURNING 1) SELECT count(*) FROM d" << false;
+        QTest::newRow("a write in a with")
+            << "WITH d AS (DELETE FROM T_Thing RETURNING 1) SELECT count(*) FROM d" << false;
         QTest::newRow("an update") << "UPDATE T_Thing SET Code = 'x'" << false;
         QTest::newRow("an insert") << "INSERT INTO T_Thing (IID) VALUES (9)" << false;
         QTest::newRow("a password") << "SELECT count(*) FROM T_User WHERE UserCode = ? AND UserPwd = ?" << false;
