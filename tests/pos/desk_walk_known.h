@@ -42,10 +42,8 @@ inline const QList<KnownOver>& knownOverRoads()
     static const char* const kLockedReads = "its unit reads inside the shop's lock";
     // A filled form's save: a trip beside the two that hold the lock.
     static const char* const kFilledSave = "its save takes a trip beside its two inside the lock";
-    // The desk reads which entry it is (and a user's right on it) before
-    // it makes the window: the window's declared reads follow in the next
-    // trip, where a learnt folder sends them with the entry's.
-    static const char* const kDeskEntry = "the desk's entry is read before the window's declared reads";
+    // A list's 新增: the editor's opening and the list's re-read.
+    static const char* const kListNew = "the editor's opening and the list's re-read";
     static const QList<KnownOver> known{
         {QStringLiteral("shop 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
