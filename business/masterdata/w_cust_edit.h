@@ -34,6 +34,11 @@ public:
 
     long long ii_iid = 0;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
+public:
+
     rt::GroupBox* gb_1 = nullptr;
     rt::StaticText *st_1 = nullptr, *st_2 = nullptr, *st_3 = nullptr, *st_4 = nullptr, *st_5 = nullptr, *st_6 = nullptr,
                    *st_7 = nullptr, *st_8 = nullptr, *st_9 = nullptr, *st_10 = nullptr, *st_11 = nullptr,
