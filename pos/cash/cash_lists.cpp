@@ -139,6 +139,12 @@ w_pos_case_list::w_pos_case_list()
     cb_close->onClicked = [this] { rt::close(this); };
 }
 
+void w_pos_case_list::openingReads(rt::ReadAhead& ahead)
+{
+    const rt::Transaction::Query q = ShopDataService::openTakingsQuery(gs_username);
+    ahead.add(q.sql, q.params);
+}
+
 void w_pos_case_list::open() { ue_refresh(); }
 
 void w_pos_case_list::ue_refresh() { cash::load(dw_main->dataStore(), ShopDataService().openTakings(gs_username)); }

@@ -48,6 +48,11 @@ public:
     void open() override;
     void ue_refresh();
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
+public:
+
     rt::CommandButton *cb_ok = nullptr, *cb_export = nullptr, *cb_close = nullptr;
 };
 

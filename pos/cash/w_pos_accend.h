@@ -31,6 +31,11 @@ public:
     // the period the figure counted.
     void openMovements(int flag);
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
+public:
+
     rt::StaticText *st_1 = nullptr, *st_user = nullptr, *st_5 = nullptr, *st_predate = nullptr, *st_6 = nullptr,
                    *st_premoney = nullptr, *st_7 = nullptr, *st_inmoney = nullptr, *st_9 = nullptr,
                    *st_outmoney = nullptr, *st_11 = nullptr, *st_cash = nullptr, *st_8 = nullptr, *st_hycz = nullptr,

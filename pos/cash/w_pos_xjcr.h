@@ -22,6 +22,11 @@ public:
     void open() override;
     void cb_ok_clicked();
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
+public:
+
     QString is_flag;
 
     rt::StaticText *st_1 = nullptr, *st_user = nullptr, *st_2 = nullptr, *st_total = nullptr, *st_crk = nullptr,

@@ -103,6 +103,12 @@ ShiftFigures ShopDataService::shiftFigures(const QString& userId, const QString&
     return f;
 }
 
+void ShopDataService::shiftFiguresAhead(rt::ReadAhead& ahead, const QString& userId, const QString& cashier)
+{
+    for (const rt::Transaction::Query& q : {lastHandoverQuery(userId), drawerTotalsQuery(cashier)})
+        ahead.add(q.sql, q.params);
+}
+
 ShopDataService::DrawerReads ShopDataService::drawerReads(brix::ShopUnit& u, bool figures, const QDateTime& at,
                                                           qint64 entry)
 {

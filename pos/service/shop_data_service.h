@@ -272,6 +272,7 @@ public:
     // The cashier's open sale payments (PayFlag 0: the till's sales and the
     // repair desk's payments), in their order.
     Rows openTakings(const QString& cashier) const;
+    static rt::Transaction::Query openTakingsQuery(const QString& cashier);
     // Deposits (1), withdrawals (2) or both (0) between two moments.
     Rows cashMovements(const QDateTime& from, const QDateTime& to, int flag) const;
     // The user's newest handover.
@@ -360,6 +361,8 @@ public:
     // The user's last handover and the cashier's drawer: its total is the
     // cash the drawer holds.
     ShiftFigures shiftFigures(const QString& userId, const QString& cashier) const;
+    // Its reads, sent ahead with an opening's others.
+    static void shiftFiguresAhead(rt::ReadAhead& ahead, const QString& userId, const QString& cashier);
     // Stores a deposit or withdrawal of gs_username in one unit; a
     // withdrawal above the drawer (shiftFigures of gs_userid and
     // gs_username) read inside the unit is refused.
@@ -422,6 +425,8 @@ public:
     bool monthCommissions(int year, int month, QList<SalaryLine>* lines, QString* error) const;
     // The month's saved sheet; none saved: no lines.
     bool savedSalaries(int year, int month, QList<SalaryLine>* lines, QString* error) const;
+    // Both reads of a month's salaries, sent ahead with an opening's others.
+    static void monthSalariesAhead(rt::ReadAhead& ahead, int year, int month);
     // Replaces the month's sheet in one unit.
     bool saveSalaries(int year, int month, const QList<SalaryLine>& lines, const QDateTime& now, QString* error) const;
 
