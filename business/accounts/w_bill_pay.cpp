@@ -124,6 +124,51 @@ w_bill_pay::w_bill_pay()
     rt::enterMovesFocus(em_invmoney, ddlb_ywy);
 }
 
+namespace {
+
+// The customer the opener names.
+QString openedCustomer()
+{
+    // Callers of the networked edition hand "key,amount": the key is what
+    // stands before the comma. The till hands (code, name) apart, so that a
+    // code may hold a comma.
+    if (const ReceiptAnswerOnly* a = rt::message().object<ReceiptAnswerOnly>())
+        return a->custId;
+    if (const st_parm* member = rt::message().object<st_parm>())
+        return member->value01;
+    const Value parm = rt::message().stringParm;
+    return parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
+}
+
+rt::Transaction::Query customerNameRead(const QString& custId)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+            shop.bound({Value(custId)})};
+}
+
+} // namespace
+
+void w_bill_pay::confineToShop()
+{
+    // The shop's payment ways, salesmen and customers alone.
+    const brix::ShopScope shop = brix::shopScope();
+    if (!m_confined)
+        m_confined = shop.confine(dw_dict->dataStore()) && shop.confine(dw_ywy->dataStore());
+}
+
+void w_bill_pay::openingReads(rt::ReadAhead& ahead)
+{
+    confineToShop();
+    rt::Transaction& t = rt::sqlca();
+    dw_dict->setTransObject(t);
+    dw_ywy->setTransObject(t);
+    dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("0002"))});
+    dw_ywy->dataStore().readAhead(ahead);
+    const rt::Transaction::Query name = customerNameRead(openedCustomer());
+    ahead.add(name.sql, name.params);
+}
+
 void w_bill_pay::open()
 {
     m_result = ReceiptEntryResult();
@@ -144,27 +189,14 @@ void w_bill_pay::open()
     fu_getno();
 
     rt::Transaction& t = rt::sqlca();
-    // The shop's payment ways, salesmen and customers alone.
-    const brix::ShopScope shop = brix::shopScope(t);
-    if (!m_confined)
-        m_confined = shop.confine(dw_dict->dataStore()) && shop.confine(dw_ywy->dataStore());
+    confineToShop();
     bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("0002"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
-    // Callers of the networked edition hand "key,amount": the key is what
-    // stands before the comma. The till hands (code, name) apart, so that a
-    // code may hold a comma.
-    const Value parm = rt::message().stringParm;
-    if (const st_parm* member = rt::message().object<st_parm>())
-        is_custid = member->value01;
-    else
-        is_custid = parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
-    if (ask)
-        is_custid = ask->custId;
+    is_custid = openedCustomer();
     QList<Value> row;
     is_custname.clear();
-    if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                     shop.bound({Value(is_custid)}), row)
-            == 0
+    const rt::Transaction::Query name = customerNameRead(is_custid);
+    if (t.selectInto(name.sql, name.params, row) == 0
         && !row.isEmpty() && !row.first().isNull())
         is_custname = row.first().toString();
     // A customer the caller is about to add is not stored yet.

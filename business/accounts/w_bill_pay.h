@@ -73,8 +73,12 @@ public:
     rt::DropDownListBox *ddlb_ywy = nullptr, *ddlb_paytype = nullptr;
     rt::GroupBox* gb_1 = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     void say(const QString& text);
+    void confineToShop();
     ReceiptEntryResult m_result;
     bool m_confined = false;
     bool m_answerOnly = false;

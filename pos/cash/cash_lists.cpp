@@ -183,6 +183,12 @@ w_pos_accend_rpt::w_pos_accend_rpt()
     st_export->onClicked = [this] { st_export_clicked(); };
 }
 
+void w_pos_accend_rpt::openingReads(rt::ReadAhead& ahead)
+{
+    if (gs_userid == QLatin1String("admin"))
+        ShopDataService(m_shops.chosen()).cashiersAhead(ahead);
+}
+
 void w_pos_accend_rpt::open()
 {
     dw_det->dataStore().modify(QStringLiteral("rem.visible=1 rem_t.visible=1"));

@@ -83,6 +83,9 @@ public:
     rt::DropDownListBox *ddlb_ywy = nullptr, *ddlb_shop = nullptr;
     rt::DataWindow* dw_det = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     void fillCashiers();
     OfficeShops m_shops;

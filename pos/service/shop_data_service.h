@@ -407,6 +407,9 @@ public:
     static bool isCashWay(const QString& payType);
     // The display names of the shop's users, in their order.
     Rows cashiers() const;
+    // Its read, sent ahead with an opening's others where it is the
+    // session's own shop's (another's goes on the report connection).
+    void cashiersAhead(rt::ReadAhead& ahead) const;
     // The top-ups a cashier recorded between two moments, newest first.
     Rows cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const;
 
