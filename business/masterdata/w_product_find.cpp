@@ -113,6 +113,29 @@ QString w_product_find::searchExpression(const QString& text)
         .arg(any, anyLower);
 }
 
+void w_product_find::confineToShop()
+{
+    if (m_confined)
+        return;
+    m_confined = true;
+    // Products, stock and categories of the shop alone.
+    const brix::ShopScope shop = brix::shopScope();
+    for (rt::DataStore* ds : {dw_cp.get(), dw_kc.get(), &dw_type->dataStore(), &dw_type2->dataStore()})
+        shop.confine(*ds);
+}
+
+void w_product_find::openingReads(rt::ReadAhead& ahead)
+{
+    confineToShop();
+    QString store, search;
+    splitParm(rt::message().stringParm.toString(), &store, &search);
+    dw_cp->setTransObject(rt::sqlca());
+    dw_cp->readAhead(ahead);
+    dw_kc->setTransObject(rt::sqlca());
+    dw_kc->readAhead(ahead, {rt::Value(store), rt::Value(QString()), rt::Value(QString())});
+    tree->readAhead(ahead);
+}
+
 void w_product_find::open()
 {
     setTitle(f_lang(title()));
@@ -123,10 +146,7 @@ void w_product_find::open()
     // Widths first, while the grid is empty: each one lays the rows out anew.
     f_setwidth(*dw_product);
 
-    // Products, stock and categories of the shop alone.
-    const brix::ShopScope shop = brix::shopScope();
-    for (rt::DataStore* ds : {dw_cp.get(), dw_kc.get(), &dw_type->dataStore(), &dw_type2->dataStore()})
-        shop.confine(*ds);
+    confineToShop();
     dw_cp->setTransObject(rt::sqlca());
     dw_cp->retrieve();
     if (f_getright(rt::Value(QStringLiteral("100104"))) == 0) {

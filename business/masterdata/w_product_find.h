@@ -91,9 +91,14 @@ public:
     rt::SingleLineEdit* sle_find = nullptr;
     std::unique_ptr<bizcore::CategoryTree> tree;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
+    void confineToShop();
     void loadLines(const QString& store);
     void choose(const QList<int>& rows);
+    bool m_confined = false;
 
     ProductPickResult m_result;
     std::unique_ptr<rt::DataStore> m_lines; // the rows dw_product shows
