@@ -196,8 +196,7 @@ void w_bill_pay::open()
     QList<Value> row;
     is_custname.clear();
     const rt::Transaction::Query name = customerNameRead(is_custid);
-    if (t.selectInto(name.sql, name.params, row) == 0
-        && !row.isEmpty() && !row.first().isNull())
+    if (t.selectInto(name.sql, name.params, row) == 0 && !row.isEmpty() && !row.first().isNull())
         is_custname = row.first().toString();
     // A customer the caller is about to add is not stored yet.
     if (ask && is_custname.isEmpty())

@@ -34,11 +34,6 @@ public:
 
     long long ii_iid = 0;
 
-protected:
-    void openingReads(rt::ReadAhead& ahead) override;
-
-public:
-
     rt::GroupBox* gb_1 = nullptr;
     rt::StaticText *st_1 = nullptr, *st_2 = nullptr, *st_3 = nullptr, *st_4 = nullptr, *st_5 = nullptr, *st_6 = nullptr,
                    *st_7 = nullptr, *st_8 = nullptr, *st_9 = nullptr, *st_10 = nullptr, *st_11 = nullptr,
@@ -52,4 +47,7 @@ public:
     rt::DataWindow* dw_det = nullptr;
     rt::CommandButton* cb_ok = nullptr;
     rt::CommandButton* cb_cancel = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 };

@@ -48,12 +48,10 @@ public:
     void open() override;
     void ue_refresh();
 
+    rt::CommandButton *cb_ok = nullptr, *cb_export = nullptr, *cb_close = nullptr;
+
 protected:
     void openingReads(rt::ReadAhead& ahead) override;
-
-public:
-
-    rt::CommandButton *cb_ok = nullptr, *cb_export = nullptr, *cb_close = nullptr;
 };
 
 // The shop's handovers of a period, of one cashier or all, and the takings

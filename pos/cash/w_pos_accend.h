@@ -31,11 +31,6 @@ public:
     // the period the figure counted.
     void openMovements(int flag);
 
-protected:
-    void openingReads(rt::ReadAhead& ahead) override;
-
-public:
-
     rt::StaticText *st_1 = nullptr, *st_user = nullptr, *st_5 = nullptr, *st_predate = nullptr, *st_6 = nullptr,
                    *st_premoney = nullptr, *st_7 = nullptr, *st_inmoney = nullptr, *st_9 = nullptr,
                    *st_outmoney = nullptr, *st_11 = nullptr, *st_cash = nullptr, *st_8 = nullptr, *st_hycz = nullptr,
@@ -46,6 +41,9 @@ public:
     rt::SingleLineEdit *sle_pwd = nullptr, *sle_rem = nullptr;
     rt::DropDownListBox* ddplb_zh = nullptr;
     rt::CommandButton *cb_ok = nullptr, *cb_close = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     void show(const ShiftFigures& f);

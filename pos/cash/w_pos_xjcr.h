@@ -22,11 +22,6 @@ public:
     void open() override;
     void cb_ok_clicked();
 
-protected:
-    void openingReads(rt::ReadAhead& ahead) override;
-
-public:
-
     QString is_flag;
 
     rt::StaticText *st_1 = nullptr, *st_user = nullptr, *st_2 = nullptr, *st_total = nullptr, *st_crk = nullptr,
@@ -35,6 +30,9 @@ public:
     rt::MaskedEdit* em_money = nullptr;
     rt::SingleLineEdit *sle_pwd = nullptr, *sle_rem = nullptr;
     rt::CommandButton *cb_find = nullptr, *cb_ok = nullptr, *cb_close = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 };
 
 } // namespace pos

@@ -121,16 +121,15 @@ rt::Transaction::Query monthSoldQuery(int year, int month)
     const QString soldShop = shop.active ? QStringLiteral(" AND o.RegID = d.RegID") : QString();
     QList<Value> soldParams{from, to};
     shop.bind(soldParams);
-    return {
-        QStringLiteral(
-            "SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
-            "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
-            "LEFT JOIN T_BillDetail o ON o.IID = d.BackIID%3 "
-            "WHERE CASE WHEN b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
-            "AND CASE WHEN COALESCE(d.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
-            "AND d.NDate >= ? AND d.NDate <= ?%1")
-            .arg(shop.andCond(QStringLiteral("d")), sameShop, soldShop),
-        soldParams};
+    return {QStringLiteral(
+                "SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
+                "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
+                "LEFT JOIN T_BillDetail o ON o.IID = d.BackIID%3 "
+                "WHERE CASE WHEN b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
+                "AND CASE WHEN COALESCE(d.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
+                "AND d.NDate >= ? AND d.NDate <= ?%1")
+                .arg(shop.andCond(QStringLiteral("d")), sameShop, soldShop),
+            soldParams};
 }
 
 const QString kSavedSalaries = QStringLiteral("SELECT SalesmanID, SalesmanName, BasePay, Deduction, Commission, Rem "
