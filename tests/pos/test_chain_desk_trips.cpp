@@ -257,6 +257,7 @@ private slots:
             {"用户管理 新增", "", "ue_yhgl", "新增", 1, ""},
             {"维修管理 收款", "门店管理", "w_bill_wx_list", "收款", 1, ""},
             {"会员办理 设置", "", "ue_hybl", "设置", 1, ""},
+            {"商品资料 修改", "", "ue_spxxgl", "修改", 1, ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r.tag) << QString::fromUtf8(r.group) << QString::fromUtf8(r.target)
