@@ -462,7 +462,7 @@ public:
 
         // The opener's check reads with the window's declared reads.
         bool declared = false;
-        if (std::function<bool()> check = takeCheck(reads)) {
+        if (std::function<bool()> check = takeCheck(reads, className, library)) {
             if (!*reads)
                 reads->emplace(rt::sqlca(), w->className());
             (*reads)->declare([w](ReadAhead& ahead) { w->openingReads(ahead); });
@@ -531,11 +531,17 @@ public:
         return &a->d->reads;
     }
 
-    // The check of the opening its opener began with these reads, once.
-    static std::function<bool()> takeCheck(std::optional<rt::OpeningReads>* reads)
+    // The check of the opening its opener began for this window, once: by
+    // its reads, else by its class (an opening of its own still checks).
+    static std::function<bool()> takeCheck(std::optional<rt::OpeningReads>* reads, const QString& className,
+                                           const QString& library)
     {
         for (OpeningAhead* a = g_openingAhead; a; a = a->d->outer)
             if (&a->d->reads == reads)
+                return std::exchange(a->d->check, {});
+        const QString key = library.isEmpty() ? className : library + QStringLiteral("::") + className;
+        for (OpeningAhead* a = g_openingAhead; a; a = a->d->outer)
+            if (a->d->check && !className.isEmpty() && a->d->key == key)
                 return std::exchange(a->d->check, {});
         return {};
     }
