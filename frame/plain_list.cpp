@@ -65,6 +65,12 @@ void PlainList::open()
 
 void PlainList::activate() { gv_window = this; }
 
+void PlainList::openingReads(rt::ReadAhead& ahead)
+{
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->dataStore().readAhead(ahead);
+}
+
 void PlainList::ue_refresh()
 {
     dw_list->setTransObject(rt::sqlca());

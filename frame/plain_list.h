@@ -63,6 +63,9 @@ public:
     static const QString kDeleteFailed;
 
 protected:
+    // The list's retrieve, read with the opening's first trip; a list that
+    // reads more (or reads its grid otherwise) adds or replaces it.
+    void openingReads(rt::ReadAhead& ahead) override;
     // The controls of the table the list was built from, for a list's own.
     rt::ControlSet& controls() { return *m_controls; }
     // The grid the commands act on (w_dict has two).

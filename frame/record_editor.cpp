@@ -4,7 +4,9 @@
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layout.h"
 #include "runtime/dw/layouttext.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controltable.h"
 
 #include <QFrame>
@@ -98,7 +100,10 @@ void RecordEditor::open()
     cb_ok->setText(f_lang(cb_ok->text()));
     cb_cancel->setText(f_lang(cb_cancel->text()));
     load();
+    readDropDowns(dw_info->dataStore());
 }
+
+void RecordEditor::openingReads(rt::ReadAhead& ahead) { dropDownsAhead(dw_info->dataStore(), ahead); }
 
 void RecordEditor::showTab(int tab)
 {
@@ -118,6 +123,41 @@ void RecordEditor::focusField(const QString& column)
 void RecordEditor::inform(const QString& text)
 {
     rt::messageBox(gs_msgtitle, text, rt::Icon::Information, rt::Buttons::Ok);
+}
+
+namespace {
+
+QStringList dropDownColumns(const rt::DataStore& grid)
+{
+    QStringList out;
+    if (const rt::Layout* l = grid.layout())
+        for (int c = 1; c <= grid.columnCount(); ++c)
+            if (const rt::LayoutObject* o = l->columnObject(c); o && !o->attrs.value(u"dddw.name").isEmpty())
+                out << grid.columnName(c);
+    return out;
+}
+
+} // namespace
+
+void dropDownsAhead(const rt::DataStore& grid, rt::ReadAhead& ahead)
+{
+    const rt::Layout* l = grid.layout();
+    for (const QString& column : dropDownColumns(grid)) {
+        rt::DataStore list;
+        if (list.setDataObject(l->columnObject(grid.columnNumber(column))->attrs.value(u"dddw.name")) != 1
+            || list.getSQLSelect().isEmpty())
+            continue;
+        list.setTransObject(rt::sqlca());
+        list.readAhead(ahead);
+    }
+}
+
+void readDropDowns(rt::DataStore& grid)
+{
+    if (!grid.transObject())
+        return;
+    for (const QString& column : dropDownColumns(grid))
+        grid.getChild(column);
 }
 
 int findByCode(const rt::DataStore& store, const QString& column, const QString& code)

@@ -52,12 +52,22 @@ protected:
 
     virtual void load() = 0;
     virtual void save() = 0;
+    // The form's drop-down lists, read with the opening's first trip; an
+    // editor adds the reads of its load that need no earlier answer.
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     QStringList m_tabs;
     QString m_firstColumn;
     QList<rt::DataWindow*> m_views;
 };
+
+// The lists of a grid's drop-down columns: their retrieves added to ahead,
+// and read into the grid (as it would read each when first drawn) so that
+// an opening takes them from there. readDropDowns needs the grid's
+// transaction set.
+void dropDownsAhead(const rt::DataStore& grid, rt::ReadAhead& ahead);
+void readDropDowns(rt::DataStore& grid);
 
 // Tick lists: a catalogue grid with an integer CheckIT column over the
 // stored rows of a choice, matched by a code column of each.

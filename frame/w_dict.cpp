@@ -84,13 +84,29 @@ w_dict::w_dict() : frame::CloseEvent<frame::PlainList>(dictConfig(), new m_user,
                 [this](int, int, int r, const QString&) { frame::highlightOnly(*dw_list, r); });
 }
 
-void w_dict::open()
+void w_dict::confineToShop()
 {
+    if (m_confined)
+        return;
+    m_confined = true;
     // On a chain the lists are the shop's own (the server holds a shop's
     // login to them; a file holds every shop's).
     const brix::ShopScope shop = brix::shopScope();
     shop.confine(dw_type->dataStore());
     shop.confine(dw_list->dataStore());
+}
+
+void w_dict::openingReads(rt::ReadAhead& ahead)
+{
+    confineToShop();
+    frame::PlainList::openingReads(ahead);
+    dw_type->setTransObject(rt::sqlca());
+    dw_type->dataStore().readAhead(ahead);
+}
+
+void w_dict::open()
+{
+    confineToShop();
     gv_window = this;
     ii_focus = 1;
     frame::PlainList::open();

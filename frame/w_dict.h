@@ -27,7 +27,12 @@ public:
     // Where entries of a list are stored by name: "Table.Column" per list.
     static QList<QPair<QString, QString>> usesOf(const QString& dictName);
 
+private:
+    void confineToShop();
+    bool m_confined = false;
+
 protected:
+    void openingReads(rt::ReadAhead& ahead) override;
     rt::DataWindow* commandGrid() override;
     bool isCommandRow(rt::DataWindow& grid, int row) override;
     bool addParm(QString& parm) override;

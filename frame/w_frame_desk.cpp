@@ -2,6 +2,7 @@
 #include "client/globals.h"
 #include "frame/office_kept.h"
 #include "frame/w_frame.h"
+#include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/builtins.h"
 #include "runtime/sql/transaction.h"
@@ -155,37 +156,48 @@ void w_frame::dw_desk_clicked(int, int, int, const QString& dwo)
 
     const QString slot = dwo.mid(2);
     gs_menuname = dw_desk->describe(QStringLiteral("t_") + slot + QStringLiteral(".text"));
-    // Which entry and whether its user may open it: read with the window's
-    // own opening reads.
-    const rt::OpeningAhead opening(frame::windowClass(tag));
+    // Which entry and whether its user may open it: read once the window is
+    // made, with its own opening reads.
+    const auto mayOpen = [this, tag, slot] {
+        // Two modules may name one class (purchases and purchase returns):
+        // the clicked icon's own row comes first, then the lowest number.
+        bool ok = false;
+        const int n = slot.toInt(&ok);
+        const long shown = ok && n >= 1 && n <= 20 ? il_slotiid[size_t(n - 1)] : 0;
+        long ll_menuid = 0;
+        QList<rt::Value> found;
+        if (rt::sqlca().selectInto(QStringLiteral("SELECT IID FROM T_Menu WHERE WindowName = ? "
+                                                  "ORDER BY CASE WHEN IID = ? THEN 0 ELSE 1 END, IID LIMIT 1"),
+                                   {rt::Value(tag), rt::Value(qint64(shown))}, found)
+                == 0
+            && !found.isEmpty() && !found.first().isNull())
+            ll_menuid = long(found.first().toLong());
+        gi_menuid = qint16(ll_menuid);
+        const QString ls_right = QString::number(ll_menuid) + QStringLiteral("01");
 
-    // Two modules may name one class (purchases and purchase returns): the
-    // clicked icon's own row comes first, then the lowest number.
-    bool ok = false;
-    const int n = slot.toInt(&ok);
-    const long shown = ok && n >= 1 && n <= 20 ? il_slotiid[size_t(n - 1)] : 0;
-    long ll_menuid = 0;
-    QList<rt::Value> found;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT IID FROM T_Menu WHERE WindowName = ? "
-                                              "ORDER BY CASE WHEN IID = ? THEN 0 ELSE 1 END, IID LIMIT 1"),
-                               {rt::Value(tag), rt::Value(qint64(shown))}, found)
-            == 0
-        && !found.isEmpty() && !found.first().isNull())
-        ll_menuid = long(found.first().toLong());
-    gi_menuid = qint16(ll_menuid);
-    const QString ls_right = QString::number(ll_menuid) + QStringLiteral("01");
-
-    if (gs_userid != QLatin1String("admin")) {
-        QList<rt::Value> count;
-        const int rc = rt::sqlca().selectInto(
-            QStringLiteral("SELECT COUNT(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
-            {rt::Value(gs_userid), rt::Value(ls_right)}, count);
-        // A count that failed grants nothing.
-        if (rc != 0 || count.isEmpty() || count.first().toLong() <= 0) {
-            rt::messageBox(gs_msgtitle, QStringLiteral("您没有运行本模块的权限，请联系管理员授权！"),
-                           rt::Icon::Information, rt::Buttons::Ok);
-            return;
+        if (gs_userid != QLatin1String("admin")) {
+            QList<rt::Value> count;
+            const int rc = rt::sqlca().selectInto(
+                QStringLiteral("SELECT COUNT(*) FROM T_Sys_User_Right WHERE LoginID = ? AND RightID = ?"),
+                {rt::Value(gs_userid), rt::Value(ls_right)}, count);
+            // A count that failed grants nothing.
+            if (rc != 0 || count.isEmpty() || count.first().toLong() <= 0) {
+                rt::messageBox(gs_msgtitle, QStringLiteral("您没有运行本模块的权限，请联系管理员授权！"),
+                               rt::Icon::Information, rt::Buttons::Ok);
+                return false;
+            }
         }
+        return true;
+    };
+    // A class the desk cannot open is checked first, as before: its opening
+    // has no window to read with.
+    const QString className = frame::windowClass(tag);
+    const rt::ClassEntry* entry = rt::ClassRegistry::global().findClass(className);
+    if (!entry || entry->kind != rt::ClassKind::Window) {
+        if (mayOpen())
+            frame::openByName(tag, true);
+        return;
     }
+    const rt::OpeningAhead opening(className, mayOpen);
     frame::openByName(tag, true);
 }

@@ -51,6 +51,12 @@ w_option::w_option()
     cb_cancel->onClicked = [this] { rt::close(this); };
 }
 
+void w_option::openingReads(rt::ReadAhead& ahead)
+{
+    dw_cs->setTransObject(rt::sqlca());
+    dw_cs->dataStore().readAhead(ahead);
+}
+
 void w_option::open()
 {
     setTitle(f_lang(title()));

@@ -27,6 +27,9 @@ public:
 
     static bool isSecret(const QString& iid);
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     // Secrets typed into the masked cells, by option number.
     QHash<QString, QString> m_secrets;

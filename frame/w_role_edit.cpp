@@ -20,6 +20,21 @@ w_role_edit::w_role_edit()
     dw_role_right = addHidden(QStringLiteral("dw_role_right"), QStringLiteral("dw_role_right"));
 }
 
+void w_role_edit::openingReads(rt::ReadAhead& ahead)
+{
+    frame::RecordEditor::openingReads(ahead);
+    rt::Transaction& t = rt::sqlca();
+    const QString iid = rt::message().stringParm.toString();
+    for (rt::DataWindow* dw : {dw_info, dw_right, dw_role_right})
+        dw->setTransObject(t);
+    dw_right->dataStore().readAhead(ahead);
+    // A stored role's rights wait on its code, read first.
+    if (!iid.isEmpty())
+        dw_info->dataStore().readAhead(ahead, {rt::Value(iid)});
+    else
+        dw_role_right->dataStore().readAhead(ahead, {rt::Value(QString())});
+}
+
 void w_role_edit::load()
 {
     is_iid = rt::message().stringParm.toString();

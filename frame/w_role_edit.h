@@ -17,6 +17,7 @@ public:
     rt::DataWindow* dw_role_right = nullptr;
 
 protected:
+    void openingReads(rt::ReadAhead& ahead) override;
     void load() override;
     void save() override;
 };

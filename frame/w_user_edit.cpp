@@ -55,6 +55,24 @@ w_user_edit::w_user_edit()
     });
 }
 
+void w_user_edit::openingReads(rt::ReadAhead& ahead)
+{
+    frame::RecordEditor::openingReads(ahead);
+    rt::Transaction& t = rt::sqlca();
+    const QString iid = rt::message().stringParm.toString();
+    for (rt::DataWindow* dw : {dw_info, dw_right, dw_role, dw_user_role, dw_user_right})
+        dw->setTransObject(t);
+    dw_right->dataStore().readAhead(ahead);
+    dw_role->dataStore().readAhead(ahead);
+    // A stored user's roles and rights wait on its account, read first.
+    if (!iid.isEmpty()) {
+        dw_info->dataStore().readAhead(ahead, {rt::Value(iid)});
+        return;
+    }
+    dw_user_role->dataStore().readAhead(ahead, {rt::Value(QString())});
+    dw_user_right->dataStore().readAhead(ahead, {rt::Value(QString())});
+}
+
 void w_user_edit::load()
 {
     is_iid = rt::message().stringParm.toString();

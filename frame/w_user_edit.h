@@ -23,6 +23,7 @@ public:
     void roleTickChanging(int row);
 
 protected:
+    void openingReads(rt::ReadAhead& ahead) override;
     void load() override;
     void save() override;
 

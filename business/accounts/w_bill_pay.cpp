@@ -126,11 +126,12 @@ w_bill_pay::w_bill_pay()
 
 namespace {
 
-// The customer the caller hands: networked callers "key,amount" (the key
-// before the comma), the till (code, name) apart, so that a code may hold
-// a comma; an answer-only caller its own.
-QString handedCustomer()
+// The customer the opener names.
+QString openedCustomer()
 {
+    // Callers of the networked edition hand "key,amount": the key is what
+    // stands before the comma. The till hands (code, name) apart, so that a
+    // code may hold a comma.
     if (const ReceiptAnswerOnly* a = rt::message().object<ReceiptAnswerOnly>())
         return a->custId;
     if (const st_parm* member = rt::message().object<st_parm>())
@@ -139,22 +140,33 @@ QString handedCustomer()
     return parm.isNull() ? QString() : parm.toString().section(u',', 0, 0);
 }
 
-const QString kCustomerName = QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?");
+rt::Transaction::Query customerNameRead(const QString& custId)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+            shop.bound({Value(custId)})};
+}
 
 } // namespace
 
-void w_bill_pay::openingReads(rt::ReadAhead& ahead)
+void w_bill_pay::confineToShop()
 {
-    // Open's lists and the customer's name, confined as open confines them.
-    rt::Transaction& t = rt::sqlca();
-    const brix::ShopScope shop = brix::shopScope(t);
+    // The shop's payment ways, salesmen and customers alone.
+    const brix::ShopScope shop = brix::shopScope();
     if (!m_confined)
         m_confined = shop.confine(dw_dict->dataStore()) && shop.confine(dw_ywy->dataStore());
+}
+
+void w_bill_pay::openingReads(rt::ReadAhead& ahead)
+{
+    confineToShop();
+    rt::Transaction& t = rt::sqlca();
     dw_dict->setTransObject(t);
-    dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("0002"))});
     dw_ywy->setTransObject(t);
+    dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("0002"))});
     dw_ywy->dataStore().readAhead(ahead);
-    ahead.add(kCustomerName + shop.andCond(), shop.bound({Value(handedCustomer())}));
+    const rt::Transaction::Query name = customerNameRead(openedCustomer());
+    ahead.add(name.sql, name.params);
 }
 
 void w_bill_pay::open()
@@ -177,17 +189,14 @@ void w_bill_pay::open()
     fu_getno();
 
     rt::Transaction& t = rt::sqlca();
-    // The shop's payment ways, salesmen and customers alone.
-    const brix::ShopScope shop = brix::shopScope(t);
-    if (!m_confined)
-        m_confined = shop.confine(dw_dict->dataStore()) && shop.confine(dw_ywy->dataStore());
+    confineToShop();
     bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("0002"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
-    is_custid = handedCustomer();
+    is_custid = openedCustomer();
     QList<Value> row;
     is_custname.clear();
-    if (t.selectInto(kCustomerName + shop.andCond(), shop.bound({Value(is_custid)}), row) == 0 && !row.isEmpty()
-        && !row.first().isNull())
+    const rt::Transaction::Query name = customerNameRead(is_custid);
+    if (t.selectInto(name.sql, name.params, row) == 0 && !row.isEmpty() && !row.first().isNull())
         is_custname = row.first().toString();
     // A customer the caller is about to add is not stored yet.
     if (ask && is_custname.isEmpty())

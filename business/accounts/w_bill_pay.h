@@ -78,6 +78,7 @@ protected:
 
 private:
     void say(const QString& text);
+    void confineToShop();
     ReceiptEntryResult m_result;
     bool m_confined = false;
     bool m_answerOnly = false;

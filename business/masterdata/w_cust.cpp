@@ -96,6 +96,12 @@ void w_cust::open()
 
 void w_cust::activate() { gv_window = this; }
 
+void w_cust::openingReads(rt::ReadAhead& ahead)
+{
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->dataStore().readAhead(ahead);
+}
+
 int w_cust::fu_setdw()
 {
     bizcore::ColumnSettings settings(QStringLiteral("9"));

@@ -49,4 +49,7 @@ public:
     rt::SingleLineEdit* sle_find = nullptr;
     rt::PictureButton* pb_find = nullptr;
     rt::DataWindow* dw_list = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 };

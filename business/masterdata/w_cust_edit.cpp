@@ -160,21 +160,57 @@ w_cust_edit::w_cust_edit()
     st_1->onClicked = [this] { st_1_clicked(); };
 }
 
-QString w_cust_edit::proposedCode()
+namespace {
+
+rt::Transaction::Query proposedCodeRead()
 {
     // The numeric maximum of the all-digit codes: "9" and "10" give 11.
-    QList<rt::Value> row;
     // All digits: nothing is left once the digits are trimmed off. int() reads
     // up to 18 digits on both engines (a cast to INTEGER stops at 32 bits on
     // the server).
     // Codes are the shop's own.
     const brix::ShopScope shop = brix::shopScope();
-    rt::sqlca().selectInto(QStringLiteral("SELECT MAX(int(CustID)) FROM T_Customer WHERE CustID <> '' "
-                                          "AND trim(CustID, '0123456789') = '' AND length(CustID) <= 18")
-                               + shop.andCond(),
-                           shop.bound({}), row);
+    return {QStringLiteral("SELECT MAX(int(CustID)) FROM T_Customer WHERE CustID <> '' "
+                           "AND trim(CustID, '0123456789') = '' AND length(CustID) <= 18")
+                + shop.andCond(),
+            shop.bound({})};
+}
+
+rt::Transaction::Query customerRead(long long iid)
+{
+    // A chain's member carries its card balance in CardMoney; Ye is the
+    // first edition's.
+    const QString balance = brix::shopScope().active ? QStringLiteral("CardMoney") : QStringLiteral("Ye");
+    return {QStringLiteral("SELECT CustID, CustName, Spell, Address, Tel, Bank, AccNO, LinkMan, "
+                           "Province, City, Town, PhoneNO, ZipCode, CustLevel, ZK, Jf, %1 FROM "
+                           "T_Customer WHERE IID = ?")
+                .arg(balance),
+            {rt::Value(iid)}};
+}
+
+} // namespace
+
+QString w_cust_edit::proposedCode()
+{
+    QList<rt::Value> row;
+    const rt::Transaction::Query read = proposedCodeRead();
+    rt::sqlca().selectInto(read.sql, read.params, row);
     const qint64 top = row.isEmpty() || row.first().isNull() ? 0 : row.first().toLong();
     return rt::string(rt::Value(top + 1), rt::Value(QStringLiteral("00000"))).toString();
+}
+
+void w_cust_edit::openingReads(rt::ReadAhead& ahead)
+{
+    const long long iid = rt::longValue(rt::Value(rt::message().stringParm.toString())).toLong();
+    if (iid == 0) {
+        const rt::Transaction::Query read = proposedCodeRead();
+        ahead.add(read.sql, read.params);
+        return;
+    }
+    const rt::Transaction::Query read = customerRead(iid);
+    ahead.add(read.sql, read.params);
+    dw_det->setTransObject(rt::sqlca());
+    dw_det->dataStore().readAhead(ahead, {rt::Value(iid)});
 }
 
 void w_cust_edit::open()
@@ -191,14 +227,8 @@ void w_cust_edit::open()
         dw_det->insertRow(0);
     } else {
         QList<rt::Value> r;
-        // A chain's member carries its card balance in CardMoney; Ye is the
-        // first edition's.
-        const QString balance = brix::shopScope().active ? QStringLiteral("CardMoney") : QStringLiteral("Ye");
-        rt::sqlca().selectInto(QStringLiteral("SELECT CustID, CustName, Spell, Address, Tel, Bank, AccNO, LinkMan, "
-                                              "Province, City, Town, PhoneNO, ZipCode, CustLevel, ZK, Jf, %1 FROM "
-                                              "T_Customer WHERE IID = ?")
-                                   .arg(balance),
-                               {rt::Value(ii_iid)}, r);
+        const rt::Transaction::Query read = customerRead(ii_iid);
+        rt::sqlca().selectInto(read.sql, read.params, r);
         if (r.size() == 17) {
             rt::SingleLineEdit* boxes[] = {sle_code, sle_name,    sle_pym,    sle_address, sle_tel,
                                            sle_bank, sle_accno,   sle_man,    sle_prov,    sle_city,

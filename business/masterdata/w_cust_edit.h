@@ -47,4 +47,7 @@ public:
     rt::DataWindow* dw_det = nullptr;
     rt::CommandButton* cb_ok = nullptr;
     rt::CommandButton* cb_cancel = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 };

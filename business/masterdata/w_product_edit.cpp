@@ -162,6 +162,26 @@ void w_product_edit::fillList(rt::DropDownPictureListBox* l, const QString& dict
     }
 }
 
+namespace {
+
+// The product's stock row in the shop's first store, without a batch: read
+// by the product's key, so that it needs no earlier answer.
+rt::Transaction::Query stockRowRead(qint64 iid)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    QList<Value> params{bizcore::ProductSave::stockStore(), Value(iid)};
+    shop.bind(params);
+    shop.bind(params);
+    return {
+        QStringLiteral(
+            "SELECT Ys, Size, Tm, Amount FROM T_Store WHERE Ck = ? AND PID = (SELECT CAST(TRIM(ProductID) AS CITEXT) "
+            "FROM T_Product WHERE IID = ?%1) AND (Ph = '' OR Ph IS NULL)%1")
+            .arg(shop.andCond()),
+        params};
+}
+
+} // namespace
+
 void w_product_edit::openingReads(rt::ReadAhead& ahead)
 {
     rt::Transaction& t = rt::sqlca();
@@ -173,6 +193,8 @@ void w_product_edit::openingReads(rt::ReadAhead& ahead)
             dw->setTransObject(t);
             dw->dataStore().readAhead(ahead, {Value(iid)});
         }
+        const rt::Transaction::Query stock = stockRowRead(iid);
+        ahead.add(stock.sql, stock.params);
     }
     dw_dict->setTransObject(t);
     for (const QString& name :
@@ -252,13 +274,8 @@ void w_product_edit::open()
         QString tm = dw_edit->getItemString(1, QStringLiteral("tm")).trimmed();
         rt::Decimal amount = 0;
         QList<Value> row;
-        const brix::ShopScope shop = brix::shopScope();
-        if (rt::sqlca().selectInto(QStringLiteral("SELECT Ys, Size, Tm, Amount FROM T_Store WHERE Ck = ? AND PID = ? "
-                                                  "AND (Ph = '' OR Ph IS NULL)")
-                                       + shop.andCond(),
-                                   shop.bound({bizcore::ProductSave::stockStore(), code}), row)
-                == 0
-            && row.size() == 4) {
+        const rt::Transaction::Query stock = stockRowRead(ii_iid);
+        if (rt::sqlca().selectInto(stock.sql, stock.params, row) == 0 && row.size() == 4) {
             ys = row[0].toString().trimmed();
             size = row[1].toString().trimmed();
             tm = row[2].toString().trimmed();

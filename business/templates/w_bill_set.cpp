@@ -99,12 +99,30 @@ void w_bill_set::open()
 
 void w_bill_set::activate() { gv_window = this; }
 
-void w_bill_set::ue_refresh()
+void w_bill_set::confineToChain()
 {
     // The settings are the chain's: every shop reads the chain's rows.
     if (!m_confined)
         m_confined =
             brix::shopScope(0).confine(dw_main->dataStore()) && brix::shopScope(0).confine(dw_det->dataStore());
+}
+
+void w_bill_set::openingReads(rt::ReadAhead& ahead)
+{
+    const rt::Value parm = rt::message().stringParm;
+    const auto [head, lines] = flagsOf(parm.isNull() ? QString() : parm.toString());
+    if (head.isEmpty())
+        return;
+    confineToChain();
+    dw_main->setTransObject(rt::sqlca());
+    dw_det->setTransObject(rt::sqlca());
+    dw_main->dataStore().readAhead(ahead, {rt::Value(head)});
+    dw_det->dataStore().readAhead(ahead, {rt::Value(lines)});
+}
+
+void w_bill_set::ue_refresh()
+{
+    confineToChain();
     dw_main->setTransObject(rt::sqlca());
     dw_det->setTransObject(rt::sqlca());
     const auto [head, lines] = flagsOf(is_type);

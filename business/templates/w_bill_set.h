@@ -36,7 +36,11 @@ public:
     rt::DataWindow* dw_main = nullptr;
     rt::DataWindow* dw_det = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
+    void confineToChain();
     void move(int from, int to);
     bool m_confined = false;
 };

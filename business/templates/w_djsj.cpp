@@ -82,6 +82,12 @@ void w_djsj::open()
 
 void w_djsj::activate() { gv_window = this; }
 
+void w_djsj::openingReads(rt::ReadAhead& ahead)
+{
+    dw_list->setTransObject(rt::sqlca());
+    dw_list->dataStore().readAhead(ahead);
+}
+
 bool w_djsj::locked() { return f_getoption(rt::Value(QStringLiteral("28"))) == QLatin1String("6.2"); }
 
 void w_djsj::tell(const QString& text) { rt::messageBox(gs_msgtitle, text); }

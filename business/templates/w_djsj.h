@@ -39,6 +39,9 @@ public:
     rt::TabControl* tab_1 = nullptr;
     rt::DataWindow* dw_list = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     // The templates locked (option 28 "6.2"), read anew by every command
     // that it stops, so that a lock set while the window is open holds.

@@ -139,6 +139,12 @@ w_pos_case_list::w_pos_case_list()
     cb_close->onClicked = [this] { rt::close(this); };
 }
 
+void w_pos_case_list::openingReads(rt::ReadAhead& ahead)
+{
+    const rt::Transaction::Query q = ShopDataService::openTakingsQuery(gs_username);
+    ahead.add(q.sql, q.params);
+}
+
 void w_pos_case_list::open() { ue_refresh(); }
 
 void w_pos_case_list::ue_refresh() { cash::load(dw_main->dataStore(), ShopDataService().openTakings(gs_username)); }
@@ -177,8 +183,14 @@ w_pos_accend_rpt::w_pos_accend_rpt()
     st_export->onClicked = [this] { st_export_clicked(); };
 }
 
-// The shops offered go with the opening's first trip.
-void w_pos_accend_rpt::openingReads(rt::ReadAhead& ahead) { OfficeShops::readAhead(ahead); }
+// The shops offered, and an administrator's cashiers, go with the
+// opening's first trip.
+void w_pos_accend_rpt::openingReads(rt::ReadAhead& ahead)
+{
+    OfficeShops::readAhead(ahead);
+    if (gs_userid == QLatin1String("admin"))
+        ShopDataService(m_shops.chosen()).cashiersAhead(ahead);
+}
 
 void w_pos_accend_rpt::open()
 {

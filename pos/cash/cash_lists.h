@@ -49,6 +49,9 @@ public:
     void ue_refresh();
 
     rt::CommandButton *cb_ok = nullptr, *cb_export = nullptr, *cb_close = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 };
 
 // The shop's handovers of a period, of one cashier or all, and the takings

@@ -118,6 +118,11 @@ void w_pos_accend::openMovements(int flag)
     rt::openWithObject(QStringLiteral("pos::w_pos_xjcr_list"), st_movements{QString::number(flag), from, today});
 }
 
+void w_pos_accend::openingReads(rt::ReadAhead& ahead)
+{
+    ShopDataService::shiftFiguresAhead(ahead, gs_userid, gs_username);
+}
+
 void w_pos_accend::open()
 {
     limitToColumns(QStringLiteral("T_BillOutPay"), {{sle_rem, "Rem"}});

@@ -42,6 +42,9 @@ public:
     rt::DropDownListBox* ddplb_zh = nullptr;
     rt::CommandButton *cb_ok = nullptr, *cb_close = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     void show(const ShiftFigures& f);
     ShiftFigures m_shown;

@@ -93,6 +93,11 @@ void w_pos_xjcr::open()
     em_money->setFocus(Qt::OtherFocusReason);
 }
 
+void w_pos_xjcr::openingReads(rt::ReadAhead& ahead)
+{
+    ShopDataService::shiftFiguresAhead(ahead, gs_userid, gs_username);
+}
+
 void w_pos_xjcr::cb_ok_clicked()
 {
     const rt::Decimal pay = em_money->decimal();

@@ -30,6 +30,9 @@ public:
     rt::MaskedEdit* em_money = nullptr;
     rt::SingleLineEdit *sle_pwd = nullptr, *sle_rem = nullptr;
     rt::CommandButton *cb_find = nullptr, *cb_ok = nullptr, *cb_close = nullptr;
+
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
 };
 
 } // namespace pos

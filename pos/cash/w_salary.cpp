@@ -84,6 +84,23 @@ w_salary::w_salary()
 
 void w_salary::say(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
+namespace {
+
+// The working month, else the clock's.
+std::pair<int, int> workingMonth()
+{
+    const QDate today = rt::today();
+    return {gv_year > 0 ? int(gv_year) : today.year(), gv_month >= 1 && gv_month <= 12 ? int(gv_month) : today.month()};
+}
+
+} // namespace
+
+void w_salary::openingReads(rt::ReadAhead& ahead)
+{
+    const auto [y, m] = workingMonth();
+    ShopDataService::monthSalariesAhead(ahead, y, m);
+}
+
 void w_salary::open()
 {
     setTitle(f_lang(title()));
@@ -91,10 +108,8 @@ void w_salary::open()
         t->setText(f_lang(t->text()));
     for (rt::CommandButton* b : {cb_read, cb_calc, cb_save, cb_print, cb_export, cb_close})
         b->setText(f_lang(b->text()));
-    // The working month, else the clock's.
     const QDate today = rt::today();
-    const int y = gv_year > 0 ? int(gv_year) : today.year();
-    const int m = gv_month >= 1 && gv_month <= 12 ? int(gv_month) : today.month();
+    const auto [y, m] = workingMonth();
     ddlb_year->reset();
     for (int i = std::min(y, today.year()) - 5; i <= std::max(y, today.year()) + 1; ++i)
         ddlb_year->addItem(QString::number(i));

@@ -42,6 +42,9 @@ public:
                       *cb_export = nullptr, *cb_close = nullptr;
     rt::DataWindow* dw_main = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     void showState();
     void say(const QString& text);

@@ -103,6 +103,12 @@ ShiftFigures ShopDataService::shiftFigures(const QString& userId, const QString&
     return f;
 }
 
+void ShopDataService::shiftFiguresAhead(rt::ReadAhead& ahead, const QString& userId, const QString& cashier)
+{
+    for (const rt::Transaction::Query& q : {lastHandoverQuery(userId), drawerTotalsQuery(cashier)})
+        ahead.add(q.sql, q.params);
+}
+
 ShopDataService::DrawerReads ShopDataService::drawerReads(brix::ShopUnit& u, bool figures, const QDateTime& at,
                                                           qint64 entry)
 {
@@ -411,11 +417,19 @@ Rows ShopDataService::oldestOpenMovement(const QString& cashier, int flag) const
                     {cashier, flag});
 }
 
-Rows ShopDataService::cashiers() const
+namespace {
+const QString kCashiers = QStringLiteral("SELECT UserName FROM T_User WHERE LENGTH(COALESCE(UserName, ?)) > 0%1 "
+                                         "ORDER BY COALESCE(SortID, 0), IID");
+} // namespace
+
+Rows ShopDataService::cashiers() const { return chosenRead(kCashiers, {QString()}); }
+
+void ShopDataService::cashiersAhead(rt::ReadAhead& ahead) const
 {
-    return chosenRead(QStringLiteral("SELECT UserName FROM T_User WHERE LENGTH(COALESCE(UserName, ?)) > 0%1 "
-                                     "ORDER BY COALESCE(SortID, 0), IID"),
-                      {QString()});
+    if (m_shop != 0)
+        return;
+    const brix::ShopScope shop = chosenScope();
+    ahead.add(kCashiers.arg(shop.andCond()), shop.bound({QString()}));
 }
 
 Rows ShopDataService::cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const

@@ -102,7 +102,10 @@ bool ShopDataService::deleteDailyEntry(qint64 iid, QString* message) const
     return done;
 }
 
-bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* lines, QString* error) const
+namespace {
+
+// The month's till sale lines with their salesman and commission.
+rt::Transaction::Query monthSoldQuery(int year, int month)
 {
     const QDate first(year, month, 1);
     const QDateTime from(first, QTime(0, 0)), to(first.addMonths(1).addDays(-1), QTime(23, 59, 59));
@@ -118,16 +121,25 @@ bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* l
     const QString soldShop = shop.active ? QStringLiteral(" AND o.RegID = d.RegID") : QString();
     QList<Value> soldParams{from, to};
     shop.bind(soldParams);
-    const rt::Transaction::Query soldRead{
-        QStringLiteral(
-            "SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
-            "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
-            "LEFT JOIN T_BillDetail o ON o.IID = d.BackIID%3 "
-            "WHERE CASE WHEN b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
-            "AND CASE WHEN COALESCE(d.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
-            "AND d.NDate >= ? AND d.NDate <= ?%1")
-            .arg(shop.andCond(QStringLiteral("d")), sameShop, soldShop),
-        soldParams};
+    return {QStringLiteral(
+                "SELECT COALESCE(o.SalesmanID, d.SalesmanID) AS SalesmanID, d.Amount, d.Price, d.StorePrice, "
+                "d.InPrice, d.Tcfs, d.Tcbl, d.TcMoney FROM T_BillDetail d JOIN T_Bill b ON b.BillNO = d.BillNO%2 "
+                "LEFT JOIN T_BillDetail o ON o.IID = d.BackIID%3 "
+                "WHERE CASE WHEN b.IsPos = 1 AND COALESCE(b.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
+                "AND CASE WHEN COALESCE(d.IsCancel, 0) = 0 THEN 1 = 1 ELSE 1 = 0 END "
+                "AND d.NDate >= ? AND d.NDate <= ?%1")
+                .arg(shop.andCond(QStringLiteral("d")), sameShop, soldShop),
+            soldParams};
+}
+
+const QString kSavedSalaries = QStringLiteral("SELECT SalesmanID, SalesmanName, BasePay, Deduction, Commission, Rem "
+                                              "FROM T_Salary WHERE NYear = ? AND NMonth = ?%1 ORDER BY SalesmanID");
+
+} // namespace
+
+bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* lines, QString* error) const
+{
+    const rt::Transaction::Query soldRead = monthSoldQuery(year, month);
     // The staff and the month's lines read together.
     Rows staff, sold;
     readTogether({salesmenQuery(), soldRead}, {&staff, &sold});
@@ -164,9 +176,7 @@ bool ShopDataService::monthCommissions(int year, int month, QList<SalaryLine>* l
 
 bool ShopDataService::savedSalaries(int year, int month, QList<SalaryLine>* lines, QString* error) const
 {
-    const Rows r = readInShop(QStringLiteral("SELECT SalesmanID, SalesmanName, BasePay, Deduction, Commission, Rem "
-                                             "FROM T_Salary WHERE NYear = ? AND NMonth = ?%1 ORDER BY SalesmanID"),
-                              {year, month});
+    const Rows r = readInShop(kSavedSalaries, {year, month});
     if (!r.ok) {
         *error = r.error;
         return false;
@@ -183,6 +193,15 @@ bool ShopDataService::savedSalaries(int year, int month, QList<SalaryLine>* line
         *lines << l;
     }
     return true;
+}
+
+void ShopDataService::monthSalariesAhead(rt::ReadAhead& ahead, int year, int month)
+{
+    // The saved lines, and what a month without them is worked out from.
+    const brix::ShopScope shop = brix::shopScope();
+    ahead.add(kSavedSalaries.arg(shop.andCond()), shop.bound({year, month}));
+    for (const rt::Transaction::Query& q : {salesmenQuery(), monthSoldQuery(year, month)})
+        ahead.add(q.sql, q.params);
 }
 
 bool ShopDataService::saveSalaries(int year, int month, const QList<SalaryLine>& lines, const QDateTime& now,

@@ -257,10 +257,18 @@ rt::Transaction::Query ShopDataService::drawerTotalsQuery(const QString& cashier
 
 Rows ShopDataService::openTakings(const QString& cashier) const
 {
-    return read(QStringLiteral("SELECT IID, BillDate AS NDate, BillNO, CustID, CustName, Xj, Zl, Yhk, Hyk, Yhq, "
-                               "Wxzf, Zfbzf, Qtzffs, Qtzfje FROM T_BillOutPay WHERE RcdMan = ? "
-                               "AND PayFlag = 0 AND COALESCE(IsEndDay, 0) = 0%1 ORDER BY BillDate, IID"),
-                {cashier});
+    const rt::Transaction::Query q = openTakingsQuery(cashier);
+    return answer(q.sql, q.params);
+}
+
+rt::Transaction::Query ShopDataService::openTakingsQuery(const QString& cashier)
+{
+    const brix::ShopScope shop = brix::shopScope();
+    return {QStringLiteral("SELECT IID, BillDate AS NDate, BillNO, CustID, CustName, Xj, Zl, Yhk, Hyk, Yhq, "
+                           "Wxzf, Zfbzf, Qtzffs, Qtzfje FROM T_BillOutPay WHERE RcdMan = ? "
+                           "AND PayFlag = 0 AND COALESCE(IsEndDay, 0) = 0%1 ORDER BY BillDate, IID")
+                .arg(shop.andCond()),
+            shop.bound({cashier})};
 }
 
 Rows ShopDataService::cashMovements(const QDateTime& from, const QDateTime& to, int flag) const

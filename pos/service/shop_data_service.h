@@ -272,6 +272,7 @@ public:
     // The cashier's open sale payments (PayFlag 0: the till's sales and the
     // repair desk's payments), in their order.
     Rows openTakings(const QString& cashier) const;
+    static rt::Transaction::Query openTakingsQuery(const QString& cashier);
     // Deposits (1), withdrawals (2) or both (0) between two moments.
     Rows cashMovements(const QDateTime& from, const QDateTime& to, int flag) const;
     // The user's newest handover.
@@ -363,6 +364,8 @@ public:
     // The user's last handover and the cashier's drawer: its total is the
     // cash the drawer holds.
     ShiftFigures shiftFigures(const QString& userId, const QString& cashier) const;
+    // Its reads, sent ahead with an opening's others.
+    static void shiftFiguresAhead(rt::ReadAhead& ahead, const QString& userId, const QString& cashier);
     // Stores a deposit or withdrawal of gs_username in one unit; a
     // withdrawal above the drawer (shiftFigures of gs_userid and
     // gs_username) read inside the unit is refused.
@@ -407,6 +410,9 @@ public:
     static bool isCashWay(const QString& payType);
     // The display names of the shop's users, in their order.
     Rows cashiers() const;
+    // Its read, sent ahead with an opening's others where it is the
+    // session's own shop's (another's goes on the report connection).
+    void cashiersAhead(rt::ReadAhead& ahead) const;
     // The top-ups a cashier recorded between two moments, newest first.
     Rows cashierTopUps(const QDateTime& from, const QDateTime& to, const QString& cashier) const;
 
@@ -425,6 +431,8 @@ public:
     bool monthCommissions(int year, int month, QList<SalaryLine>* lines, QString* error) const;
     // The month's saved sheet; none saved: no lines.
     bool savedSalaries(int year, int month, QList<SalaryLine>* lines, QString* error) const;
+    // Both reads of a month's salaries, sent ahead with an opening's others.
+    static void monthSalariesAhead(rt::ReadAhead& ahead, int year, int month);
     // Replaces the month's sheet in one unit.
     bool saveSalaries(int year, int month, const QList<SalaryLine>& lines, const QDateTime& now, QString* error) const;
 

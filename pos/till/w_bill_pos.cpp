@@ -541,6 +541,14 @@ void w_bill_pos::open()
 
 void w_bill_pos::activate() { gv_window = rt::WindowRef(this); }
 
+void w_bill_pos::openingReads(rt::ReadAhead& ahead)
+{
+    // What ue_open reads first: the shop's stock and the receipt's template.
+    ShopDataService::shopStockAhead(ahead);
+    if (const QString name = bizcore::f_poskey(QStringLiteral("ModelName")); !name.isEmpty())
+        ShopDataService::templateByNameAhead(ahead, name);
+}
+
 void w_bill_pos::refreshCaches()
 {
     rt::DataStore& p = dw_product->dataStore();

@@ -182,6 +182,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void openingReads(rt::ReadAhead& ahead) override;
 
 private:
     void showMessage(const QString& text);

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <optional>
+#include <utility>
 
 namespace rt {
 
@@ -383,6 +384,7 @@ struct OpeningAhead::Private {
     QString key;
     std::optional<rt::OpeningReads> reads;
     OpeningAhead* outer = nullptr;
+    std::function<bool()> check;
 };
 
 namespace {
@@ -405,6 +407,11 @@ OpeningAhead::OpeningAhead(const QString& className) : d(std::make_unique<Privat
     d->reads.emplace(rt::sqlca(), d->key);
     d->outer = g_openingAhead;
     g_openingAhead = this;
+}
+
+OpeningAhead::OpeningAhead(const QString& className, std::function<bool()> check) : OpeningAhead(className)
+{
+    d->check = std::move(check);
 }
 
 OpeningAhead::~OpeningAhead()
@@ -453,6 +460,19 @@ public:
         if (setMessage)
             setMessage();
 
+        // The opener's check reads with the window's declared reads.
+        bool declared = false;
+        if (std::function<bool()> check = takeCheck(reads, className, library)) {
+            if (!*reads)
+                reads->emplace(rt::sqlca(), w->className());
+            (*reads)->declare([w](ReadAhead& ahead) { w->openingReads(ahead); });
+            declared = true;
+            if (!check()) {
+                delete w;
+                return;
+            }
+        }
+
         QPointer<Window> self(w);
         const bool topLevel = w->m_kind != WindowKind::Child || !w->parentWidget();
         w->m_state = Window::State::Opening;
@@ -464,7 +484,8 @@ public:
                 reads->emplace(rt::sqlca(), w->className());
             EventScope scope(w->className(), QStringLiteral("open"));
             // Its declared reads go with the opening's first trip.
-            (*reads)->declare([w](ReadAhead& ahead) { w->openingReads(ahead); });
+            if (!declared)
+                (*reads)->declare([w](ReadAhead& ahead) { w->openingReads(ahead); });
             for (DataWindow* dw : w->findChildren<DataWindow*>())
                 dw->takeLayoutDue();
             w->open();
@@ -508,6 +529,21 @@ public:
             || rt::OpeningReads::current(rt::sqlca()) != &*a->d->reads)
             return nullptr;
         return &a->d->reads;
+    }
+
+    // The check of the opening its opener began for this window, once: by
+    // its reads, else by its class (an opening of its own still checks).
+    static std::function<bool()> takeCheck(std::optional<rt::OpeningReads>* reads, const QString& className,
+                                           const QString& library)
+    {
+        for (OpeningAhead* a = g_openingAhead; a; a = a->d->outer)
+            if (&a->d->reads == reads)
+                return std::exchange(a->d->check, {});
+        const QString key = library.isEmpty() ? className : library + QStringLiteral("::") + className;
+        for (OpeningAhead* a = g_openingAhead; a; a = a->d->outer)
+            if (a->d->check && !className.isEmpty() && a->d->key == key)
+                return std::exchange(a->d->check, {});
+        return {};
     }
 
     static bool close(Window* w, const std::function<void()>& writeResult) { return w->closeWindow(true, writeResult); }

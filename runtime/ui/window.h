@@ -204,6 +204,12 @@ WindowRef openWithParm(Window* window, const Value& parm, Window* parent = nullp
 class OpeningAhead {
 public:
     explicit OpeningAhead(const QString& className);
+    // check: what the opener reads to decide whether the window opens, run
+    // once the window is made and its reads declared, before its open
+    // event, so that its reads go in the same round trip; false: the window
+    // is not opened (check has said why). Not run where the window was open
+    // already.
+    OpeningAhead(const QString& className, std::function<bool()> check);
     ~OpeningAhead();
     OpeningAhead(const OpeningAhead&) = delete;
     OpeningAhead& operator=(const OpeningAhead&) = delete;

@@ -169,30 +169,41 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("open");        // why the goal is not met yet; empty: met
         QTest::addColumn<QString>("refreshOpen"); // the same for its 查询
-        const char* const rows[][5] = {
-            {"库存查询", "", "ue_kccx", "", ""},
-            {"商品资料", "", "ue_spxxgl", "", ""},
-            {"会员办理", "", "ue_hybl", "", ""},
-            {"维修管理 from the till", "", "ue_wxgl", "", ""},
-            {"收银交班", "", "ue_syjb", "", ""},
-            {"结账记录查询", "", "ue_jzcx", "", ""},
-            {"小票重打", "", "ue_xpcd", "", ""},
-            {"日常收入", "", "ue_rcsr", "", ""},
-            {"日常支出", "", "ue_rczc", "", ""},
-            {"销售单据查询", "", "ue_yymxcx", "", ""},
-            {"销售日报查询", "", "ue_xslrcx", "", ""},
-            {"销售明细查询", "", "ue_xsmxcx", "", ""},
-            {"退货管理", "", "ue_thgl", "", ""},
-            {"换货管理", "", "ue_hhgl", "", ""},
-            {"员工工资管理", "", "ue_gzgl", "", ""},
-            {"维修登记", "门店管理", "w_bill_wx_edit", "", ""},
-            {"维修管理", "门店管理", "w_bill_wx_list", "", ""},
-            {"库存变动查询", "库存管理", "w_store_acc", "", ""},
-            {"票据打印", "销售管理", "w_bill_pjdy", "", ""},
+        // The most its opening may take: its reads all go with the first
+        // trip where none waits on another's answer (the goal is 3).
+        QTest::addColumn<int>("most");
+        const struct {
+            const char *tag, *group, *target, *open, *refreshOpen;
+            int most;
+        } rows[] = {
+            {"库存查询", "", "ue_kccx", "", "", 3},
+            {"商品资料", "", "ue_spxxgl", "", "", 3},
+            {"会员办理", "", "ue_hybl", "", "", 1},
+            {"维修管理 from the till", "", "ue_wxgl", "", "", 3},
+            {"收银交班", "", "ue_syjb", "", "", 1},
+            {"结账记录查询", "", "ue_jzcx", "", "", 1},
+            {"小票重打", "", "ue_xpcd", "", "", 3},
+            {"日常收入", "", "ue_rcsr", "", "", 3},
+            {"日常支出", "", "ue_rczc", "", "", 3},
+            {"销售单据查询", "", "ue_yymxcx", "", "", 3},
+            {"销售日报查询", "", "ue_xslrcx", "", "", 3},
+            {"销售明细查询", "", "ue_xsmxcx", "", "", 3},
+            {"退货管理", "", "ue_thgl", "", "", 3},
+            {"换货管理", "", "ue_hhgl", "", "", 3},
+            {"员工工资管理", "", "ue_gzgl", "", "", 1},
+            {"中途入款", "", "ue_ztrk", "", "", 1},
+            {"维修登记", "门店管理", "w_bill_wx_edit", "", "", 3},
+            {"维修管理", "门店管理", "w_bill_wx_list", "", "", 3},
+            {"库存变动查询", "库存管理", "w_store_acc", "", "", 3},
+            {"票据打印", "销售管理", "w_bill_pjdy", "", "", 3},
+            // From the desk: which entry it is goes with the window's reads.
+            {"用户管理", "系统管理", "w_user", "", "", 1},
+            {"字典管理", "系统管理", "w_dict", "", "", 1},
+            {"系统参数", "系统管理", "w_option", "", "", 1},
         };
         for (const auto& r : rows)
-            QTest::newRow(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]) << QString::fromUtf8(r[3])
-                                << QString::fromUtf8(r[4]);
+            QTest::newRow(r.tag) << QString::fromUtf8(r.group) << QString::fromUtf8(r.target)
+                                 << QString::fromUtf8(r.open) << QString::fromUtf8(r.refreshOpen) << r.most;
     }
     void opening()
     {
@@ -200,6 +211,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, open);
         QFETCH(QString, refreshOpen);
+        QFETCH(int, most);
         // The first use of the process, as a new user meets it.
         rt::sqlengine::forgetPostgresTypes();
         bool opened = false;
@@ -211,7 +223,7 @@ private slots:
         table << QStringLiteral("%1\t%2\t%3").arg(QString::fromUtf8(QTest::currentDataTag())).arg(n).arg(refreshed);
         if (!open.isEmpty())
             QEXPECT_FAIL("", qPrintable(open), Continue);
-        QVERIFY2(n <= 3, qPrintable(QStringLiteral("%1 round trips to open, the goal 3").arg(n)));
+        QVERIFY2(n <= most, qPrintable(QStringLiteral("%1 round trips to open, the most %2").arg(n).arg(most)));
         if (!refreshOpen.isEmpty())
             QEXPECT_FAIL("", qPrintable(refreshOpen), Continue);
         QVERIFY2(refreshed <= 2, qPrintable(QStringLiteral("%1 round trips for 查询, the goal 2").arg(refreshed)));
@@ -255,6 +267,13 @@ private slots:
             // A step to a stored document; a receipt's window opened.
             {"送货单开单 首张", "销售管理", "w_bill_edit", "首张", 2, ""},
             {"往来账 收款", "销售管理", "w_bill_wlz", "收款", 2, ""},
+            // An editor's record, lists and proposed code with its first trip.
+            {"会员办理 修改", "", "ue_hybl", "修改", 1, ""},
+            {"会员办理 新增", "", "ue_hybl", "新增", 1, ""},
+            {"用户管理 新增", "", "ue_yhgl", "新增", 1, ""},
+            {"维修管理 收款", "门店管理", "w_bill_wx_list", "收款", 1, ""},
+            {"会员办理 设置", "", "ue_hybl", "设置", 1, ""},
+            {"商品资料 修改", "", "ue_spxxgl", "修改", 1, ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r.tag) << QString::fromUtf8(r.group) << QString::fromUtf8(r.target)

@@ -255,6 +255,39 @@ private Q_SLOTS:
         rt::OpeningReads::setWholeRead(QStringLiteral("things"), {});
     }
 
+    // The opener's check (which entry, whether its user may) run once the
+    // window is made: from a fresh folder its read goes in one round trip
+    // with what the window declares; a check that refuses opens nothing and
+    // teaches nothing.
+    void anOpenersCheckGoesWithTheDeclaredReads()
+    {
+        qint64 entry = 0;
+        const auto openChecked = [&](bool allow) {
+            const rt::OpeningAhead opening(QStringLiteral("w_declared"), [&] {
+                entry = entryRead();
+                return allow;
+            });
+            return rt::open(QStringLiteral("w_declared"));
+        };
+        const qint64 at = rt::sqlca().roundTrips();
+        QVERIFY(openChecked(true).isValid());
+        QCOMPARE(entry, 7);
+        QCOMPARE(g_codes, (QStringList{"P02", "P01", "w_reader"}));
+        if (tarvo::test::onServer())
+            QCOMPARE(rt::sqlca().roundTrips() - at, 1);
+        const QStringList first = learnt(QStringLiteral("testlib::w_declared"));
+        QVERIFY(first.contains(kEntryRead));
+        closeAll();
+
+        g_codes.clear();
+        entry = 0;
+        QVERIFY(!openChecked(false).isValid());
+        QCOMPARE(entry, 7);
+        QVERIFY(g_codes.isEmpty());
+        QVERIFY(rt::Session::instance().openWindows().isEmpty());
+        QCOMPARE(learnt(QStringLiteral("testlib::w_declared")), first);
+    }
+
     void anOpeningOfNothingTeachesNothing()
     {
         QVERIFY(openFromTheDesk().isValid());
