@@ -38,7 +38,7 @@ FROM = NOTE_LINES + " " + COUNTED
 # A shop's code is its number's digits (the chain's shops' codes), so the
 # shops' rows match and group by it as plain text, exactly as the case-blind
 # comparison would, without lowering it for every line (客户分类日报 of 40
-# shops' year: 3.0 to 3.5 s became 2.6 to 3.0 s with the day below).
+# shops' year: 3.0 to 3.6 s became 2.6 to 3.1 s with the day below).
 SHOP_FROM = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO "
              "AND CAST(A.RegID AS text) = CAST(B.RegID AS text) " + COUNTED)
 SHOP_JOIN = "LEFT JOIN T_ShopLogin S ON CAST(S.RegID AS text) = G.RegID"
