@@ -35,7 +35,13 @@ FROM = NOTE_LINES + " " + COUNTED
 # The year's lines are summed by shop first and the sums named after: the
 # shop's name in the groups' keys made their hash outgrow its memory (客户
 # 分类日报 of 40 shops' year: 3.8 s, 3.5 s so).
-SHOP_JOIN = "LEFT JOIN T_ShopLogin S ON S.RegID = G.RegID"
+# A shop's code is its number's digits (the chain's shops' codes), so the
+# shops' rows match and group by it as plain text, exactly as the case-blind
+# comparison would, without lowering it for every line (客户分类日报 of 40
+# shops' year: 3.0 to 3.6 s became 2.6 to 3.1 s with the day below).
+SHOP_FROM = ("FROM T_Bill A JOIN T_BillDetail B ON A.BillNO = B.BillNO "
+             "AND CAST(A.RegID AS text) = CAST(B.RegID AS text) " + COUNTED)
+SHOP_JOIN = "LEFT JOIN T_ShopLogin S ON CAST(S.RegID AS text) = G.RegID"
 SHOP_LABEL = "CASE WHEN COALESCE(S.ShopName, '') = '' THEN G.RegID ELSE G.RegID || ' ' || S.ShopName END"
 SHOP_ORDER = ["length(G.RegID)", "G.RegID"]  # codes as numbers: 2 before 10
 # "40 分店40号" whole: a chain's shop code and name.
@@ -150,12 +156,21 @@ def sales_layout(name, title, keys, cols, title_x, unit_x, date_x, user_x, page_
              ("lr", "decimal(2)", "SUM(COALESCE(B.Lr, 0)) AS Lr")]
     group = [k[0] for k in keys]
     if shops:
-        inner = ["A.RegID"] + selects[1:] + [s[2] for s in sums]
-        named = [k[1] for k in keys[1:]] + [s[2].split(" AS ")[1] for s in sums]
+        # A day's groups are keyed by its date, one cast a line instead of
+        # three parts, and parted after: the same groups in the same order.
+        own = keys[1:]
+        parted = []
+        if own[-len(DAY):] == DAY:
+            own = own[:-len(DAY)] + [("CAST(A.SendDate AS date)", "SendDay", None)]
+            parted = ["%s AS %s" % (k[0].replace("A.SendDate", "G.SendDay"), k[1]) for k in DAY]
+        inner = ["CAST(A.RegID AS text) AS RegID"] + ["%s AS %s" % (k[0], k[1]) for k in own] \
+            + [s[2] for s in sums]
+        named = ["G." + k[1] for k in own if k[1] != "SendDay"] + parted \
+            + ["G." + s[2].split(" AS ")[1] for s in sums]
         sql = "SELECT %s, %s FROM (SELECT %s %s GROUP BY %s) G %s ORDER BY %s" % (
-            selects[0], ", ".join("G." + n for n in named), ", ".join(inner), FROM,
-            ", ".join(["A.RegID"] + group[1:]), SHOP_JOIN,
-            ", ".join(SHOP_ORDER + ["G." + k[1] for k in keys[1:]]))
+            selects[0], ", ".join(named), ", ".join(inner), SHOP_FROM,
+            ", ".join(["CAST(A.RegID AS text)"] + [k[0] for k in own]), SHOP_JOIN,
+            ", ".join(SHOP_ORDER + ["G." + k[1] for k in own]))
     else:
         sql = "SELECT %s, %s %s GROUP BY %s ORDER BY %s" % (
             ", ".join(selects), ", ".join(s[2] for s in sums), FROM, ", ".join(group), ", ".join(group))

@@ -20,6 +20,7 @@
 #include "tests/business/stock/stock_fixture.h"
 #include "tests/client/client_fixture.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using bizcore::ReportWindow;
@@ -239,6 +240,85 @@ private Q_SLOTS:
         QCOMPARE(w->ddlb_shop->selectedIndex(), 1);
         QCOMPARE(shown(w).size(), 4);
         QCOMPARE(dw->describe(QStringLiteral("custname_t.text")), QStringLiteral("客户"));
+        rt::close(w);
+    }
+
+    // The customers' reports of 全部门店 over shops 2 and 10: shop 2 before
+    // shop 10, each shop's names in the server's order (a name's two cases
+    // two rows, as written on the notes), a line whose number differs from
+    // its note's in case alone counted, two shops' notes of one number
+    // apart, the days in date order (2 before 10), a voided note left out.
+    // Last: shop 10 would change the box the other cases choose from.
+    void customersByShopKeepTheirOrder_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("by day") << "w_rpt_khrb"
+                                << QStringList{"2 2店|B户|2026-4-30|2|20|12|8", "2 2店|a户|2026-5-2|1|5|2|3",
+                                               "2 2店|a户|2026-5-10|4|20|8|12", "2 2店|b户|2026-4-30|1|10|6|4",
+                                               "2 2店|c户|2026-5-10|1|10|6|4",  "10 十店|b户|2026-4-30|5|50|30|20"};
+        QTest::newRow("by month") << "w_rpt_khyb"
+                                  << QStringList{"2 2店|B户|2026-4|2|20|12|8", "2 2店|a户|2026-5|5|25|10|15",
+                                                 "2 2店|b户|2026-4|1|10|6|4", "2 2店|c户|2026-5|1|10|6|4",
+                                                 "10 十店|b户|2026-4|5|50|30|20"};
+        QTest::newRow("by quarter") << "w_rpt_khjb"
+                                    << QStringList{"2 2店|B户|2026-2|2|20|12|8", "2 2店|a户|2026-2|5|25|10|15",
+                                                   "2 2店|b户|2026-2|1|10|6|4", "2 2店|c户|2026-2|1|10|6|4",
+                                                   "10 十店|b户|2026-2|5|50|30|20"};
+    }
+    void customersByShopKeepTheirOrder()
+    {
+        if (!chain.db->onServer())
+            QSKIP("the shops' rows apart need the tests' database server");
+        QFETCH(QString, window);
+        QFETCH(QStringList, rows);
+        static const char* kSpring = R"SQL(
+INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('10', '', '十店');
+INSERT INTO T_Bill (RegID, BillNO, SendDate, IsCancel, CustID, CustName) VALUES
+  ('2', 'A0401', '2026-04-30 09:00:00', 0, 'C3', 'b户'), ('2', 'A0402', '2026-04-30 15:00:00', 0, 'C4', 'B户'),
+  ('2', 'A0403', '2026-05-02 10:00:00', 0, 'C5', 'a户'), ('2', 'A0404', '2026-05-10 10:00:00', 0, 'C5', 'a户'),
+  ('2', 'A0405', '2026-05-10 11:00:00', 0, 'C6', 'c户'), ('10', 'A0401', '2026-04-30 09:00:00', 0, 'C3', 'b户'),
+  ('10', 'A0406', '2026-05-02 09:00:00', 1, 'C3', 'b户');
+INSERT INTO T_BillDetail (RegID, BillNO, CustID, ProductID, ProductName, Amount, BillMoney, InMoney, Lr) VALUES
+  ('2', 'A0401', 'C3', 'P1', '鞋', 1, 10, 6, 4), ('2', 'a0402', 'C4', 'P1', '鞋', 2, 20, 12, 8),
+  ('2', 'A0403', 'C5', 'P2', '袜', 1, 5, 2, 3), ('2', 'A0404', 'C5', 'P2', '袜', 4, 20, 8, 12),
+  ('2', 'A0405', 'C6', 'P1', '鞋', 1, 10, 6, 4), ('10', 'A0401', 'C3', 'P1', '鞋', 5, 50, 30, 20),
+  ('10', 'A0406', 'C3', 'P1', '鞋', 9, 90, 54, 36);
+)SQL";
+        static const char* kSpringGone = R"SQL(
+DELETE FROM T_BillDetail WHERE BillNO LIKE 'A04%' OR BillNO LIKE 'a04%';
+DELETE FROM T_Bill WHERE BillNO LIKE 'A04%';
+DELETE FROM T_ShopLogin WHERE RegID = '10';
+)SQL";
+        QVERIFY(chain.owner->executeScript(QString::fromUtf8(kSpring)) == 0 && chain.owner->commit() == 0);
+        const auto gone = qScopeGuard([this] {
+            chain.owner->executeScript(QString::fromUtf8(kSpringGone));
+            chain.owner->commit();
+        });
+        QVERIFY(chain.as(0));
+        rt::WindowRef ref = rt::open(window);
+        ReportWindow* w = ref.as<ReportWindow>();
+        QVERIFY(w);
+        w->dp_start->setValue(QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+        w->dp_end->setValue(QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
+        w->ue_refresh();
+        rt::DataStore& ds = w->dw_rpt->dataStore();
+        QStringList got;
+        for (int r = 1; r <= ds.rowCount(); ++r) {
+            QStringList period;
+            for (const char* c : {"nyear", "jd", "nmonth", "nday"})
+                if (ds.columnNumber(QString::fromLatin1(c)) >= 1)
+                    period << number(ds, r, QString::fromLatin1(c));
+            got << QStringList{ds.getItemString(r, QStringLiteral("shop")),
+                               ds.getItemString(r, QStringLiteral("custname")),
+                               period.join(u'-'),
+                               number(ds, r, QStringLiteral("amount")),
+                               number(ds, r, QStringLiteral("billmoney")),
+                               number(ds, r, QStringLiteral("inmoney")),
+                               number(ds, r, QStringLiteral("lr"))}
+                       .join(u'|');
+        }
+        QCOMPARE(got, rows);
         rt::close(w);
     }
 };
