@@ -208,9 +208,12 @@ void RecalcBatch::readAhead(rt::ReadAhead& ahead)
     if (!writesLater())
         return;
     // No document named for the plan (kinds without stock): the log's free
-    // second alone is read ahead, and the batch plans as without reads.
+    // second is read ahead only in a trip the documents' reads make anyway,
+    // and the batch plans as without reads.
     m_readAhead = !m_removed.isEmpty();
-    m_logAhead = true;
+    m_logAhead = m_readAhead || ahead.waiting();
+    if (!m_logAhead)
+        return;
     m_aheadPlan = m_readAhead ? m_set.planReadsOf(m_removed) : QList<rt::Transaction::Query>();
     for (const rt::Transaction::Query& q : std::as_const(m_aheadPlan))
         ahead.add(q.sql, q.params);

@@ -15,6 +15,11 @@ namespace rt {
 
 ReadAhead* ReadAhead::current(Transaction& t) { return t.d->ahead; }
 
+bool ReadAhead::waiting() const
+{
+    return std::any_of(m_answers.cbegin(), m_answers.cend(), [](const Answer& a) { return !a.read; });
+}
+
 ReadAhead::ReadAhead(Transaction& t) : m_t(t), m_outer(t.d->ahead), m_scope(t.d->scope()) { t.d->ahead = this; }
 
 ReadAhead::~ReadAhead()

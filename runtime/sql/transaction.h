@@ -438,6 +438,8 @@ public:
     // The innermost live one on t (reads another library adds to a caller's
     // trip); null when none.
     static ReadAhead* current(Transaction& t);
+    // Whether reads were added since the last send: its send() is a trip.
+    bool waiting() const;
     // The reads added since the last send, together (once each). False on a
     // failure: then nothing of them is answered ahead and the status is left
     // as it was, each read going to the server by itself.

@@ -432,8 +432,9 @@ public:
             const WalkedRoad first = give(prefix + u' ' + next, w, press, depth);
             // Its later use, the first no dearer: given again at once, where
             // it does not change what the next finds (a 删除, 初始化 or 恢复
-            // takes what the first left).
-            if (depth > 0 || commandOrder(next) > 0 || !compared)
+            // takes what the first left; a 保存 of a filled form leaves it
+            // stored, and the second saves nothing new).
+            if (depth > 0 || commandOrder(next) > 0 || !compared || next.contains(QStringLiteral("保存")))
                 continue;
             if (w && w->isLive() && !showed && !onLikeRow(w, before))
                 continue;
