@@ -52,6 +52,8 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("office 销售管理/w_bill_pjdy open #later"), 2, kUndeclared},
         {QStringLiteral("shop w_bill_pos/维修管理 open #later"), 2, kUndeclared},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 查看 #later"), 2, kMaking},
+        {QStringLiteral("shop 销售管理/w_bill_edit 查找 (after its window closed)"), 3, kDependent},
+        {QStringLiteral("office 销售管理/w_bill_edit 查找 (after its window closed)"), 3, kDependent},
         {QStringLiteral("shop 销售管理/w_bill_edit 复制 #later"), 2, kMaking},
         {QStringLiteral("shop 销售管理/w_bill_edit 订单 #later"), 2, kMaking},
         {QStringLiteral("shop 销售管理/w_bill_edit 首张 #later"), 2, kMaking},
