@@ -195,13 +195,12 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
             QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond());
         // Within a list's unit a failed remove says the kind's own text for
         // it (none: said as the commit's); alone the delete words its failure.
-        const QString& named = step == s.steps.deleteHead
+        const QString& own = step == s.steps.deleteHead
             ? s.deleteHeadFailed
             : (table == s.lineTable ? s.deleteLinesFailed : s.deleteLinkedFailed);
-        const QString own = named.isEmpty() ? kindDeleteFailed(s) : named;
         // A kind that shows the database's text has it follow its own.
         c.unit.failing(c.batched ? own : QStringLiteral("delete"), step,
-                       c.batched && s.deleteShowsError ? own : QString());
+                       c.batched && s.deleteShowsError && !own.isEmpty() ? own : QString());
         return c.unit.later(sql, params, expectRows);
     };
     const bool headRemoved = stamped ? remove(s.headTable, s.keyColumn, key, s.steps.deleteHead, 1,

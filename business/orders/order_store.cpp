@@ -66,6 +66,8 @@ DocumentStoreSpec storeSpec()
         return step == QLatin1String("delete") ? kSaveFailed : c.spec.failText.arg(number);
     };
     s.deleteFailed = QStringLiteral("删除订单失败！");
+    // Said too where the removal fails with the list's commit.
+    s.deleteHeadFailed = s.deleteLinesFailed = s.deleteFailed;
     s.deleteLogText = [](const DeleteContext& c) { return QStringLiteral("删除订单：") + c.billNo; };
     s.checkStored = [](SaveContext& c) {
         if (f_getright(QStringLiteral("100202")) == 0)

@@ -66,6 +66,8 @@ DocumentStoreSpec storeSpec()
                                                : c.spec.failText.arg(number);
     };
     s.deleteFailed = QStringLiteral("删除报价单没有成功！");
+    // Said too where the removal fails with the list's commit.
+    s.deleteHeadFailed = s.deleteLinesFailed = s.deleteFailed;
     s.deleteShowsError = true;
     s.logText = [](const SaveContext& c) {
         return (c.doc.isNew ? QStringLiteral("新增报价单：") : QStringLiteral("修改报价单：")) + c.billNo;
