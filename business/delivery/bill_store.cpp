@@ -262,11 +262,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         const int maxRows = option("39").trimmed().toInt(&limited);
         if (limited && maxRows > 0 && h.gridRows > maxRows)
             return c.refuse(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！"), true);
-        if (c.numberMissing())
-            return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));
-        if (h.custName.isEmpty())
-            return c.refuse(QStringLiteral("客户名称不能为空！"), true, QStringLiteral("sle_cust"));
-        return true;
+        return c.headNamed(h.custName, QStringLiteral("sle_cust"), true);
     };
     // Before the shop's lock: the number, the customer's name and a note
     // without lines ask the server nothing, but the line limit comes before

@@ -231,6 +231,15 @@ bool SaveContext::madeCode(const QString& table, const QString& code) const
     return m_made.value(table.toLower()).contains(code.toLower());
 }
 
+bool SaveContext::headNamed(const QString& partnerName, const QString& box, bool translate)
+{
+    if (numberMissing())
+        return refuse(QStringLiteral("单号不能为空！"), translate, box);
+    if (partnerName.isEmpty())
+        return refuse(QStringLiteral("客户名称不能为空！"), translate, box);
+    return true;
+}
+
 bool SaveContext::refuse(const QString& message, bool translate, const QString& focus, int markRow)
 {
     out.ok = false;

@@ -175,6 +175,10 @@ struct SaveContext {
     // number is one the unit proposes, not known yet, and counts as given.
     bool numberToCome = false;
     bool numberMissing() const { return !numberToCome && billNo.isEmpty(); }
+    // The head's number and its partner's name, neither asked of the server:
+    // the first missing refuses ("单号不能为空！", "客户名称不能为空！"), the
+    // focus on box; true when both are there.
+    bool headNamed(const QString& partnerName, const QString& box, bool translate = false);
     // Set by checkHead: the first trip's answers left nothing to file (a
     // product's save whose stock stands as counted); the hooks' writes
     // commit alone, no number, head, lines, rebuild or log.

@@ -94,13 +94,7 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
     // The number and the customer's name, then each line's name, code and
     // required columns: none asks the server, so they are checked before
     // the shop's lock too.
-    auto headRefused = [&](SaveContext& c) {
-        if (c.numberMissing())
-            return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("sle_cust"));
-        if (h.custName.isEmpty())
-            return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_cust"));
-        return true;
-    };
+    auto headRefused = [&](SaveContext& c) { return c.headNamed(h.custName, QStringLiteral("sle_cust")); };
     s.firstHead = headRefused;
     s.emptyFirst = true;
     s.eachLineFirst = true;

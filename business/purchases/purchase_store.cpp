@@ -121,13 +121,7 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
     // The number and the supplier's name, then each line's name, code and
     // required columns: none asks the server, so they are checked before
     // the shop's lock too.
-    auto headRefused = [&](SaveContext& c) {
-        if (c.numberMissing())
-            return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("sle_supp"));
-        if (h.suppName.isEmpty())
-            return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_supp"));
-        return true;
-    };
+    auto headRefused = [&](SaveContext& c) { return c.headNamed(h.suppName, QStringLiteral("sle_supp")); };
     s.firstHead = headRefused;
     s.emptyFirst = true;
     s.eachLineFirst = true;
