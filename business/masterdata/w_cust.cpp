@@ -137,9 +137,12 @@ void w_cust::st_1_clicked()
 {
     if (sle_find->text() != maintenanceCode())
         return;
-    // One unit per customer: a failed one is rolled back, the next goes on.
+    // Every shown customer, in the order shown; its result is not examined.
+    QList<rt::Value> codes;
+    codes.reserve(dw_list->rowCount());
     for (int r = 1; r <= dw_list->rowCount(); ++r)
-        f_custacc(rt::Value(bizcore::blankTrim(dw_list->getItemString(r, QStringLiteral("custid")))));
+        codes << rt::Value(bizcore::blankTrim(dw_list->getItemString(r, QStringLiteral("custid"))));
+    bizcore::recountCustomers(codes);
 }
 
 void w_cust::ue_refresh()

@@ -73,6 +73,20 @@ bool bizcore::detail::rebuildCustomer(const Value& ls_custid, const QDateTime& c
     return settleTotals(t);
 }
 
+bool bizcore::recountCustomers(const QList<Value>& codes)
+{
+    rt::Transaction& t = rt::sqlca();
+    // One unit for them all: on a server two round trips inside the lock
+    // whatever their number, where each alone took eight.
+    if (t.hasAddedTable(bizcore::detail::keptPartnerTable)
+        && rt::UnitOfWork::run(t, [&] { return bizcore::detail::rebuildCustomers(t, codes, 1); }))
+        return true;
+    bool all = true;
+    for (const Value& c : codes)
+        all = f_custacc(c) && all;
+    return all;
+}
+
 TARVO_DEFINES(f_suppacc);
 bool f_suppacc(const Value& ls_suppid) { return bizcore::detail::rebuildSupplier(ls_suppid, QDateTime()); }
 

@@ -89,6 +89,14 @@ bool keptNoteMoney(rt::Transaction& t, const rt::Value& custid, rt::Decimal& mon
 // (rt::Transaction::executeLater).
 bool rebuildCustomer(const rt::Value& custid, const QDateTime& changedFrom, int laterStep = 0);
 bool rebuildSupplier(const rt::Value& suppid, const QDateTime& changedFrom, int laterStep = 0);
+// rebuildCustomer from nothing for every customer of codes at once, in the
+// caller's unit, in statements whose number does not grow with theirs: on a
+// server their rows locked and every one's movements by month read in one
+// trip, their kept rows and totals written with the unit's commit as
+// laterStep (0: at once). The same totals and kept rows as each one's
+// rebuild. Codes equal but for case count once. False when the read failed
+// or a write failed at once.
+bool rebuildCustomers(rt::Transaction& t, const QList<rt::Value>& codes, int laterStep);
 
 // A customer's totals planned ahead of a change dated in the current
 // month (a till's sale): read before anything of it is written, under the

@@ -13,8 +13,11 @@
 #include "runtime/core/clock.h"
 #include "runtime/sql/transaction.h"
 
+#include <QHash>
 #include <QMap>
+#include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 using rt::Decimal;
@@ -114,12 +117,12 @@ const KeptShape& customerShape(bool shop)
     return shapes[shop ? 1 : 0];
 }
 
-// The sums of a customer's movements; since as partnerFrom's. Not by
-// month (from the current month's start): one sum, no month worked out for
-// every line.
-QString customerSums(int since, bool shop, PartnerSums form)
+// A customer's movements, unsummed; since as partnerFrom's. Not by month
+// (from the current month's start): one sum, no month worked out for every
+// line. set: of every customer of a table k(n, code) bound before them, each
+// movement led by its customer's n (c), in place of one bound code.
+QString customerArms(int since, bool shop, bool months, bool set = false)
 {
-    const bool months = form == PartnerSums::ByMonth || form == PartnerSums::Plan;
     auto ym = [months](const char* alias) {
         return months ? QStringLiteral("year(%1NDate), month(%1NDate)").arg(QLatin1String(alias))
                       : QStringLiteral("NULL, NULL");
@@ -127,18 +130,27 @@ QString customerSums(int since, bool shop, PartnerSums form)
     auto in = [shop](const char* alias) {
         return shop ? QStringLiteral(" AND %1RegID = CAST(? AS CITEXT)").arg(QLatin1String(alias)) : QString();
     };
-    const QString arms = QStringLiteral("SELECT %10 AS y, %11 AS m, 1 AS n, %1 AS s, %2 AS p, 0 AS r, 0 AS f "
-                                        "FROM T_Bill b WHERE b.CustID = ?%7 AND COALESCE(b.IsCancel, 0) = 0%4 "
-                                        "UNION ALL SELECT %12, 0, 0, 0, p.PayMoney, 0 FROM T_BillOutPay p "
-                                        "WHERE p.CustID = ?%8 AND %3%5 "
-                                        "UNION ALL SELECT %13, 0, 0, 0, 0, PayMoney FROM T_BillOutFp "
-                                        "WHERE CustID = ?%9%6")
-                             .arg(tillsale::due(QStringLiteral("b")), tillsale::paidOnNote(QStringLiteral("b")),
-                                  tillsale::isReceipt(QStringLiteral("p")), partnerFrom("b.", since),
-                                  partnerFrom("p.", since), partnerFrom("", since), in("b."), in("p."), in(""))
-                             .arg(months ? QStringLiteral("year(b.NDate)") : QStringLiteral("NULL"),
-                                  months ? QStringLiteral("month(b.NDate)") : QStringLiteral("NULL"), ym("p."), ym(""));
-    return partnerSumsOf(arms, 5, form);
+    const QString lead = set ? QStringLiteral("k.n AS c, ") : QString();
+    const QString led = set ? QStringLiteral("k.n, ") : QString();
+    const QString from = set ? QStringLiteral("k CROSS JOIN ") : QString();
+    const QString code = set ? QStringLiteral("k.code") : QStringLiteral("?");
+    return QStringLiteral("SELECT ") + lead + (months ? QStringLiteral("year(b.NDate)") : QStringLiteral("NULL"))
+        + QStringLiteral(" AS y, ") + (months ? QStringLiteral("month(b.NDate)") : QStringLiteral("NULL"))
+        + QStringLiteral(" AS m, 1 AS n, ") + tillsale::due(QStringLiteral("b")) + QStringLiteral(" AS s, ")
+        + tillsale::paidOnNote(QStringLiteral("b")) + QStringLiteral(" AS p, 0 AS r, 0 AS f FROM ") + from
+        + QStringLiteral("T_Bill b WHERE b.CustID = ") + code + in("b.")
+        + QStringLiteral(" AND COALESCE(b.IsCancel, 0) = 0") + partnerFrom("b.", since)
+        + QStringLiteral(" UNION ALL SELECT ") + led + ym("p.") + QStringLiteral(", 0, 0, 0, p.PayMoney, 0 FROM ")
+        + from + QStringLiteral("T_BillOutPay p WHERE p.CustID = ") + code + in("p.") + QStringLiteral(" AND ")
+        + tillsale::isReceipt(QStringLiteral("p")) + partnerFrom("p.", since) + QStringLiteral(" UNION ALL SELECT ")
+        + led + ym("") + QStringLiteral(", 0, 0, 0, 0, PayMoney FROM ") + from
+        + QStringLiteral("T_BillOutFp WHERE CustID = ") + code + in("") + partnerFrom("", since);
+}
+
+QString customerSums(int since, bool shop, PartnerSums form)
+{
+    const bool months = form == PartnerSums::ByMonth || form == PartnerSums::Plan;
+    return partnerSumsOf(customerArms(since, shop, months), 5, form);
 }
 
 // The parameters of a partner's arms: per arm the code, the shop, and the
@@ -512,6 +524,195 @@ Planned rebuildSupplierAtCommit(rt::Transaction& t, const Value& suppid, const Q
         return Planned::NotHeld;
     const CustomerPlan plan{suppid, monthStart(rt::now()).date(), {}, {}};
     return supplierPlanned(t, plan, rt::RowSet(), changedFrom, laterStep, false, true);
+}
+
+namespace {
+
+// The customers of a set as a table k(n, code) of bound values, n counting
+// from 1; the codes compare without regard to case, as the columns they
+// meet.
+QString customerKeys(int count)
+{
+    QStringList rows;
+    rows.reserve(count);
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("(%1, CAST(? AS CITEXT))").arg(i);
+    return QStringLiteral("WITH k(n, code) AS NOT MATERIALIZED (VALUES ") + rows.join(QStringLiteral(", "))
+        + QStringLiteral(") ");
+}
+
+// A set's statements, by the number of its customers (padded to 1, 2, 4,
+// …: a few texts the connection keeps prepared) and whether within a shop.
+enum class CustomerSet { Lock, Sums, Void, Totals };
+
+QString customerSetSql(CustomerSet form, int count, bool shop)
+{
+    thread_local QHash<int, QString> texts;
+    return keptText(texts, (count * 4 + int(form)) * 2 + (shop ? 1 : 0), [&] {
+        const QString within = shop ? QStringLiteral(" AND RegID = CAST(? AS CITEXT)") : QString();
+        switch (form) {
+        case CustomerSet::Lock:
+            return customerKeys(count)
+                + QStringLiteral("SELECT IID FROM T_Customer WHERE CustID IN (SELECT code FROM k)") + within
+                + QStringLiteral(" ORDER BY IID FOR UPDATE");
+        case CustomerSet::Sums:
+            return customerKeys(count)
+                + QStringLiteral("SELECT x.c, x.y, x.m, SUM(x.n), SUM(x.s), SUM(x.p), SUM(x.r), SUM(x.f) FROM (")
+                + customerArms(0, shop, true, true) + QStringLiteral(") x GROUP BY x.c, x.y, x.m");
+        case CustomerSet::Void:
+            return QStringLiteral("DELETE FROM T_PartnerKept WHERE Side IN ('C', 'B') AND Code IN (")
+                + QStringList(count, QStringLiteral("CAST(? AS CITEXT)")).join(QStringLiteral(", "))
+                + QStringLiteral(")") + within;
+        case CustomerSet::Totals: {
+            // Typed: a server takes a bare value of a table of values as text.
+            QStringList rows(count,
+                             QStringLiteral("(CAST(? AS CITEXT), CAST(? AS INTEGER), CAST(? AS DECIMAL(18,2)), "
+                                            "CAST(? AS DECIMAL(18,2)), CAST(? AS DECIMAL(18,2)), "
+                                            "CAST(? AS DECIMAL(18,2)))"));
+            QStringList sets;
+            for (const auto& [column, figure] :
+                 {std::pair{"SellNum", "n"}, std::pair{"SellMoney", "s"}, std::pair{"PayMoney", "p"},
+                  std::pair{"AccMoney", "a"}, std::pair{"FpMoney", "f"}})
+                sets << QStringLiteral("%1 = (SELECT v.%2 FROM v WHERE v.code = T_Customer.CustID)")
+                            .arg(QLatin1String(column), QLatin1String(figure));
+            return QStringLiteral("WITH v(code, n, s, p, a, f) AS (VALUES ") + rows.join(QStringLiteral(", "))
+                + QStringLiteral(") UPDATE T_Customer SET ") + sets.join(QStringLiteral(", "))
+                + QStringLiteral(" WHERE CustID IN (SELECT code FROM v)") + within;
+        }
+        }
+        return QString();
+    });
+}
+
+int paddedCount(qsizetype n)
+{
+    int size = 1;
+    while (size < n)
+        size *= 2;
+    return size;
+}
+
+} // namespace
+
+bool rebuildCustomers(rt::Transaction& t, const QList<Value>& codes, int laterStep)
+{
+    const brix::ShopScope shop = brix::shopScope(t);
+    const KeptShape& shape = customerShape(shop.active);
+    // Codes equal but for case are one customer, as the columns compare them.
+    QList<Value> list;
+    QSet<QString> seen;
+    for (const Value& c : codes) {
+        const QString key = text(c).toLower();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            list.append(Value(text(c)));
+        }
+    }
+    if (list.isEmpty())
+        return true;
+    struct Part {
+        int at, count, size;
+    };
+    QList<Part> parts;
+    for (int at = 0; at < list.size(); at += kSetChunk) {
+        const int count = int(std::min<qsizetype>(kSetChunk, list.size() - at));
+        parts.append({at, count, paddedCount(count)});
+    }
+    // A part's codes, padded with nulls, which match no row.
+    auto codesOf = [&](const Part& part) {
+        QList<Value> params = list.mid(part.at, part.count);
+        params.resize(part.size);
+        return params;
+    };
+
+    // On a server the customers' rows locked first: the sums after them
+    // count what another writer of theirs committed. Then every customer's
+    // movements by month, all in the trip that takes the lock.
+    QList<rt::Transaction::Query> reads;
+    if (t.onServer())
+        for (const Part& part : std::as_const(parts))
+            reads.append({customerSetSql(CustomerSet::Lock, part.size, shop.active), shop.bound(codesOf(part))});
+    const qsizetype sumsAt = reads.size();
+    for (const Part& part : std::as_const(parts)) {
+        QList<Value> params = codesOf(part);
+        for (int arm = 0; arm < 3; ++arm)
+            shop.bind(params);
+        reads.append({customerSetSql(CustomerSet::Sums, part.size, shop.active), params});
+    }
+    QList<rt::RowSet> answers;
+    if (t.selectMany(reads, answers) == -1 || answers.size() != reads.size())
+        return false;
+
+    // Each customer's figures from nothing, and the kept rows of its months,
+    // as its own rebuild plans them.
+    const int n = int(shape.figureColumns.size());
+    QList<QList<Decimal>> sums(list.size(), QList<Decimal>(n, Decimal(0)));
+    QList<QMap<QDate, QList<Decimal>>> months(list.size());
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+        const rt::RowSet& rows = answers.at(sumsAt + p);
+        for (int r = 1; r <= rows.rowCount(); ++r) {
+            const int i = int(rows.value(r, 1).toLong()) - 1;
+            if (i < 0 || i >= parts.at(p).count)
+                continue;
+            addMonthRow(shape, rows, r, 2, sums[parts.at(p).at + i], months[parts.at(p).at + i]);
+        }
+    }
+    const QDate today = rt::today();
+    const QDate current(today.year(), today.month(), 1);
+    QList<QList<Decimal>> totals(list.size());
+    QStringList marks;
+    QList<Value> keptParams;
+    auto run = [&](const QString& sql, const QList<Value>& params) {
+        return (laterStep > 0 ? t.executeLater(sql, params, laterStep) : t.execute(sql, params)) != -1;
+    };
+    // Every customer's kept rows go (the notes' money kept for the till's
+    // Sales with them), those of its months are written again.
+    for (const Part& part : std::as_const(parts))
+        if (!run(customerSetSql(CustomerSet::Void, part.size, shop.active), shop.bound(codesOf(part))))
+            return false;
+    const QString keptInsert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3) VALUES ")
+                                   .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
+                                        shape.figureColumns.join(QStringLiteral(", ")));
+    const QString keptMark = QStringLiteral("('C', CAST(? AS CITEXT)%1, ?, ?, ?, ?, ?, ?)")
+                                 .arg(shop.active ? QStringLiteral(", CAST(? AS CITEXT)") : QString());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        totals[i] = sums.at(i);
+        QList<std::pair<QDate, QList<Decimal>>> writes;
+        planKept(current, QDateTime(), months.at(i), totals[i], writes);
+        for (const auto& [date, figures] : writes) {
+            marks << keptMark;
+            keptParams << list.at(i);
+            shop.bind(keptParams);
+            keptParams << QDateTime(date, QTime(0, 0));
+            for (const Decimal& d : figures)
+                keptParams << d;
+            if (marks.size() == 500) {
+                if (!run(keptInsert + marks.join(QStringLiteral(", ")), keptParams))
+                    return false;
+                marks.clear();
+                keptParams.clear();
+            }
+        }
+    }
+    if (!marks.isEmpty() && !run(keptInsert + marks.join(QStringLiteral(", ")), keptParams))
+        return false;
+    // The totals, as f_custacc writes them.
+    for (const Part& part : std::as_const(parts)) {
+        QList<Value> params;
+        for (int j = 0; j < part.size; ++j) {
+            if (j >= part.count) {
+                params << Value() << Value() << Value() << Value() << Value() << Value();
+                continue;
+            }
+            const QList<Decimal>& f = totals.at(part.at + j);
+            const Decimal paid = f.at(2) + f.at(3);
+            params << list.at(part.at + j) << Value(f.at(0)).toLong() << f.at(1) << paid << f.at(1) - paid << f.at(4);
+        }
+        shop.bind(params);
+        if (!run(customerSetSql(CustomerSet::Totals, part.size, shop.active), params))
+            return false;
+    }
+    return true;
 }
 
 bool keptNoteMoney(rt::Transaction& t, const Value& custid, Decimal& money)

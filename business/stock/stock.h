@@ -3,6 +3,7 @@
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 
+#include <QList>
 #include <QString>
 
 // Figures derived from the documents, rebuilt from every line rather than
@@ -21,6 +22,13 @@ bool f_store(const rt::Value& ls_ck, const rt::Value& ls_pid, const rt::Value& l
 // has nothing to update and answers true.
 bool f_custacc(const rt::Value& ls_custid);
 bool f_suppacc(const rt::Value& ls_suppid);
+
+namespace bizcore {
+// f_custacc for every customer of codes: in one unit, its figures for each;
+// where that unit fails, each customer in a unit of its own, so that one
+// that fails leaves the others' rebuilt. True when every one was.
+bool recountCustomers(const QList<rt::Value>& codes);
+} // namespace bizcore
 
 // Appends one row to the change journal: 1, or 0 after a message box.
 int f_upload(const rt::Value& ls_tablename, const rt::Value& ls_uploadtype, const rt::Value& ll_dataid);
