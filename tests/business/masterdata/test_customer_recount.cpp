@@ -196,6 +196,41 @@ private Q_SLOTS:
         QCOMPARE(totals("1").first(), QStringLiteral("C1|4|390.5|141|249.5|200|500"));
     }
 
+    // More customers than one statement binds: the set's statements by
+    // parts, each customer's figures its own, still one unit of 2 trips.
+    void manyCustomers()
+    {
+        QString sql = QStringLiteral("INSERT INTO T_Customer (RegID, CustID, CustName, AccMoney) VALUES ");
+        QString notes = QStringLiteral("INSERT INTO T_Bill (RegID, BillNO, NDate, CustID, YsMoney, PayMoney) VALUES ");
+        for (int i = 1; i <= 450; ++i) {
+            const QString sep = i > 1 ? QStringLiteral(", ") : QString();
+            sql += sep + QStringLiteral("('1', 'M%1', '客户', 999)").arg(i);
+            notes += sep
+                + QStringLiteral("('1', 'B%1', '2026-02-%2 09:00:00', 'M%1', %1.5, %3)")
+                      .arg(i)
+                      .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                      .arg(i % 7);
+        }
+        QVERIFY(chain.make(qPrintable(sql + u';' + notes + u';')));
+        QVERIFY(chain.as(1));
+        QStringList messages;
+        const std::vector<rt::sqlengine::LockedUnit> units = recountFromTheList(QString(), messages);
+        if (chain.db->onServer()) {
+            QCOMPARE(int(units.size()), 1);
+            QVERIFY2(units.front().trips <= 2, qPrintable(QString::number(units.front().trips)));
+        }
+        // Against the notes summed by the database, customer by customer.
+        QCOMPARE(rows(*chain.owner,
+                      "SELECT COUNT(*) FROM T_Customer c WHERE c.RegID = '1' AND (c.SellNum <> 1 OR c.SellMoney <> "
+                      "(SELECT b.YsMoney FROM T_Bill b WHERE b.RegID = '1' AND b.CustID = c.CustID) OR c.AccMoney "
+                      "<> (SELECT b.YsMoney - b.PayMoney FROM T_Bill b WHERE b.RegID = '1' AND b.CustID = "
+                      "c.CustID))"),
+                 QStringList{"0"});
+        QCOMPARE(rows(*chain.owner,
+                      "SELECT COUNT(*), SUM(k.SellMoney) FROM T_PartnerKept k WHERE k.RegID = '1' AND k.Side = 'C'"),
+                 QStringList{"900|203400"});
+    }
+
     // A customer whose totals the database refuses: the others are still
     // rebuilt, each as f_custacc alone, and the refused one keeps what it had.
     void oneRefusedLeavesTheOthers()
