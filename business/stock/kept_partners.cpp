@@ -610,18 +610,18 @@ bool rebuildCustomers(rt::Transaction& t, const QList<Value>& codes, int laterSt
     }
     if (list.isEmpty())
         return true;
-    struct Part {
+    struct Chunk {
         int at, count, size;
     };
-    QList<Part> parts;
+    QList<Chunk> chunks;
     for (int at = 0; at < list.size(); at += kSetChunk) {
         const int count = int(std::min<qsizetype>(kSetChunk, list.size() - at));
-        parts.append({at, count, paddedCount(count)});
+        chunks.append({at, count, paddedCount(count)});
     }
-    // A part's codes, padded with nulls, which match no row.
-    auto codesOf = [&](const Part& part) {
-        QList<Value> params = list.mid(part.at, part.count);
-        params.resize(part.size);
+    // A chunk's codes, padded with nulls, which match no row.
+    auto codesOf = [&](const Chunk& chunk) {
+        QList<Value> params = list.mid(chunk.at, chunk.count);
+        params.resize(chunk.size);
         return params;
     };
 
@@ -630,14 +630,14 @@ bool rebuildCustomers(rt::Transaction& t, const QList<Value>& codes, int laterSt
     // movements by month, all in the trip that takes the lock.
     QList<rt::Transaction::Query> reads;
     if (t.onServer())
-        for (const Part& part : std::as_const(parts))
-            reads.append({customerSetSql(CustomerSet::Lock, part.size, shop.active), shop.bound(codesOf(part))});
+        for (const Chunk& chunk : std::as_const(chunks))
+            reads.append({customerSetSql(CustomerSet::Lock, chunk.size, shop.active), shop.bound(codesOf(chunk))});
     const qsizetype sumsAt = reads.size();
-    for (const Part& part : std::as_const(parts)) {
-        QList<Value> params = codesOf(part);
+    for (const Chunk& chunk : std::as_const(chunks)) {
+        QList<Value> params = codesOf(chunk);
         for (int arm = 0; arm < 3; ++arm)
             shop.bind(params);
-        reads.append({customerSetSql(CustomerSet::Sums, part.size, shop.active), params});
+        reads.append({customerSetSql(CustomerSet::Sums, chunk.size, shop.active), params});
     }
     QList<rt::RowSet> answers;
     if (t.selectMany(reads, answers) == -1 || answers.size() != reads.size())
@@ -648,13 +648,13 @@ bool rebuildCustomers(rt::Transaction& t, const QList<Value>& codes, int laterSt
     const int n = int(shape.figureColumns.size());
     QList<QList<Decimal>> sums(list.size(), QList<Decimal>(n, Decimal(0)));
     QList<QMap<QDate, QList<Decimal>>> months(list.size());
-    for (qsizetype p = 0; p < parts.size(); ++p) {
+    for (qsizetype p = 0; p < chunks.size(); ++p) {
         const rt::RowSet& rows = answers.at(sumsAt + p);
         for (int r = 1; r <= rows.rowCount(); ++r) {
             const int i = int(rows.value(r, 1).toLong()) - 1;
-            if (i < 0 || i >= parts.at(p).count)
+            if (i < 0 || i >= chunks.at(p).count)
                 continue;
-            addMonthRow(shape, rows, r, 2, sums[parts.at(p).at + i], months[parts.at(p).at + i]);
+            addMonthRow(shape, rows, r, 2, sums[chunks.at(p).at + i], months[chunks.at(p).at + i]);
         }
     }
     const QDate today = rt::today();
@@ -667,8 +667,8 @@ bool rebuildCustomers(rt::Transaction& t, const QList<Value>& codes, int laterSt
     };
     // Every customer's kept rows go (the notes' money kept for the till's
     // Sales with them), those of its months are written again.
-    for (const Part& part : std::as_const(parts))
-        if (!run(customerSetSql(CustomerSet::Void, part.size, shop.active), shop.bound(codesOf(part))))
+    for (const Chunk& chunk : std::as_const(chunks))
+        if (!run(customerSetSql(CustomerSet::Void, chunk.size, shop.active), shop.bound(codesOf(chunk))))
             return false;
     const QString keptInsert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3) VALUES ")
                                    .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
@@ -697,19 +697,19 @@ bool rebuildCustomers(rt::Transaction& t, const QList<Value>& codes, int laterSt
     if (!marks.isEmpty() && !run(keptInsert + marks.join(QStringLiteral(", ")), keptParams))
         return false;
     // The totals, as f_custacc writes them.
-    for (const Part& part : std::as_const(parts)) {
+    for (const Chunk& chunk : std::as_const(chunks)) {
         QList<Value> params;
-        for (int j = 0; j < part.size; ++j) {
-            if (j >= part.count) {
+        for (int j = 0; j < chunk.size; ++j) {
+            if (j >= chunk.count) {
                 params << Value() << Value() << Value() << Value() << Value() << Value();
                 continue;
             }
-            const QList<Decimal>& f = totals.at(part.at + j);
+            const QList<Decimal>& f = totals.at(chunk.at + j);
             const Decimal paid = f.at(2) + f.at(3);
-            params << list.at(part.at + j) << Value(f.at(0)).toLong() << f.at(1) << paid << f.at(1) - paid << f.at(4);
+            params << list.at(chunk.at + j) << Value(f.at(0)).toLong() << f.at(1) << paid << f.at(1) - paid << f.at(4);
         }
         shop.bind(params);
-        if (!run(customerSetSql(CustomerSet::Totals, part.size, shop.active), params))
+        if (!run(customerSetSql(CustomerSet::Totals, chunk.size, shop.active), params))
             return false;
     }
     return true;
