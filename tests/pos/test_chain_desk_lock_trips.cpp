@@ -5,9 +5,10 @@
 // window's save, the customer editor
 // (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too),
 // a repair order's delete (维修管理 删除), a delivery note (送货单开单 Ctrl+S)
-// and the other stock documents of the desk (调拔单, 损溢单, 盘点单, 进货单);
-// each unit the save ran at most 3
-// trips inside the lock, and the figures stored as the save meant them.
+// and the other stock documents of the desk (调拔单, 损溢单, 盘点单, 进货单),
+// and a list's 新增 → 保存 (调拔单, 损溢单, 盘点单, 订单) with its re-read;
+// each unit the save ran at most 3 trips inside the lock, and the figures
+// stored as the save meant them.
 
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_edit.h"
