@@ -81,14 +81,21 @@ QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const
     DocumentStoreSpec s = storeSpec();
     const QDateTime sendDate(h.sendDate, QTime(0, 0));
 
-    s.checkHead = [&](SaveContext& c) {
+    // The paid amount, the number and the customer's name, then each line's
+    // name: none asks the server, so they are checked before the shop's
+    // lock too.
+    auto headRefused = [&](SaveContext& c) {
         if (!h.payable.isNull() && !h.discount.isNull() && !h.paid.isNull()
             && h.paid.toDecimal() > h.payable.toDecimal() - h.discount.toDecimal())
             return c.refuse(QStringLiteral("实付金额不能大于应付金额！"), false, QStringLiteral("em_paymoney"));
-        if (c.billNo.isEmpty())
-            return c.refuse(QStringLiteral("单号不能为空！"), false, QStringLiteral("sle_cust"));
-        if (h.custName.isEmpty())
-            return c.refuse(QStringLiteral("客户名称不能为空！"), false, QStringLiteral("sle_cust"));
+        return c.headNamed(h.custName, QStringLiteral("sle_cust"));
+    };
+    s.firstHead = headRefused;
+    s.emptyFirst = true;
+    s.eachLineFirst = true;
+    s.checkHead = [&](SaveContext& c) {
+        if (!headRefused(c))
+            return false;
         // A walk-in customer gets a code for this quotation only.
         if (c.partnerId.isEmpty()) {
             c.partnerId = NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"), now);
@@ -97,10 +104,10 @@ QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const
         }
         return true;
     };
-    s.checkLines = [&](SaveContext& c) {
-        for (int r = 1; r <= c.lineCount; ++r)
-            if (lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
-                return c.refuse(QStringLiteral("请输入产品名称后再进行保存！"), false, {}, r);
+    // The name before the line's code is made.
+    s.checkLine = [&](SaveContext& c, int r) {
+        if (lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty())
+            return c.refuse(QStringLiteral("请输入产品名称后再进行保存！"), false, {}, r);
         return true;
     };
     s.prepareHead = [&](SaveContext& c) {

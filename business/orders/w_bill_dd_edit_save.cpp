@@ -5,12 +5,14 @@
 #include "business/orders/w_bill_dd_edit.h"
 
 #include "business/documents/document_loader.h"
+#include "business/documents/document_saved.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -152,6 +154,9 @@ void w_bill_dd_edit::ue_save()
     h.sendDate = dp_date->value().toDate();
     h.prodText = is_prodtext;
 
+    // The lists that opened the editor re-read with the save's commit.
+    rt::RereadAfterCommit after({});
+    bizcore::DocumentSaved::saving(this, after.ahead());
     const bizcore::orders::OrderSaved res =
         bizcore::orders::saveOrder(h, dw_det->dataStore(), lineColumns(), rt::now());
     // The next new document proposes this salesman, once the save has got

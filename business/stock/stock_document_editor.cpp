@@ -1,5 +1,6 @@
 #include "business/stock/stock_document_editor.h"
 
+#include "business/documents/document_saved.h"
 #include "business/menus/item_table_menu.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -9,6 +10,7 @@
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -369,6 +371,9 @@ void StockDocumentEditor::ue_save()
         Drop::Delete);
     if (dw_det->rowCount() == 0 || refusedLineCode())
         return;
+    // The lists that opened the editor re-read with the save's commit.
+    rt::RereadAfterCommit after({});
+    DocumentSaved::saving(this, after.ahead());
     const StoreOutcome out = saveStockDocument(m_kind, document());
     if (!out.ok) {
         m_lastRefusal = out.message;

@@ -103,6 +103,9 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
     s.generateCodes = true;
     s.requiredColumns = true;
+    // Each line's required columns ask the server nothing: checked before
+    // the shop's lock too, a code the unit makes counting as given.
+    s.eachLineFirst = true;
     s.together = true;
     if (custId.isEmpty()) {
         s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
@@ -175,8 +178,8 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         else if (in.costHidden) {
             auto cell = [&](const char* col) { return c.lines.getItemString(row, QString::fromLatin1(col)).trimmed(); };
             const QStringList address{cell("productid"), cell("ys"), cell("size"), cell("ph")};
-            const Decimal cost = c.answered(kCosts) ? costs.value(address, Decimal(0))
-                                                                : RepairStore::stockCost(in.ck, address, c.shop);
+            const Decimal cost =
+                c.answered(kCosts) ? costs.value(address, Decimal(0)) : RepairStore::stockCost(in.ck, address, c.shop);
             const Decimal inMoney = (c.lines.getItemDecimal(row, QStringLiteral("amount")) * cost).round(2);
             line.set("InPrice", Value(cost));
             line.set("Lr", Value(c.lines.getItemDecimal(row, QStringLiteral("billmoney")) - inMoney));

@@ -37,8 +37,6 @@ inline const QList<KnownOver>& knownOverRoads()
     static const char* const kListPrint = "the list's print reads its options and formats one by one";
     // A payment's unit that reads the document and partner inside the lock.
     static const char* const kLockedReads = "its unit reads inside the shop's lock";
-    // A filled form's save: a trip beside the two that hold the lock.
-    static const char* const kFilledSave = "its save takes a trip beside its two inside the lock";
     static const QList<KnownOver> known{
         {QStringLiteral("shop 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
@@ -101,24 +99,12 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款 #later"), 4, kUndeclared},
         {QStringLiteral("shop 销售管理/w_bill_list 修改 #later"), 2, kDependent},
         // Found once a new document's save was of a filled form.
-        {QStringLiteral("shop w_bill_pos/商品调拔 新增 again → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop w_bill_pos/商品调拔 新增 → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 库存管理/w_bill_db_list 新增 again → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 库存管理/w_bill_db_list 新增 → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 库存管理/w_bill_pd_list 新增 again → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 库存管理/w_bill_pd_list 新增 → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 库存管理/w_bill_sy_list 新增 again → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 库存管理/w_bill_sy_list 新增 → 保存"), 3, kFilledSave},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 修改"), 4, kDependent},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 #later"), 4, kDependent},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 again → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 → 保存"), 3, kFilledSave},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 打印"), 8, kListPrint},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 打印 again"), 8, kListPrint},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 打印繁体"), 8, kListPrint},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 打印繁体 again"), 8, kListPrint},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 again → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 → 保存"), 3, kFilledSave},
     };
     return known;
 }

@@ -5,12 +5,14 @@
 // window's save, the customer editor
 // (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too),
 // a repair order's delete (维修管理 删除), a delivery note (送货单开单 Ctrl+S)
-// and the other stock documents of the desk (调拔单, 损溢单, 盘点单, 进货单);
-// each unit the save ran at most 3
-// trips inside the lock, and the figures stored as the save meant them.
+// and the other stock documents of the desk (调拔单, 损溢单, 盘点单, 进货单),
+// and a list's 新增 → 保存 (调拔单, 损溢单, 盘点单, 订单) with its re-read;
+// each unit the save ran at most 3 trips inside the lock, and the figures
+// stored as the save meant them.
 
 #include "business/delivery/bill_store.h"
 #include "business/delivery/w_bill_edit.h"
+#include "business/documents/document_list.h"
 #include "business/masterdata/w_cust.h"
 #include "business/masterdata/w_cust_edit.h"
 #include "business/menus/m_cust.h"
@@ -31,6 +33,7 @@
 #include "tests/pos/pos_fixture.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 #include <QtTest>
 
 using postest::ChainClient;
@@ -559,6 +562,123 @@ private slots:
         QCOMPARE(stored.split(u'\n'), moved);
         QVERIFY(f_store(ck, QStringLiteral("1001"), QString()) && f_store(ck, QStringLiteral("1002"), QString()));
         QCOMPARE(owner(rowsOf, {ck}), stored);
+    }
+
+    // A list's 新增, its form filled as its user fills it, then 保存: the
+    // save and the list's re-read of what it stored within the 2 trips of
+    // the unit that holds the shop's lock, none after its commit, the list
+    // showing the saved document.
+    void listNewSave_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("调拔单") << "库存管理"
+                                << "w_bill_db_list";
+        QTest::newRow("损溢单") << "库存管理"
+                                << "w_bill_sy_list";
+        QTest::newRow("盘点单") << "库存管理"
+                                << "w_bill_pd_list";
+        QTest::newRow("订单") << "销售管理"
+                              << "w_bill_dd_list";
+    }
+    void listNewSave()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, list);
+        QVERIFY(dropLaterKept());
+        QVERIFY(clickDesk(frame, group, list));
+        settle();
+        auto* l = clienttest::openWindow<bizcore::DocumentList>(list);
+        QVERIFY(l);
+        const int listed = l->dw_bill->rowCount();
+        const std::function<void()> add = commandOf(l, QStringLiteral("新增"));
+        QVERIFY(add);
+        qint64 took = -1;
+        std::vector<rt::sqlengine::LockedUnit> units;
+        QString showNo;
+        bool filled = false;
+        auto fillAndSave = [&](bizcore::DocumentEditor* e) {
+            auto* store = e->findChild<rt::DropDownListBox*>(QStringLiteral("ddlb_ck"));
+            const QString ck = store ? store->text().trimmed() : QString();
+            if (auto* second = e->findChild<rt::DropDownListBox*>(QStringLiteral("ddlb_drck")); second && store)
+                for (int i = 1; i <= second->totalItems(); ++i)
+                    if (!second->text(i).trimmed().isEmpty() && second->text(i).trimmed() != ck) {
+                        second->selectItem(i);
+                        break;
+                    }
+            auto* code = e->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_cust"));
+            if (auto* name = e->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_custname")); name && code) {
+                code->setText(QStringLiteral("V0002"));
+                name->setText(owner("SELECT CustName FROM T_Customer WHERE RegID = '1' AND CustID = 'V0002'"));
+            }
+            const QString pid = owner("SELECT PID FROM T_Store WHERE RegID = '1' AND Ck = ? AND Amount > 1 GROUP BY "
+                                      "PID HAVING COUNT(*) = 1 ORDER BY PID LIMIT 1",
+                                      {ck.isEmpty() ? QStringLiteral("一店门市") : ck});
+            if (pid.isEmpty())
+                return;
+            if (e->dw_det->rowCount() < 1)
+                e->dw_det->insertRow(0);
+            settle();
+            typeCode(e->dw_det, 1, pid);
+            e->dw_det->setFocus();
+            e->dw_det->setRow(1);
+            e->dw_det->setColumn(QStringLiteral("amount"));
+            settle();
+            e->dw_det->setText(QStringLiteral("1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+            filled = e->dw_det->getItemString(1, QStringLiteral("productid")).trimmed() == pid;
+            const std::function<void()> save = commandOf(e, QStringLiteral("保存"));
+            if (!filled || !save)
+                return;
+            rt::sqlengine::takeLockedUnits();
+            const qint64 start = rt::sqlca().roundTrips();
+            save();
+            settle();
+            took = rt::sqlca().roundTrips() - start;
+            units = rt::sqlengine::takeLockedUnits();
+            showNo = e->isLive() ? e->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_showno"))->text() : QString();
+        };
+        const QList<QObject*> before = rt::Session::instance().openWindows();
+        // A modal editor is filled as it shows, one beside the list after.
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* e = qobject_cast<bizcore::DocumentEditor*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                settle();
+                fillAndSave(e);
+                if (e->isLive()) {
+                    e->markUnchanged();
+                    rt::close(e);
+                }
+            }
+        });
+        watch.start();
+        add();
+        settle();
+        watch.stop();
+        for (QObject* o : rt::Session::instance().openWindows())
+            if (auto* e = qobject_cast<bizcore::DocumentEditor*>(o); e && !before.contains(o) && took < 0) {
+                fillAndSave(e);
+                if (e->isLive()) {
+                    e->markUnchanged();
+                    rt::close(e);
+                }
+            }
+        settle();
+        QVERIFY2(filled, qPrintable(dialogs->messages().texts().join(u'\n')));
+        QCOMPARE(int(units.size()), 1);
+        QVERIFY2(units.front().trips <= 2,
+                 qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                .arg(units.front().trips)
+                                .arg(units.front().first)));
+        QVERIFY2(took <= 2, qPrintable(QStringLiteral("%1 round trips").arg(took)));
+        // The list re-read what was stored, from the answers of the commit's trip.
+        QCOMPARE(l->dw_bill->rowCount(), listed + 1);
+        const qint64 start = rt::sqlca().roundTrips();
+        settle();
+        QCOMPARE(rt::sqlca().roundTrips() - start, qint64(0));
     }
 
     // The other stock documents of the desk (库存管理 调拔单, 损溢单, 盘点单;

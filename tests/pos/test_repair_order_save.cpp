@@ -4,6 +4,7 @@
 
 #include "pos/repair/repair_order_save.h"
 #include "pos/repair/repair_store.h"
+#include "runtime/sql/engine.h"
 #include "tests/pos/insert_refused.h"
 #include "tests/pos/pos_fixture.h"
 #include "tests/support/stored_rows.h"
@@ -373,6 +374,52 @@ private slots:
         // A number of blanks is a number: the name is checked next.
         o.billNo = QStringLiteral("   ");
         QCOMPARE(pos::saveRepairOrder(o).message, QStringLiteral("客户名称不能为空！"));
+        QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
+    }
+
+    // A line without a value of a column its settings require is refused
+    // with the settings' caption, its line marked, before the shop's lock
+    // is taken: on a server no trip at all, and nothing stored.
+    void requiredRefusedBeforeTheLock_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("line");
+        QTest::newRow("a quantity of 0") << "amount"
+                                         << "数字"
+                                         << "数量" << 2;
+        QTest::newRow("a colour left blank") << "ys"
+                                             << "文本"
+                                             << "颜色" << 3;
+    }
+    void requiredRefusedBeforeTheLock()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, type);
+        QFETCH(QString, caption);
+        QFETCH(int, line);
+        rt::DataStore lines;
+        fillLines(lines);
+        // The second part's quantity 0; the third has no colour.
+        lines.setItem(2, QStringLiteral("amount"), Value(d("0")));
+        pos::RepairOrder o = order(lines, QStringLiteral("现金"));
+        o.columns = {{column, caption, type, QStringLiteral("1")}};
+        rt::sqlengine::takeLockedUnits();
+        const qint64 before = db().roundTrips();
+        const StoreOutcome out = pos::saveRepairOrder(o);
+        const qint64 took = db().roundTrips() - before;
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QVERIFY(!out.ok);
+        QCOMPARE(out.message, QStringLiteral("请输入%1后再进行保存！").arg(caption));
+        QCOMPARE(out.markRow, line);
+        if (tarvo::test::onServer()) {
+            QVERIFY2(units.empty(),
+                     qPrintable(QStringLiteral("%1 round trips inside the lock (%2)")
+                                    .arg(units.empty() ? 0 : units.front().trips)
+                                    .arg(units.empty() ? QString() : units.front().first)));
+            QCOMPARE(took, qint64(0));
+        }
         QCOMPARE(rows(db(), "SELECT COUNT(*) FROM T_Bill_Wx"), QStringLiteral("0"));
     }
 

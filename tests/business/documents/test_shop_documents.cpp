@@ -3,6 +3,7 @@
 
 #include "business/documents/document_store.h"
 #include "business/orders/order_store.h"
+#include "business/orders/quotation_store.h"
 #include "business/purchases/purchase_store.h"
 #include "business/stock/stock_documents.h"
 #include "runtime/core/clock.h"
@@ -172,8 +173,9 @@ private Q_SLOTS:
     }
 
     // A save its checks refuse before any of them asks the server (a head
-    // field left empty, a document without lines, a line without its
-    // product, a transfer into its own store) says what it said inside its
+    // field left empty, a quotation paid over its payable, a document
+    // without lines, a line without its product, a transfer into its own
+    // store) says what it said inside its
     // unit, and takes no lock: on a server no trip inside the shop's lock,
     // and none at all but the delivery note's line limit, whose check comes
     // before the others. A line limit the note is over is said first.
@@ -205,6 +207,15 @@ private Q_SLOTS:
         QTest::newRow("订单 without 客户名称") << "order"
                                                << "name"
                                                << "客户名称不能为空！" << 0;
+        QTest::newRow("报价单 paid over its payable") << "quotation"
+                                                      << "paid"
+                                                      << "实付金额不能大于应付金额！" << 0;
+        QTest::newRow("报价单 without 客户名称") << "quotation"
+                                                 << "name"
+                                                 << "客户名称不能为空！" << 0;
+        QTest::newRow("报价单 with a line without its name") << "quotation"
+                                                             << "line"
+                                                             << "请输入产品名称后再进行保存！" << 0;
         QTest::newRow("调拔单 into its own store") << "transfer"
                                                    << "store"
                                                    << "收货仓库不能与发货仓库相同！" << 0;
@@ -229,6 +240,7 @@ private Q_SLOTS:
         gv_month = 12;
         const QString layout = kind == u"purchase" ? QStringLiteral("dw_bill_in_det")
             : kind == u"order"                     ? QStringLiteral("dw_bill_dd_det")
+            : kind == u"quotation"                 ? QStringLiteral("dw_bill_bj_det")
             : kind == u"loss"                      ? bizcore::StockKind::loss().lineLayout
             : kind == u"note"                      ? QStringLiteral("dw_bill_det")
                                                    : bizcore::StockKind::transfer().lineLayout;
@@ -268,6 +280,14 @@ private Q_SLOTS:
             h.custName = name;
             h.ck = QStringLiteral("产品库");
             o = bizcore::orders::saveOrder(h, grid, {}, now);
+        } else if (kind == u"quotation") {
+            bizcore::quotations::QuotationHead h;
+            h.sendDate = now.date();
+            h.custName = name;
+            h.payable = rt::Value(rt::Decimal(6));
+            h.discount = rt::Value(rt::Decimal(0));
+            h.paid = rt::Value(rt::Decimal(fault == u"paid" ? 7 : 6));
+            o = bizcore::quotations::saveQuotation(h, grid, now);
         } else {
             bizcore::StockDocument d = stockdoctest::transfer(
                 grid, QStringLiteral("产品库"), kind == u"loss" ? QStringLiteral("报损") : QStringLiteral("产品库"));
