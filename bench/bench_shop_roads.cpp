@@ -15,18 +15,22 @@
 // TARVO_BENCH_LINK_MS: the time the link holds each direction (10: a round
 // trip of 20 ms; 0: none, the trips still counted). Goals (round trips after
 // the connection is made): start to the login window 3, the login to the
-// desk 6, the till 3, the first scan of a product with size barcodes 1, a
-// scan of a product the till has read 1, the till's 收款 to the payment
-// window 1 (its options and the liveness of the server), a sale from the
-// payment window's 收款 to its receipt printed and marked printed 3, the
-// first walk-in sale of the process too; then every entry of shop 1's desk
+// desk 3, the till 3, the first scan of a product with size barcodes 1, the
+// process's first scan of another 2, a scan of a product the till has read
+// 1, a member's card 2, the till's 收款 to the payment window 1 (its options
+// and the liveness of the server), a sale from the payment window's 收款 to
+// its receipt printed and marked printed 3, the first walk-in sale of the
+// process too, the handover's 确定交班 2, every unit 2 inside the shop's
+// lock; then every entry of shop 1's desk
 // and till menu and of the office's desk, each in a process of its own, as
 // tests/pos/desk_walk.h walks it (each on the demo made anew): 3 to open
 // (and again), 2 each command the window offers, 2 inside the shop's lock,
 // a line's code and Enter in the delivery note 1 (without a customer and
 // with one), a code the store holds in several rows to the product picker
 // 2 and its pick to the line filled 2. Every road ends when the event
-// loop is idle after it. Exits 1 when a road failed or missed its goal.
+// loop is idle after it. Every walk is judged from a program folder that
+// learnt nothing, then walked again from one that learnt it, its figures
+// printed beside the first. Exits 1 when a road failed or missed its goal.
 
 #include "bench/link_relay.h"
 #include "common/w_printview.h"
@@ -321,7 +325,7 @@ int walk(const QString& what, bool previewed)
             // The desk's reminder after the login: the desk is there, the
             // road over once the event loop is idle after it.
             postest::DeskWalk::idle();
-            end(QStringLiteral("login to the desk"), 6);
+            end(QStringLiteral("login to the desk"), 3);
             if (auto* reminder = qobject_cast<rt::Window*>(rt::Session::instance().findOpenWindow("w_fhtx")))
                 rt::close(reminder);
         });
@@ -347,7 +351,7 @@ int walk(const QString& what, bool previewed)
         return 1;
     }
     if (roads.size() < 2)
-        end(QStringLiteral("login to the desk"), 6);
+        end(QStringLiteral("login to the desk"), 3);
     postest::DeskWalk::idle();
     if (what == QLatin1String("entries")) {
         // The entries the login's desk (and the shop's till menu) give.
@@ -429,7 +433,7 @@ int walk(const QString& what, bool previewed)
         const QString nth = sale == 1 ? QString() : QStringLiteral(" (a later sale, a member's)");
         begin();
         scan(till, QStringLiteral("2000001000038"));
-        end(QStringLiteral("a scan of a product") + nth, sale == 1 ? -1 : 1);
+        end(QStringLiteral("a scan of a product") + nth, sale == 1 ? 2 : 1);
         begin();
         scan(till, QStringLiteral("2000001000038"));
         end(QStringLiteral("the same product again") + nth, 1);
@@ -439,7 +443,7 @@ int walk(const QString& what, bool previewed)
             QTest::keyClicks(till->sle_card, QStringLiteral("13800000213"));
             QTest::keyClick(till->sle_card, Qt::Key_Return);
             QApplication::processEvents();
-            end(QStringLiteral("a member's card read"), -1);
+            end(QStringLiteral("a member's card read"), 2);
         }
         begin();
         const bool paid = sell(till, QStringLiteral("the till's 收款 to the payment window") + nth, previewed);
@@ -502,7 +506,7 @@ int walk(const QString& what, bool previewed)
             begin();
             w->cb_ok->triggerClicked();
             QApplication::processEvents();
-            end(QStringLiteral("收银交班 确定交班"), -1);
+            end(QStringLiteral("收银交班 确定交班"), 2);
             closed = true;
             if (w->isLive())
                 rt::close(w);
@@ -609,59 +613,60 @@ int main(int argc, char** argv)
             }
         }
     };
+    // A walk judged from a program folder that learnt nothing (a new PC's
+    // first use), then from a fresh process that reads what that walk
+    // learnt (its figures told beside the first); each on the demo made
+    // anew, so that what one walk stored (a sale, a handover, a deleted
+    // document) is no other's.
+    auto twice = [&](const char* what, const char* option, const QString& entry) {
+        const size_t told = roads.size();
+        QByteArray learnt;
+        for (const bool judged : {true, false}) {
+            shop.tearDown();
+            if (!shop.setUp(&why) || !postest::addDemoDocuments(*shop.demo, &why)
+                || (!learnt.isEmpty() && !shop.demo->folder.writeFile("OpeningReads.json", learnt))) {
+                std::fprintf(stderr, "%s\n", qPrintable(why));
+                return false;
+            }
+            const size_t first = roads.size();
+            run(what, option, entry, nullptr);
+            if (!judged) {
+                for (size_t i = first; i < roads.size(); ++i)
+                    for (size_t j = told; j < first; ++j)
+                        if (roads[j].name == roads[i].name && roads[j].later < 0) {
+                            roads[j].later = roads[i].trips;
+                            break;
+                        }
+                roads.resize(first);
+            }
+            QFile kept(shop.demo->folder.filePath(QStringLiteral("OpeningReads.json")));
+            learnt = kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray();
+        }
+        return true;
+    };
     // TARVO_ROADS_ONLY: a pattern; only the walks it finds in their names
     // ("start", "size", "walk", "shop 销售管理/w_bill_list") are walked.
     const QRegularExpression only(qEnvironmentVariable("TARVO_ROADS_ONLY"));
     auto wanted = [&only](const QString& name) { return only.pattern().isEmpty() || only.match(name).hasMatch(); };
     for (const char* what : {"start", "size", "walk"})
         for (const char* option : {"是", "否"})
-            if (wanted(QString::fromLatin1(what)))
-                run(what, option, QString(), nullptr);
+            if (wanted(QString::fromLatin1(what)) && !twice(what, option, QString()))
+                return 2;
     // Every entry of the shop's desk and till menu, then the office's desk,
-    // each walked in a process of its own, in the order the desk gives them
-    // (one's 删除 changes what a later finds).
+    // each walked in a process of its own, in the order the desk gives them.
     for (const QString login : {QStringLiteral("shop"), QStringLiteral("office")}) {
         QList<QStringList> entries;
         run("entries", "是", login, &entries);
-        for (const QStringList& e : entries) {
-            if (!wanted(login + u' ' + (e.value(0).isEmpty() ? QStringLiteral("w_bill_pos") : e.value(0)) + u'/'
-                        + e.value(1)))
-                continue;
-            // Walked first from a program folder that learnt nothing (judged:
-            // a new PC's first use), then from a fresh process that reads
-            // what that walk learnt (its figures told beside the first);
-            // each walk on the demo made anew, as the test walks it (what
-            // one entry's commands stored is no other's).
-            const size_t told = roads.size();
-            QByteArray learnt;
-            for (const bool judged : {true, false}) {
-                shop.tearDown();
-                if (!shop.setUp(&why) || !postest::addDemoDocuments(*shop.demo, &why)
-                    || (!learnt.isEmpty() && !shop.demo->folder.writeFile("OpeningReads.json", learnt))) {
-                    std::fprintf(stderr, "%s\n", qPrintable(why));
-                    return 2;
-                }
-                const size_t first = roads.size();
-                run("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1), nullptr);
-                if (!judged) {
-                    for (size_t i = first; i < roads.size(); ++i)
-                        for (size_t j = told; j < first; ++j)
-                            if (roads[j].name == roads[i].name && roads[j].later < 0) {
-                                roads[j].later = roads[i].trips;
-                                break;
-                            }
-                    roads.resize(first);
-                }
-                QFile kept(shop.demo->folder.filePath(QStringLiteral("OpeningReads.json")));
-                if (kept.open(QIODevice::ReadOnly))
-                    learnt = kept.readAll();
-            }
-        }
+        for (const QStringList& e : entries)
+            if (wanted(login + u' ' + (e.value(0).isEmpty() ? QStringLiteral("w_bill_pos") : e.value(0)) + u'/'
+                       + e.value(1))
+                && !twice("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1)))
+                return 2;
     }
 
     std::printf("through a link of %d ms each way; a connection costs %s round trips there, left out of the "
-                "roads that make one; each walk from a fresh process of its own, a desk entry's from a program "
-                "folder that learnt nothing (later: from one that learnt it)\n",
+                "roads that make one; each walk from a fresh process of its own on a demo made anew, from a "
+                "program folder that learnt nothing (later: from one that learnt it)\n",
                 delay, qPrintable(connects));
     std::printf("%-70s %6s %6s %6s %9s\n", "road", "trips", "later", "goal", "ms");
     for (const Road& r : roads) {

@@ -19,6 +19,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/menu.h"
 #include "tests/pos/chain_client.h"
+#include "tests/support/modal_closer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -705,6 +706,8 @@ public:
     {
         auto* editor = qobject_cast<bizcore::DocumentEditor*>(w);
         rt::DataWindow* lines = editor ? editor->dw_det : nullptr;
+        if (!editor)
+            choosePartner(w);
         if (!lines || !lines->isVisible() || lines->dataStore().columnNumber(QStringLiteral("productid")) < 1)
             return;
         for (int r = 1; r <= lines->rowCount(); ++r)
@@ -726,15 +729,22 @@ public:
                 : QStringLiteral("suppname");
             partners->setFilter(QString());
             partners->filter();
-            QString named;
-            for (int r = 1; r <= partners->rowCount() && named.isEmpty(); ++r) {
-                const QString n = partners->getItemString(r, column).trimmed();
-                int holders = 0;
-                for (int o = 1; o <= partners->rowCount(); ++o)
-                    holders += partners->getItemString(o, column).contains(n) ? 1 : 0;
-                if (!n.isEmpty() && holders == 1)
-                    named = n;
+            QStringList names;
+            for (int r = 1; r <= partners->rowCount(); ++r)
+                names << partners->getItemString(r, column);
+            // An editor that finds its partners as a name is typed (the
+            // repair order) holds none before: its user knows the login's
+            // own.
+            if (names.isEmpty()) {
+                rt::RowSet known;
+                rt::sqlca().select(QLatin1String(box) == QLatin1String("sle_cust")
+                                       ? QStringLiteral("SELECT CustName FROM T_Customer ORDER BY CustID")
+                                       : QStringLiteral("SELECT SuppName FROM T_Supplier ORDER BY SuppID"),
+                                   {}, known);
+                for (int r = 1; r <= known.rowCount(); ++r)
+                    names << known.value(r, 1).toString();
             }
+            const QString named = heldByOne(names);
             if (named.isEmpty())
                 continue;
             partner->setFocus(Qt::OtherFocusReason);
@@ -775,6 +785,42 @@ public:
             typeKeys(QStringLiteral("1"));
             enter();
         }
+    }
+
+    // The first name no other of the list holds (a text typed is looked up
+    // by its part too).
+    static QString heldByOne(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            const QString n = name.trimmed();
+            if (!n.isEmpty()
+                && std::count_if(names.cbegin(), names.cend(), [&n](const QString& o) { return o.contains(n); }) == 1)
+                return n;
+        }
+        return {};
+    }
+
+    // A form of no lines whose customer its 客户名称 caption's picker chooses
+    // (the repair intake): the picker's first customer taken by Enter, as
+    // its user takes one the shop knows (outside the roads); a form that
+    // names one already is left as it is.
+    void choosePartner(rt::Window* w)
+    {
+        auto* caption = w->findChild<rt::StaticText*>(QStringLiteral("custname_t"));
+        auto* name = w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_custname"));
+        if (!caption || !caption->onClicked || !caption->isVisible() || !name || !name->text().trimmed().isEmpty())
+            return;
+        tarvo::test::inModal([](QWidget* m) {
+            auto* grid = m->findChild<rt::DataWindow*>(QStringLiteral("dw_select"));
+            if (!grid || grid->rowCount() < 1) {
+                m->close();
+                return;
+            }
+            grid->setRow(1);
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        caption->onClicked();
+        idle();
     }
 
     // Closes the modal windows over `over`, from the top down to m.

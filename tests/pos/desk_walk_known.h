@@ -37,6 +37,16 @@ inline const QList<KnownOver>& knownOverRoads()
     static const char* const kListPrint = "the list's print reads its options and formats one by one";
     // A payment's unit that reads the document and partner inside the lock.
     static const char* const kLockedReads = "its unit reads inside the shop's lock";
+    // The office's blank RegID bound without its type (the partners' kept
+    // totals, the log's second): its first unit asks the server the type,
+    // inside the lock.
+    static const char* const kOfficeBlank = "the office's blank RegID bound untyped: its first unit asks its type";
+    // After the intake closed, the repair list finds the stored order's page
+    // by two counts before it reads the page.
+    static const char* const kPageFind = "the list finds the stored order's page by two counts before its rows";
+    // The repair order's payment row waits on the customer's row, read after
+    // the order's insert.
+    static const char* const kRepairPayment = "its payment waits on the customer read after the order's insert";
     static const QList<KnownOver> known{
         {QStringLiteral("shop 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
@@ -105,6 +115,79 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 销售管理/w_bill_dd_list 打印 again"), 8, kListPrint},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 打印繁体"), 8, kListPrint},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 打印繁体 again"), 8, kListPrint},
+        // Found once the repair order's and the intake's forms were filled.
+        {QStringLiteral("shop w_bill_pos/维修管理 接件登记 (after its window closed)"), 3, kPageFind},
+        {QStringLiteral("shop w_bill_pos/维修管理 接件登记 again (after its window closed)"), 3, kPageFind},
+        {QStringLiteral("shop 门店管理/w_bill_wx_edit 保存"), 3, kRepairPayment},
+        {QStringLiteral("shop 门店管理/w_bill_wx_edit 保存 #lock"), 3, kRepairPayment},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 接件登记 (after its window closed)"), 3, kPageFind},
+        {QStringLiteral("shop 门店管理/w_bill_wx_list 接件登记 again (after its window closed)"), 3, kPageFind},
+        // Found once the office's lists held documents of its own.
+        {QStringLiteral("office 库存管理/w_bill_db_list 新增 again → 保存"), 3, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_db_list 新增 → 保存"), 4, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_db_list 新增 → 保存 #lock"), 3, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_db_list 查看 #later"), 2, kDependent},
+        {QStringLiteral("office 库存管理/w_bill_pd_list 新增 again → 保存"), 3, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_pd_list 新增 → 保存"), 4, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_pd_list 新增 → 保存 #lock"), 3, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_pd_list 查看 #later"), 2, kDependent},
+        {QStringLiteral("office 库存管理/w_bill_sy_list 新增 again → 保存"), 3, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_sy_list 新增 → 保存"), 4, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_sy_list 新增 → 保存 #lock"), 3, kOfficeBlank},
+        {QStringLiteral("office 库存管理/w_bill_sy_list 查看 #later"), 2, kDependent},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) (earlier month) 删除"), 5, kOfficeBlank},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) (earlier month) 删除 #lock"), 5, kOfficeBlank},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) (earlier month) 打印"), 7, kListPrint},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) (earlier month) 查看"), 4, kUndeclared},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 付款"), 3, kLockedReads},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 付款 #later"), 3, kLockedReads},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 付款 #lock"), 3, kLockedReads},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 删除"), 5, kOfficeBlank},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 删除 #lock"), 5, kOfficeBlank},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 打印"), 7, kListPrint},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 打印 again"), 7, kListPrint},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 查看"), 4, kUndeclared},
+        {QStringLiteral("office 采购管理/w_bill_in_list (2) 查看 #later"), 4, kUndeclared},
+        {QStringLiteral("office 采购管理/w_bill_in_list (earlier month) 删除"), 5, kOfficeBlank},
+        {QStringLiteral("office 采购管理/w_bill_in_list (earlier month) 删除 #lock"), 5, kOfficeBlank},
+        {QStringLiteral("office 采购管理/w_bill_in_list (earlier month) 打印"), 7, kListPrint},
+        {QStringLiteral("office 采购管理/w_bill_in_list (earlier month) 查看"), 4, kUndeclared},
+        {QStringLiteral("office 采购管理/w_bill_in_list 付款"), 3, kLockedReads},
+        {QStringLiteral("office 采购管理/w_bill_in_list 付款 #later"), 3, kLockedReads},
+        {QStringLiteral("office 采购管理/w_bill_in_list 付款 #lock"), 3, kLockedReads},
+        {QStringLiteral("office 采购管理/w_bill_in_list 删除"), 5, kOfficeBlank},
+        {QStringLiteral("office 采购管理/w_bill_in_list 删除 #lock"), 5, kOfficeBlank},
+        {QStringLiteral("office 采购管理/w_bill_in_list 打印"), 7, kListPrint},
+        {QStringLiteral("office 采购管理/w_bill_in_list 打印 again"), 7, kListPrint},
+        {QStringLiteral("office 采购管理/w_bill_in_list 查看"), 4, kUndeclared},
+        {QStringLiteral("office 采购管理/w_bill_in_list 查看 #later"), 4, kUndeclared},
+        {QStringLiteral("office 采购管理/w_bill_in_wlz 付款"), 4, kUndeclared},
+        {QStringLiteral("office 采购管理/w_bill_in_wlz 付款 #later"), 4, kUndeclared},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 修改"), 4, kDependent},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 修改 #later"), 4, kDependent},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 修改 again → 保存"), 3, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 修改 → 保存"), 3, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 打印"), 10, kListPrint},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 打印 again"), 10, kListPrint},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 打印繁体"), 10, kListPrint},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 打印繁体 again"), 10, kListPrint},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 again → 保存"), 3, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 → 保存"), 4, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_dd_list 新增 → 保存 #lock"), 3, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_edit 保存"), 4, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_edit 保存 #lock"), 4, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_edit 删除"), 5, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_edit 删除 #lock"), 5, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_list (earlier month) 修改 → 保存"), 7, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_list (earlier month) 修改 → 保存 #lock"), 7, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_list 作废"), 5, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_list 作废 #later"), 5, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_list 作废 #lock"), 5, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_list 修改 #later"), 2, kDependent},
+        {QStringLiteral("office 销售管理/w_bill_list 快递单"), 3, kUndeclared},
+        {QStringLiteral("office 销售管理/w_bill_list 快递单 #later"), 3, kUndeclared},
+        {QStringLiteral("office 销售管理/w_bill_list 新增 → 保存"), 4, kOfficeBlank},
+        {QStringLiteral("office 销售管理/w_bill_list 新增 → 保存 #lock"), 4, kOfficeBlank},
     };
     return known;
 }
