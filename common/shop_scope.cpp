@@ -85,7 +85,7 @@ QString ShopScope::andCond(const QString& alias) const
 
 QString ShopScope::insertColumn() const { return active ? QStringLiteral(", ") + regIdColumn : QString(); }
 
-QString ShopScope::insertMark() const { return active ? QStringLiteral(", ?") : QString(); }
+QString ShopScope::insertMark() const { return active ? QStringLiteral(", CAST(? AS CITEXT)") : QString(); }
 
 void ShopScope::bind(QList<rt::Value>& params) const
 {

@@ -51,8 +51,8 @@ struct ShopScope {
     QString cond(const QString& alias = {}) const;
     // " AND " + cond(alias); "" when inactive.
     QString andCond(const QString& alias = {}) const;
-    // What an INSERT's column list and value list add: ", RegID" and ", ?"
-    // ("" when inactive), the value bound last.
+    // What an INSERT's column list and value list add: ", RegID" and its
+    // typed mark ("" when inactive), the value bound last.
     QString insertColumn() const;
     QString insertMark() const;
     // Appends the RegID parameter when active.

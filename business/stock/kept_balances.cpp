@@ -14,6 +14,7 @@
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -30,6 +31,37 @@ using namespace kept;
 namespace kept {
 
 QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
+
+QString keyMark(const QString& column)
+{
+    // The kept tables' key columns: a store as written, the rest without
+    // regard to case.
+    static const QHash<QString, QString> marks{
+        {QStringLiteral("side"), QStringLiteral("CAST(? AS TEXT)")},
+        {QStringLiteral("ck"), QStringLiteral("CAST(? AS TEXT)")},
+        {QStringLiteral("code"), QStringLiteral("CAST(? AS CITEXT)")},
+        {QStringLiteral("pid"), QStringLiteral("CAST(? AS CITEXT)")},
+        {QStringLiteral("ph"), QStringLiteral("CAST(? AS CITEXT)")},
+        {QStringLiteral("regid"), QStringLiteral("CAST(? AS CITEXT)")},
+    };
+    return marks.value(column.toLower(), QStringLiteral("?"));
+}
+
+QString keyCond(const KeptShape& shape, const QString& prefix)
+{
+    QStringList cond;
+    for (const QString& c : shape.keyColumns)
+        cond << prefix + c + QStringLiteral(" = ") + keyMark(c);
+    return cond.join(QStringLiteral(" AND "));
+}
+
+QString keyMarks(const KeptShape& shape)
+{
+    QStringList marks;
+    for (const QString& c : shape.keyColumns)
+        marks << keyMark(c);
+    return marks.join(QStringLiteral(", "));
+}
 
 QString stockKeyText(const Value& ck, const Value& pid, const QString& ph)
 {
@@ -314,12 +346,9 @@ namespace kept {
 
 QString latestKeptCte(const KeptShape& shape)
 {
-    QStringList cond;
-    for (const QString& c : shape.keyColumns)
-        cond << c + QStringLiteral(" = ?");
     return QStringLiteral("WITH ld AS (SELECT KeptDate AS d, %1 FROM %2 WHERE %3 AND KeptDate IS NOT NULL "
                           "ORDER BY KeptDate DESC LIMIT 1) ")
-        .arg(shape.figureColumns.join(QStringLiteral(", ")), shape.table, cond.join(QStringLiteral(" AND ")));
+        .arg(shape.figureColumns.join(QStringLiteral(", ")), shape.table, keyCond(shape));
 }
 
 } // namespace kept
@@ -354,14 +383,9 @@ QString latestSqlText(const KeptShape& shape, bool kept, const QString& recent, 
         cols << extra;
     QString sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
     if (kept) {
-        QStringList cond, joined;
-        for (const QString& c : shape.keyColumns) {
-            cond << c + QStringLiteral(" = ?");
-            joined << QStringLiteral("l.") + c + QStringLiteral(" = ?");
-        }
         sql += QStringLiteral(" FROM (SELECT MAX(KeptDate) AS d FROM %1 WHERE %2) ld LEFT JOIN %1 l ON %3 AND "
                               "l.KeptDate = ld.d")
-                   .arg(shape.table, cond.join(QStringLiteral(" AND ")), joined.join(QStringLiteral(" AND ")));
+                   .arg(shape.table, keyCond(shape), keyCond(shape, QStringLiteral("l.")));
     }
     return sql;
 }
@@ -393,10 +417,7 @@ bool keptFigures(rt::Transaction& t, const KeptShape& shape, const QList<Value>&
 {
     const int n = int(shape.figureColumns.size());
     const bool kept = t.hasAddedTable(shape.table);
-    QStringList cond;
-    for (const QString& c : shape.keyColumns)
-        cond << c + QStringLiteral(" = ?");
-    const QString ofKey = QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
+    const QString ofKey = QStringLiteral(" WHERE ") + keyCond(shape);
 
     // The latest kept row (null when none) and the extra: one row. The
     // latest row is found once and joined, not looked for again for every
@@ -503,10 +524,8 @@ bool writeKept(rt::Transaction& t, const KeptShape& shape, const QList<Value>& k
         return true;
     // One statement for all of them: a document dated months back writes a
     // kept row for every month since.
-    const QString row = QLatin1Char('(')
-        + QStringList(shape.keyColumns.size() + 1 + n + (shop.active ? 1 : 0), QStringLiteral("?"))
-              .join(QStringLiteral(", "))
-        + QLatin1Char(')');
+    const QString row = QLatin1Char('(') + keyMarks(shape) + QStringLiteral(", ?").repeated(1 + n)
+        + shop.insertMark() + QLatin1Char(')');
     const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3%5) VALUES %4")
                                .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
                                     shape.figureColumns.join(QStringLiteral(", ")),

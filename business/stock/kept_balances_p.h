@@ -66,6 +66,14 @@ struct KeptShape {
 };
 
 QString text(const rt::Value& v);
+// A key column's bound mark, cast to the column's own type: a blank of no
+// type (the office's RegID, a key without batch) costs a server a round
+// trip of its own to learn the type, inside the shop's lock.
+QString keyMark(const QString& column);
+// "c = mark AND …" over the shape's key, each column after prefix.
+QString keyCond(const KeptShape& shape, const QString& prefix = {});
+// "mark, …": the key's marks, as a row of values.
+QString keyMarks(const KeptShape& shape);
 // A stock key as one text: store as written, product and batch without
 // regard to case, as the database compares them.
 QString stockKeyText(const rt::Value& ck, const rt::Value& pid, const QString& ph);

@@ -259,13 +259,11 @@ namespace {
 // before the month). Parameters: the key, the month's start.
 QString keptAtMonthCte(const KeptShape& shape)
 {
-    QStringList cond, cols;
-    for (const QString& c : shape.keyColumns)
-        cond << c + QStringLiteral(" = ?");
+    QStringList cols;
     for (qsizetype i = 0; i < shape.figureColumns.size(); ++i)
         cols << QStringLiteral("%1 AS a%2").arg(shape.figureColumns.at(i)).arg(i);
     return QStringLiteral("WITH k AS (SELECT %1 FROM %2 WHERE %3 AND KeptDate = ?) ")
-        .arg(cols.join(QStringLiteral(", ")), shape.table, cond.join(QStringLiteral(" AND ")));
+        .arg(cols.join(QStringLiteral(", ")), shape.table, keyCond(shape));
 }
 
 // The totals' update of a partner: its kept figures (SellNum, SellMoney,
@@ -313,7 +311,7 @@ QString recountPartnerKeptSql(const KeptShape& shape, const QString& sums)
                     shape.figureColumns.join(QStringLiteral(", ")))
         + latestKeptCte(shape)
         + QStringLiteral("SELECT %1, ?, %2 FROM (")
-              .arg(QStringList(shape.keyColumns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+              .arg(keyMarks(shape),
                    figures.join(QStringLiteral(", ")))
         + QStringLiteral("SELECT ") + sums + QStringLiteral(") x");
 }
@@ -341,16 +339,13 @@ Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::R
     // Voided: the kept rows after the change went before the plan was read.
     const bool before = !changedFrom.isValid() || changedFrom.date() < month;
     if (atCommit || (!voided && before)) {
-        QStringList cond;
-        for (const QString& c : shape.keyColumns)
-            cond << c + QStringLiteral(" = ?");
         const QDateTime start(month, QTime(0, 0));
         // A change of the month at the commit keeps the month's start again
         // too (a row kept ahead of the clock goes with it); the sides beside
         // the partner's stand on the months before it, which it leaves.
         const QDateTime after = before ? changedFrom : start.addSecs(-1);
         const QString where = QStringLiteral("DELETE FROM ") + shape.table + QStringLiteral(" WHERE ")
-            + cond.join(QStringLiteral(" AND ")) + (after.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString());
+            + keyCond(shape) + (after.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString());
         for (const QString& sideOf : before ? QStringList{side} + also : QStringList{side}) {
             QList<Value> p = shop.bound({sideOf, plan.code});
             if (after.isValid())
