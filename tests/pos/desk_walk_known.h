@@ -32,9 +32,6 @@ inline const QList<KnownOver>& knownOverRoads()
     // The templates' lock is read before the question, a trip of its own,
     // so that a lock set while the list is open holds.
     static const char* const kTemplateLock = "the templates' lock is read before the question";
-    // A list's print that reads its options, formats and template count one
-    // by one before its template and document.
-    static const char* const kListPrint = "the list's print reads its options and formats one by one";
     // A payment's unit that reads the document and partner inside the lock.
     static const char* const kLockedReads = "its unit reads inside the shop's lock";
     // A filled form's save: a trip beside the two that hold the lock.
@@ -67,36 +64,21 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 门店管理/w_bill_pos 维修管理 #later"), 2, kUndeclared},
         {QStringLiteral("shop 门店管理/w_bill_wx_list open #later"), 2, kUndeclared},
         // Found once the lists held documents of their own kind.
-        {QStringLiteral("shop w_bill_pos/商品入库 (earlier month) 打印"), 7, kListPrint},
-        {QStringLiteral("shop w_bill_pos/商品入库 (earlier month) 查看"), 4, kUndeclared},
         {QStringLiteral("shop w_bill_pos/商品入库 付款"), 3, kLockedReads},
         {QStringLiteral("shop w_bill_pos/商品入库 付款 #later"), 3, kLockedReads},
         {QStringLiteral("shop w_bill_pos/商品入库 付款 #lock"), 3, kLockedReads},
-        {QStringLiteral("shop w_bill_pos/商品入库 打印"), 7, kListPrint},
-        {QStringLiteral("shop w_bill_pos/商品入库 打印 again"), 7, kListPrint},
-        {QStringLiteral("shop w_bill_pos/商品入库 查看"), 4, kUndeclared},
-        {QStringLiteral("shop w_bill_pos/商品入库 查看 #later"), 4, kUndeclared},
+        {QStringLiteral("shop w_bill_pos/商品入库 查看 #later"), 2, kDependent},
         {QStringLiteral("shop w_bill_pos/商品调拔 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 库存管理/w_bill_db_list 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 库存管理/w_bill_sy_list 查看 #later"), 2, kDependent},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) (earlier month) 打印"), 7, kListPrint},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) (earlier month) 查看"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款"), 3, kLockedReads},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款 #later"), 3, kLockedReads},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款 #lock"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 打印"), 7, kListPrint},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 打印 again"), 7, kListPrint},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 查看"), 4, kUndeclared},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 查看 #later"), 4, kUndeclared},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (earlier month) 打印"), 7, kListPrint},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (earlier month) 查看"), 4, kUndeclared},
+        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 采购管理/w_bill_in_list 付款"), 3, kLockedReads},
         {QStringLiteral("shop 采购管理/w_bill_in_list 付款 #later"), 3, kLockedReads},
         {QStringLiteral("shop 采购管理/w_bill_in_list 付款 #lock"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 打印"), 7, kListPrint},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 打印 again"), 7, kListPrint},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 查看"), 4, kUndeclared},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 查看 #later"), 4, kUndeclared},
+        {QStringLiteral("shop 采购管理/w_bill_in_list 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款 #later"), 4, kUndeclared},
         {QStringLiteral("shop 销售管理/w_bill_list 修改 #later"), 2, kDependent},
@@ -109,14 +91,9 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 库存管理/w_bill_pd_list 新增 → 保存"), 3, kFilledSave},
         {QStringLiteral("shop 库存管理/w_bill_sy_list 新增 again → 保存"), 3, kFilledSave},
         {QStringLiteral("shop 库存管理/w_bill_sy_list 新增 → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 修改"), 4, kDependent},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 #later"), 4, kDependent},
+        {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 #later"), 2, kDependent},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 again → 保存"), 3, kFilledSave},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 → 保存"), 3, kFilledSave},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 打印"), 8, kListPrint},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 打印 again"), 8, kListPrint},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 打印繁体"), 8, kListPrint},
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 打印繁体 again"), 8, kListPrint},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 again → 保存"), 3, kFilledSave},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 新增 → 保存"), 3, kFilledSave},
     };
