@@ -249,13 +249,13 @@ void w_bill_dd_list::ue_print()
     const int row = currentRow();
     if (row < 1)
         return;
-    // The one order goes to the preview whatever option 42 says, on the
-    // template's own side margins; the batch keeps its way.
     // The request's reads and its template's, in one round trip; the
     // answers serve the run.
     rt::ReadAhead ahead(rt::sqlca());
     orderPrintAhead(ahead);
     ahead.send();
+    // The one order goes to the preview whatever option 42 says, on the
+    // template's own side margins; the batch keeps its way.
     bizcore::PrintRequest rq = orderRequest(row);
     rq.preview = true;
     rq.layoutSideMargins = true;
