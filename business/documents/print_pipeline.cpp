@@ -154,6 +154,12 @@ void PrintPipeline::readAhead(const PrintRequest& rq, rt::ReadAhead& ahead)
         row = store.printRowRead(rq.templateId);
     if (row)
         ahead.add(row->sql, row->params);
+    // The kind's only template comes whole with the count that finds it.
+    if (rq.choice == TemplateChoice::OnlyOrPicker) {
+        chooseAhead(rq, ahead);
+        const rt::Transaction::Query only = store.onlyPrintRowOfKindRead(rq.kind);
+        ahead.add(only.sql, only.params);
+    }
     // A template chosen later takes the fill's reads with its document.
     if (rq.fillReads && templateKnownFirst(rq))
         rq.fillReads(ahead);
@@ -387,10 +393,18 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
                                                   : store.printRowByKindAndName(rq.kind, rq.reportDw);
         iid = namedTemplate(row->iid, rq.reportDw, store, &message);
     } else if (!builtIn) {
-        iid = chooseTemplate(rq, &message);
+        if (rq.choice == TemplateChoice::OnlyOrPicker)
+            if (TemplateRow only = store.onlyPrintRowOfKind(rq.kind); only.iid > 0) {
+                iid = only.iid;
+                row = std::move(only);
+            }
+        if (iid == 0)
+            iid = chooseTemplate(rq, &message);
         // A chosen template is read whole as a fixed one is: its page is
         // then held for the job, not read again as it prints.
-        if (iid > 0 && !(rq.held && rq.held->iid == iid))
+        if (rq.held && rq.held->iid == iid)
+            row.reset();
+        else if (iid > 0 && !row)
             row = store.printRow(iid);
     }
     if (!builtIn && iid == 0) {
@@ -536,17 +550,27 @@ QString documentFormat(const QString& tableFlag, const QString& colName, const Q
     return f + QStringLiteral(";-") + f + QStringLiteral("; ");
 }
 
+namespace {
+const QString kBaseLayout = QStringLiteral("SELECT BaseDw, Row FROM T_Bill_Style WHERE IID = ?");
+} // namespace
+
+void templateOrBaseLayoutAhead(rt::ReadAhead& ahead, int iid)
+{
+    // The row the run prints from is the one whose layout is looked at.
+    const rt::Transaction::Query row = TemplateStore().printRowRead(iid);
+    ahead.add(row.sql, row.params);
+    ahead.add(kBaseLayout, {rt::Value(iid)});
+}
+
 void templateOrBaseLayout(PrintRequest& rq, int iid)
 {
     rq.choice = TemplateChoice::Fixed;
     rq.templateId = iid;
-    if (TemplateStore().layoutById(iid).status != StoredLayout::Status::Missing)
+    if (TemplateStore().printRow(iid).layout.status != StoredLayout::Status::Missing)
         return;
     QList<rt::Value> style;
-    if (rt::sqlca().selectInto(QStringLiteral("SELECT BaseDw, Row FROM T_Bill_Style WHERE IID = ?"), {rt::Value(iid)},
-                               style)
-            != 0
-        || style.size() != 2 || style.at(0).isNull() || style.at(0).toString().trimmed().isEmpty())
+    if (rt::sqlca().selectInto(kBaseLayout, {rt::Value(iid)}, style) != 0 || style.size() != 2 || style.at(0).isNull()
+        || style.at(0).toString().trimmed().isEmpty())
         return;
     rq.choice = TemplateChoice::BuiltIn;
     rq.builtInLayout = style.at(0).toString().trimmed();

@@ -119,8 +119,8 @@ struct PrintRequest {
     // places: of the template row's geometry the job takes the page size
     // alone (a direct job keeps its sides and its template page).
     bool layoutSideMargins = false;
-    QList<std::pair<QString, QString>> formats;    // column or computed field, display format
-    bool traditional = false;                      // text objects and char columns in traditional characters
+    QList<std::pair<QString, QString>> formats; // column or computed field, display format
+    bool traditional = false;                   // text objects and char columns in traditional characters
     // The document's own set-up, last before the output.
     std::function<void(rt::DataStore& grid)> prepare;
 
@@ -132,7 +132,7 @@ struct PrintRequest {
     // A roll (the till's receipt): the template's page grows to the
     // document's length, so that the document is never broken into pages.
     bool rollPage = false;
-    QString paper;   // paper (form) name for f_print / the preview
+    QString paper; // paper (form) name for f_print / the preview
     // The template's page only when it gives both width and height; else
     // the job prints on paper (the first edition's prints take a width alone).
     bool pageNeedsHeight = false;
@@ -171,7 +171,8 @@ public:
     static PrintOutcome run(const PrintRequest& request, rt::DataStore& grid);
 
     // The reads a run makes that depend on none other: a named or fixed
-    // template's row and the fill's reads. A run sends them in one round
+    // template's row, the kind's count and its only template whole
+    // (OnlyOrPicker) and the fill's reads. A run sends them in one round
     // trip; a caller adds them to a ReadAhead of its own, with the options
     // it reads for the request, so that one trip serves both.
     static void readAhead(const PrintRequest& request, rt::ReadAhead& ahead);
@@ -229,6 +230,9 @@ QString outcomeReport(const PrintOutcome& outcome);
 // the row names in BaseDw, paged by its Row. A missing row or a broken
 // layout stays Fixed, so that the job names it and nothing prints.
 void templateOrBaseLayout(PrintRequest& request, int iid);
+// Its reads, with the run's of template iid, for a caller sending them with
+// the options it reads for the request.
+void templateOrBaseLayoutAhead(rt::ReadAhead& ahead, int iid);
 
 // The three-part display format of a stored column format F: "F;-F; "
 // (positive, negative with a minus, zero blank); the ShowFormat of the

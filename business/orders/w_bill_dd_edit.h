@@ -61,6 +61,7 @@ public:
     QString fu_gbtobig(const QString& ls_src);
     rt::DataWindow* navigationGrid() const override { return dw_bill; }
     int loadDocument(qint64 iid) override { return fu_loadbill(iid); }
+    void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid) override;
 
     // Instance variables.
     int ii_isnew = 0;

@@ -12,6 +12,7 @@
 #include "common/options.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
@@ -82,6 +83,13 @@ void w_bill_dd_edit::startNew()
     markUnchanged();
 }
 
+void w_bill_dd_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
+{
+    DocumentEditor::loadDocumentAhead(ahead, iid);
+    dw_bill_m->setTransObject(rt::sqlca());
+    dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
+}
+
 int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
@@ -116,7 +124,12 @@ int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
     for (int i = 0; i < 15; ++i)
         load::setPaired(sle_rems[i], ddlb_rems[i], dw_bill_m->getItem(1, QStringLiteral("rem%1").arg(i + 1)));
 
+    // The lines and the customer's figures by the head's keys, together.
+    rt::ReadAhead byHead(rt::sqlca());
     dw_det->setTransObject(rt::sqlca());
+    dw_det->dataStore().readAhead(byHead, {Value(billNo)});
+    load::customerTotalsAhead(byHead, custId);
+    byHead.send();
     dw_det->retrieve(billNo);
     fu_js();
     const load::CustomerTotals totals = load::customerTotals(custId);

@@ -2,6 +2,7 @@
 
 #include "business/delivery/delivery_print.h"
 #include "business/orders/order_store.h"
+#include "business/templates/column_settings.h"
 #include "business/templates/open_designer.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
@@ -181,6 +182,19 @@ void w_bill_dd_list::ue_ok()
 
 void w_bill_dd_list::ue_sj() { bizcore::openDesigner(QStringLiteral("订单"), bizcore::kinds::Order); }
 
+namespace {
+constexpr int kOrderTemplate = 71;
+} // namespace
+
+void w_bill_dd_list::orderPrintAhead(rt::ReadAhead& ahead)
+{
+    bizcore::templateOrBaseLayoutAhead(ahead, kOrderTemplate);
+    keyAhead(ahead, Value(QStringLiteral("公司名称")));
+    bizcore::colFormatAhead(ahead, QStringLiteral("6"), QStringLiteral("Price"));
+    bizcore::colFormatAhead(ahead, QStringLiteral("6"), QStringLiteral("Amount"));
+    optionAhead(ahead, Value(QStringLiteral("42")));
+}
+
 bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
 {
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
@@ -189,7 +203,7 @@ bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)
     rq.kind = bizcore::kinds::Order;
     // A template row that holds no layout yet prints through the built-in
     // layout it names.
-    bizcore::templateOrBaseLayout(rq, 71);
+    bizcore::templateOrBaseLayout(rq, kOrderTemplate);
     // The lines the user leaves out go after the order is read, before it
     // prints; nothing is deleted in the database.
     rq.fill = [billNo](rt::DataStore& grid) {
@@ -235,6 +249,11 @@ void w_bill_dd_list::ue_print()
     const int row = currentRow();
     if (row < 1)
         return;
+    // The request's reads and its template's, in one round trip; the
+    // answers serve the run.
+    rt::ReadAhead ahead(rt::sqlca());
+    orderPrintAhead(ahead);
+    ahead.send();
     // The one order goes to the preview whatever option 42 says, on the
     // template's own side margins; the batch keeps its way.
     bizcore::PrintRequest rq = orderRequest(row);

@@ -45,6 +45,8 @@ public:
 
 protected:
     bizcore::PrintRequest orderRequest(int row);
+    // What orderRequest reads and the run's reads of its template.
+    void orderPrintAhead(rt::ReadAhead& ahead);
     bool mayEdit(int row) override;
     QString deleteRight() const override { return QStringLiteral("100203"); }
     QString deleteRefusal() const override;

@@ -51,6 +51,9 @@ public:
     int fu_getno();
     QDate openingNumberDate() const override;
     int fu_loadbill(qint64 ll_iid);
+    // A stored purchase's stamp and head go with the opening's first trip.
+    void openingReads(rt::ReadAhead& ahead) override;
+    void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid) override;
     int fu_setdw();
     int fu_set_det_default();
     // The head defaults of the column settings ("3") for the current

@@ -6,6 +6,7 @@
 #include "business/documents/line_defaults.h"
 #include "business/templates/column_settings.h"
 #include "client/globals.h"
+#include "runtime/app/message.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -130,6 +131,22 @@ void w_bill_in_edit::selectStored(rt::DropDownListBox* list, const QString& valu
         found = list->addItem(value); // a value the list no longer offers stays visible
     if (found > 0)
         list->setText(list->text(found));
+}
+
+void w_bill_in_edit::openingReads(rt::ReadAhead& ahead)
+{
+    DocumentEditor::openingReads(ahead);
+    // The purchase the list's view opens it on ("0": a new one).
+    const Value parm = rt::message().stringParm;
+    if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
+        loadDocumentAhead(ahead, iid);
+}
+
+void w_bill_in_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
+{
+    DocumentEditor::loadDocumentAhead(ahead, iid);
+    dw_bill_m->setTransObject(rt::sqlca());
+    dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
 }
 
 int w_bill_in_edit::fu_loadbill(qint64 ll_iid)

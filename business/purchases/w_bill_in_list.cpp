@@ -1,6 +1,7 @@
 #include "business/purchases/w_bill_in_list.h"
 
 #include "business/documents/list_number.h"
+#include "business/templates/column_settings.h"
 #include "business/templates/template_store.h"
 
 #include "business/purchases/purchase_store.h"
@@ -52,11 +53,26 @@ void inform(const QString& text) { rt::messageBox(gs_msgtitle, text); }
 
 namespace bizcore::purchase {
 
-PrintRequest printRequest(const QString& billNo, bool big, const QString& printer)
+PrintRequest templateChoice()
 {
     PrintRequest rq;
     rq.kind = kinds::Purchase;
     rq.choice = TemplateChoice::OnlyOrPicker;
+    return rq;
+}
+
+void printAhead(rt::ReadAhead& ahead)
+{
+    keyAhead(ahead, Value(QStringLiteral("公司名称")));
+    colFormatAhead(ahead, QStringLiteral("4"), QStringLiteral("Price"));
+    colFormatAhead(ahead, QStringLiteral("4"), QStringLiteral("Amount"));
+    optionAhead(ahead, Value(QStringLiteral("42")));
+    PrintPipeline::readAhead(templateChoice(), ahead);
+}
+
+PrintRequest printRequest(const QString& billNo, bool big, const QString& printer)
+{
+    PrintRequest rq = templateChoice();
     rq.retrieveArgs = {Value(billNo)};
     rq.title = Value(f_getkey(Value(QStringLiteral("公司名称"))));
     rq.lineKey = QStringLiteral("t_billindetail_iid");
@@ -233,14 +249,17 @@ void w_bill_in_list::ue_print()
     const int row = currentRow();
     if (row < 1)
         return;
+    // The request's options and formats and the kind's template, in one
+    // round trip; the answers serve the run.
+    rt::ReadAhead ahead(rt::sqlca());
+    bizcore::purchase::printAhead(ahead);
+    ahead.send();
     lastPrint = bizcore::PrintPipeline::run(purchaseRequest(row), dw_print->dataStore());
 }
 
 void w_bill_in_list::ue_sj()
 {
-    bizcore::PrintRequest rq;
-    rq.kind = bizcore::kinds::Purchase;
-    rq.choice = bizcore::TemplateChoice::OnlyOrPicker;
+    bizcore::PrintRequest rq = bizcore::purchase::templateChoice();
     rq.pickTemplate = printChoice.pickTemplate;
     bizcore::PrintPipeline::design(rq);
 }

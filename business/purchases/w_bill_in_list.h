@@ -76,5 +76,10 @@ namespace bizcore::purchase {
 // "Printer" setting unless printer names one, option 42's preview,
 // traditional characters when big); markPrinted sets IsPrint.
 PrintRequest printRequest(const QString& billNo, bool big, const QString& printer = {});
+// The purchase templates' choice (kind and how it is chosen).
+PrintRequest templateChoice();
+// What printRequest reads and the run's template reads, for a caller that
+// sends them in one round trip and keeps them through the run.
+void printAhead(rt::ReadAhead& ahead);
 
 } // namespace bizcore::purchase

@@ -211,6 +211,20 @@ rt::Transaction::Query TemplateStore::printRowByKindAndNameRead(const QString& k
             bound({rt::Value(kind), rt::Value(reportDw)})};
 }
 
+rt::Transaction::Query TemplateStore::onlyPrintRowOfKindRead(const QString& kind) const
+{
+    QList<rt::Value> params = bound({rt::Value(kind)});
+    params << rt::Value(kind);
+    return {kPrintRow.arg(QStringLiteral("BillType"),
+                          mine() + QStringLiteral(" AND (SELECT COUNT(*) FROM T_Bill_Style WHERE BillType = ?) = 1")),
+            params};
+}
+
+TemplateRow TemplateStore::onlyPrintRowOfKind(const QString& kind) const
+{
+    return printRowOf(onlyPrintRowOfKindRead(kind));
+}
+
 TemplateRow TemplateStore::printRow(int iid) const { return printRowOf(printRowRead(iid)); }
 
 TemplateRow TemplateStore::printRowByName(const QString& reportDw) const

@@ -142,6 +142,10 @@ public:
     rt::Transaction::Query printRowRead(int iid) const;
     rt::Transaction::Query printRowByNameRead(const QString& reportDw) const;
     rt::Transaction::Query printRowByKindAndNameRead(const QString& kind, const QString& reportDw) const;
+    // A kind's template read whole while it is the kind's only one (as the
+    // template choice counts them); no row otherwise.
+    TemplateRow onlyPrintRowOfKind(const QString& kind) const;
+    rt::Transaction::Query onlyPrintRowOfKindRead(const QString& kind) const;
     // The layout of the first template of a kind and name with its key in
     // one read: *iid 0 when there is none, -1 when the read failed (then
     // the status says Failed).

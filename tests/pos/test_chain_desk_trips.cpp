@@ -6,14 +6,18 @@
 
 #include "business/documents/document_editor.h"
 #include "business/masterdata/w_product_find.h"
+#include "business/orders/order_store.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/classregistry.h"
+#include "runtime/core/clock.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/engine.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/walk_rows.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -133,6 +137,40 @@ class TestChainDeskTrips : public QObject, postest::ChainClient {
         return n;
     }
 
+    // An order of the shop's first customer for one of its products, stored
+    // as its editor saves one, for the order list's commands.
+    static bool storeOrder(QString* why)
+    {
+        rt::Transaction& t = rt::sqlca();
+        QList<rt::Value> customer, product;
+        if (t.selectInto(QStringLiteral("SELECT CustID, CustName FROM T_Customer ORDER BY CustID LIMIT 1"), {},
+                         customer)
+                != 0
+            || t.selectInto(QStringLiteral("SELECT ProductID, ProductName, Price FROM T_Product WHERE ProductID = ?"),
+                            {rt::Value(QStringLiteral("1003"))}, product)
+                != 0) {
+            *why = QStringLiteral("the demo's customer or product: ") + t.sqlErrText();
+            return false;
+        }
+        rt::DataStore lines;
+        lines.setDataObject(QStringLiteral("dw_bill_dd_det"));
+        const int r = lines.insertRow(0);
+        lines.setItem(r, QStringLiteral("productid"), product.at(0));
+        lines.setItem(r, QStringLiteral("productname"), product.at(1));
+        lines.setItem(r, QStringLiteral("amount"), rt::Value(rt::Decimal(1)));
+        lines.setItem(r, QStringLiteral("price"), product.at(2));
+        lines.setItem(r, QStringLiteral("billmoney"), product.at(2));
+        bizcore::orders::OrderHead h;
+        h.sendDate = rt::now().date();
+        h.custId = customer.at(0).toString();
+        h.custName = customer.at(1).toString();
+        h.ck = QStringLiteral("一店门市");
+        const bizcore::orders::OrderSaved saved = bizcore::orders::saveOrder(h, lines, {}, rt::now());
+        if (!saved.ok)
+            *why = QStringLiteral("the order: ") + saved.message;
+        return saved.ok;
+    }
+
 private slots:
     void initTestCase() { QVERIFY(loadLibraries()); }
     void init()
@@ -141,9 +179,12 @@ private slots:
         QVERIFY2(setUp(&why), qPrintable(why));
         if (!demo->chain.onServer())
             QSKIP("round trips are a server's");
+        // Stored documents of the lists' own kinds, for their commands.
+        QVERIFY2(postest::addDemoDocuments(*demo, &why), qPrintable(why));
         app = std::make_unique<delivo>();
         frame = start(*app);
         QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
+        QVERIFY2(storeOrder(&why), qPrintable(why));
         QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
         till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
         QVERIFY(till);
@@ -264,6 +305,13 @@ private slots:
             {"订单管理 新增", "销售管理", "w_bill_dd_list", "新增", 2, ""},
             {"快递单管理 新增", "销售管理", "w_bill_exp_list", "新增", 2, ""},
             {"进货单管理 新增", "采购管理", "w_bill_in_list", "新增", 2, ""},
+            // A stored document's print (its options, formats and template
+            // with the first trip), and its editor with head and lines.
+            {"进货单管理 打印", "采购管理", "w_bill_in_list", "打印", 2, ""},
+            {"进货单管理 查看", "采购管理", "w_bill_in_list", "查看", 2, ""},
+            {"订单管理 打印", "销售管理", "w_bill_dd_list", "打印", 2, ""},
+            {"订单管理 打印繁体", "销售管理", "w_bill_dd_list", "打印繁体", 2, ""},
+            {"订单管理 修改", "销售管理", "w_bill_dd_list", "修改", 2, ""},
             // A step to a stored document; a receipt's window opened.
             {"送货单开单 首张", "销售管理", "w_bill_edit", "首张", 2, ""},
             {"往来账 收款", "销售管理", "w_bill_wlz", "收款", 2, ""},
