@@ -35,8 +35,6 @@ inline const QList<KnownOver>& knownOverRoads()
     // A list's print that reads its options, formats and template count one
     // by one before its template and document.
     static const char* const kListPrint = "the list's print reads its options and formats one by one";
-    // A payment's unit that reads the document and partner inside the lock.
-    static const char* const kLockedReads = "its unit reads inside the shop's lock";
     // A filled form's save: a trip beside the two that hold the lock.
     static const char* const kFilledSave = "its save takes a trip beside its two inside the lock";
     static const QList<KnownOver> known{
@@ -69,9 +67,6 @@ inline const QList<KnownOver>& knownOverRoads()
         // Found once the lists held documents of their own kind.
         {QStringLiteral("shop w_bill_pos/商品入库 (earlier month) 打印"), 7, kListPrint},
         {QStringLiteral("shop w_bill_pos/商品入库 (earlier month) 查看"), 4, kUndeclared},
-        {QStringLiteral("shop w_bill_pos/商品入库 付款"), 3, kLockedReads},
-        {QStringLiteral("shop w_bill_pos/商品入库 付款 #later"), 3, kLockedReads},
-        {QStringLiteral("shop w_bill_pos/商品入库 付款 #lock"), 3, kLockedReads},
         {QStringLiteral("shop w_bill_pos/商品入库 打印"), 7, kListPrint},
         {QStringLiteral("shop w_bill_pos/商品入库 打印 again"), 7, kListPrint},
         {QStringLiteral("shop w_bill_pos/商品入库 查看"), 4, kUndeclared},
@@ -81,24 +76,16 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 库存管理/w_bill_sy_list 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) (earlier month) 打印"), 7, kListPrint},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) (earlier month) 查看"), 4, kUndeclared},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款 #later"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款 #lock"), 3, kLockedReads},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 打印"), 7, kListPrint},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 打印 again"), 7, kListPrint},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 查看"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 查看 #later"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_list (earlier month) 打印"), 7, kListPrint},
         {QStringLiteral("shop 采购管理/w_bill_in_list (earlier month) 查看"), 4, kUndeclared},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 付款"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 付款 #later"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 付款 #lock"), 3, kLockedReads},
         {QStringLiteral("shop 采购管理/w_bill_in_list 打印"), 7, kListPrint},
         {QStringLiteral("shop 采购管理/w_bill_in_list 打印 again"), 7, kListPrint},
         {QStringLiteral("shop 采购管理/w_bill_in_list 查看"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_list 查看 #later"), 4, kUndeclared},
-        {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款"), 4, kUndeclared},
-        {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款 #later"), 4, kUndeclared},
         {QStringLiteral("shop 销售管理/w_bill_list 修改 #later"), 2, kDependent},
         // Found once a new document's save was of a filled form.
         {QStringLiteral("shop w_bill_pos/商品调拔 新增 again → 保存"), 3, kFilledSave},
