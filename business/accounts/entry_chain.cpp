@@ -1,6 +1,7 @@
 #include "business/accounts/entry_chain.h"
 
 #include "business/documents/document_editor.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -79,6 +80,15 @@ void fillEntryLists(rt::DataWindow& dict, const QString& dictArg, rt::DropDownLi
     for (int r = 1; r <= handlers.rowCount(); ++r)
         handlerList.addItem(handlers.getItemString(r, QStringLiteral("name")));
     handlerList.selectItem(1);
+}
+
+void entryListsAhead(rt::DataWindow& dict, const QString& dictArg, rt::DataWindow& handlers, rt::ReadAhead& ahead)
+{
+    rt::Transaction& t = rt::sqlca();
+    dict.setTransObject(t);
+    handlers.setTransObject(t);
+    dict.dataStore().readAhead(ahead, {rt::Value(dictArg)});
+    handlers.dataStore().readAhead(ahead);
 }
 
 } // namespace bizcore::accounts

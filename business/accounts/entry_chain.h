@@ -11,6 +11,7 @@ class DataWindow;
 class DatePicker;
 class DropDownListBox;
 class MultiLineEdit;
+class ReadAhead;
 } // namespace rt
 
 // The Enter chain of the money entry dialogs: Enter in a date picker or a
@@ -31,5 +32,8 @@ void chainEntry(rt::DatePicker* date, rt::DropDownListBox* payType, rt::SingleLi
 // one chosen) and the handlers after an empty entry (the empty one chosen).
 void fillEntryLists(rt::DataWindow& dict, const QString& dictArg, rt::DropDownListBox& payTypes,
                     rt::DataWindow& handlers, rt::DropDownListBox& handlerList);
+// Those lists' retrieves, for the window's opening reads (the grids set
+// as they are when fillEntryLists retrieves them).
+void entryListsAhead(rt::DataWindow& dict, const QString& dictArg, rt::DataWindow& handlers, rt::ReadAhead& ahead);
 
 } // namespace bizcore::accounts

@@ -160,11 +160,7 @@ void w_bill_pay::confineToShop()
 void w_bill_pay::openingReads(rt::ReadAhead& ahead)
 {
     confineToShop();
-    rt::Transaction& t = rt::sqlca();
-    dw_dict->setTransObject(t);
-    dw_ywy->setTransObject(t);
-    dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("0002"))});
-    dw_ywy->dataStore().readAhead(ahead);
+    bizcore::accounts::entryListsAhead(*dw_dict, QStringLiteral("0002"), *dw_ywy, ahead);
     const rt::Transaction::Query name = customerNameRead(openedCustomer());
     ahead.add(name.sql, name.params);
 }

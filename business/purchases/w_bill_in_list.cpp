@@ -10,6 +10,8 @@
 #include "client/globals.h"
 #include "common/client_settings.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
@@ -188,33 +190,37 @@ void w_bill_in_list::ue_sk()
     if (row < 1)
         return;
     const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
-    rt::Transaction& t = rt::sqlca();
-    bool paidAlready = false;
-    bool ok = false;
-    {
-        rt::UnitOfWork unit(t);
-        // The stored state decides: another client may have marked it since
-        // the list was read.
-        QList<Value> stored;
-        const int rc = unit.failed()
-            ? -1
-            : t.selectInto(QStringLiteral("SELECT IsSk FROM T_BillIn WHERE BillNO = ?"), {Value(billNo)}, stored);
-        if (rc == 0 && !stored.isEmpty() && !stored.first().isNull() && stored.first().toString() == kPaid)
-            paidAlready = true;
-        else if (rc == 0)
-            ok = t.execute(QStringLiteral("UPDATE T_BillIn SET IsSk = ? WHERE BillNO = ?"),
-                           {Value(kPaid), Value(billNo)})
-                    == 0
-                && unit.commit();
-    } // without its commit the unit is rolled back
-    if (paidAlready) {
+    const auto paid = [&] {
         inform(QStringLiteral("该单据已经收款，不能重复收款！"));
         dw_bill->setItem(row, QStringLiteral("issk"), Value(kPaid));
         dw_bill->resetUpdate();
+    };
+    // What the list shows refuses before the lock is taken.
+    if (dw_bill->getItemString(row, QStringLiteral("issk")) == kPaid) {
+        paid();
         return;
     }
-    if (!ok) {
-        inform(QStringLiteral("付款没有成功，请重试！"));
+    rt::Transaction& t = rt::sqlca();
+    // The mark goes with the commit, one round trip. Its guard keeps the
+    // stored state deciding: another client may have marked the purchase
+    // since the list was read.
+    brix::ShopUnit unit(t);
+    const bool marked = unit.run([&](brix::ShopUnit& u) {
+        return u.later(QStringLiteral("UPDATE T_BillIn SET IsSk = ? WHERE BillNO = ? AND COALESCE(IsSk, '') <> ?%1"),
+                       {Value(kPaid), Value(billNo), Value(kPaid)}, 1);
+    });
+    if (!marked) {
+        // Refused: marked meanwhile, or gone; the stored row says which.
+        QList<Value> stored;
+        const brix::ShopScope shop = brix::shopScope();
+        if (unit.refused()
+            && t.selectInto(QStringLiteral("SELECT IsSk FROM T_BillIn WHERE BillNO = ?") + shop.andCond(),
+                            shop.bound({Value(billNo)}), stored)
+                == 0
+            && !stored.isEmpty() && !stored.first().isNull() && stored.first().toString() == kPaid)
+            paid();
+        else
+            inform(QStringLiteral("付款没有成功，请重试！"));
         return;
     }
     dw_bill->setItem(row, QStringLiteral("issk"), Value(kPaid));

@@ -52,6 +52,18 @@ const rt::ControlRow kControls[] = {
     {Grid, "dw_ywy", "dw_ywy_list", 818, 1080, 485, 120, 0, Hidden},
 };
 
+// The supplier the opener names: its key, "" without one.
+QString openedSupplier()
+{
+    const Value parm = rt::message().stringParm;
+    return parm.isNull() ? QString() : parm.toString();
+}
+
+rt::Transaction::Query supplierRead(const QString& suppId)
+{
+    return {QStringLiteral("SELECT SuppName, AccMoney FROM T_Supplier WHERE SuppID = ?"), {Value(suppId)}};
+}
+
 } // namespace
 
 const rt::EventTable<w_bill_in_pay>& w_bill_in_pay::userEvents()
@@ -94,6 +106,13 @@ w_bill_in_pay::w_bill_in_pay()
     bizcore::accounts::chainEntry(dp_date, ddlb_paytype, em_paymoney, ddlb_ywy, sle_rem, cb_ok);
 }
 
+void w_bill_in_pay::openingReads(rt::ReadAhead& ahead)
+{
+    bizcore::accounts::entryListsAhead(*dw_dict, QStringLiteral("0002"), *dw_ywy, ahead);
+    const rt::Transaction::Query supplier = supplierRead(openedSupplier());
+    ahead.add(supplier.sql, supplier.params);
+}
+
 void w_bill_in_pay::open()
 {
     setTitle(f_lang(title()));
@@ -110,15 +129,12 @@ void w_bill_in_pay::open()
     // No handler preselected.
     bizcore::accounts::fillEntryLists(*dw_dict, QStringLiteral("0002"), *ddlb_paytype, *dw_ywy, *ddlb_ywy);
 
-    const Value parm = rt::message().stringParm;
-    is_suppid = parm.isNull() ? QString() : parm.toString();
+    is_suppid = openedSupplier();
     is_suppname.clear();
     Decimal owed;
     QList<Value> row;
-    if (t.selectInto(QStringLiteral("SELECT SuppName, AccMoney FROM T_Supplier WHERE SuppID = ?"), {Value(is_suppid)},
-                     row)
-            == 0
-        && row.size() == 2) {
+    const rt::Transaction::Query supplier = supplierRead(is_suppid);
+    if (t.selectInto(supplier.sql, supplier.params, row) == 0 && row.size() == 2) {
         is_suppname = row.at(0).isNull() ? QString() : row.at(0).toString();
         owed = row.at(1).isNull() ? Decimal(0) : row.at(1).toDecimal();
     }

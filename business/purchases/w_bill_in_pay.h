@@ -45,6 +45,9 @@ public:
     rt::CommandButton *cb_ok = nullptr, *cb_cancel = nullptr;
     rt::DataWindow *dw_dict = nullptr, *dw_ywy = nullptr;
 
+protected:
+    void openingReads(rt::ReadAhead& ahead) override;
+
 private:
     void say(const QString& text);
 };

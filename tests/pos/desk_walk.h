@@ -495,7 +495,8 @@ public:
     // A command's later use finds what its first found: where the first
     // changed the row it acted on (a mark: 作废, 审核, 收款), the later use
     // is given on another row as the first found its own (the cells the
-    // first changed as they were), where there is one; where the first took
+    // first changed as they were), where there is one, else not at all (on
+    // the marked row it would be the mark's refusal); where the first took
     // rows away (清除), not at all, as a 删除's. False: no later use to
     // compare.
     static bool onLikeRow(rt::Window* w, const QList<GridRows>& before)
@@ -526,6 +527,7 @@ public:
                     return true;
                 }
             }
+            return false;
         }
         return true;
     }

@@ -32,8 +32,6 @@ inline const QList<KnownOver>& knownOverRoads()
     // The templates' lock is read before the question, a trip of its own,
     // so that a lock set while the list is open holds.
     static const char* const kTemplateLock = "the templates' lock is read before the question";
-    // A payment's unit that reads the document and partner inside the lock.
-    static const char* const kLockedReads = "its unit reads inside the shop's lock";
     // The office's blank RegID bound without its type (the partners' kept
     // totals, the log's second): its first unit asks the server the type,
     // inside the lock.
@@ -72,20 +70,11 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 门店管理/w_bill_pos 维修管理 #later"), 2, kUndeclared},
         {QStringLiteral("shop 门店管理/w_bill_wx_list open #later"), 2, kUndeclared},
         // Found once the lists held documents of their own kind.
-        {QStringLiteral("shop w_bill_pos/商品入库 付款"), 3, kLockedReads},
-        {QStringLiteral("shop w_bill_pos/商品入库 付款 #later"), 3, kLockedReads},
-        {QStringLiteral("shop w_bill_pos/商品入库 付款 #lock"), 3, kLockedReads},
         {QStringLiteral("shop w_bill_pos/商品入库 查看 #later"), 2, kDependent},
         {QStringLiteral("shop w_bill_pos/商品调拔 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 库存管理/w_bill_db_list 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 库存管理/w_bill_sy_list 查看 #later"), 2, kDependent},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款 #later"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款 #lock"), 3, kLockedReads},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 查看 #later"), 2, kDependent},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 付款"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 付款 #later"), 3, kLockedReads},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 付款 #lock"), 3, kLockedReads},
         {QStringLiteral("shop 采购管理/w_bill_in_list 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款 #later"), 4, kUndeclared},
@@ -116,9 +105,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("office 采购管理/w_bill_in_list (2) (earlier month) 删除"), 5, kOfficeBlank},
         {QStringLiteral("office 采购管理/w_bill_in_list (2) (earlier month) 删除 #lock"), 5, kOfficeBlank},
         {QStringLiteral("office 采购管理/w_bill_in_list (2) (earlier month) 查看"), 4, kUndeclared},
-        {QStringLiteral("office 采购管理/w_bill_in_list (2) 付款"), 3, kLockedReads},
-        {QStringLiteral("office 采购管理/w_bill_in_list (2) 付款 #later"), 3, kLockedReads},
-        {QStringLiteral("office 采购管理/w_bill_in_list (2) 付款 #lock"), 3, kLockedReads},
         {QStringLiteral("office 采购管理/w_bill_in_list (2) 删除"), 5, kOfficeBlank},
         {QStringLiteral("office 采购管理/w_bill_in_list (2) 删除 #lock"), 5, kOfficeBlank},
         {QStringLiteral("office 采购管理/w_bill_in_list (2) 查看"), 4, kUndeclared},
@@ -126,9 +112,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("office 采购管理/w_bill_in_list (earlier month) 删除"), 5, kOfficeBlank},
         {QStringLiteral("office 采购管理/w_bill_in_list (earlier month) 删除 #lock"), 5, kOfficeBlank},
         {QStringLiteral("office 采购管理/w_bill_in_list (earlier month) 查看"), 4, kUndeclared},
-        {QStringLiteral("office 采购管理/w_bill_in_list 付款"), 3, kLockedReads},
-        {QStringLiteral("office 采购管理/w_bill_in_list 付款 #later"), 3, kLockedReads},
-        {QStringLiteral("office 采购管理/w_bill_in_list 付款 #lock"), 3, kLockedReads},
         {QStringLiteral("office 采购管理/w_bill_in_list 删除"), 5, kOfficeBlank},
         {QStringLiteral("office 采购管理/w_bill_in_list 删除 #lock"), 5, kOfficeBlank},
         {QStringLiteral("office 采购管理/w_bill_in_list 查看"), 4, kUndeclared},

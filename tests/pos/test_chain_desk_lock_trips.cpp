@@ -4,7 +4,8 @@
 // order (维修登记 保存), a device booked in (维修管理 新增), the processing
 // window's save, the customer editor
 // (客户资料 新增 确定, and 修改 确定 of a member, the editor 会员办理 opens too),
-// a repair order's delete (维修管理 删除), a delivery note (送货单开单 Ctrl+S)
+// a repair order's delete (维修管理 删除), a purchase marked paid (采购管理
+// 付款), a delivery note (送货单开单 Ctrl+S)
 // and the other stock documents of the desk (调拔单, 损溢单, 盘点单, 进货单),
 // and a list's 新增 → 保存 (调拔单, 损溢单, 盘点单, 订单) with its re-read;
 // each unit the save ran at most 3 trips inside the lock, and the figures
@@ -17,6 +18,7 @@
 #include "business/masterdata/w_cust_edit.h"
 #include "business/menus/m_cust.h"
 #include "business/purchases/purchase_store.h"
+#include "business/purchases/w_bill_in_list.h"
 #include "business/stock/stock.h"
 #include "business/stock/stock_documents.h"
 #include "pos/repair/w_bill_wx_edit.h"
@@ -358,6 +360,80 @@ private slots:
         // The list shows the page without it.
         for (int r = 1; r <= list->dw_bill->rowCount(); ++r)
             QVERIFY(list->dw_bill->getItemString(r, QStringLiteral("iid")) != iid);
+        rt::close(list);
+    }
+
+    // 采购管理 付款 of a purchase the list shows unpaid (one stored today):
+    // the mark goes with the commit, one trip in all. Marked by another
+    // client since the list was read: refused by the stored state, its
+    // rollback the only other trip inside the lock, the state read after it.
+    void purchaseMarkPaid_data()
+    {
+        QTest::addColumn<bool>("meanwhile");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("locked"); // round trips inside the lock
+        QTest::addColumn<int>("most");   // round trips in all
+        QTest::newRow("unpaid") << false << "收款成功！" << 1 << 1;
+        QTest::newRow("paid meanwhile") << true << "该单据已经收款，不能重复收款！" << 2 << 3;
+    }
+    void purchaseMarkPaid()
+    {
+        QFETCH(bool, meanwhile);
+        QFETCH(QString, said);
+        QFETCH(int, locked);
+        QFETCH(int, most);
+        rt::DataStore lines;
+        QCOMPARE(lines.setDataObject(QStringLiteral("dw_bill_in_det")), 1);
+        const int line = lines.insertRow(0);
+        lines.setItem(line, QStringLiteral("productid"), QStringLiteral("1003"));
+        lines.setItem(line, QStringLiteral("productname"),
+                      owner("SELECT ProductName FROM T_Product WHERE RegID = '1' AND ProductID = '1003'"));
+        lines.setItem(line, QStringLiteral("amount"), Value(rt::Decimal(1)));
+        lines.setItem(line, QStringLiteral("price"), Value(rt::Decimal(3)));
+        lines.setItem(line, QStringLiteral("billmoney"), Value(rt::Decimal(3)));
+        bizcore::purchase::PurchaseHead h;
+        h.date = rt::now().date();
+        h.suppName = QStringLiteral("付款供应商");
+        h.ck = owner("SELECT MIN(Ck) FROM T_Store WHERE RegID = '1' AND PID = '1003'");
+        const bizcore::StoreOutcome saved = bizcore::purchase::savePurchase(h, lines, {}, rt::now());
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QVERIFY(clickDesk(frame, QStringLiteral("采购管理"), QStringLiteral("w_bill_in_list")));
+        auto* list = clienttest::openWindow<w_bill_in_list>("w_bill_in_list");
+        QVERIFY(list);
+        int row = 0;
+        for (int r = 1; r <= list->dw_bill->rowCount() && !row; ++r)
+            if (list->dw_bill->getItemString(r, QStringLiteral("suppname")) == h.suppName)
+                row = r;
+        QVERIFY2(row > 0, "the list does not show the purchase");
+        QCOMPARE(list->dw_bill->getItemString(row, QStringLiteral("issk")), QStringLiteral("未付款"));
+        const QString billNo = list->dw_bill->getItemString(row, QStringLiteral("billno"));
+        const QString stored = "SELECT COALESCE(IsSk, '~') FROM T_BillIn WHERE RegID = '1' AND BillNO = ?";
+        if (meanwhile)
+            QVERIFY(postest::run(demo->owner, "UPDATE T_BillIn SET IsSk = '已付款' WHERE RegID = '1' AND BillNO = ?",
+                                 {billNo})
+                    && demo->owner.commit() == 0);
+        list->dw_bill->setRow(row);
+        dialogs->messages().clear();
+        rt::sqlengine::takeLockedUnits();
+        // As a new process meets it: no statement's parameter types known.
+        rt::sqlengine::forgetPostgresTypes();
+        const qint64 trips = rt::sqlca().roundTrips();
+        list->ue_sk();
+        settle();
+        const qint64 took = rt::sqlca().roundTrips() - trips;
+        const std::vector<rt::sqlengine::LockedUnit> units = rt::sqlengine::takeLockedUnits();
+        QCOMPARE(dialogs->messages().texts(), QStringList{said});
+        QCOMPARE(owner(stored, {billNo}), QStringLiteral("已付款"));
+        QCOMPARE(list->dw_bill->getItemString(row, QStringLiteral("issk")), QStringLiteral("已付款"));
+        table << QStringLiteral("采购管理 付款 (%1)\t%2 in all")
+                     .arg(QString::fromUtf8(QTest::currentDataTag()))
+                     .arg(took);
+        QCOMPARE(units.size(), size_t(1));
+        QVERIFY2(
+            units.front().trips <= locked,
+            qPrintable(
+                QStringLiteral("%1 round trips inside the lock, the most %2").arg(units.front().trips).arg(locked)));
+        QVERIFY2(took <= most, qPrintable(QStringLiteral("%1 round trips, the most %2").arg(took).arg(most)));
         rt::close(list);
     }
 

@@ -5,8 +5,11 @@
 // is read twice.
 
 #include "business/documents/document_editor.h"
+#include "business/documents/number_service.h"
 #include "business/masterdata/w_product_find.h"
 #include "business/orders/order_store.h"
+#include "business/purchases/purchase_store.h"
+#include "business/purchases/w_bill_in_pay.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/core/clock.h"
@@ -53,8 +56,9 @@ class TestChainDeskTrips : public QObject, postest::ChainClient {
     }
 
     // The trips of a command given to w, up to the window it shows (a
-    // print's preview), closed then; -1 when w has no such command.
-    static qint64 give(rt::Window* w, const QString& caption)
+    // print's preview), shown to seen, closed then; -1 when w has no such
+    // command.
+    static qint64 give(rt::Window* w, const QString& caption, const std::function<void(QWidget*)>& seen = {})
     {
         const std::function<void()> press = commandOf(w, caption);
         if (!press)
@@ -70,6 +74,8 @@ class TestChainDeskTrips : public QObject, postest::ChainClient {
                 return;
             settle();
             n = trips() - start;
+            if (seen)
+                seen(m);
             if (auto* shown = qobject_cast<rt::Window*>(m))
                 rt::close(shown);
             else
@@ -357,6 +363,53 @@ private slots:
         if (!over.isEmpty())
             QEXPECT_FAIL("", qPrintable(over), Continue);
         QVERIFY2(n <= goal, qPrintable(QStringLiteral("%1 round trips, the goal %2").arg(n).arg(goal)));
+    }
+
+    // 往来账 付款 on a purchase stored today, from a program folder that
+    // learnt nothing: the payment window shows its supplier's name and what
+    // is owed to it after one round trip.
+    void supplierPayment()
+    {
+        rt::DataStore lines;
+        QCOMPARE(lines.setDataObject(QStringLiteral("dw_bill_in_det")), 1);
+        const int line = lines.insertRow(0);
+        lines.setItem(line, QStringLiteral("productid"), QStringLiteral("1003"));
+        lines.setItem(
+            line, QStringLiteral("productname"),
+            postest::rows(demo->owner, "SELECT ProductName FROM T_Product WHERE RegID = '1' AND ProductID = '1003'"));
+        lines.setItem(line, QStringLiteral("amount"), rt::Value(rt::Decimal(2)));
+        lines.setItem(line, QStringLiteral("price"), rt::Value(rt::Decimal(3)));
+        lines.setItem(line, QStringLiteral("billmoney"), rt::Value(rt::Decimal(6)));
+        bizcore::purchase::PurchaseHead h;
+        h.date = rt::now().date();
+        h.suppName = QStringLiteral("付款供应商");
+        h.ck = postest::rows(demo->owner, "SELECT MIN(Ck) FROM T_Store WHERE RegID = '1' AND PID = '1003'");
+        const bizcore::StoreOutcome saved = bizcore::purchase::savePurchase(h, lines, {}, rt::now());
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        rt::OpeningReads::forget();
+        bizcore::NumberService::forgetProposals();
+        rt::sqlengine::forgetPostgresTypes();
+        bool opened = false;
+        qint64 unused = -1, n = -1;
+        QString supplier, owed;
+        this->open("采购管理", "w_bill_in_wlz", &opened, &unused, [&](rt::Window* w) {
+            auto* grid = w->findChild<rt::DataWindow*>(QStringLiteral("dw_bill"));
+            for (int r = 1; grid && r <= grid->rowCount(); ++r)
+                if (grid->getItemString(r, QStringLiteral("suppname")) == h.suppName)
+                    grid->setRow(r);
+            n = give(w, QStringLiteral("付款"), [&](QWidget* m) {
+                if (auto* pay = qobject_cast<w_bill_in_pay*>(m)) {
+                    supplier = pay->st_supp->text();
+                    owed = pay->st_qkze->text();
+                }
+            });
+            return qint64(0);
+        });
+        QVERIFY2(opened, qPrintable(dialogs->messages().texts().join('\n')));
+        table << QStringLiteral("往来账 付款\t%1\t%2 %3").arg(n).arg(supplier, owed);
+        QCOMPARE(supplier, h.suppName);
+        QCOMPARE(owed, QStringLiteral("6.00"));
+        QVERIFY2(n <= 1, qPrintable(QStringLiteral("%1 round trips, the goal 1").arg(n)));
     }
 
     // A code of a product the store holds in several rows (colours and

@@ -512,21 +512,43 @@ private slots:
                  rows("SELECT BillNO FROM T_BillIn ORDER BY 1"));
     }
 
-    // 付款 by the stored state, not the list's.
+    // 付款 by the stored state; a row the list shows paid is refused
+    // before the database is asked.
     void markPaid_data()
     {
         QTest::addColumn<QString>("stored"); // "~" NULL; "gone": deleted meanwhile
+        QTest::addColumn<QString>("shown");  // the list row's, set after reading; "": as read
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("after");
-        QTest::newRow("empty") << "" << "收款成功！" << "已付款";
-        QTest::newRow("null") << "~" << "收款成功！" << "已付款";
-        QTest::newRow("未付款") << "未付款" << "收款成功！" << "已付款";
-        QTest::newRow("paid meanwhile") << "已付款" << "该单据已经收款，不能重复收款！" << "已付款";
-        QTest::newRow("gone") << "gone" << "付款没有成功，请重试！" << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "收款成功！"
+                               << "已付款";
+        QTest::newRow("null") << "~"
+                              << ""
+                              << "收款成功！"
+                              << "已付款";
+        QTest::newRow("未付款") << "未付款"
+                                << ""
+                                << "收款成功！"
+                                << "已付款";
+        QTest::newRow("paid meanwhile") << "已付款"
+                                        << ""
+                                        << "该单据已经收款，不能重复收款！"
+                                        << "已付款";
+        QTest::newRow("gone") << "gone"
+                              << ""
+                              << "付款没有成功，请重试！"
+                              << "";
+        QTest::newRow("list shows paid") << "未付款"
+                                         << "已付款"
+                                         << "该单据已经收款，不能重复收款！"
+                                         << "未付款";
     }
     void markPaid()
     {
         QFETCH(QString, stored);
+        QFETCH(QString, shown);
         QFETCH(QString, message);
         QFETCH(QString, after);
         QVERIFY(purchase("S1", {{"P1", "一", "1", "1"}}) == 1);
@@ -539,11 +561,18 @@ private slots:
         else
             QVERIFY(run(QStringLiteral("UPDATE T_BillIn SET IsSk = %1 WHERE IID = 2")
                             .arg(stored == u"~" ? QStringLiteral("NULL") : u'\'' + stored + u'\'')));
+        if (!shown.isEmpty()) {
+            w->dw_bill->setItem(rowOf(2), "issk", shown);
+            w->dw_bill->resetUpdate();
+        }
         w->dw_bill->setRow(rowOf(2));
         w->ue_sk();
         QCOMPARE(fx.dialogs->messages().texts(), QStringList{message});
         QCOMPARE(rows("SELECT COALESCE(IsSk, '~') FROM T_BillIn WHERE IID = 2").value(0), after);
-        QCOMPARE(w->dw_bill->getItemString(rowOf(2), "issk"), after.isEmpty() ? QStringLiteral("未付款") : after);
+        QCOMPARE(w->dw_bill->getItemString(rowOf(2), "issk"),
+                 !shown.isEmpty()      ? shown
+                     : after.isEmpty() ? QStringLiteral("未付款")
+                                       : after);
         QCOMPARE(rows("SELECT IsSk FROM T_BillIn WHERE IID = 1"), QStringList{"未付款"});
         // Marking paid records no money.
         if (stored != QLatin1String("gone"))
