@@ -124,9 +124,18 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     };
     // The payment's customer totals planned with the lock, written with the commit.
     s.planPartner = pay.write;
-    const QString kHeld = QStringLiteral("held"), kStock = QStringLiteral("stock"), kCosts = QStringLiteral("costs");
+    const QString kHeld = QStringLiteral("held"), kStock = QStringLiteral("stock"), kCosts = QStringLiteral("costs"),
+                  kPayer = QStringLiteral("payer");
     s.reads = [&](SaveContext&) {
         QList<bizcore::SaveRead> reads;
+        // The payment's customer row, read with the lock: read after the
+        // order's writes it held the payment a trip of its own.
+        if (pay.write && !custId.isEmpty())
+            reads.append({QStringLiteral("payment"),
+                          {QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+                           shop.bound({custId})},
+                          0,
+                          kPayer});
         reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, shop), 0, kHeld});
         if (const std::optional<rt::Transaction::Query> q = stock.read(shop))
             reads.append({QStringLiteral("stock"), *q, 0, kStock});
@@ -211,8 +220,14 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         where.month = in.date.month();
         where.iid = c.newKey(QStringLiteral("T_BillOutPay"));
         // A customer this save adds is as its head names it.
-        if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId))
+        if (c.madeCode(QStringLiteral("T_Customer"), c.partnerId) || c.partnerAdded) {
             where.customer = QStringList{in.custName, in.address, in.tel};
+        } else if (c.answered(kPayer)) {
+            // A code no customer row holds is written with an empty name.
+            const rt::RowSet& payer = c.answer(kPayer);
+            const QList<Value> row = payer.rowCount() > 0 ? payer.row(1) : QList<Value>{};
+            where.customer = QStringList{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()};
+        }
         const bizcore::PaymentWritten w = RepairStore::writePayment(c, where, RepairPayment{total, in.payWay, {}, {}});
         if (!w.ok)
             return c.refuse(QStringLiteral("支付数据保存没有成功！") + w.error);

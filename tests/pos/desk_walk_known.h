@@ -39,9 +39,6 @@ inline const QList<KnownOver>& knownOverRoads()
     // After the intake closed, the repair list finds the stored order's page
     // by two counts before it reads the page.
     static const char* const kPageFind = "the list finds the stored order's page by two counts before its rows";
-    // The repair order's payment row waits on the customer's row, read after
-    // the order's insert.
-    static const char* const kRepairPayment = "its payment waits on the customer read after the order's insert";
     static const QList<KnownOver> known{
         {QStringLiteral("shop 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
@@ -85,8 +82,6 @@ inline const QList<KnownOver>& knownOverRoads()
         // Found once the repair order's and the intake's forms were filled.
         {QStringLiteral("shop w_bill_pos/维修管理 接件登记 (after its window closed)"), 3, kPageFind},
         {QStringLiteral("shop w_bill_pos/维修管理 接件登记 again (after its window closed)"), 3, kPageFind},
-        {QStringLiteral("shop 门店管理/w_bill_wx_edit 保存"), 3, kRepairPayment},
-        {QStringLiteral("shop 门店管理/w_bill_wx_edit 保存 #lock"), 3, kRepairPayment},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 接件登记 (after its window closed)"), 3, kPageFind},
         {QStringLiteral("shop 门店管理/w_bill_wx_list 接件登记 again (after its window closed)"), 3, kPageFind},
         // Found once the office's lists held documents of its own.

@@ -238,6 +238,26 @@ private slots:
                  QStringLiteral("C9|新客户|地址甲|电话甲|60"));
     }
 
+    // A stored customer's payment row names the customer as the master
+    // holds it, whatever the head typed (read with the lock; the desk walk
+    // counts the unit's trips on the chain).
+    void paymentNamesTheStoredCustomer()
+    {
+        QVERIFY(run(db(), "UPDATE T_Customer SET Address = '地址乙', Tel = '电话乙' WHERE RegID = '1' AND CustID = 'C1'")
+                && db().commit() == 0);
+        const QString master = rows(db(), "SELECT CustName FROM T_Customer WHERE RegID = '1' AND CustID = 'C1'");
+        rt::DataStore lines;
+        fillLines(lines);
+        pos::RepairOrder o = order(lines, QStringLiteral("现金"));
+        o.custName = QStringLiteral("头上打的名字");
+        const StoreOutcome out = pos::saveRepairOrder(o);
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(rows(db(),
+                      "SELECT CustID, CustName, Address, Tel, PayMoney FROM T_BillOutPay WHERE RegID = '1' AND "
+                      "BillNO LIKE 'WX%'"),
+                 QStringLiteral("C1|%1|地址乙|电话乙|60").arg(master));
+    }
+
     // A user who may not see costs gets each part's from its stock row,
     // else from the product: read for every line at once.
     void hiddenCostFromStockElseProduct()
