@@ -779,7 +779,10 @@ int DocumentEditor::seekDocument(int li_flag)
             values << v;
     rt::OpeningReads reads(rt::sqlca(), className() + QStringLiteral("|document"), values);
     // Its reads by the key alone go with the first trip, learnt or not.
-    reads.declare([&](rt::ReadAhead& ahead) { loadDocumentAhead(ahead, iid); });
+    reads.declare([&](rt::ReadAhead& ahead) {
+        loadDocumentAhead(ahead, iid);
+        loadDocumentRowAhead(ahead, row, target);
+    });
     loadDocument(iid);
     return 1;
 }

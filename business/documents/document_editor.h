@@ -404,6 +404,10 @@ public:
     // trip where the editor opens on a stored document: its change stamp
     // first (read before the document), then its own.
     virtual void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
+    // What it reads by the keys its head gives, where the navigation list's
+    // row shows them (a step through the list): sent with the head. A head
+    // that says otherwise reads by its own.
+    virtual void loadDocumentRowAhead(rt::ReadAhead& /*ahead*/, const rt::DataStore& /*list*/, int /*row*/) {}
     // The open of an editor with a navigation list: the grids read through
     // sqlca, the document whose IID the parameter is is loaded (without a
     // parameter startNew runs) and the list holds the period's documents.

@@ -43,8 +43,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
         {QStringLiteral("shop 库存管理/w_bill_pd_list 查看 #later"), 2, kDependent},
-        {QStringLiteral("shop 销售管理/w_bill_edit 查找 (after its window closed)"), 3, kDependent},
-        {QStringLiteral("office 销售管理/w_bill_edit 查找 (after its window closed)"), 3, kDependent},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
         // Found once the lists held documents of their own kind.
         {QStringLiteral("shop w_bill_pos/商品入库 (earlier month) 打印"), 7, kListPrint},
