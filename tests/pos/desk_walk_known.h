@@ -42,7 +42,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("office 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
         {QStringLiteral("office 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
-        {QStringLiteral("shop 库存管理/w_bill_pd_list 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
         // Found once the lists held documents of their own kind.
         {QStringLiteral("shop w_bill_pos/商品入库 (earlier month) 打印"), 7, kListPrint},
@@ -54,9 +53,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop w_bill_pos/商品入库 打印 again"), 7, kListPrint},
         {QStringLiteral("shop w_bill_pos/商品入库 查看"), 4, kUndeclared},
         {QStringLiteral("shop w_bill_pos/商品入库 查看 #later"), 4, kUndeclared},
-        {QStringLiteral("shop w_bill_pos/商品调拔 查看 #later"), 2, kDependent},
-        {QStringLiteral("shop 库存管理/w_bill_db_list 查看 #later"), 2, kDependent},
-        {QStringLiteral("shop 库存管理/w_bill_sy_list 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) (earlier month) 打印"), 7, kListPrint},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) (earlier month) 查看"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_list (2) 付款"), 3, kLockedReads},
@@ -77,7 +73,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 采购管理/w_bill_in_list 查看 #later"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款 #later"), 4, kUndeclared},
-        {QStringLiteral("shop 销售管理/w_bill_list 修改 #later"), 2, kDependent},
         // Found once a new document's save was of a filled form.
         {QStringLiteral("shop w_bill_pos/商品调拔 新增 again → 保存"), 3, kFilledSave},
         {QStringLiteral("shop w_bill_pos/商品调拔 新增 → 保存"), 3, kFilledSave},
