@@ -119,6 +119,19 @@ w_xs_fp_edit::w_xs_fp_edit()
     rt::enterMovesFocus(sle_rem, cb_ok);
 }
 
+namespace {
+const QString kCustomerName = QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?");
+
+QString customerOf(const Value& parm) { return parm.isNull() ? QString() : parm.toString(); }
+} // namespace
+
+void w_xs_fp_edit::openingReads(rt::ReadAhead& ahead)
+{
+    dw_ywy->setTransObject(rt::sqlca());
+    dw_ywy->dataStore().readAhead(ahead);
+    ahead.add(kCustomerName, {Value(customerOf(rt::message().stringParm))});
+}
+
 void w_xs_fp_edit::open()
 {
     setTitle(f_lang(title()));
@@ -138,12 +151,10 @@ void w_xs_fp_edit::open()
 
     // The invoice is dated today unless another day is picked.
     dp_date->setValue(rt::now());
-    const Value parm = rt::message().stringParm;
-    is_custid = parm.isNull() ? QString() : parm.toString();
+    is_custid = customerOf(rt::message().stringParm);
     is_custname.clear();
     QList<Value> row;
-    if (t.selectInto(QStringLiteral("SELECT CustName FROM T_Customer WHERE CustID = ?"), {Value(is_custid)}, row) == 0
-        && !row.isEmpty() && !row.first().isNull())
+    if (t.selectInto(kCustomerName, {Value(is_custid)}, row) == 0 && !row.isEmpty() && !row.first().isNull())
         is_custname = row.first().toString();
     st_supp->setText(is_custname);
     dp_date->setFocus();

@@ -28,6 +28,7 @@ class w_xs_fp_edit : public rt::ResponseWindow {
 public:
     w_xs_fp_edit();
 
+    void openingReads(rt::ReadAhead& ahead) override;
     void open() override;
     int closeQuery() override;
 

@@ -91,14 +91,25 @@ QString w_bill_copy::searchFilter(const QString& typed)
     return QStringLiteral("Lower(ShowNO) = ") + rt::quoteLiteral(text.toLower());
 }
 
-void w_bill_copy::open()
+QList<rt::Value> w_bill_copy::notesArguments() const
 {
-    m_result.clear();
     const rt::Value parm = rt::message().stringParm;
     const QString name = parm.isNull() ? QString() : parm.toString();
     const bool all = gs_userid == QStringLiteral("admin") || f_getright(QStringLiteral("100102")) != 0;
+    return {rt::Value(prefixPattern(name)), rt::Value(all ? QString() : gs_username)};
+}
+
+void w_bill_copy::openingReads(rt::ReadAhead& ahead)
+{
     dw_bill->setTransObject(rt::sqlca());
-    dw_bill->retrieve(rt::Value(prefixPattern(name)), rt::Value(all ? QString() : gs_username));
+    dw_bill->dataStore().readAhead(ahead, notesArguments());
+}
+
+void w_bill_copy::open()
+{
+    m_result.clear();
+    dw_bill->setTransObject(rt::sqlca());
+    dw_bill->retrieve(notesArguments());
     frame::highlightOnly(*dw_bill, dw_bill->rowCount() > 0 ? 1 : 0);
     dw_bill->setFocus();
 }

@@ -23,6 +23,7 @@ class w_bill_copy : public rt::ResponseWindow {
 public:
     w_bill_copy();
 
+    void openingReads(rt::ReadAhead& ahead) override;
     void open() override;
     void close() override;
     void cb_copy_clicked();
@@ -44,5 +45,7 @@ public:
     rt::CommandButton* cb_close = nullptr;
 
 private:
+    // The arguments open retrieves the notes with.
+    QList<rt::Value> notesArguments() const;
     QString m_result;
 };

@@ -74,6 +74,14 @@ w_bill_dd_select::w_bill_dd_select() : ListGrid(pickerSpec())
     });
 }
 
+void w_bill_dd_select::openingReads(rt::ReadAhead& ahead)
+{
+    // The orders open reads, by the layout's statement as prepareGrid keeps it.
+    dw_bill->setTransObject(rt::sqlca());
+    is_sql = dw_bill->dataStore().getSQLSelect();
+    refreshAhead(ahead);
+}
+
 void w_bill_dd_select::open()
 {
     m_result = DdPickResult();

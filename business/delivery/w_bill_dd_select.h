@@ -35,6 +35,7 @@ class w_bill_dd_select : public rt::ResponseWindow, public bizcore::ListGrid {
 public:
     w_bill_dd_select();
 
+    void openingReads(rt::ReadAhead& ahead) override;
     void open() override;
     void activate() override;
     void close() override;

@@ -56,6 +56,14 @@ void w_bill_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
     ahead.add(kTillSaleRead, {Value(iid)});
 }
 
+void w_bill_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
+{
+    // As fu_loadbill reads them by the head's number and customer.
+    dw_det->setTransObject(rt::sqlca());
+    dw_det->dataStore().readAhead(ahead, {Value(list.getItemString(row, QStringLiteral("billno")))});
+    load::customerTotalsAhead(ahead, list.getItemString(row, QStringLiteral("custid")));
+}
+
 int w_bill_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());

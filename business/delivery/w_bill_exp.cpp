@@ -134,8 +134,20 @@ void w_bill_exp::openingReads(rt::ReadAhead& ahead)
     dw_style->dataStore().readAhead(ahead);
     dw_cust->setTransObject(t);
     dw_cust->dataStore().readAhead(ahead);
-    if (const qint64 iid = parmKey(text(rt::message().stringParm)); iid > 0)
+    // The template of the style open chooses: a stored waybill's own, else
+    // the first.
+    const QString styles = dw_style->dataStore().getSQLSelect();
+    if (const qint64 iid = parmKey(text(rt::message().stringParm)); iid > 0) {
         ahead.add(kStyleOf, {Value(iid)});
+        m_pickedTemplate = bizcore::TemplateStore().layoutByPickedStyleRead(
+            bizcore::TemplateStore::firstStylePick(
+                styles, QStringLiteral("SELECT TRIM(BillType) FROM T_Bill_Exp WHERE IID = ?")),
+            {Value(iid)});
+    } else {
+        m_pickedTemplate =
+            bizcore::TemplateStore().layoutByPickedStyleRead(bizcore::TemplateStore::firstStylePick(styles), {});
+    }
+    ahead.add(m_pickedTemplate.sql, m_pickedTemplate.params);
 }
 
 void w_bill_exp::open()
@@ -236,7 +248,8 @@ int w_bill_exp::fu_setdw()
     m_shownRow = row;
     const QString style = dw_style->getItemString(row, QStringLiteral("stylename"));
     const QString name = dw_style->getItemString(row, QStringLiteral("reportdw"));
-    const bizcore::StoredLayout layout = bizcore::TemplateStore().layoutByStyle(style);
+    const bizcore::StoredLayout layout =
+        bizcore::TemplateStore().layoutByStyle(style, std::exchange(m_pickedTemplate, {}));
     // A template that cannot be built is named once; the form keeps the
     // layout it has.
     QString error = layout.error;

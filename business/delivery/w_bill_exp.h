@@ -3,6 +3,7 @@
 #include "business/documents/unsaved_changes.h"
 #include "frame/list_nav.h"
 #include "runtime/dw/layout.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/window.h"
 
 #include <QSet>
@@ -95,4 +96,7 @@ private:
     bool m_moving = false;
     int m_refusedRow = 0;
     bool m_opened = false;
+    // The shown template's read, sent with the opening's first trip; its
+    // first form takes it.
+    rt::Transaction::Query m_pickedTemplate;
 };

@@ -343,6 +343,28 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
     }
 }
 
+namespace {
+const OpenedFromRow* g_openedFrom = nullptr;
+} // namespace
+
+OpenedFromRow::OpenedFromRow(const rt::DataStore& list, int row, qint64 key)
+    : list(list), row(row), key(key), m_outer(g_openedFrom)
+{
+    g_openedFrom = this;
+}
+
+OpenedFromRow::~OpenedFromRow() { g_openedFrom = m_outer; }
+
+const OpenedFromRow* OpenedFromRow::current() { return g_openedFrom; }
+
+void DocumentEditor::openedDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
+{
+    loadDocumentAhead(ahead, iid);
+    if (const OpenedFromRow* from = OpenedFromRow::current();
+        from && from->key == iid && from->row >= 1 && from->row <= from->list.rowCount())
+        loadDocumentRowAhead(ahead, from->list, from->row);
+}
+
 void DocumentEditor::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
 {
     const rt::Transaction::Query q = DocumentStore::storedStampRead(m_spec.headTable, Value(iid));
@@ -406,7 +428,7 @@ void DocumentEditor::openingReads(rt::ReadAhead& ahead)
     if (rt::DataWindow* list = navigationGrid()) {
         const Value parm = rt::message().stringParm;
         if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
-            loadDocumentAhead(ahead, iid);
+            openedDocumentAhead(ahead, iid);
         rt::DataStore& ds = list->dataStore();
         list->setTransObject(t);
         const QString sql = ds.getSQLSelect();
@@ -779,7 +801,10 @@ int DocumentEditor::seekDocument(int li_flag)
             values << v;
     rt::OpeningReads reads(rt::sqlca(), className() + QStringLiteral("|document"), values);
     // Its reads by the key alone go with the first trip, learnt or not.
-    reads.declare([&](rt::ReadAhead& ahead) { loadDocumentAhead(ahead, iid); });
+    reads.declare([&](rt::ReadAhead& ahead) {
+        loadDocumentAhead(ahead, iid);
+        loadDocumentRowAhead(ahead, row, target);
+    });
     loadDocument(iid);
     return 1;
 }

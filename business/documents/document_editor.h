@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/documents/number_service.h"
+#include "business/documents/opened_from_row.h"
 #include "business/documents/unsaved_changes.h"
 #include "business/stock/recalcset.h"
 #include "runtime/app/events.h"
@@ -404,6 +405,13 @@ public:
     // trip where the editor opens on a stored document: its change stamp
     // first (read before the document), then its own.
     virtual void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
+    // What it reads by the keys its head gives, where the navigation list's
+    // row shows them (a step through the list): sent with the head. A head
+    // that says otherwise reads by its own.
+    virtual void loadDocumentRowAhead(rt::ReadAhead& /*ahead*/, const rt::DataStore& /*list*/, int /*row*/) {}
+    // loadDocumentAhead, and the row's reads where the editor is being
+    // opened on the list row of that document.
+    void openedDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
     // The open of an editor with a navigation list: the grids read through
     // sqlca, the document whose IID the parameter is is loaded (without a
     // parameter startNew runs) and the list holds the period's documents.

@@ -2,6 +2,7 @@
 #include "business/documents/document_removal.h"
 #include "business/documents/document_saved.h"
 #include "business/documents/lost_answer.h"
+#include "business/documents/opened_from_row.h"
 
 #include "business/menus/item_table_menu.h"
 #include "business/stock/recalcset.h"
@@ -211,6 +212,7 @@ void DocumentList::ue_edit()
     if (row < 1 || spec().editor.isEmpty() || !mayEdit(row))
         return;
     const qint64 key = dw_bill->getItem(row, spec().keyColumn).toLong();
+    const OpenedFromRow from(dw_bill->dataStore(), row, key);
     if (spec().refreshAfterEdit)
         openThenRefresh(QString::number(key));
     else

@@ -197,6 +197,9 @@ public:
     // last. False with the database's text in error when the count failed;
     // else the page's retrieve in *rows (-1 when it failed).
     bool countToLastPage(const ListStatement& statement, bool restoreRow, int* rows, QString* error = nullptr);
+    // Its reads, sent ahead (the grid's statement kept): countToLastPage of
+    // the same statement takes them.
+    void countToLastPageAhead(const ListStatement& statement, rt::ReadAhead& ahead);
     // "第n页,共m页".
     QString pageLabel() const;
     int ii_curpage = 1;
@@ -227,6 +230,7 @@ public:
     QString is_precol; // the column the last header click sorted ascending
 
 private:
+    void setLastPageSelect(const ListStatement& statement);
     rt::ReadAhead* m_refreshAhead = nullptr;
 
 protected:

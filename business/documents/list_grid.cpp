@@ -484,7 +484,7 @@ void ListGrid::pageAhead(const ListStatement& statement, rt::ReadAhead& ahead)
     dw_bill->dataStore().readAhead(ahead);
 }
 
-bool ListGrid::countToLastPage(const ListStatement& statement, bool restoreRow, int* rows, QString* error)
+void ListGrid::setLastPageSelect(const ListStatement& statement)
 {
     // The last size rows of the count: the offset retrievePage takes for
     // the last page, worked out by the server from its own count.
@@ -496,11 +496,28 @@ bool ListGrid::countToLastPage(const ListStatement& statement, bool restoreRow, 
                                                            "COUNT(*) - ? ELSE 0 END FROM (")
                                           + statement.sql() + QStringLiteral(") counted)"),
                                       params);
+}
+
+void ListGrid::countToLastPageAhead(const ListStatement& statement, rt::ReadAhead& ahead)
+{
+    // The grid keeps its statement: an opening's prepareGrid takes it as
+    // the list's own.
+    rt::DataStore& ds = dw_bill->dataStore();
+    const QString kept = ds.getSQLSelect();
+    const QList<rt::Value> keptParams = ds.selectParams();
+    setLastPageSelect(statement);
     dw_bill->setTransObject(rt::sqlca());
-    rt::ReadAhead ahead(rt::sqlca());
     ahead.add(countSql(statement), statement.params());
-    dw_bill->dataStore().readAhead(ahead);
+    ds.readAhead(ahead);
+    ds.setSQLSelect(kept, keptParams);
+}
+
+bool ListGrid::countToLastPage(const ListStatement& statement, bool restoreRow, int* rows, QString* error)
+{
+    rt::ReadAhead ahead(rt::sqlca());
+    countToLastPageAhead(statement, ahead);
     ahead.send();
+    setLastPageSelect(statement);
     if (!countPages(statement, error))
         return false;
     ii_curpage = ii_pagecnt;

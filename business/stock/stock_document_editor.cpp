@@ -187,10 +187,18 @@ void StockDocumentEditor::openingReads(rt::ReadAhead& ahead)
     bool ok = false;
     const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(&ok);
     if (ok && iid > 0) {
-        DocumentEditor::loadDocumentAhead(ahead, iid);
+        openedDocumentAhead(ahead, iid);
         dw_bill_m->setTransObject(t);
         dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
     }
+}
+
+void StockDocumentEditor::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
+{
+    // As fu_loadbill reads them by the head's number.
+    dw_det->setTransObject(rt::sqlca());
+    readLineSizes(m_kind, dw_det->dataStore());
+    dw_det->dataStore().readAhead(ahead, {Value(list.getItemString(row, QStringLiteral("billno")))});
 }
 
 void StockDocumentEditor::open()

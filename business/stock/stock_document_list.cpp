@@ -1,5 +1,6 @@
 #include "business/stock/stock_document_list.h"
 
+#include "business/documents/opened_from_row.h"
 #include "business/documents/print_pipeline.h"
 #include "business/stock/recalcset.h"
 #include "client/f_lang.h"
@@ -99,6 +100,7 @@ void StockDocumentList::ue_view()
     if (row < 1)
         return;
     const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
+    const bizcore::OpenedFromRow from(dw_bill->dataStore(), row, iid);
     rt::openWithParm(spec().editor, rt::Value(QString::number(iid)));
 }
 

@@ -310,6 +310,35 @@ StoredLayout TemplateStore::layoutByStyle(const QString& styleName) const
     return readLayout(QStringLiteral("StyleName = ?"), rt::Value(styleName));
 }
 
+rt::Transaction::Query TemplateStore::layoutByPickedStyleRead(const QString& pick, const QList<rt::Value>& values) const
+{
+    return {QStringLiteral("SELECT StyleName, DwSyntax FROM T_Bill_Style WHERE StyleName = (%1)%2 ORDER BY IID LIMIT 1")
+                .arg(pick, mine()),
+            bound(values)};
+}
+
+StoredLayout TemplateStore::layoutByStyle(const QString& styleName, const rt::Transaction::Query& picked) const
+{
+    rt::RowSet rs;
+    // The name compared exactly: a pick the server matched another way
+    // (letter case) or that picked another style says nothing of this one.
+    if (picked.sql.isEmpty() || m_t.select(picked.sql, picked.params, rs) != 0 || rs.rowCount() != 1
+        || rs.value(1, 1).toString() != styleName)
+        return layoutByStyle(styleName);
+    const rt::Value& stored = rs.value(1, 2);
+    return stored.isNull() ? StoredLayout{} : layoutOf(stored.toBlob());
+}
+
+QString TemplateStore::firstStylePick(const QString& listSql, const QString& reportDw)
+{
+    const QString first = QStringLiteral("SELECT StyleName FROM (%1) AS styles ORDER BY IID LIMIT 1").arg(listSql);
+    if (reportDw.isEmpty())
+        return first;
+    return QStringLiteral("COALESCE((SELECT StyleName FROM (%1) AS styles WHERE ReportDw = (%2) ORDER BY IID LIMIT 1), "
+                          "(%3))")
+        .arg(listSql, reportDw, first);
+}
+
 int TemplateStore::createView(rt::DataStore& view, const StoredLayout& layout, QString* error)
 {
     if (!layout.ok()) {

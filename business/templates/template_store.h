@@ -155,6 +155,18 @@ public:
     StoredLayout layoutByName(const QString& reportDw) const;
     // The first row bearing the style name (cheques, waybills, the import).
     StoredLayout layoutByStyle(const QString& styleName) const;
+    // The same for the style a statement picks (pick: a SELECT of one
+    // StyleName, its values), the style's name beside: a window that
+    // chooses its style from an answer of its opening reads the template
+    // in that opening's first trip.
+    rt::Transaction::Query layoutByPickedStyleRead(const QString& pick, const QList<rt::Value>& values) const;
+    // layoutByStyle(styleName) taken from that read where it picked that
+    // very name, else read by the name.
+    StoredLayout layoutByStyle(const QString& styleName, const rt::Transaction::Query& picked) const;
+    // A pick of the first style (by IID) a style list's SELECT gives; where
+    // reportDw (a SELECT of one value, its values first) names one of the
+    // list's ReportDw, the first of those.
+    static QString firstStylePick(const QString& listSql, const QString& reportDw = QString());
     // Its IID; 0 when none, -1 on failure.
     int idByStyle(const QString& styleName) const;
 

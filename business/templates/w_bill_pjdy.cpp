@@ -1,6 +1,7 @@
 #include "business/templates/w_bill_pjdy.h"
 
 #include "business/menus/m_bill_pjdy.h"
+#include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/money_words.h"
@@ -127,11 +128,13 @@ void w_bill_pjdy::open()
 
 void w_bill_pjdy::openingReads(rt::ReadAhead& ahead)
 {
-    // The templates, the payees and both lists; the form waits for its
-    // template's text, found by the first template's name.
+    // The templates with the first one's text, the payees and both lists.
     rt::Transaction& t = rt::sqlca();
     dw_pj->setTransObject(t);
     dw_pj->dataStore().readAhead(ahead);
+    m_pickedTemplate = bizcore::TemplateStore().layoutByPickedStyleRead(
+        bizcore::TemplateStore::firstStylePick(dw_pj->dataStore().getSQLSelect()), {});
+    ahead.add(m_pickedTemplate.sql, m_pickedTemplate.params);
     dw_supp->setTransObject(t);
     if (dw_supp->dataStore().hasLayout())
         dw_supp->dataStore().readAhead(ahead);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/list_nav.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
@@ -72,4 +73,7 @@ private:
     QList<rt::Value> listArguments() const;
     // The payments' list: this month to today.
     static QList<rt::Value> paymentArguments();
+    // The first template's read, sent with the opening's first trip; the
+    // first form takes it.
+    rt::Transaction::Query m_pickedTemplate;
 };

@@ -21,7 +21,8 @@ int w_bill_pjdy::fu_setdw()
     const QString style = dw_pj->getItemString(row, QStringLiteral("stylename"));
     // A stored text that does not parse builds nothing: the form keeps the
     // layout it has and gets a fresh row, and the user is told why.
-    const bizcore::StoredLayout layout = bizcore::TemplateStore().layoutByStyle(style);
+    const bizcore::StoredLayout layout =
+        bizcore::TemplateStore().layoutByStyle(style, std::exchange(m_pickedTemplate, {}));
     if (layout.status == bizcore::StoredLayout::Status::Broken)
         rt::messageBox(gs_msgtitle, QStringLiteral("票据模板格式不正确！") + layout.error, rt::Icon::Exclamation);
     dw_zp->setRedraw(false);

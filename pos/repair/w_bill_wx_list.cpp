@@ -112,7 +112,23 @@ void w_bill_wx_list::translateCaptions()
     DocumentList::translateCaptions();
 }
 
+void w_bill_wx_list::listOpeningReads(rt::ReadAhead& ahead)
+{
+    // Where the session holds no store rows, they are read first and the
+    // count waits for them.
+    if (!ShopSession::userStoreRows())
+        return;
+    fillStores();
+    countToLastPageAhead(statement(), ahead);
+}
+
 void w_bill_wx_list::open()
+{
+    fillStores();
+    DocumentList::open();
+}
+
+void w_bill_wx_list::fillStores()
 {
     // The stores of the user's rows: one of "全部" offers it first, chosen,
     // and then every store. A user without rows is given every store, as
@@ -147,7 +163,6 @@ void w_bill_wx_list::open()
             ddlb_ck->addItem(store);
     }
     ddlb_ck->setText(ddlb_ck->totalItems() > 0 ? ddlb_ck->text(1) : QString());
-    DocumentList::open();
 }
 
 void w_bill_wx_list::ue_close()

@@ -91,11 +91,13 @@ protected:
     void deleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
     void refreshReads(rt::ReadAhead& ahead) override;
     // Its refresh counts the pages first, over the stores its open chooses.
-    void listOpeningReads(rt::ReadAhead&) override {}
+    void listOpeningReads(rt::ReadAhead& ahead) override;
     QString commitFailed(const QString& reason) const override { return QStringLiteral("删除失败！") + reason; }
     void translateCaptions() override;
 
 private:
+    // The store list as open offers it, the first chosen.
+    void fillStores();
     struct Mark {
         QString column, stored, target, refusal, success, failure;
     };

@@ -23,9 +23,6 @@ inline const QList<KnownOver>& knownOverRoads()
     // yet: from a fresh folder its reads go as its code makes them, learnt
     // for the later use.
     static const char* const kUndeclared = "declares no opening reads yet";
-    // Its making (the number columns' widths) looks an option up before its
-    // declared reads are added: the settings read whole takes a trip first.
-    static const char* const kMaking = "its making reads the settings before its declared reads";
     // What waits on an earlier answer: a template by its style, a document's
     // lines by its number, a found document, the number by its options.
     static const char* const kDependent = "reads that wait on an earlier answer";
@@ -44,28 +41,8 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
         {QStringLiteral("office 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
-        {QStringLiteral("office 销售管理/w_bill_edit 复制 #later"), 2, kMaking},
-        {QStringLiteral("office 销售管理/w_bill_edit 订单 #later"), 2, kMaking},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 修改"), 3, kDependent},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 #later"), 3, kMaking},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 新增 #later"), 2, kMaking},
-        {QStringLiteral("office 销售管理/w_bill_pjdy open #later"), 2, kUndeclared},
-        {QStringLiteral("shop w_bill_pos/维修管理 open #later"), 2, kUndeclared},
-        {QStringLiteral("shop 库存管理/w_bill_pd_list 查看 #later"), 2, kMaking},
-        {QStringLiteral("shop 销售管理/w_bill_edit 查找 (after its window closed)"), 3, kDependent},
-        {QStringLiteral("office 销售管理/w_bill_edit 查找 (after its window closed)"), 3, kDependent},
-        {QStringLiteral("shop 销售管理/w_bill_edit 复制 #later"), 2, kMaking},
-        {QStringLiteral("shop 销售管理/w_bill_edit 订单 #later"), 2, kMaking},
-        {QStringLiteral("shop 销售管理/w_bill_edit 首张 #later"), 2, kMaking},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改"), 3, kDependent},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 #later"), 3, kMaking},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 新增 #later"), 2, kMaking},
-        {QStringLiteral("shop 销售管理/w_bill_list 快递单"), 3, kUndeclared},
-        {QStringLiteral("shop 销售管理/w_bill_list 快递单 #later"), 3, kUndeclared},
-        {QStringLiteral("shop 销售管理/w_bill_pjdy open #later"), 2, kUndeclared},
-        {QStringLiteral("shop 销售管理/w_xs_fp 开票 #later"), 2, kUndeclared},
-        {QStringLiteral("shop 门店管理/w_bill_pos 维修管理 #later"), 2, kUndeclared},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list open #later"), 2, kUndeclared},
+        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
+        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
         // Found once the lists held documents of their own kind.
         {QStringLiteral("shop w_bill_pos/商品入库 查看 #later"), 2, kDependent},
         {QStringLiteral("shop w_bill_pos/商品调拔 查看 #later"), 2, kDependent},
@@ -75,7 +52,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 采购管理/w_bill_in_list 查看 #later"), 2, kDependent},
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款"), 4, kUndeclared},
         {QStringLiteral("shop 采购管理/w_bill_in_wlz 付款 #later"), 4, kUndeclared},
-        {QStringLiteral("shop 销售管理/w_bill_list 修改 #later"), 2, kDependent},
         // Found once a new document's save was of a filled form.
         {QStringLiteral("shop 销售管理/w_bill_dd_list 修改"), 4, kDependent},
         {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 #later"), 4, kDependent},

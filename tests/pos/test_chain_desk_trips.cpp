@@ -226,7 +226,7 @@ private slots:
             {"库存查询", "", "ue_kccx", "", "", 3},
             {"商品资料", "", "ue_spxxgl", "", "", 3},
             {"会员办理", "", "ue_hybl", "", "", 1},
-            {"维修管理 from the till", "", "ue_wxgl", "", "", 3},
+            {"维修管理 from the till", "", "ue_wxgl", "", "", 1},
             {"收银交班", "", "ue_syjb", "", "", 1},
             {"结账记录查询", "", "ue_jzcx", "", "", 1},
             {"小票重打", "", "ue_xpcd", "", "", 3},
@@ -240,9 +240,9 @@ private slots:
             {"员工工资管理", "", "ue_gzgl", "", "", 1},
             {"中途入款", "", "ue_ztrk", "", "", 1},
             {"维修登记", "门店管理", "w_bill_wx_edit", "", "", 3},
-            {"维修管理", "门店管理", "w_bill_wx_list", "", "", 3},
+            {"维修管理", "门店管理", "w_bill_wx_list", "", "", 1},
             {"库存变动查询", "库存管理", "w_store_acc", "", "", 3},
-            {"票据打印", "销售管理", "w_bill_pjdy", "", "", 3},
+            {"票据打印", "销售管理", "w_bill_pjdy", "", "", 1},
             // From the desk: which entry it is goes with the window's reads.
             {"用户管理", "系统管理", "w_user", "", "", 1},
             {"字典管理", "系统管理", "w_dict", "", "", 1},
@@ -309,7 +309,7 @@ private slots:
             {"送货单管理 查找", "销售管理", "w_bill_list", "查找", 2, ""},
             {"送货单管理 打印", "销售管理", "w_bill_list", "打印", 2, ""},
             {"订单管理 新增", "销售管理", "w_bill_dd_list", "新增", 2, ""},
-            {"快递单管理 新增", "销售管理", "w_bill_exp_list", "新增", 2, ""},
+            {"快递单管理 新增", "销售管理", "w_bill_exp_list", "新增", 1, ""},
             {"进货单管理 新增", "采购管理", "w_bill_in_list", "新增", 2, ""},
             // A stored document's print (its options, formats and template
             // with the first trip), and its editor with head and lines.
@@ -320,6 +320,11 @@ private slots:
             {"订单管理 修改", "销售管理", "w_bill_dd_list", "修改", 2, ""},
             // A step to a stored document; a receipt's window opened.
             {"送货单开单 首张", "销售管理", "w_bill_edit", "首张", 2, ""},
+            // A dialog's list, and the template its window shows, with the
+            // dialog's first trip.
+            {"送货单开单 复制", "销售管理", "w_bill_edit", "复制", 1, ""},
+            {"送货单开单 订单", "销售管理", "w_bill_edit", "订单", 1, ""},
+            {"发票管理 开票", "销售管理", "w_xs_fp", "开票", 1, ""},
             {"往来账 收款", "销售管理", "w_bill_wlz", "收款", 2, ""},
             // An editor's record, lists and proposed code with its first trip.
             {"会员办理 修改", "", "ue_hybl", "修改", 1, ""},

@@ -4,6 +4,7 @@
 #include "business/delivery/w_bill_copy.h"
 #include "business/delivery/w_bill_edit.h"
 #include "business/documents/document_list.h"
+#include "business/documents/opened_from_row.h"
 #include "business/templates/w_bill_set.h"
 
 #include "runtime/app/classregistry.h"
@@ -451,6 +452,46 @@ private slots:
             QCOMPARE(w->fu_seek(flag), 1);
             QCOMPARE(w->sle_iid->text(), QString::number(B));
         }
+    }
+
+    // A list row that tells another number and customer than the head
+    // (changed since the list read it): the head's own lines and figures
+    // show, whether the editor steps to it or is opened on it.
+    void staleListRow_data()
+    {
+        QTest::addColumn<bool>("opened"); // opened on the row; else stepped to it
+        QTest::newRow("stepped to") << false;
+        QTest::newRow("opened on") << true;
+    }
+    void staleListRow()
+    {
+        QFETCH(bool, opened);
+        const qint64 a = store("1001", QStringLiteral("示例五金店"), QDate(2017, 12, 6), {{"P1", "钢管", "3", "12.5"}});
+        const qint64 b = store("1002", QStringLiteral("示例建材行"), QDate(2017, 12, 7), {{"P2", "角钢", "1", "800"}});
+        QVERIFY(a > 0 && b > 0);
+        const QString otherNo = rows(QStringLiteral("SELECT BillNO FROM T_Bill WHERE IID = %1").arg(b)).value(0);
+        openEditor();
+        rt::DataWindow* list = w->dw_bill;
+        int row = 0;
+        for (int r = 1; r <= list->rowCount(); ++r)
+            if (list->getItemDecimal(r, QStringLiteral("iid")).toInt64() == a)
+                row = r;
+        QVERIFY(row > 0);
+        list->setItem(row, QStringLiteral("billno"), Value(otherNo));
+        list->setItem(row, QStringLiteral("custid"), Value(QStringLiteral("1002")));
+        if (opened) {
+            const bizcore::OpenedFromRow from(list->dataStore(), row, a);
+            openEditor(QString::number(a));
+        } else {
+            list->setRow(row);
+            w->fu_seek(row == 1 ? 1 : 4);
+            QCOMPARE(list->getRow(), row);
+        }
+        QCOMPARE(w->sle_iid->text(), QString::number(a));
+        QCOMPARE(w->dw_det->rowCount(), 1);
+        QCOMPARE(w->dw_det->getItemString(1, QStringLiteral("productid")).trimmed(), QStringLiteral("P1"));
+        QCOMPARE(w->sle_cust->text(), QStringLiteral("1001"));
+        QVERIFY2(w->st_msg->text().contains(QStringLiteral("示例五金店")), qPrintable(w->st_msg->text()));
     }
 
     void find()

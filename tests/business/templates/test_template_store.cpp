@@ -329,6 +329,47 @@ private Q_SLOTS:
         QCOMPARE(ds.hasLayout(), status == 0);
     }
 
+    // The template of a style picked on the server answers only the style
+    // of that very name; any other is read by its name, as before.
+    void pickedStyle_data()
+    {
+        QTest::addColumn<QString>("reportDw"); // the pick's ReportDw; empty: the list's first
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("height"); // of the layout the window gets
+        QTest::newRow("the first, chosen") << ""
+                                           << "s1" << 41;
+        QTest::newRow("the first picked, another chosen") << ""
+                                                          << "s2" << 42;
+        QTest::newRow("by its name") << "b"
+                                     << "s2" << 42;
+        QTest::newRow("no such name: the first") << "zz"
+                                                 << "s1" << 41;
+        QTest::newRow("a style of another kind") << ""
+                                                 << "s3" << 43;
+    }
+    void pickedStyle()
+    {
+        QFETCH(QString, reportDw);
+        QFETCH(QString, chosen);
+        QFETCH(int, height);
+        QVERIFY(seedRows("1,a,2;2,b,2;3,c,1"));
+        for (int iid : {1, 2, 3})
+            QVERIFY(run(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = 'release 1;\nrizazarori(units=0)\n"
+                                       "detail(height=%1)\n' WHERE IID = %2")
+                            .arg(40 + iid)
+                            .arg(iid)));
+        const QString list = QStringLiteral("SELECT IID, StyleName, ReportDw FROM T_Bill_Style WHERE BillType = '2' "
+                                            "ORDER BY IID");
+        TemplateStore store;
+        const rt::Transaction::Query picked = store.layoutByPickedStyleRead(
+            TemplateStore::firstStylePick(list, reportDw.isEmpty() ? QString() : QStringLiteral("SELECT ?")),
+            reportDw.isEmpty() ? QList<Value>{} : QList<Value>{Value(reportDw)});
+        const StoredLayout got = store.layoutByStyle(chosen, picked);
+        QCOMPARE(int(got.status), int(StoredLayout::Status::Found));
+        QCOMPARE(got.text, store.layoutByStyle(chosen).text);
+        QVERIFY2(got.text.contains(QStringLiteral("height=%1").arg(height)), qPrintable(got.text));
+    }
+
     // A template read again unchanged shares its parse; one changed in
     // between (by another client too) reads as it is now, and breaking it
     // is seen at the next read.
