@@ -186,6 +186,8 @@ public:
     // Paging: counts the rows of statement (ii_pagecnt never below 1);
     // false with the database's text in error.
     bool countPages(const ListStatement& statement, QString* error = nullptr);
+    // Its count, sent ahead: countPages of the same statement takes it.
+    void countPagesAhead(const ListStatement& statement, rt::ReadAhead& ahead);
     // Retrieves page ii_curpage of statement (ordered), cut by the database
     // from the rows matching now, whatever countPages counted last: a page
     // past them shows the last of them.

@@ -452,6 +452,11 @@ bool ListGrid::countPages(const ListStatement& statement, QString* error)
     return true;
 }
 
+void ListGrid::countPagesAhead(const ListStatement& statement, rt::ReadAhead& ahead)
+{
+    ahead.add(countSql(statement), statement.params());
+}
+
 void ListGrid::setPageSelect(const ListStatement& statement)
 {
     // Ranks up to k = min(n × size, rows), the last size of them. The rows
@@ -507,7 +512,7 @@ void ListGrid::countToLastPageAhead(const ListStatement& statement, rt::ReadAhea
     const QList<rt::Value> keptParams = ds.selectParams();
     setLastPageSelect(statement);
     dw_bill->setTransObject(rt::sqlca());
-    ahead.add(countSql(statement), statement.params());
+    countPagesAhead(statement, ahead);
     ds.readAhead(ahead);
     ds.setSQLSelect(kept, keptParams);
 }

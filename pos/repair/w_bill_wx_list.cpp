@@ -279,20 +279,22 @@ void w_bill_wx_list::ue_new()
 
 void w_bill_wx_list::showOrder(const QString& iid)
 {
-    if (!recount())
-        return;
-    // Its place among the listed orders by number, as the pages run.
+    // Its place among the listed orders by number, as the pages run, read
+    // with the count: the page it shows waits on both.
     const bizcore::ListStatement s = statement();
     QList<Value> params{Value(iid)};
     params << s.params() << Value(iid);
+    const QString placeSql = QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN l.IID = ? THEN 1 ELSE 0 END) FROM (%1) l "
+                                            "WHERE l.BillNO <= (SELECT h.BillNO FROM T_Bill_Wx h WHERE h.IID = ?)")
+                                 .arg(s.sql());
+    rt::ReadAhead ahead(rt::sqlca());
+    countPagesAhead(s, ahead);
+    ahead.add(placeSql, params);
+    ahead.send();
+    if (!recount())
+        return;
     QList<Value> place;
-    const bool read = rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN l.IID = ? THEN 1 ELSE 0 "
-                                                            "END) FROM (%1) l WHERE l.BillNO <= (SELECT h.BillNO FROM "
-                                                            "T_Bill_Wx h WHERE h.IID = ?)")
-                                                 .arg(s.sql()),
-                                             params, place)
-            == 0
-        && place.size() == 2;
+    const bool read = rt::sqlca().selectInto(placeSql, params, place) == 0 && place.size() == 2;
     const int size = std::max(spec().pageSize, 1);
     if (read && place.at(1).toLong() > 0)
         ii_curpage = int((place.at(0).toLong() + size - 1) / size);

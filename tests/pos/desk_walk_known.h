@@ -29,9 +29,6 @@ inline const QList<KnownOver>& knownOverRoads()
     // The templates' lock is read before the question, a trip of its own,
     // so that a lock set while the list is open holds.
     static const char* const kTemplateLock = "the templates' lock is read before the question";
-    // After the intake closed, the repair list finds the stored order's page
-    // by two counts before it reads the page.
-    static const char* const kPageFind = "the list finds the stored order's page by two counts before its rows";
     static const QList<KnownOver> known{
         {QStringLiteral("shop 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
@@ -45,11 +42,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 采购管理/w_bill_in_list 查看 #later"), 2, kDependent},
         // Found once a new document's save was of a filled form.
         {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 #later"), 2, kDependent},
-        // Found once the repair order's and the intake's forms were filled.
-        {QStringLiteral("shop w_bill_pos/维修管理 接件登记 (after its window closed)"), 3, kPageFind},
-        {QStringLiteral("shop w_bill_pos/维修管理 接件登记 again (after its window closed)"), 3, kPageFind},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 接件登记 (after its window closed)"), 3, kPageFind},
-        {QStringLiteral("shop 门店管理/w_bill_wx_list 接件登记 again (after its window closed)"), 3, kPageFind},
         // Found once the office's lists held documents of its own.
         {QStringLiteral("office 采购管理/w_bill_in_list (2) 查看 #later"), 2, kUndeclared},
         {QStringLiteral("office 采购管理/w_bill_in_list 查看 #later"), 2, kUndeclared},
