@@ -24,6 +24,7 @@
 #include "runtime/ui/treeview.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <cmath>
 
@@ -317,7 +318,12 @@ void w_barcode_print::cb_1_clicked()
 
 void w_barcode_print::cb_print_clicked()
 {
+    // The template's choice runs an event loop of its own: the window may
+    // be closed under it.
+    const QPointer<w_barcode_print> self(this);
     fu_setdw();
+    if (!self)
+        return;
     dw_product->acceptText();
 
     bizcore::LabelSettings settings;
