@@ -183,7 +183,7 @@ void w_bill_dd_list::ue_ok()
 void w_bill_dd_list::ue_sj() { bizcore::openDesigner(QStringLiteral("订单"), bizcore::kinds::Order); }
 
 namespace {
-constexpr int kOrderTemplate = 71;
+const bizcore::ShippedTemplate kOrderTemplate{71, QStringLiteral("dw_bill_dd_print")};
 } // namespace
 
 void w_bill_dd_list::orderPrintAhead(rt::ReadAhead& ahead)
