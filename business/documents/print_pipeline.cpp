@@ -426,6 +426,8 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     std::optional<TemplateGeometry::Held> heldPage;
     if (!builtIn && rq.held && rq.held->iid == iid)
         heldPage.emplace(iid, rq.held->page);
+    else if (builtIn && rq.builtInPage && rq.builtInPageOf > 0)
+        heldPage.emplace(rq.builtInPageOf, *rq.builtInPage);
     else if (row && row->iid == iid)
         heldPage.emplace(
             iid,
@@ -612,6 +614,7 @@ void templateOrBaseLayout(PrintRequest& rq, const ShippedTemplate& shipped)
     rq.choice = TemplateChoice::BuiltIn;
     rq.builtInLayout = style.at(0).toString().trimmed();
     rq.builtInPageOf = row.iid;
+    rq.builtInPage = TemplateGeometry::normalise(row.width, row.height, row.top, row.left, row.moveTop, row.moveLeft);
     bool ok = false;
     const int perPage = style.at(1).isNull() ? 0 : style.at(1).toString().trimmed().toInt(&ok);
     rq.builtInRows = ok ? perPage : 0;

@@ -88,6 +88,7 @@ struct PrintRequest {
     QString builtInLayout;          // BuiltIn: the registered layout ("dw_bill_db_print")
     int builtInRows = 0;            // BuiltIn: lines per page for the filler rule (the template's Row)
     int builtInPageOf = 0;          // BuiltIn: the template row whose page (size, margins, shift) it keeps; 0 none
+    std::optional<TemplateGeometry> builtInPage; // BuiltIn: that row's page as read with it (not read again)
 
     // The template row as the caller holds it (the till's copy, found
     // unchanged by the save): its layout, line layout and page are not read
