@@ -6,6 +6,7 @@
 
 #include "business/orders/order_store.h"
 #include "business/orders/quotation_store.h"
+#include "common/shop_scope.h"
 #include "runtime/core/clock.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
@@ -19,10 +20,15 @@ namespace postest {
 inline bool shopCustomerAndProduct(QList<rt::Value>* customer, QList<rt::Value>* product, QString* why)
 {
     rt::Transaction& t = rt::sqlca();
-    if (t.selectInto(QStringLiteral("SELECT CustID, CustName FROM T_Customer ORDER BY CustID LIMIT 1"), {}, *customer)
+    // Within the shop: a file holds every shop's rows side by side.
+    const brix::ShopScope shop = brix::shopScope();
+    if (t.selectInto(QStringLiteral("SELECT CustID, CustName FROM T_Customer WHERE ") + shop.cond()
+                         + QStringLiteral(" ORDER BY CustID LIMIT 1"),
+                     shop.bound({}), *customer)
             != 0
-        || t.selectInto(QStringLiteral("SELECT ProductID, ProductName, Price FROM T_Product WHERE ProductID = ?"),
-                        {rt::Value(QStringLiteral("1003"))}, *product)
+        || t.selectInto(QStringLiteral("SELECT ProductID, ProductName, Price FROM T_Product WHERE ProductID = ?")
+                            + shop.andCond(),
+                        shop.bound({rt::Value(QStringLiteral("1003"))}), *product)
             != 0
         || customer->size() != 2 || product->size() != 3) {
         *why = QStringLiteral("the demo's customer or product: ") + t.sqlErrText();
