@@ -6,6 +6,7 @@
 #include "common/client_settings.h"
 #include "common/open_by_name.h"
 #include "common/options.h"
+#include "common/shop_scope.h"
 #include "common/w_printview.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
@@ -150,6 +151,8 @@ void PrintPipeline::readAhead(const PrintRequest& rq, rt::ReadAhead& ahead)
         row = store.printRowByNameRead(rq.reportDw);
     else if (rq.choice == TemplateChoice::KindAndName)
         row = store.printRowByKindAndNameRead(rq.kind, rq.reportDw);
+    else if (rq.choice == TemplateChoice::ByStyle)
+        row = store.printRowByStyleRead(rq.styleName);
     else if (rq.choice == TemplateChoice::Fixed && !(rq.held && rq.held->iid == rq.templateId))
         row = store.printRowRead(rq.templateId);
     if (row)
@@ -392,6 +395,9 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         row = rq.choice == TemplateChoice::ByName ? store.printRowByName(rq.reportDw)
                                                   : store.printRowByKindAndName(rq.kind, rq.reportDw);
         iid = namedTemplate(row->iid, rq.reportDw, store, &message);
+    } else if (rq.choice == TemplateChoice::ByStyle) {
+        row = store.printRowByStyle(rq.styleName);
+        iid = namedTemplate(row->iid, rq.styleName, store, &message);
     } else if (!builtIn) {
         if (rq.choice == TemplateChoice::OnlyOrPicker)
             if (TemplateRow only = store.onlyPrintRowOfKind(rq.kind); only.iid > 0) {
@@ -420,6 +426,8 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     std::optional<TemplateGeometry::Held> heldPage;
     if (!builtIn && rq.held && rq.held->iid == iid)
         heldPage.emplace(iid, rq.held->page);
+    else if (builtIn && rq.builtInPage && rq.builtInPageOf > 0)
+        heldPage.emplace(rq.builtInPageOf, *rq.builtInPage);
     else if (row && row->iid == iid)
         heldPage.emplace(
             iid,
@@ -552,29 +560,61 @@ QString documentFormat(const QString& tableFlag, const QString& colName, const Q
 
 namespace {
 const QString kBaseLayout = QStringLiteral("SELECT BaseDw, Row FROM T_Bill_Style WHERE IID = ?");
-} // namespace
+const QString kBaseLayoutByStyle =
+    QStringLiteral("SELECT BaseDw, Row FROM T_Bill_Style WHERE StyleName = ?%1 ORDER BY IID LIMIT 1");
 
-void templateOrBaseLayoutAhead(rt::ReadAhead& ahead, int iid)
+// Within a chain's shop the seeded key names the chain's row, which the
+// shop does not read: its own copy is the one that bears the style name.
+bool byStyle()
 {
-    // The row the run prints from is the one whose layout is looked at.
-    const rt::Transaction::Query row = TemplateStore().printRowRead(iid);
-    ahead.add(row.sql, row.params);
-    ahead.add(kBaseLayout, {rt::Value(iid)});
+    const brix::ShopScope shop = brix::shopScope();
+    return shop.active && !shop.regId.isEmpty();
 }
 
-void templateOrBaseLayout(PrintRequest& rq, int iid)
+rt::Transaction::Query baseLayoutRead(const ShippedTemplate& shipped)
 {
-    rq.choice = TemplateChoice::Fixed;
-    rq.templateId = iid;
-    if (TemplateStore().printRow(iid).layout.status != StoredLayout::Status::Missing)
+    if (!byStyle())
+        return {kBaseLayout, {rt::Value(shipped.iid)}};
+    const brix::ShopScope shop = brix::shopScope();
+    return {kBaseLayoutByStyle.arg(shop.andCond()), shop.bound({rt::Value(shipped.styleName)})};
+}
+} // namespace
+
+void templateOrBaseLayoutAhead(rt::ReadAhead& ahead, const ShippedTemplate& shipped)
+{
+    // The row the run prints from is the one whose layout is looked at.
+    const TemplateStore store;
+    const rt::Transaction::Query row =
+        byStyle() ? store.printRowByStyleRead(shipped.styleName) : store.printRowRead(shipped.iid);
+    ahead.add(row.sql, row.params);
+    const rt::Transaction::Query base = baseLayoutRead(shipped);
+    ahead.add(base.sql, base.params);
+}
+
+void templateOrBaseLayout(PrintRequest& rq, const ShippedTemplate& shipped)
+{
+    const TemplateStore store;
+    TemplateRow row;
+    if (byStyle()) {
+        rq.choice = TemplateChoice::ByStyle;
+        rq.styleName = shipped.styleName;
+        row = store.printRowByStyle(shipped.styleName);
+    } else {
+        rq.choice = TemplateChoice::Fixed;
+        rq.templateId = shipped.iid;
+        row = store.printRow(shipped.iid);
+    }
+    if (row.iid <= 0 || row.layout.status != StoredLayout::Status::Missing)
         return;
     QList<rt::Value> style;
-    if (rt::sqlca().selectInto(kBaseLayout, {rt::Value(iid)}, style) != 0 || style.size() != 2 || style.at(0).isNull()
+    const rt::Transaction::Query base = baseLayoutRead(shipped);
+    if (rt::sqlca().selectInto(base.sql, base.params, style) != 0 || style.size() != 2 || style.at(0).isNull()
         || style.at(0).toString().trimmed().isEmpty())
         return;
     rq.choice = TemplateChoice::BuiltIn;
     rq.builtInLayout = style.at(0).toString().trimmed();
-    rq.builtInPageOf = iid;
+    rq.builtInPageOf = row.iid;
+    rq.builtInPage = TemplateGeometry::normalise(row.width, row.height, row.top, row.left, row.moveTop, row.moveLeft);
     bool ok = false;
     const int perPage = style.at(1).isNull() ? 0 : style.at(1).toString().trimmed().toInt(&ok);
     rq.builtInRows = ok ? perPage : 0;

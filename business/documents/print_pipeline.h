@@ -55,7 +55,8 @@ enum class TemplateChoice {
     Fixed,        // templateId
     ByName,       // the template whose ReportDw is reportDw (the till's "ModelName")
     KindAndName,  // the kind's template whose ReportDw is reportDw (a waybill's own form)
-    ByStyle,      // the first template whose StyleName is styleName (a waybill form)
+    ByStyle,      // the first template whose StyleName is styleName (a waybill form, a
+                  // shop's copy of a shipped template)
     KindDefault,  // the kind's default (IsDefault '1'), else templateId
     Picker,       // the template picker w_bill_style for the kind; none chosen is Cancelled
     OnlyOrPicker, // the kind's only template when it has exactly one, else the picker
@@ -87,6 +88,7 @@ struct PrintRequest {
     QString builtInLayout;          // BuiltIn: the registered layout ("dw_bill_db_print")
     int builtInRows = 0;            // BuiltIn: lines per page for the filler rule (the template's Row)
     int builtInPageOf = 0;          // BuiltIn: the template row whose page (size, margins, shift) it keeps; 0 none
+    std::optional<TemplateGeometry> builtInPage; // BuiltIn: that row's page as read with it (not read again)
 
     // The template row as the caller holds it (the till's copy, found
     // unchanged by the save): its layout, line layout and page are not read
@@ -226,13 +228,21 @@ public:
 // printed, and the reason it did not print (tarvo-dw print).
 QString outcomeReport(const PrintOutcome& outcome);
 
-// Template iid (Fixed); while its row holds no layout, the built-in layout
-// the row names in BaseDw, paged by its Row. A missing row or a broken
-// layout stays Fixed, so that the job names it and nothing prints.
-void templateOrBaseLayout(PrintRequest& request, int iid);
-// Its reads, with the run's of template iid, for a caller sending them with
+// A template the seed ships that a list prints on: its key where there are
+// no shops (and the chain's own row's), and its style name, which each
+// shop's copy of it keeps under a key from the shop's own block.
+struct ShippedTemplate {
+    int iid = 0;
+    QString styleName;
+};
+// The shipped template (Fixed by its key; within a chain's shop ByStyle, the
+// shop's copy); while its row holds no layout, the built-in layout the row
+// names in BaseDw, paged by its Row. A missing row or a broken layout stays
+// as chosen, so that the job names it and nothing prints.
+void templateOrBaseLayout(PrintRequest& request, const ShippedTemplate& shipped);
+// Its reads, with the run's of the template, for a caller sending them with
 // the options it reads for the request.
-void templateOrBaseLayoutAhead(rt::ReadAhead& ahead, int iid);
+void templateOrBaseLayoutAhead(rt::ReadAhead& ahead, const ShippedTemplate& shipped);
 
 // The three-part display format of a stored column format F: "F;-F; "
 // (positive, negative with a minus, zero blank); the ShowFormat of the

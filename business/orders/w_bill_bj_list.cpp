@@ -16,7 +16,7 @@ using rt::Value;
 
 namespace {
 
-const int kTemplate = 72;
+const bizcore::ShippedTemplate kTemplate{72, QStringLiteral("dw_bill_bj_print")};
 
 } // namespace
 
@@ -99,7 +99,7 @@ bizcore::PrintRequest w_bill_bj_list::quotationRequest(int row)
     const qint64 iid = dw_bill->getItem(row, QStringLiteral("iid")).toLong();
     bizcore::PrintRequest rq;
     rq.kind = bizcore::kinds::Quotation;
-    // While template 72 holds no layout: the built-in one its row names.
+    // While its template holds no layout: the built-in one its row names.
     bizcore::templateOrBaseLayout(rq, kTemplate);
     rq.retrieveArgs = {Value(billNo)};
     rq.jobTitle = bizcore::jobTitle(QStringLiteral("报价单"), billNo);

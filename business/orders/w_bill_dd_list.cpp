@@ -183,7 +183,7 @@ void w_bill_dd_list::ue_ok()
 void w_bill_dd_list::ue_sj() { bizcore::openDesigner(QStringLiteral("订单"), bizcore::kinds::Order); }
 
 namespace {
-constexpr int kOrderTemplate = 71;
+const bizcore::ShippedTemplate kOrderTemplate{71, QStringLiteral("dw_bill_dd_print")};
 } // namespace
 
 void w_bill_dd_list::orderPrintAhead(rt::ReadAhead& ahead)
@@ -193,6 +193,8 @@ void w_bill_dd_list::orderPrintAhead(rt::ReadAhead& ahead)
     bizcore::colFormatAhead(ahead, QStringLiteral("6"), QStringLiteral("Price"));
     bizcore::colFormatAhead(ahead, QStringLiteral("6"), QStringLiteral("Amount"));
     optionAhead(ahead, Value(QStringLiteral("42")));
+    // Whether the fill asks which lines to leave out.
+    keyAhead(ahead, Value(QStringLiteral("打印项目可选")));
 }
 
 bizcore::PrintRequest w_bill_dd_list::orderRequest(int row)

@@ -211,6 +211,11 @@ rt::Transaction::Query TemplateStore::printRowByKindAndNameRead(const QString& k
             bound({rt::Value(kind), rt::Value(reportDw)})};
 }
 
+rt::Transaction::Query TemplateStore::printRowByStyleRead(const QString& styleName) const
+{
+    return {kPrintRow.arg(QStringLiteral("StyleName"), mine()), bound({rt::Value(styleName)})};
+}
+
 rt::Transaction::Query TemplateStore::onlyPrintRowOfKindRead(const QString& kind) const
 {
     QList<rt::Value> params = bound({rt::Value(kind)});
@@ -235,6 +240,11 @@ TemplateRow TemplateStore::printRowByName(const QString& reportDw) const
 TemplateRow TemplateStore::printRowByKindAndName(const QString& kind, const QString& reportDw) const
 {
     return printRowOf(printRowByKindAndNameRead(kind, reportDw));
+}
+
+TemplateRow TemplateStore::printRowByStyle(const QString& styleName) const
+{
+    return printRowOf(printRowByStyleRead(styleName));
 }
 
 TemplateRow TemplateStore::printRowOf(const rt::Transaction::Query& read) const

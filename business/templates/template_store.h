@@ -139,9 +139,13 @@ public:
     TemplateRow printRowByName(const QString& reportDw) const;
     // The first of a kind's templates of a name (a waybill's own form).
     TemplateRow printRowByKindAndName(const QString& kind, const QString& reportDw) const;
+    // The first (by IID) bearing the style name: a seeded template and each
+    // shop's copy of it share it, under keys of their own.
+    TemplateRow printRowByStyle(const QString& styleName) const;
     rt::Transaction::Query printRowRead(int iid) const;
     rt::Transaction::Query printRowByNameRead(const QString& reportDw) const;
     rt::Transaction::Query printRowByKindAndNameRead(const QString& kind, const QString& reportDw) const;
+    rt::Transaction::Query printRowByStyleRead(const QString& styleName) const;
     // A kind's template read whole while it is the kind's only one (as the
     // template choice counts them); no row otherwise.
     TemplateRow onlyPrintRowOfKind(const QString& kind) const;

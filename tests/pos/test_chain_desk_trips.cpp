@@ -7,7 +7,6 @@
 #include "business/documents/document_editor.h"
 #include "business/documents/number_service.h"
 #include "business/masterdata/w_product_find.h"
-#include "business/orders/order_store.h"
 #include "business/purchases/purchase_store.h"
 #include "business/purchases/w_bill_in_pay.h"
 #include "pos/till/w_bill_pos.h"
@@ -20,6 +19,7 @@
 #include "runtime/ui/controls_lists.h"
 #include "tests/pos/chain_client.h"
 #include "tests/pos/pos_fixture.h"
+#include "tests/pos/shop_documents.h"
 #include "tests/pos/walk_rows.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/scripted_dialogs.h"
@@ -143,40 +143,6 @@ class TestChainDeskTrips : public QObject, postest::ChainClient {
         return n;
     }
 
-    // An order of the shop's first customer for one of its products, stored
-    // as its editor saves one, for the order list's commands.
-    static bool storeOrder(QString* why)
-    {
-        rt::Transaction& t = rt::sqlca();
-        QList<rt::Value> customer, product;
-        if (t.selectInto(QStringLiteral("SELECT CustID, CustName FROM T_Customer ORDER BY CustID LIMIT 1"), {},
-                         customer)
-                != 0
-            || t.selectInto(QStringLiteral("SELECT ProductID, ProductName, Price FROM T_Product WHERE ProductID = ?"),
-                            {rt::Value(QStringLiteral("1003"))}, product)
-                != 0) {
-            *why = QStringLiteral("the demo's customer or product: ") + t.sqlErrText();
-            return false;
-        }
-        rt::DataStore lines;
-        lines.setDataObject(QStringLiteral("dw_bill_dd_det"));
-        const int r = lines.insertRow(0);
-        lines.setItem(r, QStringLiteral("productid"), product.at(0));
-        lines.setItem(r, QStringLiteral("productname"), product.at(1));
-        lines.setItem(r, QStringLiteral("amount"), rt::Value(rt::Decimal(1)));
-        lines.setItem(r, QStringLiteral("price"), product.at(2));
-        lines.setItem(r, QStringLiteral("billmoney"), product.at(2));
-        bizcore::orders::OrderHead h;
-        h.sendDate = rt::now().date();
-        h.custId = customer.at(0).toString();
-        h.custName = customer.at(1).toString();
-        h.ck = QStringLiteral("一店门市");
-        const bizcore::orders::OrderSaved saved = bizcore::orders::saveOrder(h, lines, {}, rt::now());
-        if (!saved.ok)
-            *why = QStringLiteral("the order: ") + saved.message;
-        return saved.ok;
-    }
-
 private slots:
     void initTestCase() { QVERIFY(loadLibraries()); }
     void init()
@@ -190,7 +156,7 @@ private slots:
         app = std::make_unique<delivo>();
         frame = start(*app);
         QVERIFY2(frame, qPrintable(dialogs->messages().texts().join('\n')));
-        QVERIFY2(storeOrder(&why), qPrintable(why));
+        QVERIFY2(postest::storeShopOrder(&why), qPrintable(why));
         QVERIFY(clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos")));
         till = clienttest::openWindow<pos::w_bill_pos>("w_bill_pos");
         QVERIFY(till);
@@ -282,61 +248,64 @@ private slots:
         QTest::addColumn<QString>("command"); // its caption on the window
         QTest::addColumn<int>("goal");
         QTest::addColumn<QString>("over"); // why the goal is not met yet; empty: met
+        QTest::addColumn<QString>("says"); // the messages it shows, "/" between them
         const struct {
             const char *tag, *group, *target, *command;
             int goal;
-            const char* over;
+            const char *over, *says;
         } rows[] = {
-            {"库存查询 打印", "", "ue_kccx", "打印", 2, ""},
-            {"商品资料 打印", "", "ue_spxxgl", "打印", 2, ""},
-            {"会员办理 打印", "", "ue_hybl", "打印", 2, ""},
-            {"维修管理 打印", "门店管理", "w_bill_wx_list", "打印", 2, ""},
-            {"维修管理 删除", "门店管理", "w_bill_wx_list", "删除", 2, ""},
-            {"结账记录查询 报表打印", "", "ue_jzcx", "报表打印", 2, ""},
-            {"小票重打 打印", "", "ue_xpcd", "打印", 1, ""},
-            {"日常收入 打印", "", "ue_rcsr", "打印", 2, ""},
-            {"日常支出 打印", "", "ue_rczc", "打印", 2, ""},
-            {"销售单据查询 报表打印", "", "ue_yymxcx", "报表打印", 2, ""},
-            {"销售日报查询 打印", "", "ue_xslrcx", "打印", 2, ""},
-            {"销售明细查询 打印", "", "ue_xsmxcx", "打印", 2, ""},
-            {"员工工资管理 保存", "", "ue_gzgl", "保存", 2, ""},
-            {"员工工资管理 打印", "", "ue_gzgl", "打印", 2, ""},
-            {"商品资料 删除", "", "ue_spxxgl", "删除", 2, ""},
-            {"会员办理 删除", "", "ue_hybl", "删除", 2, ""},
+            {"库存查询 打印", "", "ue_kccx", "打印", 2, "", ""},
+            {"商品资料 打印", "", "ue_spxxgl", "打印", 2, "", ""},
+            {"会员办理 打印", "", "ue_hybl", "打印", 2, "", ""},
+            {"维修管理 打印", "门店管理", "w_bill_wx_list", "打印", 2, "", ""},
+            {"维修管理 删除", "门店管理", "w_bill_wx_list", "删除", 2, "", "您确定要删除当前维修单 WX2026030001 吗？"},
+            {"结账记录查询 报表打印", "", "ue_jzcx", "报表打印", 2, "", ""},
+            {"小票重打 打印", "", "ue_xpcd", "打印", 1, "", ""},
+            {"日常收入 打印", "", "ue_rcsr", "打印", 2, "", ""},
+            {"日常支出 打印", "", "ue_rczc", "打印", 2, "", ""},
+            {"销售单据查询 报表打印", "", "ue_yymxcx", "报表打印", 2, "", ""},
+            {"销售日报查询 打印", "", "ue_xslrcx", "打印", 2, "", ""},
+            {"销售明细查询 打印", "", "ue_xsmxcx", "打印", 2, "", ""},
+            {"员工工资管理 保存", "", "ue_gzgl", "保存", 2, "", "工资数据保存成功！"},
+            {"员工工资管理 打印", "", "ue_gzgl", "打印", 2, "", ""},
+            {"商品资料 删除", "", "ue_spxxgl", "删除", 2, "", "您确定要删除当前记录吗？/该商品还有库存，不允许删除！"},
+            {"会员办理 删除", "", "ue_hybl", "删除", 2, "",
+             "您确定要删除当前记录吗？/该客户已有单据记录，不允许删除！"},
             // A list's 新增 opens its editor beside it and reads the list
             // again; 查找 and 打印 up to the dialog they show.
-            {"送货单管理 新增", "销售管理", "w_bill_list", "新增", 2, ""},
-            {"送货单管理 查找", "销售管理", "w_bill_list", "查找", 2, ""},
-            {"送货单管理 打印", "销售管理", "w_bill_list", "打印", 2, ""},
-            {"订单管理 新增", "销售管理", "w_bill_dd_list", "新增", 2, ""},
-            {"快递单管理 新增", "销售管理", "w_bill_exp_list", "新增", 1, ""},
-            {"进货单管理 新增", "采购管理", "w_bill_in_list", "新增", 2, ""},
+            {"送货单管理 新增", "销售管理", "w_bill_list", "新增", 2, "", ""},
+            {"送货单管理 查找", "销售管理", "w_bill_list", "查找", 2, "", ""},
+            {"送货单管理 打印", "销售管理", "w_bill_list", "打印", 2, "", ""},
+            {"订单管理 新增", "销售管理", "w_bill_dd_list", "新增", 2, "", ""},
+            {"快递单管理 新增", "销售管理", "w_bill_exp_list", "新增", 1, "", ""},
+            {"进货单管理 新增", "采购管理", "w_bill_in_list", "新增", 2, "", ""},
             // A stored document's print (its options, formats and template
             // with the first trip), and its editor with head and lines.
-            {"进货单管理 打印", "采购管理", "w_bill_in_list", "打印", 2, ""},
-            {"进货单管理 查看", "采购管理", "w_bill_in_list", "查看", 2, ""},
-            {"订单管理 打印", "销售管理", "w_bill_dd_list", "打印", 2, ""},
-            {"订单管理 打印繁体", "销售管理", "w_bill_dd_list", "打印繁体", 2, ""},
-            {"订单管理 修改", "销售管理", "w_bill_dd_list", "修改", 2, ""},
+            {"进货单管理 打印", "采购管理", "w_bill_in_list", "打印", 2, "", ""},
+            {"进货单管理 查看", "采购管理", "w_bill_in_list", "查看", 2, "", ""},
+            {"订单管理 打印", "销售管理", "w_bill_dd_list", "打印", 2, "", ""},
+            {"订单管理 打印繁体", "销售管理", "w_bill_dd_list", "打印繁体", 2, "", ""},
+            {"订单管理 修改", "销售管理", "w_bill_dd_list", "修改", 2, "", ""},
             // A step to a stored document; a receipt's window opened.
-            {"送货单开单 首张", "销售管理", "w_bill_edit", "首张", 2, ""},
+            {"送货单开单 首张", "销售管理", "w_bill_edit", "首张", 2, "", ""},
             // A dialog's list, and the template its window shows, with the
             // dialog's first trip.
-            {"送货单开单 复制", "销售管理", "w_bill_edit", "复制", 1, ""},
-            {"送货单开单 订单", "销售管理", "w_bill_edit", "订单", 1, ""},
-            {"发票管理 开票", "销售管理", "w_xs_fp", "开票", 1, ""},
-            {"往来账 收款", "销售管理", "w_bill_wlz", "收款", 2, ""},
+            {"送货单开单 复制", "销售管理", "w_bill_edit", "复制", 1, "", ""},
+            {"送货单开单 订单", "销售管理", "w_bill_edit", "订单", 1, "", ""},
+            {"发票管理 开票", "销售管理", "w_xs_fp", "开票", 1, "", ""},
+            {"往来账 收款", "销售管理", "w_bill_wlz", "收款", 2, "", ""},
             // An editor's record, lists and proposed code with its first trip.
-            {"会员办理 修改", "", "ue_hybl", "修改", 1, ""},
-            {"会员办理 新增", "", "ue_hybl", "新增", 1, ""},
-            {"用户管理 新增", "", "ue_yhgl", "新增", 1, ""},
-            {"维修管理 收款", "门店管理", "w_bill_wx_list", "收款", 1, ""},
-            {"会员办理 设置", "", "ue_hybl", "设置", 1, ""},
-            {"商品资料 修改", "", "ue_spxxgl", "修改", 1, ""},
+            {"会员办理 修改", "", "ue_hybl", "修改", 1, "", ""},
+            {"会员办理 新增", "", "ue_hybl", "新增", 1, "", ""},
+            {"用户管理 新增", "", "ue_yhgl", "新增", 1, "", ""},
+            {"维修管理 收款", "门店管理", "w_bill_wx_list", "收款", 1, "", ""},
+            {"会员办理 设置", "", "ue_hybl", "设置", 1, "", ""},
+            {"商品资料 修改", "", "ue_spxxgl", "修改", 1, "", ""},
         };
         for (const auto& r : rows)
             QTest::newRow(r.tag) << QString::fromUtf8(r.group) << QString::fromUtf8(r.target)
-                                 << QString::fromUtf8(r.command) << r.goal << QString::fromUtf8(r.over);
+                                 << QString::fromUtf8(r.command) << r.goal << QString::fromUtf8(r.over)
+                                 << QString::fromUtf8(r.says);
     }
     // A command given as its user gives it, at the process's first use: the
     // window's button or toolbar item, a question answered yes, up to the
@@ -348,6 +317,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, goal);
         QFETCH(QString, over);
+        QFETCH(QString, says);
         rt::sqlengine::forgetPostgresTypes();
         bool opened = false;
         qint64 unused = -1;
@@ -365,6 +335,8 @@ private slots:
         QVERIFY2(n >= 0, "the window has no such command");
         table
             << QStringLiteral("%1\t%2\t%3").arg(QString::fromUtf8(QTest::currentDataTag())).arg(n).arg(said.join(u'/'));
+        // A print reaches its preview: it names no template it cannot find.
+        QCOMPARE(said.join(u'/'), says);
         if (!over.isEmpty())
             QEXPECT_FAIL("", qPrintable(over), Continue);
         QVERIFY2(n <= goal, qPrintable(QStringLiteral("%1 round trips, the goal %2").arg(n).arg(goal)));
