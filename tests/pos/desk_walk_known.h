@@ -19,9 +19,6 @@ struct KnownOver {
 
 inline const QList<KnownOver>& knownOverRoads()
 {
-    // What waits on an earlier answer: a template by its style, a document's
-    // lines by its number, a found document, the number by its options.
-    static const char* const kDependent = "reads that wait on an earlier answer";
     // The templates' lock is read before the question, a trip of its own,
     // so that a lock set while the list is open holds.
     static const char* const kTemplateLock = "the templates' lock is read before the question";
@@ -30,8 +27,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
         {QStringLiteral("office 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
     };
     return known;
 }
