@@ -59,9 +59,8 @@ void w_bill_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
 void w_bill_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
 {
     // As fu_loadbill reads them by the head's number and customer.
-    dw_det->setTransObject(rt::sqlca());
-    dw_det->dataStore().readAhead(ahead, {Value(list.getItemString(row, QStringLiteral("billno")))});
-    load::customerTotalsAhead(ahead, list.getItemString(row, QStringLiteral("custid")));
+    load::linesAndCustomerAhead(ahead, dw_det, list.getItemString(row, QStringLiteral("billno")),
+                                list.getItemString(row, QStringLiteral("custid")));
 }
 
 int w_bill_edit::fu_loadbill(qint64 ll_iid)
@@ -91,9 +90,7 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     const QString custName = text("custname");
     // The lines and the customer's figures by the head's keys, together.
     rt::ReadAhead byHead(rt::sqlca());
-    dw_det->setTransObject(rt::sqlca());
-    dw_det->dataStore().readAhead(byHead, {Value(text("billno"))});
-    load::customerTotalsAhead(byHead, custId);
+    load::linesAndCustomerAhead(byHead, dw_det, text("billno"), custId);
     byHead.send();
     sle_cust->setText(custId);
     sle_custname->setText(custName);

@@ -139,6 +139,11 @@ void w_bill_exp::openingReads(rt::ReadAhead& ahead)
     const QString styles = dw_style->dataStore().getSQLSelect();
     if (const qint64 iid = parmKey(text(rt::message().stringParm)); iid > 0) {
         ahead.add(kStyleOf, {Value(iid)});
+        // The waybill by the statement every shipped template shares (the
+        // form's until its own template arrives): a template whose statement
+        // differs reads by its own once it is known, as before.
+        dw_bill->setTransObject(t);
+        dw_bill->dataStore().readAhead(ahead, {Value(iid)});
         m_pickedTemplate = bizcore::TemplateStore().layoutByPickedStyleRead(
             bizcore::TemplateStore::firstStylePick(
                 styles, QStringLiteral("SELECT TRIM(BillType) FROM T_Bill_Exp WHERE IID = ?")),

@@ -62,6 +62,7 @@ public:
     rt::DataWindow* navigationGrid() const override { return dw_bill; }
     int loadDocument(qint64 iid) override { return fu_loadbill(iid); }
     void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid) override;
+    void loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row) override;
 
     // Instance variables.
     int ii_isnew = 0;

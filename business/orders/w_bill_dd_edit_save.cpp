@@ -90,6 +90,13 @@ void w_bill_dd_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
     dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
 }
 
+void w_bill_dd_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
+{
+    // As fu_loadbill reads them by the head's number and customer.
+    load::linesAndCustomerAhead(ahead, dw_det, list.getItemString(row, QStringLiteral("billno")),
+                                list.getItemString(row, QStringLiteral("custid")));
+}
+
 int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
@@ -126,9 +133,7 @@ int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
 
     // The lines and the customer's figures by the head's keys, together.
     rt::ReadAhead byHead(rt::sqlca());
-    dw_det->setTransObject(rt::sqlca());
-    dw_det->dataStore().readAhead(byHead, {Value(billNo)});
-    load::customerTotalsAhead(byHead, custId);
+    load::linesAndCustomerAhead(byHead, dw_det, billNo, custId);
     byHead.send();
     dw_det->retrieve(billNo);
     fu_js();

@@ -139,7 +139,7 @@ void w_bill_in_edit::openingReads(rt::ReadAhead& ahead)
     // The purchase the list's view opens it on ("0": a new one).
     const Value parm = rt::message().stringParm;
     if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
-        loadDocumentAhead(ahead, iid);
+        openedDocumentAhead(ahead, iid);
 }
 
 void w_bill_in_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
@@ -147,6 +147,13 @@ void w_bill_in_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
     DocumentEditor::loadDocumentAhead(ahead, iid);
     dw_bill_m->setTransObject(rt::sqlca());
     dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
+}
+
+void w_bill_in_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
+{
+    // The lines, as fu_loadbill reads them by the head's number.
+    dw_det->setTransObject(rt::sqlca());
+    dw_det->dataStore().readAhead(ahead, {Value(list.getItemString(row, QStringLiteral("billno")))});
 }
 
 int w_bill_in_edit::fu_loadbill(qint64 ll_iid)

@@ -19,13 +19,6 @@ struct KnownOver {
 
 inline const QList<KnownOver>& knownOverRoads()
 {
-    // The window (or the one its command opens) declares no opening reads
-    // yet: from a fresh folder its reads go as its code makes them, learnt
-    // for the later use.
-    static const char* const kUndeclared = "declares no opening reads yet";
-    // What waits on an earlier answer: a template by its style, a document's
-    // lines by its number, a found document, the number by its options.
-    static const char* const kDependent = "reads that wait on an earlier answer";
     // The templates' lock is read before the question, a trip of its own,
     // so that a lock set while the list is open holds.
     static const char* const kTemplateLock = "the templates' lock is read before the question";
@@ -34,18 +27,6 @@ inline const QList<KnownOver>& knownOverRoads()
         {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
         {QStringLiteral("office 基础资料/w_djsj 复制"), 3, kTemplateLock},
         {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
-        {QStringLiteral("office 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
-        {QStringLiteral("shop 销售管理/w_bill_exp_list 修改 #later"), 2, kDependent},
-        // Found once the lists held documents of their own kind.
-        {QStringLiteral("shop w_bill_pos/商品入库 查看 #later"), 2, kDependent},
-        {QStringLiteral("shop 采购管理/w_bill_in_list (2) 查看 #later"), 2, kDependent},
-        {QStringLiteral("shop 采购管理/w_bill_in_list 查看 #later"), 2, kDependent},
-        // Found once a new document's save was of a filled form.
-        {QStringLiteral("shop 销售管理/w_bill_dd_list 修改 #later"), 2, kDependent},
-        // Found once the office's lists held documents of its own.
-        {QStringLiteral("office 采购管理/w_bill_in_list (2) 查看 #later"), 2, kUndeclared},
-        {QStringLiteral("office 采购管理/w_bill_in_list 查看 #later"), 2, kUndeclared},
-        {QStringLiteral("office 销售管理/w_bill_dd_list 修改 #later"), 2, kDependent},
     };
     return known;
 }

@@ -280,12 +280,13 @@ private slots:
             {"快递单管理 新增", "销售管理", "w_bill_exp_list", "新增", 1, "", ""},
             {"进货单管理 新增", "采购管理", "w_bill_in_list", "新增", 2, "", ""},
             // A stored document's print (its options, formats and template
-            // with the first trip), and its editor with head and lines.
+            // with the first trip), and its editor with head and lines (by
+            // the list row's number) in one.
             {"进货单管理 打印", "采购管理", "w_bill_in_list", "打印", 2, "", ""},
-            {"进货单管理 查看", "采购管理", "w_bill_in_list", "查看", 2, "", ""},
+            {"进货单管理 查看", "采购管理", "w_bill_in_list", "查看", 1, "", ""},
             {"订单管理 打印", "销售管理", "w_bill_dd_list", "打印", 2, "", ""},
             {"订单管理 打印繁体", "销售管理", "w_bill_dd_list", "打印繁体", 2, "", ""},
-            {"订单管理 修改", "销售管理", "w_bill_dd_list", "修改", 2, "", ""},
+            {"订单管理 修改", "销售管理", "w_bill_dd_list", "修改", 1, "", ""},
             // A step to a stored document; a receipt's window opened.
             {"送货单开单 首张", "销售管理", "w_bill_edit", "首张", 2, "", ""},
             // A dialog's list, and the template its window shows, with the

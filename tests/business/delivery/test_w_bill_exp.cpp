@@ -301,6 +301,44 @@ private Q_SLOTS:
         QCOMPARE(item(w, "goods"), QStringLiteral("板材"));
     }
 
+    // A stored waybill reads by the statement of the template it was saved
+    // in: on a server, where that is the one the shipped templates share,
+    // with the template in the opening's one round trip; a template with a
+    // statement of its own shows what that statement reads.
+    void storedWaybillByItsStatement_data()
+    {
+        QTest::addColumn<QString>("statement"); // replaces the shipped one's condition; empty: kept
+        QTest::addColumn<QString>("goods");
+        QTest::addColumn<int>("most"); // round trips to open on a server; 0: not judged
+        QTest::newRow("shipped") << QString() << QStringLiteral("角钢") << 1;
+        QTest::newRow("its own") << QStringLiteral("WHERE IID = :ll_IID + 1") << QStringLiteral("板材") << 0;
+    }
+    void storedWaybillByItsStatement()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, goods);
+        QFETCH(int, most);
+        acctest::Fixture fx;
+        QVERIFY(fx.ok);
+        QVERIFY(mdtest::run(fx.db, waybill(5, QStringLiteral("中通速递"), QStringLiteral("角钢"))));
+        QVERIFY(mdtest::run(fx.db, waybill(6, QStringLiteral("中通速递"), QStringLiteral("板材"))));
+        if (!statement.isEmpty())
+            QVERIFY(mdtest::run(fx.db,
+                                QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = REPLACE(DwSyntax, "
+                                               "'WHERE IID = :ll_IID', '%1') WHERE ReportDw = '中通速递'")
+                                    .arg(statement)));
+        rt::sqlengine::forgetPostgresTypes();
+        const qint64 before = rt::sqlca().roundTrips();
+        w_bill_exp* w = openWaybill("5");
+        const qint64 trips = rt::sqlca().roundTrips() - before;
+        QVERIFY(w);
+        QCOMPARE(w->dw_style->getItemString(w->dw_style->getRow(), QStringLiteral("reportdw")),
+                 QStringLiteral("中通速递"));
+        QCOMPARE(item(w, "goods"), goods);
+        if (most > 0 && tarvo::test::onServer())
+            QVERIFY2(trips <= most, qPrintable(QString::number(trips)));
+    }
+
     // A save is one unit of the shop's: on a server, as a fresh process makes
     // it, within 2 round trips in all, both inside the lock (the lists that
     // opened the window re-read with its commit); what is stored is what the
