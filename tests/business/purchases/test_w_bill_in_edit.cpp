@@ -124,6 +124,36 @@ class TestWBillInEdit : public QObject {
     }
 
 private slots:
+
+    // The line grid's headings stand side by side from the row number on,
+    // as they open with the column settings: no empty strip before 产品编号
+    // where the delivery note's picker icon stands.
+    void gridHeadingsLeaveNoGap()
+    {
+        openEditor();
+        rt::DataStore& grid = w->dw_det->dataStore();
+        struct Heading {
+            QString name;
+            int x;
+            int width;
+        };
+        QList<Heading> shown;
+        for (const QString& name : grid.describe(QStringLiteral("RizaZarori.Objects")).split(u'\t', Qt::SkipEmptyParts)) {
+            if (!name.endsWith(QStringLiteral("_t")) || grid.describe(name + QStringLiteral(".band")) != u"header"
+                || grid.describe(name + QStringLiteral(".visible")).remove(u'"') == u"0")
+                continue;
+            shown.append({name, grid.describe(name + QStringLiteral(".x")).remove(u'"').toInt(),
+                          grid.describe(name + QStringLiteral(".width")).remove(u'"').toInt()});
+        }
+        std::sort(shown.begin(), shown.end(), [](const Heading& a, const Heading& b) { return a.x < b.x; });
+        QVERIFY(shown.size() > 3);
+        QCOMPARE(shown.at(0).name, QStringLiteral("c_row_t"));
+        QCOMPARE(shown.at(1).name, QStringLiteral("productid_t"));
+        for (int i = 1; i < shown.size(); ++i) {
+            const int gap = shown.at(i).x - (shown.at(i - 1).x + shown.at(i - 1).width);
+            QVERIFY2(gap >= 0 && gap <= 9, qPrintable(QStringLiteral("%1 .. %2: %3").arg(shown.at(i - 1).name, shown.at(i).name).arg(gap)));
+        }
+    }
     void initTestCase()
     {
         registerStandIn(QStringLiteral("w_product_find"));
