@@ -138,7 +138,8 @@ private slots:
             int width;
         };
         QList<Heading> shown;
-        for (const QString& name : grid.describe(QStringLiteral("RizaZarori.Objects")).split(u'\t', Qt::SkipEmptyParts)) {
+        for (const QString& name :
+             grid.describe(QStringLiteral("RizaZarori.Objects")).split(u'\t', Qt::SkipEmptyParts)) {
             if (!name.endsWith(QStringLiteral("_t")) || grid.describe(name + QStringLiteral(".band")) != u"header"
                 || grid.describe(name + QStringLiteral(".visible")).remove(u'"') == u"0")
                 continue;
@@ -151,7 +152,8 @@ private slots:
         QCOMPARE(shown.at(1).name, QStringLiteral("productid_t"));
         for (int i = 1; i < shown.size(); ++i) {
             const int gap = shown.at(i).x - (shown.at(i - 1).x + shown.at(i - 1).width);
-            QVERIFY2(gap >= 0 && gap <= 9, qPrintable(QStringLiteral("%1 .. %2: %3").arg(shown.at(i - 1).name, shown.at(i).name).arg(gap)));
+            QVERIFY2(gap >= 0 && gap <= 9,
+                     qPrintable(QStringLiteral("%1 .. %2: %3").arg(shown.at(i - 1).name, shown.at(i).name).arg(gap)));
         }
     }
     void initTestCase()
