@@ -22,6 +22,7 @@
 namespace {
 
 PrintResult g_lastResult = PrintResult::PreviewedOnly;
+QString g_lastFailure;
 
 // The runtime's text-to-number conversion: a text that is no number is 0.
 double number(const rt::Value& v)
@@ -78,7 +79,13 @@ QString printResultName(PrintResult result)
 }
 
 PrintResult lastPrintResult() { return g_lastResult; }
-void setLastPrintResult(PrintResult result) { g_lastResult = result; }
+void setLastPrintResult(PrintResult result)
+{
+    g_lastResult = result;
+    if (result != PrintResult::Failed)
+        g_lastFailure.clear();
+}
+QString lastPrintFailure() { return g_lastFailure; }
 
 QString propertyAssignment(const QString& path, const rt::Value& value)
 {
@@ -300,6 +307,7 @@ void growRollPage(uo_printgrid& grid, const rt::DataStore& store)
 
 PrintResult printDataStore(const rt::DataStore& store)
 {
+    g_lastFailure.clear();
     const rt::Layout* layout = store.layout();
     if (!layout)
         return PrintResult::Failed;
@@ -312,7 +320,7 @@ PrintResult printDataStore(const rt::DataStore& store)
         name.clear();
     // The queue shows the job by the layout's document name, else its layout's.
     const QString doc = layout->root().text(u"print.documentname");
-    if (!rt::setUpPrinter(printer, *layout, name, doc.isEmpty() ? store.dataObject() : doc))
+    if (!rt::setUpPrinter(printer, *layout, name, doc.isEmpty() ? store.dataObject() : doc, &g_lastFailure))
         return PrintResult::Failed;
 
     // The runtime's job: paper, zoom and pages across as the data window prints.

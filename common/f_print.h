@@ -23,6 +23,9 @@ QString printResultName(PrintResult result);
 // printing).
 PrintResult lastPrintResult();
 void setLastPrintResult(PrintResult result);
+// Why the last failed job did not print, as the printing system tells it
+// (see rt::setUpPrinter); "" when it did not say or the job did not fail.
+QString lastPrintFailure();
 
 // A data store seen as the grid that the print functions set up: describe,
 // modify and print properties by path ("rizazarori.print.paper.size").

@@ -522,7 +522,7 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
     }
 
     if (out.result == PrintResult::Failed) {
-        out.message = QStringLiteral("打印没有成功！");
+        out.message = QStringLiteral("打印没有成功！") + lastPrintFailure();
         if (rq.interactive)
             rt::messageBox(gs_msgtitle, out.message, rt::Icon::Exclamation);
         return out;

@@ -40,7 +40,8 @@ bool printSource(const RenderSource& source, QPagedPaintDevice& device, const Re
     return r.print(device, printZoom(source.layout()), beforeSheet);
 }
 
-bool setUpPrinter(QPrinter& printer, const Layout& layout, const QString& printerName, const QString& docName)
+bool setUpPrinter(QPrinter& printer, const Layout& layout, const QString& printerName, const QString& docName,
+                  QString* failure)
 {
     const QString file = PrintFileScope::current();
     if (!file.isEmpty()) {
@@ -50,12 +51,17 @@ bool setUpPrinter(QPrinter& printer, const Layout& layout, const QString& printe
         QString name = printerName.trimmed();
         if (name.isEmpty())
             name = PrinterSystem::instance().currentPrinter().section(u'\t', 0, 0);
-        if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+        const auto missing = [&] {
+            if (failure)
+                *failure = name.isEmpty() ? PrinterSystem::instance().lastError() : name;
             return false;
+        };
+        if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+            return missing();
         printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(name);
         if (printer.printerName() != name || !printer.isValid())
-            return false;
+            return missing();
     }
     printer.setDocName(docName.isEmpty() ? QStringLiteral("tarvo") : docName);
     printer.setFullPage(true);

@@ -35,8 +35,11 @@ void applyPrinterSettings(const Layout& layout, QPrinter& printer);
 
 // Points a job at the print-to-file scope's PDF, else at the named printer,
 // else at the application's current one, then applies the layout's
-// settings. False when there is no such printer: nothing is printed then.
-bool setUpPrinter(QPrinter& printer, const Layout& layout, const QString& printerName, const QString& docName);
+// settings. False when there is no such printer: nothing is printed then,
+// and failure (when given) says why: the printing system's text where no
+// printer is installed, else the printer's name.
+bool setUpPrinter(QPrinter& printer, const Layout& layout, const QString& printerName, const QString& docName,
+                  QString* failure = nullptr);
 
 // While it lives, printing from a data window writes a PDF file instead of
 // going to a printer (print to file; tests and the console use it).

@@ -27,7 +27,9 @@ namespace {
     X(cupsGetDests2) \
     X(cupsGetJobs2) \
     X(cupsGetPPD2) \
+    X(cupsLastError) \
     X(cupsSetDests2) \
+    X(ippErrorString) \
     X(ppdClose) \
     X(ppdFindOption) \
     X(ppdLocalize) \
@@ -340,6 +342,18 @@ int CupsPrinterSystem::propertiesDialog(quintptr parentWindow, const QString& pr
     QPageSetupDialog dialog(&device, parent);
     dialog.exec();
     return 1;
+}
+
+QString CupsPrinterSystem::lastError()
+{
+    // The status's name alone: the message libcups keeps with it may be
+    // freed by the thread's next question.
+    if (!cups().ok)
+        return QString();
+    const ipp_status_t status = cups().cupsLastError();
+    if (status < IPP_STATUS_REDIRECTION_OTHER_SITE)
+        return QString();
+    return QString::fromUtf8(cups().ippErrorString(status));
 }
 
 } // namespace rt

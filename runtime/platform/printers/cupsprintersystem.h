@@ -19,6 +19,7 @@ public:
     int mergeSettings(const QString& printer, DeviceSettings& settings) override;
     int jobCount(const QString& printer) override;
     int propertiesDialog(quintptr parentWindow, const QString& printer) override;
+    QString lastError() override;
 };
 
 } // namespace rt

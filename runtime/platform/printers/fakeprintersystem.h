@@ -47,6 +47,8 @@ public:
     QStringList calls;
     // The settings handed to the last mergeSettings.
     DeviceSettings lastMerged;
+    // What lastError answers.
+    QString error;
 
     QList<PrinterInfo> printers() override;
     QString defaultPrinterName() override;
@@ -58,6 +60,7 @@ public:
     int mergeSettings(const QString& printer, DeviceSettings& settings) override;
     int jobCount(const QString& printer) override;
     int propertiesDialog(quintptr parentWindow, const QString& printer) override;
+    QString lastError() override { return error; }
 
 private:
     std::list<Printer> m_printers; // references stay valid while printers come and go

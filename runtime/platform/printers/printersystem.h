@@ -91,6 +91,9 @@ public:
     // (0: none); returns when the user closes it. 1 shown, -1 no such
     // printer, 0 when no dialog can be shown here.
     virtual int propertiesDialog(quintptr parentWindow, const QString& printer) = 0;
+    // The system's own text for why its last question failed (the scheduler
+    // not answering, say); "" when it reported none.
+    virtual QString lastError() { return QString(); }
 
     std::optional<PrinterInfo> printer(const QString& name);
 

@@ -8,6 +8,7 @@
 #include "common/f_print.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/layout.h"
+#include "runtime/platform/printers/fakeprintersystem.h"
 #include "runtime/platform/printers/printersystem.h"
 #include "runtime/ui/dwpreview.h"
 #include "tests/business/delivery/delivery_fixture.h"
@@ -226,8 +227,12 @@ private Q_SLOTS:
                                           << "没有找到打印模板998";
         QTest::newRow("broken template") << "broken" << int(PrintResult::Failed) << "0"
                                          << "打印模板“坏模板”";
+        // A failed job says why: the printer it names is not installed, or
+        // the printing system's own text where it lists no printer at all.
         QTest::newRow("failed job") << "job" << int(PrintResult::Failed) << "0"
-                                    << "打印没有成功！";
+                                    << "打印没有成功！没有这台打印机";
+        QTest::newRow("no printing system") << "nosystem" << int(PrintResult::Failed) << "0"
+                                            << "打印没有成功！server-error-service-unavailable";
         QTest::newRow("missing note") << "note" << int(PrintResult::Failed) << "0"
                                       << "没有找到送货单T999";
     }
@@ -242,6 +247,8 @@ private Q_SLOTS:
         DeliveryPrintChoice choice;
         QString billNo = QStringLiteral("T900");
         QStringList opened;
+        rt::FakePrinterSystem noSystem;
+        std::optional<rt::FakePrinterSystem::Scope> noPrinters;
         if (kind == u"cancel") {
             QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\nIsDefault=0\r\n"));
             choice.pickTemplate = [](const QString&) { return 0; };
@@ -263,13 +270,17 @@ private Q_SLOTS:
             choice.styleId = 60;
         } else if (kind == u"job") {
             choice.printer = QStringLiteral("没有这台打印机");
+        } else if (kind == u"nosystem") {
+            QVERIFY(fx.folder->writeFile(QStringLiteral("System.ini"), "[Print]\r\n"));
+            noSystem.error = QStringLiteral("server-error-service-unavailable");
+            noPrinters.emplace(noSystem);
         } else if (kind == u"note") {
             billNo = QStringLiteral("T999");
         }
         rt::DataStore grid;
         PrintOutcome o;
         {
-            rt::PrintFileScope toFile(kind == u"job" ? QString() : pdfPath(kind));
+            rt::PrintFileScope toFile(kind == u"job" || kind == u"nosystem" ? QString() : pdfPath(kind));
             o = bizcore::delivery::printDeliveryNote(billNo, grid, choice);
         }
         QCOMPARE(int(o.result), result);
