@@ -178,6 +178,12 @@ int QtDialogService::printerSetupFor(PrinterChoice& choice)
     QString name = choice.printer.trimmed();
     if (name.isEmpty() || !system.printer(name))
         name = system.currentPrinter().section(u'\t', 0, 0);
+    // Queues without a default (a printing system started while the program
+    // ran, its queue added before its default): the dialog opens on the
+    // first, the user chooses; else the job had no dialog and no printer.
+    if (name.isEmpty())
+        if (const QList<PrinterInfo> installed = system.printers(); !installed.isEmpty())
+            name = installed.first().name;
     if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
         return -1;
     QPrinter printer;

@@ -188,6 +188,42 @@ private Q_SLOTS:
         }
     }
 
+    // Queues installed but none the default (the printing system started
+    // while the program ran): the dialog opens on the first queue and OK
+    // hands it to the job, where there was no dialog and no printer.
+    void printerSetupWithoutADefault()
+    {
+        if (QPrinterInfo::printerInfo(QStringLiteral("PDF")).isNull())
+            QSKIP("no PDF queue here (scripts/test starts one when run as root)");
+        rt::FakePrinterSystem noDefault;
+        noDefault.addPrinter(rt::PrinterInfo{QStringLiteral("PDF"), {}, {}, {}});
+        rt::FakePrinterSystem::Scope scope(noDefault);
+        QCOMPARE(noDefault.currentPrinter(), QString());
+        rt::QtDialogService service;
+        QString printerShown;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            printerShown = d->printer()->printerName();
+            d->accept();
+        });
+        timer->start();
+        rt::PrinterChoice c;
+        const int answer = service.printerSetupFor(c);
+        if (timer->isActive()) {
+            timer->stop();
+            delete timer;
+        }
+        QCOMPARE(answer, 1);
+        QCOMPARE(printerShown, QStringLiteral("PDF"));
+        QCOMPARE(c.printer, QStringLiteral("PDF"));
+    }
+
     // Qt's own dialogs speak the interface's language, and English again
     // when it is taken away.
     void stockDialogsSpeakChinese()
