@@ -524,8 +524,8 @@ bool writeKept(rt::Transaction& t, const KeptShape& shape, const QList<Value>& k
         return true;
     // One statement for all of them: a document dated months back writes a
     // kept row for every month since.
-    const QString row = QLatin1Char('(') + keyMarks(shape) + QStringLiteral(", ?").repeated(1 + n)
-        + shop.insertMark() + QLatin1Char(')');
+    const QString row = QLatin1Char('(') + keyMarks(shape) + QStringLiteral(", ?").repeated(1 + n) + shop.insertMark()
+        + QLatin1Char(')');
     const QString insert = QStringLiteral("INSERT INTO %1 (%2, KeptDate, %3%5) VALUES %4")
                                .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
                                     shape.figureColumns.join(QStringLiteral(", ")),

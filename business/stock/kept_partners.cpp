@@ -310,9 +310,7 @@ QString recountPartnerKeptSql(const KeptShape& shape, const QString& sums)
                .arg(shape.table, shape.keyColumns.join(QStringLiteral(", ")),
                     shape.figureColumns.join(QStringLiteral(", ")))
         + latestKeptCte(shape)
-        + QStringLiteral("SELECT %1, ?, %2 FROM (")
-              .arg(keyMarks(shape),
-                   figures.join(QStringLiteral(", ")))
+        + QStringLiteral("SELECT %1, ?, %2 FROM (").arg(keyMarks(shape), figures.join(QStringLiteral(", ")))
         + QStringLiteral("SELECT ") + sums + QStringLiteral(") x");
 }
 
@@ -344,8 +342,8 @@ Planned partnerPlanned(rt::Transaction& t, const CustomerPlan& plan, const rt::R
         // too (a row kept ahead of the clock goes with it); the sides beside
         // the partner's stand on the months before it, which it leaves.
         const QDateTime after = before ? changedFrom : start.addSecs(-1);
-        const QString where = QStringLiteral("DELETE FROM ") + shape.table + QStringLiteral(" WHERE ")
-            + keyCond(shape) + (after.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString());
+        const QString where = QStringLiteral("DELETE FROM ") + shape.table + QStringLiteral(" WHERE ") + keyCond(shape)
+            + (after.isValid() ? QStringLiteral(" AND KeptDate > ?") : QString());
         for (const QString& sideOf : before ? QStringList{side} + also : QStringList{side}) {
             QList<Value> p = shop.bound({sideOf, plan.code});
             if (after.isValid())

@@ -131,11 +131,12 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
         // The payment's customer row, read with the lock: read after the
         // order's writes it held the payment a trip of its own.
         if (pay.write && !custId.isEmpty())
-            reads.append({QStringLiteral("payment"),
-                          {QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
-                           shop.bound({custId})},
-                          0,
-                          kPayer});
+            reads.append(
+                {QStringLiteral("payment"),
+                 {QStringLiteral("SELECT CustName, Address, Tel FROM T_Customer WHERE CustID = ?") + shop.andCond(),
+                  shop.bound({custId})},
+                 0,
+                 kPayer});
         reads.append({QStringLiteral("lines"), RepairStore::heldProductsRead(codes, shop), 0, kHeld});
         if (const std::optional<rt::Transaction::Query> q = stock.read(shop))
             reads.append({QStringLiteral("stock"), *q, 0, kStock});

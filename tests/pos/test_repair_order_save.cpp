@@ -243,8 +243,9 @@ private slots:
     // counts the unit's trips on the chain).
     void paymentNamesTheStoredCustomer()
     {
-        QVERIFY(run(db(), "UPDATE T_Customer SET Address = '地址乙', Tel = '电话乙' WHERE RegID = '1' AND CustID = 'C1'")
-                && db().commit() == 0);
+        QVERIFY(
+            run(db(), "UPDATE T_Customer SET Address = '地址乙', Tel = '电话乙' WHERE RegID = '1' AND CustID = 'C1'")
+            && db().commit() == 0);
         const QString master = rows(db(), "SELECT CustName FROM T_Customer WHERE RegID = '1' AND CustID = 'C1'");
         rt::DataStore lines;
         fillLines(lines);
