@@ -698,8 +698,20 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         Transaction t;
         QCOMPARE(t.connect(parm), 0);
         QCOMPARE(t.execute(QStringLiteral("SELECT 1")), 0);
-        QThread::msleep(50);
-        const long long before = link.roundTrips();
+        // The link's count once it stopped moving: a loaded machine hands
+        // the relay a trip's answer later than the client took it.
+        auto quiet = [&] {
+            long long seen = link.roundTrips();
+            for (int i = 0; i < 40; ++i) {
+                QThread::msleep(75);
+                const long long now = link.roundTrips();
+                if (now == seen)
+                    break;
+                seen = now;
+            }
+            return seen;
+        };
+        const long long before = quiet();
         rt::Cursor c = t.query(QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(rows));
         QVERIFY(c.isValid());
         int read = 0;
@@ -707,8 +719,7 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
             ++read;
         QCOMPARE(read, rows);
         // What the client would send unwaited has reached the link.
-        QThread::msleep(50);
-        QCOMPARE(link.roundTrips() - before, trips);
+        QCOMPARE(quiet() - before, trips);
         QVERIFY(!t.transactionOpen());
         QList<Value> open;
         QCOMPARE(t.selectInto(QStringLiteral("SELECT count(*) FROM pg_cursors WHERE name <> ''"), {}, open), 0);
