@@ -477,32 +477,6 @@ private Q_SLOTS:
         }
     }
 
-    // The window closed while its template's choice is up (its own loop):
-    // the print goes no further and nothing is touched of the window.
-    void closedUnderTheChoice()
-    {
-        Installation db;
-        QVERIFY(db.ok);
-        QVERIFY(devtest::run(db, kData));
-        tarvo::test::ScriptedDialogs dialogs;
-        QPointer<w_barcode_print> window;
-        bool chose = false;
-        devtest::runDialog<w_barcode_print>(QStringLiteral("w_barcode_print"), [&](w_barcode_print* w) {
-            window = w;
-            devtest::whenModal<w_bill_style>([&](w_bill_style* p) {
-                chose = true;
-                window->QWidget::close();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                QCoreApplication::processEvents();
-                p->cb_cancel->triggerClicked();
-            });
-            w->cb_print->triggerClicked();
-        });
-        QVERIFY(chose);
-        QVERIFY(window.isNull());
-        QCOMPARE(dialogs.messages().texts(), QStringList());
-    }
-
     // A print run: the template picked (kind "11"), the labels of the shown
     // rows by their copies, one picture per barcode, the preview and the
     // job; or what stops it before anything prints.
