@@ -44,6 +44,21 @@ INSERT INTO T_Thing (IID, Code, Name, Amount, Qty, NDate) VALUES (1, 'P01', '螺
 // A value as text, so that both engines' kinds compare: null is "<null>".
 QString shown(const Value& v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
 
+// The link's count once it stopped moving: a loaded machine hands the
+// relay a trip's answer later than the client took it.
+long long quietTrips(const benchlink::LinkRelay& link)
+{
+    long long seen = link.roundTrips();
+    for (int i = 0; i < 40; ++i) {
+        QThread::msleep(75);
+        const long long now = link.roundTrips();
+        if (now == seen)
+            break;
+        seen = now;
+    }
+    return seen;
+}
+
 } // namespace
 
 class TestEngines : public QObject {
@@ -698,19 +713,7 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         Transaction t;
         QCOMPARE(t.connect(parm), 0);
         QCOMPARE(t.execute(QStringLiteral("SELECT 1")), 0);
-        // The link's count once it stopped moving: a loaded machine hands
-        // the relay a trip's answer later than the client took it.
-        auto quiet = [&] {
-            long long seen = link.roundTrips();
-            for (int i = 0; i < 40; ++i) {
-                QThread::msleep(75);
-                const long long now = link.roundTrips();
-                if (now == seen)
-                    break;
-                seen = now;
-            }
-            return seen;
-        };
+        auto quiet = [&] { return quietTrips(link); };
         const long long before = quiet();
         rt::Cursor c = t.query(QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(rows));
         QVERIFY(c.isValid());
@@ -820,19 +823,7 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
             QList<QList<QByteArray>> items;
             long long trips = 0;
         };
-        // The link's count once it stopped moving: a loaded machine hands
-        // the relay a trip's answer later than the client took it.
-        auto quiet = [&] {
-            long long seen = link.roundTrips();
-            for (int i = 0; i < 40; ++i) {
-                QThread::msleep(75);
-                const long long now = link.roundTrips();
-                if (now == seen)
-                    break;
-                seen = now;
-            }
-            return seen;
-        };
+        auto quiet = [&] { return quietTrips(link); };
         auto read = [&](Read& r) {
             const long long before = quiet();
             rt::Cursor c = t.query(sql, params);
