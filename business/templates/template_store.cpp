@@ -443,103 +443,89 @@ int TemplateStore::create(const QString& name, const QString& kind, const QStrin
 
 int TemplateStore::copy(int source, const QString& name, int* newIid)
 {
-    return copyNamed(
-        source, [&](const rt::RowSet*) { return name; }, {}, newIid);
+    return copyNamed(source, {name}, nullptr, newIid);
 }
 
 int TemplateStore::copyAsCopy(int source, const QString& sourceName, QString* name, int* newIid)
 {
-    // The first names a copy would take, read with the copy: the first free
-    // one is its name, as copyName finds it.
+    // The first names a copy would take: the server stores the copy under
+    // the first free one, as copyName finds it.
     QStringList candidates;
     for (QString n = sourceName + kCopySuffix; candidates.size() < 8; n += kCopySuffix)
         candidates << n;
-    const int rc = copyNamed(
-        source,
-        [&](const rt::RowSet* taken) {
-            for (const QString& c : std::as_const(candidates)) {
-                bool held = false;
-                for (int r = 1; taken && r <= taken->rowCount() && !held; ++r)
-                    held = text(taken->value(r, 1)).compare(c, Qt::CaseInsensitive) == 0;
-                if (!held)
-                    return c;
-            }
-            // Every one of them held: the names after them, one read each.
-            bool ok = false;
-            const QString further = copyName(candidates.last(), &ok);
-            return ok ? further : QString();
-        },
-        candidates, newIid);
-    if (rc == 1 && name)
-        *name = m_named;
-    return rc;
+    const int rc = copyNamed(source, candidates, name, newIid);
+    if (rc == 1 || !m_error.isEmpty())
+        return rc;
+    // Every one of them held: the names after them, one read each.
+    bool ok = false;
+    const QString further = copyName(candidates.last(), &ok);
+    return ok ? copyNamed(source, {further}, name, newIid) : 0;
 }
 
-int TemplateStore::copyNamed(int source, const std::function<QString(const rt::RowSet*)>& nameOf,
-                             const QStringList& candidates, int* newIid)
+int TemplateStore::copyNamed(int source, const QStringList& names, QString* name, int* newIid)
 {
+    m_error.clear();
     rt::UnitOfWork unit(m_t);
-    // The key, the source's values and the names taken, with the lock.
-    QList<rt::Transaction::Query> reads{
-        {QStringLiteral("SELECT IsShowSort, Row, BillWidth, BillHeight, BillTop, BillLeft FROM T_Bill_Style "
-                        "WHERE IID = ?")
-             + mine(),
-         bound({rt::Value(source)})}};
-    if (!candidates.isEmpty()) {
-        QList<rt::Value> names;
-        for (const QString& c : candidates)
-            names << rt::Value(c);
-        reads << rt::Transaction::Query{
-            QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE ReportDw IN (%1)")
-                    .arg(QStringList(candidates.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
-                + mine(),
-            bound(names)};
-    }
+    // The key is taken by the statement itself where the server gives keys,
+    // so that the unit is one round trip; a caller that wants the key or
+    // the name reads them.
     rt::Transaction::Query keyRead;
-    const bool keyed = m_t.nextKeysQuery({{QStringLiteral("T_Bill_Style"), 1}}, keyRead);
-    if (keyed)
-        reads << keyRead;
-    QList<rt::RowSet> answers;
-    if (m_t.selectMany(reads, answers) != 0) {
-        m_error = m_t.sqlErrText();
-        return 0;
+    const bool keyed = !newIid && !name && m_t.nextKeysQuery({{QStringLiteral("T_Bill_Style"), 1}}, keyRead);
+    QList<rt::Value> params;
+    qint64 key = 0;
+    if (keyed) {
+        params = keyRead.params;
+    } else {
+        bool ok = false;
+        key = nextIid(&ok);
+        if (!ok)
+            return 0;
+        params << rt::Value(key);
     }
-    bool ok = keyed;
-    const qint64 key = keyed ? answers.last().value(1, 1).toLong() : 0;
-    const int iid = keyed ? int(key) : nextIid(&ok);
-    if (!ok || iid <= 0) {
-        m_error = m_t.sqlErrText();
-        return 0;
-    }
-    m_named = nameOf(candidates.isEmpty() ? nullptr : &answers.at(1));
-    if (m_named.isEmpty())
-        return 0;
-
-    // The source's values; a missing source leaves them empty and the copy
-    // is made all the same.
-    const rt::RowSet& src = answers.first();
-    const bool found = src.rowCount() > 0;
-    const rt::Value isShowSort = found ? src.value(1, 1) : rt::Value(0);
-    auto from = [&](int column) { return found ? src.value(1, column) : rt::Value(QString()); };
+    // The copy goes under the first of names no template holds (the name
+    // column ignores case, as its unique index does), with the source's
+    // geometry and layout as stored; a missing source leaves them empty and
+    // the copy is made all the same.
+    QStringList picks;
+    for (int i = 0; i < names.size(); ++i)
+        picks << QStringLiteral("(%1, CAST(? AS CITEXT))").arg(i);
     const QString today = rt::today().toString(QStringLiteral("yyyy-MM-dd"));
-    rt::RowWriter row(m_t, QStringLiteral("T_Bill_Style"));
-    row.set("IID", iid).set("ReportDw", m_named).set("Maker", gs_username).set("MakeDate", today);
-    row.set("BillWidth", from(3)).set("BillHeight", from(4)).set("BillTop", from(5)).set("BillLeft", from(6));
-    row.set("Row", from(2)).set("IsShowSort", isShowSort.isNull() ? rt::Value(0) : isShowSort);
-    row.set("BillType", QStringLiteral("1"));
-    shop().write(row);
-    // The layout is copied by the database, as stored.
-    QList<rt::Value> layout = bound({rt::Value(source)});
-    layout << rt::Value(iid);
-    if (!write(row, false, true)
-        || !write(QStringLiteral("UPDATE T_Bill_Style SET DwSyntax = (SELECT s.DwSyntax FROM T_Bill_Style s "
-                                 "WHERE s.IID = ?%1) WHERE IID = ?")
-                      .arg(shop().andCond(QStringLiteral("s"))),
-                  layout, true)
-        || !committed(unit))
+    params << rt::Value(gs_username) << rt::Value(today);
+    const brix::ShopScope mineScope = shop();
+    mineScope.bind(params);
+    for (const QString& n : names)
+        params << rt::Value(n);
+    mineScope.bind(params);
+    params << rt::Value(source);
+    mineScope.bind(params);
+    const QString sql =
+        QStringLiteral(
+            "INSERT INTO T_Bill_Style (IID, ReportDw, Maker, MakeDate, BillWidth, BillHeight, BillTop, BillLeft, Row, "
+            "IsShowSort, BillType, DwSyntax%1) "
+            "SELECT %2, n.name, ?, ?, COALESCE(s.BillWidth, ''), COALESCE(s.BillHeight, ''), COALESCE(s.BillTop, ''), "
+            "COALESCE(s.BillLeft, ''), COALESCE(s.Row, ''), COALESCE(s.IsShowSort, 0), '1', s.DwSyntax%3 "
+            "FROM (SELECT c.column2 AS name FROM (VALUES %4) AS c WHERE NOT EXISTS (SELECT 1 FROM T_Bill_Style t "
+            "WHERE t.ReportDw = c.column2%5) ORDER BY c.column1 LIMIT 1) AS n "
+            "LEFT JOIN T_Bill_Style s ON s.IID = ?%6")
+            .arg(mineScope.insertColumn(), keyed ? QLatin1Char('(') + keyRead.sql + QLatin1Char(')') : QStringLiteral("?"),
+                 mineScope.insertMark(), picks.join(QStringLiteral(", ")), mineScope.andCond(QStringLiteral("t")),
+                 mineScope.andCond(QStringLiteral("s")));
+    // No free name: nothing stored, and no text of the database's.
+    if (!write(sql, params, true) || !committed(unit)) {
+        if (m_t.sqlDBCode() == rt::sqlengine::kCodeRefused)
+            m_error.clear();
         return 0;
+    }
     if (newIid)
-        *newIid = iid;
+        *newIid = int(key);
+    if (name) {
+        QList<rt::Value> row;
+        *name = m_t.selectInto(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = ?") + mine(),
+                               bound({rt::Value(key)}), row)
+                    == 0
+                ? text(row.value(0))
+                : QString();
+    }
     return 1;
 }
 

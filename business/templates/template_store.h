@@ -256,10 +256,9 @@ private:
     QString mine() const;
     QList<rt::Value> bound(QList<rt::Value> params) const;
     int nextIid(bool* ok) const;
-    // copy's unit: nameOf names the copy from the answer of the candidates'
-    // read (null without candidates); "" fails it.
-    int copyNamed(int source, const std::function<QString(const rt::RowSet*)>& nameOf, const QStringList& candidates,
-                  int* newIid);
+    // copy's unit: the copy under the first of names no template holds;
+    // none free: 0 with no error text.
+    int copyNamed(int source, const QStringList& names, QString* name, int* newIid);
     // false, the status's text kept as the error.
     bool failed() const;
     bool committed(rt::UnitOfWork& unit);
@@ -275,7 +274,6 @@ private:
 
     rt::Transaction& m_t;
     mutable QString m_error;
-    QString m_named; // copyNamed's name
     mutable rt::SyntaxError m_syntax;
 };
 

@@ -19,15 +19,7 @@ struct KnownOver {
 
 inline const QList<KnownOver>& knownOverRoads()
 {
-    // The templates' lock is read before the question, a trip of its own,
-    // so that a lock set while the list is open holds.
-    static const char* const kTemplateLock = "the templates' lock is read before the question";
-    static const QList<KnownOver> known{
-        {QStringLiteral("shop 基础资料/w_djsj 复制"), 3, kTemplateLock},
-        {QStringLiteral("shop 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
-        {QStringLiteral("office 基础资料/w_djsj 复制"), 3, kTemplateLock},
-        {QStringLiteral("office 基础资料/w_djsj 复制 again"), 3, kTemplateLock},
-    };
+    static const QList<KnownOver> known{};
     return known;
 }
 

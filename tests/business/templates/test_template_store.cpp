@@ -86,6 +86,45 @@ private Q_SLOTS:
         QCOMPARE(back.text, QString::fromUtf8(kLayout));
     }
 
+    // The designer's 复制: the first free name of the copy's, the source's
+    // figures and layout as stored, in one statement the server names.
+    void copyAsCopyNames_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << "1,N,1" << "N-副本";
+        QTest::newRow("taken once") << "1,N,1;2,N-副本,1" << "N-副本-副本";
+        QTest::newRow("taken in other letters") << "1,N,1;2,n-副本,1" << "N-副本-副本";
+        QTest::newRow("a gap kept") << "1,N,1;2,N-副本-副本,1" << "N-副本";
+        QString held = "1,N,1";
+        QString name = "N";
+        for (int i = 0; i < 8; ++i)
+            held += QStringLiteral(";%1,%2,1").arg(i + 2).arg(name += QStringLiteral("-副本"));
+        QTest::newRow("the first eight held") << held << name + QStringLiteral("-副本");
+    }
+    void copyAsCopyNames()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, expected);
+        QVERIFY(seedRows(table));
+        TemplateStore store;
+        QVERIFY(store.replaceLayoutById(1, QString::fromUtf8(kLayout)));
+        const QString before = value("SELECT COUNT(*) FROM T_Bill_Style");
+        QCOMPARE(store.copyAsCopy(1, QStringLiteral("N")), 1);
+        QCOMPARE(value("SELECT COUNT(*) FROM T_Bill_Style"), QString::number(before.toInt() + 1));
+        QCOMPARE(rows("SELECT BillType, BillWidth, BillHeight, BillTop, BillLeft, Row, IsShowSort, "
+                      "COALESCE(IsDefault, '~'), Maker, MakeDate FROM T_Bill_Style WHERE ReportDw = '"
+                      + expected + "'"),
+                 QStringList{"1|21|14|0.5|0.6|8|1|~|测试员|2026-03-14"});
+        QCOMPARE(store.layoutByName(expected).text, QString::fromUtf8(kLayout));
+        // Asked for, its name and key are told.
+        QString name;
+        int iid = 0;
+        QCOMPARE(store.copyAsCopy(1, QStringLiteral("N"), &name, &iid), 1);
+        QCOMPARE(rows(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = %1").arg(iid)), QStringList{name});
+        QVERIFY(name.startsWith(QStringLiteral("N-副本")));
+    }
+
     // A template still as it was seeded takes the layout shipped now; one
     // a shop designed, and one of another name, stay as they are.
     void upgradeSeededRewritesOnlyTheShippedText()
