@@ -1,5 +1,7 @@
 #include "runtime/dw/aggregate.h"
 
+#include "runtime/dw/buffers.h"
+
 #include <exception>
 
 namespace rt::detail {
@@ -42,6 +44,65 @@ Value AggregateFold::result() const
     case AggregateKind::Avg: return m_count == 0 ? Value() : m_acc / Value(m_count);
     default: return m_acc;
     }
+}
+
+bool foldCells(AggregateKind kind, const Rows& rows, size_t first, size_t last, int column, Value* out)
+{
+    if (kind == AggregateKind::Max || kind == AggregateKind::Min || first > last || last >= rows.size() || column < 0)
+        return false;
+    // The running sum as the fold keeps it: a whole number until a decimal
+    // joins or it leaves int64, then a decimal.
+    enum class Acc { None, Long, Decimal } acc = Acc::None;
+    int64_t whole = 0;
+    Decimal sum;
+    int64_t count = 0;
+    for (size_t r = first; r <= last; ++r) {
+        const DataRow& row = rows[r];
+        if (column >= row.size())
+            return false;
+        const Cell* c = &row.cell(column);
+        if (c->isNull())
+            continue;
+        Decimal d;
+        const bool isDecimal = c->decimal(&d);
+        if (!isDecimal && !c->isLong())
+            return false;
+        ++count;
+        if (kind == AggregateKind::Count)
+            continue;
+        if (!isDecimal) {
+            const int64_t l = c->longValue();
+            if (acc == Acc::None) {
+                acc = Acc::Long;
+                whole = l;
+            } else if (acc == Acc::Long) {
+                int64_t r2 = 0;
+                if (__builtin_add_overflow(whole, l, &r2)) {
+                    acc = Acc::Decimal;
+                    sum = Decimal(whole) + Decimal(l);
+                } else {
+                    whole = r2;
+                }
+            } else {
+                sum = sum + Decimal(l);
+            }
+        } else if (acc == Acc::None) {
+            acc = Acc::Decimal;
+            sum = d;
+        } else if (acc == Acc::Long) {
+            acc = Acc::Decimal;
+            sum = Decimal(whole) + d;
+        } else {
+            sum = sum + d;
+        }
+    }
+    const Value total = acc == Acc::None ? Value() : acc == Acc::Long ? Value(whole) : Value(sum);
+    switch (kind) {
+    case AggregateKind::Count: *out = Value(count); break;
+    case AggregateKind::Sum: *out = total.isNull() ? Value(int64_t(0)) : total; break;
+    default: *out = count == 0 ? Value() : total / Value(count); break;
+    }
+    return true;
 }
 
 namespace {

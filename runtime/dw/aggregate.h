@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace rt {
+class Rows;
+}
+
 namespace rt::detail {
 
 enum class AggregateKind { Sum, Count, Avg, Max, Min };
@@ -29,6 +33,14 @@ private:
     Value m_acc;
     int64_t m_count = 0;
 };
+
+// The sum, count or average of the stored items of a column (0-based) over
+// rows first..last (0-based, inclusive), as AggregateFold gives it for their
+// values, type and scale included, without a value made per item. False
+// for max and min and where a row lacks the column or an item is neither
+// null, a whole number nor a decimal: the caller folds values instead.
+// Throws as AggregateFold::add.
+bool foldCells(AggregateKind kind, const Rows& rows, size_t first, size_t last, int column, Value* out);
 
 // An aggregate kept with its argument's value on each of its rows. A change
 // of one row adjusts sum, count and avg in place, and min and max unless the

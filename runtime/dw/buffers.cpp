@@ -1,4 +1,5 @@
 #include "runtime/dw/buffers.h"
+#include "runtime/sql/long_reads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -562,6 +563,17 @@ Value Cell::value() const
     return Value();
 }
 
+bool Cell::decimal(Decimal* out) const
+{
+    if (m_tag == SmallDecimal)
+        *out = Decimal::fromParts(m_u.i, m_scale);
+    else if (m_tag == BigDecimal)
+        *out = *m_u.dec;
+    else
+        return false;
+    return true;
+}
+
 Type Cell::type() const
 {
     switch (m_tag) {
@@ -642,6 +654,26 @@ public:
         return m_blocks.size() * kMaxArenaBlock;
     }
 
+    // A slice of blocks toward bytes kept, their pages faulted in now: a
+    // long read's rows then fill memory that is there. False once that
+    // much is kept.
+    bool ready(qint64 bytes)
+    {
+        constexpr int kSlice = 32; // 2 MB, well under a millisecond
+        if (!QCoreApplication::instance() || qint64(this->bytes()) >= bytes)
+            return false;
+        std::vector<char*> made;
+        made.reserve(kSlice);
+        for (int i = 0; i < kSlice; ++i) {
+            char* b = static_cast<char*>(::operator new(kMaxArenaBlock));
+            for (size_t at = 0; at < kMaxArenaBlock; at += 4096)
+                static_cast<volatile char*>(b)[at] = 0;
+            made.push_back(b);
+        }
+        keep(made);
+        return qint64(this->bytes()) < bytes;
+    }
+
     std::atomic<int> keepFor{5000};
 
 private:
@@ -677,6 +709,12 @@ private:
 } // namespace
 
 size_t RowArena::keptBytes() { return KeptBlocks::instance().bytes(); }
+
+bool RowArena::readyFor(qint64 bytes) { return KeptBlocks::instance().ready(bytes); }
+
+namespace {
+[[maybe_unused]] const bool g_readies = (LongReads::setReadier(&RowArena::readyFor), true);
+} // namespace
 
 void RowArena::setKeptFor(int msecs) { KeptBlocks::instance().keepFor = msecs; }
 

@@ -74,6 +74,8 @@ public:
     bool isLong() const { return m_tag == Long; }
     // The number of a Long item; meaningless for other kinds.
     int64_t longValue() const { return m_u.i; }
+    // A decimal item's number into *out; false for the other kinds.
+    bool decimal(Decimal* out) const;
     // A Long, Date, Time or DateTime item as one number in the order of its
     // kind (a moment's day and milliseconds together), and that kind; false
     // for the other kinds. For a sort, without a Value for each item.
@@ -165,6 +167,9 @@ public:
     // they wait for it once no arena took or left any (for tests).
     static size_t keptBytes();
     static void setKeptFor(int msecs);
+    // Blocks made ready for a long read's rows to come, a slice a call,
+    // toward bytes kept; false once kept (LongReads::readier).
+    static bool readyFor(qint64 bytes);
 
 private:
     RowArena() = default;

@@ -1,3 +1,4 @@
+#include "runtime/dw/aggregate.h"
 #include "runtime/dw/datastore_p.h"
 
 #include "runtime/core/clock.h"
@@ -563,6 +564,12 @@ Value DataStore::computedValue(const QString& name, int row) const
                            RuntimeError::BadIndex);
     const DataStoreContext ctx(*this, m_data->buffers.primary);
     return ctx.computed(name, row);
+}
+
+bool DataStore::foldColumn(detail::AggregateKind kind, int column, int first, int last, Value* out) const
+{
+    return first >= 1 && column >= 1 && column <= columnCount()
+        && detail::foldCells(kind, m_data->buffers.primary, size_t(first - 1), size_t(last - 1), column - 1, out);
 }
 
 Value DataStore::getItem(int row, int column, Buffer buffer, bool original) const

@@ -14,6 +14,9 @@ namespace rt {
 
 class FilterProgram;
 class Layout;
+namespace detail {
+enum class AggregateKind;
+}
 class RowSet;
 class RowSource;
 class ReadAhead;
@@ -156,6 +159,10 @@ public:
 
     // --- items ---
     Value getItem(int row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    // A column's sum, count or average over shown rows first..last folded
+    // from their stored items (detail::foldCells); false where it leaves
+    // them to their values.
+    bool foldColumn(detail::AggregateKind kind, int column, int first, int last, Value* out) const;
     // Whether the item holds no value, as getItem(...).isNull() says, without making the value.
     bool itemIsNull(int row, int column, Buffer buffer = Buffer::Primary) const;
     Value getItem(int row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;

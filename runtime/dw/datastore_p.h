@@ -2,6 +2,7 @@
 
 // Internals shared by the data store's source files.
 
+#include "runtime/dw/aggregate.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/expression.h"
 #include "runtime/dw/filtertexts.h"
@@ -84,6 +85,11 @@ public:
         if (row < 1 || row > int(m_rows.size()) || column < 1 || column > m_rows[row - 1].size())
             return nullptr;
         return &m_rows[row - 1].cell(column - 1);
+    }
+    bool foldColumn(detail::AggregateKind kind, int column, int first, int last, Value* out) const override
+    {
+        return first >= 1 && column >= 1
+            && detail::foldCells(kind, m_rows, size_t(first - 1), size_t(last - 1), column - 1, out);
     }
     const Cell* rowCells(int row) const override
     {

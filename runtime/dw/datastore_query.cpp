@@ -658,6 +658,8 @@ Rows DataStore::readRows(RowSource& source, const std::vector<std::pair<int, int
         }
         rows.push_back(std::move(row));
     }
+    if (m_replacements == replacements)
+        source.readerHeld(qint64(arena.arena->bytes()));
     return rows;
 }
 

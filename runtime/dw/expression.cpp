@@ -750,6 +750,16 @@ private:
     Value aggregateOver(const Node& n, int first, int last) const
     {
         const detail::AggregateKind kind = detail::aggregateKind(n.name);
+        // A column's own items folded from their cells (a year's list sums
+        // 1.6 million of them at its first paint); kept without its rows'
+        // values, since folding again is as cheap as adjusting.
+        if (const Node& arg = *n.args[0]; arg.kind == Node::Name && first <= last) {
+            Value v;
+            if (const int column = columnOf(arg); column > 0 && m_c.foldColumn(kind, column, first, last, &v)) {
+                m_c.keepAggregate(&n, first, last, v, nullptr);
+                return v;
+            }
+        }
         if (m_c.keepsAggregateRows() && rowLocal(*n.args[0])) {
             std::vector<Value> values;
             values.reserve(size_t(std::max(0, last - first + 1)));

@@ -11,6 +11,7 @@ namespace rt {
 class Cell;
 namespace detail {
 class KeptAggregate;
+enum class AggregateKind;
 }
 
 // The rows an aggregate covers: FOR ALL, FOR GROUP n, FOR PAGE.
@@ -34,6 +35,14 @@ public:
     // of them), where the context keeps them side by side; nullptr: ask
     // cell() for each.
     virtual const Cell* rowCells(int row) const { return nullptr; }
+    // A column's sum, count or average over rows first..last folded from
+    // its stored items (detail::foldCells), where the context holds them;
+    // false: fold its values instead.
+    virtual bool foldColumn(detail::AggregateKind kind, int column, int first, int last, Value* out) const
+    {
+        (void)kind, (void)column, (void)first, (void)last, (void)out;
+        return false;
+    }
     // Computed fields by name, evaluated on a row.
     virtual bool hasComputed(const QString& name) const { return false; }
     virtual Value computed(const QString& name, int row) const { return Value(); }

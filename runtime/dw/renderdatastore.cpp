@@ -17,6 +17,11 @@ int DataStoreRenderSource::rowCount() const { return m_store.rowCount(); }
 
 Value DataStoreRenderSource::item(int row, int column) const { return m_store.getItem(row, column); }
 
+bool DataStoreRenderSource::foldColumn(detail::AggregateKind kind, int column, int first, int last, Value* out) const
+{
+    return m_store.foldColumn(kind, column, first, last, out);
+}
+
 int DataStoreRenderSource::currentRow() const { return m_store.getRow(); }
 
 QString DataStoreRenderSource::describe(const QString& path) const { return m_store.describe(path); }

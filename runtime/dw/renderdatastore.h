@@ -17,6 +17,7 @@ public:
     const Layout& layout() const override;
     int rowCount() const override;
     Value item(int row, int column) const override;
+    bool foldColumn(detail::AggregateKind kind, int column, int first, int last, Value* out) const override;
     int currentRow() const override;
     QString describe(const QString& path) const override;
     // A drop-down data window column shows the display column of the child

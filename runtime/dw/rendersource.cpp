@@ -32,6 +32,12 @@ public:
             return Value();
         return m_s.item(r, column);
     }
+    bool foldColumn(detail::AggregateKind kind, int column, int first, int last, Value* out) const override
+    {
+        const int a = first + m_first - 1, b = last + m_first - 1;
+        return a >= 1 && b <= m_s.rowCount() && column >= 1 && column <= columnCount()
+            && m_s.foldColumn(kind, column, a, b, out);
+    }
     bool hasComputed(const QString& name) const override
     {
         const LayoutObject* o = m_s.layout().object(name);

@@ -12,6 +12,7 @@ namespace rt {
 
 namespace detail {
 class KeptAggregate;
+enum class AggregateKind;
 }
 
 class Expression;
@@ -42,6 +43,14 @@ public:
     virtual const Layout& layout() const = 0;
     virtual int rowCount() const = 0;
     virtual Value item(int row, int column) const = 0;
+    // A column's sum, count or average over its rows first..last folded
+    // from their stored items, where the source holds them; false: fold
+    // the items' values instead.
+    virtual bool foldColumn(detail::AggregateKind kind, int column, int first, int last, Value* out) const
+    {
+        (void)kind, (void)column, (void)first, (void)last, (void)out;
+        return false;
+    }
     virtual int currentRow() const { return 0; }
 
     // The text column `column` shows on a row: the display value of its

@@ -62,6 +62,9 @@ public:
     virtual ErrorInfo error() const = 0;
     // It is kept for runs to come (a server prepares it under a name).
     virtual void keep() {}
+    // Once its rows ended: the key its read is learnt by (LongReads) when
+    // it was a long one; empty otherwise.
+    virtual QByteArray longReadKey() const { return {}; }
     // It ran, with others (Engine::runTogether), and failed: step() says so.
     virtual bool failed() const { return false; }
     // Its rows come as its steps take them, not whole before the first (a

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 
 namespace rt {
@@ -17,6 +18,17 @@ public:
     // key: the server, database and statement text.
     static bool learnt(const QByteArray& key);
     static void learn(const QByteArray& key);
+    // What the reader's rows of a long read took when last read, bytes (0:
+    // not known), kept beside it.
+    static qint64 rowBytes(const QByteArray& key);
+    static void learnRowBytes(const QByteArray& key, qint64 bytes);
+    // Makes a slice of the memory of rows to come ready (toward bytes in
+    // all, what is ready already counted) while a long read waits for its
+    // first rows; false once that much is ready. Set by the row store; null
+    // until then.
+    using Readier = bool (*)(qint64 bytes);
+    static void setReadier(Readier readier);
+    static Readier readier();
     // What the process read of the file, let go: as a new process.
     static void reload();
 };

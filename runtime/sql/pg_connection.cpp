@@ -1,6 +1,7 @@
 #include "runtime/sql/pg_connection.h"
 
 #include "runtime/sql/chain_server.h"
+#include "runtime/sql/long_reads.h"
 #include "runtime/sql/pg_nodes.h"
 
 #include <QHash>
@@ -380,6 +381,13 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
     // before it: a server that answers nothing is given up on within one
     // deadline, however many statements the trip carries.
     auto next = [this] { return deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : qint64(0); };
+    // The server thinks before a long read's first rows: what they take
+    // is made ready meanwhile, not faulted in as they come.
+    struct Readying {
+        qint64& bytes;
+        ~Readying() { bytes = 0; }
+    } readyingFor{readying};
+    readying = rows && rows->copy && LongReads::readier() ? rows->readyBytes : 0;
     qint64 deadline = next();
     if (!flush(deadline)) {
         timedOut();
@@ -398,6 +406,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
             // A COPY's rows follow as its reader takes them, then its end
             // and its sync (pullCopyRow).
             if (rows && rows->copy && i == at && q.PQresultStatus(r) == PGRES_COPY_OUT) {
+                readying = 0;
                 if (keep)
                     q.PQclear(keep);
                 results[i] = Result(r);
@@ -479,6 +488,17 @@ bool Connection::settle(qint64 deadline, bool& timed, LongWait& slow)
     const LibPq& q = pq();
     const qint64 from = steadyNs();
     while (busy()) {
+        if (readying > 0) {
+            // A slice made ready between looks at the socket, while nothing
+            // came and no deadline passed.
+            pollfd s{q.PQsocket(conn), POLLIN, 0};
+            if (::poll(&s, 1, 0) == 0 && (deadline == 0 || steadyNs() < deadline)) {
+                if (!LongReads::readier()(readying))
+                    readying = 0;
+                slow.signal();
+                continue;
+            }
+        }
         int probeFd = -1, probeWake = -1;
         short probeEvents = 0;
         if (!nodes.isEmpty() && probeStep(from, &probeFd, &probeEvents, &probeWake)) {

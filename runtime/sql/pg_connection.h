@@ -315,6 +315,9 @@ struct Connection {
     // passed first: the connection is given up. A broken connection is
     // true: its result says why.
     bool settle(qint64 deadline, bool& timed, LongWait& slow);
+    // The memory of a COPY's rows still to make ready while settle waits
+    // for its first answer (LongReads::readier), bytes.
+    qint64 readying = 0;
 
     // What libpq holds of the request sent to the server by the deadline
     // (the connection does not block: a server that reads nothing, its
@@ -422,6 +425,9 @@ struct Stream {
     // committed: its CLOSE goes with a later trip, nobody waiting on it.
     bool held = false;
     QByteArray text; // its statement's
+    // A COPY's: what its reader's rows took when last read, made ready
+    // while its first rows are awaited.
+    qint64 readyBytes = 0;
     // Rows read ahead of its reader, when another trip needed the connection.
     std::deque<Result> ahead;
     std::optional<ErrorInfo> failure;

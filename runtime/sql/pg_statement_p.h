@@ -387,6 +387,7 @@ public:
                 keepColumns(typesKey(), {m_types, m_mods, m_fromTable, m_names});
                 LongReads::learn(typesKey());
             }
+            m_longRun = true;
             return Step::Row;
         }
         const std::optional<ErrorInfo> failure = m_stream->failure;
@@ -407,6 +408,7 @@ public:
     {
         dropStream();
         m_copy = false;
+        m_longRun = false;
         m_result = Result();
         m_ran = false;
         m_ok = false;
@@ -498,6 +500,8 @@ public:
                 auto s = std::make_shared<Stream>();
                 s->copy = true;
                 s->text = m_text;
+                s->readyBytes = LongReads::rowBytes(typesKey());
+                m_longRun = true;
                 if (kept)
                     m_copyColumns = std::move(*kept);
                 else
@@ -635,6 +639,7 @@ public:
 
 private:
     QByteArray typesKey() const { return m_c->where + '\n' + m_text; }
+    QByteArray longReadKey() const override { return m_longRun ? typesKey() : QByteArray(); }
 
     bool alive()
     {
@@ -1099,6 +1104,8 @@ private:
     // Read by COPY: the row's line, its items in it.
     bool m_copy = false;
     bool m_copyKept = false;
+    // This run read by COPY or past a cursor's first batch.
+    bool m_longRun = false;
     bool m_copyStale = false;
     Columns m_copyColumns;
     std::string m_line;

@@ -102,6 +102,10 @@ public:
     virtual bool next() = 0;
     virtual Value value(int column) const = 0;
     virtual RawItem raw(int column) const = 0;
+    // What the reader's rows took once it read them all (bytes): a long
+    // read's next run makes that memory ready while it waits for its first
+    // rows.
+    virtual void readerHeld(qint64 bytes) { (void)bytes; }
 };
 
 // An answer held in memory (one read ahead), row by row as a cursor gives it.
@@ -141,6 +145,7 @@ public:
     // The current row's value, 1-based.
     Value value(int column) const override;
     RawItem raw(int column) const override;
+    void readerHeld(qint64 bytes) override;
     void close();
 
 private:
@@ -156,6 +161,8 @@ private:
     // item's own check.
     int m_columns = 0;
     QString m_sql;
+    // A long read's key, once its rows ended (LongReads).
+    QByteArray m_longKey;
     std::weak_ptr<IdleStatements> m_idle;
     quint64 m_generation = 0;
 };

@@ -1,6 +1,7 @@
 // The transaction's cursors: a query read row by row.
 
 #include "runtime/sql/transaction_p.h"
+#include "runtime/sql/long_reads.h"
 
 namespace rt {
 
@@ -93,9 +94,16 @@ bool Cursor::next()
     } else {
         t.notFound();
         t.nRows = m_rows;
+        m_longKey = m_statement->longReadKey();
         release(true);
     }
     return false;
+}
+
+void Cursor::readerHeld(qint64 bytes)
+{
+    if (!m_longKey.isEmpty())
+        LongReads::learnRowBytes(m_longKey, bytes);
 }
 
 Value Cursor::value(int column) const

@@ -45,6 +45,13 @@ column(name=qty band=detail id=2 tabsequence=20 border="0" color="0" x="319" y="
 column(name=n band=detail id=3 tabsequence=30 border="0" color="0" x="629" y="4" height="68" width="300")
 )dwo";
 
+// One column of the type given.
+const char* kOne = R"dwo(release 1;
+rizazarori(units=0 processing=1)
+detail(height=76)
+table(column=(type=%1 name=v dbname="v") retrieve="SELECT v FROM t")
+)dwo";
+
 const QStringList kTotals = {
     QStringLiteral("sum(qty for all)"),  QStringLiteral("count(qty for all)"), QStringLiteral("avg(qty for all)"),
     QStringLiteral("max(qty for all)"),  QStringLiteral("min(qty for all)"),   QStringLiteral("sum(n for all)"),
@@ -115,6 +122,59 @@ private Q_SLOTS:
             if (ok && kept->replace(size_t(index), values[size_t(index)]))
                 QCOMPARE(exact(kept->result()), exact(folded(kind, values)));
         }
+    }
+
+    // Stored items folded from their cells give what the fold of their
+    // values gives, type and scale included; kinds it leaves to the values
+    // say so.
+    void cellsFoldAsValues_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<std::vector<Value>>("values");
+        QTest::addColumn<bool>("folds"); // sum, count and avg from the cells
+        QTest::newRow("longs") << "long" << std::vector<Value>{lng(3), lng(-1), Value(), lng(7)} << true;
+        QTest::newRow("longs leave int64") << "long" << std::vector<Value>{lng(INT64_MAX), lng(5), lng(-3)} << true;
+        QTest::newRow("decimals of several scales")
+            << "decimal" << std::vector<Value>{dec("1.50"), lng(2), dec("0.125"), Value(), dec("-4")} << true;
+        QTest::newRow("decimals of one scale")
+            << "decimal(2)" << std::vector<Value>{dec("1.5"), dec("0.07"), Value(), dec("-4.10")} << true;
+        QTest::newRow("no items") << "decimal(2)" << std::vector<Value>{Value(), Value()} << true;
+        QTest::newRow("doubles") << "number" << std::vector<Value>{dec("0.2"), Value(0.1)} << false;
+        QTest::newRow("texts") << "char(10)" << std::vector<Value>{Value("b"), Value("a")} << false;
+    }
+    void cellsFoldAsValues()
+    {
+        QFETCH(QString, type);
+        QFETCH(std::vector<Value>, values);
+        QFETCH(bool, folds);
+        rt::DataStore one;
+        QCOMPARE(one.create(QString::fromLatin1(kOne).arg(type)), 1);
+        std::vector<Value> stored;
+        for (const Value& v : values) {
+            const int row = one.insertRow(0);
+            QCOMPARE(one.setItem(row, 1, v), 1);
+            stored.push_back(one.getItem(row, 1));
+        }
+        rt::DataStoreRenderSource source(one);
+        for (const auto& [name, kind] : {std::pair{"sum", AggregateKind::Sum}, std::pair{"count", AggregateKind::Count},
+                                         std::pair{"avg", AggregateKind::Avg}}) {
+            Value v;
+            QCOMPARE(one.foldColumn(kind, 1, 1, one.rowCount(), &v), folds);
+            Value expected;
+            try {
+                expected = folded(kind, stored);
+            } catch (...) {
+                QVERIFY(!folds);
+                continue;
+            }
+            if (folds)
+                QCOMPARE(exact(v), exact(expected));
+            // As a layout's total shows it, whichever way it is folded.
+            QCOMPARE(exact(source.evaluate(QStringLiteral("%1(v for all)").arg(QLatin1String(name)), 1, rt::RenderScope())),
+                     exact(expected));
+        }
+        Value none;
+        QVERIFY(!one.foldColumn(AggregateKind::Max, 1, 1, one.rowCount(), &none));
     }
 
     // Through a render source that keeps its totals: edits adjust them,

@@ -477,6 +477,32 @@ private slots:
         RowArena::setKeptFor(5000);
     }
 
+    // Blocks made ready ahead of a long read, a slice a call, up to the
+    // bytes asked (what is kept counted); the read's arena then takes them,
+    // and unused they go as kept blocks do.
+    void blocksMadeReadyServeTheRead()
+    {
+        RowArena::setKeptFor(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
+        const qint64 want = 6 << 20;
+        int calls = 0;
+        while (RowArena::readyFor(want))
+            QVERIFY(++calls < 1000);
+        QVERIFY(calls >= 2); // in slices, not at once
+        const size_t ready = RowArena::keptBytes();
+        QVERIFY2(ready >= size_t(want) && ready < size_t(want) + (4u << 20), qPrintable(QString::number(ready)));
+        QVERIFY(!RowArena::readyFor(want)); // nothing more while that much is kept
+        QCOMPARE(RowArena::keptBytes(), ready);
+        RowArena* a = RowArena::create();
+        for (size_t n = 0; n < (4u << 20); n += 1024)
+            std::memset(a->allocate(1024), 0x5a, 1024);
+        QVERIFY(RowArena::keptBytes() <= ready - (3u << 20));
+        a->release();
+        RowArena::setKeptFor(100);
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
+        RowArena::setKeptFor(5000);
+    }
+
     // Once a long list's blocks went, the memory its rows held is the
     // system's again, though the heap holds a few live allocations among
     // and above it, as a client's heap always does.

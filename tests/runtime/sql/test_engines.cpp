@@ -1001,6 +1001,54 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         rt::sqlengine::forgetPostgresTypes();
     }
 
+    // What a long read's reader held of its rows is learnt with it: a later
+    // process's COPY of the text makes that much ready while the server
+    // has not yet sent its first rows, and one that never learnt it makes
+    // nothing ready.
+    void aLearntReadMakesItsRowsReady()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a file database has no COPY");
+        QTemporaryDir folder;
+        const QString learnt = folder.filePath(QStringLiteral("LongReads.json"));
+        // The server thinks a moment before its first row.
+        const QString sql = QStringLiteral("WITH pause AS (SELECT pg_sleep(0.3) AS p) "
+                                           "SELECT g FROM pause, generate_series(1, 25000) g WHERE g > ? ORDER BY g");
+        static qint64 asked = 0;
+        static int slices = 0;
+        const rt::LongReads::Readier kept = rt::LongReads::readier();
+        rt::LongReads::setReadier([](qint64 bytes) {
+            asked = bytes;
+            return ++slices < 3;
+        });
+        auto run = [&](const QString& file, bool tell) {
+            rt::LongReads::setFile(file);
+            rt::sqlengine::forgetPostgresTypes();
+            Transaction t;
+            if (t.connect(tarvo::test::databaseParm(m_db)) != 0)
+                return qint64(-1);
+            asked = 0;
+            slices = 0;
+            rt::Cursor c = t.query(sql, {Value(qint64(0))});
+            qint64 n = 0;
+            while (c.next())
+                ++n;
+            if (tell)
+                c.readerHeld(7 << 20);
+            return t.sqlCode() == 100 ? n : -1;
+        };
+        QCOMPARE(run(learnt, true), 25000); // by the cursor: nothing known yet
+        QCOMPARE(asked, 0);
+        QCOMPARE(run(learnt, false), 25000); // by COPY, ready for what it held
+        QCOMPARE(asked, qint64(7 << 20));
+        QCOMPARE(slices, 3);
+        QCOMPARE(run(folder.filePath(QStringLiteral("never.json")), false), 25000);
+        QCOMPARE(asked, 0);
+        rt::LongReads::setReadier(kept);
+        rt::LongReads::setFile(QString());
+        rt::sqlengine::forgetPostgresTypes();
+    }
+
     // Other statements run while a cursor is part way through its rows (a
     // read, a unit that writes and commits, another cursor; the cursor left
     // in the middle): every cursor still gives each of its rows once, in
