@@ -51,10 +51,21 @@ bool foldCells(AggregateKind kind, const Rows& rows, size_t first, size_t last, 
     if (kind == AggregateKind::Max || kind == AggregateKind::Min || first > last || last >= rows.size() || column < 0)
         return false;
     // The running sum as the fold keeps it: a whole number until a decimal
-    // joins or it leaves int64, then a decimal.
+    // joins or it leaves int64, then a decimal. Decimals of one scale add
+    // their coefficients as Decimal does for operands of one scale, held
+    // here well inside its bounds; any other step is Decimal's own.
     enum class Acc { None, Long, Decimal } acc = Acc::None;
     int64_t whole = 0;
     Decimal sum;
+    __int128 coef = 0; // sum's, while fast
+    int scale = -1;    // of coef; -1: sum holds it
+    constexpr __int128 kFastBound = __int128(1000000000000000000LL) * 10000000000000000000ULL; // 1e37
+    const auto settle = [&] {
+        if (scale >= 0) {
+            sum = Decimal::fromParts(coef, scale);
+            scale = -1;
+        }
+    };
     int64_t count = 0;
     for (size_t r = first; r <= last; ++r) {
         const DataRow& row = rows[r];
@@ -63,13 +74,24 @@ bool foldCells(AggregateKind kind, const Rows& rows, size_t first, size_t last, 
         const Cell* c = &row.cell(column);
         if (c->isNull())
             continue;
+        int64_t small = 0;
+        int smallScale = 0;
+        const bool isSmall = c->smallDecimal(&small, &smallScale);
         Decimal d;
-        const bool isDecimal = c->decimal(&d);
+        const bool isDecimal = isSmall || c->decimal(&d);
         if (!isDecimal && !c->isLong())
             return false;
         ++count;
         if (kind == AggregateKind::Count)
             continue;
+        if (isSmall && acc == Acc::Decimal && scale == smallScale) {
+            coef += small;
+            if (coef > kFastBound || coef < -kFastBound)
+                settle();
+            continue;
+        }
+        if (isSmall)
+            d = Decimal::fromParts(small, smallScale);
         if (!isDecimal) {
             const int64_t l = c->longValue();
             if (acc == Acc::None) {
@@ -84,18 +106,25 @@ bool foldCells(AggregateKind kind, const Rows& rows, size_t first, size_t last, 
                     whole = r2;
                 }
             } else {
+                settle();
                 sum = sum + Decimal(l);
             }
         } else if (acc == Acc::None) {
             acc = Acc::Decimal;
             sum = d;
+            if (isSmall) {
+                coef = small;
+                scale = smallScale;
+            }
         } else if (acc == Acc::Long) {
             acc = Acc::Decimal;
             sum = Decimal(whole) + d;
         } else {
+            settle();
             sum = sum + d;
         }
     }
+    settle();
     const Value total = acc == Acc::None ? Value() : acc == Acc::Long ? Value(whole) : Value(sum);
     switch (kind) {
     case AggregateKind::Count: *out = Value(count); break;

@@ -76,6 +76,16 @@ public:
     int64_t longValue() const { return m_u.i; }
     // A decimal item's number into *out; false for the other kinds.
     bool decimal(Decimal* out) const;
+    // A decimal item held in 64 bits: its coefficient and scale; false for
+    // the other kinds and larger decimals.
+    bool smallDecimal(int64_t* coefficient, int* scale) const
+    {
+        if (m_tag != SmallDecimal)
+            return false;
+        *coefficient = m_u.i;
+        *scale = m_scale;
+        return true;
+    }
     // A Long, Date, Time or DateTime item as one number in the order of its
     // kind (a moment's day and milliseconds together), and that kind; false
     // for the other kinds. For a sort, without a Value for each item.

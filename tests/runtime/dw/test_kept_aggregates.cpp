@@ -138,6 +138,9 @@ private Q_SLOTS:
             << "decimal" << std::vector<Value>{dec("1.50"), lng(2), dec("0.125"), Value(), dec("-4")} << true;
         QTest::newRow("decimals of one scale")
             << "decimal(2)" << std::vector<Value>{dec("1.5"), dec("0.07"), Value(), dec("-4.10")} << true;
+        QTest::newRow("a decimal past 64 bits among small ones")
+            << "decimal" << std::vector<Value>{dec("0.25"), dec("98765432109876543210.5"), dec("-1.75"), dec("3")}
+            << true;
         QTest::newRow("no items") << "decimal(2)" << std::vector<Value>{Value(), Value()} << true;
         QTest::newRow("doubles") << "number" << std::vector<Value>{dec("0.2"), Value(0.1)} << false;
         QTest::newRow("texts") << "char(10)" << std::vector<Value>{Value("b"), Value("a")} << false;
