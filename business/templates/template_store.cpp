@@ -507,7 +507,8 @@ int TemplateStore::copyNamed(int source, const QStringList& names, QString* name
             "FROM (SELECT c.column2 AS name FROM (VALUES %4) AS c WHERE NOT EXISTS (SELECT 1 FROM T_Bill_Style t "
             "WHERE t.ReportDw = c.column2%5) ORDER BY c.column1 LIMIT 1) AS n "
             "LEFT JOIN T_Bill_Style s ON s.IID = ?%6")
-            .arg(mineScope.insertColumn(), keyed ? QLatin1Char('(') + keyRead.sql + QLatin1Char(')') : QStringLiteral("?"),
+            .arg(mineScope.insertColumn(),
+                 keyed ? QLatin1Char('(') + keyRead.sql + QLatin1Char(')') : QStringLiteral("?"),
                  mineScope.insertMark(), picks.join(QStringLiteral(", ")), mineScope.andCond(QStringLiteral("t")),
                  mineScope.andCond(QStringLiteral("s")));
     // No free name: nothing stored, and no text of the database's.
@@ -522,9 +523,9 @@ int TemplateStore::copyNamed(int source, const QStringList& names, QString* name
         QList<rt::Value> row;
         *name = m_t.selectInto(QStringLiteral("SELECT ReportDw FROM T_Bill_Style WHERE IID = ?") + mine(),
                                bound({rt::Value(key)}), row)
-                    == 0
-                ? text(row.value(0))
-                : QString();
+                == 0
+            ? text(row.value(0))
+            : QString();
     }
     return 1;
 }

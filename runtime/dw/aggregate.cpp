@@ -139,10 +139,7 @@ namespace {
 bool exactNumber(const Value& v) { return v.type() == Type::Long || v.type() == Type::Decimal; }
 
 // Whether order() compares the two as the fold would without doubt.
-bool comparable(const Value& a, const Value& b)
-{
-    return (a.isNumber() && b.isNumber()) || a.type() == b.type();
-}
+bool comparable(const Value& a, const Value& b) { return (a.isNumber() && b.isNumber()) || a.type() == b.type(); }
 
 } // namespace
 

@@ -102,10 +102,7 @@ public:
         return true;
     }
     // The characters of a text item, without a copy; empty for other kinds.
-    QStringView text() const
-    {
-        return m_tag == String ? QStringView(m_u.s, qsizetype(m_size)) : QStringView();
-    }
+    QStringView text() const { return m_tag == String ? QStringView(m_u.s, qsizetype(m_size)) : QStringView(); }
 
 private:
     friend class DataRow;

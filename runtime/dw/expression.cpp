@@ -14,7 +14,6 @@
 
 namespace rt {
 
-
 namespace {
 
 using Node = Expression::Node;
@@ -28,7 +27,7 @@ struct Token {
 
 struct CompileError {
     QString why;
-    int position = 0;  // 0-based, into the expression's text
+    int position = 0; // 0-based, into the expression's text
     QString expected; // what was expected there, as SyntaxError says it
 };
 
@@ -188,8 +187,8 @@ private:
         } else if (point) {
             const std::optional<Decimal> d = Decimal::parse(s);
             if (!d)
-                throw CompileError{QStringLiteral("position %1: number '%2' is too large").arg(start + 1).arg(s),
-                                       start, QStringLiteral("a smaller number")};
+                throw CompileError{QStringLiteral("position %1: number '%2' is too large").arg(start + 1).arg(s), start,
+                                   QStringLiteral("a smaller number")};
             t->value = Value(*d);
         } else {
             bool ok = false;
@@ -259,8 +258,9 @@ private:
         const QString found = t.kind == Token::End
             ? QStringLiteral("the end")
             : QStringLiteral("'%1'").arg(t.text.isEmpty() ? t.value.toString() : t.text);
-        throw CompileError{QStringLiteral("position %1: expected %2, found %3").arg(t.position + 1).arg(expected, found),
-                           t.position, expected};
+        throw CompileError{
+            QStringLiteral("position %1: expected %2, found %3").arg(t.position + 1).arg(expected, found), t.position,
+            expected};
     }
 
     void expectSymbol(const char16_t* s)
@@ -567,8 +567,8 @@ private:
             return n;
         }
         if (forAll)
-            throw CompileError{QStringLiteral("position %1: FOR belongs to sum, count, max, min or avg").arg(at), at - 1,
-                               QStringLiteral("sum, count, max, min or avg before FOR")};
+            throw CompileError{QStringLiteral("position %1: FOR belongs to sum, count, max, min or avg").arg(at),
+                               at - 1, QStringLiteral("sum, count, max, min or avg before FOR")};
         if (n->name == u"if") {
             arity(3, 3);
             n->kind = Node::If;

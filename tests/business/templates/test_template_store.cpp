@@ -92,10 +92,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("free") << "1,N,1" << "N-副本";
-        QTest::newRow("taken once") << "1,N,1;2,N-副本,1" << "N-副本-副本";
-        QTest::newRow("taken in other letters") << "1,N,1;2,n-副本,1" << "N-副本-副本";
-        QTest::newRow("a gap kept") << "1,N,1;2,N-副本-副本,1" << "N-副本";
+        QTest::newRow("free") << "1,N,1"
+                              << "N-副本";
+        QTest::newRow("taken once") << "1,N,1;2,N-副本,1"
+                                    << "N-副本-副本";
+        QTest::newRow("taken in other letters") << "1,N,1;2,n-副本,1"
+                                                << "N-副本-副本";
+        QTest::newRow("a gap kept") << "1,N,1;2,N-副本-副本,1"
+                                    << "N-副本";
         QString held = "1,N,1";
         QString name = "N";
         for (int i = 0; i < 8; ++i)

@@ -53,9 +53,14 @@ table(column=(type=%1 name=v dbname="v") retrieve="SELECT v FROM t")
 )dwo";
 
 const QStringList kTotals = {
-    QStringLiteral("sum(qty for all)"),  QStringLiteral("count(qty for all)"), QStringLiteral("avg(qty for all)"),
-    QStringLiteral("max(qty for all)"),  QStringLiteral("min(qty for all)"),   QStringLiteral("sum(n for all)"),
-    QStringLiteral("max(code for all)"), QStringLiteral("min(n * 2 + qty for all)"),
+    QStringLiteral("sum(qty for all)"),
+    QStringLiteral("count(qty for all)"),
+    QStringLiteral("avg(qty for all)"),
+    QStringLiteral("max(qty for all)"),
+    QStringLiteral("min(qty for all)"),
+    QStringLiteral("sum(n for all)"),
+    QStringLiteral("max(code for all)"),
+    QStringLiteral("min(n * 2 + qty for all)"),
     QStringLiteral("sum(if(n > 3, qty, 0) for all)"),
 };
 
@@ -88,8 +93,7 @@ private Q_SLOTS:
         QTest::newRow("first value from null") << std::vector<Value>{Value(), Value()} << 1 << dec("2.5");
         QTest::newRow("double joins") << decimals << 1 << Value(0.1);
         QTest::newRow("double leaves") << std::vector<Value>{Value(0.1), dec("0.2"), lng(1)} << 0 << lng(2);
-        QTest::newRow("longs near the edge") << std::vector<Value>{lng(INT64_MAX), lng(-5), lng(3)} << 2
-                                             << lng(10);
+        QTest::newRow("longs near the edge") << std::vector<Value>{lng(INT64_MAX), lng(-5), lng(3)} << 2 << lng(10);
         QTest::newRow("texts") << std::vector<Value>{Value("b"), Value("a"), Value()} << 2 << Value("c");
     }
     void replaceMatchesFold()
@@ -97,8 +101,8 @@ private Q_SLOTS:
         QFETCH(std::vector<Value>, values);
         QFETCH(int, index);
         QFETCH(Value, now);
-        for (AggregateKind kind : {AggregateKind::Sum, AggregateKind::Count, AggregateKind::Avg, AggregateKind::Max,
-                                   AggregateKind::Min}) {
+        for (AggregateKind kind :
+             {AggregateKind::Sum, AggregateKind::Count, AggregateKind::Avg, AggregateKind::Max, AggregateKind::Min}) {
             std::optional<KeptAggregate> kept;
             try {
                 kept.emplace(kind, values);
@@ -173,8 +177,9 @@ private Q_SLOTS:
             if (folds)
                 QCOMPARE(exact(v), exact(expected));
             // As a layout's total shows it, whichever way it is folded.
-            QCOMPARE(exact(source.evaluate(QStringLiteral("%1(v for all)").arg(QLatin1String(name)), 1, rt::RenderScope())),
-                     exact(expected));
+            QCOMPARE(
+                exact(source.evaluate(QStringLiteral("%1(v for all)").arg(QLatin1String(name)), 1, rt::RenderScope())),
+                exact(expected));
         }
         Value none;
         QVERIFY(!one.foldColumn(AggregateKind::Max, 1, 1, one.rowCount(), &none));
@@ -188,7 +193,11 @@ private Q_SLOTS:
         QCOMPARE(store.create(QString::fromUtf8(kGrid)), 1);
         QString rows;
         for (int i = 1; i <= 40; ++i)
-            rows += QStringLiteral("P%1\t%2.%3\t%4\n").arg(i).arg(i % 7).arg(i % 3 == 0 ? QStringLiteral("25") : QStringLiteral("5")).arg(i % 5);
+            rows += QStringLiteral("P%1\t%2.%3\t%4\n")
+                        .arg(i)
+                        .arg(i % 7)
+                        .arg(i % 3 == 0 ? QStringLiteral("25") : QStringLiteral("5"))
+                        .arg(i % 5);
         QCOMPARE(store.importString(rows), 40);
         rt::DataStoreRenderSource kept(store);
         kept.setKeepAggregates(true);
@@ -199,7 +208,8 @@ private Q_SLOTS:
                 const QString got = exact(kept.evaluate(e, 1, scope));
                 const QString want = exact(fresh.evaluate(e, 1, scope));
                 if (got != want)
-                    QFAIL(qPrintable(QStringLiteral("%1, %2: %3, a full pass %4").arg(QLatin1String(step), e, got, want)));
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1, %2: %3, a full pass %4").arg(QLatin1String(step), e, got, want)));
             }
         };
         auto edit = [&](int row, const char* column, const Value& v) {
