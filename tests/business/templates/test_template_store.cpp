@@ -90,12 +90,8 @@ private Q_SLOTS:
     // figures and layout as stored, in one statement the server names.
     void copyAsCopyNames_data()
     {
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("free") << "1,N,1"
-                              << "N-副本";
-        QTest::newRow("taken once") << "1,N,1;2,N-副本,1"
-                                    << "N-副本-副本";
+        // As copyName names them, and more.
+        copyNames_data();
         QTest::newRow("taken in other letters") << "1,N,1;2,n-副本,1"
                                                 << "N-副本-副本";
         QTest::newRow("a gap kept") << "1,N,1;2,N-副本-副本,1"
