@@ -263,6 +263,10 @@ bizcore::ReportWindow* openReport(const QString& name)
         return nullptr;
     w->dp_start->setValue(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
     w->dp_end->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    // Shown, as its user sees it before the first click: the window's own
+    // first paint is no part of the refresh.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return w;
 }
 

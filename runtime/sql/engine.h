@@ -65,6 +65,8 @@ public:
     // Once its rows ended: the key its read is learnt by (LongReads) when
     // it was a long one; empty otherwise.
     virtual QByteArray longReadKey() const { return {}; }
+    // The values it ran with, as one text (LongReads::learnRowBytes).
+    virtual QByteArray longReadValues() const { return {}; }
     // It ran, with others (Engine::runTogether), and failed: step() says so.
     virtual bool failed() const { return false; }
     // Its rows come as its steps take them, not whole before the first (a

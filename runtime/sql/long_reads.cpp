@@ -22,6 +22,9 @@ namespace {
 // Texts kept: the reports and lists of a desk that read a year, not every
 // statement that once ran past a batch.
 constexpr qsizetype kKept = 256;
+// The values a text's rows are kept for: a report read for the year and for
+// the day it opens on.
+constexpr qsizetype kValuesKept = 4;
 
 struct Learnt {
     std::mutex lock;
@@ -29,7 +32,13 @@ struct Learnt {
     bool loaded = false;
     QList<QByteArray> order; // oldest first
     QSet<QByteArray> keys;
-    QHash<QByteArray, qint64> rowBytes; // of the kept ones
+    struct Held {
+        QByteArray values; // their digest
+        qint64 bytes = 0;
+    };
+    // Of the kept texts: the latest reads' with values of their own, the
+    // latest first.
+    QHash<QByteArray, QList<Held>> rowBytes;
 };
 
 std::atomic<LongReads::Readier> g_readier{nullptr};
@@ -62,8 +71,14 @@ void merge(Learnt& l)
             continue;
         l.order.append(d);
         l.keys.insert(d);
-        if (const qint64 bytes = qint64(sizes.value(QString::fromLatin1(d)).toDouble()); bytes > 0)
-            l.rowBytes.insert(d, bytes);
+        QList<Learnt::Held> held;
+        const QJsonArray pairs = sizes.value(QString::fromLatin1(d)).toArray();
+        for (qsizetype i = 0; i + 1 < pairs.size() && held.size() < kValuesKept; i += 2)
+            if (const qint64 bytes = qint64(pairs.at(i + 1).toDouble());
+                bytes > 0 && pairs.at(i).toString().size() == 64)
+                held.append({pairs.at(i).toString().toLatin1(), bytes});
+        if (!held.isEmpty())
+            l.rowBytes.insert(d, held);
     }
 }
 
@@ -83,8 +98,11 @@ void save(const Learnt& l)
     QJsonObject sizes;
     for (const QByteArray& d : l.order) {
         reads << QString::fromLatin1(d);
-        if (const qint64 bytes = l.rowBytes.value(d); bytes > 0)
-            sizes.insert(QString::fromLatin1(d), double(bytes));
+        QJsonArray pairs;
+        for (const Learnt::Held& h : l.rowBytes.value(d))
+            pairs << QString::fromLatin1(h.values) << double(h.bytes);
+        if (!pairs.isEmpty())
+            sizes.insert(QString::fromLatin1(d), pairs);
     }
     QSaveFile f(l.file);
     // Not kept, the next process learns again: no read fails for it.
@@ -139,15 +157,19 @@ void LongReads::learn(const QByteArray& key)
     save(l);
 }
 
-qint64 LongReads::rowBytes(const QByteArray& key)
+qint64 LongReads::rowBytes(const QByteArray& key, const QByteArray& values)
 {
     Learnt& l = store();
     const std::lock_guard<std::mutex> hold(l.lock);
     load(l);
-    return l.rowBytes.value(digest(key));
+    const QByteArray v = digest(values);
+    for (const Learnt::Held& h : l.rowBytes.value(digest(key)))
+        if (h.values == v)
+            return h.bytes;
+    return 0;
 }
 
-void LongReads::learnRowBytes(const QByteArray& key, qint64 bytes)
+void LongReads::learnRowBytes(const QByteArray& key, const QByteArray& values, qint64 bytes)
 {
     Learnt& l = store();
     const std::lock_guard<std::mutex> hold(l.lock);
@@ -155,10 +177,20 @@ void LongReads::learnRowBytes(const QByteArray& key, qint64 bytes)
     const QByteArray d = digest(key);
     if (bytes <= 0 || !l.keys.contains(d))
         return;
-    // Written again only when it moved by more than an eighth: a list read
-    // again as it grows does not rewrite the folder's file each time.
-    const qint64 was = l.rowBytes.value(d);
-    l.rowBytes.insert(d, bytes);
+    // Written again only for values not kept or bytes that moved by more
+    // than an eighth: a list read again as it grows does not rewrite the
+    // folder's file each time.
+    QList<Learnt::Held>& held = l.rowBytes[d];
+    const QByteArray v = digest(values);
+    qint64 was = 0;
+    for (qsizetype i = 0; i < held.size(); ++i)
+        if (held.at(i).values == v) {
+            was = held.takeAt(i).bytes;
+            break;
+        }
+    held.prepend({v, bytes});
+    if (held.size() > kValuesKept)
+        held.removeLast();
     if (was > 0 && std::abs(bytes - was) <= was / 8)
         return;
     merge(l);

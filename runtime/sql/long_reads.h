@@ -18,10 +18,11 @@ public:
     // key: the server, database and statement text.
     static bool learnt(const QByteArray& key);
     static void learn(const QByteArray& key);
-    // What the reader's rows of a long read took when last read, bytes (0:
-    // not known), kept beside it.
-    static qint64 rowBytes(const QByteArray& key);
-    static void learnRowBytes(const QByteArray& key, qint64 bytes);
+    // What the reader's rows of a long read took when last read with these
+    // values, bytes (0: not known, or read last with others), kept beside
+    // it.
+    static qint64 rowBytes(const QByteArray& key, const QByteArray& values);
+    static void learnRowBytes(const QByteArray& key, const QByteArray& values, qint64 bytes);
     // Makes a slice of the memory of rows to come ready (toward bytes in
     // all, what is ready already counted) while a long read waits for its
     // first rows; false once that much is ready. Set by the row store; null

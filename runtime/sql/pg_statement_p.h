@@ -500,7 +500,7 @@ public:
                 auto s = std::make_shared<Stream>();
                 s->copy = true;
                 s->text = m_text;
-                s->readyBytes = LongReads::rowBytes(typesKey());
+                s->readyBytes = LongReads::rowBytes(typesKey(), longReadValues());
                 m_longRun = true;
                 if (kept)
                     m_copyColumns = std::move(*kept);
@@ -530,8 +530,8 @@ public:
             s->cursor = "rt_cursor_" + QByteArray::number(++m_c->counter);
             s->text = m_text;
             s->guest = m_c->ownOpen > 0;
-            const bool apart = !s->guest && m_c->conn && !m_c->beginPending
-                && pq().PQtransactionStatus(m_c->conn) == PQTRANS_IDLE;
+            const bool apart =
+                !s->guest && m_c->conn && !m_c->beginPending && pq().PQtransactionStatus(m_c->conn) == PQTRANS_IDLE;
             s->held = apart && !m_c->longReads.contains(m_text);
             s->own = apart && !s->held;
             if (s->own)
@@ -540,8 +540,9 @@ public:
                 out.push_back(Connection::plain("BEGIN"));
             Item d;
             d.step = step;
-            d.send = [this, text = "DECLARE " + s->cursor + " NO SCROLL CURSOR " + (s->held ? "WITH HOLD " : "")
-                         + "FOR " + m_text](PGconn* c) { return sendBound(c, &text); };
+            d.send = [this,
+                      text = "DECLARE " + s->cursor + " NO SCROLL CURSOR " + (s->held ? "WITH HOLD " : "") + "FOR "
+                          + m_text](PGconn* c) { return sendBound(c, &text); };
             out.push_back(std::move(d));
             m_opening = s;
             x.rows = s;
@@ -640,6 +641,22 @@ public:
 private:
     QByteArray typesKey() const { return m_c->where + '\n' + m_text; }
     QByteArray longReadKey() const override { return m_longRun ? typesKey() : QByteArray(); }
+    // The values the statement is bound to, as one text: a long read's rows
+    // are made ready for the values they were read with, not for a shorter
+    // read of the same text.
+    QByteArray longReadValues() const override
+    {
+        QByteArray out;
+        for (const Arg& a : m_args) {
+            if (a.null) {
+                out += '\x01';
+                continue;
+            }
+            const QByteArray v = a.held ? a.own : QByteArray(m_texts.data() + a.at, a.size);
+            out += QByteArray::number(v.size()) + ':' + v;
+        }
+        return out;
+    }
 
     bool alive()
     {
@@ -842,8 +859,8 @@ private:
             return pq().PQsendQueryPrepared(c, m_named->name.constData(), n, values.data(), lengths.data(), format, 0);
         // Not kept: the unnamed statement, parsed, bound and run at once.
         return pq().PQsendQueryParams(c, (text ? *text : m_text).constData(), n,
-                                      m_typesKnown ? m_paramTypes.constData() : nullptr, values.data(),
-                                      lengths.data(), format, 0);
+                                      m_typesKnown ? m_paramTypes.constData() : nullptr, values.data(), lengths.data(),
+                                      format, 0);
     }
 
     void took(Result&& r, const ErrorInfo* e)
@@ -997,7 +1014,8 @@ private:
         for (size_t col = 0;; ++col) {
             if (col >= columns)
                 return false;
-            if (i + 1 < len + 1 && s[i] == '\\' && i + 1 < len && s[i + 1] == 'N' && (i + 2 == len || s[i + 2] == '\t')) {
+            if (i + 1 < len + 1 && s[i] == '\\' && i + 1 < len && s[i + 1] == 'N'
+                && (i + 2 == len || s[i + 2] == '\t')) {
                 m_cells[col] = {nullptr, 0};
                 i += 2;
             } else {

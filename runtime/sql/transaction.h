@@ -161,8 +161,9 @@ private:
     // item's own check.
     int m_columns = 0;
     QString m_sql;
-    // A long read's key, once its rows ended (LongReads).
+    // A long read's key and values, once its rows ended (LongReads).
     QByteArray m_longKey;
+    QByteArray m_longValues;
     std::weak_ptr<IdleStatements> m_idle;
     quint64 m_generation = 0;
 };

@@ -95,6 +95,7 @@ bool Cursor::next()
         t.notFound();
         t.nRows = m_rows;
         m_longKey = m_statement->longReadKey();
+        m_longValues = m_statement->longReadValues();
         release(true);
     }
     return false;
@@ -103,7 +104,7 @@ bool Cursor::next()
 void Cursor::readerHeld(qint64 bytes)
 {
     if (!m_longKey.isEmpty())
-        LongReads::learnRowBytes(m_longKey, bytes);
+        LongReads::learnRowBytes(m_longKey, m_longValues, bytes);
 }
 
 Value Cursor::value(int column) const

@@ -1002,9 +1002,9 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
     }
 
     // What a long read's reader held of its rows is learnt with it: a later
-    // process's COPY of the text makes that much ready while the server
-    // has not yet sent its first rows, and one that never learnt it makes
-    // nothing ready.
+    // process's COPY of the text with the same values makes that much ready
+    // while the server has not yet sent its first rows; other values, or a
+    // folder that never learnt it, make nothing ready.
     void aLearntReadMakesItsRowsReady()
     {
         if (!tarvo::test::onServer())
@@ -1021,7 +1021,8 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
             asked = bytes;
             return ++slices < 3;
         });
-        auto run = [&](const QString& file, bool tell) {
+        // tell: what the reader says it held (0: nothing).
+        auto run = [&](const QString& file, qint64 tell, qint64 above = 0) {
             rt::LongReads::setFile(file);
             rt::sqlengine::forgetPostgresTypes();
             Transaction t;
@@ -1029,20 +1030,28 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
                 return qint64(-1);
             asked = 0;
             slices = 0;
-            rt::Cursor c = t.query(sql, {Value(qint64(0))});
+            rt::Cursor c = t.query(sql, {Value(above)});
             qint64 n = 0;
             while (c.next())
                 ++n;
-            if (tell)
-                c.readerHeld(7 << 20);
+            if (tell > 0)
+                c.readerHeld(tell);
             return t.sqlCode() == 100 ? n : -1;
         };
-        QCOMPARE(run(learnt, true), 25000); // by the cursor: nothing known yet
+        QCOMPARE(run(learnt, 7 << 20), 25000); // by the cursor: nothing known yet
         QCOMPARE(asked, 0);
-        QCOMPARE(run(learnt, false), 25000); // by COPY, ready for what it held
+        QCOMPARE(run(learnt, 0), 25000); // by COPY, ready for what it held
         QCOMPARE(asked, qint64(7 << 20));
         QCOMPARE(slices, 3);
-        QCOMPARE(run(folder.filePath(QStringLiteral("never.json")), false), 25000);
+        // Read with other values, the same text makes nothing ready, and
+        // what it held leaves the first values' as they were.
+        QCOMPARE(run(learnt, 1 << 20, 24000), 1000);
+        QCOMPARE(asked, 0);
+        QCOMPARE(run(learnt, 0), 25000);
+        QCOMPARE(asked, qint64(7 << 20));
+        QCOMPARE(run(learnt, 0, 24000), 1000);
+        QCOMPARE(asked, qint64(1 << 20));
+        QCOMPARE(run(folder.filePath(QStringLiteral("never.json")), 0), 25000);
         QCOMPARE(asked, 0);
         rt::LongReads::setReadier(kept);
         rt::LongReads::setFile(QString());
