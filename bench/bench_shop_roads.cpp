@@ -27,10 +27,15 @@
 // (and again), 2 each command the window offers, 2 inside the shop's lock,
 // a line's code and Enter in the delivery note 1 (without a customer and
 // with one), a code the store holds in several rows to the product picker
-// 2 and its pick to the line filled 2. Every road ends when the event
-// loop is idle after it. Every walk is judged from a program folder that
-// learnt nothing, then walked again from one that learnt it, its figures
-// printed beside the first. Exits 1 when a road failed or missed its goal.
+// 2 and its pick to the line filled 2; where an entry's walk gave a stored
+// document's command (查看, 修改, 打印, 删除), the same entry again in a
+// process whose clock stands a month on, its list widened to last month
+// (its 全部, or its start date and 查询) and only those commands given on
+// what it then shows ("… (earlier month) …", the same goals). Every road
+// ends when the event loop is idle after it. Every walk is judged from a
+// program folder that learnt nothing, then walked again from one that
+// learnt it, its figures printed beside the first. Exits 1 when a road
+// failed or missed its goal.
 
 #include "bench/link_relay.h"
 #include "common/w_printview.h"
@@ -166,34 +171,51 @@ bool sell(pos::w_bill_pos* w, const QString& opening, bool previewed)
     return paid;
 }
 
+// A desk entry's walk through the link, its roads kept as they end.
+struct EntryWalk {
+    QString group, target;
+    QString name; // "shop 销售管理/w_bill_list", as the test names it
+    postest::DeskWalk walk;
+    std::function<void()> act;
+
+    // entry: "shop" or "office", then its group and target.
+    EntryWalk(w_frame* frame, QPointer<pos::w_bill_pos> till, const QStringList& entry,
+              tarvo::test::ScriptedDialogs& dialogs)
+        : group(entry.value(1)), target(entry.value(2))
+    {
+        name =
+            entry.value(0) + u' ' + (group.isEmpty() ? QStringLiteral("w_bill_pos/") + target : group + u'/' + target);
+        walk.trips = [] { return relay.roundTrips(); };
+        walk.answer = [&dialogs](int n) { dialogs.messages().answer(n); };
+        walk.walked = [](const postest::WalkedRoad& r) {
+            roads.push_back({r.name + u' ' + preview, r.goal, r.trips, r.ms});
+            if (r.locked >= 0)
+                roads.push_back({r.name + QStringLiteral(", inside the shop's lock ") + preview, 2, r.locked, 0});
+        };
+        act = [this, frame, till] {
+            if (!group.isEmpty())
+                postest::ChainClient::clickDesk(frame, group, target);
+            else if (till)
+                till->menu->click(target);
+        };
+    }
+};
+
 // One desk entry (shop's or office's: "office" first in TARVO_ROADS_ENTRY,
 // then its group and target, tab-separated) walked as the test walks it:
 // opened, every command it offers given, opened again; each road ended when
-// the event loop is idle after it.
+// the event loop is idle after it. Whether it gave a stored document's
+// command, in *documents.
 bool walkEntry(w_frame* frame, QPointer<pos::w_bill_pos> till, const QStringList& entry,
-               tarvo::test::ScriptedDialogs& dialogs)
+               tarvo::test::ScriptedDialogs& dialogs, bool* documents)
 {
-    const QString group = entry.value(1);
-    const QString target = entry.value(2);
-    const QString name =
-        entry.value(0) + u' ' + (group.isEmpty() ? QStringLiteral("w_bill_pos/") + target : group + u'/' + target);
-    postest::DeskWalk walk;
-    walk.trips = [] { return relay.roundTrips(); };
-    walk.answer = [&dialogs](int n) { dialogs.messages().answer(n); };
+    EntryWalk e(frame, till, entry, dialogs);
+    postest::DeskWalk& walk = e.walk;
+    const QString& name = e.name;
+    const std::function<void()>& act = e.act;
     // Each command given again too, its later use printed as a road of its own.
     walk.compared = [](const postest::WalkedRoad&, const postest::WalkedRoad&) {};
-    walk.walked = [](const postest::WalkedRoad& r) {
-        roads.push_back({r.name + u' ' + preview, r.goal, r.trips, r.ms});
-        if (r.locked >= 0)
-            roads.push_back({r.name + QStringLiteral(", inside the shop's lock ") + preview, 2, r.locked, 0});
-    };
-    auto act = [&] {
-        if (!group.isEmpty())
-            postest::ChainClient::clickDesk(frame, group, target);
-        else if (till)
-            till->menu->click(target);
-    };
-    if (group.isEmpty() && !till)
+    if (e.group.isEmpty() && !till)
         return false;
     QPointer<rt::Window> opened;
     walk.road(
@@ -211,6 +233,7 @@ bool walkEntry(w_frame* frame, QPointer<pos::w_bill_pos> till, const QStringList
     // to open the entry again in.
     if (rt::Session::instance().ended())
         return true;
+    *documents = std::any_of(walk.given.cbegin(), walk.given.cend(), postest::documentCommand);
     // A line's code and Enter in the delivery note, last: the lines it types
     // change what a command would find.
     auto typeLine = [&](rt::Window* w) {
@@ -231,13 +254,29 @@ bool walkEntry(w_frame* frame, QPointer<pos::w_bill_pos> till, const QStringList
     return true;
 }
 
+// The entry's stored documents of an earlier month (the child's clock a
+// month on), walked as the test walks them.
+bool walkEarlier(w_frame* frame, QPointer<pos::w_bill_pos> till, const QStringList& entry,
+                 tarvo::test::ScriptedDialogs& dialogs)
+{
+    EntryWalk e(frame, till, entry, dialogs);
+    if (e.group.isEmpty() && !till)
+        return false;
+    e.walk.earlierMonth(e.name, e.act, till);
+    postest::DeskWalk::idle();
+    return true;
+}
+
 } // namespace
 
 namespace {
 
 // A child's walk: from the client's start to the login window ("start"),
-// to the till and a size barcode's first scan ("size"), or the till's roads
-// with their sales and a return ("walk"). Prints its roads to the parent.
+// to the till and a size barcode's first scan ("size"), the till's roads
+// with their sales and a return ("walk"), the login's desk entries
+// ("entries"), one entry's walk ("desk") or its earlier month's
+// ("earlier"). Prints its roads to the parent (and DOCUMENTS where a desk
+// entry's walk gave a stored document's command).
 int walk(const QString& what, bool previewed)
 {
     preview = previewed ? QStringLiteral("(42 是)") : QStringLiteral("(42 否)");
@@ -266,8 +305,10 @@ int walk(const QString& what, bool previewed)
     // Each walk a minute after the one before, as users sign in at times of
     // their own: the same second would give the login's log the key the
     // last walk's took, and the walk would pay for finding another.
-    rt::FixedClock clockAt(
-        QDateTime(QDate(2026, 3, 2), QTime(17, 30).addSecs(60 * qEnvironmentVariableIntValue("TARVO_ROADS_MINUTE"))));
+    // An earlier month's walk a month on: the demo's documents are then
+    // last month's.
+    rt::FixedClock clockAt(QDateTime(what == QLatin1String("earlier") ? QDate(2026, 4, 2) : QDate(2026, 3, 2),
+                                     QTime(17, 30).addSecs(60 * qEnvironmentVariableIntValue("TARVO_ROADS_MINUTE"))));
     tarvo::test::ScriptedDialogs dialogs;
     QTemporaryDir out;
     rt::PrintFileScope printed(out.filePath(QStringLiteral("receipt.pdf")));
@@ -373,7 +414,7 @@ int walk(const QString& what, bool previewed)
         QApplication::processEvents();
         return 0;
     }
-    if (what == QLatin1String("desk")) {
+    if (what == QLatin1String("desk") || what == QLatin1String("earlier")) {
         pos::w_bill_pos* till = nullptr;
         if (entry.value(1).isEmpty()
             && postest::ChainClient::clickDesk(frame, QStringLiteral("门店管理"), QStringLiteral("w_bill_pos"))) {
@@ -383,8 +424,13 @@ int walk(const QString& what, bool previewed)
                 till->ddlb_ywy->selectItem(2);
             rt::sqlengine::forgetPostgresTypes();
         }
-        ok = walkEntry(frame, till, entry, dialogs);
+        bool documents = false;
+        ok = what == QLatin1String("earlier") ? walkEarlier(frame, till, entry, dialogs)
+                                              : walkEntry(frame, till, entry, dialogs, &documents);
         report();
+        if (documents)
+            std::printf("DOCUMENTS\n");
+        std::fflush(stdout);
         for (QObject* o : rt::Session::instance().openWindows())
             if (auto* w = qobject_cast<rt::Window*>(o); w && w->isLive())
                 rt::close(w);
@@ -559,8 +605,10 @@ int main(int argc, char** argv)
     QString connects;
     // Each walk in a process of its own: nothing of an earlier one known.
     int minute = 0;
-    // A walk in a child process of its own; its ENTRY lines in *entries.
-    auto run = [&](const char* what, const char* option, const QString& entry, QList<QStringList>* entries) {
+    // A walk in a child process of its own; its ENTRY lines in *entries,
+    // whether it gave a stored document's command in *documents.
+    auto run = [&](const char* what, const char* option, const QString& entry, QList<QStringList>* entries,
+                   bool* documents = nullptr) {
         rt::Transaction& owner = shop.demo->owner;
         if (owner.execute(QStringLiteral("UPDATE T_Sys_Option SET KeyData = ? WHERE IID = '42'"),
                           {rt::Value(QString::fromUtf8(option))})
@@ -601,6 +649,8 @@ int main(int argc, char** argv)
             const QList<QByteArray> f = line.split('\t');
             if (f.value(0) == "CONNECT") {
                 connects = QString::fromUtf8(f.value(1));
+            } else if (f.value(0) == "DOCUMENTS" && documents) {
+                *documents = true;
             } else if (f.value(0) == "ENTRY" && entries) {
                 entries->append({QString::fromUtf8(f.value(1)), QString::fromUtf8(f.value(2))});
             } else if (f.value(0) == "ROAD" && f.size() == 5) {
@@ -617,8 +667,9 @@ int main(int argc, char** argv)
     // first use), then from a fresh process that reads what that walk
     // learnt (its figures told beside the first); each on the demo made
     // anew, so that what one walk stored (a sale, a handover, a deleted
-    // document) is no other's.
-    auto twice = [&](const char* what, const char* option, const QString& entry) {
+    // document) is no other's. Whether the judged walk gave a stored
+    // document's command, in *documents.
+    auto twice = [&](const char* what, const char* option, const QString& entry, bool* documents = nullptr) {
         const size_t told = roads.size();
         QByteArray learnt;
         for (const bool judged : {true, false}) {
@@ -629,7 +680,7 @@ int main(int argc, char** argv)
                 return false;
             }
             const size_t first = roads.size();
-            run(what, option, entry, nullptr);
+            run(what, option, entry, nullptr, judged ? documents : nullptr);
             if (!judged) {
                 for (size_t i = first; i < roads.size(); ++i)
                     for (size_t j = told; j < first; ++j)
@@ -657,11 +708,19 @@ int main(int argc, char** argv)
     for (const QString login : {QStringLiteral("shop"), QStringLiteral("office")}) {
         QList<QStringList> entries;
         run("entries", "是", login, &entries);
-        for (const QStringList& e : entries)
-            if (wanted(login + u' ' + (e.value(0).isEmpty() ? QStringLiteral("w_bill_pos") : e.value(0)) + u'/'
-                       + e.value(1))
-                && !twice("desk", "是", login + u'\t' + e.value(0) + u'\t' + e.value(1)))
+        for (const QStringList& e : entries) {
+            if (!wanted(login + u' ' + (e.value(0).isEmpty() ? QStringLiteral("w_bill_pos") : e.value(0)) + u'/'
+                        + e.value(1)))
+                continue;
+            const QString entry = login + u'\t' + e.value(0) + u'\t' + e.value(1);
+            bool documents = false;
+            if (!twice("desk", "是", entry, &documents))
                 return 2;
+            // Where it gave a stored document's command: the same on an
+            // earlier month's documents.
+            if (documents && !twice("earlier", "是", entry))
+                return 2;
+        }
     }
 
     std::printf("through a link of %d ms each way; a connection costs %s round trips there, left out of the "

@@ -14,6 +14,7 @@
 #include "common/w_printview.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/events.h"
+#include "runtime/core/clock.h"
 #include "runtime/sql/engine.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -449,6 +450,52 @@ public:
             }
         }
     }
+    // A window's stored documents of an earlier month, where the process's
+    // clock stands a month past them: the window opened by act, its list's
+    // period widened as its user widens it (the period row's 全部, or a date
+    // range's start at the first of last month and its find), then only its
+    // 修改, 打印 and 删除 given on what it shows, the window reopened and
+    // widened again where a command closed it. Its roads are "<name>
+    // (earlier month) …". till: the till whose menu act clicks (what act
+    // shows over it is the entry's window, not the till).
+    void earlierMonth(const QString& name, const std::function<void()>& act, rt::Window* till = nullptr)
+    {
+        only = documentCommand;
+        const QPointer<rt::Window> kept = till; // a command may end the program, its till with it
+        const QString prefix = name + QStringLiteral(" (earlier month)");
+        auto widen = [&](rt::Window* w) {
+            for (rt::RadioButton* b : w->findChildren<rt::RadioButton*>())
+                if (b->isVisible() && b->isEnabled() && bareCaption(b->text()).endsWith(QStringLiteral("全部")))
+                    road(prefix + QStringLiteral(" 全部"), 2, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+            auto* start = w->findChild<rt::DatePicker*>(QStringLiteral("dp_start"));
+            auto* find = w->findChild<rt::PictureButton*>(QStringLiteral("pb_find"));
+            if (start && find && start->isVisible() && find->isVisible()) {
+                const QDate today = rt::today();
+                start->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
+                road(prefix + QStringLiteral(" 查询"), 2, [find] { QTest::mouseClick(find, Qt::LeftButton); });
+            }
+        };
+        auto walkIt = [&](rt::Window* w, const std::function<rt::Window*()>& reopen) {
+            widen(w);
+            giveAll(prefix, w, reopen);
+        };
+        auto reopen = [&]() -> rt::Window* {
+            QPointer<rt::Window> w;
+            road(prefix + QStringLiteral(" reopened"), 3, act, {}, &w);
+            if (w)
+                widen(w);
+            return w;
+        };
+        QPointer<rt::Window> opened;
+        road(
+            prefix + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walkIt(modal, {}); }, &opened);
+        if (opened && opened != kept.data()) {
+            walkIt(opened, reopen);
+            if (opened)
+                leave(opened);
+        }
+    }
+
     // Before a step to another stored document in an editor that holds
     // changes (what the commands before it typed or added), its question
     // whether to keep them answered no, as its user moving through the

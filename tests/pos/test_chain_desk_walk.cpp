@@ -138,8 +138,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
 
     // The window's stored documents of an earlier month: from a start of
     // its own with the clock a month on (the demo's documents are then last
-    // month's), the window opened, its list's period widened to 全部 as its
-    // user widens it, then its 修改, 打印 and 删除 given on what it shows.
+    // month's), walked as DeskWalk::earlierMonth walks them.
     void earlierMonth(bool office, const QString& group, const QString& target, const QString& name,
                       const QByteArray& learnt)
     {
@@ -154,54 +153,22 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         postest::DeskWalk walk;
         walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
         walk.answer = [this](int n) { dialogs->messages().answer(n); };
-        walk.only = postest::documentCommand;
-        const QString prefix = name + QStringLiteral(" (earlier month)");
         QPointer<pos::w_bill_pos> till;
         const bool onTill = group.isEmpty();
         if (onTill && !(till = openTill())) {
             end();
-            unlisted << prefix + QStringLiteral(": the till did not open");
+            unlisted << name + QStringLiteral(" (earlier month): the till did not open");
             return;
         }
-        auto act = [&] {
-            if (!onTill)
-                clickDesk(frame, group, target);
-            else if (till)
-                till->menu->click(target);
-        };
-        // The period row's 全部, or a date range's start a month back and
-        // its find.
-        auto widen = [&](rt::Window* w) {
-            for (rt::RadioButton* b : w->findChildren<rt::RadioButton*>())
-                if (b->isVisible() && b->isEnabled()
-                    && postest::bareCaption(b->text()).endsWith(QStringLiteral("全部")))
-                    walk.road(prefix + QStringLiteral(" 全部"), 2, [b] { QTest::mouseClick(b, Qt::LeftButton); });
-            auto* start = w->findChild<rt::DatePicker*>(QStringLiteral("dp_start"));
-            auto* find = w->findChild<rt::PictureButton*>(QStringLiteral("pb_find"));
-            if (start && find && start->isVisible() && find->isVisible()) {
-                start->setDate(QDate(2026, 3, 1));
-                walk.road(prefix + QStringLiteral(" 查询"), 2, [find] { QTest::mouseClick(find, Qt::LeftButton); });
-            }
-        };
-        auto walkIt = [&](rt::Window* w, const std::function<rt::Window*()>& reopen) {
-            widen(w);
-            walk.giveAll(prefix, w, reopen);
-        };
-        auto reopen = [&]() -> rt::Window* {
-            QPointer<rt::Window> w;
-            walk.road(prefix + QStringLiteral(" reopened"), 3, act, {}, &w);
-            if (w)
-                widen(w);
-            return w;
-        };
-        QPointer<rt::Window> opened;
-        walk.road(
-            prefix + QStringLiteral(" open"), 3, act, [&](rt::Window* modal) { walkIt(modal, {}); }, &opened);
-        if (opened && opened != till.data()) {
-            walkIt(opened, reopen);
-            if (opened)
-                walk.leave(opened);
-        }
+        walk.earlierMonth(
+            name,
+            [&] {
+                if (!onTill)
+                    clickDesk(frame, group, target);
+                else if (till)
+                    till->menu->click(target);
+            },
+            till);
         end();
     }
 
