@@ -36,8 +36,6 @@ FIRST = [
     ("2026-03-02 09:05:33", "100002", "王建国", "00020006", [("0028", 20), ("0029", 10), ("0030", 100), ("0024", 40)], 0, 0, "总仓", "未发货", "未审核", None),
 ]
 PAY = {"00020001": "现金", "00020002": "刷卡", "00020005": "银行转账", "00020006": "月结"}
-CITIES = {"西湖区": "杭州", "滨江区": "杭州", "拱墅区": "杭州", "余杭区": "杭州", "上城区": "杭州",
-          "萧山区": "杭州", "临平区": "杭州", "富阳区": "富阳", "桐庐县": "桐庐"}
 
 
 def money(d):
@@ -175,11 +173,12 @@ def main():
         balance[n["cust"]] = pre + qk
         sales[n["cust"]] = sales.get(n["cust"], Decimal(0)) + bill_money
         iid = len(heads) + 1
-        # The editor's head has no vehicle field: CarID is written empty.
+        # The editor's head has no vehicle field: CarID is written empty. No
+        # note was made from an order: OrderNO is empty too.
         y, m = int(date[:4]), int(date[5:7])
         heads.append([iid, no, no, y, m, (m - 1) // 3 + 1, n["ndate"], date + " 00:00:00", date + " 00:00:00",
                       n["cust"], c["CustName"], c["Address"], n["man"], n["man"],
-                      "", n["pay"], PAY[n["pay"]], c["LinkMan"], CITIES.get(c["Town"], "杭州"), c["Tel"],
+                      "", n["pay"], PAY[n["pay"]], c["LinkMan"], "", c["Tel"],
                       num, bill_money, ys, Decimal(0), n["zk"], Decimal(0), paid, qk, sales[n["cust"]], pre,
                       pre + qk, n["ck"], "admin", n["status"], n["check"],
                       "已收款" if qk == 0 else "未收款", n["printed"], "admin" if n["check"] == "已审核" else None,

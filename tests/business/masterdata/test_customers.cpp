@@ -348,18 +348,34 @@ private Q_SLOTS:
         QCOMPARE(w->dw_list->describe("custid.width").remove('"'),
                  QStringLiteral("360")); // ColLen 36: codes and heading fit
         QCOMPARE(w->dw_list->describe("rem1.visible").remove('"'), QStringLiteral("0"));
-        // The account columns, left to right under their own headers.
-        QStringList money;
+        // Every column left to right under its own header: the address
+        // before its province, city and county, the spare fields before the
+        // remark.
+        QStringList headers;
         int x = 0;
-        for (const char* c : {"yszk", "sellnum", "sellmoney", "zkmoney", "paymoney", "accmoney", "fpmoney", "jf"}) {
+        for (const char* c : {"custid", "custname", "spell", "custlevel", "address", "phoneno", "tel", "linkman",
+                              "province", "city", "town", "zipcode", "bank", "accno", "yszk", "sellnum", "sellmoney",
+                              "zkmoney", "paymoney", "accmoney", "fpmoney", "jf"}) {
             const QString col = QString::fromLatin1(c);
             QVERIFY2(w->dw_list->describe(col + ".x").toInt() > x, c);
             x = w->dw_list->describe(col + ".x").toInt();
             QCOMPARE(w->dw_list->describe(col + ".visible").remove('"'), QStringLiteral("1"));
-            money << w->dw_list->describe(col + "_t.text").remove('"');
+            headers << w->dw_list->describe(col + "_t.text").remove('"');
         }
-        QCOMPARE(money,
+        QCOMPARE(headers.mid(4, 4), (QStringList{"联系地址", "固定电话", "手机号码", "联系人"}));
+        QCOMPARE(headers.mid(14),
                  (QStringList{"期初应收款", "交易笔数", "销售额", "折扣", "已收款", "应收款", "开票额", "积分"}));
+        {
+            // The spare fields, hidden by the shipped settings, in the layout.
+            rt::DataStore layout;
+            layout.setDataObject(QStringLiteral("dw_cust"));
+            int at = layout.describe(QStringLiteral("jf.x")).toInt();
+            for (int n = 1; n <= 20; ++n) {
+                QVERIFY(layout.describe(QStringLiteral("rem%1.x").arg(n)).toInt() > at);
+                at = layout.describe(QStringLiteral("rem%1.x").arg(n)).toInt();
+            }
+            QVERIFY(layout.describe(QStringLiteral("rem.x")).toInt() > at);
+        }
         for (const auto& [text, count] :
              {std::pair{"C", 2}, std::pair{"HL", 1}, std::pair{"0004%", 1}, std::pair{"'", 0}, std::pair{"", 3}}) {
             w->sle_find->setText(QString::fromUtf8(text));
