@@ -21,13 +21,10 @@ namespace rt {
 
 namespace {
 
-// The road's waits summed, or the wall time since the event loop woke for
-// it, past which the cursor shows. A single wait past a second lets the
-// windows repaint, then this often.
+// The road's waits and its own work between them summed, the wall time
+// since the event loop woke for it, past which the cursor shows. A single
+// wait past a second lets the windows repaint, then this often.
 constexpr int kShowAfterMs = 300;
-// The client's own work outside the waits (before the first, between two)
-// counts in stretches this long: shorter ones are the scheduler's.
-constexpr int kOwnWorkMs = 20;
 constexpr int kLookAfterMs = 1000;
 constexpr int kLookEveryMs = 50;
 
@@ -265,12 +262,11 @@ int serverWait(bool waiting, int waitedMs)
                 g_road.upAtStart.emplace_back(w);
         takeInput(true);
     }
-    // The wall time from the click: the work before this wait counted too.
-    if (begins && g_road.since.isValid()) {
-        const qint64 own = g_road.since.elapsed();
-        if (own >= kOwnWorkMs)
-            g_road.waited = int(std::min<qint64>(qint64(g_road.waited) + own, INT_MAX));
-    }
+    // The wall time from the click: the work before this wait counts too,
+    // every stretch of it, however short (a road of many statements does a
+    // little between each, and the cursor came late by their sum).
+    if (begins && g_road.since.isValid())
+        g_road.waited = int(std::min<qint64>(qint64(g_road.waited) + g_road.since.elapsed(), INT_MAX));
     const qint64 road = qint64(g_road.waited) + waitedMs;
     if (!g_road.shows && road >= kShowAfterMs) {
         g_road.shows = true;

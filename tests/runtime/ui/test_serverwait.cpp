@@ -269,6 +269,21 @@ private slots:
         idle();
     }
 
+    // The work between a road's waits counts however short each stretch is:
+    // three waits of 95 ms with 15 ms of the client's own work before each
+    // are 330 ms of the clock, so the cursor shows in the third.
+    void cursorByTheClockOverShortWork()
+    {
+        idle();
+        for (int n = 1; n <= 3; ++n) {
+            QTest::qSleep(15);
+            wait(95);
+            QCOMPARE(waitCursor(), n == 3);
+        }
+        idle();
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     // A code and Return typed just after the click, before any cursor
     // shows: kept from the road's first wait, given in their order to the
     // window the road opened, not to the one they were typed into.
