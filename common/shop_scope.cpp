@@ -373,6 +373,10 @@ bool readReport(qint32 shop, const std::function<bool(rt::Transaction&)>& read, 
 int retrieveReport(rt::DataWindow& dw, qint32 shop, const QList<rt::Value>& args, bool fresh)
 {
     rt::Transaction* const kept = dw.dataStore().transObject();
+    // A report's read is known long: a new PC's first refresh reads it as a
+    // folder that learnt it does, not by a cursor's serial batches.
+    const bool wasLong = dw.dataStore().longRetrieve();
+    dw.dataStore().setLongRetrieve(true);
     int rows = -1;
     const bool read = readReport(
         shop,
@@ -394,6 +398,7 @@ int retrieveReport(rt::DataWindow& dw, qint32 shop, const QList<rt::Value>& args
         },
         fresh);
     dw.setTransObject(kept ? *kept : rt::sqlca());
+    dw.dataStore().setLongRetrieve(wasLong);
     return read ? rows : std::min(rows, -1);
 }
 

@@ -139,7 +139,8 @@ rt::Transaction& reportTransaction();
 bool readReport(qint32 shop, const std::function<bool(rt::Transaction&)>& read, bool fresh = false);
 // A data window's retrieve (args) as such a read: the failure that runs
 // it again on the primary shows nothing. Its rows, or -1 where the data
-// window has said why; its transaction afterwards the one it had.
+// window has said why; its transaction afterwards the one it had. Read
+// as a long read from its first refresh on (DataStore::setLongRetrieve).
 int retrieveReport(rt::DataWindow& dw, qint32 shop, const QList<rt::Value>& args, bool fresh = false);
 
 // The session's shop on t's database.

@@ -67,6 +67,10 @@ public:
 
     int setTransObject(Transaction& t);
     Transaction* transObject() const { return m_trans; }
+    // Its retrieves are known long (a report's year of lines): on a server
+    // each is read as a long read from the first on (Transaction::queryLong).
+    void setLongRetrieve(bool isLong) { m_longRetrieve = isLong; }
+    bool longRetrieve() const { return m_longRetrieve; }
 
     // --- columns ---
     int columnCount() const;
@@ -320,6 +324,7 @@ private:
     // Counts each replacement of the rows or of the layout (a reset, a
     // retrieve, a new layout, another store's rows shared).
     quint64 m_replacements = 0;
+    bool m_longRetrieve = false;
     std::unique_ptr<Compiled> m_compiled;
     QString m_sortText;
     int m_currentRow = 0;

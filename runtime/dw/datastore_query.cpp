@@ -719,7 +719,7 @@ int DataStore::retrieve(const QList<Value>& args)
     // the transaction object: this read keeps its own.
     Transaction& trans = *m_trans;
     const quint64 replacements = ++m_replacements;
-    Cursor cursor = trans.query(sql, params);
+    Cursor cursor = m_longRetrieve ? trans.queryLong(sql, params) : trans.query(sql, params);
     if (m_replacements != replacements) {
         // Superseded while its first answer was awaited.
         cursor.close();

@@ -73,6 +73,10 @@ public:
     // server's answer of a year's lines is not held beside what its reader
     // makes of it). Before its run.
     virtual void streamRows() {}
+    // Its caller knows it long (a report's year of lines): streamed, it is
+    // read as a long read learnt before is, from its first run on, however
+    // little the folder has learnt. Before its run.
+    virtual void declareLong() {}
 };
 
 class Engine {

@@ -400,6 +400,7 @@ public:
     }
 
     void streamRows() override { m_streamed = true; }
+    void declareLong() override { m_declaredLong = true; }
     // A query a cursor may be declared for (SELECT, VALUES, TABLE, a WITH
     // that writes nothing).
     void setCursorable(bool can) { m_cursorable = can; }
@@ -474,10 +475,13 @@ public:
         }
         const bool copying = m_streamed && !queue && m_after.isEmpty() && m_cursorable && !m_named && copyable();
         std::optional<Columns> kept = copying && !m_learn ? keptColumns(typesKey()) : std::nullopt;
-        // One an earlier process learnt is described in the same trip: its
-        // columns as the server gives them now, its parameters' types where
-        // they are learnt.
-        const bool described = copying && !kept && LongReads::learnt(typesKey());
+        // One an earlier process learnt, or its caller knows long, is
+        // described in the same trip: its columns as the server gives them
+        // now, its parameters' types where they are learnt. Known long by
+        // its caller, a folder that has learnt nothing (a new PC) does not
+        // read it first by a cursor whose batches the server sends one
+        // FETCH at a time.
+        const bool described = copying && !kept && (m_declaredLong || LongReads::learnt(typesKey()));
         if ((m_learn || described) && !queue)
             learnItems(out, described);
         Item x;
@@ -1066,6 +1070,7 @@ private:
     std::shared_ptr<Connection> m_c;
     QByteArray m_text;
     bool m_streamed = false;
+    bool m_declaredLong = false;
     bool m_cursorable = false;
     std::shared_ptr<Stream> m_stream;
     std::shared_ptr<Stream> m_opening; // its run's, until its answer

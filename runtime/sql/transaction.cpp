@@ -394,7 +394,18 @@ Cursor Transaction::query(const QString& sql, const QList<Value>& params)
     return c;
 }
 
-Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
+Cursor Transaction::queryLong(const QString& sql, const QList<Value>& params)
+{
+    Cursor c;
+    d->again(sql, [&] {
+        c = queryOnce(sql, params, true);
+        return c.isValid() ? 0 : -1;
+    });
+    c.m_transaction = this;
+    return c;
+}
+
+Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params, bool longRead)
 {
     Cursor c;
     c.m_transaction = this;
@@ -430,8 +441,11 @@ Cursor Transaction::queryOnce(const QString& sql, const QList<Value>& params)
     // Run now on a server (its columns come with its first row), so that a
     // broken connection is found while the query may still run again; its
     // rows come as the cursor takes them.
-    if (d->server)
+    if (d->server) {
         st->streamRows();
+        if (longRead)
+            st->declareLong();
+    }
     if (d->server && (st->columnCount(), st->failed())) {
         d->fail(st->error());
         return c;

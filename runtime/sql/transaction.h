@@ -268,6 +268,9 @@ public:
     // All rows of a query; 0 also when there are none (sqlNRows() counts them).
     int select(const QString& sql, const QList<Value>& params, RowSet& out);
     Cursor query(const QString& sql, const QList<Value>& params = {});
+    // The same for a read its caller knows long (Statement::declareLong): on
+    // a server its first run is read as a long read learnt before.
+    Cursor queryLong(const QString& sql, const QList<Value>& params);
     // One statement of a kind the caller does not know (a console's): a
     // query's rows come in rows; any other statement runs once, as execute()
     // runs it, with its status and count, and rows stays not valid.
@@ -406,7 +409,7 @@ private:
     // already run on a server, or none where take runs the query itself.
     int selectEach(const QList<Query>& queries,
                    const std::function<bool(qsizetype, const Query&, sqlengine::Statement*)>& take);
-    Cursor queryOnce(const QString& sql, const QList<Value>& params);
+    Cursor queryOnce(const QString& sql, const QList<Value>& params, bool longRead = false);
     int selectBlobOnce(const QString& sql, const QList<Value>& params, QByteArray& out);
     int updateBlobOnce(const QString& sql, const QByteArray& data, const QList<Value>& params);
 

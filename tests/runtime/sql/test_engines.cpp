@@ -943,11 +943,11 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
             QList<QList<Value>> rows;
             long long trips = 0;
         };
-        auto read = [&](Transaction& t, const QString& text, const QList<Value>& values) {
+        auto read = [&](Transaction& t, const QString& text, const QList<Value>& values, bool known = false) {
             Read r;
             QThread::msleep(50);
             const long long before = link.roundTrips();
-            rt::Cursor c = t.query(text, values);
+            rt::Cursor c = known ? t.queryLong(text, values) : t.query(text, values);
             if (!c.isValid())
                 return r;
             while (c.next()) {
@@ -988,6 +988,18 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
             Transaction t;
             QVERIFY(process(never, t));
             QCOMPARE(read(t, sql, params).trips, 2);
+        }
+        // Known long by its caller (a report's read), a folder that learnt
+        // nothing reads it by COPY from its first read on, its columns and
+        // values' types learnt in the same trip, the rows as the cursor's.
+        {
+            Transaction t;
+            QVERIFY(process(folder.filePath(QStringLiteral("new.json")), t));
+            const Read known = read(t, sql, params, true);
+            QCOMPARE(known.trips, 1);
+            QCOMPARE(known.rows, cursor.rows);
+            QCOMPARE(read(t, number, {Value(QString())}, true).rows.size(), 12000);
+            QCOMPARE(read(t, sql, params, true).trips, 1);
         }
         {
             Transaction t;
