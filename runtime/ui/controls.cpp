@@ -182,6 +182,12 @@ void SingleLineEdit::keyPressEvent(QKeyEvent* event)
         if (!self)
             return;
     }
+    // A key past a mask (a money box's, a date's): the grid cells' sign.
+    if (refusesKey(this, event)) {
+        event->accept();
+        beep();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
