@@ -715,6 +715,12 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
             edit->setCursorPosition(past);
         return;
     }
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!digit && plain && typed.size() == 1 && typed.at(0).isPrint()) {
+        // A letter or a sign where only digits go: the masks' sign.
+        beep();
+        return;
+    }
     if (!digit) {
         const bool leaving = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
             || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
@@ -739,8 +745,10 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
     }
     while (at < text.size() && !isPlace(at))
         ++at;
-    if (at >= text.size())
+    if (at >= text.size()) {
+        beep(); // a digit past the date's last place
         return;
+    }
     text[at] = typed.at(0);
     int next = at + 1;
     while (next < text.size() && !isPlace(next))

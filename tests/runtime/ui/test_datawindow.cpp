@@ -1,3 +1,4 @@
+#include "runtime/app/dialogs.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/error.h"
 #include "runtime/dw/buffers.h"
@@ -9,17 +10,18 @@
 #include "runtime/ui/dwedit.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/window.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tests/runtime/ui/datawindow_kinds_layout.h"
+#include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -296,18 +298,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("autoselect"); // empty: the layout's (unstated)
         QTest::addColumn<QString>("text");
-        QTest::newRow("click") << "click" << "" << "7";
-        QTest::newRow("click on the current cell, from another field") << "click current" << "" << "7";
-        QTest::newRow("double click") << "double click" << "" << "7";
-        QTest::newRow("Tab") << "tab" << "" << "7";
-        QTest::newRow("Shift+Tab") << "backtab" << "" << "7";
-        QTest::newRow("Enter") << "enter" << "" << "7";
-        QTest::newRow("arrow down") << "down" << "" << "7";
-        QTest::newRow("arrow up") << "up" << "" << "7";
-        QTest::newRow("focus set by code") << "code" << "" << "7";
-        QTest::newRow("autoselect yes, click") << "click" << "yes" << "7";
-        QTest::newRow("autoselect no, click") << "click" << "no" << "0.807";
-        QTest::newRow("autoselect no, Tab") << "tab" << "no" << "0.807";
+        QTest::newRow("click") << "click"
+                               << ""
+                               << "7";
+        QTest::newRow("click on the current cell, from another field") << "click current"
+                                                                       << ""
+                                                                       << "7";
+        QTest::newRow("double click") << "double click"
+                                      << ""
+                                      << "7";
+        QTest::newRow("Tab") << "tab"
+                             << ""
+                             << "7";
+        QTest::newRow("Shift+Tab") << "backtab"
+                                   << ""
+                                   << "7";
+        QTest::newRow("Enter") << "enter"
+                               << ""
+                               << "7";
+        QTest::newRow("arrow down") << "down"
+                                    << ""
+                                    << "7";
+        QTest::newRow("arrow up") << "up"
+                                  << ""
+                                  << "7";
+        QTest::newRow("focus set by code") << "code"
+                                           << ""
+                                           << "7";
+        QTest::newRow("autoselect yes, click") << "click"
+                                               << "yes"
+                                               << "7";
+        QTest::newRow("autoselect no, click") << "click"
+                                              << "no"
+                                              << "0.807";
+        QTest::newRow("autoselect no, Tab") << "tab"
+                                            << "no"
+                                            << "0.807";
     }
     void typingReplacesTheTextOfACellEntered()
     {
@@ -323,7 +349,9 @@ private Q_SLOTS:
             QCOMPARE(g.dw->modify(QString("price.edit.autoselect=%1").arg(autoselect)), QString());
         // Clicks go where the window system sends them: to the editor where
         // it stands over the cell.
-        const auto windowPoint = [&] { return g.dw->viewport()->mapTo(&g.window, g.dw->cellRect(2, "price").center()); };
+        const auto windowPoint = [&] {
+            return g.dw->viewport()->mapTo(&g.window, g.dw->cellRect(2, "price").center());
+        };
         QWindow* window = g.window.windowHandle();
         if (way == "click") {
             QTest::mouseClick(window, Qt::LeftButton, {}, windowPoint());
@@ -342,14 +370,19 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             g.dw->setFocus();
         } else {
-            const QMap<QString, QPair<int, QString>> from{{"tab", {2, "flag"}}, {"backtab", {3, "code"}},
-                                                          {"enter", {1, "price"}}, {"down", {1, "price"}},
+            const QMap<QString, QPair<int, QString>> from{{"tab", {2, "flag"}},
+                                                          {"backtab", {3, "code"}},
+                                                          {"enter", {1, "price"}},
+                                                          {"down", {1, "price"}},
                                                           {"up", {3, "price"}}};
             g.dw->setRow(from.value(way).first);
             g.dw->setColumn(from.value(way).second);
             QCoreApplication::processEvents();
-            const QMap<QString, Qt::Key> key{{"tab", Qt::Key_Tab}, {"backtab", Qt::Key_Backtab}, {"enter", Qt::Key_Return},
-                                             {"down", Qt::Key_Down}, {"up", Qt::Key_Up}};
+            const QMap<QString, Qt::Key> key{{"tab", Qt::Key_Tab},
+                                             {"backtab", Qt::Key_Backtab},
+                                             {"enter", Qt::Key_Return},
+                                             {"down", Qt::Key_Down},
+                                             {"up", Qt::Key_Up}};
             QTest::keyClick(QApplication::focusWidget(), key.value(way),
                             way == "backtab" ? Qt::ShiftModifier : Qt::NoModifier);
         }
@@ -456,6 +489,78 @@ private Q_SLOTS:
         QCOMPARE(g.dw->getItemString(1, "kind"), QString("W"));
         QCOMPARE(args(g.of("itemchanged").value(0)), QString("1|kind|W"));
         QCOMPARE(g.dw->getText(), QString("批发"));
+    }
+
+    // Typed into a list that takes no typed text: a beginning of an entry
+    // picks it, what begins none stays as typed (Backspace taking back its
+    // last character) and is refused once, whole, when the cell is left,
+    // under the program's title; the cell keeps it and the focus.
+    // itemerror answers as for any refused value.
+    void typedIntoAList_data()
+    {
+        QTest::addColumn<QString>("keys");  // '<' is Backspace
+        QTest::addColumn<int>("answer");    // itemerror's
+        QTest::addColumn<QString>("shown"); // after Tab
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("an entry's beginning") << "批" << 0 << ""
+                                              << "W"
+                                              << "flag" << QStringList();
+        QTest::newRow("then more that begins none")
+            << "批x" << 0 << "批x"
+            << "W"
+            << "kind" << QStringList{QStringLiteral("“批x”不是 类别 允许的值。")};
+        QTest::newRow("none's, taken back") << "批x<" << 0 << ""
+                                            << "W"
+                                            << "flag" << QStringList();
+        QTest::newRow("all taken back") << "x<" << 0 << ""
+                                        << "R"
+                                        << "flag" << QStringList();
+        QTest::newRow("none's, no message asked") << "xy" << 1 << "xy"
+                                                  << "R"
+                                                  << "kind" << QStringList();
+        QTest::newRow("none's, dropped") << "xy" << 3 << ""
+                                         << "R"
+                                         << "flag" << QStringList();
+    }
+    void typedIntoAList()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(QString, column);
+        QFETCH(QStringList, said);
+        rt::setMessageTitle([] { return QStringLiteral("五金店"); });
+        auto untitled = qScopeGuard([] { rt::setMessageTitle({}); });
+        Grid g;
+        QVERIFY(g.active);
+        g.record("itemerror", Value(answer));
+        g.clickCell(1, "kind");
+        QVERIFY(qobject_cast<QComboBox*>(g.input()));
+        for (const QChar c : keys) {
+            if (c == u'<') {
+                QTest::keyClick(g.input(), Qt::Key_Backspace);
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(g.input(), &press);
+        }
+        QCOMPARE(g.dialogs.messages().texts(), QStringList()); // nothing said while typing
+        QTest::keyClick(g.input(), Qt::Key_Tab);
+        QCOMPARE(g.dialogs.messages().texts(), said);
+        if (!said.isEmpty())
+            QCOMPARE(g.dialogs.messages().shown().first().title, QStringLiteral("五金店"));
+        QCOMPARE(g.dw->getItemString(1, "kind"), stored);
+        QCOMPARE(g.dw->getColumnName(), column);
+        if (column == u"kind") {
+            QCOMPARE(g.dw->getText(), shown);
+            QVERIFY(g.input()->hasFocus());
+            // Left again: said again, once.
+            QTest::keyClick(g.input(), Qt::Key_Tab);
+            QCOMPARE(g.dialogs.messages().texts().size(), 2 * said.size());
+        }
     }
 
     void checkBoxClickTogglesOnOffValues()
