@@ -237,9 +237,9 @@ DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* pa
         // move it.
         box->addWidget(m_input, 0,
                        Qt::AlignVCenter
-                           | (style.alignment == 2       ? Qt::AlignHCenter
-                                  : style.alignment == 1 ? Qt::AlignRight
-                                                         : Qt::AlignLeft));
+                           | (style.alignment == 2   ? Qt::AlignHCenter
+                              : style.alignment == 1 ? Qt::AlignRight
+                                                     : Qt::AlignLeft));
     else if (m_input && m_input->parentWidget() == this && !m_radios)
         box->addWidget(m_input);
     if (!m_input) {

@@ -10,18 +10,18 @@
 #include "runtime/ui/dwedit.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/window.h"
-#include "tests/runtime/ui/datawindow_kinds_layout.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/runtime/ui/datawindow_kinds_layout.h"
 
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -298,42 +298,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("autoselect"); // empty: the layout's (unstated)
         QTest::addColumn<QString>("text");
-        QTest::newRow("click") << "click"
-                               << ""
-                               << "7";
-        QTest::newRow("click on the current cell, from another field") << "click current"
-                                                                       << ""
-                                                                       << "7";
-        QTest::newRow("double click") << "double click"
-                                      << ""
-                                      << "7";
-        QTest::newRow("Tab") << "tab"
-                             << ""
-                             << "7";
-        QTest::newRow("Shift+Tab") << "backtab"
-                                   << ""
-                                   << "7";
-        QTest::newRow("Enter") << "enter"
-                               << ""
-                               << "7";
-        QTest::newRow("arrow down") << "down"
-                                    << ""
-                                    << "7";
-        QTest::newRow("arrow up") << "up"
-                                  << ""
-                                  << "7";
-        QTest::newRow("focus set by code") << "code"
-                                           << ""
-                                           << "7";
-        QTest::newRow("autoselect yes, click") << "click"
-                                               << "yes"
-                                               << "7";
-        QTest::newRow("autoselect no, click") << "click"
-                                              << "no"
-                                              << "0.807";
-        QTest::newRow("autoselect no, Tab") << "tab"
-                                            << "no"
-                                            << "0.807";
+        QTest::newRow("click") << "click" << "" << "7";
+        QTest::newRow("click on the current cell, from another field") << "click current" << "" << "7";
+        QTest::newRow("double click") << "double click" << "" << "7";
+        QTest::newRow("Tab") << "tab" << "" << "7";
+        QTest::newRow("Shift+Tab") << "backtab" << "" << "7";
+        QTest::newRow("Enter") << "enter" << "" << "7";
+        QTest::newRow("arrow down") << "down" << "" << "7";
+        QTest::newRow("arrow up") << "up" << "" << "7";
+        QTest::newRow("focus set by code") << "code" << "" << "7";
+        QTest::newRow("autoselect yes, click") << "click" << "yes" << "7";
+        QTest::newRow("autoselect no, click") << "click" << "no" << "0.807";
+        QTest::newRow("autoselect no, Tab") << "tab" << "no" << "0.807";
     }
     void typingReplacesTheTextOfACellEntered()
     {
@@ -349,9 +325,7 @@ private Q_SLOTS:
             QCOMPARE(g.dw->modify(QString("price.edit.autoselect=%1").arg(autoselect)), QString());
         // Clicks go where the window system sends them: to the editor where
         // it stands over the cell.
-        const auto windowPoint = [&] {
-            return g.dw->viewport()->mapTo(&g.window, g.dw->cellRect(2, "price").center());
-        };
+        const auto windowPoint = [&] { return g.dw->viewport()->mapTo(&g.window, g.dw->cellRect(2, "price").center()); };
         QWindow* window = g.window.windowHandle();
         if (way == "click") {
             QTest::mouseClick(window, Qt::LeftButton, {}, windowPoint());
@@ -370,19 +344,14 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             g.dw->setFocus();
         } else {
-            const QMap<QString, QPair<int, QString>> from{{"tab", {2, "flag"}},
-                                                          {"backtab", {3, "code"}},
-                                                          {"enter", {1, "price"}},
-                                                          {"down", {1, "price"}},
+            const QMap<QString, QPair<int, QString>> from{{"tab", {2, "flag"}}, {"backtab", {3, "code"}},
+                                                          {"enter", {1, "price"}}, {"down", {1, "price"}},
                                                           {"up", {3, "price"}}};
             g.dw->setRow(from.value(way).first);
             g.dw->setColumn(from.value(way).second);
             QCoreApplication::processEvents();
-            const QMap<QString, Qt::Key> key{{"tab", Qt::Key_Tab},
-                                             {"backtab", Qt::Key_Backtab},
-                                             {"enter", Qt::Key_Return},
-                                             {"down", Qt::Key_Down},
-                                             {"up", Qt::Key_Up}};
+            const QMap<QString, Qt::Key> key{{"tab", Qt::Key_Tab}, {"backtab", Qt::Key_Backtab}, {"enter", Qt::Key_Return},
+                                             {"down", Qt::Key_Down}, {"up", Qt::Key_Up}};
             QTest::keyClick(QApplication::focusWidget(), key.value(way),
                             way == "backtab" ? Qt::ShiftModifier : Qt::NoModifier);
         }
