@@ -110,6 +110,7 @@ TARVO_REGISTER(r)
     r.function(QStringLiteral("f_lang"), [](const QList<rt::Value>& a) {
         return rt::Value(f_lang(a.isEmpty() ? QString() : a.first().toString()));
     });
+    rt::setMessageTitle([] { return gs_msgtitle; });
     rt::setNoDateMessage([](const QString& caption) {
         rt::messageBox(gs_msgtitle, caption + QStringLiteral("：") + f_lang(QStringLiteral("输入的日期不存在！")),
                        rt::Icon::Exclamation);

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -133,10 +134,10 @@ bool uo_button::outside(int xpos, int ypos) const { return xpos < 0 || ypos < 0 
 
 void uo_button::capture()
 {
-    // The window system's capture follows the pointer's own events; a call
-    // from code only keeps the flag.
-    if (m_fromPointer && isVisible())
-        grabMouse();
+    // Only the flag: the window system tells the button when the pointer
+    // leaves it (leaveEvent), and its own press holds the pointer until the
+    // release. A grab for the hover took the presses meant for a window
+    // opened over the button.
     ib_mousecaptured = true;
 }
 
@@ -161,6 +162,8 @@ int uo_button::of_setbuttoneffects(int ai_buttontype)
 
 long uo_button::mousemove(quint32 flags, int xpos, int ypos)
 {
+    if (!(flags & 1))
+        m_pressed = false; // its press ended elsewhere (a dialog it opened took the release)
     if (!ib_mousecaptured) {
         capture();
         if (flags != 1 && !ib_buttonchecked)
@@ -181,6 +184,7 @@ long uo_button::lbuttondown(quint32, int, int)
         releaseCapture();
     }
     capture();
+    m_pressed = true;
     of_setbuttoneffects(3);
     if (ii_buttonstyle == 1)
         ib_buttonchecked = !ib_buttonchecked;
@@ -194,6 +198,9 @@ long uo_button::lbuttondown(quint32, int, int)
 
 long uo_button::lbuttonup(quint32, int xpos, int ypos)
 {
+    // A release whose press was made elsewhere (on a window closed by that
+    // press, which lay over this button) is no click of this button.
+    const bool ownPress = std::exchange(m_pressed, false);
     if (ib_mousecaptured) {
         ib_mousecaptured = false;
         releaseCapture();
@@ -207,16 +214,14 @@ long uo_button::lbuttonup(quint32, int xpos, int ypos)
         capture();
         of_setbuttoneffects(ib_buttonchecked ? 3 : 2);
     }
+    if (!ownPress)
+        return 1;
     QMetaObject::invokeMethod(this, &uo_button::clicked, Qt::QueuedConnection);
     if (onLButtonUp) {
         // The owner may open a modal window here (the preview's 打印 its
-        // printer dialog): held by this button, the mouse would never reach
-        // it. Once the handler is done the button follows the pointer again.
+        // printer dialog), which must get the mouse.
         releaseCapture();
-        QPointer<uo_button> self(this);
         onLButtonUp();
-        if (self && ib_mousecaptured)
-            capture();
     }
     return 1;
 }
@@ -253,9 +258,7 @@ QPoint unitsOf(const QMouseEvent* e)
 void uo_button::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint u = unitsOf(e);
-    m_fromPointer = true;
     mousemove(flagsOf(e), u.x(), u.y());
-    m_fromPointer = false;
 }
 
 void uo_button::mousePressEvent(QMouseEvent* e)
@@ -263,9 +266,7 @@ void uo_button::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const QPoint u = unitsOf(e);
-    m_fromPointer = true;
     lbuttondown(flagsOf(e), u.x(), u.y());
-    m_fromPointer = false;
 }
 
 void uo_button::mouseReleaseEvent(QMouseEvent* e)
@@ -273,9 +274,16 @@ void uo_button::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     const QPoint u = unitsOf(e);
-    m_fromPointer = true;
     lbuttonup(flagsOf(e), u.x(), u.y());
-    m_fromPointer = false;
+}
+
+void uo_button::leaveEvent(QEvent* e)
+{
+    // The pointer is gone (or a window came over the button): the leave of
+    // the pointer movement, as a move outside the rectangle.
+    if (ib_mousecaptured)
+        mousemove(0, -1, -1);
+    QWidget::leaveEvent(e);
 }
 
 void uo_button::activate()

@@ -7,11 +7,13 @@
 
 // A flat toolbar button: a picture and a caption on a light grey face, a
 // raised edge while the pointer is over it and a sunken one while it is
-// pressed (or checked). It takes the mouse capture when the pointer comes
-// over it and gives it back when the pointer leaves, so a release anywhere
-// reaches it. Owners set the public fields, then call constructor() once;
-// they extend a press or release through onLButtonDown / onLButtonUp, which
-// run after the button's own handling. Positions and sizes are layout units.
+// pressed (or checked). It counts the pointer as over it (ib_mousecaptured)
+// from its first move over it until it leaves; its own press holds the
+// pointer, so that the release reaches it wherever it is, and only a release
+// that follows its own press clicks. Owners set the public fields, then call
+// constructor() once; they extend a press or release through onLButtonDown /
+// onLButtonUp, which run after the button's own handling. Positions and
+// sizes are layout units.
 class uo_button : public QWidget {
     Q_OBJECT
 public:
@@ -64,7 +66,7 @@ public:
     std::function<void()> onLButtonUp;
 
 Q_SIGNALS:
-    // Posted at the end of every release.
+    // Posted at the end of every release that follows the button's own press.
     void clicked();
 
 protected:
@@ -72,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -88,6 +91,6 @@ private:
     int m_width = 338;
     int m_height = 84;
     int m_effect = 1;
-    bool m_fromPointer = false;
+    bool m_pressed = false; // its own press, not yet released
     QString m_shownPicture;
 };

@@ -34,10 +34,13 @@ void standIn(QLabel* picture, const QColor& colour)
     picture->setFrameShape(QFrame::Box);
 }
 
+// The page's figures: spun by step within range, and once every place is
+// typed the focus goes on to the next control.
 void setRange(rt::MaskedSpinEdit* field, const QString& range, const rt::Decimal& step)
 {
     field->setSpinRange(range);
     field->setIncrement(step);
+    field->setAutoSkip(true);
 }
 
 } // namespace

@@ -123,6 +123,22 @@ QList<QPair<QString, QStringList>> parseFileFilter(const QString& filter)
     return out;
 }
 
+namespace {
+std::function<QString()>& messageTitleSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+} // namespace
+
+void setMessageTitle(std::function<QString()> title) { messageTitleSource() = std::move(title); }
+
+QString messageTitle()
+{
+    const auto& source = messageTitleSource();
+    return source ? source() : QString();
+}
+
 int messageBox(const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton)
 {
     MessageBoxRequest r;

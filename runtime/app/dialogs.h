@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace rt {
 
@@ -81,6 +82,12 @@ QStringList buttonTexts(Buttons buttons);
 // Splits the runtime's filter list into (description, patterns) pairs;
 // a trailing description without pattern is dropped.
 QList<QPair<QString, QStringList>> parseFileFilter(const QString& filter);
+
+// The program's title, for the boxes the runtime says in the program's own
+// words (a name typed into a list that holds none such): the program gives
+// it, read at each box, since its options may change it; "" without one.
+void setMessageTitle(std::function<QString()> title);
+QString messageTitle();
 
 // The runtime's built-ins over the service. A message box that was open
 // while the application ended at once throws Halted on return, like a modal

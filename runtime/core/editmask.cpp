@@ -132,6 +132,28 @@ EditMask::State EditMask::check(const QString& text) const
     return State::Acceptable;
 }
 
+bool EditMask::isFull(const QString& text) const
+{
+    if (check(text) != State::Acceptable || text.trimmed().isEmpty())
+        return false;
+    switch (m_kind) {
+    case Kind::Number: {
+        int integer = 0, fraction = 0;
+        bool point = false;
+        for (const QChar c : text) {
+            if (c == u'.')
+                point = true;
+            else if (c.isDigit())
+                ++(point ? fraction : integer);
+        }
+        return integer >= std::max(m_intDigits, 1) && fraction >= m_decimals;
+    }
+    case Kind::DateTime: return text.size() == m_slots.size();
+    case Kind::Text: break;
+    }
+    return false;
+}
+
 EditMask::State EditMask::checkNumber(const QString& text) const
 {
     const QString t = text.trimmed();

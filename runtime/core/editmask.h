@@ -37,6 +37,10 @@ public:
 
     State check(const QString& text) const;
     bool isAcceptable(const QString& text) const { return check(text) == State::Acceptable; }
+    // Every place of the mask typed: a number's integer places and its
+    // decimals ("123.4" under "##0.#"), each field of a date. A text mask is
+    // never full.
+    bool isFull(const QString& text) const;
 
     // The text a value shows under the mask ("" for null).
     QString display(const Value& value) const;

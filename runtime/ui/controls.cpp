@@ -182,6 +182,12 @@ void SingleLineEdit::keyPressEvent(QKeyEvent* event)
         if (!self)
             return;
     }
+    // A key past a mask (a money box's, a date's): the grid cells' sign.
+    if (refusesKey(this, event)) {
+        event->accept();
+        beep();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -709,6 +715,12 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
             edit->setCursorPosition(past);
         return;
     }
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!digit && plain && typed.size() == 1 && typed.at(0).isPrint()) {
+        // A letter or a sign where only digits go: the masks' sign.
+        beep();
+        return;
+    }
     if (!digit) {
         const bool leaving = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
             || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
@@ -733,8 +745,10 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
     }
     while (at < text.size() && !isPlace(at))
         ++at;
-    if (at >= text.size())
+    if (at >= text.size()) {
+        beep(); // a digit past the date's last place
         return;
+    }
     text[at] = typed.at(0);
     int next = at + 1;
     while (next < text.size() && !isPlace(next))

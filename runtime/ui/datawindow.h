@@ -292,9 +292,6 @@ private:
     void loadEditor();
     void loadEditorLater();
     void loadStaleEditor() const;
-    // Data that the current cell cannot take: itemerror, and the runtime's
-    // message unless its handler answers.
-    void sayRefused(const QString& data);
     void selectOnEntry();
     bool handleKey(QKeyEvent* event);
     QString dwoOf(int column) const;

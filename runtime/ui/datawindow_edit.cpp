@@ -239,12 +239,6 @@ void DataWindow::rebuildEditor()
         if (ed == m_editor)
             acceptText();
     });
-    // Said at once: a name no entry of the list begins with would else
-    // vanish and leave the cell as it was, unnoticed until a save.
-    connect(ed, &DwCellEditor::refused, this, [this, ed](const QString& typed) {
-        if (ed == m_editor)
-            sayRefused(typed);
-    });
     ed->input()->installEventFilter(this);
     if (auto* combo = qobject_cast<QComboBox*>(ed->input()); combo && combo->lineEdit())
         combo->lineEdit()->installEventFilter(this);
@@ -384,16 +378,13 @@ QString refusalText(const QString& data, const DataStore& store, int column)
     return QStringLiteral("“%1”不是 %2 允许的值。").arg(data, columnHeading(store, column));
 }
 
-} // namespace
-
-void DataWindow::sayRefused(const QString& data)
+QString refusalTitle()
 {
-    const int column = m_editorColumn;
-    QPointer<DataWindow> self(this);
-    if (raiseInt(QStringLiteral("itemerror"), {Value(m_editorRow), Value(dwoOf(column)), Value(data)}) != 0 || !self)
-        return;
-    messageBox(QStringLiteral("数据窗口错误"), refusalText(data, *m_store, column), Icon::Exclamation);
+    const QString title = messageTitle();
+    return title.isEmpty() ? QStringLiteral("数据窗口错误") : title;
 }
+
+} // namespace
 
 int DataWindow::acceptText()
 {
@@ -402,6 +393,9 @@ int DataWindow::acceptText()
     const int row = m_editorRow, column = m_editorColumn;
     const QString dwo = dwoOf(column);
     const QString data = m_editor->dataText();
+    // A name typed into a list that holds no such entry: the program's own
+    // words, under its own title.
+    const bool unlisted = m_editor->isUnlisted();
     const ColumnType type = m_store->columnType(column);
     const std::optional<Value> value = toColumnType(Value(data), type, true);
     QPointer<DataWindow> self(this);
@@ -431,7 +425,8 @@ int DataWindow::acceptText()
             loadEditor();
             return 1;
         default:
-            messageBox(QStringLiteral("数据窗口错误"), refusalText(data, *m_store, column), Icon::Exclamation);
+            messageBox(unlisted ? refusalTitle() : QStringLiteral("数据窗口错误"), refusalText(data, *m_store, column),
+                       Icon::Exclamation);
             return -1;
         }
     };

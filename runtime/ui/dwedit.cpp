@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <utility>
 
 namespace rt {
 
@@ -52,8 +53,7 @@ QString applyCase(const QString& s, QChar mode)
 }
 
 // A cell's line: a key its mask refuses leaves the text as it was and
-// beeps. Dropped without a sign, a digit past the mask's places went
-// unnoticed and the figure was stored short.
+// beeps.
 class CellLine : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -61,31 +61,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (refuses(event)) {
+        if (refusesKey(this, event)) {
             event->accept();
             beep();
             return;
         }
         QLineEdit::keyPressEvent(event);
-    }
-
-private:
-    bool refuses(const QKeyEvent* event) const
-    {
-        const QString typed = event->text();
-        if (!validator() || isReadOnly() || typed.isEmpty() || !typed.at(0).isPrint()
-            || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return false;
-        // The text the key would make, as the line would put it in.
-        QString candidate = text();
-        int pos = cursorPosition();
-        if (hasSelectedText()) {
-            pos = selectionStart();
-            candidate.remove(pos, selectedText().size());
-        }
-        candidate.insert(pos, typed);
-        pos += int(typed.size());
-        return validator()->validate(candidate, pos) == QValidator::Invalid;
     }
 };
 
@@ -219,7 +200,7 @@ DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* pa
             connect(m_combo->lineEdit(), &QLineEdit::textEdited, this, &DwCellEditor::edited);
         }
         connect(m_combo, &QComboBox::activated, this, [this] {
-            m_typed.clear();
+            clearTyped();
             Q_EMIT edited(text());
             Q_EMIT picked();
         });
@@ -229,6 +210,11 @@ DwCellEditor::DwCellEditor(const EditStyle& style, DataStore* child, QWidget* pa
             // of the spelling, which no name begins with.
             m_combo->setAttribute(Qt::WA_InputMethodEnabled, true);
             m_combo->installEventFilter(this);
+            // A typed text no entry begins with shows as the list's text
+            // (its placeholder), in the colour of what it holds.
+            QPalette pal = m_combo->palette();
+            pal.setColor(QPalette::PlaceholderText, pal.color(QPalette::ButtonText));
+            m_combo->setPalette(pal);
         }
         m_input = m_combo;
         break;
@@ -270,30 +256,48 @@ bool DwCellEditor::typeIntoList(const QString& text)
 {
     if (text.isEmpty())
         return false;
-    auto find = [this](const QString& start) {
-        for (int i = 0; i < m_entries.size(); ++i)
-            if (m_entries.at(i).first.startsWith(start, Qt::CaseInsensitive))
-                return i;
-        return -1;
-    };
-    QString typed = m_typed + text;
-    int index = find(typed);
-    if (index < 0 && !m_typed.isEmpty()) {
-        typed = text;
-        index = find(typed);
-    }
-    if (index < 0) {
-        m_typed.clear();
-        Q_EMIT refused(text);
-        return true;
-    }
-    m_typed = typed;
-    if (index != m_combo->currentIndex()) {
-        m_combo->setCurrentIndex(index);
-        Q_EMIT edited(this->text());
-        Q_EMIT picked();
-    }
+    showTyped(m_typed + text);
     return true;
+}
+
+void DwCellEditor::showTyped(const QString& typed)
+{
+    m_typed = typed;
+    int index = -1;
+    for (int i = 0; i < m_entries.size() && index < 0 && !typed.isEmpty(); ++i)
+        if (m_entries.at(i).first.startsWith(typed, Qt::CaseInsensitive))
+            index = i;
+    if (index < 0 && !typed.isEmpty()) {
+        // Kept as typed, whole, until the cell is left: refused at its first
+        // character, a name lost the rest of its typing.
+        m_unlisted = true;
+        m_combo->setCurrentIndex(-1);
+        m_combo->setPlaceholderText(typed);
+        m_combo->update();
+        Q_EMIT edited(typed);
+        return;
+    }
+    const bool wasUnlisted = std::exchange(m_unlisted, false);
+    m_combo->setPlaceholderText(QString());
+    if (typed.isEmpty()) {
+        // All of it taken back: the value the cell held.
+        for (int i = 0; i < m_entries.size() && index < 0; ++i)
+            if (m_entries.at(i).second == m_loaded)
+                index = i;
+    }
+    if (index != m_combo->currentIndex() || wasUnlisted) {
+        m_combo->setCurrentIndex(index);
+        Q_EMIT edited(text());
+        if (!typed.isEmpty())
+            Q_EMIT picked();
+    }
+}
+
+void DwCellEditor::clearTyped()
+{
+    m_typed.clear();
+    if (std::exchange(m_unlisted, false))
+        m_combo->setPlaceholderText(QString());
 }
 
 bool DwCellEditor::eventFilter(QObject* watched, QEvent* event)
@@ -302,13 +306,18 @@ bool DwCellEditor::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !text.isEmpty()
-                && text.at(0).isPrint() && !text.at(0).isSpace())
+            const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            if (plain && key->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
+                showTyped(m_typed.chopped(1));
+                return true;
+            }
+            if (plain && !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace())
                 return typeIntoList(text);
         } else if (event->type() == QEvent::InputMethod) {
             if (typeIntoList(static_cast<QInputMethodEvent*>(event)->commitString()))
                 return true;
-        } else if (event->type() == QEvent::FocusOut) {
+        } else if (event->type() == QEvent::FocusOut && !m_unlisted) {
+            // A text no entry begins with stays through its refusal's box.
             m_typed.clear();
         }
     }
@@ -326,9 +335,9 @@ void DwCellEditor::load(const QString& data)
 {
     // The value a typed pick stored, loaded back, keeps the typing going;
     // another value (another row's) starts it afresh.
-    if (!m_combo || m_combo->currentIndex() < 0 || m_combo->currentIndex() >= m_entries.size()
+    if (!m_combo || m_unlisted || m_combo->currentIndex() < 0 || m_combo->currentIndex() >= m_entries.size()
         || m_entries.at(m_combo->currentIndex()).second != data)
-        m_typed.clear();
+        clearTyped();
     m_loaded = data;
     if (m_line) {
         // The same text again keeps its caret and selection.
@@ -362,6 +371,8 @@ QString DwCellEditor::dataText() const
     if (m_check)
         return m_check->isChecked() ? m_style.on : m_style.off;
     if (m_combo) {
+        if (m_unlisted)
+            return m_typed;
         const QString shown = m_combo->currentText();
         const int index = m_combo->currentIndex();
         if (index >= 0 && index < m_entries.size() && m_entries.at(index).first == shown)
@@ -384,7 +395,7 @@ QString DwCellEditor::text() const
     if (m_line)
         return m_line->text();
     if (m_combo)
-        return m_combo->currentText();
+        return m_unlisted ? m_typed : m_combo->currentText();
     return dataText();
 }
 
@@ -396,6 +407,7 @@ void DwCellEditor::setText(const QString& text)
             t = applyCase(t, m_style.caseMode);
         m_line->setText(t);
     } else if (m_combo) {
+        clearTyped();
         const int index = m_combo->findText(text);
         if (index >= 0)
             m_combo->setCurrentIndex(index);
@@ -447,6 +459,8 @@ void DwCellEditor::setReadOnly(bool on)
 
 bool DwCellEditor::isAcceptable() const
 {
+    if (m_unlisted)
+        return false;
     if (!m_line || m_style.mask.isEmpty())
         return true;
     return EditMask(m_style.mask, kSigned).isAcceptable(m_line->text());

@@ -28,7 +28,7 @@ struct EditStyle {
     bool password = false;
     QString mask; // editmask.mask
     QString on = QStringLiteral("1"), off = QStringLiteral("0"), checkText;
-    int alignment = 0; // 0 left, 1 right, 2 centre: where a check box stands, as painted
+    int alignment = 0;                     // 0 left, 1 right, 2 centre: where a check box stands, as painted
     QList<QPair<QString, QString>> values; // display, data
     bool allowEdit = false;                // drop-downs that also take typed text
     bool autoSelect = true;                // a cell entered shows its text selected (edit.autoselect)
@@ -89,26 +89,30 @@ public:
     // The widget that takes the keyboard focus and the keys.
     QWidget* input() const { return m_input; }
     bool isAcceptable() const;
+    // A list without typed text holds a typed text no entry begins with:
+    // shown as typed, it is refused whole when the cell is left.
+    bool isUnlisted() const { return m_unlisted; }
 
 Q_SIGNALS:
     // The user changed the text (each key).
     void edited(const QString& text);
     // A pick or a toggle: the change is complete and is committed at once.
     void picked();
-    // Text typed into a list that takes no typed text matched no entry:
-    // nothing was picked, the cell keeps what it held.
-    void refused(const QString& typed);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addRadio(const QString& display, int index);
-    // Typed text in a list without typed text picks the first entry whose
-    // shown text begins with what was typed since the last pick (or with
-    // the text alone), as a drop-down list does; true when the text was the
-    // list's to take.
+    // Typed text in a list without typed text adds to what was typed since
+    // the last pick; true when the text was the list's to take.
     bool typeIntoList(const QString& text);
+    // What was typed so far picks the first entry whose shown text begins
+    // with it, as a drop-down list does; a text no entry begins with stays
+    // as typed (isUnlisted); nothing typed shows the loaded value again.
+    void showTyped(const QString& typed);
+    // Forgets what was typed (a pick, another value loaded).
+    void clearTyped();
 
     EditStyle m_style;
     QWidget* m_input = nullptr;
@@ -118,6 +122,7 @@ private:
     QButtonGroup* m_radios = nullptr;
     QList<QPair<QString, QString>> m_entries; // display, data of the drop-down
     QString m_typed;                          // a list's typed text since its last pick
+    bool m_unlisted = false;                  // m_typed begins no entry
     QString m_loaded;
 };
 

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSet>
+#include <QValidator>
 
 namespace rt {
 
@@ -184,5 +186,22 @@ void beep()
 }
 
 int beepCount() { return g_beeps; }
+
+bool refusesKey(const QLineEdit* line, const QKeyEvent* event)
+{
+    const QString typed = event->text();
+    if (!line->validator() || line->isReadOnly() || typed.isEmpty() || !typed.at(0).isPrint()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    QString candidate = line->text();
+    int pos = line->cursorPosition();
+    if (line->hasSelectedText()) {
+        pos = line->selectionStart();
+        candidate.remove(pos, line->selectedText().size());
+    }
+    candidate.insert(pos, typed);
+    pos += int(typed.size());
+    return line->validator()->validate(candidate, pos) == QValidator::Invalid;
+}
 
 } // namespace rt

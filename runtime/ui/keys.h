@@ -3,6 +3,7 @@
 #include <Qt>
 
 class QKeyEvent;
+class QLineEdit;
 
 namespace rt {
 
@@ -30,5 +31,12 @@ void releaseAllKeys();
 // that a refusal is seen where no speaker is (tests).
 void beep();
 int beepCount();
+
+// Whether a typed character is one the line's validator refuses (a digit
+// past a mask's places, a letter in a figure), as the line would put it in:
+// in place of the selection, at the caret. Such a key leaves the text as it
+// was and beeps: dropped without a sign, a digit too many went unnoticed and
+// the figure was kept short.
+bool refusesKey(const QLineEdit* line, const QKeyEvent* event);
 
 } // namespace rt

@@ -359,7 +359,15 @@ void MaskedSpinEdit::keyPressEvent(QKeyEvent* event)
         if (!self)
             return;
     }
+    if (refusesKey(lineEdit(), event)) {
+        event->accept();
+        beep();
+        return;
+    }
+    const QString before = text();
     QAbstractSpinBox::keyPressEvent(event);
+    if (m_autoSkip && !event->text().isEmpty() && text() != before && m_mask.isFull(text()))
+        focusNextChild();
 }
 
 } // namespace rt

@@ -82,6 +82,10 @@ public:
     QString text() const;
 
     void setSelectOnFocus(bool on) { m_selectOnFocus = on; }
+    // Skips to the next control once a typed key has filled every place of
+    // the mask.
+    void setAutoSkip(bool on) { m_autoSkip = on; }
+    bool autoSkip() const { return m_autoSkip; }
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
@@ -106,6 +110,7 @@ private:
     Decimal m_max = Decimal(100);
     Decimal m_step = Decimal(1);
     bool m_selectOnFocus = true;
+    bool m_autoSkip = false;
     bool m_userChanged = false;
     int m_codeSets = 0;
 };

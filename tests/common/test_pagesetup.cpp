@@ -6,6 +6,8 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/platform/printers/fakeprintersystem.h"
 #include "runtime/ui/dwpreview.h"
+#include "runtime/ui/keys.h"
+#include "runtime/ui/maskededit.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -91,6 +93,8 @@ private slots:
     void bestScale();
     void marginLineOverThePage_data();
     void marginLineOverThePage();
+    void fieldsSkipWhenFull_data();
+    void fieldsSkipWhenFull();
 
 private:
     // Opens a dialog on store the way the preview does (without the modal
@@ -635,6 +639,80 @@ void TestPageSetup::marginLineOverThePage()
     const QPoint at = mark->geometry().center();
     QCOMPARE(shot.pixelColor(at), own.pixelColor(at - mark->geometry().topLeft()));
     QVERIFY(own.pixelColor(at - mark->geometry().topLeft()) != QColor(Qt::white));
+}
+
+// The scale and the margins take the focus on to the next control once
+// every place of their mask is typed (the scale's three digits, a margin's
+// three and its decimal); a key the mask refuses beeps and leaves the text.
+void TestPageSetup::fieldsSkipWhenFull_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown"); // once the focus has gone
+    QTest::addColumn<bool>("skipped");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("scale, three digits") << "em_scale"
+                                         << "150"
+                                         << "150" << true << 0;
+    QTest::newRow("scale, two digits") << "em_scale"
+                                       << "75"
+                                       << "75" << false << 0;
+    QTest::newRow("scale, a letter") << "em_scale"
+                                     << "75a"
+                                     << "75" << false << 1;
+    QTest::newRow("margin, three digits and a decimal") << "em_top"
+                                                        << "100.0"
+                                                        << "100.0" << true << 0;
+    QTest::newRow("margin, a zero first") << "em_bottom"
+                                          << "012.5"
+                                          << "012.5" << true << 0;
+    QTest::newRow("margin, three digits") << "em_left"
+                                          << "100"
+                                          << "100" << false << 0;
+    QTest::newRow("margin, a second decimal") << "em_right"
+                                              << "2.55"
+                                              << "2.5" << false << 1;
+    QTest::newRow("margin, a letter") << "em_top"
+                                      << "1x"
+                                      << "1" << false << 1;
+}
+
+void TestPageSetup::fieldsSkipWhenFull()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(bool, skipped);
+    QFETCH(int, beeps);
+    rt::DataStore store;
+    QCOMPARE(store.create(layout(QString())), 1);
+    DataStorePrintGrid grid(store);
+    auto d = dialogFor(grid);
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    auto* edit = d->findChild<rt::MaskedSpinEdit*>(field);
+    QVERIFY(edit);
+    d->tab_1->selectTab(field == u"em_scale" ? 1 : 2);
+    // Where Tab goes from the field.
+    edit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    QVERIFY(next && !edit->hasFocus());
+    edit->setFocus();
+    QApplication::processEvents();
+    QVERIFY(edit->hasFocus());
+    const int before = rt::beepCount();
+    QTest::keyClicks(edit, keys);
+    QCOMPARE(rt::beepCount() - before, beeps);
+    QCOMPARE(QApplication::focusWidget() == next, skipped);
+    QCOMPARE(edit->hasFocus(), !skipped);
+    if (!skipped)
+        next->setFocus();
+    QCOMPARE(edit->text(), shown);
+    // Nothing typed reaches the paper's size: it only shows.
+    QVERIFY(!d->em_paperwidth->isEnabled());
+    QVERIFY(!d->em_paperheight->isEnabled());
 }
 
 QTEST_MAIN(TestPageSetup)

@@ -149,6 +149,8 @@ private slots:
     void buttonLeaveTest();
     void buttonLooks();
     void checkButton();
+    void buttonClicksOnItsOwnPress_data();
+    void buttonClicksOnItsOwnPress();
 
 private:
     std::unique_ptr<tarvo::test::ProgramFolder> m_folder;
@@ -856,6 +858,70 @@ void TestPrintView::checkButton()
     QCOMPARE(b.effect(), 2);
     b.mousemove(0, 500, 5);
     QCOMPARE(b.effect(), 1);
+}
+
+// A button clicks on a release that follows its own press, wherever the
+// pointer is then; a release whose press was made elsewhere (on a window
+// over the button that the press closed), or a click on a window opened
+// over a button the pointer rested on, is none of its clicks.
+void TestPrintView::buttonClicksOnItsOwnPress_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("overClicks"); // of the window laid over the button
+    QTest::newRow("pressed and released") << "click" << 1 << 0;
+    QTest::newRow("pressed, released off it") << "drag off" << 1 << 0;
+    QTest::newRow("a release alone") << "release" << 0 << 0;
+    QTest::newRow("a release alone, from code") << "release from code" << 0 << 0;
+    QTest::newRow("hovered, then a window over it clicked") << "window over" << 0 << 1;
+}
+
+void TestPrintView::buttonClicksOnItsOwnPress()
+{
+    QFETCH(QString, how);
+    QFETCH(int, clicks);
+    QFETCH(int, overClicks);
+    QWidget host;
+    host.setGeometry(100, 100, 400, 200);
+    auto* b = new uo_button(&host);
+    b->setGeometryUnits(0, 0, 338, 84);
+    int ownerRan = 0;
+    b->onLButtonUp = [&] { ++ownerRan; };
+    QSignalSpy clicked(b, &uo_button::clicked);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QWindow* window = host.windowHandle();
+    const QPoint inside(8, 8);
+    // The pointer comes over the button first, as a hand on the mouse does.
+    QTest::mouseMove(window, QPoint(390, 190));
+    QTest::mouseMove(window, inside);
+    QVERIFY(b->ib_mousecaptured);
+    QWidget over;
+    auto* overButton = new QPushButton(QStringLiteral("退出"), &over);
+    overButton->setGeometry(0, 0, 200, 100);
+    int overClicked = 0;
+    QObject::connect(overButton, &QPushButton::clicked, &over, [&] { ++overClicked; });
+    if (how == u"click") {
+        QTest::mouseClick(window, Qt::LeftButton, {}, inside);
+    } else if (how == u"drag off") {
+        QTest::mousePress(window, Qt::LeftButton, {}, inside);
+        QTest::mouseMove(window, QPoint(390, 190));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(390, 190));
+    } else if (how == u"release") {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inside);
+    } else if (how == u"release from code") {
+        b->lbuttonup(0, 10, 10);
+    } else {
+        over.setGeometry(host.geometry());
+        over.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&over));
+        QTest::mouseClick(over.windowHandle(), Qt::LeftButton, {}, inside);
+    }
+    QTest::qWait(20); // the click is posted
+    QCOMPARE(clicked.size(), clicks);
+    QCOMPARE(ownerRan, clicks);
+    QCOMPARE(overClicked, overClicks);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
 QTEST_MAIN(TestPrintView)

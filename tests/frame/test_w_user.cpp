@@ -338,8 +338,10 @@ private Q_SLOTS:
 
     // 部门 takes typing as a drop-down list does: what is typed picks the
     // department whose name begins with it (each key by itself, or the
-    // whole name as Chinese input delivers it), and a name no department
-    // begins with is said at once, the field keeping what it held.
+    // whole name as Chinese input delivers it). A name no department begins
+    // with stays as typed, whole, and is refused once when the field is
+    // left, under the program's title; the field keeps the typing and the
+    // focus.
     void departmentTyped_data()
     {
         QTest::addColumn<QString>("typed");
@@ -352,7 +354,9 @@ private Q_SLOTS:
         QTest::newRow("no department's") << "市场部" << true << ""
                                          << QStringList{QStringLiteral("“市场部”不是 部门 允许的值。")};
         QTest::newRow("none's, key by key")
-            << "市" << false << "" << QStringList{QStringLiteral("“市”不是 部门 允许的值。")};
+            << "市场部" << false << "" << QStringList{QStringLiteral("“市场部”不是 部门 允许的值。")};
+        QTest::newRow("a name's beginning, then none's")
+            << "财x" << false << "财务部" << QStringList{QStringLiteral("“财x”不是 部门 允许的值。")};
     }
     void departmentTyped()
     {
@@ -364,7 +368,8 @@ private Q_SLOTS:
         QVERIFY(db.ok);
         startup::loadLanguageTable();
         tarvo::test::ScriptedDialogs dialogs;
-        QString stored, atOnce;
+        QString stored, atOnce, shownTyping, shownAfter, column;
+        bool focusInGrid = false;
         withDialog<w_user_edit>("w_user_edit", "", [&](w_user_edit* w) {
             const QRect cell = w->dw_info->cellRect(1, "deptid");
             QVERIFY(!cell.isEmpty());
@@ -390,13 +395,27 @@ private Q_SLOTS:
             }
             QApplication::processEvents();
             atOnce = dialogs.messages().texts().join(u'/');
+            shownTyping = w->dw_info->getText();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QApplication::processEvents();
             stored = w->dw_info->getItemString(1, "deptid");
+            shownAfter = w->dw_info->getText();
+            column = w->dw_info->getColumnName().toLower();
+            focusInGrid = QApplication::focusWidget() && w->dw_info->isAncestorOf(QApplication::focusWidget());
         });
-        QCOMPARE(atOnce, said.join(u'/'));
+        QCOMPARE(atOnce, QString());
         QCOMPARE(dialogs.messages().texts(), said);
         QCOMPARE(stored, dept);
+        if (said.isEmpty()) {
+            QCOMPARE(shownTyping, dept);
+            QVERIFY(column != u"deptid");
+        } else {
+            QCOMPARE(dialogs.messages().shown().at(0).title, gs_msgtitle);
+            QCOMPARE(shownTyping, typed);
+            QCOMPARE(shownAfter, typed);
+            QCOMPARE(column, QStringLiteral("deptid"));
+            QVERIFY(focusInGrid);
+        }
     }
 
     // A joined key that does not fit or collides: all three tables as they

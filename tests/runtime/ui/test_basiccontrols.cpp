@@ -4,6 +4,7 @@
 #include "runtime/ui/application.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
+#include "runtime/ui/keys.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/stockpictures.h"
 #include "runtime/ui/treeview.h"
@@ -200,34 +201,41 @@ private Q_SLOTS:
 
     // Typed over as the mask shows it: digit by digit, a selection replaced,
     // an impossible date refused when the field is left, with a message and
-    // the field's date kept.
+    // the field's date kept; a key past the mask (a digit with no place
+    // left, a letter) beeps and leaves the text.
     void datePickerTyped_data()
     {
         QTest::addColumn<QString>("keys"); // A Ctrl+A, H Home, E Shift+End, m select the month, > Right
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("beeps");
         QTest::newRow("all selected, a whole date") << "A20261201"
-                                                    << "2026-12-01" << QDate(2026, 12, 1);
+                                                    << "2026-12-01" << QDate(2026, 12, 1) << 0;
         QTest::newRow("Home, Shift+End, a whole date") << "HE20250704"
-                                                       << "2025-07-04" << QDate(2025, 7, 4);
+                                                       << "2025-07-04" << QDate(2025, 7, 4) << 0;
         QTest::newRow("the month selected") << "m11"
-                                            << "2026-11-05" << QDate(2026, 11, 5);
+                                            << "2026-11-05" << QDate(2026, 11, 5) << 0;
         QTest::newRow("over the start, digit by digit") << "H2019"
-                                                        << "2019-03-05" << QDate(2019, 3, 5);
+                                                        << "2019-03-05" << QDate(2019, 3, 5) << 0;
         QTest::newRow("past the separator") << "H202604"
-                                            << "2026-04-05" << QDate(2026, 4, 5);
+                                            << "2026-04-05" << QDate(2026, 4, 5) << 0;
         QTest::newRow("impossible day refused") << "A20260230"
-                                                << "2026-03-05" << QDate(2026, 3, 5);
+                                                << "2026-03-05" << QDate(2026, 3, 5) << 0;
         QTest::newRow("impossible month refused") << "m13"
-                                                  << "2026-03-05" << QDate(2026, 3, 5);
+                                                  << "2026-03-05" << QDate(2026, 3, 5) << 0;
         QTest::newRow("unfinished, left") << "A2026"
-                                          << "2026-03-05" << QDate(2026, 3, 5);
+                                          << "2026-03-05" << QDate(2026, 3, 5) << 0;
         QTest::newRow("typed with its dashes") << "A2026-01-01"
-                                               << "2026-01-01" << QDate(2026, 1, 1);
+                                               << "2026-01-01" << QDate(2026, 1, 1) << 0;
         QTest::newRow("typed with slashes") << "A2025/11/30"
-                                            << "2025-11-30" << QDate(2025, 11, 30);
+                                            << "2025-11-30" << QDate(2025, 11, 30) << 0;
         QTest::newRow("a dash at a separator") << "H2027-"
-                                               << "2027-03-05" << QDate(2027, 3, 5);
+                                               << "2027-03-05" << QDate(2027, 3, 5) << 0;
+        // A key past the mask beeps, the text as it was.
+        QTest::newRow("a digit past the end") << "A202601019"
+                                              << "2026-01-01" << QDate(2026, 1, 1) << 1;
+        QTest::newRow("a letter") << "A2026x0101"
+                                  << "2026-01-01" << QDate(2026, 1, 1) << 1;
     }
     void datePickerTyped()
     {
@@ -243,6 +251,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&top);
         QLineEdit* edit = dp->findChild<QLineEdit*>();
         QVERIFY(edit);
+        const int beeps = rt::beepCount();
         for (QChar k : keys) {
             if (k == u'A')
                 QTest::keyClick(dp, Qt::Key_A, Qt::ControlModifier);
@@ -260,6 +269,7 @@ private Q_SLOTS:
         }
         other->setFocus(); // leaving the field
         QApplication::processEvents();
+        QTEST(rt::beepCount() - beeps, "beeps");
         QTEST(dp->text(), "text");
         QTEST(dp->value().toDate(), "date");
         const bool refused = keys.endsWith(QLatin1String("0230")) || keys.endsWith(QLatin1String("13"));

@@ -1,3 +1,4 @@
+#include "runtime/app/dialogs.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/error.h"
 #include "runtime/dw/buffers.h"
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -456,6 +458,78 @@ private Q_SLOTS:
         QCOMPARE(g.dw->getItemString(1, "kind"), QString("W"));
         QCOMPARE(args(g.of("itemchanged").value(0)), QString("1|kind|W"));
         QCOMPARE(g.dw->getText(), QString("批发"));
+    }
+
+    // Typed into a list that takes no typed text: a beginning of an entry
+    // picks it, what begins none stays as typed (Backspace taking back its
+    // last character) and is refused once, whole, when the cell is left,
+    // under the program's title; the cell keeps it and the focus.
+    // itemerror answers as for any refused value.
+    void typedIntoAList_data()
+    {
+        QTest::addColumn<QString>("keys");  // '<' is Backspace
+        QTest::addColumn<int>("answer");    // itemerror's
+        QTest::addColumn<QString>("shown"); // after Tab
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("an entry's beginning") << "批" << 0 << ""
+                                              << "W"
+                                              << "flag" << QStringList();
+        QTest::newRow("then more that begins none")
+            << "批x" << 0 << "批x"
+            << "W"
+            << "kind" << QStringList{QStringLiteral("“批x”不是 类别 允许的值。")};
+        QTest::newRow("none's, taken back") << "批x<" << 0 << ""
+                                            << "W"
+                                            << "flag" << QStringList();
+        QTest::newRow("all taken back") << "x<" << 0 << ""
+                                        << "R"
+                                        << "flag" << QStringList();
+        QTest::newRow("none's, no message asked") << "xy" << 1 << "xy"
+                                                  << "R"
+                                                  << "kind" << QStringList();
+        QTest::newRow("none's, dropped") << "xy" << 3 << ""
+                                         << "R"
+                                         << "flag" << QStringList();
+    }
+    void typedIntoAList()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(QString, column);
+        QFETCH(QStringList, said);
+        rt::setMessageTitle([] { return QStringLiteral("五金店"); });
+        auto untitled = qScopeGuard([] { rt::setMessageTitle({}); });
+        Grid g;
+        QVERIFY(g.active);
+        g.record("itemerror", Value(answer));
+        g.clickCell(1, "kind");
+        QVERIFY(qobject_cast<QComboBox*>(g.input()));
+        for (const QChar c : keys) {
+            if (c == u'<') {
+                QTest::keyClick(g.input(), Qt::Key_Backspace);
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(g.input(), &press);
+        }
+        QCOMPARE(g.dialogs.messages().texts(), QStringList()); // nothing said while typing
+        QTest::keyClick(g.input(), Qt::Key_Tab);
+        QCOMPARE(g.dialogs.messages().texts(), said);
+        if (!said.isEmpty())
+            QCOMPARE(g.dialogs.messages().shown().first().title, QStringLiteral("五金店"));
+        QCOMPARE(g.dw->getItemString(1, "kind"), stored);
+        QCOMPARE(g.dw->getColumnName(), column);
+        if (column == u"kind") {
+            QCOMPARE(g.dw->getText(), shown);
+            QVERIFY(g.input()->hasFocus());
+            // Left again: said again, once.
+            QTest::keyClick(g.input(), Qt::Key_Tab);
+            QCOMPARE(g.dialogs.messages().texts().size(), 2 * said.size());
+        }
     }
 
     void checkBoxClickTogglesOnOffValues()

@@ -1,5 +1,6 @@
 #include "runtime/core/decimal.h"
 #include "runtime/ui/application.h"
+#include "runtime/ui/keys.h"
 #include "runtime/ui/maskededit.h"
 #include "runtime/ui/window.h"
 #include "tests/support/scripted_dialogs.h"
@@ -35,7 +36,9 @@ struct Form {
 class TestMaskedEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // What the user can type under the masks the windows use.
+    // What the user can type under the masks the windows use. A key the
+    // mask refuses leaves the text as it was and beeps, in the masked edit
+    // and in a plain edit given the mask's validator (a card number's box).
     void typing_data()
     {
         QTest::addColumn<QString>("mask");
@@ -43,45 +46,49 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left"); // the text once the focus has gone
+        QTest::addColumn<int>("beeps");
         QTest::newRow("### cuts at three digits") << "###" << false << "12345"
                                                   << "123"
-                                                  << "123";
+                                                  << "123" << 2;
         QTest::newRow("letters never go in") << "#######0" << false << "12a3b"
                                              << "123"
-                                             << "123";
+                                             << "123" << 2;
         QTest::newRow("###.# one decimal") << "###.#" << false << "12.34"
                                            << "12.3"
-                                           << "12.3";
+                                           << "12.3" << 1;
         QTest::newRow("##.00###### eight decimals") << "##.00######" << false << "1.123456789"
                                                     << "1.12345678"
-                                                    << "1.12345678";
+                                                    << "1.12345678" << 1;
         QTest::newRow("0.00 two decimals") << "0.00" << false << "3.14159"
                                            << "3.14"
-                                           << "3.14";
+                                           << "3.14" << 3;
         QTest::newRow("no minus without negatives") << "########0.00" << false << "-5.25"
                                                     << "5.25"
-                                                    << "5.25";
+                                                    << "5.25" << 1;
         QTest::newRow("leading minus where allowed") << "########0.00" << true << "-5.25"
                                                      << "-5.25"
-                                                     << "-5.25";
+                                                     << "-5.25" << 0;
         QTest::newRow("minus only in front") << "########0.00" << true << "5-2"
                                              << "52"
-                                             << "52.00";
+                                             << "52.00" << 1;
         QTest::newRow("grouped picture on leaving") << "###,###,##0.00" << false << "1234.5"
                                                     << "1234.5"
-                                                    << "1,234.50";
+                                                    << "1,234.50" << 0;
         QTest::newRow("twenty digits") << "####################" << false << "123456789012345678901234"
                                        << "12345678901234567890"
-                                       << "12345678901234567890";
+                                       << "12345678901234567890" << 4;
         QTest::newRow("date separators put in") << "yyyy-mm-dd" << false << "20240115"
                                                 << "2024-01-15"
-                                                << "2024-01-15";
+                                                << "2024-01-15" << 0;
         QTest::newRow("date separators typed") << "yyyy-mm-dd" << false << "2024-01-15"
                                                << "2024-01-15"
-                                               << "2024-01-15";
+                                               << "2024-01-15" << 0;
         QTest::newRow("month 13 refused") << "yyyy-mm-dd" << false << "2024-13"
                                           << "2024-1"
-                                          << "2024-1";
+                                          << "2024-1" << 1;
+        QTest::newRow("a day past the date") << "yyyy-mm-dd" << false << "2024-01-155"
+                                             << "2024-01-15"
+                                             << "2024-01-15" << 1;
     }
     void typing()
     {
@@ -90,13 +97,23 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(QString, typed);
         QFETCH(QString, left);
+        QFETCH(int, beeps);
         Form f(mask, negative);
         QVERIFY(f.active);
         f.em_value->setFocus();
+        int before = rt::beepCount();
         QTest::keyClicks(f.em_value, keys);
         QCOMPARE(f.em_value->text(), typed);
+        QCOMPARE(rt::beepCount() - before, beeps);
         f.sle_other->setFocus();
         QCOMPARE(f.em_value->text(), left);
+
+        f.sle_other->setValidator(new rt::MaskValidator(rt::EditMask(mask, negative), f.sle_other));
+        f.sle_other->clear();
+        before = rt::beepCount();
+        QTest::keyClicks(f.sle_other, keys);
+        QCOMPARE(f.sle_other->text(), typed);
+        QCOMPARE(rt::beepCount() - before, beeps);
     }
 
     void valueReadsUnderTheMask_data()
