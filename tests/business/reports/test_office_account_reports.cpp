@@ -12,10 +12,12 @@
 #include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/pagination.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
 #include "runtime/ui/window.h"
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_fixture.h"
@@ -371,6 +373,10 @@ INSERT INTO T_BillDetail (IID, RegID, BillNO, ProductID, ProductName, Amount, Bi
             if (ds.describe(o + QStringLiteral(".visible")) != u"0"
                 && ds.describe(o + QStringLiteral(".type")) != u"line")
                 QVERIFY2(at(o + QStringLiteral(".x")) + at(o + QStringLiteral(".width")) <= rule, qPrintable(o));
+        // A page one A4 sheet wide: the shop column beyond the rule took
+        // every page a second sheet, the last one empty after the 合计.
+        QVERIFY(ds.layout());
+        QCOMPARE(rt::pagesAcross(*ds.layout(), rt::printGeometry(*ds.layout())), 1);
         for (const QString& heading :
              {QStringLiteral("custname_t"), QStringLiteral("suppname_t"), QStringLiteral("productname_t"),
               QStringLiteral("amount_t"), QStringLiteral("billmoney_t")}) {
