@@ -10,6 +10,10 @@
 // whole format); a line's amount 9,999,999.99; a document's total
 // 99,999,999.99; a list's, statement's or report's total
 // 9,999,999,999.99; a row number 99,999,999.
+//
+// And every total shows the figures of the lines it sums (grouped alike,
+// with their decimals), and a figure is typed in the figures it is shown
+// in, over the same layouts with the formats their windows and prints set.
 #include "business/templates/column_settings.h"
 #include "business/templates/template_store.h"
 #include "runtime/core/decimal.h"
