@@ -490,11 +490,15 @@ PrintOutcome PrintPipeline::run(const PrintRequest& rq, rt::DataStore& grid)
         setMargins(grid, rq.marginTop, rq.layoutSideMargins);
         if (rq.traditional)
             setBig(grid);
-        for (const auto& [object, format] : rq.formats) {
-            if (grid.columnNumber(object) > 0
-                || grid.describe(object + QStringLiteral(".type")).compare(u"compute", Qt::CaseInsensitive) == 0)
+        // A column's totals print as its lines; a total named itself
+        // takes its own.
+        for (const auto& [object, format] : rq.formats)
+            if (grid.columnNumber(object) > 0)
+                showFigureFormat(grid, object, format);
+        for (const auto& [object, format] : rq.formats)
+            if (grid.columnNumber(object) <= 0
+                && grid.describe(object + QStringLiteral(".type")).compare(u"compute", Qt::CaseInsensitive) == 0)
                 grid.modify(object + QStringLiteral(".Format=") + rt::writeLayoutValue(format, rt::Quote::Single));
-        }
         if (rq.prepare)
             rq.prepare(grid);
         sortByLineKey(grid, rq.lineKey);

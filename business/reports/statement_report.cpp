@@ -135,6 +135,64 @@ void shopsAfterNumber(rt::DataStore& ds)
     ds.setSort(sort);
 }
 
+int layoutNumber(const rt::DataStore& ds, const QString& property)
+{
+    bool ok = false;
+    const int n = ds.describe(property).remove(u'"').toInt(&ok);
+    return ok ? n : -1;
+}
+
+// The shop column shown inside the heading's rule, at the right of the
+// row, centred in it as the row's other one-line cells: the two name
+// columns that wrap give it their room, the cells right of each move left.
+// A template without these objects keeps its own places.
+void roomForShopColumn(rt::DataStore& ds, const QString& partner)
+{
+    const QString shop = QStringLiteral("regid");
+    if (ds.describe(shop + QStringLiteral(".visible")) != QLatin1String("1")
+        || ds.describe(QStringLiteral("l_head.type")) != QLatin1String("line"))
+        return;
+    const int right = layoutNumber(ds, QStringLiteral("l_head.x2"));
+    const int shopX = layoutNumber(ds, shop + QStringLiteral("_t.x"));
+    const int shopW = std::max(layoutNumber(ds, shop + QStringLiteral("_t.width")),
+                               layoutNumber(ds, shop + QStringLiteral(".width")) + 8);
+    const QString oneLine = QStringLiteral("billdate");
+    if (right <= 0 || shopX < right || shopW <= 0 || layoutNumber(ds, oneLine + QStringLiteral(".y")) < 0)
+        return;
+    const QStringList objects = ds.describe(QStringLiteral("rizazarori.objects")).split(u'\t', Qt::SkipEmptyParts);
+    const QStringList givers{partner, QStringLiteral("productname")};
+    for (int i = 0; i < givers.size(); ++i) {
+        const QString& giver = givers.at(i);
+        const int x = layoutNumber(ds, giver + QStringLiteral("_t.x"));
+        const int w = layoutNumber(ds, giver + QStringLiteral("_t.width"));
+        const int cellW = layoutNumber(ds, giver + QStringLiteral(".width"));
+        const int part = i == 0 ? shopW / 2 : shopW - shopW / 2;
+        if (x < 0 || w <= part || cellW <= part)
+            return;
+        ds.modify(QStringLiteral("%1_t.width=%2").arg(giver).arg(w - part));
+        ds.modify(QStringLiteral("%1.width=%2").arg(giver).arg(cellW - part));
+        for (const QString& o : objects) {
+            const QString band = ds.describe(o + QStringLiteral(".band"));
+            const bool cell = band == u"detail" || band == u"summary" || (band == u"header" && o.endsWith(u"_t"));
+            const int ox = layoutNumber(ds, o + QStringLiteral(".x"));
+            // A total reaching left over the cells before its column moves
+            // with it.
+            const bool after =
+                ox >= x + w || (band == u"summary" && ox + layoutNumber(ds, o + QStringLiteral(".width")) > x + w);
+            if (!cell || o.startsWith(shop) || o == giver || o == giver + QStringLiteral("_t") || !after)
+                continue;
+            ds.modify(QStringLiteral("%1.x=%2").arg(o).arg(ox - part));
+        }
+    }
+    const int y = layoutNumber(ds, oneLine + QStringLiteral(".y"));
+    const int h = layoutNumber(ds, oneLine + QStringLiteral(".height"));
+    for (const auto& [property, value] :
+         {std::pair{QStringLiteral("_t.x"), right - shopW}, std::pair{QStringLiteral("_t.width"), shopW},
+          std::pair{QStringLiteral(".x"), right - shopW + 4}, std::pair{QStringLiteral(".width"), shopW - 8},
+          std::pair{QStringLiteral(".y"), y}, std::pair{QStringLiteral(".height"), h}})
+        ds.modify(shop + property + u'=' + QString::number(value));
+}
+
 } // namespace
 
 QString StatementReport::headFlag() const
@@ -347,6 +405,8 @@ void StatementReport::ue_refresh()
         return;
     }
     showShopColumn();
+    roomForShopColumn(dw_rpt->dataStore(),
+                      m_side == Side::Customers ? QStringLiteral("custname") : QStringLiteral("suppname"));
     if (m_side == Side::Customers && chosenShop() == brix::kEveryShop)
         shopsAfterNumber(dw_rpt->dataStore());
     dw_rpt->setTransObject(rt::sqlca());
@@ -374,8 +434,7 @@ void StatementReport::ue_refresh()
     for (const auto& [column, setting] : {std::pair{QStringLiteral("price"), QStringLiteral("Price")},
                                           std::pair{QStringLiteral("amount"), QStringLiteral("Amount")}})
         if (ds.columnNumber(column) >= 1 && shows(ds, column))
-            ds.modify(column + QStringLiteral(".Format=")
-                      + rt::writeLayoutValue(documentFormat(lines, setting, kPriceFormat), rt::Quote::Single));
+            showFigureFormat(ds, column, documentFormat(lines, setting, kPriceFormat));
     QStringList missing;
     const QString filter = filterText(ds, &missing);
     if (!missing.isEmpty())

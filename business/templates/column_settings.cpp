@@ -60,6 +60,13 @@ bool isColumn(const rt::DataStore& grid, const QString& name)
     return ident.match(name).hasMatch() && grid.columnNumber(name) > 0;
 }
 
+bool isNumberColumn(const rt::DataStore& grid, const QString& name)
+{
+    const QString t = grid.describe(name + QStringLiteral(".coltype")).toLower();
+    return t.startsWith(u"decimal") || t.startsWith(u"number") || t.startsWith(u"long") || t.startsWith(u"ulong")
+        || t.startsWith(u"real") || t.startsWith(u"int") || t.startsWith(u"double");
+}
+
 } // namespace
 
 ColumnSettings::ColumnSettings(const QString& tableFlag)
@@ -175,8 +182,13 @@ QStringList ColumnSettings::apply(rt::DataStore& grid) const
                 send(name + QStringLiteral(".Initial = ") + rt::quoteLiteral(row.colDefault));
         }
         const QString mask = bizcore::blankTrim(row.showFormat);
-        if (!mask.isEmpty())
+        if (!mask.isEmpty()) {
             send(name + QStringLiteral(".EditMask.Mask=") + rt::quoteLiteral(mask));
+            // A figure shows as it is typed, focused or not, and its
+            // totals as its lines.
+            if (isNumberColumn(grid, name))
+                showFigureFormat(grid, name, mask, send);
+        }
     }
     if (!m_rows.isEmpty())
         closeGridGaps(grid, send);
@@ -204,6 +216,40 @@ bool upgradeShippedColumnSettings()
                 return false;
         return true;
     });
+}
+
+QStringList totalsOf(const rt::DataStore& grid, const QString& column)
+{
+    static const QRegularExpression sum(QStringLiteral(R"(^\s*sum\s*\(\s*(\w+)(\s+for\s+\w+)?\s*\)\s*$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString& o : grid.describe(QStringLiteral("rizazarori.objects")).split(u'\t', Qt::SkipEmptyParts)) {
+        if (grid.describe(o + QStringLiteral(".type")) != u"compute"
+            || grid.describe(o + QStringLiteral(".band")).compare(u"detail", Qt::CaseInsensitive) == 0)
+            continue;
+        QString e = grid.describe(o + QStringLiteral(".expression"));
+        if (e.size() >= 2 && e.front() == u'"' && e.back() == u'"')
+            e = e.mid(1, e.size() - 2);
+        const QRegularExpressionMatch m = sum.match(e);
+        if (m.hasMatch() && m.captured(1).compare(column, Qt::CaseInsensitive) == 0)
+            out << o;
+    }
+    return out;
+}
+
+void showFigureFormat(rt::DataStore& grid, const QString& column, const QString& format,
+                      const std::function<void(const QString&)>& send)
+{
+    send(column + QStringLiteral(".Format=") + rt::quoteLiteral(format));
+    const QString total =
+        format.contains(u';') ? format : format + QStringLiteral(";-") + format + QStringLiteral("; ");
+    for (const QString& t : totalsOf(grid, column))
+        send(t + QStringLiteral(".Format=") + rt::quoteLiteral(total));
+}
+
+void showFigureFormat(rt::DataStore& grid, const QString& column, const QString& format)
+{
+    showFigureFormat(grid, column, format, [&grid](const QString& command) { grid.modify(command); });
 }
 
 void closeGridGaps(rt::DataStore& grid)

@@ -30,7 +30,9 @@ struct ColumnSetting {
 // order and applied to a grid. Applying runs, over all rows: a hiding pass
 // by the stored name; then for each row whose width is above 0 its heading,
 // width and show, the drop-down of its dictionary ("选择") and its initial
-// value (unless switched off); its edit mask last, also for hidden columns. A later row wins.
+// value (unless switched off); its edit mask last, also for hidden columns,
+// and for a number the same as its display format and its total's ("s_" +
+// the column). A later row wins.
 // Names are checked against the grid's columns, values always quoted.
 class ColumnSettings {
 public:
@@ -87,6 +89,16 @@ void closeGridGaps(rt::DataStore& grid);
 // its window applies the widths a user set (column settings, kept widths),
 // so that those stay as set; nothing is written to a stored template.
 void fitNumberColumns(rt::DataStore& grid);
+
+// The totals of a column: the computed fields outside the rows that sum it
+// ("sum(column for all)"), each shown under it.
+QStringList totalsOf(const rt::DataStore& grid, const QString& column);
+// A figure column shown in `format`, and its totals as its lines (a
+// format of one section gets a minus and a blank zero there). Each modify
+// command goes through send.
+void showFigureFormat(rt::DataStore& grid, const QString& column, const QString& format,
+                      const std::function<void(const QString&)>& send);
+void showFigureFormat(rt::DataStore& grid, const QString& column, const QString& format);
 
 // The display format of a column of a document kind: the ShowFormat of the
 // kind's own row (TableFlag flag, ColName), else fallback.

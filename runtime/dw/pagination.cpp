@@ -82,22 +82,53 @@ PageGeometry PageGeometry::zoomedOut(qreal percent) const
     return g;
 }
 
-int pagesAcross(const Layout& layout, const PageGeometry& geometry)
+QList<qreal> sheetEdges(const Layout& layout, const PageGeometry& geometry)
 {
     const qreal printable = geometry.printable().width();
-    if (printable <= 0)
-        return 1;
     qreal right = 0;
+    // The cells a sheet's edge must not cut: a row's, a group's and the
+    // summary's objects (a heading over several columns, a title across the
+    // page do not decide), each narrower than a sheet.
+    QList<std::pair<qreal, qreal>> cells;
     for (const LayoutObject& o : layout.objects()) {
         if (o.attrs.number(u"visible", 1) == 0 && !isPropertyExpression(o.attrs.value(u"visible")))
             continue;
-        if (o.kind == u"line")
+        if (o.kind == u"line") {
             right = std::max({right, o.attrs.number(u"x1", 0), o.attrs.number(u"x2", 0)});
-        else if (o.attrs.contains(u"width"))
-            right = std::max(right, o.attrs.number(u"x", 0) + o.attrs.number(u"width", 0));
+            continue;
+        }
+        if (!o.attrs.contains(u"width"))
+            continue;
+        const qreal x = o.attrs.number(u"x", 0), w = o.attrs.number(u"width", 0);
+        right = std::max(right, x + w);
+        const QString band = o.band().toLower();
+        if ((band == u"detail" || band == u"summary" || band.startsWith(u"trailer.")) && w > 0 && w <= printable)
+            cells.append({x, x + w});
     }
+    QList<qreal> edges{0};
+    if (printable <= 0)
+        return edges << std::max<qreal>(right, 1);
     // A unit of slack: layouts are drawn to fill the paper exactly.
-    return std::max(1, int(std::ceil((right - 1) / printable)));
+    while (right - 1 > edges.last() + printable) {
+        const qreal from = edges.last();
+        qreal cut = from + printable;
+        // Back to the left edge of a cell it would cut, until it cuts none.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& [l, r] : cells)
+                if (l < cut - 0.5 && r > cut + 0.5 && l > from) {
+                    cut = l;
+                    moved = true;
+                }
+        }
+        edges << cut;
+    }
+    return edges << std::max(right, edges.last() + 1);
+}
+
+int pagesAcross(const Layout& layout, const PageGeometry& geometry)
+{
+    return int(sheetEdges(layout, geometry).size()) - 1;
 }
 
 qreal layoutBandHeight(const Layout& layout, const QString& band)

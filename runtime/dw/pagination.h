@@ -37,9 +37,13 @@ struct PageGeometry {
     PageGeometry zoomedOut(qreal percent) const;
 };
 
+// Where the sheets side by side of a page of the layout begin, in X units,
+// and where the last ends: each sheet holds what fits of the printable width
+// and ends at the left edge of a row's, a group's or the summary's cell it
+// would cut (one wider than a sheet is cut). Two edges at least.
+QList<qreal> sheetEdges(const Layout& layout, const PageGeometry& geometry);
 // How many sheets side by side a page of the layout needs on the
-// geometry: the right edge of its widest object against the printable
-// width. At least 1.
+// geometry (sheetEdges). At least 1.
 int pagesAcross(const Layout& layout, const PageGeometry& geometry);
 
 // The paper size in millimetres for a driver's paper code; A4 for 0 and for

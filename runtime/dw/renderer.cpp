@@ -62,13 +62,13 @@ void Renderer::setGeometry(const PageGeometry& geometry)
 {
     m_geometry = geometry;
     m_cache->pagination.reset();
-    m_cache->pagesAcross = 0;
+    m_cache->sheetEdges.clear();
 }
 
 void Renderer::paginate()
 {
     m_cache->pagination.reset();
-    m_cache->pagesAcross = 0;
+    m_cache->sheetEdges.clear();
     m_cache->nested.clear();
     m_cache->pictures.clear(); // a script may have written a picture anew
     pagination();
@@ -330,11 +330,20 @@ qint64 Renderer::paintedDetailBands() { return detailBandsPainted.load(std::memo
 
 void Renderer::resetPaintedDetailBands() { detailBandsPainted.store(0, std::memory_order_relaxed); }
 
-int Renderer::pagesAcross() const
+const QList<qreal>& Renderer::sheetEdges() const
 {
-    if (m_cache->pagesAcross == 0)
-        m_cache->pagesAcross = m_options.definition ? 1 : rt::pagesAcross(m_source.layout(), m_geometry);
-    return m_cache->pagesAcross;
+    if (m_cache->sheetEdges.isEmpty())
+        m_cache->sheetEdges =
+            m_options.definition ? QList<qreal>{0, m_geometry.width} : rt::sheetEdges(m_source.layout(), m_geometry);
+    return m_cache->sheetEdges;
+}
+
+int Renderer::pagesAcross() const { return int(sheetEdges().size()) - 1; }
+
+qreal Renderer::sheetLeft(int slice) const
+{
+    const QList<qreal>& edges = sheetEdges();
+    return slice > 0 && slice < edges.size() ? edges.at(slice) : 0;
 }
 
 void Renderer::renderSheet(QPainter& painter, int sheet, qreal zoomPercent) const
@@ -366,14 +375,18 @@ void Renderer::paint(QPainter& painter, int pageIndex, qreal zoomPercent, const 
         painter.fillRect(sheet, paper);
     }
     if (slice > 0) {
-        // The next printable width of the bands, moved under the left margin.
+        // The sheet's part of the bands, moved under the left margin.
         const QRectF area = m_geometry.printable();
-        painter.setClipRect(m.rect(QRectF(area.left(), 0, area.width(), m_geometry.height)), Qt::IntersectClip);
-        painter.translate(-std::round(m.x(slice * area.width())), 0);
+        const qreal width = std::min(sheetLeft(slice + 1) - sheetLeft(slice), area.width());
+        painter.setClipRect(
+            m.rect(QRectF(area.left(), 0, slice + 1 < pagesAcross() ? width : area.width(), m_geometry.height)),
+            Qt::IntersectClip);
+        painter.translate(-std::round(m.x(sheetLeft(slice))), 0);
     } else if (slice == 0 && pagesAcross() > 1) {
         // What the next sheet shows stays off this one.
         const QRectF area = m_geometry.printable();
-        painter.setClipRect(m.rect(QRectF(0, 0, area.right(), m_geometry.height)), Qt::IntersectClip);
+        painter.setClipRect(m.rect(QRectF(0, 0, area.left() + std::min(sheetLeft(1), area.width()), m_geometry.height)),
+                            Qt::IntersectClip);
     }
     const Page& page = pg.page(pageIndex);
     for (int i = 0; i < page.bandCount(); ++i) {

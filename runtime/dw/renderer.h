@@ -117,6 +117,8 @@ public:
     // many sheets side by side, each showing the next slice of every band.
     // Sheets count page by page, across first: sheet = page * across + slice.
     int pagesAcross() const;
+    // Where a sheet's slice of the bands begins (rt::sheetEdges), X units.
+    qreal sheetLeft(int slice) const;
     int sheetCount() const { return pageCount() * pagesAcross(); }
     // The page a sheet belongs to.
     int pageOfSheet(int sheet) const { return sheet / pagesAcross(); }
@@ -142,6 +144,7 @@ public:
 
 private:
     struct Cache;
+    const QList<qreal>& sheetEdges() const;
     QList<PlacedObject> placeBand(const PageBand& band, const RenderScope& scope) const;
     // slice: the sheet across of the page (renderSheet); -1 the whole page.
     void paint(QPainter& painter, int pageIndex, qreal zoomPercent, const QRectF* visibleUnits, int slice = -1) const;

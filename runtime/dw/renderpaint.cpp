@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace rt {
 
@@ -202,23 +204,56 @@ void drawText(QPainter& p, const QRectF& r, QString text, int alignment, const Q
     p.setClipRect(r, Qt::IntersectClip);
     QTextOption option(horizontal(alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Every line first, then those whose characters fit whole in the box:
+    // a line cut by the box's bottom showed the tops of its characters
+    // under the last whole one. A text with more lines than the box holds
+    // ends its last line in "…", so that the cut shows.
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    struct Line {
+        QTextLayout* layout;
+        int index;
+        QString rest; // the paragraphs' text from this line on
+    };
+    std::vector<Line> lines;
+    const QStringList texts = text.split(u'\n');
     qreal baseline = em; // from the box's top
-    for (const QString& paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font, p.device());
-        layout.setTextOption(option);
-        layout.beginLayout();
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        auto& layout = paragraphs.emplace_back(std::make_unique<QTextLayout>(texts.at(k), font, p.device()));
+        layout->setTextOption(option);
+        layout->beginLayout();
         for (;;) {
-            QTextLine line = layout.createLine();
+            QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(r.width());
             line.setPosition(QPointF(0, baseline - line.ascent()));
             baseline += advance;
+            QStringList rest{texts.at(k).mid(line.textStart())};
+            rest += texts.mid(k + 1);
+            lines.push_back({layout.get(), line.lineNumber(), rest.join(u' ')});
         }
-        layout.endLayout();
-        layout.draw(&p, r.topLeft());
+        layout->endLayout();
         if (baseline - em > r.height())
             break;
+    }
+    std::size_t fit = 0;
+    while (fit < lines.size() && em + qreal(fit) * advance + 0.12 * em <= r.height() + 0.5)
+        ++fit;
+    fit = std::max<std::size_t>(fit, 1); // a box lower than a line shows what it can of the first
+    for (std::size_t i = 0; i < std::min(fit, lines.size()); ++i) {
+        const QTextLine line = lines[i].layout->lineAt(lines[i].index);
+        if (i + 1 < fit || fit >= lines.size()) {
+            line.draw(&p, r.topLeft());
+            continue;
+        }
+        const QString cut = fm.elidedText(lines[i].rest, Qt::ElideRight, r.width());
+        const qreal w = fm.horizontalAdvance(cut);
+        qreal x = r.left();
+        if (alignment == 1)
+            x = r.right() - w;
+        else if (alignment == 2)
+            x = r.left() + (r.width() - w) / 2;
+        p.drawText(QPointF(x, r.top() + line.y() + line.ascent()), cut);
     }
     p.restore();
 }
@@ -484,8 +519,8 @@ bool Renderer::isFigure(const PlacedObject& po, const QString& text) const
         if (po.row < 1 || po.row > m_source.rowCount() || id < 1 || id > m_source.layout().columnCount())
             return false;
         const QString type = m_source.layout().columnType(id).trimmed().toLower();
-        if (!type.startsWith(u"decimal") && type != u"long" && type != u"number" && type != u"ulong"
-            && type != u"real" && type != u"int")
+        if (!type.startsWith(u"decimal") && type != u"long" && type != u"number" && type != u"ulong" && type != u"real"
+            && type != u"int")
             return false;
         // A code table's display text is no figure.
         const Value v = m_source.item(po.row, id);

@@ -17,7 +17,7 @@ struct Renderer::Cache {
     // for it, where a new one looks them up again on each paint.
     QHash<QString, QFont> fonts;
     bool autosizeReports = false;
-    int pagesAcross = 0; // 0: not counted yet
+    QList<qreal> sheetEdges; // empty: not counted yet
 };
 
 } // namespace rt

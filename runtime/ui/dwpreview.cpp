@@ -162,8 +162,7 @@ QString DwPreview::objectAt(const QPoint& contentPos, int* row, QPointF* units) 
         return {};
     const UnitMapper m = UnitMapper::forDevice(96, 96, m_printZoom * m_zoom / 100.0);
     const int across = pagesAcross();
-    const QRectF area = m_renderer.geometry().printable();
-    const QPointF u((contentPos.x() - paper.left()) / m.sx + (m_sheet % across) * area.width(),
+    const QPointF u((contentPos.x() - paper.left()) / m.sx + m_renderer.sheetLeft(m_sheet % across),
                     (contentPos.y() - paper.top()) / m.sy);
     *units = u;
     const int page = m_renderer.pageOfSheet(m_sheet);

@@ -164,8 +164,9 @@ def dw_bill_pj_fkjl():
     pay = ("SELECT 0, IID, BillNO, NYear, NMonth, '付款', Jd, NDate, BillDate, SuppID, SuppName, Address, SalesmanName, "
            "PayTypeName, Tel, 0.00, PayMoney, 0.00, PayMoney * -1, RcdMan, Rem "
            "FROM T_BillInPay WHERE NDate >= :ldt_Start AND NDate <= :ldt_End")
-    money = 'format="[general]" alignment="1"'
+    # The money and its totals in one format: the cents shown.
     tot = "########0.00;-########0.00; "
+    money = 'format="%s" alignment="1"' % tot
     shown = [("billno", "单号", 360, ""), ("billdate", "开单日期", 420, 'format="[shortdate] [time]"'),
              ("suppname", "收款单位", 500, ""), ("billtype", "类型", 160, ""), ("billmoney", "应付金额", LIST, money),
              ("paymoney", "实付金额", LIST, money), ("qkmoney", "欠款金额", LIST, money),

@@ -139,11 +139,14 @@ class Page:
 WIDTH = 3700
 ROW = 72
 MONEY = "########0.00;-########0.00; "
+QUANTITY = "###,###,##0.######;-###,###,##0.######; "
 HEADING = {"productid": "产品编码", "productname": "产品名称", "gg": "规格", "unit": "单位", "amount": "数量",
            "price": "单价", "billmoney": "金额", "rem": "备注", "sortid": "序号"}
 WIDTHS = {"c_product": 700, "c_length": 230, "c_width": 230, "c_heigth": 230, **{"c_m%d" % k: 120 for k in range(1, 9)}, "sortid": 200, "productid": 440, "productname": 900, "gg": 480, "unit": 260, "amount": 340,
           "price": 400, "billmoney": 460, "rem": 620}
-FORMATS = {"amount": "########", "price": MONEY, "billmoney": MONEY, "sortid": "##"}
+# 材积 as its total shows it (template 23).
+AREA = "########0.0000;-########0.0000; "
+FORMATS = {"amount": "########", "price": MONEY, "billmoney": MONEY, "sortid": "##", "goodsarea": AREA}
 ALIGN = {"amount": 1, "price": 1, "billmoney": 1, "sortid": 2, "unit": 2}
 
 A = ["productname", "gg", "unit", "amount", "price", "billmoney", "rem"]
@@ -443,8 +446,7 @@ LAYOUTS = {
                     ("amount", "根"), ("goodsarea", "材积"), ("price", "单价"), ("billmoney", "金额"), ("rem", "备注")],
              totals="MW", words="合计金额（大写）：", notes=["confirm"],
              signs=["送货单位签字（盖章）：", "收货单位签字（盖章）："],
-             summary_extra=[("s_area", "summary", 2400, "", 1200, 64, "sum(goodsarea for all)", 1,
-                             "########0.0000;-########0.0000; ")]),
+             summary_extra=[("s_area", "summary", 2400, "", 1200, 64, "sum(goodsarea for all)", 1, AREA)]),
     24: dict(caption="送  货  单", logo=True, block="fixed", en=True, addr_label="地址(ADD)：",
              head=["name", "date"], second=True, signs=["客户回签："], footer_fields=[("制单人员：", "blank")]),
     25: dict(caption="送  货  单", logo=True, block="fixed", en=True, addr_label="地址(ADD)：",
@@ -532,9 +534,9 @@ def dw_print_tmp():
     # (99,999,999.99), a quantity and a price 99,999.99.
     heads = [("t_bill_billdate", "日期", 300), ("t_bill_showno", "单号", 350), ("t_bill_custname", "客户", 370),
              ("t_billdetail_productname", "商品名称", 440), ("c_gg", "规格", 328), ("t_billdetail_unit", "单位", 150),
-             ("t_billdetail_amount", "数量", 290), ("t_billdetail_price", "单价", 290),
+             ("t_billdetail_amount", "数量", 305), ("t_billdetail_price", "单价", 290),
              ("t_billdetail_billmoney", "销售额", 410), ("t_bill_billstatus", "状态", 200),
-             ("t_billdetail_rem", "备注", 200), ("t_billdetail_zl", "重量", 372)]
+             ("t_billdetail_rem", "备注", 185), ("t_billdetail_zl", "重量", 372)]
     assert sum(w for _, _, w in heads) == W
     x = 0
     xs = {}
@@ -543,7 +545,9 @@ def dw_print_tmp():
         xs[name] = (x, w)
         x += w
     p.line("l_h", "header", 0, 260, W, 260)
-    fmts = {"t_bill_billdate": "yyyy-mm-dd", "t_billdetail_billmoney": "###,###,##0.00;-###,###,##0.00; "}
+    # The quantity grouped as its total, with the decimals it has.
+    fmts = {"t_bill_billdate": "yyyy-mm-dd", "t_billdetail_billmoney": "###,###,##0.00;-###,###,##0.00; ",
+            "t_billdetail_amount": QUANTITY}
     for name, h, w in heads:
         x, w = xs[name]
         if name == "c_gg":
@@ -558,8 +562,7 @@ def dw_print_tmp():
     p.objs = [o.replace('name=t_bill_billstatus band=detail', 'name=t_bill_billstatus band=detail') for o in p.objs]
     p.text("t_total", "summary", 0, 8, 300, 64, "合计", 0, 'font.face="宋体" font.height="-10" font.weight="700"')
     ax, aw = xs["t_billdetail_amount"]
-    p.compute("s_amount", "summary", ax + 4, 8, aw - 8, 64, "sum(t_billdetail_amount for all)", 1,
-              "###,###,###;-###,###,###; ")
+    p.compute("s_amount", "summary", ax + 4, 8, aw - 8, 64, "sum(t_billdetail_amount for all)", 1, QUANTITY)
     mx, mw = xs["t_billdetail_billmoney"]
     p.compute("s_money", "summary", mx + 4, 8, mw - 8, 64, "sum(t_billdetail_billmoney for all)", 1,
               "###,###,##0.00;-###,###,##0.00; ")

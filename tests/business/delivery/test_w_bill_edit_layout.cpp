@@ -311,6 +311,11 @@ private slots:
             {"rem2.EditMask.Mask", "!!!"},
             {"rem3.Visible", "1"},
             {"rem.Visible", "0"},
+            // A figure shows as it is typed, its total as its lines.
+            {"amount.EditMask.Mask", "##,##0.##"},
+            {"amount.Format", "##,##0.##"},
+            {"price.Format", "##,##0.00"},
+            {"s_amount.Format", "##,##0.##;-##,##0.##; "},
         };
         for (const Case& c : cases)
             QCOMPARE(det.describe(QString::fromLatin1(c.request)), QString::fromUtf8(c.expected));

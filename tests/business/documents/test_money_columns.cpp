@@ -25,6 +25,7 @@ private slots:
             const char* column;
         } money[] = {
             {"dw_bill_in_brow", "billmoney"},    // purchases
+            {"dw_bill_db_brow", "billmoney"},    // transfers, as the losses
             {"dw_bill_sy_brow", "billmoney"},    // losses and overflows
             {"dw_bill_pd_brow", "billmoney"},    // stocktakings
             {"dw_store_acc", "price"},           // stock movements
@@ -80,7 +81,6 @@ private slots:
             const char* layout;
             const char* column;
         } plain[] = {
-            {"dw_bill_db_brow", "billmoney"}, // transfers
             {"dw_pos_hyczjl", "czmoney"},     // member top-ups
             {"dw_pos_hyczjl", "zsmoney"},     // their bonus
             {"dw_pos_hyczjl", "yemoney"},     // the balance after

@@ -162,8 +162,8 @@ private Q_SLOTS:
             QCOMPARE(r->total.toShortString() + "," + r->billNos.join(','), result);
     }
 
-    // The picker's 合计 row: the notes' total with two decimals, the paid
-    // and owed totals in the general format.
+    // The picker's 合计 row: each total with two decimals, as its lines
+    // (the paid and owed ones read "20" and "120.5" under lines of "20.00").
     void unpaidNotesTotalsRow()
     {
         Installation db;
@@ -188,7 +188,7 @@ private Q_SLOTS:
             w->cb_2->triggerClicked();
         });
         QCOMPARE(QStringList({shown.value("s_billmoney"), shown.value("s_paymoney"), shown.value("s_qkmoney")}),
-                 (QStringList{"210.50", "20", "120.5"}));
+                 (QStringList{"210.50", "20.00", "120.50"}));
     }
 
     void dictionaryGrid()

@@ -12,10 +12,12 @@
 #include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/pagination.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/dwpreview.h"
 #include "runtime/ui/window.h"
 #include "tests/business/documents/chain_fixture.h"
 #include "tests/business/stock/stock_fixture.h"
@@ -358,6 +360,35 @@ INSERT INTO T_BillDetail (IID, RegID, BillNO, ProductID, ProductName, Amount, Bi
         rt::DataStore& ds = w->dw_rpt->dataStore();
         QCOMPARE(cells(ds, kStatement, true), rows);
         QCOMPARE(ds.describe(QStringLiteral("regid.visible")), QStringLiteral("1"));
+        // The shop column inside the heading's rule, its cell in the row as
+        // the other one-line cells, every cell within the page; its name whole.
+        auto at = [&ds](const QString& property) { return ds.describe(property).remove(u'"').toInt(); };
+        const int rule = at(QStringLiteral("l_head.x2"));
+        QVERIFY(rule > 0);
+        QCOMPARE(at(QStringLiteral("regid_t.x")) + at(QStringLiteral("regid_t.width")), rule);
+        QCOMPARE(at(QStringLiteral("regid.y")), at(QStringLiteral("billdate.y")));
+        QCOMPARE(at(QStringLiteral("regid.height")), at(QStringLiteral("billdate.height")));
+        QVERIFY(at(QStringLiteral("regid.x")) >= at(QStringLiteral("regid_t.x")));
+        for (const QString& o : ds.describe(QStringLiteral("rizazarori.objects")).split(u'\t', Qt::SkipEmptyParts))
+            if (ds.describe(o + QStringLiteral(".visible")) != u"0"
+                && ds.describe(o + QStringLiteral(".type")) != u"line")
+                QVERIFY2(at(o + QStringLiteral(".x")) + at(o + QStringLiteral(".width")) <= rule, qPrintable(o));
+        // A page one A4 sheet wide: the shop column beyond the rule took
+        // every page a second sheet, the last one empty after the 合计.
+        QVERIFY(ds.layout());
+        QCOMPARE(rt::pagesAcross(*ds.layout(), rt::printGeometry(*ds.layout())), 1);
+        for (const QString& heading :
+             {QStringLiteral("custname_t"), QStringLiteral("suppname_t"), QStringLiteral("productname_t"),
+              QStringLiteral("amount_t"), QStringLiteral("billmoney_t")}) {
+            // Each heading still over its cell.
+            const QString cell = heading.chopped(2);
+            if (ds.describe(cell + QStringLiteral(".type")) != u"column")
+                continue;
+            QVERIFY2(at(cell + QStringLiteral(".x")) >= at(heading + QStringLiteral(".x"))
+                         && at(cell + QStringLiteral(".x")) + at(cell + QStringLiteral(".width"))
+                             <= at(heading + QStringLiteral(".x")) + at(heading + QStringLiteral(".width")),
+                     qPrintable(cell));
+        }
         QCOMPARE(bizcore::report::layoutText(ds, QStringLiteral("t_title2")), title);
         // The office's own reads on the connection are the chain's again.
         QList<rt::Value> row;

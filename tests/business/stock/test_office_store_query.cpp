@@ -1,8 +1,8 @@
-// 库存查询 of the chain's office over three shops whose product codes and
+// 库存查询 of the chain's office over four shops whose product codes and
 // order numbers repeat: every shop's stock rows each with its shop, never
 // summed, each with its own shop's open orders and limits, beside the
 // office's own; one shop's alone, without the office's; a shop's own query
-// as before.
+// as before. The shops' rows come in their numbers' order (10 after 3).
 
 #include "business/stock/w_store.h"
 #include "client/globals.h"
@@ -21,16 +21,17 @@
 
 namespace {
 
-const char* kThreeShops = R"SQL(
-INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('3', '', '东门店');
+const char* kShops = R"SQL(
+INSERT INTO T_ShopLogin (RegID, LoginName, ShopName) VALUES ('3', '', '东门店'), ('10', '', '十店');
 INSERT INTO T_Sys_Dict (RegID, IID, DictType, DictName, Code, Name) VALUES
   ('1', '00060002', '0006', '仓库', '00060002', '1店门市'), ('2', '00060002', '0006', '仓库', '00060002', '2店门市'),
-  ('3', '00060002', '0006', '仓库', '00060002', '3店门市'), ('', '00069901', '0006', '仓库', '00069901', '总部仓');
+  ('3', '00060002', '0006', '仓库', '00060002', '3店门市'), ('10', '00060002', '0006', '仓库', '00060002', '10店门市'),
+  ('', '00069901', '0006', '仓库', '00069901', '总部仓');
 INSERT INTO T_Product (RegID, ProductID, ProductName, MinNum) VALUES
   ('', 'P1', '鞋', 4), ('1', 'P1', '鞋', 1), ('2', 'P1', '鞋', 2), ('3', 'P1', '鞋', 3);
 INSERT INTO T_Store (RegID, Ck, PID, PName, Ph, Amount) VALUES
   ('', '产品库', 'P1', '鞋', '', 11), ('1', '1店门市', 'P1', '鞋', '', 5), ('2', '2店门市', 'P1', '鞋', '', 7),
-  ('3', '3店门市', 'P1', '鞋', '', 9);
+  ('3', '3店门市', 'P1', '鞋', '', 9), ('10', '10店门市', 'P1', '鞋', '', 8);
 INSERT INTO T_Bill_Dd (RegID, BillNO) VALUES ('2', '202603020001'), ('3', '202603020001');
 UPDATE T_Bill_Dd SET IsOK = 1 WHERE RegID = '3';
 INSERT INTO T_BillDdDetail (RegID, BillNO, ProductID, Amount) VALUES
@@ -75,7 +76,7 @@ private Q_SLOTS:
             gds_lang = new rt::DataStore;
             QCOMPARE(gds_lang->setDataObject(QStringLiteral("dw_Lang")), 1);
         }
-        QVERIFY(chain.make(kThreeShops));
+        QVERIFY(chain.make(kShops));
     }
     void cleanup()
     {
@@ -92,8 +93,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("stores");
         QTest::newRow("every shop") << 1
                                     << QStringList{" 产品库 P1 11 0 4", "1 1店门市 P1 5 0 1", "2 2店门市 P1 7 4 2",
-                                                   "3 3店门市 P1 9 0 3"}
-                                    << QStringList{"全部", "产品库", "1店门市", "2店门市", "3店门市", "总部仓"};
+                                                   "3 3店门市 P1 9 0 3", "10 10店门市 P1 8 0 0"}
+                                    << QStringList{"全部",    "产品库",   "1店门市", "2店门市",
+                                                   "3店门市", "10店门市", "总部仓"};
         QTest::newRow("shop 2") << 3 << QStringList{"2 2店门市 P1 7 4 2"} << QStringList{"全部", "产品库", "2店门市"};
     }
     void officeQuery()
@@ -107,7 +109,8 @@ private Q_SLOTS:
         auto* w = rt::open("w_store").as<w_store>();
         QVERIFY(w);
         QVERIFY(w->ddlb_shop->isVisibleTo(w));
-        QCOMPARE(items(w->ddlb_shop), (QStringList{"全部门店", "1 1店", "2 2店", "3 东门店"}));
+        // Shop 10 after shop 3 in the box and in the rows: by number, not as text.
+        QCOMPARE(items(w->ddlb_shop), (QStringList{"全部门店", "1 1店", "2 2店", "3 东门店", "10 十店"}));
         w->ddlb_shop->setFocus();
         for (int i = 1; i < choice; ++i)
             QTest::keyClick(w->ddlb_shop, Qt::Key_Down);
@@ -117,8 +120,13 @@ private Q_SLOTS:
         QVERIFY(w->dw_bill->describe(QStringLiteral("regid.visible")) == QLatin1String("1"));
         // Each row names its shop as the box does, whole; the office's own none.
         QStringList named;
-        for (const QString& row : stock)
-            named << (row.startsWith(u' ') ? QString() : items(w->ddlb_shop).value(row.section(u' ', 0, 0).toInt()));
+        for (const QString& row : stock) {
+            QString shop;
+            for (const QString& item : items(w->ddlb_shop))
+                if (!row.startsWith(u' ') && item.startsWith(row.section(u' ', 0, 0) + u' '))
+                    shop = item;
+            named << shop;
+        }
         QCOMPARE(tarvo::test::shopsDrawn(w->dw_bill->dataStore()), named);
         rt::close(w);
     }
@@ -134,9 +142,9 @@ private Q_SLOTS:
         if (chain.db->onServer())
             QCOMPARE(rows(w), QStringList{"2 2店门市 P1 7 4 2"});
         else // a file opens whole: each row still with its own shop's order and limits
-            QCOMPARE(
-                rows(w),
-                (QStringList{" 产品库 P1 11 0 4", "1 1店门市 P1 5 0 1", "2 2店门市 P1 7 4 2", "3 3店门市 P1 9 0 3"}));
+            QCOMPARE(rows(w),
+                     (QStringList{" 产品库 P1 11 0 4", "1 1店门市 P1 5 0 1", "2 2店门市 P1 7 4 2", "3 3店门市 P1 9 0 3",
+                                  "10 10店门市 P1 8 0 0"}));
         rt::close(w);
     }
 };

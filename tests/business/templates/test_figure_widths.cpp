@@ -10,11 +10,16 @@
 // whole format); a line's amount 9,999,999.99; a document's total
 // 99,999,999.99; a list's, statement's or report's total
 // 9,999,999,999.99; a row number 99,999,999.
+//
+// And every total shows the figures of the lines it sums (grouped alike,
+// with their decimals), and a figure is typed in the figures it is shown
+// in, over the same layouts with the formats their windows and prints set.
 #include "business/templates/column_settings.h"
 #include "business/templates/template_store.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/format.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/layouttext.h"
 #include "runtime/dw/text_fit.h"
 #include "tests/business/templates/templates_fixture.h"
 
@@ -330,6 +335,90 @@ QStringList tooNarrow(rt::DataStore& ds, const QString& layout, const QMap<QStri
     return out;
 }
 
+// A figure as a format shows it: a positive and a negative one with cents
+// and thousands, so that grouping, decimals and sign all show.
+QString shownAs(const QString& format)
+{
+    QStringList out;
+    for (const char* v : {"1234567.5", "-1234567.5"})
+        out << rt::format(Value(*rt::Decimal::parse(QString::fromLatin1(v))), format);
+    return out.join(QStringLiteral(" / "));
+}
+
+bool numberFormat(const QString& f)
+{
+    return f.isEmpty() || f.compare(u"[general]", Qt::CaseInsensitive) == 0
+        || (!isDateFormat(f) && (f.contains(u'#') || f.contains(u'0')));
+}
+
+QString squeezed(QString e) { return e.remove(QRegularExpression(QStringLiteral("\\s+"))).toLower(); }
+
+// "layout total (sum of column): shows A, its column B" for each total
+// shown otherwise than its lines, and "layout column: typed as A, shown as
+// B" for each figure whose editing mask shows it otherwise than its cell.
+QStringList formatsApart(rt::DataStore& ds, const QString& layout, const QMap<QString, QString>& formats)
+{
+    QStringList out;
+    const QStringList objects = ds.describe(QStringLiteral("rizazarori.objects")).split(u'\t', Qt::SkipEmptyParts);
+    auto shown = [&](const QString& o) { return formats.value(o.toLower(), displayFormat(ds, o)); };
+    auto band = [&](const QString& o) { return ds.describe(o + QStringLiteral(".band")).toLower(); };
+    auto type = [&](const QString& o) { return ds.describe(o + QStringLiteral(".type")); };
+    auto visible = [&](const QString& o) { return ds.describe(o + QStringLiteral(".visible")) != QLatin1String("0"); };
+    // A sum alone (库存查询's of a price times a quantity), not a sum in a
+    // larger expression.
+    static const QRegularExpression sum(QStringLiteral(R"(^sum\s*\(([^()]*?)(\sfor\s[^()]*)?\)$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& o : objects) {
+        if (type(o) == u"column" && visible(o)) {
+            const QString mask = unquoted(ds.describe(o + QStringLiteral(".editmask.mask")));
+            const QString f = shown(o);
+            if (mask != u"?" && mask != u"!" && !mask.isEmpty() && numberFormat(mask) && numberFormat(f)
+                && numericType(ds.describe(o + QStringLiteral(".coltype"))) && shownAs(mask) != shownAs(f))
+                out << QStringLiteral("%1 %2: typed as \"%3\", shown as \"%4\"")
+                           .arg(layout, o, shownAs(mask), shownAs(f));
+        }
+        if (type(o) != u"compute" || band(o) == u"detail" || !visible(o))
+            continue;
+        const QRegularExpressionMatch m = sum.match(expressionOf(ds, o));
+        if (!m.hasMatch())
+            continue;
+        const QString of = squeezed(m.captured(1));
+        // The column summed, or the rows' compute of the same expression.
+        QString column;
+        for (const QString& c : objects)
+            if (band(c) == u"detail"
+                && (c.toLower() == of || (type(c) == u"compute" && squeezed(expressionOf(ds, c)) == of))
+                && (type(c) == u"column" || type(c) == u"compute")) {
+                column = c;
+                break;
+            }
+        if (column.isEmpty() || !numberFormat(shown(column)) || !numberFormat(shown(o)))
+            continue;
+        if (type(column) == u"column" && !numericType(ds.describe(column + QStringLiteral(".coltype"))))
+            continue;
+        if (shownAs(shown(o)) != shownAs(shown(column)))
+            out << QStringLiteral("%1 %2 (sum of %3): shows \"%4\", its column \"%5\"")
+                       .arg(layout, o, column, shownAs(shown(o)), shownAs(shown(column)));
+    }
+    for (const QString& line : std::as_const(out))
+        qWarning().noquote() << line;
+    return out;
+}
+
+// The formats a window or the print sets, set as they set them: a
+// column's, its totals' with it (bizcore::showFigureFormat), then a total
+// named itself.
+rt::DataStore& shownWith(rt::DataStore& ds, const QMap<QString, QString>& formats)
+{
+    for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+        if (ds.columnNumber(it.key()) > 0)
+            bizcore::showFigureFormat(ds, it.key(), it.value());
+    for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+        if (ds.columnNumber(it.key()) <= 0 && ds.describe(it.key() + QStringLiteral(".type")) == u"compute")
+            ds.modify(it.key() + QStringLiteral(".Format=") + rt::quoteLiteral(it.value()));
+    return ds;
+}
+
 // Every layout file the programs carry, by its name: a name two programs
 // carry, each its own copy (the office's and the till's), twice.
 QMultiMap<QString, QString> layoutFiles()
@@ -430,6 +519,10 @@ class TestFigureWidths : public QObject {
             {"dw_store_query", "2", "Price", {"price", "inprice"}},
             {"dw_store_acc", "2", "Amount", {"amount", "s_amount"}},
             {"dw_bill_dd_brow", "6", "Amount", {"billnum", "s_billnum"}},
+            {"dw_rpt_dzd", "2", "Price", {"price"}},
+            {"dw_rpt_dzd", "2", "Amount", {"amount"}},
+            {"dw_rpt_in_dzd", "4", "Price", {"price"}},
+            {"dw_rpt_in_dzd", "4", "Amount", {"amount"}},
         };
         for (const Set& set : sets)
             if (layout == QLatin1String(set.layout))
@@ -477,13 +570,63 @@ private Q_SLOTS:
             rt::DataStore ds;
             if (ds.create(QString::fromUtf8(f.readAll())) != 1)
                 continue; // a fragment (a base of no layout of its own)
-            narrow << tooNarrow(ds, it.key(), formatsFor(it.key()), &measured);
+            narrow << tooNarrow(shownWith(ds, formatsFor(it.key())), it.key(), {}, &measured);
             names << it.key();
         }
         QVERIFY2(measured > 800, qPrintable(QString::number(measured)));
         narrow = untolerated(narrow, names);
         QVERIFY2(narrow.isEmpty(),
                  qPrintable(QStringLiteral("%1 too narrow:\n").arg(narrow.size()) + narrow.join(u'\n')));
+    }
+
+    // Each total shows as the lines it sums (grouped, with their decimals),
+    // and a figure is typed as it is shown; the document editors' grids
+    // with the column settings they apply as they open.
+    void totalsAsTheirLines()
+    {
+        const QMap<QString, QString> editors{{QStringLiteral("dw_bill_det"), QStringLiteral("2")},
+                                             {QStringLiteral("dw_bill_in_det"), QStringLiteral("4")},
+                                             {QStringLiteral("dw_bill_dd_det"), QStringLiteral("6")},
+                                             {QStringLiteral("dw_bill_wx_det"), QStringLiteral("14")}};
+        QStringList apart;
+        int layouts = 0;
+        const QMultiMap<QString, QString> files = layoutFiles();
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QFile f(it.value());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            rt::DataStore ds;
+            if (ds.create(QString::fromUtf8(f.readAll())) != 1)
+                continue;
+            QMap<QString, QString> formats = formatsFor(it.key());
+            if (editors.contains(it.key())) {
+                bizcore::ColumnSettings settings(editors.value(it.key()), it.key() == u"dw_bill_dd_det" ? 10 : 1);
+                QVERIFY(settings.load() > 0);
+                settings.apply(ds);
+                formats.clear();
+            }
+            apart << formatsApart(shownWith(ds, formats), it.key(), {});
+            ++layouts;
+        }
+        QVERIFY(layouts > 200);
+        const QStringList seeded =
+            tmpltest::rows(QStringLiteral("SELECT IID, ReportDw FROM T_Bill_Style ORDER BY IID"));
+        bizcore::TemplateStore store;
+        for (const QString& row : seeded) {
+            const QStringList f = row.split(u'|');
+            const bizcore::StoredLayout stored = store.layoutById(f.at(0).toInt());
+            if (!stored.ok())
+                continue;
+            rt::DataStore ds;
+            QVERIFY2(bizcore::TemplateStore::createView(ds, stored) == 1, qPrintable(row));
+            apart << formatsApart(shownWith(ds, settingsFormats),
+                                  QStringLiteral("T_Bill_Style %1 %2").arg(f.at(0), f.at(1)), {});
+        }
+        for (const auto& [name, text] : seededLayouts(QStringLiteral("db/chain"))) {
+            rt::DataStore ds;
+            QVERIFY2(ds.create(text) == 1, qPrintable(name));
+            apart << formatsApart(shownWith(ds, settingsFormats), name, {});
+        }
+        QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("%1 apart:\n").arg(apart.size()) + apart.join(u'\n')));
     }
 
     // The office's reports by shop name a chain's shops whole in their 门店
@@ -527,14 +670,14 @@ private Q_SLOTS:
             rt::DataStore ds;
             QVERIFY2(bizcore::TemplateStore::createView(ds, stored) == 1, qPrintable(row));
             const QString name = QStringLiteral("T_Bill_Style %1 %2").arg(f.at(0), f.at(1));
-            narrow << tooNarrow(ds, name, settingsFormats, &measured);
+            narrow << tooNarrow(shownWith(ds, settingsFormats), name, {}, &measured);
             names << name;
         }
         int chain = 0;
         for (const auto& [name, text] : seededLayouts(QStringLiteral("db/chain"))) {
             rt::DataStore ds;
             QVERIFY2(ds.create(text) == 1, qPrintable(name));
-            narrow << tooNarrow(ds, name, settingsFormats, &measured);
+            narrow << tooNarrow(shownWith(ds, settingsFormats), name, {}, &measured);
             names << name;
             ++chain;
         }

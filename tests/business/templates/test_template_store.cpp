@@ -175,6 +175,13 @@ private Q_SLOTS:
         QVERIFY2(names.size() == 10, qPrintable(names.join(u',')));
         QVERIFY(names.contains(QStringLiteral("送货单(序号)")) && names.contains(QStringLiteral("入库单")));
         QCOMPARE(rt::seededTemplateChanges(true).size(), 11);
+        // 发货单(板材) as shipped before its 材积 total took its lines' format.
+        const QString plates = read("tests/business/templates/fixtures/dw_print_023_as_seeded_before.txt");
+        QVERIFY(plates.startsWith(QStringLiteral("release 1;")));
+        for (const rt::SeededTemplate& t : rt::seededTemplateChanges(false))
+            if (t.reportDw == u"发货单(板材)")
+                QVERIFY(rt::isFormerSeededText(t, plates) && t.text != plates);
+        QVERIFY(names.contains(QStringLiteral("发货单(板材)")));
         TemplateStore store;
         // As a database is seeded now: 送货单(序号) over dw_print_002.
         QCOMPARE(store.layoutByName(QStringLiteral("送货单(序号)")).text, now);

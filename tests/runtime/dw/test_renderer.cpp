@@ -209,6 +209,8 @@ private slots:
     void forGroupAggregates();
     void pagesAcross_data();
     void pagesAcross();
+    void sheetEdges_data();
+    void sheetEdges();
     void sheetsAcross();
     void pageNumbersCountTheSheets();
     void keptAggregatesUntilDropped();
@@ -234,6 +236,8 @@ private slots:
     void bitmaps();
     void textLayout_data();
     void textLayout();
+    void wrappedLinesWhole_data();
+    void wrappedLinesWhole();
     void underlineInABoxOneEmHigh_data();
     void underlineInABoxOneEmHigh();
     void borders_data();
@@ -445,6 +449,52 @@ void TestRenderer::pagesAcross()
     g.marginLeft = 100;
     g.marginRight = 100;
     QCOMPARE(rt::pagesAcross(l, g), across);
+}
+
+void TestRenderer::sheetEdges_data()
+{
+    // Cells "x+width" in the band; the sheet 1,000 units wide.
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QList<qreal>>("edges");
+    QTest::newRow("columns of 700: each sheet ends before the one it would cut")
+        << "detail" << QStringList{"0+700", "700+700", "1400+700", "2100+700"}
+        << QList<qreal>{0, 700, 1400, 2100, 2800};
+    QTest::newRow("cells that meet the edge")
+        << "detail" << QStringList{"0+500", "500+500", "1000+500"} << QList<qreal>{0, 1000, 1500};
+    QTest::newRow("a total under its column")
+        << "summary" << QStringList{"0+600", "600+600"} << QList<qreal>{0, 600, 1200};
+    QTest::newRow("a heading does not decide")
+        << "header" << QStringList{"0+600", "600+600"} << QList<qreal>{0, 1000, 1200};
+    QTest::newRow("a cell wider than a sheet is cut")
+        << "detail" << QStringList{"0+300", "300+1500"} << QList<qreal>{0, 1000, 1800};
+}
+
+// A sheet across ends at the left edge of a cell it would cut, so that a
+// column prints whole on the next.
+void TestRenderer::sheetEdges()
+{
+    QFETCH(QString, band);
+    QFETCH(QStringList, cells);
+    QFETCH(QList<qreal>, edges);
+    QString objects;
+    for (int i = 0; i < cells.size(); ++i)
+        objects += QStringLiteral("column(name=c%1 visible=\"1\" band=%2 id=1 x=\"%3\" y=\"0\" height=\"40\" "
+                                  "width=\"%4\")\n")
+                       .arg(i)
+                       .arg(band, cells.at(i).section(u'+', 0, 0), cells.at(i).section(u'+', 1, 1));
+    const Layout l = parse(layoutText(40, 50, 40, 0, objects));
+    PageGeometry g = page(1200, 5000);
+    g.marginLeft = 100;
+    g.marginRight = 100;
+    QCOMPARE(rt::sheetEdges(l, g), edges);
+    QCOMPARE(rt::pagesAcross(l, g), int(edges.size()) - 1);
+    // Drawn: the second sheet starts with the cell after the first edge.
+    FakeSource s(l, amountRows(1));
+    Renderer r(s);
+    r.setGeometry(g);
+    QCOMPARE(r.pagesAcross(), int(edges.size()) - 1);
+    QCOMPARE(r.sheetLeft(1), edges.at(1));
 }
 
 void TestRenderer::sheetsAcross()
@@ -1147,6 +1197,40 @@ void TestRenderer::textLayout()
     QTEST(inked(img, QRect(105, 0, 35, 32)), "right");
     QVERIFY(inked(img, QRect(0, 0, 140, 32)));
     QVERIFY(!inked(img, QRect(0, 32, 200, 20))); // clipped to its box
+}
+
+void TestRenderer::wrappedLinesWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("height");  // units; 9 points are 12 px, a line 13.8 px
+    QTest::addColumn<int>("inkedTo"); // the last pixel row with ink
+    // Two lines' box a little taller than two lines: the third line's
+    // characters would show their tops at the box's bottom.
+    QTest::newRow("a name of five lines in two")
+        << "田田田田田田田田田田田田田田田田田田田田田田田田田田田田田田" << 132 << 27;
+    QTest::newRow("two lines in two") << "田田田田田田田田田田田田" << 132 << 27;
+    QTest::newRow("three lines in three") << "田田田田田田田田田田田田田田田田田田" << 176 << 41;
+}
+
+// A wrapped text shows the lines whose characters fit whole in its box,
+// none cut at its bottom.
+void TestRenderer::wrappedLinesWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, height);
+    QFETCH(int, inkedTo);
+    const QString objects =
+        QStringLiteral("text(name=t_1 visible=\"1\" band=detail text=\"%1\" alignment=\"0\" x=\"0\" y=\"0\" "
+                       "height=\"%2\" width=\"368\" font.face=\"宋体\" font.height=\"-9\")\n")
+            .arg(text)
+            .arg(height);
+    FakeSource s(parse(layoutText(0, 200, 0, 0, objects)), amountRows(1));
+    Renderer r(s);
+    r.setGeometry(page(3000, 2000));
+    const QImage img = r.renderImage(0);
+    const int bottom = height / 4;
+    QVERIFY(inked(img, QRect(0, inkedTo - 6, 80, 7)));
+    QVERIFY2(!inked(img, QRect(0, inkedTo + 1, 80, bottom - inkedTo - 1)), qPrintable(QString::number(bottom)));
 }
 
 void TestRenderer::underlineInABoxOneEmHigh_data()
