@@ -125,6 +125,8 @@ class TestViewOnly : public QObject {
 private slots:
     void initTestCase()
     {
+        // The stand-in's library first in the search order: its picker wins.
+        rt::ClassRegistry::global().addLibrary(QStringLiteral("tests"));
         QVERIFY(clienttest::loadClientLibraries() && stocktest::loadBizcore());
         rt::ClassEntry picker;
         picker.name = QStringLiteral("w_product_find");
@@ -133,6 +135,8 @@ private slots:
         picker.openMode = rt::OpenMode::NewInstance;
         picker.factory = [] { return static_cast<QObject*>(new PickerStandIn); };
         rt::ClassRegistry::global().addClass(picker);
+        const rt::ClassEntry* found = rt::ClassRegistry::global().findClass(QStringLiteral("w_product_find"));
+        QVERIFY(found && found->library == u"tests");
     }
     void init()
     {
