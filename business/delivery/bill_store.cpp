@@ -490,6 +490,7 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     res.iid = o.iid;
     res.billNo = o.billNo;
     res.showNo = o.showNo;
+    res.numberTaken = o.numberTaken;
     res.custId = o.partnerId;
     res.nDate = w.nDate.toDateTime();
     res.sendDate = w.sendDate;

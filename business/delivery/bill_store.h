@@ -56,6 +56,8 @@ struct SaveResult {
     qint64 iid = 0;         // the head's key
     QString billNo, showNo; // as stored
     QString custId;         // as stored (a generated code for a new customer)
+    // The number handed in was taken by another note since (StoreOutcome::numberTaken).
+    bool numberTaken = false;
     QDateTime nDate, sendDate;
     qint64 waybillIid = 0; // the waybill written, 0 for none
     bool wroteWaybill = false;

@@ -244,6 +244,7 @@ void w_bill_edit::open()
             w->hide();
     sle_showno->setDisplayOnly(!option(spec().typedNumberOption, QStringLiteral("是")));
     is_isscan = f_getoption(spec().scanOption);
+    readLineLimit();
     loadLookups(ddlb_ck, ddlb_paytype, ddlb_ywy);
 
     is_sql = openDocuments({dw_det, dw_bill_m, dw_bill, dw_bill_det, dw_qk, dw_dd_d}, [this] { startNew(); });

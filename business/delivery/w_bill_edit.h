@@ -69,6 +69,11 @@ public:
     QString is_sql;
     QString is_isscan;
     QString is_prodtext;
+    // The line limit (option 39; 0: none), read with the editor's own reads:
+    // its opening's, 新增's number and each save's commit. A save over it is
+    // refused before any blank row goes.
+    int ii_maxrow = 0;
+    void readLineLimit();
 
     m_bill* menu = nullptr;
 

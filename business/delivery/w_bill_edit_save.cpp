@@ -67,8 +67,22 @@ int w_bill_edit::fu_getno()
 
 void w_bill_edit::ue_new()
 {
-    if (mayReplaceDocument())
-        startNew();
+    if (!mayReplaceDocument())
+        return;
+    // The line limit read in the trip of the new number's proposal.
+    rt::ReadAhead ahead(rt::sqlca());
+    bizcore::NumberService::proposalAhead(ahead, spec().numbers, dp_date->value().toDate());
+    optionAhead(ahead, Value(QStringLiteral("39")));
+    ahead.send();
+    startNew();
+    readLineLimit();
+}
+
+void w_bill_edit::readLineLimit()
+{
+    bool read = false;
+    const int limit = f_getcs(QStringLiteral("39")).trimmed().toInt(&read);
+    ii_maxrow = read && limit > 0 ? limit : 0;
 }
 
 void w_bill_edit::startNew()
@@ -116,13 +130,15 @@ void w_bill_edit::ue_save()
 {
     const QDate date = dp_date->value().toDate();
     dw_det->acceptText();
-    // The line limit (option 39) counts the grid's rows as they stand; the
-    // save checks it with its first reads.
+    // The line limit (option 39) counts the grid's rows as they stand, blank
+    // ones too: it is said before anything else, and before a row goes, so
+    // that the user deletes the rows to go. The save checks it again with its
+    // first reads (another client may have changed it since it was read).
     const int gridRows = dw_det->rowCount();
     ib_saved = false;
     is_refusal.clear();
-    const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
-    const QString shownNo = sle_billno->text();
+    // A number typed is stored as typed: only a proposed one may move.
+    const QString shown = ii_isnew == 1 && ii_iseditno == 0 ? sle_showno->text() : QString();
     // The import stops on a refusal and names it with its sheet row.
     auto refuse = [this](const QString& text) {
         if (ii_isimport == 1)
@@ -130,6 +146,10 @@ void w_bill_edit::ue_save()
         else
             inform(text);
     };
+    if (ii_maxrow > 0 && gridRows > ii_maxrow) {
+        refuse(f_lang(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！")));
+        return;
+    }
     dropLines([](const rt::DataStore& lines,
                  int r) { return lines.getItemString(r, QStringLiteral("productname")).trimmed().isEmpty(); },
               Drop::Discard);
@@ -165,7 +185,7 @@ void w_bill_edit::ue_save()
     // options that say what follows, the next number, the lists that opened
     // it) goes with the save's commit.
     rt::RereadAfterCommit after({&dw_cust->dataStore()});
-    for (const char* option : {"43", "30", "31"})
+    for (const char* option : {"43", "30", "31", "39"})
         optionAhead(after.ahead(), Value(QString::fromLatin1(option)));
     bizcore::NumberService::proposalAhead(after.ahead(), spec().numbers, date);
     bizcore::DocumentSaved::saving(this, after.ahead());
@@ -177,8 +197,9 @@ void w_bill_edit::ue_save()
     }
 
     ib_saved = true;
+    readLineLimit();
     if (ii_isimport == 0)
-        tellStoredNumber(shownNo, shown, res.showNo);
+        tellStoredNumber(shown, res.showNo, res.numberTaken);
     // The browse list keeps a row for the saved document.
     keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.custId, h);
 

@@ -866,17 +866,17 @@ void DocumentEditor::showRefusal(const QString& message, const QString& focus, i
         markLine(markRow);
 }
 
-void DocumentEditor::tellStoredNumber(const QString& shownNo, const QString& shown, const QString& stored,
+void DocumentEditor::tellStoredNumber(const QString& shown, const QString& stored, bool taken,
                                       const std::function<void(const QString&)>& say)
 {
     if (shown.trimmed().isEmpty() || stored.trimmed().isEmpty() || stored.trimmed() == shown.trimmed())
         return;
-    // A number proposed again for a date typed since (another period), or
-    // below one deleted meanwhile, names no other document: only one taken
-    // is worth a word. A number that cannot be looked up counts as taken.
-    if (!NumberService::inUse(m_spec.numbers, shownNo))
-        return;
-    const QString text = f_lang(QStringLiteral("单号已被占用，本单已保存为：%1")).arg(stored.trimmed());
+    // The number on the clerk's paper is the one shown: whether the date
+    // moved it into another period or another client took it, the stored
+    // one is said.
+    const QString text =
+        f_lang(taken ? QStringLiteral("单号已被占用，本单已保存为：%1") : QStringLiteral("本单已保存为：%1"))
+            .arg(stored.trimmed());
     if (say)
         say(text);
     else
@@ -936,6 +936,8 @@ void DocumentEditor::showOnly()
 
 void DocumentEditor::ue_addrow()
 {
+    if (linesFixed())
+        return;
     const int added = dw_det->insertRow(0);
     if (added < 1)
         return;

@@ -464,11 +464,12 @@ public:
         for (int i = 0; i < 15; ++i)
             h.rems[i] = (!w.sle_rems[i]->isHidden() ? w.sle_rems[i]->text() : w.ddlb_rems[i]->text()).trimmed();
     }
-    // After a new document's save: stored under another number than the
-    // one shown when the save began because another document took the
-    // shown one meanwhile (shownNo, the number itself, is found stored), the
-    // user is told which.
-    void tellStoredNumber(const QString& shownNo, const QString& shown, const QString& stored,
+    // After a new document's save under a proposed number: stored under
+    // another shown number than the one shown when the save began, the user
+    // is told which, and that the shown one was taken where the save found
+    // so (taken, StoreOutcome::numberTaken). shown is "" for a stored or a
+    // typed number, which the save keeps.
+    void tellStoredNumber(const QString& shown, const QString& stored, bool taken,
                           const std::function<void(const QString&)>& say = {});
     // After a save the navigation list holds a row of the document (the one
     // of its IID, else a new one) with these cells, and that row is current.
@@ -507,6 +508,10 @@ public:
     // Viewing mode: a stored document only shown. The head's controls given
     // become display-only (edits, grids) or disabled (lists, dates, buttons).
     int ii_show = 0;
+    // Whether the lines take no command (viewing mode): every command that
+    // writes them (Enter in a cell, a double click, a scan, a pick, 增行,
+    // 删行) asks this first, since a read-only grid still sends its events.
+    bool linesFixed() const { return ii_show == 1; }
     static void lockHead(const QList<QWidget*>& controls);
     // A document opened to be viewed: every field and grid of the editor
     // takes no input (the grids still scroll), so that nothing on screen

@@ -282,7 +282,7 @@ void DocumentEditor::dropLines(const std::function<bool(const rt::DataStore&, in
 
 int DocumentEditor::lineItemChanged(int row, const QString& dwo)
 {
-    if (row < 1)
+    if (row < 1 || linesFixed())
         return 0;
     noteTypedCode(row, dwo);
     dw_det->acceptText();
@@ -298,6 +298,8 @@ int DocumentEditor::lineItemChanged(int row, const QString& dwo)
 
 void DocumentEditor::scanLine(int row)
 {
+    if (linesFixed())
+        return;
     const QString code = dw_det->getItemString(row, QStringLiteral("productid"));
     dw_product->setFilter(equalsFilter(QStringLiteral("ProductID"), code));
     dw_product->filter();
@@ -408,6 +410,11 @@ void DocumentEditor::scanLine(int row)
 
 int DocumentEditor::lineKeyEnter(bool searchAll)
 {
+    // A viewed document's Enter only moves on, as through any read-only grid.
+    if (linesFixed()) {
+        dw_det->advance();
+        return 1;
+    }
     const LineEntrySpec& ls = m_spec.lines;
     const QString column = dw_det->getColumnName().toLower();
     const int baseRow = dw_det->getRow();
@@ -544,6 +551,8 @@ int DocumentEditor::lineKeyEnter(bool searchAll)
 void DocumentEditor::fillLines(const QList<PickedProduct>& items, int baseRow, const QString& partner,
                                const QString& store)
 {
+    if (linesFixed())
+        return;
     const LineEntrySpec& ls = m_spec.lines;
     int lastFilled = 0;
     for (int i = 0; i < items.size(); ++i) {

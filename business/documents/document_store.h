@@ -73,6 +73,11 @@ struct StoreOutcome {
     qint64 iid = 0;
     QString key; // the head's text key (DocumentStoreSpec::textKeys)
     QString billNo, showNo;
+    // The number handed in (StoredDocument::billNo, the one proposed as the
+    // editor started the document) was taken by another document since: the
+    // save drew the next. False where it moved for another reason (the date,
+    // a deletion) or stayed.
+    bool numberTaken = false;
     QString partnerId; // as stored (a generated code for a new partner)
     // A save whose commit answer was lost, settled once connected again
     // (bizcore::settle): stored by that commit, or not and stored now, once;

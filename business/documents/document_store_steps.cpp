@@ -463,6 +463,7 @@ bool SaveSteps::decideNumber()
     // The number: proposed afresh under the write lock, or the typed one
     // checked. A kind whose numbers are always typed (invoices) takes the
     // document's as it stands: such numbers come from paper and may repeat.
+    c.out.numberTaken = false;
     if (d.isNew && !d.numberTyped && !s.numbers.typed) {
         NumberService::Answers numbers;
         for (const NumberService::Read& r : std::as_const(numberReads))
@@ -474,6 +475,7 @@ bool SaveSteps::decideNumber()
             return c.fail(QStringLiteral("number"), s.steps.number);
         c.billNo = p.billNo;
         c.showNo = p.showNo;
+        c.out.numberTaken = NumberService::taken(p, d.billNo);
     }
     if (d.numberTyped && NumberService::inUse(s.numbers, c.billNo, c.stored ? d.iid : 0, c.shop)) {
         if (db().sqlCode() == -1)

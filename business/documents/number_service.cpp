@@ -617,12 +617,23 @@ ProposedNumber proposeWith(const NumberRule& rule, const NumberSettings& s, cons
     }
     if (failed)
         fail();
+    p.head = head;
     p.billNo = head + NumberService::serialText(largest + 1, s.length);
     p.showNo = s.prefix + p.billNo + s.suffix;
     return p;
 }
 
 } // namespace
+
+bool NumberService::taken(const ProposedNumber& drawn, const QString& held)
+{
+    if (!drawn.ok || !isSerialOf(drawn.billNo, drawn.head) || !isSerialOf(held, drawn.head))
+        return false;
+    bool heldRead = false, drawnRead = false;
+    const qint64 heldSerial = held.mid(drawn.head.size()).toLongLong(&heldRead);
+    const qint64 drawnSerial = drawn.billNo.mid(drawn.head.size()).toLongLong(&drawnRead);
+    return heldRead && drawnRead && heldSerial < drawnSerial;
+}
 
 bool NumberService::inUse(const NumberRule& rule, const QString& number, qint64 exceptKey, const brix::ShopScope& shop)
 {

@@ -101,6 +101,7 @@ struct ProposedNumber {
     QString billNo;
     QString showNo;
     bool ok = true; // false: the largest stored serial (or the options) could not be read
+    QString head;   // what precedes the serial: the kind prefix and the date part
 };
 
 class NumberService {
@@ -159,6 +160,13 @@ public:
                                  int firstWidth = 1, int lastWidth = 18);
     // The index on length and number of each numbered table.
     static QList<rt::IndexAddition> serialIndexes();
+
+    // Whether held, a number proposed before under the same rule, was taken
+    // since, as drawn (a proposal made now) tells without a read: a serial of
+    // drawn's head below drawn's own, so that the numbers stored meanwhile
+    // reach it. One of another head (a date moved into another period) or
+    // above drawn (a number below it deleted) was not taken.
+    static bool taken(const ProposedNumber& drawn, const QString& held);
 
     // Whether a stored row other than exceptKey (0: none) carries the number.
     // A failed query answers true: a number that cannot be checked is not free.

@@ -309,7 +309,7 @@ Value w_bill_bj_edit::lineMoney(const Value& amount, const Value& price)
 
 int w_bill_bj_edit::lineItemChanged(int row, const QString& dwo)
 {
-    if (row < 1)
+    if (row < 1 || linesFixed())
         return 0;
     noteTypedCode(row, dwo);
     dw_det->acceptText();
@@ -364,14 +364,14 @@ void w_bill_bj_edit::showOwed()
 
 void w_bill_bj_edit::ue_new()
 {
-    if (ii_show == 1)
+    if (linesFixed())
         return;
     ue_addrow();
 }
 
 void w_bill_bj_edit::ue_del()
 {
-    if (ii_show == 1)
+    if (linesFixed())
         return;
     const int row = dw_det->getRow();
     if (row < 1 || row > dw_det->rowCount())
@@ -387,6 +387,7 @@ void w_bill_bj_edit::ue_save()
         return;
     dw_det->acceptText();
     const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
+    // The number shown goes to the save, which tells whether another took it.
     const QString shownNo = sle_billno->text();
     // Lines whose code was emptied go; a line never given a code stays. A
     // line never typed into (the one added after a save) is no line: it is
@@ -411,7 +412,7 @@ void w_bill_bj_edit::ue_save()
     h.isNew = ii_isnew == 1;
     h.iid = sle_iid->text().trimmed().toLongLong();
     h.stamp = loadedStamp();
-    h.billNo = sle_billno->text();
+    h.billNo = ii_isnew == 1 ? shownNo : sle_billno->text();
     h.showNo = sle_showno->text();
     h.sendDate = dp_date->value().toDateTime().date();
     h.custId = sle_cust->text().trimmed();
@@ -430,7 +431,7 @@ void w_bill_bj_edit::ue_save()
     sle_iid->setText(QString::number(o.iid));
     sle_billno->setText(o.billNo);
     sle_showno->setText(o.showNo);
-    tellStoredNumber(shownNo, shown, o.showNo);
+    tellStoredNumber(shown, o.showNo, o.numberTaken);
     ii_isnew = 0;
     ue_new();
     documentSaved();

@@ -158,8 +158,8 @@ void w_bill_dd_edit::ue_save()
 {
     dw_det->acceptText();
     ib_saved = false;
-    const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
-    const QString shownNo = sle_billno->text();
+    // A number typed is stored as typed: only a proposed one may move.
+    const QString shown = ii_isnew == 1 && ii_iseditno == 0 ? sle_showno->text() : QString();
     // A line nothing was typed into is no line (the scan and 增行 leave one
     // for the next code); any other line without a name is refused, so that a
     // quantity typed without its product is not lost without a word.
@@ -191,7 +191,7 @@ void w_bill_dd_edit::ue_save()
     }
 
     ib_saved = true;
-    tellStoredNumber(shownNo, shown, res.showNo);
+    tellStoredNumber(shown, res.showNo, res.numberTaken);
     // The browse list keeps a row for the saved document.
     keepSavedRow(res.iid, res.billNo, res.nDate, res.sendDate, res.partnerId, h);
     ii_iseditno = 0;

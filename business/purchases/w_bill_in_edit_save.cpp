@@ -20,14 +20,14 @@ using rt::Value;
 
 void w_bill_in_edit::ue_new()
 {
-    if (ii_show == 1)
+    if (linesFixed())
         return;
     ue_addrow();
 }
 
 void w_bill_in_edit::ue_del()
 {
-    if (ii_show == 1)
+    if (linesFixed())
         return;
     const int row = dw_det->getRow();
     if (row < 1)
@@ -62,6 +62,7 @@ void w_bill_in_edit::ue_save()
         return;
     dw_det->acceptText();
     const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
+    // The number shown goes to the save, which tells whether another took it.
     const QString shownNo = sle_billno->text();
     // Lines without a product name are dropped; a line never filled stays
     // for the check.
@@ -89,7 +90,7 @@ void w_bill_in_edit::ue_save()
     h.isNew = ii_isnew == 1;
     h.iid = sle_iid->text().trimmed().toLongLong();
     h.stamp = loadedStamp();
-    h.billNo = sle_billno->text();
+    h.billNo = ii_isnew == 1 ? shownNo : sle_billno->text();
     h.showNo = sle_showno->text();
     h.date = dp_date->value().toDateTime().date();
     h.suppId = sle_supp->text().trimmed();
@@ -114,7 +115,7 @@ void w_bill_in_edit::ue_save()
     sle_billno->setText(o.billNo);
     sle_showno->setText(o.showNo);
     sle_supp->setText(o.partnerId);
-    tellStoredNumber(shownNo, shown, o.showNo);
+    tellStoredNumber(shown, o.showNo, o.numberTaken);
     ii_isnew = 0;
     ue_new();
     documentSaved();

@@ -327,14 +327,14 @@ void StockDocumentEditor::readOnly()
 
 void StockDocumentEditor::ue_new()
 {
-    if (ii_show == 1)
+    if (linesFixed())
         return;
     ue_addrow();
 }
 
 void StockDocumentEditor::ue_del()
 {
-    if (ii_show == 1)
+    if (linesFixed())
         return;
     const int row = dw_det->getRow();
     if (row < 1 || row > dw_det->rowCount())
@@ -368,7 +368,6 @@ void StockDocumentEditor::ue_save()
         return;
     dw_det->acceptText();
     const QString shown = ii_isnew == 1 ? sle_showno->text() : QString();
-    const QString shownNo = sle_billno->text();
     // Lines whose code is blank text go; a line without any code stays, and
     // the save names it.
     dropLines(
@@ -392,7 +391,7 @@ void StockDocumentEditor::ue_save()
     sle_iid->setText(QString::number(out.iid));
     sle_billno->setText(out.billNo);
     sle_showno->setText(out.showNo);
-    tellStoredNumber(shownNo, shown, out.showNo);
+    tellStoredNumber(shown, out.showNo, out.numberTaken);
     ii_isnew = 0;
     ue_new();
     documentSaved();

@@ -279,7 +279,8 @@ void w_bill_wx_edit::ue_save()
         }
         return;
     }
-    tellStoredNumber(o.billNo, o.showNo, out.showNo, [this](const QString& t) { say(t); });
+    tellStoredNumber(o.numberTyped ? QString() : o.showNo, out.showNo, out.numberTaken,
+                     [this](const QString& t) { say(t); });
     sle_billno->setText(out.billNo);
     sle_showno->setText(out.showNo);
     documentSaved();

@@ -681,16 +681,37 @@ private slots:
                  QStringLiteral("P2|10|1\nP2|15|2\nP2|25|3"));
     }
 
-    // An order whose number another desk took meanwhile is stored under the
-    // next one, and the user is told which.
-    void takenNumberNamed()
+    // An order stored under another number than the one it showed says the
+    // stored one: taken by another desk meanwhile, or moved by the date
+    // typed since into another month.
+    void storedNumberNamed_data()
     {
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("taken") << true << "单号已被占用，本单已保存为：";
+        QTest::newRow("date moved") << false << "本单已保存为：";
+    }
+    void storedNumberNamed()
+    {
+        QFETCH(bool, taken);
+        QFETCH(QString, said);
         QString shown;
         const QString answer = editor([&](w_bill_wx_edit* w) {
             shown = w->sle_showno->text();
-            QVERIFY(run(db(), "INSERT INTO T_Bill_Wx (IID, RegID, BillNO, ShowNO) VALUES ('9000', '1', ?, ?)",
-                        {w->sle_billno->text(), shown})
-                    && db().commit() == 0);
+            if (taken) {
+                QVERIFY(run(db(), "INSERT INTO T_Bill_Wx (IID, RegID, BillNO, ShowNO) VALUES ('9000', '1', ?, ?)",
+                            {w->sle_billno->text(), shown})
+                        && db().commit() == 0);
+            } else {
+                const QDate earlier = w->dp_date->value().toDate().addMonths(-1);
+                w->dp_date->setFocus(Qt::MouseFocusReason);
+                QCoreApplication::processEvents();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), earlier.toString(QStringLiteral("yyyyMMdd")));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                QCOMPARE(w->dp_date->value().toDate(), earlier);
+            }
             type(w->sle_custname, QStringLiteral("路人"));
             line(w, 1, "10");
             w->cb_1->click();
@@ -698,8 +719,8 @@ private slots:
         });
         QCOMPARE(answer, QStringLiteral("1"));
         const QString saved = rows(db(), "SELECT ShowNO FROM T_Bill_Wx WHERE ShowNO <> ?", {shown});
-        QVERIFY(!shown.isEmpty() && saved != shown);
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("单号已被占用，本单已保存为：") + saved});
+        QVERIFY(!shown.isEmpty() && !saved.isEmpty() && !saved.contains(u'\n') && saved != shown);
+        QCOMPARE(fx.dialogs->messages().texts(), QStringList{said + saved});
     }
 
     // A service typed by its name alone is a line of its own: a clock code,

@@ -471,6 +471,77 @@ private slots:
         }
     }
 
+    // The line limit (option 39 at 20) counts the grid's rows as they stand,
+    // blank ones too: a note of 21 rows, one named, is refused before any
+    // row goes (a quantity and a price typed on a row without a name stay),
+    // and before a code typed over or a discount beyond the goods is named.
+    // A note of 20 such rows is stored with its named line.
+    void lineLimitBeforeAnyRowGoes_data()
+    {
+        QTest::addColumn<int>("gridRows");
+        QTest::addColumn<QString>("fault"); // also: "code" typed over, "discount" beyond the goods
+        QTest::newRow("21 rows") << 21 << "";
+        QTest::newRow("21 rows, a code typed over") << 21 << "code";
+        QTest::newRow("21 rows, a discount beyond the goods") << 21 << "discount";
+        QTest::newRow("20 rows") << 20 << "";
+    }
+    void lineLimitBeforeAnyRowGoes()
+    {
+        QFETCH(int, gridRows);
+        QFETCH(QString, fault);
+        QVERIFY(deliverytest::setOption("39", "20"));
+        noteOfP1("2");
+        while (w->dw_det->rowCount() < gridRows)
+            w->dw_det->insertRow(0);
+        // A quantity and a price typed on a row without a name.
+        w->dw_det->setFocus(Qt::OtherFocusReason);
+        for (const auto& [column, text] : {std::pair{"amount", "3"}, std::pair{"price", "4"}}) {
+            w->dw_det->setRow(5);
+            w->dw_det->setColumn(QString::fromLatin1(column));
+            QApplication::processEvents();
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(QString::fromLatin1(text));
+            key(Qt::Key_Tab);
+        }
+        if (fault == u"code") {
+            w->dw_det->setRow(1);
+            w->dw_det->setColumn(QStringLiteral("productid"));
+            QApplication::processEvents();
+            key(Qt::Key_A, Qt::ControlModifier);
+            type("P3");
+            key(Qt::Key_Tab);
+        } else if (fault == u"discount") {
+            w->em_yhje->setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+            w->em_yhje->selectAll();
+            QTest::keyClicks(w->em_yhje, QStringLiteral("99"));
+            enter();
+        }
+        auto cells = [this](int row) {
+            auto figure = [&](const char* column) {
+                const rt::Value v = w->dw_det->getItem(row, QString::fromLatin1(column));
+                return v.isNull() ? QString() : v.toDecimal().toShortString();
+            };
+            return w->dw_det->getItemString(row, "productid") + u'|' + figure("amount") + u'|' + figure("price");
+        };
+        const QString named = cells(1);
+        QCOMPARE(cells(5), QStringLiteral("|3|4"));
+        const int told = fx.dialogs->messages().texts().size();
+        w->menu->click(QStringLiteral("m_保存"));
+        const QStringList said = fx.dialogs->messages().texts().mid(told);
+        if (gridRows > 20) {
+            QCOMPARE(said, QStringList{"送货单超出限制行数，请删除多余行数后再保存！"});
+            QCOMPARE(w->dw_det->rowCount(), gridRows);
+            QCOMPARE(cells(1), named);
+            QCOMPARE(cells(5), QStringLiteral("|3|4"));
+            QCOMPARE(w->ii_isnew, 1);
+            QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill"), QStringList{"0"});
+        } else {
+            QCOMPARE(said, QStringList());
+            QCOMPARE(rows("SELECT ProductID, Amount FROM T_BillDetail"), QStringList{"P1|2"});
+        }
+    }
+
     // 保存 on a new note left empty: the content checks say what is
     // missing, the customer's name first, then the lines; nothing stored.
     void emptyNoteSaysWhatIsMissing()

@@ -6,6 +6,8 @@
 
 #include "business/documents/document_store.h"
 #include "runtime/app/message.h"
+#include "runtime/core/clock.h"
+#include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
@@ -178,8 +180,85 @@ private slots:
         typeNewNote(b, QStringLiteral("5"));
         const QStringList second = rows("SELECT ShowNO FROM T_Bill WHERE IID = (SELECT MAX(IID) FROM T_Bill)");
         QCOMPARE(second.size(), 1);
-        QCOMPARE(fx.dialogs->messages().texts(), QStringList{QStringLiteral("单号已被占用，本单已保存为：") + second.first()});
+        QCOMPARE(fx.dialogs->messages().texts(),
+                 QStringList{QStringLiteral("单号已被占用，本单已保存为：") + second.first()});
         QCOMPARE(rows("SELECT Amount FROM T_BillDetail ORDER BY Amount"), (QStringList{"2", "5"}));
+    }
+
+    // A new note proposed as 202701030005 is stored under the number its save
+    // draws. Where that is another, the clerk is told the stored one: moved
+    // by the 送货日期 typed since into another day, or taken by another
+    // client meanwhile; a number typed is stored as typed, without a word.
+    // Saying it costs no trip: on a server the save takes as many as the
+    // next note's, stored as shown.
+    void storedNumberSaid_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("none") << ""
+                              << "202701030005"
+                              << "";
+        QTest::newRow("date moved") << "date"
+                                    << "202612150001"
+                                    << "本单已保存为：202612150001";
+        QTest::newRow("taken") << "taken"
+                               << "202701030006"
+                               << "单号已被占用，本单已保存为：202701030006";
+        QTest::newRow("typed, date moved") << "typed"
+                                           << "202701039999"
+                                           << "";
+    }
+    void storedNumberSaid()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, stored);
+        QFETCH(QString, said);
+        fx.clock.reset();
+        fx.clock = std::make_unique<rt::FixedClock>(QDateTime(QDate(2027, 1, 3), QTime(10, 0, 0)));
+        gv_year = 2027;
+        gv_month = 1;
+        QVERIFY(run("INSERT INTO T_Bill (IID, BillNO, ShowNO) VALUES (101, '202701030001', '202701030001'), "
+                    "(102, '202701030002', '202701030002'), (103, '202701030003', '202701030003')"));
+        QVERIFY(deliverytest::setOption("21", change == u"typed" ? QStringLiteral("是") : QStringLiteral("否")));
+        w_bill_edit* w = openOn(0);
+        QVERIFY(w);
+        // A note stored first: what follows is a save as every later one.
+        typeNewNote(w, QStringLiteral("1"));
+        QCOMPARE(w->sle_showno->text(), QStringLiteral("202701030005"));
+        auto typeInto = [](QWidget* field, const QString& text) {
+            field->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            key(Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            key(Qt::Key_Tab);
+        };
+        if (change == u"date" || change == u"typed") {
+            typeInto(w->dp_date, QStringLiteral("20261215"));
+            QCOMPARE(w->dp_date->value().toDate(), QDate(2026, 12, 15));
+        }
+        if (change == u"typed")
+            typeInto(w->sle_showno, QStringLiteral("202701039999"));
+        if (change == u"taken")
+            QVERIFY(run("INSERT INTO T_Bill (IID, BillNO, ShowNO) VALUES (9000, '202701030005', '202701030005')"));
+        QVERIFY(fx.dialogs->messages().texts().isEmpty());
+        const qint64 before = rt::sqlca().roundTrips();
+        typeNewNote(w, QStringLiteral("2"));
+        const qint64 trips = rt::sqlca().roundTrips() - before;
+        QCOMPARE(rows("SELECT ShowNO FROM T_Bill b JOIN T_BillDetail d ON d.BillNO = b.BillNO WHERE d.Amount = 2"),
+                 QStringList{stored});
+        QCOMPARE(fx.dialogs->messages().texts(), said.isEmpty() ? QStringList() : QStringList{said});
+        // The next note, stored under the number it shows.
+        const QString next = w->sle_showno->text();
+        const qint64 plainBefore = rt::sqlca().roundTrips();
+        typeNewNote(w, QStringLiteral("3"));
+        const qint64 plain = rt::sqlca().roundTrips() - plainBefore;
+        QCOMPARE(rows("SELECT ShowNO FROM T_Bill b JOIN T_BillDetail d ON d.BillNO = b.BillNO WHERE d.Amount = 3"),
+                 QStringList{next});
+        QCOMPARE(fx.dialogs->messages().texts().size(), said.isEmpty() ? 0 : 1);
+        // A typed number is checked in a trip of its own.
+        if (rt::sqlca().onServer() && change != u"typed")
+            QCOMPARE(trips, plain);
     }
 };
 

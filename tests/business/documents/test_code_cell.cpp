@@ -502,9 +502,10 @@ private slots:
 
     // A new document whose number another save took meanwhile is stored
     // under the next one, and the user is told which; a free number is
-    // stored as shown without a word about it, and so is one the date
-    // typed afterwards numbers in another period (a year back): the number
-    // shown named no other document.
+    // stored as shown without a word about it. One the date typed afterwards
+    // numbers in another period (a year back: the delivery note, numbered by
+    // its date; the others number by the clock) is stored under that
+    // period's number, and the user is told the number stored.
     void takenNumberNamed_data()
     {
         addEditorColumns();
@@ -548,11 +549,10 @@ private slots:
         save();
         const QStringList saved = rows(QStringLiteral("SELECT ShowNO FROM %1 WHERE IID <> 9000").arg(head));
         QCOMPARE(saved.size(), 1);
-        if (!dateMoved)
-            QCOMPARE(saved.first() != shown, taken);
-        const QStringList told = said().filter(QStringLiteral("单号已被占用"));
-        QCOMPARE(told,
-                 taken ? QStringList{QStringLiteral("单号已被占用，本单已保存为：") + saved.first()} : QStringList());
+        QCOMPARE(saved.first() != shown, taken || (dateMoved && editor == u"w_bill_edit"));
+        const QStringList told = said().filter(QStringLiteral("本单已保存为"));
+        const QString word = taken ? QStringLiteral("单号已被占用，本单已保存为：") : QStringLiteral("本单已保存为：");
+        QCOMPARE(told, saved.first() != shown ? QStringList{word + saved.first()} : QStringList());
     }
 
     // The command that adds a line, clicked on the toolbar while the

@@ -164,14 +164,17 @@ private slots:
     void seededWidthsShowTheFigures_data()
     {
         QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("parm");
         for (const Editor& e : kEditors)
             if (e.masked)
-                QTest::newRow(e.name) << QString::fromLatin1(e.name);
+                QTest::newRow(e.name) << QString::fromLatin1(e.name) << QString::fromLatin1(e.parm);
     }
     void seededWidthsShowTheFigures()
     {
         QFETCH(QString, editor);
-        open(editor, QString());
+        QFETCH(QString, parm);
+        // A new document: an empty parm opens the purchase editor as a view.
+        open(editor, parm);
         if (QTest::currentTestFailed())
             return;
         rt::DataStore& ds = w->dw_det->dataStore();
