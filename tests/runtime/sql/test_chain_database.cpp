@@ -127,7 +127,7 @@ private slots:
         } else {
             QCOMPARE(t.select("SELECT m.name, CASE WHEN p.\"notnull\" = 1 THEN 'NO' ELSE 'YES' END, p.dflt_value "
                               "FROM sqlite_master m LEFT JOIN pragma_table_info(m.name) p ON p.name = 'RegID' "
-                              "WHERE m.type = 'table'",
+                              "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%'",
                               {}, rows),
                      0);
         }

@@ -287,9 +287,8 @@ private slots:
                        "ORDER BY p.proname) FROM pg_proc p WHERE p.proname IN ('year', 'month', 'day') "
                        "AND p.proargtypes = '1114'"}),
                  QString("day:true,month:true,year:true"));
-        QCOMPARE(psql(owner,
-                      {"SELECT concat_ws('-', year(timestamp '2026-03-02 23:59:59'), "
-                       "month(timestamp '2026-03-02 23:59:59'), day(timestamp '2026-03-02 23:59:59'))"}),
+        QCOMPARE(psql(owner, {"SELECT concat_ws('-', year(timestamp '2026-03-02 23:59:59'), "
+                              "month(timestamp '2026-03-02 23:59:59'), day(timestamp '2026-03-02 23:59:59'))"}),
                  QString("2026-3-2"));
         // The office's desk group as a chain made now has it.
         QCOMPARE(psql(owner,
