@@ -430,10 +430,11 @@ QString translateDdl(const QString& sql, QStringList* after)
             } else if (const QRegularExpressionMatch t = tableKey.match(s, m.capturedEnd() - 1); t.hasMatch()) {
                 QStringList whole;
                 for (const QString& column : t.captured(1).split(QLatin1Char(','))) {
+                    // An identity column is the server's to fill: no trigger.
                     const QRegularExpression declared(
                         QStringLiteral("[(,]\\s*%1\\s+(?:BIG)?INT(?:EGER)?\\b(?!\\s+GENERATED)")
-                                                          .arg(QRegularExpression::escape(column.trimmed())),
-                                                      QRegularExpression::CaseInsensitiveOption);
+                            .arg(QRegularExpression::escape(column.trimmed())),
+                        QRegularExpression::CaseInsensitiveOption);
                     if (!column.trimmed().isEmpty() && declared.match(s, m.capturedEnd() - 1).hasMatch())
                         whole << column.trimmed();
                 }
