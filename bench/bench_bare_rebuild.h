@@ -242,8 +242,7 @@ struct RuleWork {
     QString partner;
     std::function<QString()> partnerOf;
     // The operation log's row: its text before the number ("" for none),
-    // keyed by the clock's second, the next free second when that one is
-    // taken.
+    // under the clock's second, which the rows of that second share.
     QString log;
 };
 
