@@ -37,10 +37,10 @@ const QString kReadLock = QStringLiteral("stock lock"), kReadStored = QStringLit
 const QString kReadNumbering = QStringLiteral("numbering");
 
 // What several new documents saved in one unit share (DocumentStore::
-// saveAll): the first asks for the stock rows of them all, their plan, the
-// numbering's options; a partner's plan is asked
-// once; each number follows the one before; the rebuild of all they moved
-// runs once, after the last.
+// saveAll): the first asks for the stock rows of them all, their plan and
+// the numbering's options; a partner's plan is asked once; each number
+// follows the one before; the rebuild of all they moved runs once, after
+// the last.
 struct SaveUnit {
     const SaveContext* first = nullptr;
     QList<detail::StockChange> stockKeys;
