@@ -197,10 +197,8 @@ bool copyRows(const QString& file, const QString& connect, QString* error)
     // A key the server gives from a sequence (the log's RowKey) came with
     // its rows: the sequence goes on past them.
     rt::RowSet given;
-    if (to.select(QStringLiteral("SELECT c.relname, a.attname FROM pg_catalog.pg_attribute a "
-                                 "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-                                 "WHERE c.relnamespace = 'public'::regnamespace AND a.attidentity <> '' "
-                                 "AND a.attnum > 0 AND NOT a.attisdropped"),
+    if (to.select(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                 "WHERE table_schema = 'public' AND is_identity = 'YES'"),
                   {}, given)
         != 0) {
         *error = to.sqlErrText();
