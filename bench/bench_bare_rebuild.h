@@ -242,8 +242,7 @@ struct RuleWork {
     QString partner;
     std::function<QString()> partnerOf;
     // The operation log's row: its text before the number ("" for none),
-    // keyed by the clock's second, the next free second when that one is
-    // taken.
+    // under the clock's second, which the rows of that second share.
     QString log;
 };
 
@@ -432,29 +431,21 @@ private:
         m_entry = (w.log + number).toUtf8();
         const QDateTime now = rt::now();
         const QDate d = now.date();
-        int second = now.time().msecsSinceStartOfDay() / 1000;
+        const int second = now.time().msecsSinceStartOfDay() / 1000;
         if (!prepared(m_log, "INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?1, ?2, ?3, ?4)"))
             return false;
-        // A second taken (by a save of the same second) moves the key on.
-        for (int i = 0; i < 86400 && second < 86400; ++i, ++second) {
-            char key[32], moment[32];
-            std::snprintf(key, sizeof key, "%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), second / 3600,
-                          second / 60 % 60, second % 60);
-            std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                          second / 3600, second / 60 % 60, second % 60);
-            sqlite3_reset(m_log);
-            sqlite3_bind_text(m_log, 1, key, 14, SQLITE_TRANSIENT);
-            sqlite3_bind_text(m_log, 2, moment, 19, SQLITE_TRANSIENT);
-            bind(m_log, 3, m_user);
-            bind(m_log, 4, m_entry);
-            const int rc = sqlite3_step(m_log);
-            if (rc == SQLITE_DONE)
-                return true;
-            if (sqlite3_extended_errcode(m_db) != SQLITE_CONSTRAINT_PRIMARYKEY
-                && sqlite3_extended_errcode(m_db) != SQLITE_CONSTRAINT_UNIQUE)
-                return false;
-        }
-        return false;
+        // The rows of one second share it: one insert, its row key the file's.
+        char key[32], moment[32];
+        std::snprintf(key, sizeof key, "%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(), second / 3600,
+                      second / 60 % 60, second % 60);
+        std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                      second / 3600, second / 60 % 60, second % 60);
+        sqlite3_reset(m_log);
+        sqlite3_bind_text(m_log, 1, key, 14, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_log, 2, moment, 19, SQLITE_TRANSIENT);
+        bind(m_log, 3, m_user);
+        bind(m_log, 4, m_entry);
+        return sqlite3_step(m_log) == SQLITE_DONE;
     }
 
     sqlite3* m_db = nullptr;

@@ -239,9 +239,7 @@ void saveAgainstRows(benchmark::State& state, const std::string& name, rt::Trans
             return o.ok ? QString() : (o.message.isEmpty() ? QStringLiteral("the save failed") : o.message);
         });
     });
-    // Each round is a save of its own second, as a shop's saves are: one
-    // second holding every round's log row would have each next one look
-    // for a free second past all of them.
+    // Each round is a save of its own second, as a shop's saves are.
     for (benchab::Side* side : {&save, &raw})
         side->prepare = [before = side->prepare] {
             rt::advanceClock(1);

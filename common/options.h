@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QSet>
-
 #include "runtime/core/value.h"
+#include "runtime/sql/transaction.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -62,34 +61,19 @@ void rightAhead(rt::ReadAhead& ahead, const rt::Value& ls_right);
 
 // Appends ls_log to the operation log T_Sys_Log under gs_username and
 // commits (inside a unit of work the commit joins the unit). The row's IID is
-// the moment as "yyyyMMddhhmmss"; when a row already holds that IID, the
-// next free second is taken, while NDate keeps the real moment. 1 on success;
-// 0 when the database refused the row or the commit: its error text has been
-// shown in a message box titled gs_msgtitle and sqlca() rolled back.
+// the moment's second as "yyyyMMddhhmmss", which every row written in that
+// second shares; its RowKey, given by the database, holds each row apart
+// (the log viewer deletes by it). 1 on success; 0 when the database refused
+// the row or the commit: its error text has been shown in a message box
+// titled gs_msgtitle and sqlca() rolled back.
 int f_log(const rt::Value& ls_log);
 // f_log's row queued in the caller's unit of work on a server
-// (Transaction::executeLater), to go with the unit's next statement: under
-// the moment's second, which must be free, else the unit fails (nothing of
-// it stored, its reads unanswered) and the caller logs with f_log after it.
-// False, nothing queued, in a file or where the second is known taken:
-// f_log then.
+// (Transaction::executeLater), to go with the unit's next statement or its
+// commit. False, nothing queued, in a file or outside a unit: f_log then.
 bool f_logLater(const rt::Value& ls_log);
-// f_log's row inside a unit of work whose reads go in one round trip and
-// whose writes go with its commit: the read of the seconds taken from the
-// moment on, sent with the unit's other reads, then the row under the
-// first of them found free (logRow), for the caller to queue; every one
-// read taken, the row looks on from the second after them. Nothing read
-// (outside a unit): f_log then.
-struct LogPlan {
-    QDateTime moment;
-    QString sql;
-    QList<rt::Value> params;
-};
-LogPlan logPlan();
-// given: the seconds rows of the same plan took before (a batch's several
-// rows), the one chosen added.
-bool logRow(const LogPlan& plan, const rt::RowSet& taken, const rt::Value& ls_log, QString& sql,
-            QList<rt::Value>& params, QSet<QString>* given = nullptr);
+// f_log's row as one insert of the shop's, for a unit that queues its writes
+// with its commit (brix::ShopUnit::later): it reads nothing first.
+rt::Transaction::Query logInsert(const rt::Value& ls_log);
 
 // The current local moment, fraction of a second dropped.
 QDateTime f_getdate();

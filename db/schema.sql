@@ -63,12 +63,15 @@ CREATE TABLE T_Sys_Dict (
 CREATE INDEX ix_dict_type ON T_Sys_Dict (DictType, Code);
 CREATE INDEX ix_dict_name ON T_Sys_Dict (DictName, Code);
 
--- Operation log; the key is the moment yyyymmddhhmmss.
+-- Operation log. IID is the moment's second yyyymmddhhmmss, which the rows
+-- written in one second share; RowKey, given by the database, holds each row
+-- apart (rt::tableRebuilds() holds the same statement).
 CREATE TABLE T_Sys_Log (
-  IID      VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  IID      VARCHAR(50) COLLATE NOCASE NOT NULL,
   NDate    DATETIME,
   UserName VARCHAR(255) COLLATE NOCASE,
-  Log      VARCHAR(255)
+  Log      VARCHAR(255),
+  RowKey   INTEGER PRIMARY KEY AUTOINCREMENT
 );
 CREATE INDEX ix_log_ndate ON T_Sys_Log (NDate);
 

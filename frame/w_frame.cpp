@@ -311,7 +311,7 @@ void w_frame::open()
 
     // The sign-in's log row, its commit and the menu's reads in one round
     // trip, the reads sent after the commit; where the unit stored nothing
-    // (its second taken) they go by themselves, and the row by f_log.
+    // (its commit failed) they go by themselves, and the row by f_log.
     QString reminder;
     bool logged = false;
     {

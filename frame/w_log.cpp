@@ -24,14 +24,13 @@ w_log::w_log() : frame::ListNav<frame::PlainList>(logConfig(), new m_log, m_log:
 
 int w_log::fu_seek(int li_flag) { return frame::seekRow(*dw_list, li_flag); }
 
-// IID is the primary key of T_Sys_Log (f_log moves on to the next free
-// second when one is taken), so this statement removes exactly the entry of
-// the row. An entry that another client already removed is gone all the
-// same: the row leaves the list.
+// By the row's own key: the entries of one second share their IID. An entry
+// that another client already removed is gone all the same: the row leaves
+// the list.
 bool w_log::deleteStatements(rt::DataWindow& grid, int row, rt::Transaction& t)
 {
-    return frame::runDelete(t, QStringLiteral("DELETE FROM T_Sys_Log WHERE IID = ?"),
-                            {rt::Value(grid.getItemString(row, QStringLiteral("iid")))});
+    return frame::runDelete(t, QStringLiteral("DELETE FROM T_Sys_Log WHERE RowKey = ?"),
+                            {rt::Value(qint64(grid.getItemNumber(row, QStringLiteral("rowkey"))))});
 }
 
 void w_log::dw_list_doubleclicked(int row)

@@ -194,6 +194,28 @@ bool copyRows(const QString& file, const QString& connect, QString* error)
             return false;
         }
     }
+    // A key the server gives from a sequence (the log's RowKey) came with
+    // its rows: the sequence goes on past them.
+    rt::RowSet given;
+    if (to.select(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                 "WHERE table_schema = 'public' AND is_identity = 'YES'"),
+                  {}, given)
+        != 0) {
+        *error = to.sqlErrText();
+        return false;
+    }
+    for (int r = 1; r <= given.rowCount(); ++r) {
+        const QString table = given.value(r, 1).toString(), column = given.value(r, 2).toString();
+        QList<rt::Value> row;
+        if (to.selectInto(QStringLiteral("SELECT setval(pg_catalog.pg_get_serial_sequence('%1', '%2'), "
+                                         "COALESCE(MAX(%2), 0) + 1, false) FROM %1")
+                              .arg(table, column),
+                          {}, row)
+            != 0) {
+            *error = QStringLiteral("%1: %2").arg(table, to.sqlErrText());
+            return false;
+        }
+    }
     if (!unit.commit()) {
         *error = to.sqlErrText();
         return false;

@@ -317,9 +317,8 @@ struct DocumentStoreSpec {
     bool partnerTotals = false;
     // Together, also read in the first round trip: the lines' products the
     // master data holds, the stock of a new document's lines
-    // (StoredDocument::stockStores), the log's free second (logPlan); the
-    // products the save adds, the rebuilt stock and the log row then go with
-    // the commit.
+    // (StoredDocument::stockStores); the products the save adds, the rebuilt
+    // stock and the log row (no read) then go with the commit.
 
     // Line columns taken from the grid by the same name (those the grid
     // lacks are left out), and those copied from the head into every line.

@@ -30,27 +30,23 @@ const QString kReadLock = QStringLiteral("stock lock"), kReadStored = QStringLit
               kReadPartner = QStringLiteral("partner"), kReadPartnerPlan = QStringLiteral("partner plan"),
               kReadStoredPartnerPlan = QStringLiteral("stored partner plan"),
               kReadProducts = QStringLiteral("products"), kReadStockPlan = QStringLiteral("stock plan"),
-              kReadJournalKeys = QStringLiteral("journal keys"), kReadLog = QStringLiteral("log"),
-              kReadClock = QStringLiteral("clock "), kReadColumns = QStringLiteral("columns "),
-              kReadStoredRecalc = QStringLiteral("stored recalculation "),
+              kReadJournalKeys = QStringLiteral("journal keys"), kReadClock = QStringLiteral("clock "),
+              kReadColumns = QStringLiteral("columns "), kReadStoredRecalc = QStringLiteral("stored recalculation "),
               kReadProductKeys = QStringLiteral("product keys"), kReadPartnerKey = QStringLiteral("partner key");
 
 const QString kReadNumbering = QStringLiteral("numbering");
 
 // What several new documents saved in one unit share (DocumentStore::
-// saveAll): the first asks for the stock rows of them all, their plan, the
-// numbering's options and the log's seconds; a partner's plan is asked
-// once; each number follows the one before; the rebuild of all they moved
-// runs once, after the last.
+// saveAll): the first asks for the stock rows of them all, their plan and
+// the numbering's options; a partner's plan is asked once; each number
+// follows the one before; the rebuild of all they moved runs once, after
+// the last.
 struct SaveUnit {
     const SaveContext* first = nullptr;
     QList<detail::StockChange> stockKeys;
     bool storesNamed = true;
     QSet<QString> partnersPlanned, partnersAdded, productsAdded; // in small letters
     RecalcSet recalc;
-    LogPlan logSeconds;
-    rt::RowSet logTaken;
-    QSet<QString> logGiven;
     std::optional<NumberSettings> numbering;
     QHash<QString, qint64> serials; // the last given after each number's head
 };
@@ -145,7 +141,6 @@ private:
     bool partnerKnown = false;
     // The lines' product codes, and whether the master data's were read.
     QStringList lineProducts;
-    LogPlan logSeconds;
     SaveUnit* const unit;
     // What askReads asked for, for takeReads: where its reads start among
     // them all, how many are the store's own, then the kind's.
@@ -337,11 +332,6 @@ void SaveSteps::askReads(QList<SaveRead>& all)
                 db().nextKeysQuery({{QStringLiteral("T_UploadData"), int(stock.keys.size())}}, q))
                 reads.append({QStringLiteral("recalculation"), q, s.steps.recalc, kReadJournalKeys});
         }
-        // Several documents' log rows take their seconds from one read.
-        if (!unit || unit->first == &c)
-            logSeconds = logPlan();
-        if (!logSeconds.sql.isEmpty())
-            reads.append({QStringLiteral("log"), {logSeconds.sql, logSeconds.params}, s.steps.commit, kReadLog});
         // The hour of the clock's codes the save may make: the kind's, and
         // the products' where a line has no code.
         clocks = s.clockCodes;
@@ -412,8 +402,6 @@ bool SaveSteps::takeReads(const QList<SaveRead>& all, const QList<rt::RowSet>& a
         for (const auto& [table, column] : clocks)
             c.clockAnswers.insert(table.toLower(), own[kReadClock + table.toLower()]);
         if (unit && unit->first == &c) {
-            unit->logSeconds = logSeconds;
-            unit->logTaken = own[kReadLog];
             // A fixed numbering reads no options.
             unit->numbering =
                 NumberSettings::fromOptions(s.numbers, optionsFrom(s.numbers.optionIds(), own[kReadNumbering]),
@@ -966,16 +954,11 @@ bool SaveSteps::writeLog()
     const QString log = s.logText
         ? s.logText(c)
         : (d.isNew ? QStringLiteral("新增") : QStringLiteral("修改")) + s.name + QStringLiteral("：") + c.billNo;
-    // Together, the row under the second read free goes with the commit.
-    QString logSql;
-    QList<Value> logParams;
-    // Of several documents each row takes a second of the first's read.
-    const bool read = unit ? !unit->logSeconds.sql.isEmpty() : own.contains(kReadLog);
-    if (!log.isEmpty() && together && read
-        && logRow(unit ? unit->logSeconds : logSeconds, unit ? unit->logTaken : own[kReadLog], log, logSql, logParams,
-                  unit ? &unit->logGiven : nullptr)) {
+    // Together, the row goes with the commit.
+    if (!log.isEmpty() && together) {
         c.unit.failing(QStringLiteral("log"), s.steps.log > 0 ? s.steps.log : s.steps.commit);
-        if (!c.unit.later(logSql, logParams))
+        const rt::Transaction::Query row = logInsert(log);
+        if (!c.unit.later(row.sql, row.params))
             return false;
     } else if (!log.isEmpty() && f_log(log) != 1) {
         c.out.step = QStringLiteral("log");

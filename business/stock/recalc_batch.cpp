@@ -51,15 +51,6 @@ void RecalcBatch::check(const QList<rt::Transaction::Query>& reads, Decision dec
 bool RecalcBatch::runPlanned(brix::ShopUnit& u)
 {
     rt::Transaction& t = u.t();
-    // The log's free second read ahead with the lock is taken before the
-    // kept writes let it go.
-    std::optional<rt::RowSet> logTaken;
-    if (m_logAhead && !m_logs.isEmpty() && !m_logPlan.sql.isEmpty()) {
-        QList<rt::RowSet> read;
-        if (t.selectMany({{m_logPlan.sql, m_logPlan.params}}, read) == -1)
-            return false;
-        logTaken = read.value(0);
-    }
     // The deletes (and the kept figures they void) go first in the trip
     // that takes the lock; the stock rows locked and the plans read after
     // them; every figure, journal and log row then with the commit.
@@ -82,9 +73,6 @@ bool RecalcBatch::runPlanned(brix::ShopUnit& u)
         reads.append(q);
         keysRead = true;
     }
-    const LogPlan logs = m_logs.isEmpty() ? LogPlan() : logTaken ? m_logPlan : logPlan();
-    if (!logs.sql.isEmpty() && !logTaken)
-        reads.append({logs.sql, logs.params});
     QList<rt::RowSet> answers;
     if (!reads.isEmpty() && t.selectMany(reads, answers) == -1)
         return false;
@@ -94,10 +82,7 @@ bool RecalcBatch::runPlanned(brix::ShopUnit& u)
     qint64 key = 0;
     if (keysRead && answers.value(checked).rowCount() == 1)
         key = answers.value(checked).value(1, 1).toLong();
-    const rt::RowSet taken = logTaken ? *logTaken
-        : logs.sql.isEmpty()          ? rt::RowSet()
-                                      : answers.value(answers.size() - 1);
-    return writePlanned(u, key, logs, taken);
+    return writePlanned(u, key);
 }
 
 // The checks decide on their answers, read after the plan's (from at): the
@@ -122,19 +107,16 @@ bool RecalcBatch::runReadAhead(brix::ShopUnit& u)
     const qsizetype planned = reads.size();
     for (const Check& c : std::as_const(m_checks))
         reads += c.reads;
-    const LogPlan logs = m_logs.isEmpty() ? LogPlan() : m_logPlan;
-    if (!logs.sql.isEmpty())
-        reads.append({logs.sql, logs.params});
     QList<rt::RowSet> answers;
     if (!reads.isEmpty() && u.t().selectMany(reads, answers) == -1)
         return false;
     m_set.planned(answers.mid(0, planned));
     if (!decideChecks(u, answers, planned) || !u.sendWrites())
         return false;
-    return writePlanned(u, 0, logs, logs.sql.isEmpty() ? rt::RowSet() : answers.value(answers.size() - 1));
+    return writePlanned(u, 0);
 }
 
-bool RecalcBatch::writePlanned(brix::ShopUnit& u, qint64 key, const LogPlan& logs, const rt::RowSet& taken)
+bool RecalcBatch::writePlanned(brix::ShopUnit& u, qint64 key)
 {
     rt::Transaction& t = u.t();
     m_set.planStockJournal(key > 0 ? key + m_journal.size() : 0);
@@ -167,17 +149,9 @@ bool RecalcBatch::writePlanned(brix::ShopUnit& u, qint64 key, const LogPlan& log
         if (!u.later(sql, params))
             return false;
     }
-    // Each log row at a second none holds, nor one the batch gave before.
-    QSet<QString> given;
     for (const QString& text : std::exchange(m_logs, {})) {
-        QString sql;
-        QList<Value> params;
-        if (!logRow(logs, taken, text, sql, params, &given)) {
-            if (f_log(text) != 1)
-                return false;
-            continue;
-        }
-        if (!u.later(sql, params))
+        const rt::Transaction::Query q = logInsert(text);
+        if (!u.later(q.sql, q.params))
             return false;
     }
     return true;
@@ -207,21 +181,16 @@ void RecalcBatch::readAhead(rt::ReadAhead& ahead)
 {
     if (!writesLater())
         return;
-    // No document named for the plan (kinds without stock): the log's free
-    // second is read ahead only in a trip the documents' reads make anyway,
-    // and the batch plans as without reads.
+    // No document named for the plan (kinds without stock): the batch
+    // plans as without reads.
     m_readAhead = !m_removed.isEmpty();
-    m_logAhead = m_readAhead || ahead.waiting();
-    if (!m_logAhead)
+    if (!m_readAhead && !ahead.waiting())
         return;
     m_aheadPlan = m_readAhead ? m_set.planReadsOf(m_removed) : QList<rt::Transaction::Query>();
     for (const rt::Transaction::Query& q : std::as_const(m_aheadPlan))
         ahead.add(q.sql, q.params);
     for (const rt::Transaction::Query& q : std::as_const(m_afterLock))
         ahead.add(q.sql, q.params);
-    m_logPlan = logPlan();
-    if (!m_logPlan.sql.isEmpty())
-        ahead.add(m_logPlan.sql, m_logPlan.params);
 }
 
 bool RecalcBatch::run(brix::ShopUnit& u)

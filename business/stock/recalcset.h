@@ -316,15 +316,13 @@ private:
     QList<Check> m_checks;
     QList<detail::StockLockLines> m_removed;
     QList<rt::Transaction::Query> m_afterLock;
-    // readAhead's: the plan's reads (the rest follow them), the log's plan.
+    // readAhead's: the plan's reads (the rest follow them).
     bool m_readAhead = false;
-    bool m_logAhead = false; // the log's plan read ahead (with or without the plan's)
     QList<rt::Transaction::Query> m_aheadPlan;
-    LogPlan m_logPlan;
     bool runReadAhead(brix::ShopUnit& unit);
     bool runPlanned(brix::ShopUnit& unit);
     bool decideChecks(brix::ShopUnit& unit, const QList<rt::RowSet>& answers, qsizetype at);
-    bool writePlanned(brix::ShopUnit& unit, qint64 key, const LogPlan& logs, const rt::RowSet& taken);
+    bool writePlanned(brix::ShopUnit& unit, qint64 key);
     QStringList m_logs;
     RecalcSet m_set;
     QString m_failing;

@@ -261,11 +261,25 @@ QList<UpgradeStep> ownerSteps()
          functionsProbe(QStringLiteral("ns.nspname = 'public' AND p.proname IN ('rt_keys_left', 'rt_new_counter', "
                                        "'rt_next_key', 'rt_row_key', 'rt_pass_keys', 'rt_reset_keys', "
                                        "'rt_assign_key')"))},
+        // A key's index is its table's (the rebuilt tables' below).
         {QStringLiteral("every index leading with RegID"),
          QStringLiteral("SELECT coalesce(md5(string_agg(pg_catalog.pg_get_indexdef(x.indexrelid), E'\\n' ORDER BY "
                         "pg_catalog.pg_get_indexdef(x.indexrelid))), '') FROM pg_catalog.pg_index x "
                         "JOIN pg_catalog.pg_class c ON c.oid = x.indrelid "
-                        "JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public'")},
+                        "JOIN pg_catalog.pg_namespace ns ON ns.oid = c.relnamespace WHERE ns.nspname = 'public' "
+                        "AND NOT x.indisprimary")},
+        {QStringLiteral("each log row under a key of its own (T_Sys_Log.RowKey)"),
+         QStringLiteral("SELECT coalesce(string_agg(c.relname || '.' || a.attname || ' ' || a.attidentity::text, ',' "
+                        "ORDER BY c.relname), '') FROM pg_catalog.pg_attribute a "
+                        "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                        "WHERE c.relnamespace = 'public'::regnamespace AND a.attnum > 0 AND NOT a.attisdropped "
+                        "AND (c.relname::text, a.attname::text) IN (%1)")
+             .arg([] {
+                 QStringList c;
+                 for (const TableRebuild& r : tableRebuilds())
+                     c << QStringLiteral("(%1, %2)").arg(literal(r.table.toLower()), literal(r.key.toLower()));
+                 return c.join(QStringLiteral(", "));
+             }())},
         // What keeps statistics of a shop's rows: the columns and index
         // expressions not set to keep none, and what was gathered.
         {QStringLiteral("no value statistics of a shop's rows"),
@@ -1141,6 +1155,7 @@ bool upgradeChainDatabase(const DataSource& server, ChainUpgrade* out, QString* 
         && run(QStringLiteral("key functions"), chainKeyScript(server.database))
         && run(QStringLiteral("counters"), sequencesToCountersScript())
         && run(QStringLiteral("columns"), columnAdditionScript())
+        && run(QStringLiteral("tables rebuilt"), tableRebuildScript())
         && run(QStringLiteral("indexes added since"), indexAdditionsScript())
         && run(QStringLiteral("shops' names"), shopNamesScript())
         && run(QStringLiteral("office's desk"), officeListsScript())

@@ -112,17 +112,28 @@ QString chainServerKeys(const QString& sql)
     static const QRegularExpression shopColumn(QStringLiteral("^\\s*,?\\s*RegID\\s"),
                                                QRegularExpression::MultilineOption
                                                    | QRegularExpression::CaseInsensitiveOption);
+    // A key the database gives from a sequence (the server's identity):
+    // (RegID, K) too, so that a shop that writes keys of its own clashes
+    // with its own rows only.
+    static const QRegularExpression givenKey(
+        QStringLiteral("^(\\s*(\\w+)\\s+INTEGER)\\s+PRIMARY\\s+KEY(\\s+AUTOINCREMENT)\\b"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype at = 0;
     for (QRegularExpressionMatchIterator it = table.globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         QString body = m.captured(1);
-        const QRegularExpressionMatch k = wholeKey.match(body);
+        const QRegularExpressionMatch g = givenKey.match(body);
+        const QRegularExpressionMatch k = g.hasMatch() ? g : wholeKey.match(body);
         if (!k.hasMatch() || !shopColumn.match(body).hasMatch())
             continue;
         out += sql.mid(at, m.capturedStart(1) - at);
         const QString key = k.captured(2);
-        body.replace(k.capturedStart(0), k.capturedLength(0), k.captured(1) + QStringLiteral("BIGINT") + k.captured(3));
+        if (g.hasMatch())
+            body.replace(k.capturedStart(0), k.capturedLength(0), k.captured(1) + k.captured(3));
+        else
+            body.replace(k.capturedStart(0), k.capturedLength(0),
+                         k.captured(1) + QStringLiteral("BIGINT") + k.captured(3));
         out += body + QStringLiteral("\n  , PRIMARY KEY (RegID, %1)").arg(key);
         at = m.capturedEnd(1);
     }

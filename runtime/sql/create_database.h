@@ -20,7 +20,9 @@ QString chainSchema(const QString& schemaSql);
 // a whole-number primary key K (INTEGER NOT NULL PRIMARY KEY) of a table
 // with RegID becomes (RegID, K), as text keys are, so that a shop's key
 // names none of another shop's rows: one that writes keys its counter has
-// not given yet clashes with its own rows only. K and the other columns
+// not given yet clashes with its own rows only. A key the database gives
+// from a sequence (INTEGER PRIMARY KEY AUTOINCREMENT) becomes (RegID, K)
+// alike, K still from the sequence. K and the other columns
 // that hold keys (chainKeyColumns()) are 64-bit. A chain's file (one shop)
 // keeps its one-column key, which SQLite assigns (64-bit already).
 QString chainServerKeys(const QString& sql);

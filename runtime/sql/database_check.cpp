@@ -176,6 +176,54 @@ std::optional<QSet<QString>> SchemaProbe::names(int probe) const
     return p.names;
 }
 
+namespace {
+
+// The columns of a file's table, in small letters.
+QStringList fileColumns(Engine& engine, const QString& table)
+{
+    QStringList out;
+    std::unique_ptr<Statement> st = engine.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    if (st && st->bind({Value(table)}))
+        while (st->step() == Statement::Step::Row)
+            out << st->value(0).toString().toLower();
+    return out;
+}
+
+// A file's table built anew in its present form, under the write lock, its
+// rows kept in their order; the old table is left as it was when any step
+// fails (a read-only file, another client's lock).
+void rebuildFileTable(Engine& engine, bool chain, const TableRebuild& r)
+{
+    if (!engine.beginWrite())
+        return;
+    const QStringList had = fileColumns(engine, r.table);
+    // Another client's connect may have rebuilt it meanwhile.
+    if (had.isEmpty() || had.contains(r.key.toLower())) {
+        engine.rollback();
+        return;
+    }
+    const QString rebuilt = QStringLiteral("rt_rebuilt_") + r.table;
+    QString create = chain ? chainSchema(r.create) : r.create;
+    create.replace(QStringLiteral("CREATE TABLE %1 (").arg(r.table), QStringLiteral("CREATE TABLE %1 (").arg(rebuilt));
+    QStringList copied;
+    if (engine.executeScript(create))
+        for (const QString& c : fileColumns(engine, rebuilt))
+            if (had.contains(c))
+                copied << c;
+    QStringList script{QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2 ORDER BY %4")
+                           .arg(rebuilt, r.table, copied.join(QStringLiteral(", ")), r.order),
+                       QStringLiteral("DROP TABLE %1").arg(r.table),
+                       QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(rebuilt, r.table)};
+    for (const QString& index : r.indexes)
+        script << (chain ? chainIndexes(index) : index);
+    if (!copied.isEmpty() && engine.executeScript(script.join(QStringLiteral(";\n")) + QLatin1Char(';'))
+        && engine.commit())
+        return;
+    engine.rollback();
+}
+
+} // namespace
+
 void applyAdditions(Engine& engine, bool server, bool chain, QSet<QString>& addedTables, const QStringList& required,
                     ErrorInfo* missing, bool made)
 {
@@ -206,6 +254,16 @@ void applyAdditions(Engine& engine, bool server, bool chain, QSet<QString>& adde
         }
         tables = probe.tableNames();
     }
+    // Tables to rebuild: a chain's server's at its upgrade.
+    const bool rebuilds = !made && !(server && chain) && !tableRebuilds().isEmpty();
+    QHash<QString, int> keyed; // by key, in small letters
+    if (rebuilds) {
+        for (const TableRebuild& r : tableRebuilds())
+            if (!keyed.contains(r.key.toLower()))
+                keyed.insert(r.key.toLower(), probe.tablesWithColumn(r.key));
+        if (tables < 0)
+            tables = probe.tableNames();
+    }
     // Asked of the catalogue first: a CREATE INDEX IF NOT EXISTS would take
     // the server's lock on the table at every connect.
     const int indexes = indexAdditions().isEmpty() ? -1 : probe.indexNames();
@@ -217,6 +275,22 @@ void applyAdditions(Engine& engine, bool server, bool chain, QSet<QString>& adde
             if (missing)
                 *missing = e;
             return;
+        }
+    }
+    // A table rebuilt has its indexes of now; those added since go with the
+    // additions below.
+    QSet<QString> rebuilt; // in small letters
+    if (rebuilds) {
+        const std::optional<QSet<QString>> names = probe.names(tables);
+        for (const TableRebuild& r : tableRebuilds()) {
+            const std::optional<QSet<QString>> has = probe.names(keyed.value(r.key.toLower()));
+            if (!names || !has || !names->contains(r.table.toLower()) || has->contains(r.table.toLower()))
+                continue;
+            if (server && rebuilt.isEmpty())
+                engine.executeScript(tableRebuildScript()); // each one that lacks its key
+            else if (!server)
+                rebuildFileTable(engine, chain, r);
+            rebuilt.insert(r.table.toLower());
         }
     }
     bool created = false;
@@ -259,7 +333,8 @@ void applyAdditions(Engine& engine, bool server, bool chain, QSet<QString>& adde
     if (!present)
         return;
     for (const IndexAddition& a : indexAdditions()) {
-        if (!present->contains(a.name.toLower()) && probe.tableError(check(a.table)).text.isEmpty())
+        if ((!present->contains(a.name.toLower()) || rebuilt.contains(a.table.toLower()))
+            && probe.tableError(check(a.table)).text.isEmpty())
             engine.executeScript((chain ? chainIndexes(a.statement) : a.statement) + QLatin1Char(';'));
     }
 }

@@ -63,6 +63,30 @@ const QList<ColumnAddition>& columnAdditions();
 // IF NOT EXISTS, tables it lacks left out), for its owner to run.
 QString columnAdditionScript();
 
+// A table whose key changed after databases were already in use, in a way
+// no added column gives: its rows, keyed before by a column of theirs, are
+// kept apart by a key the database gives (`key`, INTEGER PRIMARY KEY
+// AUTOINCREMENT in `create`), and the old key stays a plain column. A table
+// that lacks `key` is rebuilt with its rows, given keys in `order`: a file's
+// at its connect (anew from `create`, chainSchema's form in a chain's file),
+// a first edition server's at its connect and a chain's server through its
+// upgrade in place (tableRebuildScript), its grants and policies kept; a
+// chain's shops' logins do not own its tables, so their connect leaves it.
+struct TableRebuild {
+    QString table;       // a plain name
+    QString key;         // a plain name
+    QString order;       // columns of the old rows, portable SQL
+    QString create;      // CREATE TABLE as db/schema.sql holds it, ending "\n);"
+    QStringList indexes; // its CREATE INDEX statements
+};
+const QList<TableRebuild>& tableRebuilds();
+
+// The server's statement that rebuilds each table of tableRebuilds() that
+// lacks its key in place, each only then: the old key's constraint goes,
+// `key` comes filled in order as an identity column, the primary key (on a
+// table with RegID (RegID, key), as a chain's server has its keys).
+QString tableRebuildScript();
+
 // A seeded column setting (T_Bill_Col) whose value the code changed after
 // databases were made from the seed: a row that still holds the value it
 // was shipped with takes the new one, a value a user set stays as set. A

@@ -57,9 +57,8 @@ private slots:
     void logRow();
     void logsInOneSecond_data();
     void logsInOneSecond();
-    void logReusesAFreedSecond();
-    void queuedLogRowMovesPastTakenSeconds_data();
-    void queuedLogRowMovesPastTakenSeconds();
+    void queuedLogRowTakesItsSecond_data();
+    void queuedLogRowTakesItsSecond();
     void logCutAtTheColumn_data();
     void logCutAtTheColumn();
     void optionsInOneQuery();
@@ -348,56 +347,30 @@ void TestOptions::logCutAtTheColumn()
     QCOMPARE(rows.value(1, 1).toString(), stored);
 }
 
+// Every row keeps the moment's second as its IID, however many rows hold
+// that second already (before the log was keyed by its rows, a row moved on
+// to a free second, and past about two minutes of them none was written);
+// RowKey keeps them apart in the order they were written.
 void TestOptions::logsInOneSecond_data()
 {
     QTest::addColumn<QDateTime>("moment");
-    QTest::addColumn<QStringList>("taken"); // IIDs already in the log
+    QTest::addColumn<int>("taken"); // rows of that second already in the log
     QTest::addColumn<int>("calls");
-    QTest::addColumn<QStringList>("iids"); // of the new rows, in call order
-    QTest::newRow("two in one second") << kMoment << QStringList{} << 2
-                                       << QStringList{"20170305091530", "20170305091531"};
-    QTest::newRow("three in one second") << kMoment << QStringList{} << 3
-                                         << QStringList{"20170305091530", "20170305091531", "20170305091532"};
-    QTest::newRow("skips every taken second")
-        << kMoment << QStringList{"20170305091530", "20170305091531"} << 1 << QStringList{"20170305091532"};
-    QTest::newRow("over midnight") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)) << QStringList{} << 2
-                                   << QStringList{"20161231235959", "20170101000000"};
-    QTest::newRow("taken run over the hour")
-        << QDateTime(QDate(2017, 3, 5), QTime(9, 59, 58)) << QStringList{"20170305095958", "20170305095959"} << 1
-        << QStringList{"20170305100000"};
-    QTest::newRow("taken run into a leap day")
-        << QDateTime(QDate(2024, 2, 28), QTime(23, 59, 59)) << QStringList{"20240228235959"} << 2
-        << QStringList{"20240229000000", "20240229000001"};
-    // Seconds are looked for many at a time: gaps inside a run and runs
-    // taken throughout.
-    auto seconds = [](int from, int to) {
-        QStringList keys;
-        for (int i = from; i <= to; ++i)
-            keys << kMoment.addSecs(i).toString(QStringLiteral("yyyyMMddHHmmss"));
-        return keys;
-    };
-    QTest::newRow("gaps between taken seconds")
-        << kMoment << QStringList{seconds(0, 1) + seconds(3, 3)} << 2 << QStringList{seconds(2, 2) + seconds(4, 4)};
-    QTest::newRow("past seventy taken seconds") << kMoment << seconds(0, 69) << 1 << seconds(70, 70);
-    // Keys that are not a second's (another program's, a longer form) come
-    // after the wanted second in key order: more of them than one read takes.
-    QStringList foreign;
-    for (int i = 0; i < 600; ++i)
-        foreign << QStringLiteral("9%1").arg(i, 4, 10, QChar(u'0'));
-    QTest::newRow("past keys of another form") << kMoment << QStringList{seconds(0, 0) + foreign} << 1 << seconds(1, 1);
-    QTest::newRow("free second right after a run") << kMoment << QStringList{seconds(0, 63) + seconds(65, 65)} << 2
-                                                   << QStringList{seconds(64, 64) + seconds(66, 66)};
+    QTest::newRow("two in one second") << kMoment << 0 << 2;
+    QTest::newRow("its second taken") << kMoment << 1 << 1;
+    QTest::newRow("past midnight's second") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)) << 1 << 2;
+    QTest::newRow("past two minutes' worth of one second") << kMoment << 0 << 200;
 }
 
 void TestOptions::logsInOneSecond()
 {
     QFETCH(QDateTime, moment);
-    QFETCH(QStringList, taken);
+    QFETCH(int, taken);
     QFETCH(int, calls);
-    QFETCH(QStringList, iids);
-    for (const QString& iid : taken)
+    const QString second = moment.toString(QStringLiteral("yyyyMMddHHmmss"));
+    for (int i = 0; i < taken; ++i)
         exec(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, UserName, Log) VALUES (?, ?, '李四', '旧')"),
-             {Value(iid), Value(moment)});
+             {Value(second), Value(moment)});
     QCOMPARE(rt::sqlca().commit(), 0);
 
     rt::FixedClock clock(moment);
@@ -405,115 +378,68 @@ void TestOptions::logsInOneSecond()
     for (int i = 1; i <= calls; ++i)
         QCOMPARE(f_log(Value(QStringLiteral("第%1条").arg(i))), 1);
     QVERIFY(m_dialogs->messages().shown().isEmpty());
-    // On a server a taken second costs no trip inside the lock: the row's
-    // statement finds the free one, unless every second it may take is
-    // taken (past seventy).
+    // One statement a row, nothing read first.
     for (const rt::sqlengine::LockedUnit& u : rt::sqlengine::takeLockedUnits())
-        if (taken.size() < 64)
-            QVERIFY2(u.trips <= 2, qPrintable(QStringLiteral("%1 round trips inside the lock").arg(u.trips)));
+        QVERIFY2(u.trips <= 2, qPrintable(QStringLiteral("%1 round trips inside the lock").arg(u.trips)));
 
     rt::RowSet rows;
-    QCOMPARE(
-        rt::sqlca().select(QStringLiteral("SELECT IID, NDate FROM T_Sys_Log WHERE Log <> '旧' ORDER BY Log"), {}, rows),
-        0);
-    QCOMPARE(rows.rowCount(), iids.size());
+    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT IID, NDate, Log FROM T_Sys_Log ORDER BY RowKey"), {}, rows), 0);
+    QCOMPARE(rows.rowCount(), taken + calls);
     for (int r = 1; r <= rows.rowCount(); ++r) {
-        QCOMPARE(rows.value(r, 1).toString(), iids[r - 1]);
-        // The moment stays the real one when the key moves on.
+        QCOMPARE(rows.value(r, 1).toString(), second);
         QCOMPARE(rows.value(r, 2).toDateTime(), moment);
+        QCOMPARE(rows.value(r, 3).toString(),
+                 r <= taken ? QStringLiteral("旧") : QStringLiteral("第%1条").arg(r - taken));
     }
 }
 
-// A save's log row queued with its commit under the second its read found
-// free: seconds another writer took after that read move the row on to the
-// next free one, over midnight too; none free writes nothing and the unit
-// still commits. A read that found every second of its span taken (a burst
-// of saves) still queues the row, from the second after them.
-void TestOptions::queuedLogRowMovesPastTakenSeconds_data()
+// A save's log row queued with its commit: one insert under the moment's
+// second, whatever rows of that second the log held before or another writer
+// wrote meanwhile; nothing read for it.
+void TestOptions::queuedLogRowTakesItsSecond_data()
 {
     QTest::addColumn<QDateTime>("moment");
-    QTest::addColumn<QStringList>("takenBefore"); // held when the plan reads
-    QTest::addColumn<QStringList>("takenMeanwhile");
-    QTest::addColumn<QString>("iid"); // "" for no row
-    auto seconds = [](const QDateTime& from, int n) {
-        QStringList keys;
-        for (int i = 0; i < n; ++i)
-            keys << from.addSecs(i).toString(QStringLiteral("yyyyMMddHHmmss"));
-        return keys;
-    };
-    QTest::newRow("free") << kMoment << QStringList{} << QStringList{} << "20170305091530";
-    QTest::newRow("its second taken") << kMoment << QStringList{} << seconds(kMoment, 1) << "20170305091531";
-    QTest::newRow("a run taken") << kMoment << QStringList{} << seconds(kMoment, 3) << "20170305091533";
-    QTest::newRow("over midnight") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)) << QStringList{}
-                                   << QStringList{"20161231235959", "20170101000000"} << "20170101000001";
-    QTest::newRow("every second taken") << kMoment << QStringList{} << seconds(kMoment, 64) << "";
-    QTest::newRow("its read found every second taken")
-        << kMoment << seconds(kMoment, 64) << QStringList{} << kMoment.addSecs(64).toString("yyyyMMddHHmmss");
-    QTest::newRow("and more taken meanwhile") << kMoment << seconds(kMoment, 64) << seconds(kMoment.addSecs(64), 2)
-                                              << kMoment.addSecs(66).toString("yyyyMMddHHmmss");
+    QTest::addColumn<int>("takenBefore");
+    QTest::addColumn<int>("takenMeanwhile");
+    QTest::newRow("free") << kMoment << 0 << 0;
+    QTest::newRow("its second taken") << kMoment << 1 << 0;
+    QTest::newRow("taken meanwhile") << kMoment << 0 << 3;
+    QTest::newRow("a minute's run taken") << kMoment << 64 << 2;
+    QTest::newRow("at midnight's second") << QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)) << 1 << 1;
 }
 
-void TestOptions::queuedLogRowMovesPastTakenSeconds()
+void TestOptions::queuedLogRowTakesItsSecond()
 {
     QFETCH(QDateTime, moment);
-    QFETCH(QStringList, takenBefore);
-    QFETCH(QStringList, takenMeanwhile);
-    QFETCH(QString, iid);
-    for (const QString& key : takenBefore)
+    QFETCH(int, takenBefore);
+    QFETCH(int, takenMeanwhile);
+    const QString second = moment.toString(QStringLiteral("yyyyMMddHHmmss"));
+    for (int i = 0; i < takenBefore; ++i)
         exec(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, Log) VALUES (?, ?, '别处')"),
-             {Value(key), Value(moment)});
+             {Value(second), Value(moment)});
     QCOMPARE(rt::sqlca().commit(), 0);
     rt::FixedClock clock(moment);
     gs_username = QStringLiteral("张三");
-    bool queued = false;
     const bool committed = rt::UnitOfWork::run(rt::sqlca(), [&] {
-        const LogPlan plan = logPlan();
-        rt::RowSet readBefore; // the plan's read, sent with the unit's others
-        if (rt::sqlca().select(plan.sql, plan.params, readBefore) != 0)
-            return false;
-        QString sql;
-        QList<Value> params;
-        queued = ::logRow(plan, readBefore, Value(QStringLiteral("新增送货单：SH0001")), sql, params);
-        for (const QString& key : takenMeanwhile)
+        const rt::Transaction::Query row = logInsert(Value(QStringLiteral("新增送货单：SH0001")));
+        for (int i = 0; i < takenMeanwhile; ++i)
             if (rt::sqlca().execute(QStringLiteral("INSERT INTO T_Sys_Log (IID, NDate, Log) VALUES (?, ?, '别处')"),
-                                    {Value(key), Value(moment)})
+                                    {Value(second), Value(moment)})
                 != 0)
                 return false;
-        return queued && rt::sqlca().executeLater(sql, params) != -1;
+        return rt::sqlca().executeLater(row.sql, row.params, 0, 1) != -1;
     });
-    QVERIFY(queued);
     QVERIFY2(committed, qPrintable(rt::sqlca().sqlErrText()));
     QCOMPARE(committedCount(QStringLiteral("SELECT Count(*) FROM T_Sys_Log WHERE Log = '别处'")),
-             qint64(takenBefore.size() + takenMeanwhile.size()));
+             qint64(takenBefore + takenMeanwhile));
     rt::RowSet rows;
     QCOMPARE(
         rt::sqlca().select(QStringLiteral("SELECT IID, NDate, UserName FROM T_Sys_Log WHERE Log <> '别处'"), {}, rows),
         0);
-    QCOMPARE(rows.rowCount(), iid.isEmpty() ? 0 : 1);
-    if (!iid.isEmpty()) {
-        QCOMPARE(rows.value(1, 1).toString(), iid);
-        QCOMPARE(rows.value(1, 2).toDateTime(), moment);
-        QCOMPARE(rows.value(1, 3).toString(), QStringLiteral("张三"));
-    }
-}
-
-// A burst's later entries start behind the burst's last key, but only while
-// every second up to it is still taken.
-void TestOptions::logReusesAFreedSecond()
-{
-    rt::FixedClock clock(kMoment);
-    for (int i = 1; i <= 3; ++i)
-        QCOMPARE(f_log(Value(QStringLiteral("第%1条").arg(i))), 1);
-    exec(QStringLiteral("DELETE FROM T_Sys_Log WHERE IID = '20170305091531'"));
-    QCOMPARE(rt::sqlca().commit(), 0);
-    QCOMPARE(f_log(Value("第4条")), 1);
-    QCOMPARE(f_log(Value("第5条")), 1);
-    rt::RowSet rows;
-    QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT Log FROM T_Sys_Log ORDER BY IID"), {}, rows), 0);
-    QStringList logs;
-    for (int r = 1; r <= rows.rowCount(); ++r)
-        logs << rows.value(r, 1).toString();
-    QCOMPARE(logs, (QStringList{"第1条", "第4条", "第3条", "第5条"}));
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.value(1, 1).toString(), second);
+    QCOMPARE(rows.value(1, 2).toDateTime(), moment);
+    QCOMPARE(rows.value(1, 3).toString(), QStringLiteral("张三"));
 }
 
 void TestOptions::optionsInOneQuery()

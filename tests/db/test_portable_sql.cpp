@@ -88,6 +88,11 @@ void check(const QString& sql, const QString& where, bool schema, QList<Found>& 
         if (schema && QByteArray(f.name).startsWith("COLLATE"))
             continue;
         const QRegularExpression re(QString::fromLatin1(f.pattern), QRegularExpression::CaseInsensitiveOption);
+        // A key the database gives from a sequence: the server's identity.
+        static const QRegularExpression givenKey(QStringLiteral("\\bINTEGER\\s+PRIMARY\\s+KEY\\s+AUTOINCREMENT\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        if (schema && QByteArray(f.name) == "AUTOINCREMENT" && !re.match(QString(text).remove(givenKey)).hasMatch())
+            continue;
         if (re.match(text).hasMatch())
             found.append({where, QString::fromLatin1(f.name)});
     }

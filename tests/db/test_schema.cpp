@@ -110,7 +110,7 @@ const TableSpec kTables[] = {
     {"t_sys_lang", "cn ft en"},
     {"T_Sys_Option", "IID KeyName KeyData Rem SortID"},
     {"T_Sys_Dict", "IID DictType DictName Code Name Spell"},
-    {"T_Sys_Log", "IID NDate UserName Log"},
+    {"T_Sys_Log", "IID NDate UserName Log RowKey"},
     {"T_User", "IID LoginID UserName Pwd Tel DeptID sortid IsCancel"},
     {"T_User_Role", "IID LoginID RoleID RoleName"},
     {"T_Sys_User_Right", "IID LoginID RightID RightName"},
@@ -271,6 +271,8 @@ void TestSchema::columnTypesAreMapped()
     static const QRegularExpression allowed(R"(^(INTEGER|TEXT|DATETIME|DATE|VARCHAR\(\d+\)|DECIMAL\(\d+,\d\))$)");
     QStringList bad;
     for (const QString& t : m_seed.tables()) {
+        if (t.startsWith(QLatin1String("sqlite_")))
+            continue; // the engine's own (the keys AUTOINCREMENT gave)
         QSqlQuery q(m_seed);
         QVERIFY(q.exec(QString("PRAGMA table_info(%1)").arg(t)));
         while (q.next()) {
@@ -299,10 +301,10 @@ void TestSchema::noUnexpectedTables()
         expected << QString(t.name).toLower();
     QStringList extra;
     for (const QString& t : m_demo.tables())
-        if (!expected.contains(t.toLower()))
+        if (!expected.contains(t.toLower()) && t != QLatin1String("sqlite_sequence"))
             extra << t;
     QVERIFY2(extra.isEmpty(), qPrintable(extra.join(", ")));
-    QCOMPARE(m_seed.tables().size(), int(std::size(kTables)));
+    QCOMPARE(m_seed.tables().filter(QRegularExpression("^(?!sqlite_sequence$)")).size(), int(std::size(kTables)));
 }
 
 void TestSchema::optionsSeeded_data()
@@ -451,7 +453,6 @@ void TestSchema::numbersAndCodesAreUnique_data()
     QTest::newRow("product code") << "INSERT INTO T_Product (IID, ProductID) VALUES (900, '0001')";
     QTest::newRow("login id, other case") << "INSERT INTO T_User (IID, LoginID) VALUES ('9', 'Admin')";
     QTest::newRow("template name") << "INSERT INTO T_Bill_Style (IID, ReportDw) VALUES (900, '送货单')";
-    QTest::newRow("log second") << "INSERT INTO T_Sys_Log (IID) VALUES ('20260101120000'), ('20260101120000')";
 }
 
 void TestSchema::numbersAndCodesAreUnique()

@@ -280,6 +280,39 @@ private Q_SLOTS:
         QVERIFY(!rt::sqlca().inUnitOfWork());
     }
 
+    // Entries of one second share their IID: the list shows them newest
+    // first, and a delete removes the entry of its row alone.
+    void deleteOneEntryOfASecond_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("the newest") << 1 << QStringList{"第2条", "第1条"};
+        QTest::newRow("between") << 2 << QStringList{"第3条", "第1条"};
+        QTest::newRow("the oldest") << 3 << QStringList{"第3条", "第2条"};
+    }
+    void deleteOneEntryOfASecond()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, left);
+        Installation db;
+        QVERIFY(db.ok);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(addLog(db, "20240105100000", "2024-01-05 10:00:00", "张三", QStringLiteral("第%1条").arg(i)));
+        startup::loadLanguageTable();
+        tarvo::test::ScriptedDialogs dialogs;
+        w_log* w = openLog();
+        QVERIFY(w);
+        QCOMPARE(logColumn(*w->dw_list), (QStringList{"第3条", "第2条", "第1条"}));
+        w->dw_list->setRow(row);
+        dialogs.messages().answer(1);
+        QVERIFY(frame::relayToWindow("ue_Del"));
+        QCOMPARE(dialogs.messages().texts(), QStringList{kAsk});
+        QCOMPARE(logColumn(*w->dw_list), left);
+        QCOMPARE(logCount(db), 2);
+        for (const QString& text : left)
+            QCOMPARE(db.value("SELECT COUNT(*) FROM T_Sys_Log WHERE Log = ?", {rt::Value(text)}).toLong(), 1);
+    }
+
     // Deleting the last row moves the highlight with the current row.
     void deleteLastRowKeepsOneHighlight()
     {

@@ -156,16 +156,12 @@ private slots:
     }
     void cleanup() { shop.tearDown(); }
 
-    // The sign-in's log row goes with the desk's reads: under the login's
-    // second, or the next free one where a row holds it already (the unit
-    // it rode in then stores nothing and the desk reads again); the desk
-    // shows the same either way.
+    // The sign-in's log row goes with the desk's reads, under the login's
+    // second, also where a row holds that second already; the desk shows
+    // the same either way.
     void signInLogsItsRow_data()
     {
         QTest::addColumn<bool>("taken");
-        // Taken first: a client that wrote the second itself goes to f_log
-        // at once, so the row that rode in the unit meets the taken second
-        // only as the process's first login.
         QTest::newRow("second taken") << true;
         QTest::newRow("second free") << false;
     }
@@ -176,7 +172,7 @@ private slots:
         auto logged = [&] {
             rt::RowSet r;
             if (owner.select(QStringLiteral("SELECT IID, UserName FROM T_Sys_Log WHERE RegID = '1' AND Log = ? "
-                                            "ORDER BY IID"),
+                                            "ORDER BY RowKey"),
                              {rt::Value(QStringLiteral("登录系统"))}, r)
                 != 0)
                 return owner.sqlErrText();
@@ -198,7 +194,7 @@ private slots:
         w_frame* frame = start(app);
         QVERIFY2(frame, qPrintable(shop.dialogs->messages().texts().join('\n')));
         QCOMPARE(shop.dialogs->messages().texts(), QStringList());
-        const QString row = taken ? QStringLiteral("20260302173001|admin") : QStringLiteral("20260302173000|admin");
+        const QString row = QStringLiteral("20260302173000|admin");
         QCOMPARE(logged(), before.isEmpty() ? row : before + u' ' + row);
         QVERIFY(postest::ChainClient::deskWindows(frame, QStringLiteral("门店管理"))
                     .contains(QStringLiteral("w_bill_pos")));

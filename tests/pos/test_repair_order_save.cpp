@@ -155,7 +155,8 @@ private slots:
             if (!o.ok || (repeat && repeat->repeated() == 0))
                 return QMap<QString, QStringList>{{QStringLiteral("!"), {o.message, QStringLiteral("not run twice")}}};
             repeat.reset();
-            return tarvo::test::storedRows(db(), {QStringLiteral("IID"), QStringLiteral("BillIID")});
+            return tarvo::test::storedRows(
+                db(), {QStringLiteral("IID"), QStringLiteral("BillIID"), QStringLiteral("RowKey")});
         };
         const auto once = stored(false);
         cleanup();

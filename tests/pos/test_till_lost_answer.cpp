@@ -98,7 +98,8 @@ class TestTillLostAnswer : public QObject {
         auto t = fx.other();
         // The keys a server's sequences give are not returned by an attempt
         // that stored nothing, and each checkout has a key of its own.
-        const auto rows = tarvo::test::storedRows(*t, {QStringLiteral("IID"), QStringLiteral("SaveKey")});
+        const auto rows = tarvo::test::storedRows(
+            *t, {QStringLiteral("IID"), QStringLiteral("SaveKey"), QStringLiteral("RowKey")});
         t.reset();
         fx.tearDown();
         return rows;

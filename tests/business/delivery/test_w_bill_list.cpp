@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(rows("SELECT TableName, DataID FROM T_UploadData WHERE UploadType = 'delete' AND TableName IN "
                       "('t_bill', 't_billdetail') ORDER BY IID"),
                  (QStringList{"t_bill|1", "t_billdetail|1", "t_bill|3", "t_billdetail|3"}));
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '删除%' ORDER BY IID"),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '删除%' ORDER BY RowKey"),
                  (QStringList{"删除送货单：201712080001", "删除送货单：201712080003"}));
         QCOMPARE(fx.keys(), QList<int>{2}); // reloaded
     }
@@ -280,7 +280,7 @@ private slots:
         listtest::loginAs(login, "张三");
         fx.list->ue_refresh();
         const QStringList before = rows("SELECT * FROM T_Bill ORDER BY IID");
-        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
+        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY RowKey");
         if (tick)
             fx.tick(2);
         else
@@ -289,7 +289,7 @@ private slots:
         fx.list->ue_del();
         QCOMPARE(fx.messages(), shown);
         QCOMPARE(rows("SELECT * FROM T_Bill ORDER BY IID"), before);
-        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
+        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY RowKey"), logs);
     }
 
     // 打印状态 says 未打印 for a note never printed (no mark stored), as
@@ -392,7 +392,7 @@ private slots:
         const QStringList details = rows("SELECT * FROM T_BillDetail ORDER BY IID");
         const QStringList stock = rows("SELECT * FROM T_Store ORDER BY IID");
         const QStringList journal = rows("SELECT * FROM T_UploadData ORDER BY IID");
-        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
+        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY RowKey");
         QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", trigger.toUtf8().constData(), "refused"));
         QCOMPARE(rt::sqlca().commit(), 0);
         for (int iid : {1, 2, 3})
@@ -405,7 +405,7 @@ private slots:
         QCOMPARE(rows("SELECT * FROM T_BillDetail ORDER BY IID"), details);
         QCOMPARE(rows("SELECT * FROM T_Store ORDER BY IID"), stock);
         QCOMPARE(rows("SELECT * FROM T_UploadData ORDER BY IID"), journal);
-        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
+        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY RowKey"), logs);
         QCOMPARE(fx.list->dw_bill->rowCount(), 3);
     }
 

@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDb"), QStringList{"0"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillDbDetail"), QStringList{"0"});
         QCOMPARE(stock(), QStringList());
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey"),
                  (QStringList{"新增调拔单：2017120001", "修改调拔单：2017120001", "删除调拔单：2017120001"}));
         // A key that holds nothing deletes nothing.
         const StoreOutcome none = store.remove(first.iid);
@@ -317,7 +317,7 @@ private slots:
             (QStringList{"二号库|P1|5", "二号库|P2|1", "二号库|P3|4", "产品库|P1|-5", "产品库|P2|-1", "产品库|P3|-4"}));
         QCOMPARE(rows("SELECT ProductID, ProductName FROM T_Product ORDER BY ProductID"),
                  (QStringList{"P1|一", "P2|二", "P3|三"}));
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey"),
                  (QStringList{"新增调拔单：2017120001", "新增调拔单：2017120002", "新增调拔单：2017120003"}));
     }
 

@@ -266,7 +266,8 @@ class TestSaveAgain : public QObject {
         // The keys a server's sequences give are not returned by a rolled
         // back attempt: compared by everything else.
         const auto rows = tarvo::test::storedRows(
-            rt::sqlca(), {QStringLiteral("IID"), QStringLiteral("SendBillID"), QStringLiteral("BillIID")});
+            rt::sqlca(),
+            {QStringLiteral("IID"), QStringLiteral("SendBillID"), QStringLiteral("BillIID"), QStringLiteral("RowKey")});
         fx->tearDown();
         fx.reset();
         return rows;

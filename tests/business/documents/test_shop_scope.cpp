@@ -239,7 +239,7 @@ private Q_SLOTS:
                  (QStringList{"1|40|40", "2|0|0"}));
     }
 
-    // Each shop keeps its own log; the same second is free in each.
+    // Each shop keeps its own log, every row under the moment's second.
     void logWithinTheShop()
     {
         QVERIFY(chainDatabase(1));
@@ -247,8 +247,8 @@ private Q_SLOTS:
             QVERIFY(chain.as(shop));
             QCOMPARE(f_log(QStringLiteral("新增送货单：1")), 1);
         }
-        QCOMPARE(all(QStringLiteral("SELECT RegID, IID FROM T_Sys_Log WHERE RegID <> '' ORDER BY RegID, IID")),
-                 (QStringList{"1|20260314093005", "1|20260314093006", "2|20260314093005"}));
+        QCOMPARE(all(QStringLiteral("SELECT RegID, IID FROM T_Sys_Log WHERE RegID <> '' ORDER BY RegID, RowKey")),
+                 (QStringList{"1|20260314093005", "1|20260314093005", "2|20260314093005"}));
     }
 };
 

@@ -275,7 +275,7 @@ private Q_SLOTS:
             if (!out.saved || (repeat && repeat->repeated() == 0))
                 return QMap<QString, QStringList>{{QStringLiteral("!"), {out.message, QStringLiteral("not run twice")}}};
             repeat.reset();
-            return tarvo::test::storedRows(rt::sqlca(), {QStringLiteral("IID")});
+            return tarvo::test::storedRows(rt::sqlca(), {QStringLiteral("IID"), QStringLiteral("RowKey")});
         };
         const auto once = stored(false);
         const auto twice = stored(true);

@@ -143,7 +143,7 @@ private slots:
         // The lines are written again under new keys.
         QCOMPARE(rows("SELECT IID, ProductID FROM T_BillDdDetail WHERE BillNO = '202603200001' ORDER BY IID"),
                  (QStringList{"4|P1", "5|P3", "6|P2"}));
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").value(2),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey").value(2),
                  QStringLiteral("修改订单：202603200001修改前|P1--2|P2--1修改后|P1--3|P3--1|P2--1"));
     }
 
@@ -353,7 +353,7 @@ private slots:
             ls2->setItem(i + 1, "amount", amounts[i] == "~" ? rt::Value() : rt::Value(*Decimal::parse(amounts[i])));
         QFETCH(QString, before);
         QVERIFY(fx.save(stored(1, before), *ls2).ok);
-        QTEST(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").value(1), "log");
+        QTEST(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey").value(1), "log");
     }
 
     void deleteOrder()
@@ -365,7 +365,7 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(rows("SELECT IID, BillNO FROM T_Bill_Dd"), QStringList{"2|202603200002"});
         QCOMPARE(rows("SELECT DISTINCT BillNO FROM T_BillDdDetail"), QStringList{"202603200002"});
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").last(), QStringLiteral("删除订单：202603200001"));
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey").last(), QStringLiteral("删除订单：202603200001"));
         // Gone already: nothing to delete, nothing logged.
         QVERIFY(!bizcore::orders::deleteOrder(1).ok);
         QCOMPARE(count("T_Sys_Log"), 3);

@@ -99,7 +99,7 @@ private slots:
                  QStringList{"1|2026030001|改|1|3"});
         QCOMPARE(one("SELECT NDate FROM T_Bill_Bj WHERE IID = 1"), rt::Value(at).toString());
         QCOMPARE(rows("SELECT IID, Amount FROM T_BillBjDetail WHERE BillNO = '2026030001'"), QStringList{"4|3"});
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '%2026030001' ORDER BY IID"),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '%2026030001' ORDER BY RowKey"),
                  (QStringList{"新增报价单：2026030001", "修改报价单：2026030001"}));
     }
 

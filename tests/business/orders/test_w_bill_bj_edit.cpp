@@ -649,7 +649,7 @@ private slots:
         QCOMPARE(messages().last(), QStringLiteral("报价单保存成功！"));
         QCOMPARE(rows("SELECT IID, BillNO, BillNum, BillMoney FROM T_Bill_Bj"), QStringList{"1|2026030001|4|34"});
         QCOMPARE(rows("SELECT IID, ProductID FROM T_BillBjDetail ORDER BY IID"), (QStringList{"1|P1", "2|P2"}));
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey"),
                  (QStringList{"新增报价单：2026030001", "修改报价单：2026030001", "修改报价单：2026030001"}));
     }
 

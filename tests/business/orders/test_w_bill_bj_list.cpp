@@ -184,7 +184,7 @@ private slots:
         QVERIFY(run("UPDATE T_Bill_Bj SET IsPrint = '1' WHERE IID = 3"));
         QCOMPARE(rt::sqlca().commit(), 0);
         openList();
-        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
+        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY RowKey");
         for (int iid : {1, 3, 4})
             tick(iid);
         list->dw_bill->setRow(2);
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(messages(), QStringList{"您确定要删除当前单据吗？"});
         QCOMPARE(rows("SELECT IID FROM T_Bill_Bj"), QStringList{"2"});
         QCOMPARE(rows("SELECT DISTINCT BillNO FROM T_BillBjDetail"), rows("SELECT BillNO FROM T_Bill_Bj"));
-        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
+        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY RowKey"), logs);
         QCOMPARE(keys(), QList<int>{2}); // refreshed
     }
 

@@ -315,13 +315,13 @@ private slots:
 
     void deleteNoneTicked()
     {
-        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
+        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY RowKey");
         // Nothing ticked: the question is about the current order; No keeps it.
         fx.dialogs->messages().answer(2);
         list->ue_del();
         QCOMPARE(messages(), QStringList{"您确定要删除当前订单吗？"});
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd"), QStringList{"6"});
-        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
+        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY RowKey"), logs);
     }
 
     // Nothing ticked and 是: the highlighted order the question named goes,
@@ -361,7 +361,7 @@ private slots:
         QStringList logged;
         for (const QString& n : numbers)
             logged << QStringLiteral("删除订单：") + n;
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '删除订单%' ORDER BY IID"), logged);
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log WHERE Log LIKE '删除订单%' ORDER BY RowKey"), logged);
         QCOMPARE(keys(), (QList<int>{2, 4, 6})); // refreshed
     }
 
@@ -371,7 +371,7 @@ private slots:
         list->ue_refresh();
         const QStringList heads = rows("SELECT * FROM T_Bill_Dd ORDER BY IID");
         const QStringList details = rows("SELECT * FROM T_BillDdDetail ORDER BY IID");
-        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
+        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY RowKey");
         QVERIFY(tarvo::test::refuseChanges(rt::sqlca(), "t_fail", "BEFORE DELETE ON T_Bill_Dd WHEN OLD.IID = 2",
                                            "refused"));
         QCOMPARE(rt::sqlca().commit(), 0);
@@ -383,7 +383,7 @@ private slots:
         QVERIFY2(messages().at(1).contains(QStringLiteral("删除订单失败")), qPrintable(messages().at(1)));
         QCOMPARE(rows("SELECT * FROM T_Bill_Dd ORDER BY IID"), heads);
         QCOMPARE(rows("SELECT * FROM T_BillDdDetail ORDER BY IID"), details);
-        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs);
+        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY RowKey"), logs);
         QCOMPARE(keys(), (QList<int>{1, 2, 4, 5, 6})); // not refreshed: the ticks stay
     }
 
@@ -406,14 +406,14 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, complete);
-        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY IID");
+        const QStringList logs = rows("SELECT * FROM T_Sys_Log ORDER BY RowKey");
         for (int iid : ticked)
             tick(iid);
         fx.dialogs->messages().answer(answer);
         list->ue_ok();
         QCOMPARE(messages(), shown);
         QCOMPARE(rows("SELECT IID FROM T_Bill_Dd WHERE IsOK = 1 ORDER BY IID"), complete);
-        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY IID"), logs); // completing logs nothing
+        QCOMPARE(rows("SELECT * FROM T_Sys_Log ORDER BY RowKey"), logs); // completing logs nothing
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Bill_Dd WHERE BillStatus IS NULL"), QStringList{"5"});
         if (!complete.isEmpty()) {
             QCOMPARE(keys(), (QList<int>{1, 2})); // still listed, shown complete

@@ -171,7 +171,7 @@ private slots:
         // New keys, read after the stored lines went.
         QCOMPARE(rows("SELECT IID, ProductID, Amount FROM T_BillInDetail"), QStringList{"1|P1|4"});
         QCOMPARE(rows("SELECT PID, Amount FROM T_Store ORDER BY PID"), QStringList{"P1|4"});
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey"),
                  (QStringList{"新增进货单：2017120001", "修改进货单：2017120001"}));
     }
 

@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
-
 using rt::Value;
 using stocktest::rows;
 
@@ -193,6 +192,26 @@ int writer(const QString& db, int seconds, quint32 seed)
     return saved > 0 ? 0 : 1;
 }
 
+// Saves notes of a few lines as fast as they go until `count` are stored (a
+// save that failed whole, a busy time-out, is tried again); exit code 0 then.
+int saver(const QString& db, int count, quint32 seed)
+{
+    if (!client(db))
+        return 10;
+    const SaveData data = saveData(rt::sqlca());
+    QRandomGenerator rng(seed);
+    int saved = 0, failed = 0;
+    while (saved < count && failed < count) {
+        if (saveNote(data.customers.at(int(rng.bounded(data.customers.size()))), data.products, int(rng.bounded(1, 4)),
+                     rng))
+            ++saved;
+        else
+            ++failed;
+    }
+    std::printf("saved %d failed %d\n", saved, failed);
+    return saved == count ? 0 : 1;
+}
+
 // Reads the lists a user browses while the others save; prints the longest wait.
 int reader(const QString& db, int seconds)
 {
@@ -295,6 +314,44 @@ private slots:
         QCOMPARE(halfWrittenNotes(), QStringList());
         QString why;
         QVERIFY2(totalsMatchRecalculation(&why), qPrintable(why));
+    }
+
+    // Four clients of one shop saving faster than once a second: each save
+    // leaves its log row, under the second it was written in.
+    void everySaveLeavesItsLogRow()
+    {
+        QVERIFY(m_fx.setUp(true));
+        const int clients = 4, each = 250;
+        rt::sqlca().disconnect();
+        QList<QProcess*> savers;
+        for (int i = 0; i < clients; ++i)
+            savers << child("saver", {QString::number(each), QString::number(11 + i)});
+        for (QProcess* p : savers) {
+            QVERIFY(p->waitForFinished(600000));
+            const QByteArray out = p->readAllStandardOutput();
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                     qPrintable(out + p->readAllStandardError()));
+            qInfo().noquote() << "saver:" << out.trimmed();
+        }
+        QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(m_fx.dbPath())), 0);
+        const QStringList notes = rows("SELECT BillNO FROM T_Bill WHERE RcdMan = 'writer' ORDER BY BillNO");
+        QCOMPARE(notes.size(), clients * each);
+        rt::RowSet logged;
+        QCOMPARE(rt::sqlca().select(QStringLiteral("SELECT IID, NDate, Log FROM T_Sys_Log WHERE Log LIKE ? "
+                                                   "ORDER BY Log"),
+                                    {Value(QStringLiteral("新增送货单：%"))}, logged),
+                 0);
+        QStringList numbers, wrong;
+        for (int r = 1; r <= logged.rowCount(); ++r) {
+            numbers << logged.value(r, 3).toString().mid(6);
+            const QString second = logged.value(r, 2).toDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+            if (logged.value(r, 1).toString() != second)
+                wrong << logged.value(r, 1).toString() + QStringLiteral(" at ") + second;
+        }
+        QCOMPARE(numbers, notes);
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(
+                     QStringLiteral("%1 rows not under their second, first %2").arg(wrong.size()).arg(wrong.value(0))));
     }
 
     // A shop's set-up: the database and its own login made as the console
@@ -404,6 +461,8 @@ int main(int argc, char** argv)
         const QStringList& a = c->args;
         if (c->mode == QLatin1String("writer"))
             return writer(c->db, a.value(0).toInt(), quint32(a.value(1).toUInt()));
+        if (c->mode == QLatin1String("saver"))
+            return saver(c->db, a.value(0).toInt(), quint32(a.value(1).toUInt()));
         if (c->mode == QLatin1String("reader"))
             return reader(c->db, a.value(0).toInt());
         return killable(c->db, quint32(a.value(0).toUInt()));

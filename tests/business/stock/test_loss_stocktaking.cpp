@@ -245,7 +245,7 @@ private slots:
         again.showNo = o.showNo;
         QVERIFY(saveStockDocument(StockKind::stocktaking(), again).ok);
         QCOMPARE(rows("SELECT IID, BillNO FROM T_BillPd"), QStringList{"1|2017120001"});
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").value(1), QStringLiteral("修改盘点单：2017120001"));
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey").value(1), QStringLiteral("修改盘点单：2017120001"));
         QCOMPARE(fx.stock(), (QStringList{"产品库|P1||7", "产品库|P2|B1|4"}));
         // Deleted: no log line.
         QVERIFY(bizcore::removeStockDocument(StockKind::stocktaking(), o.iid).ok);
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(fx.stock(), (QStringList{"产品库|P1||8", "产品库|P2||10"}));
         QCOMPARE(rows("SELECT IID, BillNum FROM T_BillSy").value(0).section(u'|', 0, 0), QString::number(first.iid));
         QCOMPARE(rows("SELECT COUNT(*) FROM T_BillSyDetail"), QStringList{"1"});
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").value(1),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey").value(1),
                  QStringLiteral("修改损溢单：") + first.billNo);
         // Deleted: no log line.
         QVERIFY(bizcore::removeStockDocument(StockKind::loss(), first.iid).ok);

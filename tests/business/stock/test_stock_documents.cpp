@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(second.iid, first.iid);
         QCOMPARE(rows("SELECT IID, BillNO, NDate FROM T_BillDb"), QStringList{"1|2017120001|2017-12-08 10:01:00"});
         QCOMPARE(fx.stock(), (QStringList{"二号库|P1||10", "二号库|P2|B7|1.5", "产品库|P2|B7|3.5"}));
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey"),
                  (QStringList{"新增调拔单：2017120001", "修改调拔单：2017120001"}));
     }
 

@@ -399,7 +399,7 @@ private slots:
         w->ue_save();
         QCOMPARE(fx.dialogs->messages().texts().last(), QStringLiteral("调拔单保存成功！"));
         QCOMPARE(rows("SELECT BillNO, BillNum FROM T_BillDb"), QStringList{"2017120001|10"});
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID").last(), QStringLiteral("修改调拔单：2017120001"));
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey").last(), QStringLiteral("修改调拔单：2017120001"));
     }
 
     void opensAStoredTransferForViewing()

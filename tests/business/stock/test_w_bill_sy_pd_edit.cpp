@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(rows("SELECT IID, BillNO FROM T_BillPd ORDER BY IID"), (QStringList{"7|2017110001", "8|2017120001"}));
         QCOMPARE(rows("SELECT ProductID, Amount FROM T_BillPdDetail ORDER BY ProductID"),
                  (QStringList{"P1|-1", "P2|4"}));
-        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY IID"),
+        QCOMPARE(rows("SELECT Log FROM T_Sys_Log ORDER BY RowKey"),
                  (QStringList{"新增盘点单：2017120001", "修改盘点单：2017120001"}));
         QCOMPARE(fx.stock(), (QStringList{"产品库|P1||9", "产品库|P2||4"}));
     }

@@ -127,7 +127,7 @@ private slots:
         } else {
             QCOMPARE(t.select("SELECT m.name, CASE WHEN p.\"notnull\" = 1 THEN 'NO' ELSE 'YES' END, p.dflt_value "
                               "FROM sqlite_master m LEFT JOIN pragma_table_info(m.name) p ON p.name = 'RegID' "
-                              "WHERE m.type = 'table'",
+                              "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%'",
                               {}, rows),
                      0);
         }
@@ -152,7 +152,6 @@ private slots:
         QTest::newRow("exchange number") << "INSERT INTO T_Bill_Hh (IID, RegID, BillNO) VALUES (%1, ?, ?)";
         QTest::newRow("login id") << "INSERT INTO T_User (IID, RegID, LoginID) VALUES ('%1', ?, ?)";
         QTest::newRow("dictionary code") << "INSERT INTO T_Sys_Dict (RegID, IID) VALUES (?, ?)";
-        QTest::newRow("log moment") << "INSERT INTO T_Sys_Log (RegID, IID) VALUES (?, ?)";
         QTest::newRow("user's role") << "INSERT INTO T_User_Role (RegID, IID) VALUES (?, ?)";
         QTest::newRow("user's right") << "INSERT INTO T_Sys_User_Right (RegID, IID) VALUES (?, ?)";
     }

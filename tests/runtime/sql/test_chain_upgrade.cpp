@@ -123,6 +123,11 @@ END $$)SQL",
         "ALTER TABLE t_shoplogin DROP COLUMN shopname",
         // Loss lines without their size.
         "ALTER TABLE t_billsydetail DROP COLUMN size",
+        // The log keyed by its second, its rows written out of that order.
+        "ALTER TABLE t_sys_log DROP COLUMN rowkey",
+        "ALTER TABLE t_sys_log ADD PRIMARY KEY (regid, iid)",
+        "INSERT INTO t_sys_log (regid, iid, ndate, log) VALUES ('1', '20240105100002', '2024-01-05 10:00:02', 'c'), "
+        "('1', '20240105100000', '2024-01-05 10:00:00', 'a'), ('2', '20240105100001', '2024-01-05 10:00:01', 'b')",
         // A date's day as the runtime's functions answered it.
         "CREATE OR REPLACE FUNCTION day(t timestamp) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
         "AS $$ SELECT extract(day FROM t)::int $$",
@@ -217,6 +222,7 @@ private slots:
         QVERIFY2(out.contains("done: no value statistics of a shop's rows"), qPrintable(out));
         QVERIFY2(out.contains("done: the office's reports read the shops' rows"), qPrintable(out));
         QVERIFY2(out.contains("done: each shop's name"), qPrintable(out));
+        QVERIFY2(out.contains("done: each log row under a key of its own"), qPrintable(out));
         QVERIFY2(out.contains("done: the runtime's SQL functions as made now"), qPrintable(out));
         QVERIFY2(out.contains("done: the office's desk group of the shops' lists"), qPrintable(out));
         QCOMPARE(out.contains("not done: the office's remedy"), !asSuperuser);
@@ -311,6 +317,21 @@ private slots:
         QCOMPARE(psql(owner, {"SELECT nextkey FROM rt_shop_keys WHERE regid = '2' AND tablename = 't_customer'"})
                      .toLongLong(),
                  qint64(900001));
+
+        // The log's rows under keys of their own in the order of their
+        // seconds; shop 1 writes two of one second, their keys given by the
+        // server (no trip for them), and sees its own rows only.
+        QCOMPARE(psql(owner,
+                      {"SELECT string_agg(regid || ':' || log, ',' ORDER BY rowkey) FROM t_sys_log "
+                       "WHERE log IN ('a', 'b', 'c')"}),
+                 QString("1:a,2:b,1:c"));
+        QVERIFY(psql(shop1,
+                     {"INSERT INTO t_sys_log (regid, iid, ndate, log) VALUES "
+                      "('1', '20240105100002', now(), 'd'), ('1', '20240105100002', now(), 'e') RETURNING rowkey"})
+                    .toLongLong()
+                > 3);
+        QCOMPARE(psql(shop1, {"SELECT string_agg(log, ',' ORDER BY rowkey) FROM t_sys_log WHERE length(log) = 1"}),
+                 QString("a,c,d,e"));
 
         // Shop 1 saves again, past 32 bits, through the trigger and as the client takes keys.
         const qint64 assigned =
@@ -438,6 +459,11 @@ private slots:
         QTest::newRow("a receipt as shipped before")
             << false << QStringList{"UPDATE t_bill_style SET dwsyntax = %receipt WHERE reportdw = '收银小票'"}
             << "the print templates as shipped now";
+        QTest::newRow("the log keyed by its second")
+            << false
+            << QStringList{"ALTER TABLE t_sys_log DROP COLUMN rowkey",
+                           "ALTER TABLE t_sys_log ADD PRIMARY KEY (regid, iid)"}
+            << "each log row under a key of its own";
         QTest::newRow("a shop without a name")
             << false << QStringList{"UPDATE t_shoplogin SET shopname = '' WHERE regid = '2'"} << "each shop's name";
         QTest::newRow("a runtime function's text")
@@ -504,7 +530,7 @@ private slots:
         }
         // Every other step of the run is there already.
         QCOMPARE(said.filter(QRegularExpression("^already there: ")).size(),
-                 (asSuperuser ? 18 : 12) - doneLines.size());
+                 (asSuperuser ? 19 : 13) - doneLines.size());
         // The owner's run finds the superuser's part on the server.
         QCOMPARE(out.contains(QRegularExpression("^there: no shop reads the server's views of other sessions' work",
                                                  QRegularExpression::MultilineOption)),

@@ -247,6 +247,16 @@ private Q_SLOTS:
         const QString db = QString(TARVO_SOURCE_DIR) + "/db";
         QString error;
         QVERIFY2(rt::createDatabase(file, rt::databaseScripts(db, true), &error), qPrintable(error));
+        {
+            rt::Transaction shop;
+            QCOMPARE(shop.connect(file), 0);
+            for (const char* text : {"登录系统", "新增送货单：1"})
+                QCOMPARE(shop.execute("INSERT INTO T_Sys_Log (IID, NDate, Log) VALUES ('20260302173000', ?, ?)",
+                                      {rt::Value(QDateTime(QDate(2026, 3, 2), QTime(17, 30))),
+                                       rt::Value(QString::fromUtf8(text))}),
+                         0);
+            QCOMPARE(shop.commit(), 0);
+        }
         const QString name = QStringLiteral("moved_%1").arg(QCoreApplication::applicationPid());
         const QString target = tarvo::test::serverConnectString(name);
         QProcess p;
@@ -277,6 +287,14 @@ private Q_SLOTS:
         QCOMPARE(b.size(), a.size());
         for (int i = 0; i < a.size(); ++i)
             QCOMPARE(b.at(i).toDecimal(), a.at(i).toDecimal());
+        // The log's rows came with their keys: the next row takes one after them.
+        QCOMPARE(to.execute("INSERT INTO T_Sys_Log (IID, NDate, Log) VALUES ('20260302173000', ?, '退出系统')",
+                            {rt::Value(QDateTime(QDate(2026, 3, 2), QTime(17, 30)))}),
+                 0);
+        QCOMPARE(to.commit(), 0);
+        QList<rt::Value> logged;
+        QCOMPARE(to.selectInto("SELECT string_agg(Log, ',' ORDER BY RowKey) FROM T_Sys_Log", {}, logged), 0);
+        QCOMPARE(logged.value(0).toString(), QStringLiteral("登录系统,新增送货单：1,退出系统"));
         QCOMPARE(to.selectInto("SELECT r.rolsuper, r.rolcreatedb, r.rolcreaterole, "
                                "(SELECT pg_get_userbyid(d.datdba) FROM pg_database d WHERE d.datname = ?), "
                                "(SELECT tableowner FROM pg_tables WHERE tablename = 't_bill') "
