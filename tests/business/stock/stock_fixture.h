@@ -104,7 +104,8 @@ inline QStringList keptTotalsWrong()
                        "k.ReceiptMoney, CASE WHEN k.Side = 'C' THEN %4 WHEN k.Side = 'B' THEN 0 ELSE %8 END, "
                        "COALESCE(k.FpMoney, 0), CASE WHEN k.Side = 'C' THEN %9 ELSE 0 END FROM T_PartnerKept k")
             .arg(sum("COUNT(*)", note, "b."),
-                 sum("SUM(CASE WHEN b.IsPos = 1 THEN COALESCE(b.QkMoney, 0) ELSE COALESCE(b.YsMoney, 0) END)", note, "b."),
+                 sum("SUM(CASE WHEN b.IsPos = 1 THEN COALESCE(b.QkMoney, 0) ELSE COALESCE(b.YsMoney, 0) END)", note,
+                     "b."),
                  sum("SUM(CASE WHEN b.IsPos = 1 THEN 0 ELSE COALESCE(b.PayMoney, 0) END)", note, "b."),
                  sum("SUM(p.PayMoney)",
                      "T_BillOutPay p WHERE p.CustID = k.Code AND NOT EXISTS (SELECT 1 FROM T_Bill tb WHERE tb.BillNO = "
@@ -126,8 +127,8 @@ inline QStringList keptTotalsWrong()
         for (int f = 0; f < 5; ++f) {
             const rt::Value kept = rs.value(r, 4 + 2 * f), sum = rs.value(r, 5 + 2 * f);
             if (kept.toDecimal().round(2) != sum.toDecimal().round(2))
-                wrong << QStringList{cell(rs.value(r, 1)), cell(rs.value(r, 2)), cell(rs.value(r, 3)),
-                                     QLatin1String(figures[f]), cell(kept), cell(sum)}
+                wrong << QStringList{cell(rs.value(r, 1)),      cell(rs.value(r, 2)), cell(rs.value(r, 3)),
+                                     QLatin1String(figures[f]), cell(kept),           cell(sum)}
                              .join(u'|');
         }
     return wrong;
@@ -143,6 +144,27 @@ inline bool run(const QString& script)
         return false;
     }
     return rt::sqlca().commit() == 0;
+}
+
+// Product 1002 (鞋, its own colour and size 白 39) and its stock rows by
+// colour and size in a store, written as they stand: 白39, 白40 and 白41
+// holding amounts ("36,4,9": the product 49), any rows of it there before
+// replaced.
+inline bool shoeRows(const QString& store, const QString& amounts = QStringLiteral("36,4,9"))
+{
+    const QStringList a = amounts.split(u',');
+    QString script = QStringLiteral("DELETE FROM T_Store WHERE PID = '1002';");
+    if (rows(QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE ProductID = '1002'")).value(0) == u"0")
+        script += QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, Unit, Ys, Size, InPrice, "
+                                 "Price) VALUES (91002, '1002', '鞋', 'X', '双', '白', '39', 50, 80);");
+    for (int i = 0; i < 3; ++i)
+        script += QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Ys, Size, Amount) VALUES (%1, '%2', "
+                                 "'1002', '鞋', '', '白', '%3', %4);")
+                      .arg(9001 + i)
+                      .arg(store)
+                      .arg(39 + i)
+                      .arg(a.value(i));
+    return run(script);
 }
 
 // Per test: a program folder, a database of schema and seed, scripted boxes.
