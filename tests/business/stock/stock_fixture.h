@@ -104,8 +104,7 @@ inline QStringList keptTotalsWrong()
                        "k.ReceiptMoney, CASE WHEN k.Side = 'C' THEN %4 WHEN k.Side = 'B' THEN 0 ELSE %8 END, "
                        "COALESCE(k.FpMoney, 0), CASE WHEN k.Side = 'C' THEN %9 ELSE 0 END FROM T_PartnerKept k")
             .arg(sum("COUNT(*)", note, "b."),
-                 sum("SUM(CASE WHEN b.IsPos = 1 THEN COALESCE(b.QkMoney, 0) ELSE COALESCE(b.YsMoney, 0) END)", note,
-                     "b."),
+                 sum("SUM(CASE WHEN b.IsPos = 1 THEN COALESCE(b.QkMoney, 0) ELSE COALESCE(b.YsMoney, 0) END)", note, "b."),
                  sum("SUM(CASE WHEN b.IsPos = 1 THEN 0 ELSE COALESCE(b.PayMoney, 0) END)", note, "b."),
                  sum("SUM(p.PayMoney)",
                      "T_BillOutPay p WHERE p.CustID = k.Code AND NOT EXISTS (SELECT 1 FROM T_Bill tb WHERE tb.BillNO = "
@@ -127,8 +126,8 @@ inline QStringList keptTotalsWrong()
         for (int f = 0; f < 5; ++f) {
             const rt::Value kept = rs.value(r, 4 + 2 * f), sum = rs.value(r, 5 + 2 * f);
             if (kept.toDecimal().round(2) != sum.toDecimal().round(2))
-                wrong << QStringList{cell(rs.value(r, 1)),      cell(rs.value(r, 2)), cell(rs.value(r, 3)),
-                                     QLatin1String(figures[f]), cell(kept),           cell(sum)}
+                wrong << QStringList{cell(rs.value(r, 1)), cell(rs.value(r, 2)), cell(rs.value(r, 3)),
+                                     QLatin1String(figures[f]), cell(kept), cell(sum)}
                              .join(u'|');
         }
     return wrong;

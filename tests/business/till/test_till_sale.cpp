@@ -274,8 +274,7 @@ private slots:
         QCOMPARE(sell(), QStringLiteral("178"));
         // A note of April changed as a save changes one: its partner rebuilt from its date.
         QCOMPARE(rt::sqlca().execute(QStringLiteral("UPDATE T_Bill SET BillMoney = 60 WHERE IID = 93")), 0);
-        QVERIFY(
-            bizcore::detail::rebuildCustomer(Value(QStringLiteral("0")), QDateTime(QDate(2026, 4, 20), QTime(9, 0))));
+        QVERIFY(bizcore::detail::rebuildCustomer(Value(QStringLiteral("0")), QDateTime(QDate(2026, 4, 20), QTime(9, 0))));
         QCOMPARE(rt::sqlca().commit(), 0);
         QCOMPARE(sell(), QStringLiteral("211"));
         QCOMPARE(rows("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = '0'"), QStringList{"211"});
