@@ -86,16 +86,12 @@ StockTest StockTest::byRow(const QHash<QString, StockRows>& rows) const
             key.colour = row.colour;
             key.size = row.size;
         }
+        // A row's stock is one figure whichever of its keys finds it.
         const bool made = out.indexOf(key) < 0;
         Key& o = out.m_keys[out.keyAt(key, k.name)];
         const bool known = found != rows.cend() && k.known;
-        if (made) {
-            o.known = known;
-            o.onHand = row.amount;
-        } else if (known && !o.known) {
-            o.known = true;
-            o.onHand = row.amount;
-        }
+        o.known = made ? known : o.known || known;
+        o.onHand = row.amount;
         o.quantity += k.quantity;
         o.stored += k.stored;
         o.lines += k.lines;
