@@ -16,7 +16,6 @@
 #include "runtime/sql/transaction.h"
 
 #include <QHash>
-#include <QSet>
 
 using rt::Decimal;
 using rt::Value;
@@ -188,17 +187,8 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
                      lines.getItemString(r, QStringLiteral("productname")), lines.getItem(r, QStringLiteral("amount")),
                      r);
     };
-    // The needs' stores, products and batches, each once, in the needs' order.
-    auto neededKeys = [&] {
-        QList<TestedKey> keys;
-        QSet<QString> seen;
-        for (const StockTest::Key& k : need.keys())
-            if (const QString id = StockTest::rowsKey(h.ck, k.key.productId, k.key.batch); !seen.contains(id)) {
-                seen.insert(id);
-                keys.append({h.ck, k.key.productId, k.key.batch});
-            }
-        return keys;
-    };
+    // The needs' products and batches in the note's store, each once.
+    auto neededKeys = [&] { return testedKeys(need); };
     // The stored copy's own lines of the needs' products and batches, found
     // by its head's key and summed per colour and size (pid, ph, colour,
     // size, quantity, name): read with the first reads. The copy's lines are

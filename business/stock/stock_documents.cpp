@@ -174,22 +174,13 @@ QList<TestedKey> takenKeys(const QList<Movement>& moves)
 }
 
 // The stores, products and batches of the keys a test's lines take more
-// from than its stored copy did, those marked known, in the test's order:
-// the stock rows it reads.
+// from than its stored copy did, those marked known: the stock rows it
+// reads.
 QList<TestedKey> takingMore(StockTest& test)
 {
-    QList<TestedKey> keys;
-    QSet<QString> seen;
-    for (qsizetype at = 0; at < test.size(); ++at) {
-        StockTest::Key& k = test[at];
-        k.known = k.taken().sign() > 0;
-        const QString key = StockTest::rowsKey(k.key.store, k.key.productId, k.key.batch);
-        if (k.known && !seen.contains(key)) {
-            seen.insert(key);
-            keys.append({k.key.store, k.key.productId, k.key.batch});
-        }
-    }
-    return keys;
+    for (qsizetype at = 0; at < test.size(); ++at)
+        test[at].known = test[at].taken().sign() > 0;
+    return testedKeys(test);
 }
 
 // Each line's product and quantity, which ask the server nothing.
@@ -348,6 +339,19 @@ void addStockRows(const rt::RowSet& answer, QHash<QString, StockRows>& rows)
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         if (!rows.contains(it.key()))
             rows.insert(it.key(), it.value());
+}
+
+QList<TestedKey> testedKeys(const StockTest& test)
+{
+    QList<TestedKey> keys;
+    QSet<QString> seen;
+    for (const StockTest::Key& k : test.keys())
+        if (const QString id = StockTest::rowsKey(k.key.store, k.key.productId, k.key.batch);
+            k.known && !seen.contains(id)) {
+            seen.insert(id);
+            keys.append({k.key.store, k.key.productId, k.key.batch});
+        }
+    return keys;
 }
 
 bool stockRows(const QList<TestedKey>& keys, QHash<QString, StockRows>& rows)

@@ -32,7 +32,8 @@ class DataStore;
 
 namespace bizcore {
 struct StockRows; // stock_check.h
-}
+class StockTest;
+} // namespace bizcore
 
 namespace bizcore {
 
@@ -108,6 +109,9 @@ struct TestedKey {
     QString store, productId, batch;
 };
 bool stockRows(const QList<TestedKey>& keys, QHash<QString, StockRows>& rows);
+// The stores, products and batches of a test's known keys, each once, in
+// the test's order: the keys whose stock rows it reads.
+QList<TestedKey> testedKeys(const StockTest& test);
 // Its read of at most 128 keys, for a caller sending it with others: a row
 // per stock row (one with none for a key without), in the keys' order: n,
 // quantity, the key's store, product and batch, the row's colour and size,

@@ -18,7 +18,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 using rt::Decimal;
 using rt::Value;
@@ -308,15 +307,8 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         if (!stockTested(f_getcs(QStringLiteral("47"))))
             return true;
         const StockTest stock = tillStockTest(lines, sale.ck, true);
-        QList<TestedKey> keys;
-        QSet<QString> seen;
-        for (const StockTest::Key& k : stock.keys())
-            if (const QString id = StockTest::rowsKey(sale.ck, k.key.productId, k.key.batch); !seen.contains(id)) {
-                seen.insert(id);
-                keys.append({sale.ck, k.key.productId, k.key.batch});
-            }
         QHash<QString, StockRows> rows;
-        if (!stockRows(keys, rows))
+        if (!stockRows(testedKeys(stock), rows))
             return c.fail(QStringLiteral("stock"), 5);
         const std::optional<QString> shortOf = stock.byRow(rows).refusal();
         return !shortOf || c.refuse(*shortOf);
