@@ -174,41 +174,43 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     QHash<QString, QString> options;
     auto option = [&](const char* id) { return options.value(QLatin1String(id)); };
 
-    // What the note takes out of stock: its lines summed per product and batch.
+    // What the note takes out of stock: its lines summed per stock row,
+    // keyed by what they name (StockTest::byRow finds the row).
     StockTest need;
     auto collectNeeds = [&] {
         need = StockTest();
+        const int ys = lines.columnNumber(QStringLiteral("ys")), size = lines.columnNumber(QStringLiteral("size"));
         for (int r = 1; r <= lines.rowCount(); ++r)
             need.add({h.ck, lines.getItemString(r, QStringLiteral("productid")).trimmed(),
-                      txt(lines.getItem(r, QStringLiteral("ph")))},
+                      txt(lines.getItem(r, QStringLiteral("ph"))), ys > 0 ? txt(lines.getItem(r, ys)) : QString(),
+                      size > 0 ? txt(lines.getItem(r, size)) : QString()},
                      lines.getItemString(r, QStringLiteral("productname")), lines.getItem(r, QStringLiteral("amount")),
                      r);
     };
-    // The needs' keys in the note's store, in the needs' order.
-    auto neededKeys = [&] {
-        QList<TestedKey> keys;
-        for (const StockTest::Key& k : need.keys())
-            keys.append({h.ck, k.key.productId, k.key.batch});
-        return keys;
-    };
-    // The quantity of each need's key among the stored copy's own lines,
-    // found by its head's key: read with the first reads. The copy's lines
-    // are summed first, by its number: keyed by product, the read would
-    // pass every line of each product ever written.
+    // The needs' products and batches in the note's store, each once.
+    auto neededKeys = [&] { return testedKeys(need); };
+    // The stored copy's own lines of the needs' products and batches, found
+    // by its head's key and summed per colour and size (pid, ph, colour,
+    // size, quantity, name): read with the first reads. The copy's lines are
+    // summed first, by its number: keyed by product, the read would pass
+    // every line of each product ever written.
     auto storedNeedsRead = [&](const brix::ShopScope& shop) {
         QStringList marks;
         QList<Value> params;
-        for (const StockTest::Key& k : need.keys()) {
-            marks << QStringLiteral("(%1, CAST(? AS CITEXT), CAST(? AS CITEXT))").arg(marks.size() + 1);
-            params << k.key.productId << k.key.batch;
+        for (const TestedKey& k : neededKeys()) {
+            marks << QStringLiteral("(CAST(? AS CITEXT), CAST(? AS CITEXT))");
+            params << k.productId << k.batch;
         }
         params << h.iid;
         shop.bind(params);
         return rt::Transaction::Query{
-            QStringLiteral("WITH k(n, pid, ph) AS (VALUES %1), s AS (SELECT ProductID AS pid, COALESCE(Ph, '') AS "
-                           "ph, SUM(Amount) AS a FROM T_BillDetail WHERE BillNO = (SELECT h.BillNO FROM T_Bill h "
-                           "WHERE h.IID = ?%2) GROUP BY ProductID, COALESCE(Ph, '')) SELECT k.n, (SELECT s.a FROM s "
-                           "WHERE s.pid = k.pid AND s.ph = k.ph) FROM k ORDER BY k.n")
+            QStringLiteral(
+                "WITH k(pid, ph) AS (VALUES %1), s AS (SELECT ProductID AS pid, COALESCE(Ph, '') AS ph, "
+                "COALESCE(Ys, '') AS ys, COALESCE(Size, '') AS sz, SUM(Amount) AS a, MIN(ProductName) AS "
+                "nm FROM T_BillDetail WHERE BillNO = (SELECT h.BillNO FROM T_Bill h WHERE h.IID = ?%2) GROUP "
+                "BY ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, '')) SELECT s.pid, s.ph, "
+                "s.ys, s.sz, s.a, s.nm FROM s WHERE EXISTS (SELECT 1 FROM k WHERE k.pid = s.pid AND k.ph = "
+                "s.ph) ORDER BY s.pid, s.ph, s.ys, s.sz")
                 .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("h"))),
             params};
     };
@@ -235,9 +237,9 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
              {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = CAST(? AS CITEXT) AND IID <> ?"),
               {c.partnerId, c.doc.isNew ? qint64(0) : h.iid}},
              3});
-        if (ahead && need.size() > 0 && need.size() <= kKeysAhead)
-            reads.append({QStringLiteral("stock"), stockQuantitiesRead(neededKeys()), 3});
-        if (ahead && !c.doc.isNew && need.size() > 0 && need.size() <= kKeysAhead)
+        if (ahead && need.size() > 0 && neededKeys().size() <= kKeysAhead)
+            reads.append({QStringLiteral("stock"), stockRowsRead(neededKeys()), 3});
+        if (ahead && !c.doc.isNew && need.size() > 0 && neededKeys().size() <= kKeysAhead)
             reads.append({QStringLiteral("stock"), storedNeedsRead(c.shop), 3, QStringLiteral("stored stock")});
         if (!c.doc.isNew && !h.custId.isEmpty())
             reads.append({QStringLiteral("arrears"), arrears::laterThanNote(h.custId, h.iid, c.shop), 9});
@@ -251,9 +253,6 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
             reads.append(
                 {QStringLiteral("waybill"), waybillCustomerRead(h.custId), 8, QStringLiteral("waybill customer")});
         return reads;
-    };
-    auto answered = [](const rt::RowSet& rows, int at) {
-        return at >= 1 && at <= rows.rowCount() ? dec(rows.value(at, 2)) : Decimal(0);
     };
 
     // The line limit (option 39), then the number and the customer's name.
@@ -288,34 +287,33 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
         return true;
     };
 
-    // Stock: the note's lines summed per product and batch against the stock
-    // of its store as it stands now, the stored copy's own lines added back.
+    // Stock: the note's lines summed per stock row against that row in its
+    // store as it stands now, the stored copy's own lines added back.
     s.checkLines = [&](SaveContext& c) {
         if (!stockTested(option("47")))
             return true;
         if (!db().onServer())
             collectNeeds();
         const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
-        QList<Decimal> inStore;
-        if (need.size() <= kKeysAhead && c.answered(QStringLiteral("stock"))) {
-            for (int at = 1; at <= need.size(); ++at)
-                inStore.append(answered(c.answer(QStringLiteral("stock")), at));
-        } else if (!stockQuantities(neededKeys(), inStore)) {
+        QHash<QString, StockRows> inStore;
+        if (neededKeys().size() <= kKeysAhead && c.answered(QStringLiteral("stock")))
+            addStockRows(c.answer(QStringLiteral("stock")), inStore);
+        else if (!stockRows(neededKeys(), inStore))
             return c.fail(QStringLiteral("stock"), 3);
-        }
         rt::RowSet storedLines;
         if (sameStore && c.answered(QStringLiteral("stored stock"))) {
             storedLines = c.answer(QStringLiteral("stored stock"));
-        } else if (sameStore) {
+        } else if (sameStore && need.size() > 0) {
             const rt::Transaction::Query q = storedNeedsRead(c.shop);
             if (db().select(q.sql, q.params, storedLines) != 0)
                 return c.fail(QStringLiteral("stock"), 3);
         }
-        for (int at = 1; at <= need.size(); ++at) {
-            need[at - 1].onHand = inStore.value(at - 1);
-            need[at - 1].stored = sameStore ? answered(storedLines, at) : Decimal(0);
-        }
-        const std::optional<QString> shortOf = need.refusal();
+        StockTest test = need;
+        for (int r = 1; storedLines.columnCount() >= 6 && r <= storedLines.rowCount(); ++r)
+            test.addStored({h.ck, txt(storedLines.value(r, 1)), txt(storedLines.value(r, 2)),
+                            txt(storedLines.value(r, 3)), txt(storedLines.value(r, 4))},
+                           txt(storedLines.value(r, 6)), dec(storedLines.value(r, 5)));
+        const std::optional<QString> shortOf = test.byRow(inStore).refusal();
         return !shortOf || c.refuse(*shortOf);
     };
 

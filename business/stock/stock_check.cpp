@@ -2,6 +2,8 @@
 
 #include "runtime/dw/datastore.h"
 
+#include <algorithm>
+
 namespace bizcore {
 
 bool stockTested(const QString& option47) { return option47 == QStringLiteral("否"); }
@@ -47,6 +49,59 @@ int StockTest::addStored(const StockKey& key, const QString& name, const rt::Dec
 }
 
 int StockTest::indexOf(const StockKey& key) const { return m_at.value(idOf(key), -1); }
+
+StockRows::Row StockRows::rowOf(const QString& lineColour, const QString& lineSize) const
+{
+    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    bool one = !rows.isEmpty();
+    for (const Row& r : rows)
+        one = one && same(r.colour, rows.first().colour) && same(r.size, rows.first().size);
+    Row row{rows.isEmpty() ? QString() : rows.first().colour, rows.isEmpty() ? QString() : rows.first().size, {}};
+    if (!one) {
+        const bool own =
+            (lineColour.isEmpty() || same(lineColour, colour)) && (lineSize.isEmpty() || same(lineSize, size));
+        row.colour = own ? colour : lineColour;
+        row.size = own ? size : lineSize;
+    }
+    for (const Row& r : rows)
+        if (one || (same(r.colour, row.colour) && same(r.size, row.size)))
+            row.amount += r.amount;
+    return row;
+}
+
+QString StockTest::rowsKey(const QString& store, const QString& productId, const QString& batch)
+{
+    return idOf({store, productId, batch});
+}
+
+StockTest StockTest::byRow(const QHash<QString, StockRows>& rows) const
+{
+    StockTest out;
+    for (const Key& k : m_keys) {
+        const auto found = rows.constFind(rowsKey(k.key.store, k.key.productId, k.key.batch));
+        StockKey key = k.key;
+        StockRows::Row row;
+        if (found != rows.cend()) {
+            row = found->rowOf(k.key.colour, k.key.size);
+            key.colour = row.colour;
+            key.size = row.size;
+        }
+        // A row's stock is one figure whichever of its keys finds it.
+        const bool made = out.indexOf(key) < 0;
+        Key& o = out.m_keys[out.keyAt(key, k.name)];
+        const bool known = found != rows.cend() && k.known;
+        o.known = made ? known : o.known || known;
+        o.onHand = row.amount;
+        o.quantity += k.quantity;
+        o.stored += k.stored;
+        o.lines += k.lines;
+    }
+    // The lines of a row in the document's order, where the test goes over.
+    for (Key& o : out.m_keys)
+        std::stable_sort(o.lines.begin(), o.lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
 
 std::optional<int> StockTest::firstShort() const
 {

@@ -25,11 +25,11 @@ namespace bizcore {
 bool stockTested(const QString& option47);
 
 // What a test is keyed by: a store, product, batch, colour and size,
-// compared without case as the server's columns are. Colour and size are
-// empty where a road's lines keep none (the first edition's till, the
-// delivery note, the stock documents): such a key's stock is every row of
-// its store, product and batch summed. The chain's till keys by the address
-// it moves, where empty colour and size are an address of their own.
+// compared without case as the server's columns are. The rebuilt roads (the
+// first edition's till, the delivery note, the stock documents) key their
+// lines by what they name and test the stock row each moves (byRow). The
+// chain's till keys by the address it moves, where empty colour and size
+// are an address of their own.
 struct StockKey {
     StockKey() = default;
     StockKey(QString store, QString productId, QString batch, QString colour = {}, QString size = {})
@@ -39,6 +39,23 @@ struct StockKey {
     }
     QString store, productId, batch;
     QString colour, size;
+};
+
+// A store, product and batch's stock rows as read, with its product's own
+// colour and size.
+struct StockRows {
+    struct Row {
+        QString colour, size;
+        rt::Decimal amount;
+    };
+    QString colour, size; // the product's own
+    QList<Row> rows;
+    // The row a line of a colour and size moves, as the rebuild moves it: a
+    // line whose colour and size are each empty or the product's own counts
+    // as the product's, a colour and size without a row has none yet (its
+    // stock 0, the save makes it). A key whose rows are of one colour and
+    // size (a first edition's product) is one row, whatever a line names.
+    Row rowOf(const QString& lineColour, const QString& lineSize) const;
 };
 
 // The lines are summed per key; the stored copy's own lines of a key (an
@@ -69,6 +86,14 @@ public:
     Key& operator[](qsizetype at) { return m_keys[at]; }
     // The index of a key, -1 when no line has it.
     int indexOf(const StockKey& key) const;
+    // The keys regrouped by the stock row each moves, keyed by its colour
+    // and size, each's stock that row's: rows by rowsKey; a key whose store,
+    // product and batch were not read keeps what it names and is never
+    // short. The lines and stored copies of one row are summed, its first
+    // key names it.
+    StockTest byRow(const QHash<QString, StockRows>& rows) const;
+    // The key of a store, product and batch's rows, without case.
+    static QString rowsKey(const QString& store, const QString& productId, const QString& batch);
     // The first key short: its index.
     std::optional<int> firstShort() const;
     // The line of a short key at which its lines, in their order, take more
@@ -90,7 +115,8 @@ private:
 };
 
 // A till's lines summed per key: the sale's store, each line's product
-// (trimmed), batch, and its colour and size where the till keeps them.
+// (trimmed), batch, and its colour and size where asked (the chain's till
+// by address, the first edition's save by row).
 StockTest tillStockTest(const rt::DataStore& lines, const QString& store, bool colourAndSize);
 
 // The first edition's test before checkout: the lines against the stock the

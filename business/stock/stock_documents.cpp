@@ -2,6 +2,7 @@
 #include "business/stock/stock_check.h"
 
 #include "client/globals.h"
+#include "common/shop_scope.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
@@ -29,18 +30,39 @@ QString keyOf(const QString& store, const QString& pid, const QString& ph)
 }
 
 // What the stored lines of a number move, per key: sign × quantity for each
-// store column of the kind, the lines' own stores.
+// store column of the kind, the lines' own stores; the stock row moved is
+// the one of the line's colour and size.
 struct Movement {
     QString store, pid, ph, name;
     Decimal amount;
     int line = 0; // the line of the document being saved; 0 for a stored line
     QString key;  // keyOf(store, pid, ph), made once: a test looks it up again and again
+    QString colour, size;
+    StockKey row() const { return {store, pid, ph, colour, size}; }
 };
 
-Movement movement(QString store, QString pid, QString ph, QString name, Decimal amount, int line)
+Movement movement(QString store, QString pid, QString ph, QString name, Decimal amount, int line, QString colour,
+                  QString size)
 {
     QString key = keyOf(store, pid, ph);
-    return {std::move(store), std::move(pid), std::move(ph), std::move(name), amount, line, std::move(key)};
+    return {std::move(store), std::move(pid),    std::move(ph),  std::move(name), amount, line,
+            std::move(key),   std::move(colour), std::move(size)};
+}
+
+// The stock rows of the keys of k (ck, pid, ph) as stockRowsRead answers
+// them, n its number; the product's own colour and size within the shop,
+// its marks added to params.
+QString rowsOfKeys(const QString& n, const brix::ShopScope& shop, QList<Value>& params)
+{
+    const QString product = QStringLiteral(
+        "(SELECT COALESCE(p.%1, '') FROM T_Product p WHERE p.ProductID = k.pid%2 ORDER BY p.IID LIMIT 1)");
+    for (int i = 0; i < 2; ++i)
+        shop.bind(params);
+    return QStringLiteral("SELECT %1, s.Amount, k.ck, k.pid, k.ph, COALESCE(s.Ys, ''), COALESCE(s.Size, ''), %2, %3, "
+                          "s.IID FROM k LEFT JOIN T_Store s ON s.Ck = k.ck AND s.PID = k.pid AND "
+                          "LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)")
+        .arg(n, product.arg(QStringLiteral("Ys"), shop.andCond(QStringLiteral("p"))),
+             product.arg(QStringLiteral("Size"), shop.andCond(QStringLiteral("p"))));
 }
 
 // The stored lines' read: where (" WHERE …") and its values.
@@ -50,8 +72,9 @@ rt::Transaction::Query storedLinesRead(const StockKind& kind, const QString& whe
     for (const auto& m : kind.moves)
         cols << (m.first.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Ck")
                                                                                  : kind.secondLineColumn);
-    return {QStringLiteral("SELECT %1, ProductID, ProductName, Ph, Amount FROM %2%3 ORDER BY IID")
-                .arg(cols.join(QStringLiteral(", ")), kind.lineTable, where),
+    return {QStringLiteral("SELECT %1, ProductID, ProductName, Ph, Amount, Ys%4 FROM %2%3 ORDER BY IID")
+                .arg(cols.join(QStringLiteral(", ")), kind.lineTable, where,
+                     linesHaveSize(kind) ? QStringLiteral(", Size") : QString()),
             params};
 }
 
@@ -62,7 +85,8 @@ void storedMovementsOf(const StockKind& kind, const rt::RowSet& rs, QList<Moveme
         for (int k = 0; k < n; ++k)
             out.append(movement(text(rs.value(r, k + 1)).trimmed(), text(rs.value(r, n + 1)), text(rs.value(r, n + 3)),
                                 text(rs.value(r, n + 2)), amountOf(rs.value(r, n + 4)) * Decimal(kind.moves[k].second),
-                                0));
+                                0, text(rs.value(r, n + 5)),
+                                rs.columnCount() >= n + 6 ? text(rs.value(r, n + 6)) : QString()));
 }
 
 bool storedMovements(const StockKind& kind, const QString& billNo, QList<Movement>& out)
@@ -75,8 +99,8 @@ bool storedMovements(const StockKind& kind, const QString& billNo, QList<Movemen
     return true;
 }
 
-// An edited document's stored lines by its head's key, and the stock of
-// the keys they move (n, quantity, store, product, batch), read with the
+// An edited document's stored lines by its head's key, and the stock rows
+// of the keys they move (as stockRowsRead's, n 0), read with the
 // save's first reads: its stock test then waits on nothing more.
 QList<SaveRead> storedStockReads(const StockKind& kind, const brix::ShopScope& shop, qint64 iid)
 {
@@ -94,9 +118,8 @@ QList<SaveRead> storedStockReads(const StockKind& kind, const brix::ShopScope& s
     for (qsizetype i = 0; i < keys.size(); ++i)
         keyParams += params;
     const QString stock = QStringLiteral("WITH k AS (SELECT DISTINCT ck, pid, ph FROM (")
-        + keys.join(QStringLiteral(" UNION ALL "))
-        + QStringLiteral(") x) SELECT 0, (SELECT SUM(s.Amount) FROM T_Store s WHERE s.Ck = k.ck AND s.PID = k.pid AND "
-                         "LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)), k.ck, k.pid, k.ph FROM k");
+        + keys.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x) ")
+        + rowsOfKeys(QStringLiteral("0"), shop, keyParams);
     return {{QStringLiteral("stored lines"), storedLinesRead(kind, where, params), 3},
             {QStringLiteral("stored stock"), {stock, keyParams}, 3}};
 }
@@ -115,16 +138,23 @@ QList<Movement> movesOf(const StockKind& kind, const StockDocument& d, const rt:
     for (const auto& m : kind.moves)
         stores << storeOf(d, m.first).trimmed();
     const int amountColumn = lines.columnNumber(QStringLiteral("amount"));
+    // A table without sizes stores none: its lines move the empty one, as
+    // the rebuild counts them.
+    const int ysColumn = lines.columnNumber(QStringLiteral("ys"));
+    const int sizeColumn = linesHaveSize(kind) ? lines.columnNumber(QStringLiteral("size")) : 0;
     const auto itemText = [&](int r, const char* name) { return lines.getItemString(r, QLatin1String(name)); };
+    const auto columnText = [&](int r, int column) { return column > 0 ? text(lines.getItem(r, column)) : QString(); };
     for (int r = 1; r <= lines.rowCount(); ++r) {
         const Value amount = amountColumn > 0 ? lines.getItem(r, amountColumn) : lines.getItem(r, "amount");
         if (amount.isNull())
             continue; // a line without a quantity moves nothing
         const QString pid = itemText(r, "productid"), ph = itemText(r, "ph"),
                       name = itemText(r, "productname").trimmed();
+        const QString colour = columnText(r, ysColumn), size = columnText(r, sizeColumn);
         const Decimal quantity = amount.toDecimal();
         for (qsizetype k = 0; k < kind.moves.size(); ++k)
-            moves.append(movement(stores.at(k), pid, ph, name, quantity * Decimal(kind.moves.at(k).second), r));
+            moves.append(
+                movement(stores.at(k), pid, ph, name, quantity * Decimal(kind.moves.at(k).second), r, colour, size));
     }
     return moves;
 }
@@ -143,20 +173,14 @@ QList<TestedKey> takenKeys(const QList<Movement>& moves)
     return keys;
 }
 
-// The keys a test's lines take more from than its stored copy did, marked
-// known, in the test's order; tested: their places in it.
-QList<TestedKey> takingMore(StockTest& test, QList<int>& tested)
+// The stores, products and batches of the keys a test's lines take more
+// from than its stored copy did, those marked known: the stock rows it
+// reads.
+QList<TestedKey> takingMore(StockTest& test)
 {
-    QList<TestedKey> keys;
-    for (qsizetype at = 0; at < test.size(); ++at) {
-        StockTest::Key& k = test[at];
-        k.known = k.taken().sign() > 0;
-        if (k.known) {
-            tested.append(int(at));
-            keys.append({k.key.store, k.key.productId, k.key.batch});
-        }
-    }
-    return keys;
+    for (qsizetype at = 0; at < test.size(); ++at)
+        test[at].known = test[at].taken().sign() > 0;
+    return testedKeys(test);
 }
 
 // Each line's product and quantity, which ask the server nothing.
@@ -202,47 +226,39 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     else if (c.stored && !storedMovements(kind, c.storedBillNo, stored))
         return c.fail(QStringLiteral("read"), c.spec.steps.read);
 
-    // What the document takes from each key, less what its stored copy
-    // took (a movement into a store gives, one out of it takes).
+    // What the document takes from each stock row, less what its stored
+    // copy took (a movement into a store gives, one out of it takes).
     StockTest test;
     for (const Movement& m : std::as_const(moves))
-        test.add({m.store, m.pid, m.ph}, m.name, Value(Decimal(0) - m.amount), m.line);
+        test.add(m.row(), m.name, Value(Decimal(0) - m.amount), m.line);
     for (const Movement& m : std::as_const(stored))
-        test.addStored({m.store, m.pid, m.ph}, m.name, Decimal(0) - m.amount);
+        test.addStored(m.row(), m.name, Decimal(0) - m.amount);
     // The keys tested, those it takes more from than before: their stock
-    // read in one statement.
-    QList<int> tested;
-    const QList<TestedKey> keys = takingMore(test, tested);
-    if (tested.isEmpty())
+    // rows read in one statement.
+    const QList<TestedKey> keys = takingMore(test);
+    if (keys.isEmpty())
         return true;
     // Read with the save's first reads: the new lines' keys, and an edited
     // document's stored keys, each by its key (none read: the key holds
     // nothing), unless the lines changed since.
-    QHash<QString, Decimal> read;
-    for (const QString& name : {QStringLiteral("read"), QStringLiteral("stored stock")}) {
-        if (!c.answered(name) || (name == QLatin1String("stored stock") && (!c.stored || !storedAhead)))
-            continue;
-        const rt::RowSet& ahead = c.answer(name);
-        for (int r = 1; ahead.columnCount() >= 5 && r <= ahead.rowCount(); ++r)
-            read.insert(keyOf(text(ahead.value(r, 3)).trimmed(), text(ahead.value(r, 4)), text(ahead.value(r, 5))),
-                        amountOf(ahead.value(r, 2)));
-    }
+    QHash<QString, StockRows> read;
+    for (const QString& name : {QStringLiteral("read"), QStringLiteral("stored stock")})
+        if (c.answered(name) && (name != QLatin1String("stored stock") || (c.stored && storedAhead)))
+            addStockRows(c.answer(name), read);
     bool readAhead = !c.stored || storedAhead;
     for (const TestedKey& k : std::as_const(keys))
-        readAhead = readAhead && read.contains(keyOf(k.store, k.productId, k.batch));
-    QList<Decimal> quantities;
-    if (readAhead)
-        for (const TestedKey& k : std::as_const(keys))
-            quantities.append(read.value(keyOf(k.store, k.productId, k.batch)));
-    else if (!stockQuantities(keys, quantities))
-        return c.fail(QStringLiteral("read"), c.spec.steps.read);
-    for (qsizetype i = 0; i < tested.size(); ++i)
-        test[tested.at(i)].onHand = quantities.value(i);
+        readAhead = readAhead && read.contains(StockTest::rowsKey(k.store, k.productId, k.batch));
+    if (!readAhead) {
+        read.clear();
+        if (!stockRows(keys, read))
+            return c.fail(QStringLiteral("read"), c.spec.steps.read);
+    }
+    const StockTest rows = test.byRow(read);
     // Said with the stock as if the stored copy had never moved it.
-    if (const std::optional<int> at = test.firstShort()) {
-        const StockTest::Key& k = test.keys().at(*at);
+    if (const std::optional<int> at = rows.firstShort()) {
+        const StockTest::Key& k = rows.keys().at(*at);
         return c.refuse(kind.shortage.arg(k.name, (k.onHand + k.stored).toShortString()), false, {},
-                        test.lineShort(*at));
+                        rows.lineShort(*at));
     }
     return true;
 }
@@ -278,7 +294,7 @@ bool stockQuantity(const QString& store, const QString& pid, const QString& ph, 
     return true;
 }
 
-rt::Transaction::Query stockQuantitiesRead(const QList<TestedKey>& keys)
+rt::Transaction::Query stockRowsRead(const QList<TestedKey>& keys)
 {
     // A few statement texts the connection keeps: padded with the last key
     // to a count of 1, 2, 4, ...
@@ -293,24 +309,60 @@ rt::Transaction::Query stockQuantitiesRead(const QList<TestedKey>& keys)
         marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS TEXT))").arg(i + 1);
         q.params << k.store << k.productId << k.batch;
     }
+    const brix::ShopScope shop = brix::shopScope();
     q.sql = QStringLiteral("WITH k(n, ck, pid, ph) AS (VALUES ") + marks.join(QStringLiteral(", "))
-        + QStringLiteral(") SELECT k.n, (SELECT SUM(s.Amount) FROM T_Store s WHERE s.Ck = k.ck AND s.PID = k.pid AND "
-                         "LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)), k.ck, k.pid, k.ph FROM k ORDER BY k.n");
+        + QStringLiteral(") ") + rowsOfKeys(QStringLiteral("k.n"), shop, q.params) + QStringLiteral(" ORDER BY k.n");
     return q;
 }
 
-bool stockQuantities(const QList<TestedKey>& keys, QList<Decimal>& out)
+void addStockRows(const rt::RowSet& answer, QHash<QString, StockRows>& rows)
 {
-    out.clear();
+    // A key's rows are those of its first n and spelling: a padded read
+    // repeats its last key, a line table's keys may differ in case alone.
+    QHash<QString, QString> first;
+    QHash<QString, StockRows> found;
+    for (int r = 1; answer.columnCount() >= 10 && r <= answer.rowCount(); ++r) {
+        const QString store = text(answer.value(r, 3)).trimmed(), pid = text(answer.value(r, 4)),
+                      ph = text(answer.value(r, 5));
+        const QString key = StockTest::rowsKey(store, pid, ph);
+        const QString spelt = text(answer.value(r, 1)) + QChar(0) + store + QChar(0) + pid + QChar(0) + ph;
+        if (const auto at = first.constFind(key); at == first.cend())
+            first.insert(key, spelt);
+        else if (*at != spelt)
+            continue;
+        StockRows& k = found[key];
+        k.colour = text(answer.value(r, 8));
+        k.size = text(answer.value(r, 9));
+        if (!answer.value(r, 10).isNull())
+            k.rows.append({text(answer.value(r, 6)), text(answer.value(r, 7)), amountOf(answer.value(r, 2))});
+    }
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (!rows.contains(it.key()))
+            rows.insert(it.key(), it.value());
+}
+
+QList<TestedKey> testedKeys(const StockTest& test)
+{
+    QList<TestedKey> keys;
+    QSet<QString> seen;
+    for (const StockTest::Key& k : test.keys())
+        if (const QString id = StockTest::rowsKey(k.key.store, k.key.productId, k.key.batch);
+            k.known && !seen.contains(id)) {
+            seen.insert(id);
+            keys.append({k.key.store, k.key.productId, k.key.batch});
+        }
+    return keys;
+}
+
+bool stockRows(const QList<TestedKey>& keys, QHash<QString, StockRows>& rows)
+{
     constexpr int most = 128;
     for (qsizetype at = 0; at < keys.size(); at += most) {
-        const int n = int(std::min<qsizetype>(most, keys.size() - at));
-        const rt::Transaction::Query q = stockQuantitiesRead(keys.mid(at, n));
+        const rt::Transaction::Query q = stockRowsRead(keys.mid(at, most));
         rt::RowSet rs;
-        if (rt::sqlca().select(q.sql, q.params, rs) != 0 || rs.rowCount() < n)
+        if (rt::sqlca().select(q.sql, q.params, rs) != 0)
             return false;
-        for (int r = 1; r <= n; ++r)
-            out.append(amountOf(rs.value(r, 2)));
+        addStockRows(rs, rows);
     }
     return true;
 }
@@ -561,7 +613,7 @@ StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc)
             const QList<TestedKey> keys = takenKeys(movesOf(kind, doc, *doc.lines));
             QList<SaveRead> reads = keys.isEmpty() || keys.size() > 128
                 ? QList<SaveRead>()
-                : QList<SaveRead>{{QStringLiteral("read"), stockQuantitiesRead(keys), 3}};
+                : QList<SaveRead>{{QStringLiteral("read"), stockRowsRead(keys), 3}};
             if (!doc.isNew && doc.iid > 0)
                 reads += storedStockReads(kind, c.shop, doc.iid);
             return reads;
@@ -583,8 +635,8 @@ void removeStockDocumentAhead(const StockKind& kind, rt::ReadAhead& ahead, qint6
 
 bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message)
 {
-    // What deleting all of them together takes from each key: what their
-    // lines added, as a stored copy's of nothing saved in its place.
+    // What deleting all of them together takes from each stock row: what
+    // their lines added, as a stored copy's of nothing saved in its place.
     QList<Movement> lines;
     for (const QString& billNo : billNos)
         if (!storedMovements(kind, billNo, lines)) {
@@ -593,15 +645,15 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
         }
     StockTest test;
     for (const Movement& m : std::as_const(lines))
-        test.addStored({m.store, m.pid, m.ph}, m.name, Decimal(0) - m.amount);
-    QList<int> tested;
-    const QList<TestedKey> keys = takingMore(test, tested);
+        test.addStored(m.row(), m.name, Decimal(0) - m.amount);
+    const QList<TestedKey> keys = takingMore(test);
     if (keys.isEmpty())
         return true;
     const QString used = kind.used;
-    auto refusal = [used](const StockTest& t) -> std::optional<QString> {
-        if (const std::optional<int> at = t.firstShort())
-            return used.arg(t.keys().at(*at).key.store, t.keys().at(*at).name);
+    auto refusal = [used](const StockTest& t, const QHash<QString, StockRows>& rows) -> std::optional<QString> {
+        const StockTest byRow = t.byRow(rows);
+        if (const std::optional<int> at = byRow.firstShort())
+            return used.arg(byRow.keys().at(*at).key.store, byRow.keys().at(*at).name);
         return std::nullopt;
     };
     // In a batch on a server, decided in its planned trip, the keys' rows
@@ -609,45 +661,30 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
     RecalcBatch* const batch =
         RecalcBatch::current() && RecalcBatch::current()->writesLater() ? RecalcBatch::current() : nullptr;
     if (!batch) {
-        QList<Decimal> stock;
-        if (!stockQuantities(keys, stock)) {
+        QHash<QString, StockRows> rows;
+        if (!stockRows(keys, rows)) {
             *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
             return false;
         }
-        for (qsizetype i = 0; i < tested.size(); ++i)
-            test[tested.at(i)].onHand = stock.value(i);
-        if (const std::optional<QString> why = refusal(test)) {
+        if (const std::optional<QString> why = refusal(test, rows)) {
             *message = *why;
             return false;
         }
         return true;
     }
-    if (!batch->readsAhead()) {
-        // Read after the batch's removes: by the keys.
-        QList<rt::Transaction::Query> reads;
+    // Read after the batch's removes, by the keys; or, read ahead, found by
+    // the server from the documents' lines.
+    QList<rt::Transaction::Query> reads;
+    if (!batch->readsAhead())
         for (qsizetype at = 0; at < keys.size(); at += 128)
-            reads << stockQuantitiesRead(keys.mid(at, 128));
-        batch->check(reads, [test, tested, refusal](const QList<rt::RowSet>& answers) mutable {
-            for (qsizetype i = 0; i < tested.size(); ++i) {
-                const rt::RowSet& rs = answers.value(i / 128);
-                const int r = int(i % 128) + 1;
-                test[tested.at(i)].onHand = r <= rs.rowCount() ? amountOf(rs.value(r, 2)) : Decimal(0);
-            }
-            return refusal(test);
-        });
-        return true;
-    }
-    batch->check({stockDeleteRead(kind, billNos)}, [test, refusal](const QList<rt::RowSet>& answers) mutable {
-        QHash<QString, Decimal> stock;
-        const rt::RowSet& rs = answers.value(0);
-        for (int r = 1; rs.columnCount() >= 5 && r <= rs.rowCount(); ++r)
-            stock.insert(keyOf(text(rs.value(r, 3)).trimmed(), text(rs.value(r, 4)), text(rs.value(r, 5))),
-                         amountOf(rs.value(r, 2)));
-        for (qsizetype at = 0; at < test.size(); ++at) {
-            const StockKey& k = test.keys().at(at).key;
-            test[at].onHand = stock.value(keyOf(k.store, k.productId, k.batch));
-        }
-        return refusal(test);
+            reads << stockRowsRead(keys.mid(at, 128));
+    else
+        reads << stockDeleteRead(kind, billNos);
+    batch->check(reads, [test, refusal](const QList<rt::RowSet>& answers) {
+        QHash<QString, StockRows> rows;
+        for (const rt::RowSet& rs : answers)
+            addStockRows(rs, rows);
+        return refusal(test, rows);
     });
     return true;
 }
@@ -669,10 +706,10 @@ rt::Transaction::Query stockDeleteRead(const StockKind& kind, const QStringList&
                          kind.lineTable, where);
         params += numbers.isEmpty() ? QList<Value>{Value(QString())} : numbers;
     }
-    return {QStringLiteral("WITH k AS (SELECT DISTINCT ck, pid, ph FROM (") + keys.join(QStringLiteral(" UNION ALL "))
-                + QStringLiteral(") x) SELECT 0, (SELECT SUM(s.Amount) FROM T_Store s WHERE s.Ck = k.ck AND s.PID = "
-                                 "k.pid AND LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)), k.ck, k.pid, k.ph FROM k"),
-            params};
+    const QString sql = QStringLiteral("WITH k AS (SELECT DISTINCT ck, pid, ph FROM (")
+        + keys.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x) ")
+        + rowsOfKeys(QStringLiteral("0"), brix::shopScope(), params);
+    return {sql, params};
 }
 
 } // namespace bizcore

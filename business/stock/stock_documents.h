@@ -11,8 +11,8 @@
 //   removeStockDocument(StockKind::transfer(), iid);
 //
 // A save drops nothing and fills nothing in the caller's lines: the editor
-// removes blank lines first. Stock is tested per store, product and batch,
-// the lines of one key summed, the stored copy's movement taken back, read
+// removes blank lines first. Stock is tested per stock row (StockTest::byRow),
+// the lines of one row summed, the stored copy's movement taken back, read
 // inside the unit.
 
 #include "business/documents/document_store.h"
@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,11 @@
 namespace rt {
 class DataStore;
 }
+
+namespace bizcore {
+struct StockRows; // stock_check.h
+class StockTest;
+} // namespace bizcore
 
 namespace bizcore {
 
@@ -96,15 +102,24 @@ bool stockQuantity(const QString& store, const QString& productId, const QString
 // and one of them is that colour's and size's; else the key's.
 bool stockQuantity(const QString& store, const QString& productId, const QString& batch, const QString& colour,
                    const QString& size, rt::Decimal* out);
-// stockQuantity for every key, in a few statements for them all: out
-// follows keys.
+// The stock rows of every key, in a few statements for them all, added to
+// rows by StockTest::rowsKey (a key without a row: none); false when a read
+// failed.
 struct TestedKey {
     QString store, productId, batch;
 };
-bool stockQuantities(const QList<TestedKey>& keys, QList<rt::Decimal>& out);
-// Its read of at most 128 keys, for a caller sending it with others: n,
-// quantity, then the key's store, product and batch, in the keys' order.
-rt::Transaction::Query stockQuantitiesRead(const QList<TestedKey>& keys);
+bool stockRows(const QList<TestedKey>& keys, QHash<QString, StockRows>& rows);
+// The stores, products and batches of a test's known keys, each once, in
+// the test's order: the keys whose stock rows it reads.
+QList<TestedKey> testedKeys(const StockTest& test);
+// Its read of at most 128 keys, for a caller sending it with others: a row
+// per stock row (one with none for a key without), in the keys' order: n,
+// quantity, the key's store, product and batch, the row's colour and size,
+// the product's own colour and size.
+rt::Transaction::Query stockRowsRead(const QList<TestedKey>& keys);
+// Adds such an answer's rows (stockRowsRead's, stockDeleteRead's) to rows,
+// each key's once.
+void addStockRows(const rt::RowSet& answer, QHash<QString, StockRows>& rows);
 
 // The kind's lines keep a size (a chain's tables; a first edition's have no
 // such column).
@@ -125,8 +140,8 @@ void removeStockDocumentAhead(const StockKind& kind, rt::ReadAhead& ahead, qint6
 // (store, product and batch). False with the kind's text for the first line
 // that fails, in document and line order; a failed read refuses too.
 bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message);
-// In a batch on a server, its read: the stock of every key the documents'
-// lines move (0, quantity, store, product, batch), found by the server
+// In a batch on a server, its read: the stock rows of every key the
+// documents' lines move (as stockRowsRead's, n 0), found by the server
 // from their lines, so that it goes in the trip that reads them
 // (RecalcBatch::readAfterLock) after their rows are locked.
 rt::Transaction::Query stockDeleteRead(const StockKind& kind, const QStringList& billNos);

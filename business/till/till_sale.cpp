@@ -287,8 +287,8 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
 
     // Returns: the sold line must still be there, not voided, and hold what
     // goes back, this sale's other returns of it counted. Then the stock,
-    // when option 47 asks for the test: per product and batch of the sale's
-    // store, the lines summed, read now under the write lock.
+    // when option 47 asks for the test: per stock row of the sale's store,
+    // the lines summed, read now under the write lock.
     s.checkLines = [&](SaveContext& c) {
         for (const ReturnKey& rk : returns) {
             QList<Value> row;
@@ -306,16 +306,11 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         }
         if (!stockTested(f_getcs(QStringLiteral("47"))))
             return true;
-        StockTest stock = tillStockTest(lines, sale.ck, false);
-        QList<TestedKey> keys;
-        for (const StockTest::Key& k : stock.keys())
-            keys.append({sale.ck, k.key.productId, k.key.batch});
-        QList<Decimal> onHand;
-        if (!stockQuantities(keys, onHand))
+        const StockTest stock = tillStockTest(lines, sale.ck, true);
+        QHash<QString, StockRows> rows;
+        if (!stockRows(testedKeys(stock), rows))
             return c.fail(QStringLiteral("stock"), 5);
-        for (qsizetype at = 0; at < stock.size(); ++at)
-            stock[at].onHand = onHand.value(at);
-        const std::optional<QString> shortOf = stock.refusal();
+        const std::optional<QString> shortOf = stock.byRow(rows).refusal();
         return !shortOf || c.refuse(*shortOf);
     };
 

@@ -775,8 +775,10 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, moved);
         QVERIFY(dropLaterKept());
-        const QString held = owner("SELECT PID, Ck FROM T_Store WHERE RegID = '1' AND COALESCE(Ph, '') = '' GROUP BY "
-                                   "PID, Ck HAVING SUM(Amount) >= 4 ORDER BY PID, Ck LIMIT 1");
+        // The line moves the stock row that holds it, as a pick of it does.
+        const QString held =
+            owner("SELECT PID, Ck, COALESCE(Ys, ''), COALESCE(Size, '') FROM T_Store WHERE RegID = '1' AND "
+                  "COALESCE(Ph, '') = '' AND Amount >= 4 ORDER BY PID, Ck, Ys, Size LIMIT 1");
         QVERIFY2(!held.isEmpty(), "the demo's shop holds no stock");
         const QString pid = held.section(u'|', 0, 0), ck = held.section(u'|', 1, 1), to = QStringLiteral("二号库");
         const QString layout = kind == u"transfer" ? "dw_bill_db_det"
@@ -789,6 +791,10 @@ private slots:
         lines.setItem(r, QStringLiteral("productid"), pid);
         lines.setItem(r, QStringLiteral("productname"),
                       owner("SELECT ProductName FROM T_Product WHERE RegID = '1' AND ProductID = ?", {pid}));
+        if (lines.columnNumber(QStringLiteral("ys")) > 0)
+            lines.setItem(r, QStringLiteral("ys"), held.section(u'|', 2, 2));
+        if (lines.columnNumber(QStringLiteral("size")) > 0)
+            lines.setItem(r, QStringLiteral("size"), held.section(u'|', 3, 3));
         lines.setItem(r, QStringLiteral("amount"), Value(rt::Decimal(2)));
         lines.setItem(r, QStringLiteral("price"), Value(rt::Decimal(3)));
         lines.setItem(r, QStringLiteral("billmoney"), Value(rt::Decimal(6)));

@@ -96,7 +96,8 @@ class TestChainDeskRefusals : public QObject, ChainClient {
     std::unique_ptr<delivo> app;
     w_frame* frame = nullptr;
     std::unique_ptr<tarvo::test::LossyLink> link;
-    QString pid, ck; // a product the shop holds, and its store
+    QString pid, ck;  // a product the shop holds, and its store
+    QString ys, size; // the colour and size of the stock row that holds it
 
     QString owner(const QString& sql, const QList<Value>& params = {})
     {
@@ -145,6 +146,11 @@ class TestChainDeskRefusals : public QObject, ChainClient {
         lines.setItem(r, QStringLiteral("productid"), pid);
         lines.setItem(r, QStringLiteral("productname"),
                       owner("SELECT ProductName FROM T_Product WHERE RegID = '1' AND ProductID = ?", {pid}));
+        // The line moves the row that holds it, as a pick of it does.
+        if (lines.columnNumber(QStringLiteral("ys")) > 0)
+            lines.setItem(r, QStringLiteral("ys"), ys);
+        if (lines.columnNumber(QStringLiteral("size")) > 0)
+            lines.setItem(r, QStringLiteral("size"), size);
         lines.setItem(r, QStringLiteral("amount"), Value(rt::Decimal(1)));
         lines.setItem(r, QStringLiteral("price"), Value(rt::Decimal(3)));
         lines.setItem(r, QStringLiteral("billmoney"), Value(rt::Decimal(3)));
@@ -262,11 +268,14 @@ private slots:
     {
         QString why;
         QVERIFY2(setUp(&why), qPrintable(why));
-        const QString held = owner("SELECT PID, Ck FROM T_Store WHERE RegID = '1' AND COALESCE(Ph, '') = '' GROUP BY "
-                                   "PID, Ck HAVING SUM(Amount) >= 4 ORDER BY SUM(Amount) DESC, PID, Ck LIMIT 1");
+        const QString held =
+            owner("SELECT PID, Ck, COALESCE(Ys, ''), COALESCE(Size, '') FROM T_Store WHERE RegID = '1' AND "
+                  "COALESCE(Ph, '') = '' AND Amount >= 4 ORDER BY Amount DESC, PID, Ck, Ys, Size LIMIT 1");
         QVERIFY2(!held.isEmpty(), "the demo's shop holds no stock");
         pid = held.section(u'|', 0, 0);
         ck = held.section(u'|', 1, 1);
+        ys = held.section(u'|', 2, 2);
+        size = held.section(u'|', 3, 3);
     }
     void cleanup()
     {

@@ -379,6 +379,67 @@ private slots:
         QVERIFY(!fx.save(stored(1), *ls3).ok);
     }
 
+    // Option 47 tests the stock row a line moves, not its product's total:
+    // 1002's 白40 holds 4 of 49; an edit may take again what its stored copy
+    // took of the row.
+    void stockByRow_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // the stored copy's lines, colour|size|quantity; none: a new note
+        QTest::addColumn<QString>("stock");      // 白39,白40,白41 when the note is saved
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message");
+        const QString short4 = QStringLiteral("【鞋】当前库存为4，不足本单销售数量！");
+        QTest::newRow("six of 白40") << QStringList{} << "36,4,9" << QStringList{"白|40|6"} << short4;
+        QTest::newRow("six of 白39") << QStringList{} << "36,4,9" << QStringList{"白|39|6"} << "";
+        QTest::newRow("白40's lines summed")
+            << QStringList{} << "36,4,9" << QStringList{"白|40|3", "白|41|1", "白|40|2"} << short4;
+        QTest::newRow("no colour: the product's 白39")
+            << QStringList{} << "36,4,9" << QStringList{"||30", "白|39|6"} << "";
+        QTest::newRow("a colour without a row") << QStringList{} << "36,4,9" << QStringList{"白|39|1", "黑|40|1"}
+                                                << "【鞋】当前库存为0，不足本单销售数量！";
+        QTest::newRow("an edit taking again what it took")
+            << QStringList{"白|40|4"} << "36,0,9" << QStringList{"白|40|4", "白|39|1"} << "";
+        QTest::newRow("an edit taking more of the row")
+            << QStringList{"白|40|4", "白|39|2"} << "36,0,9" << QStringList{"白|40|5"} << short4;
+    }
+    void stockByRow()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, stock);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        auto grid = [](const QStringList& ls) {
+            QList<Line> plain;
+            for (const QString& l : ls)
+                plain.append({"1002", "鞋", l.section('|', 2), "80"});
+            auto g = deliverytest::lines(plain);
+            for (int r = 1; r <= ls.size(); ++r) {
+                g->setItem(r, "ys", ls.at(r - 1).section('|', 0, 0));
+                g->setItem(r, "size", ls.at(r - 1).section('|', 1, 1));
+            }
+            return g;
+        };
+        QVERIFY(stocktest::shoeRows(QStringLiteral("产品库")));
+        BillHead h = head("C1", "甲", d("0"));
+        if (!stored.isEmpty()) {
+            auto first = grid(stored);
+            QVERIFY(fx.save(h, *first).ok);
+            h = ::stored(1);
+        }
+        QVERIFY(stocktest::shoeRows(QStringLiteral("产品库"), stock));
+        QVERIFY(deliverytest::setOption("47", "否"));
+        const QStringList before = rows("SELECT * FROM T_Bill") + rows("SELECT * FROM T_BillDetail ORDER BY IID")
+            + rows("SELECT * FROM T_Store ORDER BY IID");
+        auto ls = grid(lines);
+        const auto r = fx.save(h, *ls);
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.ok, message.isEmpty());
+        if (!r.ok)
+            QCOMPARE(rows("SELECT * FROM T_Bill") + rows("SELECT * FROM T_BillDetail ORDER BY IID")
+                         + rows("SELECT * FROM T_Store ORDER BY IID"),
+                     before);
+    }
+
     void generatedCodes()
     {
         QVERIFY(run("INSERT INTO T_Customer (IID, CustID, CustName) VALUES (1, '20171208100000', '旧')"));

@@ -145,6 +145,27 @@ inline bool run(const QString& script)
     return rt::sqlca().commit() == 0;
 }
 
+// Product 1002 (鞋, its own colour and size 白 39) and its stock rows by
+// colour and size in a store, written as they stand: 白39, 白40 and 白41
+// holding amounts ("36,4,9": the product 49), any rows of it there before
+// replaced.
+inline bool shoeRows(const QString& store, const QString& amounts = QStringLiteral("36,4,9"))
+{
+    const QStringList a = amounts.split(u',');
+    QString script = QStringLiteral("DELETE FROM T_Store WHERE PID = '1002';");
+    if (rows(QStringLiteral("SELECT COUNT(*) FROM T_Product WHERE ProductID = '1002'")).value(0) == u"0")
+        script += QStringLiteral("INSERT INTO T_Product (IID, ProductID, ProductName, Spell, Unit, Ys, Size, InPrice, "
+                                 "Price) VALUES (91002, '1002', '鞋', 'X', '双', '白', '39', 50, 80);");
+    for (int i = 0; i < 3; ++i)
+        script += QStringLiteral("INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Ys, Size, Amount) VALUES (%1, '%2', "
+                                 "'1002', '鞋', '', '白', '%3', %4);")
+                      .arg(9001 + i)
+                      .arg(store)
+                      .arg(39 + i)
+                      .arg(a.value(i));
+    return run(script);
+}
+
 // Per test: a program folder, a database of schema and seed, scripted boxes.
 class Fixture {
 public:

@@ -1,6 +1,7 @@
 #include "business/stock/stock_check.h"
 #include "runtime/dw/datastore.h"
 
+#include <QHash>
 #include <QTest>
 
 using bizcore::StockTest;
@@ -115,6 +116,79 @@ private slots:
         QCOMPARE(t.refusal().value_or(QString()), refusal);
         if (t.firstShort())
             QCOMPARE(t.lineShort(*t.firstShort()), line);
+    }
+
+    // The lines regrouped by the stock row each moves: the row of the line's
+    // colour and size (without case), the product's own (白 39) where a line
+    // names none or the product's; a colour and size without a row holds
+    // nothing yet; a key whose rows are of one colour and size is one row.
+    void byRow_data()
+    {
+        QTest::addColumn<QStringList>("rows");         // colour|size|stock; "-": the key not read
+        QTest::addColumn<QList<QStringList>>("lines"); // colour, size, quantity ("stored": the stored copy's)
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("line");
+        const QStringList shoes{"白|39|36", "白|40|4", "白|41|9", "黑|L|2"};
+        const QString short4 = QStringLiteral("【鞋】当前库存为4，不足本单销售数量！");
+        QTest::newRow("six of a row of four, the product 49")
+            << shoes << QList<QStringList>{{"白", "40", "6"}} << short4 << 1;
+        QTest::newRow("six of a row of 36") << shoes << QList<QStringList>{{"白", "39", "6"}} << "" << 0;
+        QTest::newRow("a row's lines summed, the others apart")
+            << shoes << QList<QStringList>{{"白", "40", "3"}, {"白", "39", "30"}, {"白", "40", "2"}} << short4 << 3;
+        QTest::newRow("no colour and the product's own are one row")
+            << shoes << QList<QStringList>{{"", "", "30"}, {"白", "39", "6"}, {"白", "", "1"}}
+            << "【鞋】当前库存为36，不足本单销售数量！" << 3;
+        QTest::newRow("a size without regard to case")
+            << shoes << QList<QStringList>{{"黑", "l", "2"}, {"黑", "L", "1"}}
+            << "【鞋】当前库存为2，不足本单销售数量！" << 2;
+        QTest::newRow("a colour without a row holds nothing")
+            << shoes << QList<QStringList>{{"白", "42", "1"}} << "【鞋】当前库存为0，不足本单销售数量！" << 1;
+        QTest::newRow("a colour without a row given back")
+            << shoes << QList<QStringList>{{"白", "42", "-1"}} << "" << 0;
+        QTest::newRow("no colour, the product's row") << shoes << QList<QStringList>{{"", "", "36"}} << "" << 0;
+        QTest::newRow("the stored copy's line of the row")
+            << shoes << QList<QStringList>{{"白", "40", "9"}, {"stored", "", "", "白", "40", "4"}}
+            << "【鞋】当前库存为8，不足本单销售数量！" << 1;
+        QTest::newRow("the stored copy's line of another row")
+            << shoes << QList<QStringList>{{"白", "40", "6"}, {"stored", "", "", "白", "39", "4"}} << short4 << 1;
+        QTest::newRow("a key of one colour and size is one row")
+            << QStringList{"红|M|5"} << QList<QStringList>{{"白", "S", "2"}, {"", "", "3"}} << "" << 0;
+        QTest::newRow("a key of one colour and size, over")
+            << QStringList{"红|M|5"} << QList<QStringList>{{"白", "S", "2"}, {"", "", "4"}}
+            << "【鞋】当前库存为5，不足本单销售数量！" << 2;
+        QTest::newRow("a key without rows, by colour")
+            << QStringList{} << QList<QStringList>{{"白", "40", "1"}, {"白", "41", "-1"}}
+            << "【鞋】当前库存为0，不足本单销售数量！" << 1;
+        QTest::newRow("a key not read is never short")
+            << QStringList{"-"} << QList<QStringList>{{"白", "40", "6"}} << "" << 0;
+    }
+    void byRow()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QList<QStringList>, lines);
+        QFETCH(QString, refusal);
+        QFETCH(int, line);
+        QHash<QString, bizcore::StockRows> read;
+        if (rows != QStringList{"-"}) {
+            bizcore::StockRows& k = read[StockTest::rowsKey("门市", "1002", "")];
+            k.colour = "白";
+            k.size = "39";
+            for (const QString& r : rows)
+                k.rows.append(
+                    {r.section('|', 0, 0), r.section('|', 1, 1), d(r.section('|', 2).toLatin1().constData())});
+        }
+        StockTest t;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QStringList& l = lines.at(i);
+            if (l.first() == "stored")
+                t.addStored({"门市", "1002", "", l.at(3), l.at(4)}, "鞋", d(l.at(5).toLatin1().constData()));
+            else
+                t.add({"门市", "1002", "", l.at(0), l.at(1)}, "鞋", Value(d(l.at(2).toLatin1().constData())),
+                      int(i) + 1);
+        }
+        const StockTest byRow = t.byRow(read);
+        QCOMPARE(byRow.refusal().value_or(QString()), refusal);
+        QCOMPARE(byRow.firstShort() ? byRow.lineShort(*byRow.firstShort()) : 0, line);
     }
 
     // One key for both tills: the chain's lines by colour and size, the

@@ -6,6 +6,7 @@
 #include "business/documents/number_service.h"
 #include "business/masterdata/product_save.h"
 #include "tests/business/stock/stock_documents_fixture.h"
+#include "tests/support/database.h"
 
 #include <QProcess>
 
@@ -185,6 +186,76 @@ private slots:
         QCOMPARE(o.message, message);
         QCOMPARE(o.markRow, marked);
         QCOMPARE(everything(), before);
+    }
+
+    // A transfer tests the stock row each line takes from, and deleting an
+    // overflow the row it added to: 1002's 白40 holds 4 of the product's 49
+    // in 产品库, a colour without a row nothing. Lines that keep a size as a
+    // chain's do; a first edition's keep none, so that a white line moves
+    // the product's own 白39, as the rebuild counts it.
+    void stockByRow_data()
+    {
+        QTest::addColumn<QString>("kind");      // "调拔" saved, "报溢" saved and then its delete tested
+        QTest::addColumn<bool>("sized");        // the lines keep a size
+        QTest::addColumn<QStringList>("lines"); // colour|size|quantity
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("marked");
+        const QString used = QStringLiteral("【产品库】中【鞋】库存已被使用，不能删除！");
+        const QString short4 = QStringLiteral("【鞋】库存为4，不够进行调拔！");
+        QTest::newRow("a transfer of six 白40") << "调拔" << true << QStringList{"白|40|6"} << short4 << 1;
+        QTest::newRow("a transfer of six 白39") << "调拔" << true << QStringList{"白|39|6"} << "" << 0;
+        QTest::newRow("a transfer's 白40 lines summed")
+            << "调拔" << true << QStringList{"白|40|2", "||30", "白|40|3"} << short4 << 3;
+        QTest::newRow("a transfer of a colour without a row")
+            << "调拔" << true << QStringList{"白|39|1", "黑|40|1"} << "【鞋】库存为0，不够进行调拔！" << 2;
+        QTest::newRow("a first edition's transfer: white is 白39")
+            << "调拔" << false << QStringList{"白|40|30"} << "" << 0;
+        QTest::newRow("deleting an overflow of six 白40") << "报溢" << true << QStringList{"白|40|6"} << used << 0;
+        QTest::newRow("deleting an overflow of six 白39") << "报溢" << true << QStringList{"白|39|6"} << "" << 0;
+        QTest::newRow("deleting an overflow of a colour without a row")
+            << "报溢" << true << QStringList{"黑|40|1"} << used << 0;
+    }
+    void stockByRow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, sized);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        QFETCH(int, marked);
+        if (sized) {
+            QVERIFY(run("ALTER TABLE T_BillDbDetail ADD COLUMN Size VARCHAR(255);"
+                        "ALTER TABLE T_BillSyDetail ADD COLUMN Size VARCHAR(255)"));
+            rt::sqlca().disconnect();
+            QCOMPARE(rt::sqlca().connect(tarvo::test::databaseParm(fx.dbPath())), 0);
+        }
+        QVERIFY(stocktest::shoeRows(kFrom));
+        QList<stockdoctest::Line> ls;
+        for (const QString& l : lines)
+            ls << stockdoctest::Line{"1002", l.section('|', 2)};
+        const bool transferring = kind == u"调拔";
+        auto grid =
+            stockdoctest::lines(ls, transferring ? QStringLiteral("dw_bill_db_det") : QStringLiteral("dw_bill_sy_det"));
+        for (int r = 1; r <= lines.size(); ++r) {
+            grid->setItem(r, "ys", lines.at(r - 1).section('|', 0, 0));
+            grid->setItem(r, "size", lines.at(r - 1).section('|', 1, 1));
+        }
+        if (transferring) {
+            const QStringList before = everything();
+            const StoreOutcome o = save(transfer(*grid));
+            QCOMPARE(o.ok, message.isEmpty());
+            if (o.ok)
+                return;
+            QCOMPARE(o.message, message);
+            QCOMPARE(o.markRow, marked);
+            QCOMPARE(everything(), before);
+            return;
+        }
+        const StoreOutcome o = saveStockDocument(StockKind::loss(), transfer(*grid, kFrom, kind));
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QVERIFY(stocktest::shoeRows(kFrom));
+        QString why;
+        QCOMPARE(bizcore::checkStockDelete(StockKind::loss(), {o.billNo}, &why), message.isEmpty());
+        QCOMPARE(why, message);
     }
 
     // What a save writes, head and lines; a re-save of the same lines passes

@@ -438,6 +438,44 @@ private slots:
         QVERIFY(save(walkIn(total(*other)), *other, cash("2.00", "2")).ok);
     }
 
+    // The stock row each line takes from: 1002's 白40 holds 4 of 49, a
+    // colour without a row nothing; a line of no colour is the product's 白39.
+    void shortStockByRow_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // colour|size|quantity
+        QTest::addColumn<QString>("message");
+        QTest::newRow("six of 白40") << QStringList{"白|40|6"} << "【鞋】当前库存为4，不足本单销售数量！";
+        QTest::newRow("six of 白39") << QStringList{"白|39|6"} << "";
+        QTest::newRow("no colour: 白39") << QStringList{"||30", "白|39|6"} << "";
+        QTest::newRow("a colour without a row")
+            << QStringList{"白|41|9", "黑|40|1"} << "【鞋】当前库存为0，不足本单销售数量！";
+    }
+    void shortStockByRow()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        QVERIFY(stocktest::shoeRows(QStringLiteral("总仓")));
+        QCOMPARE(rt::sqlca().execute("UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'"), 0);
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QList<LineSpec> specs;
+        for (const QString& l : lines)
+            specs.append({"1002", "鞋", l.section('|', 2), "80"});
+        auto g = this->lines(specs);
+        for (int r = 1; r <= lines.size(); ++r) {
+            g->setItem(r, "ys", lines.at(r - 1).section('|', 0, 0));
+            g->setItem(r, "size", lines.at(r - 1).section('|', 1, 1));
+        }
+        const QStringList stock = rows("SELECT * FROM T_Store ORDER BY IID");
+        const QString paid = total(*g).toString();
+        const auto r = save(walkIn(total(*g)), *g, cash(paid, paid));
+        QCOMPARE(r.ok, message.isEmpty());
+        if (r.ok)
+            return;
+        QCOMPARE(r.message, message);
+        QCOMPARE(count("T_Bill"), 0);
+        QCOMPARE(rows("SELECT * FROM T_Store ORDER BY IID"), stock);
+    }
+
     void numbersFollowTheDeliveryNotes()
     {
         for (const auto& [id, v] : QList<std::pair<const char*, const char*>>{
