@@ -59,6 +59,9 @@ QString pairRefusal(const QStringList& nodes, const QString& said)
             return QStringLiteral("网络不通");
         if (l.contains(QLatin1String("translate host name")))
             return QStringLiteral("找不到这个名字的主机");
+        // A socket folder without a server's socket in it.
+        if (l.contains(QLatin1String("no such file or directory")))
+            return QStringLiteral("服务器没有运行");
         // TLS: a certificate made out to another name (a standby promoted
         // whose certificate lacks the shops' name for it), one that does not
         // verify, a root certificate missing here, a server without TLS.
