@@ -94,7 +94,7 @@ void forgetLostAnswer();
 
 // Tells the user what a lost answer settled to: stored (found, or stored
 // now) in an information box, not known yet in a warning; true when it
-// told. The one place the desk's windows and the tills tell it: the units
+// told. A key typed while it was found out is not the box's answer. The one place the desk's windows and the tills tell it: the units
 // only record or return it.
 bool tellLostAnswer(LostUnit unit, LostAnswer answer);
 // …of the one recorded, taken.

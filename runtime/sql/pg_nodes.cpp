@@ -29,15 +29,20 @@ QString pairRefusal(const QStringList& nodes, const QString& said)
     static const QRegularExpression socket(
         QStringLiteral("^connection to server on socket \"(.*)/\\.s\\.PGSQL\\.(\\d+)\" failed: (.*)$"));
     QHash<QString, QString> reason;
-    QString other;
+    QString other, last;
     for (const QString& l : said.split(QLatin1Char('\n'))) {
         QRegularExpressionMatch m = line.match(l.trimmed());
         if (!m.hasMatch())
             m = socket.match(l.trimmed());
-        if (m.hasMatch())
-            reason[m.captured(1) + QLatin1Char(':') + m.captured(2)] = m.captured(3).trimmed();
-        else if (!l.trimmed().isEmpty() && other.isEmpty() && !l.startsWith(QLatin1Char('\t')))
+        if (m.hasMatch()) {
+            last = m.captured(1) + QLatin1Char(':') + m.captured(2);
+            reason[last] = m.captured(3).trimmed();
+        } else if (!last.isEmpty() && l.startsWith(QLatin1String("DETAIL:"))) {
+            // The server's own detail of its refusal (which right is missing).
+            reason[last] += QLatin1Char(' ') + l.trimmed();
+        } else if (!l.trimmed().isEmpty() && other.isEmpty() && !l.startsWith(QLatin1Char('\t'))) {
             other = l.trimmed();
+        }
     }
     auto words = [](const QString& r) {
         const QString l = r.toLower();

@@ -57,6 +57,13 @@ private Q_SLOTS:
                "starting up"
             << "没有连上数据库服务器：chain-a:5432 FATAL:  password authentication failed for user \"shop_3\"；"
                "chain-b:5432 正在启动或停止";
+        QTest::newRow("a login's own fault, with the server's detail")
+            << "connection to server at \"chain-a\" (10.0.0.1), port 5432 failed: FATAL:  permission denied for "
+               "database \"chain\"\nDETAIL:  User does not have CONNECT privilege.\n"
+               "connection to server at \"chain-b\" (10.0.0.2), port 5432 failed: Connection refused\n"
+               "\tIs the server running on that host and accepting TCP/IP connections?"
+            << "没有连上数据库服务器：chain-a:5432 FATAL:  permission denied for database \"chain\" DETAIL:  User does "
+               "not have CONNECT privilege.；chain-b:5432 拒绝连接";
     }
     // What a failover's pair may meet at TLS, in the system's words: the
     // promoted standby's certificate made out to another name, one that does
