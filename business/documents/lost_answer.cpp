@@ -4,6 +4,7 @@
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/sql/server_pause.h"
+#include "runtime/ui/serverwait.h"
 
 #include <QElapsedTimer>
 
@@ -24,7 +25,43 @@ RecordedAnswer& recorded()
     return last;
 }
 
+SettlingNotice* g_notice = nullptr;
+
+// The notice shown while settle() runs: its tries may each wait a connect
+// time-out on a server that does not answer.
+struct FindingOut {
+    FindingOut() { SettlingNotice::tell(true); }
+    ~FindingOut() { SettlingNotice::tell(false); }
+    FindingOut(const FindingOut&) = delete;
+    FindingOut& operator=(const FindingOut&) = delete;
+};
+
 } // namespace
+
+SettlingNotice::SettlingNotice(std::function<void(bool)> show) : m_show(std::move(show)), m_before(g_notice)
+{
+    g_notice = this;
+}
+
+SettlingNotice::~SettlingNotice() { g_notice = m_before; }
+
+void SettlingNotice::tell(bool shown)
+{
+    if (g_notice && g_notice->m_show)
+        g_notice->m_show(shown);
+}
+
+QString findingOutText(LostUnit unit)
+{
+    switch (unit) {
+    case LostUnit::Document: return QStringLiteral("保存时网络中断，正在查明这张单据是否已保存…");
+    case LostUnit::Sale: return QStringLiteral("收款时网络中断，正在查明这笔销售是否已保存…");
+    case LostUnit::TopUp: return QStringLiteral("充值时网络中断，正在查明这次充值是否已保存…");
+    case LostUnit::Delete: return QStringLiteral("删除时网络中断，正在查明单据是否已删除…");
+    case LostUnit::Handover: return QStringLiteral("交班时网络中断，正在查明这次交班是否已保存…");
+    }
+    return {};
+}
 
 QString lostAnswerText(LostUnit unit, LostAnswer answer)
 {
@@ -46,7 +83,7 @@ QString lostAnswerText(LostUnit unit, LostAnswer answer)
     case LostUnit::TopUp:
         return found ? QStringLiteral("充值时网络中断，重新连接后查明：这次充值已经保存。")
             : now ? QStringLiteral("充值时网络中断，重新连接后查明这次充值没有保存，现已保存一次。")
-                  : QStringLiteral("充值时网络中断，还无法查明这次充值是否已保存：请再按确定，已保存的不会重复充值。");
+                  : QStringLiteral("充值时网络中断，还无法查明这次充值是否已保存：请再按充值，已保存的不会重复充值。");
     case LostUnit::Delete:
         return found ? QStringLiteral("删除时网络中断，重新连接后查明：单据已经删除。")
             : now
@@ -65,6 +102,7 @@ LostAnswer settle(const Settling& s)
 {
     QElapsedTimer settling;
     settling.start();
+    const FindingOut notice;
     auto within = [&] { return settling.elapsed() < kSettleForMs; };
     for (bool madeLost = false;;) {
         if (s.stored) {
@@ -109,6 +147,8 @@ bool tellLostAnswer(LostUnit unit, LostAnswer answer)
     const bool stored = answer == LostAnswer::WasStored || answer == LostAnswer::StoredNow;
     if (!stored && answer != LostAnswer::NotKnown)
         return false;
+    // Typed while it was found out, a key would close the box unseen.
+    rt::forgetKeysTyped();
     rt::messageBox(gs_msgtitle, f_lang(lostAnswerText(unit, answer)),
                    stored ? rt::Icon::Information : rt::Icon::Exclamation, rt::Buttons::Ok);
     return true;

@@ -31,6 +31,28 @@ enum class LostUnit { Document, Sale, TopUp, Handover, Delete };
 // whose own outcome says it.
 QString lostAnswerText(LostUnit unit, LostAnswer answer);
 
+// What the user is told while the unit's lost answer is being found out
+// (between settle()'s tries): that it is finding out.
+QString findingOutText(LostUnit unit);
+
+// While it stands, settle() tells show(true) as it begins (its tries wait
+// for a server, a second each, for up to a minute) and show(false) once it
+// is settled: the window that made the unit shows its notice meanwhile,
+// where the user saw nothing happen. The one made last is told.
+class SettlingNotice {
+public:
+    explicit SettlingNotice(std::function<void(bool)> show);
+    ~SettlingNotice();
+    SettlingNotice(const SettlingNotice&) = delete;
+    SettlingNotice& operator=(const SettlingNotice&) = delete;
+    // settle()'s word to the one made last, if any.
+    static void tell(bool shown);
+
+private:
+    std::function<void(bool)> m_show;
+    SettlingNotice* m_before;
+};
+
 // How a unit is settled: by asking what its lost commit stored, then
 // making it once more where it stored nothing.
 struct Settling {
@@ -72,7 +94,7 @@ void forgetLostAnswer();
 
 // Tells the user what a lost answer settled to: stored (found, or stored
 // now) in an information box, not known yet in a warning; true when it
-// told. The one place the desk's windows and the tills tell it: the units
+// told. A key typed while it was found out is not the box's answer. The one place the desk's windows and the tills tell it: the units
 // only record or return it.
 bool tellLostAnswer(LostUnit unit, LostAnswer answer);
 // …of the one recorded, taken.

@@ -6,6 +6,7 @@
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "runtime/app/dialogs.h"
+#include "runtime/core/format.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
@@ -99,13 +100,17 @@ void w_pos_hycz::cb_ok_clicked()
                                                  brix::shopKey(), m_again);
     using bizcore::LostAnswer;
     // Until a save answers, the attempts whose answers were lost stay asked
-    // for: 确定 again looks for every key they took.
+    // for: 充值 again looks for every key they took.
     m_again = r.outcome == bizcore::MemberAccount::Outcome::Failed ? r.tried : bizcore::MemberAccount::Again{};
-    // Settled now, or on a 确定 again after it was not known.
+    // Settled now, or on a 充值 again after it was not known.
     const LostAnswer told = r.lostAnswer != LostAnswer::None || !settling ? r.lostAnswer
         : r.outcome != bizcore::MemberAccount::Outcome::Done              ? LostAnswer::None
         : r.repeated                                                      ? LostAnswer::WasStored
                                                                           : LostAnswer::StoredNow;
+    // The balance as stored (by this attempt or the lost one found) is
+    // shown while the outcome is told, not the one the dialog opened with.
+    if (r.outcome == bizcore::MemberAccount::Outcome::Done)
+        st_money->setText(rt::format(rt::Value(r.after), QStringLiteral("0.00")));
     if (bizcore::tellLostAnswer(bizcore::LostUnit::TopUp, told) && told == LostAnswer::NotKnown)
         return;
     if (r.outcome != bizcore::MemberAccount::Outcome::Done) {

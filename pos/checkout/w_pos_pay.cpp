@@ -1,5 +1,6 @@
 #include "pos/checkout/w_pos_pay.h"
 
+#include "business/documents/lost_answer.h"
 #include "business/till/dialog_parts.h"
 #include "business/till/till_sale.h"
 #include "client/f_lang.h"
@@ -10,6 +11,7 @@
 #include "pos/service/shop_data_service.h"
 #include "pos/till/figure_room.h"
 #include "pos/till/receipt_template.h"
+#include "pos/till/server_notice.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
@@ -24,6 +26,7 @@
 #include "runtime/ui/stockpictures.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
@@ -379,6 +382,18 @@ void w_pos_pay::ue_save()
     pay.hyk = p.hyk;
     pay.qt = p.qt;
     pay.qtWay = p.qtWay;
+    // While a lost answer is found out the till's notice says so, over this
+    // window's fields (the till's lie under it).
+    const bizcore::SettlingNotice finding([this](bool shown) {
+        if (!m_notice)
+            m_notice = makeServerNotice(this);
+        if (!shown) {
+            m_notice->hide();
+            return;
+        }
+        const QString text = f_lang(bizcore::findingOutText(bizcore::LostUnit::Sale));
+        placeServerNotice(m_notice, pairServers().isEmpty() ? text : reconnectingText() + u'\n' + text, rect());
+    });
     const SaleOutcome o = ShopDataService().saveSale(sale);
     // A lost answer the save settled: the cashier hears which way, or that
     // it is not known yet.
@@ -393,6 +408,8 @@ void w_pos_pay::ue_save()
     is_save = QStringLiteral("1");
     rt::close(this);
 }
+
+QString w_pos_pay::serverNotice() const { return m_notice && !m_notice->isHidden() ? m_notice->text() : QString(); }
 
 int w_pos_pay::fu_print(const QString& billNo)
 {

@@ -13,6 +13,8 @@ class MaskedEdit;
 class StaticText;
 } // namespace rt
 
+class QLabel;
+
 namespace pos {
 
 // Checkout of the networked till: the sale's total, a rounding-off, the
@@ -63,6 +65,8 @@ public:
     // The key this dialog's saves go under: a save whose answer was lost is
     // found again by it instead of stored twice.
     QString saveKey() const { return is_savekey; }
+    // The notice standing while a lost answer is found out; "" when none.
+    QString serverNotice() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -73,6 +77,7 @@ private:
     void postChange();
 
     QString is_savekey;
+    QLabel* m_notice = nullptr;
 };
 
 // A checkout of the payment window's face whose own routines do nothing:

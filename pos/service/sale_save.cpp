@@ -298,14 +298,13 @@ bizcore::DocumentStoreSpec SaleUnit::spec()
     s.lineHeadColumns = {"NDate", "CustID", "CustName", "SalesmanID", "Ck"};
     s.emptyTextColumns = {"ProductID", "ProductType", "TypeCode", "GG", "Unit", "Ys", "Size", "Ph"};
     s.logText = [](const bizcore::SaveContext&) { return QString(); };
-    s.recalcFailed = [](const bizcore::SaveContext&, const bizcore::RecalcSet& r) {
-        return ShopDataService::saveFailedText(QStringLiteral("[recalculation] ") + r.failure() + db().sqlErrText());
+    // The cashier reads the reason alone, the step (or the stock call that
+    // failed) being the outcome's (SaleOutcome::step); data held by another
+    // session is said alone.
+    s.recalcFailed = [](const bizcore::SaveContext&, const bizcore::RecalcSet&) {
+        return ShopDataService::saveFailedText(db().sqlErrText());
     };
-    // A failed step, the commit's too, names itself before the reason; data
-    // held by another session is said alone.
-    s.failure = [](const QString& step, const QString& why) {
-        return failedText(QStringLiteral("[%1] ").arg(step) + why);
-    };
+    s.failure = [](const QString&, const QString& why) { return failedText(why); };
     s.reads = [this](bizcore::SaveContext& c) { return reads(c); };
     s.checkHead = [this](bizcore::SaveContext& c) { return storeAndKey(c) && (m_stored || customer(c)); };
     s.checkLines = [this](bizcore::SaveContext& c) { return cardAndPoints(c) && returnsLeft(c) && stockLeft(c); };

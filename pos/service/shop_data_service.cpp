@@ -584,6 +584,10 @@ QString ShopDataService::heldText()
     // A text longer than its column: the refusal names the field.
     if (db().sqlDBCode() == rt::sqlengine::kCodeTooLong)
         return db().sqlErrText();
+    // A standby takes no writes (a folder naming it alone): nothing of the
+    // network either.
+    if (db().sqlDBCode() == rt::sqlengine::kCodeReadOnly)
+        return QStringLiteral("数据保存失败：") + db().sqlErrText();
     return {};
 }
 

@@ -348,8 +348,9 @@ public:
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason, or
     // heldText() when that is why the save failed.
     static QString saveFailedText(const QString& reason);
-    // bizcore::DocumentStore::heldText() (the lock held past the wait), or
-    // the refusal of a text too long for its column; empty else.
+    // bizcore::DocumentStore::heldText() (the lock held past the wait), the
+    // refusal of a text too long for its column, or a standby's refusal of
+    // a write; empty else.
     static QString heldText();
     // A failed save's own text with sqlca's reason, or heldText().
     static QString failedWithReason(const QString& text);

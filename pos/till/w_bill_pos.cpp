@@ -17,6 +17,7 @@
 #include "pos/till/figure_room.h"
 #include "pos/till/m_pos.h"
 #include "pos/till/receipt_template.h"
+#include "pos/till/server_notice.h"
 #include "pos/till/till_grid.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
@@ -36,6 +37,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/keys.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/serverwait.h"
 #include "runtime/ui/stockpictures.h"
 
 #include <QAction>
@@ -46,6 +48,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <numeric>
 
 using rt::Decimal;
@@ -347,9 +350,10 @@ w_bill_pos::w_bill_pos()
         w->installEventFilter(this);
     // A product saved in the editor, or read by another window, sells here at once.
     connect(&ProductCaches::instance(), &ProductCaches::renewed, this, [this] { refreshCaches(); });
+    rt::setLongWaitNotice([this](bool waiting) { longWait(waiting); });
 }
 
-w_bill_pos::~w_bill_pos() = default;
+w_bill_pos::~w_bill_pos() { rt::setLongWaitNotice({}); }
 
 QString w_bill_pos::linesFilePath() { return bizcore::tillPath(QStringLiteral("poslist.txt")); }
 
@@ -364,24 +368,6 @@ void w_bill_pos::showMessage(const QString& text)
 
 namespace {
 
-// The servers of sqlca's pair, "host:port" each once; none for one server.
-QStringList pairServers()
-{
-    rt::DataSource s;
-    if (!rt::resolveDataSource(rt::sqlca().dbParm(), &s, nullptr) || !s.server || !s.host.contains(u','))
-        return {};
-    const QStringList hosts = s.host.split(u','), ports = s.port.split(u',');
-    QStringList out;
-    for (qsizetype i = 0; i < hosts.size(); ++i) {
-        const QString port = ports.size() == 1 ? ports.first() : ports.value(i);
-        const QString node =
-            hosts.at(i).trimmed() + u':' + (port.trimmed().isEmpty() ? QStringLiteral("5432") : port.trimmed());
-        if (!out.contains(node))
-            out << node;
-    }
-    return out;
-}
-
 constexpr int kServerRetryMs = 1000;
 // A checkout kept while no server answers waits as long as a sale whose
 // commit answer was lost is settled: a failover's half minute with a
@@ -395,11 +381,38 @@ QString w_bill_pos::serverNotice() const
     return m_serverNotice && !m_serverNotice->isHidden() ? m_serverNotice->text() : QString();
 }
 
-bool w_bill_pos::waitsForServer() const { return !rt::sqlca().nativeHandle() && !pairServers().isEmpty(); }
+bool w_bill_pos::waitsForServer(const QString& why) const
+{
+    if (pairServers().isEmpty())
+        return false;
+    // A connection made again since (to a server about to go) is no answer:
+    // a read lost with its server is waited for all the same.
+    static const QStringList lost{QStringLiteral("没有连上数据库服务器"), QStringLiteral("与数据库服务器的连接已中断"),
+                                  QStringLiteral("数据库服务器没有答复")};
+    return !rt::sqlca().nativeHandle()
+        || std::any_of(lost.begin(), lost.end(), [&](const QString& l) { return why.startsWith(l); });
+}
+
+void w_bill_pos::longWait(bool waiting)
+{
+    if (waiting) {
+        // The till's own read, on a pair, its notice not up yet.
+        if (!m_ownRead || !serverNotice().isEmpty() || pairServers().isEmpty())
+            return;
+        m_noticeForWait = true;
+        waitForServer();
+        m_serverRetry->stop();
+        return;
+    }
+    // Answered after all: the notice goes, unless the read failed and the
+    // till waits for a server now.
+    if (std::exchange(m_noticeForWait, false) && m_serverNotice && !m_serverRetry->isActive())
+        m_serverNotice->hide();
+}
 
 void w_bill_pos::sayReadFailed(const QString& why)
 {
-    if (!waitsForServer()) {
+    if (!waitsForServer(why)) {
         showMessage(ShopDataService::readFailedText(why));
         return;
     }
@@ -412,10 +425,7 @@ void w_bill_pos::sayReadFailed(const QString& why)
 void w_bill_pos::waitForServer()
 {
     if (!m_serverNotice) {
-        m_serverNotice = new QLabel(this);
-        m_serverNotice->setAlignment(Qt::AlignCenter);
-        m_serverNotice->setAutoFillBackground(true);
-        m_serverNotice->setStyleSheet(QStringLiteral("background: #fff3c4; color: #7a4b00; padding: 6px;"));
+        m_serverNotice = makeServerNotice(this);
         m_serverRetry = new QTimer(this);
         m_serverRetry->setSingleShot(true);
         connect(m_serverRetry, &QTimer::timeout, this, [this] { retryServer(); });
@@ -431,7 +441,7 @@ void w_bill_pos::waitForServer()
 void w_bill_pos::showServerNotice()
 {
     const QStringList servers = pairServers();
-    QString text = QStringLiteral("正在重新连接数据库服务器 %1…").arg(servers.join(QStringLiteral("、")));
+    QString text = reconnectingText();
     // A failover answers within a connect through the pair; a refusal that
     // lasts past it (a certificate, a login) will not go by itself.
     const qint64 connectSeconds = qint64(rt::kPairTimeouts.connectSeconds) * std::max<qsizetype>(servers.size(), 1);
@@ -439,11 +449,7 @@ void w_bill_pos::showServerNotice()
         text += u'\n' + m_serverWhy;
     if (m_checkoutKept)
         text += QStringLiteral("\n连上后继续结账");
-    m_serverNotice->setText(text);
-    const QRect grid = dw_det->geometry();
-    m_serverNotice->setGeometry(grid.left(), grid.top(), grid.width(), m_serverNotice->sizeHint().height());
-    m_serverNotice->show();
-    m_serverNotice->raise();
+    placeServerNotice(m_serverNotice, text, dw_det->geometry());
 }
 
 void w_bill_pos::retryServer()
@@ -455,7 +461,11 @@ void w_bill_pos::retryServer()
         if (m_checkoutKept && m_waitingSince.secsTo(rt::now()) >= kCheckoutWaitSeconds) {
             m_checkoutKept = false;
             showServerNotice();
-            showMessage(QStringLiteral("没有连上数据库服务器，本单还没有结账，请稍后再按结账（F5）！") + m_serverWhy);
+            // The reason names each server after the sentence, which says
+            // already that none was reached.
+            const QString lead = QStringLiteral("没有连上数据库服务器：");
+            showMessage(QStringLiteral("没有连上数据库服务器，本单还没有结账，请稍后再按结账（F5）！")
+                        + (m_serverWhy.startsWith(lead) ? m_serverWhy.mid(lead.size()) : m_serverWhy));
         } else {
             showServerNotice();
         }

@@ -193,7 +193,11 @@ private:
     void sayReadFailed(const QString& why);
     // The read failed with the connection of a pair gone: the till waits
     // for a server that takes writes rather than saying so.
-    bool waitsForServer() const;
+    bool waitsForServer(const QString& why) const;
+    // A wait of the till's own read on the server that lasted a second
+    // (waiting), or that ended: on a pair the notice stands meanwhile, as
+    // for a server lost, the read's scan held should it fail.
+    void longWait(bool waiting);
     // The notice shown (or brought up to date) and the retry started.
     void waitForServer();
     void showServerNotice();
@@ -222,8 +226,10 @@ private:
     QTimer* m_serverRetry = nullptr;
     QStringList m_heldScans; // scanned while waiting for a server
     bool m_checkoutKept = false;
-    QDateTime m_waitingSince; // the wait for a server began
-    QString m_serverWhy;      // why no server took the session, last tried
+    bool m_ownRead = false;       // a scan's or the checkout's reads are under way
+    bool m_noticeForWait = false; // the notice stands for a long wait, no failure yet
+    QDateTime m_waitingSince;     // the wait for a server began
+    QString m_serverWhy;          // why no server took the session, last tried
     QList<QWidget*> m_controls;
     QHash<QWidget*, QRect> m_units;
     QHash<QWidget*, QRect> m_designed;          // the layout's places, before any refit

@@ -23,6 +23,8 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 
+#include <QScopedValueRollback>
+
 #include <any>
 
 using rt::Decimal;
@@ -55,15 +57,16 @@ void w_bill_pos::ue_sk()
 {
     dw_det->acceptText();
     rt::DataStore& d = dw_det->dataStore();
-    if (d.rowCount() == 0)
-        return;
-    // Waiting for a server: the checkout is kept for it, and said once in
+    // Waiting for a server: the checkout is kept for it, behind the scans
+    // held meanwhile (their lines are not in the grid yet), and said once in
     // the notice, not in a box at each press.
-    if (!serverNotice().isEmpty()) {
+    if (!serverNotice().isEmpty() && (d.rowCount() > 0 || !m_heldScans.isEmpty())) {
         m_checkoutKept = true;
         showServerNotice();
         return;
     }
+    if (d.rowCount() == 0)
+        return;
     if (ddlb_ck->text().isEmpty()) {
         showMessage(QStringLiteral("请选择门店后再收款！"));
         return;
@@ -88,9 +91,15 @@ void w_bill_pos::ue_sk()
         if (const QString p = d.getItemString(r, QStringLiteral("productid")).trimmed(); !products.contains(p))
             products << p;
     Rows check, stock;
-    ShopDataService().checkoutReads(ids, ddlb_ck->text(), products, &check, &stock);
+    {
+        // Reads that hang show the notice after a second, the checkout kept
+        // in it, as for a server lost.
+        const QScopedValueRollback<bool> own(m_ownRead, true);
+        const QScopedValueRollback<bool> kept(m_checkoutKept, true);
+        ShopDataService().checkoutReads(ids, ddlb_ck->text(), products, &check, &stock);
+    }
     if (!check.ok) {
-        if (waitsForServer()) {
+        if (waitsForServer(check.error)) {
             m_checkoutKept = true;
             waitForServer();
             return;

@@ -16,6 +16,8 @@
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/datawindow.h"
 
+#include <QScopedValueRollback>
+
 using bizcore::ScanItem;
 using rt::Decimal;
 using rt::Value;
@@ -55,6 +57,8 @@ void w_bill_pos::sle_tm_enter()
         sle_tm->clear();
         return;
     }
+    // A read that hangs shows the notice after a second, as a lost one does.
+    const QScopedValueRollback<bool> own(m_ownRead, true);
     rt::DataStore& p = dw_product->dataStore();
     p.setFilter(QString());
     p.filter();

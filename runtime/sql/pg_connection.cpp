@@ -149,6 +149,8 @@ int codeOfState(const char* state)
         return kCodeInterrupted;
     if (s == kChainKeysUsedUpState)
         return kCodeKeysUsedUp;
+    if (s == "25006")
+        return kCodeReadOnly;
     if (s.startsWith("08") || s.startsWith("57P"))
         return kCodeLost;
     return 1;
@@ -167,6 +169,12 @@ ErrorInfo errorOfResult(PGconn* c, const PGresult* r)
     if (const char* detail = pq().PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
         text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
     int code = state ? codeOfState(state) : (pq().PQstatus(c) == CONNECTION_BAD ? kCodeLost : 1);
+    // A session on a standby: the server is named as a pair's notice names
+    // it, not by the statement it refused.
+    if (code == kCodeReadOnly)
+        return {code,
+                QStringLiteral("数据库服务器 %1:%2 是只读的备用服务器")
+                    .arg(QString::fromUtf8(pq().PQhost(c)), QString::fromUtf8(pq().PQport(c)))};
     // A primary key's clash, as SQLite's extended code tells it from other unique ones.
     if (const char* constraint = pq().PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
         code == kCodeValueTaken && constraint && QByteArray(constraint).endsWith("_pkey"))

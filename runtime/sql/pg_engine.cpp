@@ -88,6 +88,9 @@ PGconn* connectTo(const QString& target, QStringList* nodes, QStringList* tried,
     if (!host.contains(',')) {
         if (options)
             q.PQconninfoFree(options);
+        // A named server is told in the pair's words too.
+        if (!host.isEmpty())
+            *tried = nodesOf(QString::fromUtf8(host), QString::fromUtf8(port));
         // libpq says what it could not read.
         return q.PQconnectdb(text.constData());
     }
@@ -211,14 +214,14 @@ public:
         QString said;
         PGconn* conn = connectTo(target, &nodes, &tried, &said);
         if (!conn || pq().PQstatus(conn) != CONNECTION_OK) {
-            // libpq's text names host and user, never the password; a pair's
-            // is told in the system's words, each node once.
+            // libpq's text names host and user, never the password; it is
+            // told in the system's words, each node once.
             const QString text = (said
                                   + QString::fromUtf8(conn                 ? pq().PQerrorMessage(conn)
                                                           : said.isEmpty() ? "out of memory"
                                                                            : ""))
                                      .trimmed();
-            m_error = {10, tried.size() > 1 ? pairRefusal(tried, text) : text};
+            m_error = {10, tried.isEmpty() ? text : pairRefusal(tried, text)};
             if (conn)
                 pq().PQfinish(conn);
             return false;

@@ -29,15 +29,20 @@ QString pairRefusal(const QStringList& nodes, const QString& said)
     static const QRegularExpression socket(
         QStringLiteral("^connection to server on socket \"(.*)/\\.s\\.PGSQL\\.(\\d+)\" failed: (.*)$"));
     QHash<QString, QString> reason;
-    QString other;
+    QString other, last;
     for (const QString& l : said.split(QLatin1Char('\n'))) {
         QRegularExpressionMatch m = line.match(l.trimmed());
         if (!m.hasMatch())
             m = socket.match(l.trimmed());
-        if (m.hasMatch())
-            reason[m.captured(1) + QLatin1Char(':') + m.captured(2)] = m.captured(3).trimmed();
-        else if (!l.trimmed().isEmpty() && other.isEmpty() && !l.startsWith(QLatin1Char('\t')))
+        if (m.hasMatch()) {
+            last = m.captured(1) + QLatin1Char(':') + m.captured(2);
+            reason[last] = m.captured(3).trimmed();
+        } else if (!last.isEmpty() && l.startsWith(QLatin1String("DETAIL:"))) {
+            // The server's own detail of its refusal (which right is missing).
+            reason[last] += QLatin1Char(' ') + l.trimmed();
+        } else if (!l.trimmed().isEmpty() && other.isEmpty() && !l.startsWith(QLatin1Char('\t'))) {
             other = l.trimmed();
+        }
     }
     auto words = [](const QString& r) {
         const QString l = r.toLower();
@@ -59,6 +64,9 @@ QString pairRefusal(const QStringList& nodes, const QString& said)
             return QStringLiteral("网络不通");
         if (l.contains(QLatin1String("translate host name")))
             return QStringLiteral("找不到这个名字的主机");
+        // A socket folder without a server's socket in it.
+        if (l.contains(QLatin1String("no such file or directory")))
+            return QStringLiteral("服务器没有运行");
         // TLS: a certificate made out to another name (a standby promoted
         // whose certificate lacks the shops' name for it), one that does not
         // verify, a root certificate missing here, a server without TLS.

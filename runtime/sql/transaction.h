@@ -29,6 +29,8 @@ constexpr int kCodeTooLong = 9002;    // a text longer than its column takes, re
 // expectRows) or the unit's lock refused: the data is not as the unit read
 // it, or the login may not write. Its text is the caller's refusal.
 constexpr int kCodeRefused = 9003;
+// The server takes no writes: a standby (a folder naming it alone).
+constexpr int kCodeReadOnly = 9004;
 
 // What a unit of work that lost its server connection says of its changes.
 QString lostChangesText();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -57,6 +58,8 @@ struct Road {
 
 Road g_road;
 bool g_looking = false;
+std::function<void(bool)> g_longWait;
+bool g_longWaitTold = false;
 // When the event loop last woke: a road begun by what it woke for counts
 // its wall time from then.
 QElapsedTimer g_awake;
@@ -207,6 +210,8 @@ void endRoad()
     g_road.shows = false;
     if (showed)
         QGuiApplication::restoreOverrideCursor();
+    if (std::exchange(g_longWaitTold, false) && g_longWait)
+        g_longWait(false);
     giveKeys();
 }
 
@@ -281,6 +286,10 @@ int serverWait(bool waiting, int waitedMs)
     // toolkit's queued calls among them) runs under a statement that has
     // not returned.
     if (waitedMs >= kLookAfterMs) {
+        if (!g_longWaitTold && g_longWait) {
+            g_longWaitTold = true;
+            g_longWait(true);
+        }
         look();
         return kLookEveryMs;
     }
@@ -289,6 +298,10 @@ int serverWait(bool waiting, int waitedMs)
 }
 
 } // namespace
+
+void forgetKeysTyped() { g_road.keys.clear(); }
+
+void setLongWaitNotice(std::function<void(bool)> notice) { g_longWait = std::move(notice); }
 
 void watchServerWaits()
 {

@@ -456,18 +456,18 @@ private Q_SLOTS:
         QTest::newRow("kept for the user") << server + "DbSslMode=verify-full\r\n" << true << "";
         QTest::newRow("certificate of another host")
             << QString(server).replace("HOST", "127.0.0.1") + "DbUser=shop\r\nDbPwd=SECRET\r\nDbSslMode=verify-full\r\n"
-            << false << "does not match";
+            << false << "没有连上数据库服务器：127.0.0.1:PORT 服务器证书上的名字与这台服务器不符";
         QTest::newRow("wrong password") << server + "DbUser=shop\r\nDbPwd=SECRET-x\r\nDbSslMode=require\r\n"
                                         << false << "password authentication failed";
         QTest::newRow("compiled default") << server + "DbUser=admin\r\nDbPwd=qzxtrpanel58\r\nDbSslMode=require\r\n"
                                           << false << "permission denied for database";
         const QString login = "DbUser=shop\r\nDbPwd=SECRET\r\nDbSslMode=verify-full\r\n";
         QTest::newRow("server down") << QString(server).replace("PORT", "CLOSED") + login << false
-                                     << "Connection refused";
+                                     << "没有连上数据库服务器：localhost:CLOSED 拒绝连接";
         QTest::newRow("unknown host") << QString(server).replace("HOST", "no-such-host.invalid") + login << false
-                                      << "could not translate host name \"no-such-host.invalid\"";
+                                      << "没有连上数据库服务器：no-such-host.invalid:PORT 找不到这个名字的主机";
         QTest::newRow("root certificate missing") << "DbServer=HOST:PORT/shop\r\nDbSslRootCert=missing-ca.crt\r\n"
-                + login << false << "root certificate file";
+                + login << false << "没有连上数据库服务器：localhost:PORT 本机的根证书文件缺失或无法读取";
     }
     void serverLogin()
     {
@@ -502,6 +502,7 @@ private Q_SLOTS:
             .replace("CLOSED", closed)
             .replace("CA", server.caFile())
             .replace("SECRET", secret);
+        failure.replace("PORT", port).replace("CLOSED", closed);
         tarvo::test::ProgramFolder folder(iniWith("0") + settings);
         clienttest::resetGlobals();
         if (remembered)
@@ -517,6 +518,8 @@ private Q_SLOTS:
             QCOMPARE(dialogs.messages().shown().size(), 1);
             const QString text = dialogs.messages().shown().first().text;
             QVERIFY2(text.startsWith("database connect filt\n") && text.contains(failure), qPrintable(text));
+            // The cause in the system's words, never libpq's line of it.
+            QVERIFY2(!text.contains("connection to server"), qPrintable(text));
             const QString log = QString::fromUtf8(folder.readFile("TarvoLog.txt"));
             QVERIFY2(log.contains("database connect filt: ") && log.contains(failure), qPrintable(log));
             for (const QString& shown : {text, log, t.sqlErrText()})

@@ -45,6 +45,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -133,8 +134,7 @@ class TestChainSignin : public QObject {
     pos::w_bill_pos* tillWithTimeout(delivo& app, int timeout)
     {
         if (!shop.demo->folder.writeFile(
-                "System.ini",
-                shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()))
+                "System.ini", shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=%1\r\n").arg(timeout)).toUtf8()))
             return nullptr;
         auto* till = tillFromTheDesk(app);
         if (!till || till->ddlb_ck->selectItem(QStringLiteral("一店门市")) <= 0)
@@ -394,11 +394,11 @@ private slots:
         const QString server =
             pg.section("host=", 1).section(' ', 0, 0) + u':' + pg.section("port=", 1).section(' ', 0, 0);
         const QString login = shop.demo->chain.shopLogin(QStringLiteral("1"));
-        QVERIFY(shop.demo->folder.writeFile(
-            "System.ini", shop.ini(QStringLiteral("1"))
-                              .replace(QStringLiteral("DbServer=%1/").arg(server),
-                                       QStringLiteral("DbServer=127.0.0.1:%1,%2/").arg(dead, server))
-                              .toUtf8()));
+        QVERIFY(shop.demo->folder.writeFile("System.ini",
+                                            shop.ini(QStringLiteral("1"))
+                                                .replace(QStringLiteral("DbServer=%1/").arg(server),
+                                                         QStringLiteral("DbServer=127.0.0.1:%1,%2/").arg(dead, server))
+                                                .toUtf8()));
         delivo app;
         auto* till = tillFromTheDesk(app);
         QVERIFY(till);
@@ -439,24 +439,92 @@ private slots:
         QCOMPARE(lines, (QStringList{"1003×2", "1001×1", "1004×1"}));
     }
 
+    // The pair's primary stops answering as the cashier scans (here: the
+    // backend of the till's connection frozen): once the read has waited a
+    // second the notice stands, while the line is not there yet, as for a
+    // server lost; no box, and the scan is not lost: its line comes once a
+    // server answers, and the notice goes.
+    void pairHangingAtAScan()
+    {
+        if (!shop.demo->chain.onServer())
+            QSKIP("a server's connection (TARVO_TEST_PG)");
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        const QString dead = QString::number(closed.serverPort());
+        closed.close();
+        const QString pg = qEnvironmentVariable("TARVO_TEST_PG");
+        const QString server =
+            pg.section("host=", 1).section(' ', 0, 0) + u':' + pg.section("port=", 1).section(' ', 0, 0);
+        QVERIFY(shop.demo->folder.writeFile("System.ini",
+                                            shop.ini(QStringLiteral("1"), QStringLiteral("DbTimeout=3\r\n"))
+                                                .replace(QStringLiteral("DbServer=%1/").arg(server),
+                                                         QStringLiteral("DbServer=127.0.0.1:%1,%2/").arg(dead, server))
+                                                .toUtf8()));
+        delivo app;
+        auto* till = tillFromTheDesk(app);
+        QVERIFY(till);
+        QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
+        till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
+        const auto scan = [till] {
+            QTest::keyClicks(till->sle_tm, QStringLiteral("2000001000038"));
+            QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        };
+        scan();
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        shop.dialogs->messages().clear();
+        // What the till shows as its notice comes up: the notice and the
+        // line's quantity then.
+        struct NoticeWatch : QObject {
+            pos::w_bill_pos* till = nullptr;
+            QStringList seen;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show && qobject_cast<QLabel*>(o) && o->parent() == till)
+                    seen << till->serverNotice() + u'|'
+                            + till->dw_det->getItem(1, QStringLiteral("amount")).toDecimal().normalized().toString();
+                return false;
+            }
+        } watch;
+        watch.till = till;
+        qApp->installEventFilter(&watch);
+        {
+            FrozenBackend frozen;
+            QVERIFY(frozen.stopped());
+            scan();
+        }
+        qApp->removeEventFilter(&watch);
+        const QString waiting = QStringLiteral("正在重新连接数据库服务器 127.0.0.1:%1、%2…").arg(dead, server);
+        QVERIFY2(!watch.seen.isEmpty() && watch.seen.first() == waiting + QStringLiteral("|1"),
+                 qPrintable(watch.seen.join(u',')));
+        QTRY_VERIFY_WITH_TIMEOUT(till->serverNotice().isEmpty(), 15000);
+        QCOMPARE(shop.dialogs->messages().texts(), QStringList());
+        QCOMPARE(till->dw_det->rowCount(), 1);
+        QCOMPARE(till->dw_det->getItem(1, QStringLiteral("amount")).toDecimal().normalized().toString(),
+                 QStringLiteral("2"));
+    }
+
     // The pair loses its primary as the cashier presses 结账 (F5), again and
     // again (here: no server of the pair takes the shop's login): one notice,
     // the scan's, no box a press; once a connect through the pair has had
     // its time, the notice says why in the system's words; the checkout is
     // kept and opens once a server takes the session again, or, when none
     // does within a failover's time, the cashier is told once and no
-    // checkout opens later by itself.
+    // checkout opens later by itself. Pressed while the sale's only scan is
+    // held (no line in the grid yet), the checkout waits behind it.
     void pairFailingOverAtCheckout_data()
     {
         QTest::addColumn<bool>("answers");
-        QTest::newRow("a server answers") << true;
-        QTest::newRow("none within the wait") << false;
+        QTest::addColumn<bool>("scanHeld"); // the line is scanned after the primary is lost
+        QTest::newRow("a server answers") << true << false;
+        QTest::newRow("none within the wait") << false << false;
+        QTest::newRow("behind a held scan") << true << true;
     }
     void pairFailingOverAtCheckout()
     {
         if (!shop.demo->chain.onServer())
             QSKIP("a server's connection (TARVO_TEST_PG)");
         QFETCH(bool, answers);
+        QFETCH(bool, scanHeld);
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
         const QString dead = QString::number(closed.serverPort());
@@ -476,9 +544,13 @@ private slots:
         QVERIFY(till->ddlb_ck->selectItem(QStringLiteral("一店门市")) > 0);
         till->ddlb_ck->onSelectionChanged(till->ddlb_ck->selectedIndex());
         QVERIFY(till->ddlb_ywy->selectItem(QStringLiteral("陈小燕")) > 0);
-        QTest::keyClicks(till->sle_tm, QStringLiteral("2000001000038"));
-        QTest::keyClick(till->sle_tm, Qt::Key_Return);
-        QCOMPARE(till->dw_det->rowCount(), 1);
+        const auto scan = [till] {
+            QTest::keyClicks(till->sle_tm, QStringLiteral("2000001000038"));
+            QTest::keyClick(till->sle_tm, Qt::Key_Return);
+        };
+        if (!scanHeld)
+            scan();
+        QCOMPARE(till->dw_det->rowCount(), scanHeld ? 0 : 1);
         shop.dialogs->messages().clear();
         ModalWatch modal;
 
@@ -491,6 +563,10 @@ private slots:
                                {rt::Value(login)}, row),
                  0);
         QCOMPARE(su.commit(), 0);
+        if (scanHeld) {
+            scan();
+            QCOMPARE(till->dw_det->rowCount(), 0);
+        }
         for (int press = 0; press < 3; ++press)
             QTest::keyClick(till->sle_tm, Qt::Key_F5);
         const QString waiting = QStringLiteral("正在重新连接数据库服务器 127.0.0.1:%1、%2…").arg(dead, server);
@@ -514,8 +590,10 @@ private slots:
             rt::advanceClock(60);
             QTRY_VERIFY_WITH_TIMEOUT(!shop.dialogs->messages().texts().isEmpty(), 15000);
             const QStringList said = shop.dialogs->messages().texts();
+            // Once: the servers named after the sentence.
             QVERIFY2(said.size() == 1 && said.first().startsWith(QStringLiteral("没有连上数据库服务器，本单还没有结账"))
-                         && said.first().contains(why),
+                         && said.first().contains(QStringLiteral("（F5）！") + why.section(u'：', 1))
+                         && said.first().count(QStringLiteral("没有连上数据库服务器")) == 1,
                      qPrintable(said.join(u'|')));
             QVERIFY(!till->checkoutKept());
             QVERIFY2(!till->serverNotice().contains(QStringLiteral("结账")), qPrintable(till->serverNotice()));
@@ -791,10 +869,11 @@ private slots:
         // Every takings row of the shop's day: the four sales and whatever
         // else the demo took.
         QList<rt::Value> day;
-        QCOMPARE(shop.demo->owner.selectInto("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 0 "
+        QCOMPARE(
+            shop.demo->owner.selectInto("SELECT COUNT(*) FROM T_BillOutPay WHERE RegID = '1' AND PayFlag = 0 "
                                         "AND BillDate >= '2026-03-02 00:00:00' AND BillDate <= '2026-03-02 23:59:59'",
                                         {}, day),
-                 0);
+            0);
         QVERIFY(day.value(0).toLong() >= 4);
         QCOMPARE(rows, int(day.value(0).toLong()));
     }
@@ -805,20 +884,34 @@ private slots:
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("window");
-        QTest::newRow("returns") << "ue_thgl" << "w_pos_th";
-        QTest::newRow("exchanges") << "ue_hhgl" << "w_pos_th";
-        QTest::newRow("takings") << "ue_yymxcx" << "w_pos_paylist";
-        QTest::newRow("day report, sent by name: no item") << "ue_rjbbcx" << "w_pos_rpt";
-        QTest::newRow("top-up list") << "ue_hyczjl" << "w_pos_hycz_list";
-        QTest::newRow("re-print") << "ue_xpcd" << "w_pos_re_print";
-        QTest::newRow("till settings") << "ue_dysz" << "w_print_set";
-        QTest::newRow("labels") << "ue_tmdy" << "w_barcode_print";
-        QTest::newRow("card replacement") << "ue_hyhk" << "w_pos_hk";
-        QTest::newRow("top-up") << "ue_hycz" << "w_pos_hycz";
-        QTest::newRow("points") << "ue_hyjf" << "w_pos_hyjf";
-        QTest::newRow("daily income") << "ue_rcsr" << "w_rcsr";
-        QTest::newRow("daily expenses") << "ue_rczc" << "w_rczc";
-        QTest::newRow("salaries") << "ue_gzgl" << "w_salary";
+        QTest::newRow("returns") << "ue_thgl"
+                                 << "w_pos_th";
+        QTest::newRow("exchanges") << "ue_hhgl"
+                                   << "w_pos_th";
+        QTest::newRow("takings") << "ue_yymxcx"
+                                 << "w_pos_paylist";
+        QTest::newRow("day report, sent by name: no item") << "ue_rjbbcx"
+                                                           << "w_pos_rpt";
+        QTest::newRow("top-up list") << "ue_hyczjl"
+                                     << "w_pos_hycz_list";
+        QTest::newRow("re-print") << "ue_xpcd"
+                                  << "w_pos_re_print";
+        QTest::newRow("till settings") << "ue_dysz"
+                                       << "w_print_set";
+        QTest::newRow("labels") << "ue_tmdy"
+                                << "w_barcode_print";
+        QTest::newRow("card replacement") << "ue_hyhk"
+                                          << "w_pos_hk";
+        QTest::newRow("top-up") << "ue_hycz"
+                                << "w_pos_hycz";
+        QTest::newRow("points") << "ue_hyjf"
+                                << "w_pos_hyjf";
+        QTest::newRow("daily income") << "ue_rcsr"
+                                      << "w_rcsr";
+        QTest::newRow("daily expenses") << "ue_rczc"
+                                        << "w_rczc";
+        QTest::newRow("salaries") << "ue_gzgl"
+                                  << "w_salary";
     }
     void tillMenuOpensItsOwnWindows()
     {
@@ -958,18 +1051,19 @@ private slots:
         QCOMPARE(shop.dialogs->messages().texts().value(0), QStringLiteral("工资数据保存成功！"));
         QList<rt::Value> row;
         const QString first = dw->getItemString(1, "salesmanid"), second = dw->getItemString(2, "salesmanid");
-        QCOMPARE(shop.demo->owner.selectInto(
-                     "SELECT BasePay, Deduction, NetPay - Commission FROM T_Salary WHERE RegID = '1' AND SalesmanID = ? "
-                     "AND NYear = ? AND NMonth = ?",
-                     {rt::Value(first), rt::Value(salary->year()), rt::Value(salary->month())}, row),
-                 0);
+        QCOMPARE(
+            shop.demo->owner.selectInto(
+                "SELECT BasePay, Deduction, NetPay - Commission FROM T_Salary WHERE RegID = '1' AND SalesmanID = ? "
+                "AND NYear = ? AND NMonth = ?",
+                {rt::Value(first), rt::Value(salary->year()), rt::Value(salary->month())}, row),
+            0);
         QCOMPARE(row.value(0).toDecimal(), rt::Decimal(2500));
         QCOMPARE(row.value(1).toDecimal(), *rt::Decimal::parse(QStringLiteral("120.5")));
         QCOMPARE(row.value(2).toDecimal(), *rt::Decimal::parse(QStringLiteral("2379.5")));
         QCOMPARE(shop.demo->owner.selectInto("SELECT BasePay FROM T_Salary WHERE RegID = '1' AND SalesmanID = ? "
-                                        "AND NYear = ? AND NMonth = ?",
-                                        {rt::Value(second), rt::Value(salary->year()), rt::Value(salary->month())},
-                                        row),
+                                             "AND NYear = ? AND NMonth = ?",
+                                             {rt::Value(second), rt::Value(salary->year()), rt::Value(salary->month())},
+                                             row),
                  0);
         QCOMPARE(row.value(0).toDecimal(), rt::Decimal(3000));
     }
@@ -1065,13 +1159,15 @@ private slots:
         // Another cashier after the idle time works in the stores granted to
         // her: the session is read again for her. (A clear password of
         // older data is still taken at the login.)
-        QVERIFY2(shop.demo->owner.execute("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
+        QVERIFY2(
+            shop.demo->owner.execute("INSERT INTO T_User (IID, RegID, LoginID, UserName, Pwd, Tel, DeptID, IsCancel) "
                                      "VALUES ('9', '1', 'u2', '收银二', 'pw2', '', '', 0)")
-                         >= 0
-                     && shop.demo->owner.execute("INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'u2', '一店门市')")
-                         >= 0
-                     && shop.demo->owner.commit() == 0,
-                 qPrintable(shop.demo->owner.sqlErrText()));
+                    >= 0
+                && shop.demo->owner.execute(
+                       "INSERT INTO T_UserStore (RegID, LoginID, Ck) VALUES ('1', 'u2', '一店门市')")
+                    >= 0
+                && shop.demo->owner.commit() == 0,
+            qPrintable(shop.demo->owner.sqlErrText()));
         postest::loginClosingReminder(QStringLiteral("收银二"), QStringLiteral("pw2"));
         app.idle();
         QApplication::processEvents();

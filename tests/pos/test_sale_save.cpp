@@ -43,6 +43,7 @@ private slots:
     void refusedSaleStoresNothing();
     void failedStepStoresNothing_data();
     void failedStepStoresNothing();
+    void readOnlyServerSaidSo();
     void retryStoresOneSale();
     void saleRunTwiceStoresOnce_data();
     void saleRunTwiceStoresOnce();
@@ -286,9 +287,31 @@ void TestSaleSave::failedStepStoresNothing()
     QVERIFY2(o.message.startsWith(QStringLiteral("由于您的网络出现断闪，数据保存失败，请重试！")),
              qPrintable(o.message));
     QVERIFY2(o.message.contains(QStringLiteral("no step today")), qPrintable(o.message));
+    // The step is the outcome's, not a tag in the cashier's words.
+    QVERIFY2(!o.message.contains(u'[') && !o.message.contains(o.step), qPrintable(o.message));
     QVERIFY(!o.step.isEmpty());
     QCOMPARE(shopState(*t, QStringLiteral("1")), mine);
     QCOMPARE(shopState(*t, QStringLiteral("2")), theirs);
+}
+
+// A server that takes no writes (a standby the folder names alone): the
+// cashier is told so, as a pair's notice tells it, not that the network
+// flickered, and not by the statement it refused.
+void TestSaleSave::readOnlyServerSaidSo()
+{
+    if (!tarvo::test::onServer())
+        QSKIP("a server's connection (TARVO_TEST_PG)");
+    QCOMPARE(db().execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")), 0);
+    QCOMPARE(db().commit(), 0);
+    auto t = fx.other();
+    const QString mine = shopState(*t, QStringLiteral("1"));
+    std::unique_ptr<rt::DataStore> lines;
+    const pos::SaleOutcome o = pos::ShopDataService().saveSale(make(Kind::Member, lines));
+    QVERIFY(!o.ok);
+    QVERIFY2(o.message.startsWith(QStringLiteral("数据保存失败：数据库服务器 "))
+                 && o.message.endsWith(QStringLiteral(" 是只读的备用服务器")) && !o.message.contains(u'['),
+             qPrintable(o.message));
+    QCOMPARE(shopState(*t, QStringLiteral("1")), mine);
 }
 
 void TestSaleSave::retryStoresOneSale()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tarvo::test {
 
 // What a message box showed, for assertions.
@@ -22,7 +24,14 @@ class MessageScript {
 public:
     void answer(int button) { m_answers.append(button); }
     int next() { return m_answers.isEmpty() ? 1 : m_answers.takeFirst(); }
-    void record(const ShownMessage& m) { m_shown.append(m); }
+    void record(const ShownMessage& m)
+    {
+        m_shown.append(m);
+        if (onShown)
+            onShown(m);
+    }
+    // Run as each box shows: what stands behind it then.
+    std::function<void(const ShownMessage&)> onShown;
     const QList<ShownMessage>& shown() const { return m_shown; }
     QStringList texts() const
     {

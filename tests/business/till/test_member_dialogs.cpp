@@ -8,6 +8,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/maskededit.h"
 #include "tests/business/till/tilldlg_fixture.h"
+#include "tests/support/lossy_link.h"
 
 #include <QApplication>
 
@@ -168,6 +169,41 @@ private Q_SLOTS:
         QCOMPARE(text, booked ? card : QString());
         QCOMPARE(rows("SELECT COUNT(*) FROM T_Recharge WHERE NDate = '2026-03-14 09:30:05' AND RcdName = '收银甲'"),
                  QStringList{booked ? "1" : "0"});
+    }
+
+    // A top-up whose commit answer was lost, found stored once a server
+    // answers: as the cashier is told so, the dialog shows the balance
+    // stored, not the one it opened with.
+    void topUpSettledShowsTheBalanceStored()
+    {
+        if (!tarvo::test::onServer())
+            QSKIP("a server's connection (TARVO_TEST_PG)");
+        tilldlgtest::Till till;
+        QVERIFY(till.ok());
+        QVERIFY(till.run(kMembers));
+        tarvo::test::LossyLink link;
+        const QString viaLink = link.through(tarvo::test::databaseParm(till.dbPath()));
+        QVERIFY(!viaLink.isEmpty());
+        rt::sqlca().disconnect();
+        QCOMPARE(rt::sqlca().connect(viaLink), 0);
+        QString opened, behindTheBox;
+        const QString text = runModal<w_pos_hycz>("w_pos_hycz", rt::Value("M1"), [&](w_pos_hycz* w) {
+            opened = w->st_money->text();
+            till.dialogs->messages().onShown = [&, w](const tarvo::test::ShownMessage&) {
+                behindTheBox = w->st_money->text();
+            };
+            w->em_cz->setText("50");
+            w->em_zs->setText("5");
+            link.loseNextCommitAnswer(true);
+            w->cb_ok->triggerClicked();
+        });
+        till.dialogs->messages().onShown = {};
+        QVERIFY(link.lost());
+        QCOMPARE(till.shown(), QStringList{QStringLiteral("充值时网络中断，重新连接后查明：这次充值已经保存。")});
+        QVERIFY2(opened.startsWith(QStringLiteral("120.5")), qPrintable(opened));
+        QCOMPARE(behindTheBox, QStringLiteral("175.50"));
+        QCOMPARE(text, QStringLiteral("M1"));
+        QCOMPARE(rows("SELECT Ye FROM T_Customer WHERE CustID = 'M1'"), QStringList{"175.5"});
     }
 
     void topUpFailureKeepsTheBalance()

@@ -57,6 +57,13 @@ private Q_SLOTS:
                "starting up"
             << "没有连上数据库服务器：chain-a:5432 FATAL:  password authentication failed for user \"shop_3\"；"
                "chain-b:5432 正在启动或停止";
+        QTest::newRow("a login's own fault, with the server's detail")
+            << "connection to server at \"chain-a\" (10.0.0.1), port 5432 failed: FATAL:  permission denied for "
+               "database \"chain\"\nDETAIL:  User does not have CONNECT privilege.\n"
+               "connection to server at \"chain-b\" (10.0.0.2), port 5432 failed: Connection refused\n"
+               "\tIs the server running on that host and accepting TCP/IP connections?"
+            << "没有连上数据库服务器：chain-a:5432 FATAL:  permission denied for database \"chain\" DETAIL:  User does "
+               "not have CONNECT privilege.；chain-b:5432 拒绝连接";
     }
     // What a failover's pair may meet at TLS, in the system's words: the
     // promoted standby's certificate made out to another name, one that does
@@ -90,7 +97,8 @@ private Q_SLOTS:
     }
     void refusalOfTlsInOwnWords() { refusalNamesEachNodeOnce(); }
 
-    // A node on a socket folder is named by its folder and port, as a host.
+    // A node on a socket folder is named by its folder and port, as a host;
+    // a server of its own too.
     void refusalOfANodeOnASocket()
     {
         const QString said = "connection to server at \"10.0.0.1\", port 5432 failed: Connection refused\n"
@@ -98,6 +106,13 @@ private Q_SLOTS:
                              "connection to server on socket \"/run/pg/.s.PGSQL.5433\" failed: session is read-only";
         QCOMPARE(rt::sqlengine::pg::pairRefusal({"10.0.0.1:5432", "/run/pg:5433"}, said),
                  QStringLiteral("没有连上数据库服务器：10.0.0.1:5432 拒绝连接；/run/pg:5433 是只读的备用服务器"));
+        // A folder naming one server alone, its socket missing.
+        QCOMPARE(rt::sqlengine::pg::pairRefusal(
+                     {"/run/pg:5433"},
+                     "connection to server on socket \"/run/pg/.s.PGSQL.5433\" failed: No such file "
+                     "or directory\n\tIs the server running locally and accepting connections on "
+                     "that socket?"),
+                 QStringLiteral("没有连上数据库服务器：/run/pg:5433 服务器没有运行"));
     }
 
     void refusalNamesEachNodeOnce()

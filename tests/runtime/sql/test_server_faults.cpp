@@ -464,7 +464,7 @@ private Q_SLOTS:
     }
 
     // The end of a wait on the server says what happened in the user's
-    // words, libpq's own text after them: a backend that stopped
+    // words, the server's own text after them: a backend that stopped
     // answering, one that ended mid-statement, a server that refuses the
     // new connection a read asks for.
     void waitEndsSayingWhatHappened_data()
@@ -479,7 +479,7 @@ private Q_SLOTS:
                                << "与数据库服务器的连接已中断："
                                << "terminating connection";
         QTest::newRow("refused") << "refused"
-                                 << "数据库服务器拒绝连接："
+                                 << "没有连上数据库服务器："
                                  << "not currently accepting connections";
     }
 
@@ -726,8 +726,9 @@ private Q_SLOTS:
                                  << "127.0.0.1" << kSecret << "t";
         QTest::newRow("verify-full, good host") << "verify-full"
                                                 << "localhost" << kSecret << "t";
-        QTest::newRow("verify-full, wrong host") << "verify-full"
-                                                 << "127.0.0.1" << kSecret << "does not match";
+        QTest::newRow("verify-full, wrong host")
+            << "verify-full"
+            << "127.0.0.1" << kSecret << "127.0.0.1:PORT 服务器证书上的名字与这台服务器不符";
         // The server takes passwords over TLS only.
         QTest::newRow("disable") << "disable"
                                  << "127.0.0.1" << kSecret << "no encryption";
@@ -752,6 +753,7 @@ private Q_SLOTS:
         if (!source.sslRootCert.isEmpty())
             byHand += ";SslRootCert=" + source.sslRootCert;
         byHand += "'";
+        ssl.replace("PORT", source.port);
         for (const QString& parm : {rt::dbParmOf(source), byHand}) {
             Transaction t;
             const int rc = t.connect(parm);
@@ -760,8 +762,14 @@ private Q_SLOTS:
                 QVERIFY2(t.sqlErrText().contains(ssl), qPrintable(t.sqlErrText()));
                 QVERIFY(!t.sqlErrText().contains(password));
                 QVERIFY(!t.isConnected());
-                // One attempt, with TLS: none again without it.
-                QVERIFY2(t.sqlErrText().count("connection to server at") == 1, qPrintable(t.sqlErrText()));
+                // One attempt, with TLS: an attempt again without it would
+                // be the reason told (the server's last word for the node),
+                // "no encryption". The server named once, in the system's
+                // words.
+                QVERIFY2(
+                    t.sqlErrText().startsWith(QStringLiteral("没有连上数据库服务器：127.0.0.1:%1 ").arg(source.port))
+                        && t.sqlErrText().count("127.0.0.1:") == 1 && !t.sqlErrText().contains("connection to server"),
+                    qPrintable(t.sqlErrText()));
                 continue;
             }
             QVERIFY2(rc == 0, qPrintable(t.sqlErrText()));
@@ -790,7 +798,7 @@ private Q_SLOTS:
         QCOMPARE(t.connect(rt::dbParmOf(source)), -1);
         QVERIFY2(t.sqlErrText().contains(QStringLiteral("没有连上数据库服务器：127.0.0.1:%1 拒绝连接；127.0.0.1:%2 "
                                                         "服务器证书上的名字与这台服务器不符")
-                                              .arg(dead, port)),
+                                             .arg(dead, port)),
                  qPrintable(t.sqlErrText()));
         QVERIFY2(!t.sqlErrText().contains(QStringLiteral("connection to server")), qPrintable(t.sqlErrText()));
     }
