@@ -170,9 +170,8 @@ bool bizcore::detail::lacksRows(const StockChange& k, bool several, const HeldRo
 {
     if (!k.variantsNamed || several || !held.known)
         return !k.variantsNamed || !k.variants.isEmpty();
-    const auto own = bizcore::standsFor(held.colour, held.size, held.pcolour, held.psize);
     return std::any_of(k.variants.cbegin(), k.variants.cend(), [&](const std::pair<QString, QString>& v) {
-        return bizcore::standsFor(v.first, v.second, held.pcolour, held.psize) != own;
+        return !bizcore::movesRow(v.first, v.second, held.colour, held.size, held.pcolour, held.psize);
     });
 }
 

@@ -79,8 +79,8 @@ QString heldRowsColumns(const QString& alias, const brix::ShopScope& shop)
     const QString rows = QStringLiteral("FROM T_Store st WHERE st.Ck = %1.ck AND st.PID = %1.pid AND (st.Ph = %1.ph OR "
                                         "(st.Ph IS NULL AND %1.ph = ''))")
                              .arg(alias);
-    const QString product = QStringLiteral("FROM T_Product p WHERE p.ProductID = %1.pid%2")
-                                .arg(alias, shop.andCond(QStringLiteral("p")));
+    const QString product =
+        QStringLiteral("FROM T_Product p WHERE p.ProductID = %1.pid%2").arg(alias, shop.andCond(QStringLiteral("p")));
     return QStringLiteral("(SELECT MAX(st.IID) %1), (SELECT COALESCE(st.Ys, '') %1 ORDER BY st.IID LIMIT 1), (SELECT "
                           "COALESCE(st.Size, '') %1 ORDER BY st.IID LIMIT 1), (SELECT COALESCE(MIN(p.Ys), '') %2), "
                           "(SELECT COALESCE(MIN(p.Size), '') %2)")
@@ -321,9 +321,8 @@ bool writeStockRows(rt::Transaction& t, const Value& ck, const Value& pid, const
     // a key's first rows do; then every row is written from its lines: each
     // its own colour's and size's, the lowest what the quantity leaves.
     const brix::ShopScope shop = brix::shopScope(t);
-    const rt::Transaction::Query made =
-        bizcore::newStockRowsQuery(t, {{ck, pid, ph, quantity, std::nullopt, bizcore::NewStockRow::Lacking{}}},
-                                   std::nullopt, true, shop);
+    const rt::Transaction::Query made = bizcore::newStockRowsQuery(
+        t, {{ck, pid, ph, quantity, std::nullopt, bizcore::NewStockRow::Lacking{}}}, std::nullopt, true, shop);
     if (t.execute(made.sql, made.params) == -1)
         return false;
     const rt::Transaction::Query q = variantRowsUpdate(t, {ck, pid, ph, QDateTime(), false}, quantity);

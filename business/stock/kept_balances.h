@@ -77,8 +77,7 @@ struct HeldRows {
 // kept balances written in one. quantities and stockRows follow keys;
 // *severalRows too: whether the key has more than one stock row.
 bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QList<rt::Decimal>& quantities,
-                         QList<qint64>& stockRows, QList<bool>* severalRows = nullptr,
-                         QList<HeldRows>* held = nullptr);
+                         QList<qint64>& stockRows, QList<bool>* severalRows = nullptr, QList<HeldRows>* held = nullptr);
 // " WHERE …" of a key's T_Store rows; parameters store, product, batch, batch.
 const QString& stockRowWhere();
 

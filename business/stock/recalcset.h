@@ -188,8 +188,8 @@ private:
     struct StockKey {
         rt::Value ck, pid;
         QString ph;
-        QDateTime since; // the earliest line date; invalid: from nothing
-        QString id;      // its key in m_stockSeen
+        QDateTime since;    // the earliest line date; invalid: from nothing
+        QString id;         // its key in m_stockSeen
         bool named = false; // variants are every colour and size its lines moved
         QList<std::pair<QString, QString>> variants;
     };

@@ -185,39 +185,29 @@ QString plannedKeyWhere(const char* alias = "")
         .arg(QLatin1String(alias));
 }
 
-// The amount of each of a key's rows, as writeStockRows gives it: the
-// first row of each colour and size but the lowest row's its own lines, the
-// lowest row what the quantity leaves, any other row nothing. A row and a
-// line stand for the product's colour and size where each of theirs is
-// empty or the product's own, and compare without case. Parameters:
-// variantsParams' (the product and the key), per kind of line product,
-// store, (batch), then plannedAmountSql's (recounted: keptAmountSql's).
+// The amount of each of a key's rows, as writeStockRows gives it: each
+// row the lines that move it (lineRowSql: the lowest row of what a line
+// stands for, else the lowest it names; a row no line moves nothing), the
+// lowest row what the quantity leaves. Parameters: variantsParams' (the
+// product and the key), per kind of line product, store, (batch), then
+// plannedAmountSql's (recounted: keptAmountSql's).
 QString variantsSql(rt::Transaction& t, bool batch, const QString& amount)
 {
     const brix::ShopScope shop = brix::shopScope(t);
-    auto stands = [](const QString& c, const QString& s, int part) {
-        return QStringLiteral("CASE WHEN (%1 = '' OR LOWER(%1) = LOWER(pv.py)) AND (%2 = '' OR LOWER(%2) = "
-                              "LOWER(pv.ps)) THEN LOWER(%3) ELSE LOWER(%4) END")
-            .arg(c, s, part == 0 ? QStringLiteral("pv.py") : QStringLiteral("pv.ps"), part == 0 ? c : s);
-    };
-    const QString rc = QStringLiteral("COALESCE(Ys, '')"), rz = QStringLiteral("COALESCE(Size, '')");
     return QStringLiteral("(WITH pv AS (SELECT COALESCE(MIN(p.Ys), '') AS py, COALESCE(MIN(p.Size), '') AS ps FROM "
-                          "T_Product p WHERE p.ProductID = CAST(? AS CITEXT)%1), rs AS (SELECT IID, %2 AS y, %3 AS z "
-                          "FROM T_Store CROSS JOIN pv")
-               .arg(shop.andCond(QStringLiteral("p")), stands(rc, rz, 0), stands(rc, rz, 1))
-        + plannedKeyWhere()
-        + QStringLiteral("), fv AS (SELECT IID, y, z FROM rs ORDER BY IID LIMIT 1), own AS (SELECT MIN(rs.IID) AS iid, "
-                         "rs.y AS y, rs.z AS z FROM rs CROSS JOIN fv WHERE rs.y <> fv.y OR rs.z <> fv.z GROUP BY rs.y, "
-                         "rs.z), mv(y, z, a) AS (")
-        + variantMovementsSql(t, batch)
-        + QStringLiteral("), mm AS (SELECT %1 AS y, %2 AS z, mv.a AS a FROM mv CROSS JOIN pv), oa AS (SELECT own.iid "
-                         "AS iid, COALESCE((SELECT SUM(mm.a) FROM mm WHERE mm.y = own.y AND mm.z = own.z), 0) AS a "
-                         "FROM own) SELECT CASE WHEN T_Store.IID = (SELECT IID FROM fv) THEN ")
-              .arg(stands(QStringLiteral("mv.y"), QStringLiteral("mv.z"), 0),
-                   stands(QStringLiteral("mv.y"), QStringLiteral("mv.z"), 1))
+                          "T_Product p WHERE p.ProductID = CAST(? AS CITEXT)%1), rs AS (SELECT IID AS iid, "
+                          "COALESCE(Ys, '') AS ry, COALESCE(Size, '') AS rz FROM T_Store")
+               .arg(shop.andCond(QStringLiteral("p")))
+        + plannedKeyWhere() + QStringLiteral("), fv AS (SELECT MIN(iid) AS iid FROM rs), mv(y, z, a) AS (")
+        + variantMovementsSql(t, batch) + QStringLiteral("), mt AS (SELECT ")
+        + bizcore::lineRowSql(QStringLiteral("rs"), QStringLiteral("mv.y"), QStringLiteral("mv.z"),
+                              QStringLiteral("pv.py"), QStringLiteral("pv.ps"))
+        + QStringLiteral(
+               " AS iid, mv.a AS a FROM mv CROSS JOIN pv) SELECT CASE WHEN T_Store.IID = (SELECT iid FROM fv) "
+               "THEN ")
         + amount
-        + QStringLiteral(" - COALESCE((SELECT SUM(a) FROM oa), 0) ELSE COALESCE((SELECT a FROM oa WHERE oa.iid = "
-                         "T_Store.IID), 0) END)");
+        + QStringLiteral(" - COALESCE((SELECT SUM(mt.a) FROM mt WHERE mt.iid <> (SELECT iid FROM fv)), 0) ELSE "
+                         "COALESCE((SELECT SUM(mt.a) FROM mt WHERE mt.iid = T_Store.IID), 0) END)");
 }
 
 // variantsSql's first parameters: the product (and the shop), the key.

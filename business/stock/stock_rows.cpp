@@ -9,29 +9,24 @@
 using rt::Decimal;
 using rt::Value;
 
-namespace {
-
-// The colour (part 0) or size (part 1) that a colour c and size s (texts,
-// never null) stand for, the product's py and ps: in small letters, the
-// product's where each is empty or the product's own.
-QString standsSql(const QString& c, const QString& s, const QString& py, const QString& ps, int part)
+QString bizcore::standsSql(const QString& c, const QString& s, const QString& py, const QString& ps, int part)
 {
     return QStringLiteral("CASE WHEN (%1 = '' OR LOWER(%1) = LOWER(%3)) AND (%2 = '' OR LOWER(%2) = LOWER(%4)) THEN "
                           "LOWER(%5) ELSE LOWER(%6) END")
         .arg(c, s, py, ps, part == 0 ? py : ps, part == 0 ? c : s);
 }
 
-// A row of the key of z-like alias `k` standing for the colour and size ly, ls.
-QString rowStandingFor(const QString& k, const QString& ly, const QString& ls)
+QString bizcore::lineRowSql(const QString& rows, const QString& c, const QString& s, const QString& py,
+                            const QString& ps)
 {
-    const QString c = QStringLiteral("COALESCE(st.Ys, '')"), sz = QStringLiteral("COALESCE(st.Size, '')");
-    const QString py = k + QStringLiteral(".py"), ps = k + QStringLiteral(".ps");
-    return QStringLiteral("EXISTS (SELECT 1 FROM T_Store st WHERE st.Ck = %1.ck AND st.PID = %1.pid AND (st.Ph = %1.ph "
-                          "OR (st.Ph IS NULL AND %1.ph = '')) AND %2 = %3 AND %4 = %5)")
-        .arg(k, standsSql(c, sz, py, ps, 0), ly, standsSql(c, sz, py, ps, 1), ls);
+    const QString ry = QStringLiteral("r.ry"), rz = QStringLiteral("r.rz");
+    return QStringLiteral("COALESCE((SELECT MIN(r.iid) FROM %1 r WHERE %2 = %3 AND %4 = %5), CASE WHEN (%6 = '' OR "
+                          "LOWER(%6) = LOWER(%8)) AND (%7 = '' OR LOWER(%7) = LOWER(%9)) AND (%8 <> '' OR %9 <> '') "
+                          "THEN NULL ELSE (SELECT MIN(r.iid) FROM %1 r WHERE (%6 = '' OR LOWER(%6) = LOWER(r.ry)) AND "
+                          "(%7 = '' OR LOWER(%7) = LOWER(r.rz))) END)")
+        .arg(rows, standsSql(ry, rz, py, ps, 0), standsSql(c, s, py, ps, 0), standsSql(ry, rz, py, ps, 1),
+             standsSql(c, s, py, ps, 1), c, s, py, ps);
 }
-
-} // namespace
 
 std::pair<QString, QString> bizcore::standsFor(const QString& colour, const QString& size, const QString& pcolour,
                                                const QString& psize)
@@ -40,6 +35,31 @@ std::pair<QString, QString> bizcore::standsFor(const QString& colour, const QStr
         && (size.isEmpty() || size.compare(psize, Qt::CaseInsensitive) == 0);
     return own ? std::pair{pcolour.toLower(), psize.toLower()} : std::pair{colour.toLower(), size.toLower()};
 }
+
+bool bizcore::movesRow(const QString& colour, const QString& size, const QString& rowColour, const QString& rowSize,
+                       const QString& pcolour, const QString& psize)
+{
+    const auto line = standsFor(colour, size, pcolour, psize);
+    if (line == standsFor(rowColour, rowSize, pcolour, psize))
+        return true;
+    if (line == std::pair{pcolour.toLower(), psize.toLower()} && (!pcolour.isEmpty() || !psize.isEmpty()))
+        return false;
+    return (colour.isEmpty() || colour.compare(rowColour, Qt::CaseInsensitive) == 0)
+        && (size.isEmpty() || size.compare(rowSize, Qt::CaseInsensitive) == 0);
+}
+
+namespace {
+
+// The rows of the key of z-like alias k, as lineRowSql reads them.
+QString keyRows(const QString& k)
+{
+    return QStringLiteral("(SELECT st.IID AS iid, COALESCE(st.Ys, '') AS ry, COALESCE(st.Size, '') AS rz FROM T_Store "
+                          "st WHERE st.Ck = %1.ck AND st.PID = %1.pid AND (st.Ph = %1.ph OR (st.Ph IS NULL AND %1.ph = "
+                          "'')))")
+        .arg(k);
+}
+
+} // namespace
 
 rt::Transaction::Query bizcore::newStockRowsQuery(rt::Transaction& t, const QList<NewStockRow>& given,
                                                   const std::optional<rt::Transaction::Query>& firstKey, bool skipTaken,
@@ -75,7 +95,9 @@ rt::Transaction::Query bizcore::newStockRowsQuery(rt::Transaction& t, const QLis
                                 "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS DECIMAL(18,6)), "
                                 "CAST(? AS DECIMAL(18,6)), CAST(? AS TIMESTAMP))")
                      .arg(n < rows.size() ? n + 1 : 0)
-                     .arg(r.address ? 1 : r.lacking ? 2 : 0);
+                     .arg(r.address       ? 1
+                              : r.lacking ? 2
+                                          : 0);
         params << r.ck << r.pid << Value(r.ph) << r.quantity;
         if (r.address)
             params << r.address->colour << r.address->size << r.address->cost << r.address->price << r.address->stamp;
@@ -138,11 +160,9 @@ rt::Transaction::Query bizcore::newStockRowsQuery(rt::Transaction& t, const QLis
     const QString candidate1 = standsSql(QStringLiteral("COALESCE(z.ys, '')"), QStringLiteral("COALESCE(z.size, '')"),
                                          QStringLiteral("z.py"), QStringLiteral("z.ps"), 1);
     const QString candidateRow =
-        rowStandingFor(QStringLiteral("z0"),
-                       standsSql(QStringLiteral("COALESCE(z0.ys, '')"), QStringLiteral("COALESCE(z0.size, '')"),
-                                 QStringLiteral("z0.py"), QStringLiteral("z0.ps"), 0),
-                       standsSql(QStringLiteral("COALESCE(z0.ys, '')"), QStringLiteral("COALESCE(z0.size, '')"),
-                                 QStringLiteral("z0.py"), QStringLiteral("z0.ps"), 1));
+        lineRowSql(keyRows(QStringLiteral("z0")), QStringLiteral("COALESCE(z0.ys, '')"),
+                   QStringLiteral("COALESCE(z0.size, '')"), QStringLiteral("z0.py"), QStringLiteral("z0.ps"))
+        + QStringLiteral(" IS NOT NULL");
     // A purchase line, when the key has one, gives the origin data and the
     // cost; else a delivery line. A product without a retail price takes
     // the newest delivery line's prices. An address keeps what it moved.
@@ -186,11 +206,12 @@ rt::Transaction::Query bizcore::newStockRowsQuery(rt::Transaction& t, const QLis
                          "FROM mv JOIN z ON z.n = mv.n), v AS (SELECT n, o, MIN(y) AS y, MIN(s) AS s, ly, ls, SUM(a) "
                          "AS a FROM g GROUP BY n, o, ly, ls), vr AS (SELECT v.n, z.addr AS d, v.o, v.y, v.s, v.a FROM "
                          "v JOIN z ON z.n = v.n WHERE v.a <> 0 AND (z.addr = 0 OR ((z.ys IS NULL OR (v.ly = %2 AND "
-                         "v.ls = %3)) AND NOT ")
+                         "v.ls = %3)) AND ")
               .arg(isOwn, candidate0, candidate1)
-        + rowStandingFor(QStringLiteral("z"), QStringLiteral("v.ly"), QStringLiteral("v.ls"))
+        + lineRowSql(keyRows(QStringLiteral("z")), QStringLiteral("v.y"), QStringLiteral("v.s"), QStringLiteral("z.py"),
+                     QStringLiteral("z.ps"))
         + QStringLiteral(
-              ")) UNION ALL SELECT z.n, 0, 0, z.py, z.ps, 0 FROM z WHERE z.addr = 0 AND NOT EXISTS (SELECT 1 FROM v "
+              " IS NULL)) UNION ALL SELECT z.n, 0, 0, z.py, z.ps, 0 FROM z WHERE z.addr = 0 AND NOT EXISTS (SELECT 1 FROM v "
               "WHERE v.n = z.n AND v.a <> 0) UNION ALL SELECT z.n, 1, 0, z.ys, z.size, 0 FROM z WHERE z.addr = 1), w "
               "AS (SELECT vr.*, row_number() OVER (PARTITION BY vr.n ORDER BY vr.o, vr.y, vr.s) + CASE WHEN vr.d = 2 "
               "THEN 1 ELSE 0 END AS r FROM vr), e AS (SELECT w.*, row_number() OVER "
@@ -259,8 +280,7 @@ rt::Transaction::Query bizcore::madeStockRowsJournal(rt::Transaction& t, const Q
                                  "T_Store s ON s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR (s.Ph IS NULL AND "
                                  "v.ph = '')) AND s.IID > v.after%3) SELECT m.k + r.n, 't_store', 'insert', r.iid%1 "
                                  "FROM (SELECT %2 AS k%4) m CROSS JOIN r WHERE 1 = 1 ORDER BY r.n")
-                      .arg(shop.active ? QStringLiteral(", m.reg") : QString(), base,
-                           shop.andCond(QStringLiteral("s")),
+                      .arg(shop.active ? QStringLiteral(", m.reg") : QString(), base, shop.andCond(QStringLiteral("s")),
                            shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString()),
             params};
 }

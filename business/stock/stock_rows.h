@@ -78,5 +78,20 @@ rt::Transaction::Query madeStockRowsJournal(rt::Transaction& t, const QList<Made
 // product's, else its own.
 std::pair<QString, QString> standsFor(const QString& colour, const QString& size, const QString& pcolour,
                                       const QString& psize);
+// Whether a line of that colour and size moves a key's row of rowColour and
+// rowSize where the key has no other (lineRowSql's rule for one row).
+bool movesRow(const QString& colour, const QString& size, const QString& rowColour, const QString& rowSize,
+              const QString& pcolour, const QString& psize);
+// standsFor as SQL: the colour (part 0) or size (part 1) that the texts c
+// and s stand for, py and ps the product's.
+QString standsSql(const QString& c, const QString& s, const QString& py, const QString& ps, int part);
+// The key's row a line of colour c and size s (texts, never null) moves, as
+// a scalar expression (null: none): the lowest row that stands for what the
+// line stands for; else, unless the line stands for the product's own
+// colour and size where the product has one, the lowest row whose colour
+// and size the line names or leaves empty (a note's line of a colour and
+// no size, a line naming none). rows: a relation of the key's rows with
+// columns iid, ry, rz (their colour and size as texts).
+QString lineRowSql(const QString& rows, const QString& c, const QString& s, const QString& py, const QString& ps);
 
 } // namespace bizcore

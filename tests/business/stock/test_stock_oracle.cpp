@@ -52,58 +52,54 @@ QString moves()
     return sql.join(QStringLiteral(" UNION ALL "));
 }
 
-// The colour (part 0) or size (part 1) a colour c and size s stand for,
-// of the product's py and ps: in small letters, the product's own where
-// each is empty or the product's.
-QString standsFor(const QString& c, const QString& s, const QString& py, const QString& ps, int part)
-{
-    return QStringLiteral("CASE WHEN (%1 = '' OR LOWER(%1) = LOWER(%3)) AND (%2 = '' OR LOWER(%2) = LOWER(%4)) THEN "
-                          "LOWER(%5) ELSE LOWER(%6) END")
-        .arg(c, s, py, ps, part == 0 ? py : ps, part == 0 ? c : s);
-}
-
 // Stock rows that disagree with the documents: a batch's row holds its
-// batch's lines, a store-level row (batch "") every batch's. Every colour
-// and size a key's lines leave something of has a row of its own where the
-// key has rows, the lowest row of a colour and size holding exactly its
-// lines and any other row of it nothing (a line or row of an empty or the
-// product's own colour and size stands for the product's; colours and
-// sizes compare without case). A key the documents leave with something has
-// a row, unless it is the store-level key of batches only.
+// batch's lines, a store-level row (batch "") every batch's. A line moves
+// the lowest row of its key that stands for what it stands for (a line or
+// row of an empty or the product's own colour and size stands for the
+// product's; without regard to case), else, unless it stands for the
+// product's own colour and size where the product has one, the lowest row
+// whose colour and size it names or leaves empty; every row holds exactly
+// the lines that move it, and a key that has rows leaves nothing in a colour
+// and size whose lines move none of them. A key the documents leave with
+// something has a row, unless it is the store-level key of batches only.
 QStringList stockWrong()
 {
-    const QString py = QStringLiteral("COALESCE(p.py, '')"), ps = QStringLiteral("COALESCE(p.ps, '')");
-    const QString rowColour = QStringLiteral("COALESCE(st.Ys, '')"), rowSize = QStringLiteral("COALESCE(st.Size, '')");
-    const QString ofKey =
-        QStringLiteral("ml.ck = s.Ck AND ml.pid = s.PID AND (s.Ph = '' OR ml.ph = s.Ph) AND ml.vy = s.vy AND "
-                       "ml.vz = s.vz");
+    const QString py = QStringLiteral("l.py"), ps = QStringLiteral("l.ps");
+    const QString ry = QStringLiteral("r.ry"), rz = QStringLiteral("r.rz");
+    const QString lc = QStringLiteral("l.ys"), lz = QStringLiteral("l.sz");
+    const QString own =
+        QStringLiteral("(%1 = '' OR LOWER(%1) = LOWER(%3)) AND (%2 = '' OR LOWER(%2) = LOWER(%4))").arg(lc, lz, py, ps);
+    const QString keyRows =
+        QStringLiteral("(SELECT s.iid, s.ry, s.rz FROM s WHERE s.Ck = l.ck AND s.PID = l.pid AND s.Ph = "
+                       "l.kph) r");
     const QString sql =
         QStringLiteral("WITH m AS (") + moves()
-        + QStringLiteral("), p AS (SELECT ProductID AS pid, MIN(Ys) AS py, MIN(Size) AS ps FROM T_Product GROUP BY "
-                         "ProductID), ml AS (SELECT m.ck, m.pid, m.ph, ")
-        + standsFor(QStringLiteral("m.ys"), QStringLiteral("m.sz"), py, ps, 0) + QStringLiteral(" AS vy, ")
-        + standsFor(QStringLiteral("m.ys"), QStringLiteral("m.sz"), py, ps, 1)
-        + QStringLiteral(" AS vz, m.a FROM m LEFT JOIN p ON p.pid = m.pid), s AS (SELECT st.IID, st.Ck, st.PID, "
-                         "COALESCE(st.Ph, '') AS Ph, ")
-        + standsFor(rowColour, rowSize, py, ps, 0) + QStringLiteral(" AS vy, ")
-        + standsFor(rowColour, rowSize, py, ps, 1)
         + QStringLiteral(
-              " AS vz, st.Amount FROM T_Store st LEFT JOIN p ON p.pid = st.PID), sf AS (SELECT s.*, (SELECT "
-              "MIN(o.IID) FROM s o WHERE o.Ck = s.Ck AND o.PID = s.PID AND o.Ph = s.Ph AND o.vy = s.vy AND o.vz = "
-              "s.vz) AS firstOf FROM s) SELECT s.Ck, s.PID, s.Ph, s.vy, s.vz, s.Amount, CASE WHEN s.IID = s.firstOf "
-              "THEN (SELECT COALESCE(SUM(ml.a), 0) FROM ml WHERE ")
-        + ofKey
+            "), p AS (SELECT ProductID AS pid, MIN(Ys) AS py, MIN(Size) AS ps FROM T_Product GROUP BY ProductID), s "
+            "AS (SELECT st.IID AS iid, st.Ck, st.PID, COALESCE(st.Ph, '') AS Ph, COALESCE(st.Ys, '') AS ry, "
+            "COALESCE(st.Size, '') AS rz, st.Amount FROM T_Store st), lk AS (SELECT m.ck, m.pid, m.ph AS kph, m.ys, "
+            "m.sz, m.a FROM m UNION ALL SELECT m.ck, m.pid, '', m.ys, m.sz, m.a FROM m WHERE m.ph <> ''), l AS "
+            "(SELECT lk.*, COALESCE(p.py, '') AS py, COALESCE(p.ps, '') AS ps FROM lk LEFT JOIN p ON p.pid = "
+            "lk.pid), lt AS (SELECT l.*, CASE WHEN ")
+        + own + QStringLiteral(" THEN LOWER(l.py) ELSE LOWER(l.ys) END AS vy, CASE WHEN ") + own
+        + QStringLiteral(" THEN LOWER(l.ps) ELSE LOWER(l.sz) END AS vz, COALESCE((SELECT MIN(r.iid) FROM ") + keyRows
+        + QStringLiteral(" WHERE (CASE WHEN (%1 = '' OR LOWER(%1) = LOWER(%3)) AND (%2 = '' OR LOWER(%2) = LOWER(%4)) "
+                         "THEN LOWER(%3) ELSE LOWER(%1) END) = (CASE WHEN %5 THEN LOWER(%3) ELSE LOWER(%6) END) AND "
+                         "(CASE WHEN (%1 = '' OR LOWER(%1) = LOWER(%3)) AND (%2 = '' OR LOWER(%2) = LOWER(%4)) THEN "
+                         "LOWER(%4) ELSE LOWER(%2) END) = (CASE WHEN %5 THEN LOWER(%4) ELSE LOWER(%7) END)), CASE WHEN "
+                         "%5 AND (%3 <> '' OR %4 <> '') THEN NULL ELSE (SELECT MIN(r.iid) FROM ")
+              .arg(ry, rz, py, ps, own, lc, lz)
+        + keyRows
         + QStringLiteral(
-              ") ELSE 0 END FROM sf s UNION ALL SELECT ml.ck, ml.pid, ml.ph, ml.vy, ml.vz, NULL, SUM(ml.a) FROM ml "
-              "WHERE ml.ph <> '' AND EXISTS (SELECT 1 FROM s WHERE s.Ck = ml.ck AND s.PID = ml.pid AND s.Ph = ml.ph) "
-              "AND NOT EXISTS (SELECT 1 FROM s WHERE s.Ck = ml.ck AND s.PID = ml.pid AND s.Ph = ml.ph AND s.vy = "
-              "ml.vy AND s.vz = ml.vz) GROUP BY ml.ck, ml.pid, ml.ph, ml.vy, ml.vz HAVING SUM(ml.a) <> 0 UNION ALL "
-              "SELECT ml.ck, ml.pid, '', ml.vy, ml.vz, NULL, SUM(ml.a) FROM ml WHERE EXISTS (SELECT 1 FROM s WHERE "
-              "s.Ck = ml.ck AND s.PID = ml.pid AND s.Ph = '') AND NOT EXISTS (SELECT 1 FROM s WHERE s.Ck = ml.ck AND "
-              "s.PID = ml.pid AND s.Ph = '' AND s.vy = ml.vy AND s.vz = ml.vz) GROUP BY ml.ck, ml.pid, ml.vy, ml.vz "
-              "HAVING SUM(ml.a) <> 0 UNION ALL SELECT m.ck, m.pid, m.ph, '', '', NULL, SUM(m.a) FROM m WHERE NOT "
-              "EXISTS (SELECT 1 FROM T_Store s WHERE s.Ck = m.ck AND s.PID = m.pid AND COALESCE(s.Ph, '') = m.ph) "
-              "GROUP BY m.ck, m.pid, m.ph HAVING SUM(m.a) <> 0");
+              " WHERE (%1 = '' OR LOWER(%1) = LOWER(r.ry)) AND (%2 = '' OR LOWER(%2) = LOWER(r.rz))) END) "
+              "AS target FROM l) SELECT s.Ck, s.PID, s.Ph, s.ry, s.rz, s.Amount, (SELECT COALESCE(SUM(lt.a), "
+              "0) FROM lt WHERE lt.target = s.iid) FROM s UNION ALL SELECT lt.ck, lt.pid, lt.kph, lt.vy, "
+              "lt.vz, NULL, SUM(lt.a) FROM lt WHERE lt.target IS NULL AND EXISTS (SELECT 1 FROM s WHERE "
+              "s.Ck = lt.ck AND s.PID = lt.pid AND s.Ph = lt.kph) GROUP BY lt.ck, lt.pid, lt.kph, lt.vy, "
+              "lt.vz HAVING SUM(lt.a) <> 0 UNION ALL SELECT m.ck, m.pid, m.ph, '', '', NULL, SUM(m.a) FROM m "
+              "WHERE NOT EXISTS (SELECT 1 FROM T_Store s WHERE s.Ck = m.ck AND s.PID = m.pid AND "
+              "COALESCE(s.Ph, '') = m.ph) GROUP BY m.ck, m.pid, m.ph HAVING SUM(m.a) <> 0")
+              .arg(lc, lz);
     QStringList wrong;
     for (const QString& r : rows(sql)) {
         const QStringList f = r.split(u'|');
@@ -305,13 +301,12 @@ private slots:
         QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
         // By hand: P1 50 - 2 - 10 - 1 - 4 - 3; P3 B1 4 - 2 - 1, no
         // store-level row of it; P2 at 0; P4 15 - 2 - 4, the blue large its
-        // own 5 - 4, the red M its own 10, the red of no size a row of its
-        // own; the second store's blue large the one transferred.
+        // own 5 - 4, the red M its own and the red of no size; the second
+        // store's blue large the one transferred.
         QStringList stock = rows("SELECT Ck, PID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, ''), Amount "
                                  "FROM T_Store WHERE Amount <> 0");
         stock.sort();
-        QStringList byHand{"产品库|P1||||30", "产品库|P3|B1|||1", "产品库|P4||红|M|10", "产品库|P4||红||-2",
-                           "产品库|P4||蓝|L|1",
+        QStringList byHand{"产品库|P1||||30", "产品库|P3|B1|||1", "产品库|P4||红|M|8", "产品库|P4||蓝|L|1",
                            "二号库|P1||||10", "二号库|P3|B1|||2", "二号库|P4||蓝|L|1"};
         byHand.sort();
         QCOMPARE(stock, byHand);
@@ -366,7 +361,7 @@ private slots:
         };
         if (ends)
             QVERIFY(ending(true));
-        const QList<std::pair<QString, QString>> variants{{"白", "M"}, {"", ""}, {"白", "S"}, {"黑", "L"},
+        const QList<std::pair<QString, QString>> variants{{"白", "M"}, {"", ""},    {"白", "S"}, {"黑", "L"},
                                                           {"白", ""},  {"黑", "l"}, {"红", "XL"}};
         QRandomGenerator random(166);
         auto pick = [&](int n) { return int(random.bounded(n)); };
@@ -447,10 +442,9 @@ private slots:
         QCOMPARE(stockWrong(), QStringList());
         QCOMPARE(keptWrong(), QStringList());
         // Not a stream that never made a row of a colour lacking one.
-        QVERIFY(rows("SELECT COUNT(*) FROM T_Store WHERE PID = 'P4' AND Ck = ? AND Amount <> 0", {kFrom})
-                    .value(0)
-                    .toInt()
-                > 2);
+        QVERIFY(
+            rows("SELECT COUNT(*) FROM T_Store WHERE PID = 'P4' AND Ck = ? AND Amount <> 0", {kFrom}).value(0).toInt()
+            > 2);
     }
 
     // A store without a row of the product gets the rows its lines name,
