@@ -447,6 +447,45 @@ private slots:
             > 2);
     }
 
+    // A key of one row (the product's white M) whose lines name a white S
+    // and a black l besides, written by each recount: each colour and size
+    // gets its row with its own lines, the white M row keeps its own, a
+    // line of a colour only moves the row of that colour.
+    void aRecountGivesEachColourItsRow_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("f_store") << "f_store";
+        QTest::newRow("重算") << "recount";
+        QTest::newRow("整理") << "reorganise";
+    }
+    void aRecountGivesEachColourItsRow()
+    {
+        QFETCH(QString, by);
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Ys, Size) VALUES (4, 'P4', 'T恤', '白', 'M');"
+                    "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Ys, Size, Amount) "
+                    "VALUES (1, 'IN1', '2017-11-02 09:00:00', 'P4', 'T恤', '产品库', '', '白', 'M', 48), (2, 'IN1', "
+                    "'2017-11-02 09:00:00', 'P4', 'T恤', '产品库', '', '白', 'S', 25), (3, 'IN1', '2017-11-02 "
+                    "09:00:00', 'P4', 'T恤', '产品库', '', '黑', 'L', 2), (4, 'IN1', '2017-11-02 09:00:00', 'P4', "
+                    "'T恤', '产品库', '', '', '', 1), (5, 'IN1', '2017-11-02 09:00:00', 'P4', 'T恤', '产品库', '', "
+                    "'黑', '', 3);"
+                    "INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Ys, Size, Amount) VALUES (1, '产品库', 'P4', 'T恤', "
+                    "'', '白', 'M', 79), (2, '产品库', 'P4', 'T恤', '', '黑', 'l', 0)"));
+        at(QDateTime(QDate(2017, 12, 8), QTime(10, 0)));
+        QString failure;
+        if (by == u"f_store")
+            QVERIFY(f_store(kFrom, QStringLiteral("P4"), QString()) && rt::sqlca().commit() == 0);
+        else if (by == u"recount")
+            QVERIFY2(bizcore::recountStock({{kFrom, QStringLiteral("P4"), QString()}}, failure), qPrintable(failure));
+        else
+            QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(storeRows(kFrom, QStringLiteral("P4")), (QStringList{"白|M|49", "黑|l|5", "白|S|25"}));
+        QCOMPARE(stockWrong(), QStringList());
+        // The new row is journalled as one.
+        QCOMPARE(rows("SELECT UploadType FROM T_UploadData WHERE TableName = 't_store' AND DataID = (SELECT IID FROM "
+                      "T_Store WHERE Size = 'S')"),
+                 QStringList{"insert"});
+    }
+
     // A store without a row of the product gets the rows its lines name,
     // not a row of the product's own colour and size: P4 (its own white S)
     // held in 产品库 as a white S and a black L, P5 (its own grey 40) held
