@@ -74,34 +74,36 @@ QString stockKeyText(const Value& ck, const Value& pid, const QString& ph)
     return id;
 }
 
+// Two columns, each a text of parts apart by a unit separator: one read of
+// the key's rows (the largest key, the least colour and size: the row's own
+// where it has one) and one of the product; a file's save reads them for
+// every key.
 QString heldRowsColumns(const QString& alias, const brix::ShopScope& shop)
 {
-    const QString rows = QStringLiteral("FROM T_Store st WHERE st.Ck = %1.ck AND st.PID = %1.pid AND (st.Ph = %1.ph OR "
-                                        "(st.Ph IS NULL AND %1.ph = ''))")
-                             .arg(alias);
-    const QString product =
-        QStringLiteral("FROM T_Product p WHERE p.ProductID = %1.pid%2").arg(alias, shop.andCond(QStringLiteral("p")));
-    return QStringLiteral("(SELECT MAX(st.IID) %1), (SELECT COALESCE(st.Ys, '') %1 ORDER BY st.IID LIMIT 1), (SELECT "
-                          "COALESCE(st.Size, '') %1 ORDER BY st.IID LIMIT 1), (SELECT COALESCE(MIN(p.Ys), '') %2), "
-                          "(SELECT COALESCE(MIN(p.Size), '') %2)")
-        .arg(rows, product);
+    const QString apart = QStringLiteral(" || '\x1f' || ");
+    return QStringLiteral("(SELECT COALESCE(CAST(MAX(st.IID) AS TEXT), '')%3COALESCE(MIN(COALESCE(st.Ys, '')), "
+                          "'')%3COALESCE(MIN(COALESCE(st.Size, '')), '') FROM T_Store st WHERE st.Ck = %1.ck AND "
+                          "st.PID = %1.pid AND (st.Ph = %1.ph OR (st.Ph IS NULL AND %1.ph = ''))), (SELECT "
+                          "COALESCE(MIN(p.Ys), '')%3COALESCE(MIN(p.Size), '') FROM T_Product p WHERE p.ProductID = "
+                          "%1.pid%2)")
+        .arg(alias, shop.andCond(QStringLiteral("p")), apart);
 }
 
-void heldRowsBind(QList<Value>& params, const brix::ShopScope& shop)
-{
-    shop.bind(params);
-    shop.bind(params);
-}
+void heldRowsBind(QList<Value>& params, const brix::ShopScope& shop) { shop.bind(params); }
 
 HeldRows heldRowsAt(const rt::RowSet& rows, int row, int first)
 {
+    const QStringList held = text(rows.value(row, first)).split(QChar(0x1f));
+    const QStringList product = text(rows.value(row, first + 1)).split(QChar(0x1f));
     HeldRows h;
-    h.largest = rows.value(row, first).toLong();
+    if (held.size() != 3 || product.size() != 2)
+        return h;
+    h.largest = held.at(0).isEmpty() ? 0 : held.at(0).toLongLong();
     h.known = true;
-    h.colour = text(rows.value(row, first + 1));
-    h.size = text(rows.value(row, first + 2));
-    h.pcolour = text(rows.value(row, first + 3));
-    h.psize = text(rows.value(row, first + 4));
+    h.colour = held.at(1);
+    h.size = held.at(2);
+    h.pcolour = product.at(0);
+    h.psize = product.at(1);
     return h;
 }
 

@@ -64,8 +64,8 @@ struct StockChange {
     QList<std::pair<QString, QString>> variants = {};
 };
 // What a read found of a key's rows: the largest row's key (-1: not
-// read), the lowest row's colour and size and the product's own (known:
-// read).
+// read), the colour and size of its one row (of several: not known) and
+// the product's own (known: read).
 struct HeldRows {
     qint64 largest = -1;
     bool known = false;

@@ -66,7 +66,7 @@ QString stockPlanSqlText(const brix::ShopScope& shop, int count, const QString& 
         + QStringLiteral(" AND s.KeptDate = l.d), l.d, (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
                          "MIN(st.IID) END FROM T_Store st WHERE st.Ck = l.ck AND st.PID = l.pid AND (st.Ph = l.ph OR "
                          "(st.Ph IS NULL AND l.ph = '')))%1, %3 FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), "
-                         "NULL, NULL%2, NULL, NULL, NULL, NULL, NULL FROM (")
+                         "NULL, NULL%2, NULL, NULL FROM (")
               .arg(named ? QStringLiteral(", l.pid, l.ck, l.ph") : QString(),
                    named ? QStringLiteral(", NULL, NULL, NULL") : QString(), heldRowsColumns(QStringLiteral("l"), shop))
         + arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
