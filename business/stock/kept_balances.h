@@ -81,9 +81,10 @@ bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QLi
 // " WHERE …" of a key's T_Store rows; parameters store, product, batch, batch.
 const QString& stockRowWhere();
 
-// Writes quantity to the key's stock rows: to each alike, unless they
-// name several colours and sizes, when each row holds its own colour's and
-// size's lines and the lowest the rest of quantity.
+// Writes quantity to the key's stock rows: first a row for each colour and
+// size of its lines that moves none of them and leaves something
+// (journalled as made), then each row the lines that move it and the
+// lowest the rest of quantity.
 bool writeStockRows(rt::Transaction& t, const rt::Value& ck, const rt::Value& pid, const QString& ph,
                     const rt::Decimal& quantity);
 
