@@ -98,6 +98,32 @@ private Q_SLOTS:
         QCOMPARE(stock(), (QStringList{"白|S|4", "白|M|2"}));
     }
 
+    // A note of a black L, a colour and size 一店门市 holds no row of: the
+    // save gives it its row (with the commit on a server, its key the
+    // shop's), journalled as made, and the white rows keep their own.
+    void aColourWithoutARowGetsOne()
+    {
+        QString failure;
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        bizcore::delivery::BillHead h =
+            deliverytest::head(QStringLiteral("V0001"), QStringLiteral("张丽"), rt::Decimal(158));
+        h.date = QDate(2026, 12, 15);
+        h.ck = QStringLiteral("一店门市");
+        auto note = deliverytest::lines({{"T1", "T恤", "2", "79"}});
+        note->setItem(1, QStringLiteral("ys"), QStringLiteral("黑"));
+        note->setItem(1, QStringLiteral("size"), QStringLiteral("L"));
+        const auto saved = bizcore::delivery::saveBill(h, *note, {}, QDateTime(h.date, QTime(16, 0)));
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(stock(), (QStringList{"白|S|5", "白|M|2", "黑|L|-2"}));
+        QCOMPARE(rows(*chain.owner,
+                      QStringLiteral("SELECT u.UploadType FROM T_UploadData u JOIN T_Store s ON "
+                                     "s.IID = u.DataID AND s.RegID = u.RegID WHERE u.TableName = "
+                                     "'t_store' AND s.Ys = '黑'")),
+                 QStringList{"insert"});
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(stock(), (QStringList{"白|S|5", "白|M|2", "黑|L|-2"}));
+    }
+
     // A transfer of a white M and two white S into 一店仓库, which holds no
     // row of T1 (its own colour and size none): a row each there, made with
     // the save's commit on a server, and the full recount keeps them and
