@@ -2,8 +2,9 @@
 // a delivery note that recounts the product, and the full recount, leave
 // each row its own quantity and the product its total. A line that names
 // no size of a row (the delivery note's grid has no size) moves the
-// product's lowest row. A store without a row of the product gets a row
-// of each colour and size its lines move in.
+// product's lowest row of its colour; one of a colour and size the store
+// holds no row of gets its row. A store without a row of the product gets
+// a row of each colour and size its lines move in.
 
 #include "business/delivery/bill_store.h"
 #include "business/stock/reorganise.h"
