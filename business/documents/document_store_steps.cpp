@@ -815,7 +815,8 @@ bool SaveSteps::writeLines()
             return lineFailed(r);
         for (const QString& store : s.rebuildsStock() ? s.stockColumns : QStringList())
             c.recalc.addStock(line.value(store), line.value(s.lineProductColumn), line.value(s.batchColumn),
-                              line.value(QStringLiteral("NDate")));
+                              line.value(QStringLiteral("NDate")), line.value(QStringLiteral("Ys")),
+                              line.value(QStringLiteral("Size")));
         if (s.journal)
             journalled.append({QLatin1String("insert"), lineKey});
         if (!s.newProduct)

@@ -1,6 +1,7 @@
 #include "business/stock/kept_balances.h"
 #include "business/stock/kept_balances_p.h"
 #include "business/stock/stock.h"
+#include "business/stock/stock_rows.h"
 #include "business/stock/writer_p.h"
 #include "runtime/app/sourceanchor.h"
 
@@ -10,6 +11,9 @@
 #include "runtime/app/dialogs.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 using rt::Decimal;
 using rt::Value;
@@ -154,17 +158,42 @@ bool bizcore::detail::rebuildStocks(const QList<StockChange>& keys, int* failed,
     QList<Decimal> quantities;
     QList<qint64> rows;
     QList<bool> several;
-    if (!keptStockQuantities(t, keys, quantities, rows, &several) || quantities.size() != keys.size()
+    QList<HeldRows> held;
+    if (!keptStockQuantities(t, keys, quantities, rows, &several, &held) || quantities.size() != keys.size()
         || several.size() != keys.size())
         return fail(0);
 
-    return writeStockFigures(t, keys, quantities, rows, several, nullptr, failed, covered);
+    return writeStockFigures(t, keys, quantities, rows, several, held, nullptr, failed, covered);
+}
+
+bool bizcore::detail::lacksRows(const StockChange& k, bool several, const HeldRows& held)
+{
+    if (!k.variantsNamed || several || !held.known)
+        return !k.variantsNamed || !k.variants.isEmpty();
+    return std::any_of(k.variants.cbegin(), k.variants.cend(), [&](const std::pair<QString, QString>& v) {
+        return !bizcore::movesRow(v.first, v.second, held.colour, held.size, held.pcolour, held.psize);
+    });
+}
+
+QList<bizcore::NewStockRow> bizcore::detail::lackingRows(const StockChange& k)
+{
+    using Lacking = bizcore::NewStockRow::Lacking;
+    if (!k.variantsNamed)
+        return {{k.ck, k.pid, k.ph, Decimal(0), std::nullopt, Lacking{}}};
+    QList<bizcore::NewStockRow> out;
+    QSet<std::pair<QString, QString>> seen;
+    for (const auto& [colour, size] : k.variants)
+        if (!seen.contains({colour.toLower(), size.toLower()})) {
+            seen.insert({colour.toLower(), size.toLower()});
+            out.append({k.ck, k.pid, k.ph, Decimal(0), std::nullopt, Lacking{true, colour, size}});
+        }
+    return out;
 }
 
 bool bizcore::detail::writeStockFigures(rt::Transaction& t, const QList<StockChange>& keys,
                                         const QList<Decimal>& quantities, const QList<qint64>& rows,
-                                        const QList<bool>& several, QueuedKeys* queued, int* failed,
-                                        QList<int>* covered)
+                                        const QList<bool>& several, const QList<HeldRows>& held, QueuedKeys* queued,
+                                        int* failed, QList<int>* covered)
 {
     auto fail = [&](int at, const QList<int>& all = {}) {
         if (failed)
@@ -181,12 +210,40 @@ bool bizcore::detail::writeStockFigures(rt::Transaction& t, const QList<StockCha
     // Keys without a stock row get one, all in a statement; a key with one
     // row is written by its row's key, one with several by the key's
     // columns (writeStockRows: a colour and size each its own).
+    // A key that has rows and may lack one of a colour and size its change
+    // names gets it first (a statement for many keys), and is then written
+    // as a key of several rows.
     QList<int> byRow, byKey, added;
+    QList<bizcore::NewStockRow> lacking;
+    QList<int> lackingOf;
+    QList<bizcore::MadeAfter> made;
+    QList<int> madeOf;
     for (int i = 0; i < keys.size(); ++i) {
-        if (rows.at(i) > 0)
-            (several.at(i) ? byKey : byRow) << i;
-        else if (!keys.at(i).existingOnly)
+        if (rows.at(i) > 0) {
+            const HeldRows h = held.value(i);
+            const bool lacks = lacksRows(keys.at(i), several.at(i), h);
+            if (lacks) {
+                for (const bizcore::NewStockRow& r : lackingRows(keys.at(i))) {
+                    lacking << r;
+                    lackingOf << i;
+                }
+                if (h.largest >= 0) {
+                    made.append({keys.at(i).ck, keys.at(i).pid, keys.at(i).ph, h.largest});
+                    madeOf << i;
+                }
+            }
+            (several.at(i) || lacks ? byKey : byRow) << i;
+        } else if (!keys.at(i).existingOnly) {
             added << i;
+        }
+    }
+    const brix::ShopScope shop = brix::shopScope(t);
+    for (qsizetype at = 0; at < lacking.size(); at += 128) {
+        const rt::Transaction::Query q = bizcore::newStockRowsQuery(t, lacking.mid(at, 128), std::nullopt, true, shop);
+        QList<int> part = lackingOf.mid(at, 128);
+        part.erase(std::unique(part.begin(), part.end()), part.end());
+        if (!later(q.sql, q.params, part))
+            return fail(part.first(), part);
     }
     QList<qint64> addedRows(keys.size(), 0);
     for (qsizetype at = 0; at < added.size(); at += 128) {
@@ -263,8 +320,18 @@ bool bizcore::detail::writeStockFigures(rt::Transaction& t, const QList<StockCha
             && !later(QStringLiteral("DELETE FROM T_Store WHERE Amount = 0 AND ") + cond, keyParams(i), {i}))
             return fail(i);
     }
+    // The rows made for keys that had rows, journalled after the keys'
+    // own journal rows: their keys are taken after those.
+    auto journalMade = [&] {
+        for (qsizetype at = 0; at < made.size(); at += 200) {
+            const rt::Transaction::Query q = bizcore::madeStockRowsJournal(t, made.mid(at, 200), shop);
+            if (!later(q.sql, q.params, madeOf.mid(at, 200)))
+                return false;
+        }
+        return true;
+    };
     if (!queued)
-        return journalStock(t, journal) || fail(0);
+        return (journalStock(t, journal) && journalMade()) || fail(0);
     // Queued, a new row's key is not known: its journal row finds it.
     QList<std::pair<qint64, StockChange>> rowsOf;
     QList<int> journalled;
@@ -282,7 +349,7 @@ bool bizcore::detail::writeStockFigures(rt::Transaction& t, const QList<StockCha
         if (!later(q.sql, q.params, journalled.mid(at, 1000)))
             return fail(0);
     }
-    return true;
+    return journalMade() || fail(0);
 }
 
 // A statement per count of entries kept by the connection, their keys taken

@@ -6,6 +6,7 @@
 #include "business/stock/kept_balances.h"
 #include "business/stock/kept_balances_p.h"
 
+#include "business/stock/stock_rows.h"
 #include "business/stock/writer_p.h"
 
 #include "common/keys.h"
@@ -71,6 +72,39 @@ QString stockKeyText(const Value& ck, const Value& pid, const QString& ph)
     id.reserve(store.size() + product.size() + batch.size() + 2);
     id.append(store).append(QChar(0)).append(product).append(QChar(0)).append(batch);
     return id;
+}
+
+// Two columns, each a text of parts apart by a unit separator: one read of
+// the key's rows (the largest key, the least colour and size: the row's own
+// where it has one) and one of the product; a file's save reads them for
+// every key.
+QString heldRowsColumns(const QString& alias, const brix::ShopScope& shop)
+{
+    const QString apart = QStringLiteral(" || '\x1f' || ");
+    return QStringLiteral("(SELECT COALESCE(CAST(MAX(st.IID) AS TEXT), '')%3COALESCE(MIN(COALESCE(st.Ys, '')), "
+                          "'')%3COALESCE(MIN(COALESCE(st.Size, '')), '') FROM T_Store st WHERE st.Ck = %1.ck AND "
+                          "st.PID = %1.pid AND (st.Ph = %1.ph OR (st.Ph IS NULL AND %1.ph = ''))), (SELECT "
+                          "COALESCE(MIN(p.Ys), '')%3COALESCE(MIN(p.Size), '') FROM T_Product p WHERE p.ProductID = "
+                          "%1.pid%2)")
+        .arg(alias, shop.andCond(QStringLiteral("p")), apart);
+}
+
+void heldRowsBind(QList<Value>& params, const brix::ShopScope& shop) { shop.bind(params); }
+
+HeldRows heldRowsAt(const rt::RowSet& rows, int row, int first)
+{
+    const QStringList held = text(rows.value(row, first)).split(QChar(0x1f));
+    const QStringList product = text(rows.value(row, first + 1)).split(QChar(0x1f));
+    HeldRows h;
+    if (held.size() != 3 || product.size() != 2)
+        return h;
+    h.largest = held.at(0).isEmpty() ? 0 : held.at(0).toLongLong();
+    h.known = true;
+    h.colour = held.at(1);
+    h.size = held.at(2);
+    h.pcolour = product.at(0);
+    h.psize = product.at(1);
+    return h;
 }
 
 // The key's movements by month of their date: year, month, quantity. The
@@ -279,61 +313,26 @@ const QString& stockRowWhere()
 bool writeStockRows(rt::Transaction& t, const Value& ck, const Value& pid, const QString& ph, const Decimal& quantity)
 {
     const QList<Value> key{ck, pid, ph, ph};
-    rt::RowSet rows;
-    if (t.select(QStringLiteral("SELECT IID, COALESCE(Ys, ''), COALESCE(Size, '') FROM T_Store") + stockRowWhere()
-                     + QStringLiteral(" ORDER BY IID"),
-                 key, rows)
-        != 0)
+    // The key's largest row before: rows made below take larger keys, and
+    // their journal rows find them so.
+    QList<Value> largest;
+    if (t.selectInto(QStringLiteral("SELECT MAX(IID) FROM T_Store") + stockRowWhere(), key, largest) != 0
+        || largest.isEmpty())
         return false;
-    auto variantOf = [&](int r) { return std::pair{text(rows.value(r, 2)), text(rows.value(r, 3))}; };
-    bool several = false;
-    for (int r = 2; r <= rows.rowCount() && !several; ++r)
-        several = variantOf(r) != variantOf(1);
-    if (!several)
-        return t.execute(QStringLiteral("UPDATE T_Store SET Amount = CAST(? AS DECIMAL(18,6))") + stockRowWhere(),
-                         QList<Value>{quantity} + key)
-            != -1;
-
-    // One row for each colour and size (a chain's product keeps them so):
-    // each row its own lines, a second row of one colour and size nothing,
-    // the lowest row what the key's quantity leaves, and so the lines of a
-    // colour and size without a row of their own.
-    QList<Value> params{pid, ck};
-    if (!ph.isEmpty())
-        params << ph;
-    QList<Value> armParams;
-    for (int arm = 0; arm < kArmCount; ++arm)
-        armParams += params;
-    rt::RowSet moved;
-    if (t.select(variantMovementsSql(t, !ph.isEmpty()), armParams, moved) != 0)
+    // Each colour and size its lines leave something of gets its row, as
+    // a key's first rows do; then every row is written from its lines: each
+    // its own colour's and size's, the lowest what the quantity leaves.
+    const brix::ShopScope shop = brix::shopScope(t);
+    const rt::Transaction::Query made = bizcore::newStockRowsQuery(
+        t, {{ck, pid, ph, quantity, std::nullopt, bizcore::NewStockRow::Lacking{}}}, std::nullopt, true, shop);
+    if (t.execute(made.sql, made.params) == -1)
         return false;
-    QMap<std::pair<QString, QString>, Decimal> byVariant;
-    for (int r = 1; r <= moved.rowCount(); ++r)
-        byVariant[{text(moved.value(r, 1)), text(moved.value(r, 2))}] += exactSum(moved.value(r, 3), 6);
-    QList<Decimal> amounts(rows.rowCount(), Decimal(0));
-    Decimal others(0);
-    QSet<std::pair<QString, QString>> taken;
-    for (int r = 2; r <= rows.rowCount(); ++r) {
-        const auto v = variantOf(r);
-        if (v == variantOf(1) || taken.contains(v))
-            continue;
-        taken.insert(v);
-        amounts[r - 1] = byVariant.value(v, Decimal(0));
-        others += amounts.at(r - 1);
-    }
-    amounts[0] = quantity - others;
-    QStringList cases, marks;
-    QList<Value> caseParams, rowParams;
-    for (int r = 1; r <= rows.rowCount(); ++r) {
-        cases << QStringLiteral("WHEN ? THEN CAST(? AS DECIMAL(18,6))");
-        caseParams << rows.value(r, 1) << amounts.at(r - 1);
-        marks << QStringLiteral("?");
-        rowParams << rows.value(r, 1);
-    }
-    return t.execute(QStringLiteral("UPDATE T_Store SET Amount = CASE IID ") + cases.join(u' ')
-                         + QStringLiteral(" ELSE Amount END WHERE IID IN (") + marks.join(QStringLiteral(", ")) + u')',
-                     caseParams + rowParams)
-        != -1;
+    const rt::Transaction::Query q = variantRowsUpdate(t, {ck, pid, ph, QDateTime(), false}, quantity);
+    if (t.execute(q.sql, q.params) == -1)
+        return false;
+    const rt::Transaction::Query journal =
+        bizcore::madeStockRowsJournal(t, {{ck, pid, ph, largest.first().toLong()}}, shop);
+    return t.execute(journal.sql, journal.params) != -1;
 }
 
 QDateTime monthStart(const QDateTime& moment)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace rt {
 class RowSet;
 class Transaction;
@@ -48,11 +50,26 @@ bool keptStockQuantity(rt::Transaction& t, const rt::Value& ck, const rt::Value&
 // One key of a set rebuild: changedFrom as for keptStockQuantity.
 // existingOnly: a key without a stock row gets none (the store-level row of
 // a batch that moved, which only some products have).
+// variantsNamed: the colours and sizes (as the lines write them) of every
+// line the change adds or takes away are `variants`; else any colour and
+// size of the key's lines may have changed. A key that has rows gets a row
+// for each of those colours and sizes without one whose lines leave
+// something.
 struct StockChange {
     rt::Value ck, pid;
     QString ph;
     QDateTime changedFrom;
     bool existingOnly = false;
+    bool variantsNamed = false;
+    QList<std::pair<QString, QString>> variants = {};
+};
+// What a read found of a key's rows: the largest row's key (-1: not
+// read), the colour and size of its one row (of several: not known) and
+// the product's own (known: read).
+struct HeldRows {
+    qint64 largest = -1;
+    bool known = false;
+    QString colour, size, pcolour, psize;
 };
 // keptStockQuantity for many keys in a number of statements that does not
 // grow with theirs: the kept balances the changes void deleted in one, the
@@ -60,13 +77,14 @@ struct StockChange {
 // kept balances written in one. quantities and stockRows follow keys;
 // *severalRows too: whether the key has more than one stock row.
 bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QList<rt::Decimal>& quantities,
-                         QList<qint64>& stockRows, QList<bool>* severalRows = nullptr);
+                         QList<qint64>& stockRows, QList<bool>* severalRows = nullptr, QList<HeldRows>* held = nullptr);
 // " WHERE …" of a key's T_Store rows; parameters store, product, batch, batch.
 const QString& stockRowWhere();
 
-// Writes quantity to the key's stock rows: to each alike, unless they
-// name several colours and sizes, when each row holds its own colour's and
-// size's lines and the lowest the rest of quantity.
+// Writes quantity to the key's stock rows: first a row for each colour and
+// size of its lines that moves none of them and leaves something
+// (journalled as made), then each row the lines that move it and the
+// lowest the rest of quantity.
 bool writeStockRows(rt::Transaction& t, const rt::Value& ck, const rt::Value& pid, const QString& ph,
                     const rt::Decimal& quantity);
 
@@ -227,9 +245,14 @@ struct QueuedKeys {
 // first row's key, 0 for none; several: the key has more than one), with
 // their journal rows; queued: each with the unit's commit, nothing read
 // where the server takes keys in a statement.
+// held: what was read of each key's rows (lacksRows).
 bool writeStockFigures(rt::Transaction& t, const QList<StockChange>& keys, const QList<rt::Decimal>& quantities,
-                       const QList<qint64>& rows, const QList<bool>& several, QueuedKeys* queued, int* failed,
-                       QList<int>* covered);
+                       const QList<qint64>& rows, const QList<bool>& several, const QList<HeldRows>& held,
+                       QueuedKeys* queued, int* failed, QList<int>* covered);
+// Whether a key that has rows may lack one for a colour and size its
+// change names: any may where the change names none or the key has several
+// rows; of one row, a colour and size that does not stand for the row's.
+bool lacksRows(const StockChange& k, bool several, const HeldRows& held);
 // Every key of the stock (every stock row's and every line's, a batch's
 // store-level key too) rebuilt from nothing in the caller's unit, on a
 // server in its trip that takes the lock and the commit's: the stock rows

@@ -5,6 +5,8 @@
 // of a change (stock_plan.cpp) and with the recalculation set (recalcset.cpp).
 
 #include "business/stock/kept_balances.h"
+#include "business/stock/stock_rows.h"
+#include "common/shop_scope.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/transaction.h"
@@ -78,6 +80,14 @@ QString keyMarks(const KeptShape& shape);
 // regard to case, as the database compares them.
 QString stockKeyText(const rt::Value& ck, const rt::Value& pid, const QString& ph);
 
+// What a read finds of a key's rows (HeldRows), as two columns: the
+// largest row's key with the colour and size of a key's one row, the
+// product's colour and size; the key's columns those of alias (ck, pid,
+// ph). Bound: heldRowsBind's.
+QString heldRowsColumns(const QString& alias, const brix::ShopScope& shop);
+void heldRowsBind(QList<rt::Value>& params, const brix::ShopScope& shop);
+HeldRows heldRowsAt(const rt::RowSet& rows, int row, int first);
+
 // The key's movements (by month or summed), from a date on or all of them.
 QString buildMovements(bool batch, const QString& from, bool months);
 // The key's movements of every colour and size.
@@ -147,6 +157,9 @@ namespace bizcore::detail {
 rt::Transaction::Query variantRowsUpdate(rt::Transaction& t, const StockChange& k, const rt::Decimal& quantity);
 rt::Transaction::Query newStockRowsQuery(rt::Transaction& t, const QList<StockChange>& keys, const QList<int>& which,
                                          const QList<rt::Decimal>& quantities, qint64 first);
+// The rows a key that has rows may lack (bizcore::newStockRowsQuery's):
+// of each colour and size its change names, else of every one its lines name.
+QList<bizcore::NewStockRow> lackingRows(const StockChange& k);
 
 // The keys of the journal rows (T_UploadData) one statement inserts with a
 // unit's commit, row n (from 1) keyed m.k + n where m is "(SELECT <base> AS

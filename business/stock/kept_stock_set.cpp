@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <tuple>
 #include <utility>
 
 using rt::Decimal;
@@ -46,15 +47,18 @@ QString keyTable(int count, const QList<int>& groups = {})
 }
 
 // Every key's latest kept balance: n, date, amount, and the key of its
-// first stock row, negated when it has several (one read of its rows).
-QString setLatestSqlText(int count)
+// first stock row, negated when it has several (one read of its rows),
+// then heldRowsColumns' (its rows' largest key, the lowest row's colour and
+// size, the product's).
+QString setLatestSqlText(int count, const brix::ShopScope& shop)
 {
     const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph");
     return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT MAX(s.KeptDate)") + ofKey
         + QStringLiteral("), (SELECT s.Amount") + ofKey
         + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
                          "MIN(st.IID) END FROM T_Store st WHERE st.Ck = k.ck AND st.PID = k.pid AND (st.Ph = k.ph "
-                         "OR (st.Ph IS NULL AND k.ph = ''))) FROM k");
+                         "OR (st.Ph IS NULL AND k.ph = ''))), ")
+        + heldRowsColumns(QStringLiteral("k"), shop) + QStringLiteral(" FROM k");
 }
 
 // The keys' movements by year and month (a null year: lines without a
@@ -90,10 +94,10 @@ QString setMovementsSqlText(const QList<int>& groups, int dated)
         + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
 }
 
-QString setLatestSql(int count)
+QString setLatestSql(int count, const brix::ShopScope& shop)
 {
-    thread_local QHash<int, QString> texts;
-    return keptText(texts, count, [&] { return setLatestSqlText(count); });
+    thread_local QHash<int, QString> texts[2];
+    return keptText(texts[shop.active ? 1 : 0], count, [&] { return setLatestSqlText(count, shop); });
 }
 
 QString setMovementsSql(const QList<int>& groups, int dated)
@@ -120,19 +124,23 @@ QString voidKeptSql(int dated, int undated)
 }
 
 bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList<Decimal>& quantities,
-                       QList<qint64>& stockRows, QList<bool>* severalRows)
+                       QList<qint64>& stockRows, QList<bool>* severalRows, QList<HeldRows>* heldRows)
 {
     const int count = int(keys.size());
     QList<Value> keyParams;
     for (const StockChange& k : keys)
         keyParams << k.pid << k.ck << k.ph;
+    const brix::ShopScope shop = brix::shopScope(t);
+    QList<Value> latestParams = keyParams;
+    heldRowsBind(latestParams, shop);
     rt::RowSet rows;
     QList<QDateTime> base(count);
     QList<Decimal> sums(count, Decimal(0));
     QList<qint64> stock(count, 0);
     QList<bool> several(count, false);
+    QList<HeldRows> held(count);
     auto readLatest = [&] {
-        if (t.select(setLatestSql(count), keyParams, rows) != 0 || rows.rowCount() != count)
+        if (t.select(setLatestSql(count, shop), latestParams, rows) != 0 || rows.rowCount() != count)
             return false;
         // Most of one change's keys share the date of their latest kept
         // balance: it is read from its text once.
@@ -158,6 +166,7 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
             stock[n] = row < 0 ? -row : row;
             several[n] = row < 0;
             sums[n] = base[n].isValid() ? exactSum(rows.value(r, 3), 6) : Decimal(0);
+            held[n] = heldRowsAt(rows, r, 5);
         }
         return true;
     };
@@ -266,7 +275,6 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
 
     QStringList marks;
     params.clear();
-    const brix::ShopScope shop = brix::shopScope(t);
     const QDate today = rt::today();
     const QDate current(today.year(), today.month(), 1);
     for (int n = 0; n < count; ++n) {
@@ -277,6 +285,8 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
         stockRows.append(stock.at(n));
         if (severalRows)
             severalRows->append(several.at(n));
+        if (heldRows)
+            heldRows->append(held.at(n));
         for (const auto& [date, figures] : writes) {
             marks << (shop.active ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?)"));
             params << keys.at(n).pid << keys.at(n).ck << keys.at(n).ph << QDateTime(date, QTime(0, 0))
@@ -303,7 +313,7 @@ bool rebuildEveryStock(rt::Transaction& t, const QString& keysSql, QueuedKeys& q
         {QStringLiteral("SELECT IID FROM T_Store") + where + QStringLiteral(" ORDER BY IID FOR UPDATE"),
          shop.bound({})},
         {keysSql, {}},
-        {QStringLiteral("SELECT Ck, PID, COALESCE(Ph, ''), MIN(IID), COUNT(*) FROM T_Store") + where
+        {QStringLiteral("SELECT Ck, PID, COALESCE(Ph, ''), MIN(IID), COUNT(*), MAX(IID) FROM T_Store") + where
              + QStringLiteral(" GROUP BY Ck, PID, COALESCE(Ph, '')"),
          shop.bound({})}};
     // Every line's movement by key and month, as each key's read sums them.
@@ -336,11 +346,11 @@ bool rebuildEveryStock(rt::Transaction& t, const QString& keysSql, QueuedKeys& q
         if (!keys.at(i).ph.isEmpty())
             want(keys.at(i).ck, keys.at(i).pid, QString(), true);
 
-    QHash<QString, std::pair<qint64, qint64>> stockRows; // first row, rows
+    QHash<QString, std::tuple<qint64, qint64, qint64>> stockRows; // first row, rows, largest
     const rt::RowSet& held = answers.at(2);
     for (int r = 1; r <= held.rowCount(); ++r)
         stockRows.insert(stockKeyText(held.value(r, 1), held.value(r, 2), text(held.value(r, 3))),
-                         {held.value(r, 4).toLong(), held.value(r, 5).toLong()});
+                         {held.value(r, 4).toLong(), held.value(r, 5).toLong(), held.value(r, 6).toLong()});
     // The movements by store and product: a key of no batch counts every batch's.
     const rt::RowSet& moved = answers.at(3);
     QHash<QString, QList<int>> byProduct;
@@ -350,6 +360,7 @@ bool rebuildEveryStock(rt::Transaction& t, const QString& keysSql, QueuedKeys& q
     QList<Decimal> quantities;
     QList<qint64> rows;
     QList<bool> several;
+    QList<HeldRows> heldRows;
     QStringList marks;
     QList<Value> keptParams;
     QList<int> keptKeys;
@@ -383,9 +394,13 @@ bool rebuildEveryStock(rt::Transaction& t, const QString& keysSql, QueuedKeys& q
         QList<std::pair<QDate, QList<Decimal>>> writes;
         planKept(current, QDateTime(), months, totals, writes);
         quantities.append(totals.first());
-        const std::pair<qint64, qint64> row = stockRows.value(stockKeyText(k.ck, k.pid, k.ph), {0, 0});
-        rows.append(row.first);
-        several.append(row.second > 1);
+        const auto [first, count, largest] = stockRows.value(stockKeyText(k.ck, k.pid, k.ph), {0, 0, 0});
+        rows.append(first);
+        several.append(count > 1);
+        // Every colour and size of its lines: a key's rows are all recounted.
+        HeldRows h;
+        h.largest = largest;
+        heldRows.append(h);
         for (const auto& [date, figures] : writes) {
             marks << (shop.active ? QStringLiteral("(CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT), ?, "
                                                    "CAST(? AS DECIMAL(18,6)), ?)")
@@ -436,16 +451,18 @@ bool rebuildEveryStock(rt::Transaction& t, const QString& keysSql, QueuedKeys& q
                            w.params, queued.step(w.keys))
             == -1)
             return false;
-    return writeStockFigures(t, keys, quantities, rows, several, &queued, nullptr, nullptr);
+    return writeStockFigures(t, keys, quantities, rows, several, heldRows, &queued, nullptr, nullptr);
 }
 
 bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QList<Decimal>& quantities,
-                         QList<qint64>& stockRows, QList<bool>* severalRows)
+                         QList<qint64>& stockRows, QList<bool>* severalRows, QList<HeldRows>* held)
 {
     quantities.clear();
     stockRows.clear();
     if (severalRows)
         severalRows->clear();
+    if (held)
+        held->clear();
     if (!t.hasAddedTable(keptStockTable)) {
         for (const StockChange& k : keys) {
             Decimal q;
@@ -456,11 +473,13 @@ bool keptStockQuantities(rt::Transaction& t, const QList<StockChange>& keys, QLi
             stockRows.append(row);
             if (severalRows)
                 severalRows->append(true); // not known: written by key
+            if (held)
+                held->append(HeldRows{});
         }
         return true;
     }
     for (qsizetype at = 0; at < keys.size(); at += kSetChunk)
-        if (!quantitiesOfChunk(t, keys.mid(at, kSetChunk), quantities, stockRows, severalRows))
+        if (!quantitiesOfChunk(t, keys.mid(at, kSetChunk), quantities, stockRows, severalRows, held))
             return false;
     return true;
 }

@@ -66,7 +66,28 @@ void RecalcSet::addStock(const Value& ck, const Value& pid, const Value& ph, con
     addKey(ck, pid, ph, date.isNull() ? QDateTime() : date.toDateTime());
 }
 
-void RecalcSet::addKey(const Value& ck, const Value& pid, const Value& ph, const QDateTime& since)
+void RecalcSet::addStock(const Value& ck, const Value& pid, const Value& ph, const Value& date, const Value& colour,
+                         const Value& size)
+{
+    const std::pair<QString, QString> variant{text(colour), text(size)};
+    addKey(ck, pid, ph, date.isNull() ? QDateTime() : date.toDateTime(), &variant);
+}
+
+namespace {
+
+// A colour and size added to a key's: once each, without regard to case.
+void addVariant(QList<std::pair<QString, QString>>& variants, const std::pair<QString, QString>& v)
+{
+    for (const auto& [colour, size] : variants)
+        if (colour.compare(v.first, Qt::CaseInsensitive) == 0 && size.compare(v.second, Qt::CaseInsensitive) == 0)
+            return;
+    variants.append(v);
+}
+
+} // namespace
+
+void RecalcSet::addKey(const Value& ck, const Value& pid, const Value& ph, const QDateTime& since,
+                       const std::pair<QString, QString>* variant)
 {
     if (pid.isNull())
         return;
@@ -75,13 +96,33 @@ void RecalcSet::addKey(const Value& ck, const Value& pid, const Value& ph, const
     const auto it = m_stockSeen.constFind(seen);
     if (it == m_stockSeen.cend()) {
         m_stockSeen.insert(seen, int(m_stock.size()));
-        m_stock.append({ck, pid, batch, since, seen});
+        StockKey k{ck, pid, batch, since, seen, variant != nullptr, {}};
+        if (variant)
+            k.variants.append(*variant);
+        m_stock.append(k);
         return;
     }
     // From nothing stays from nothing; else the earlier date.
     StockKey& k = m_stock[it.value()];
     if (k.since.isValid() && (!since.isValid() || since < k.since))
         k.since = since;
+    // A key added once without its colour and size may have moved any.
+    if (!variant) {
+        k.named = false;
+        k.variants.clear();
+    } else if (k.named) {
+        addVariant(k.variants, *variant);
+    }
+}
+
+void RecalcSet::addKeyOf(const StockKey& k)
+{
+    if (!k.named) {
+        addKey(k.ck, k.pid, k.ph, k.since);
+        return;
+    }
+    for (const auto& v : k.variants)
+        addKey(k.ck, k.pid, k.ph, k.since, &v);
 }
 
 // What tells a side's partners from the other's: their totals' functions,
@@ -146,7 +187,7 @@ void RecalcSet::addSupplier(const Value& suppid, const Value& date) { m_supplier
 void RecalcSet::add(const RecalcSet& other)
 {
     for (const StockKey& k : other.m_stock)
-        addKey(k.ck, k.pid, k.ph, k.since);
+        addKeyOf(k);
     for (const Partner& c : other.m_customers.list)
         m_customers.add(c.code, c.since);
     for (const Partner& p : other.m_suppliers.list)
@@ -159,13 +200,22 @@ QList<rt::Transaction::Query> RecalcSet::collectQueries(DocKind kind, const QStr
     const Tables tb = tablesOf(kind);
     QList<rt::Transaction::Query> queries;
     if (tb.lines && stock) {
-        // The earliest date of each key's lines; a line without one makes
-        // the key rebuild from nothing.
+        // The earliest date of each key's lines (a line without one makes
+        // the key rebuild from nothing), by the colours and sizes they move
+        // (none where the table keeps none).
+        const rt::TableColumns* columns = rt::sqlca().tableColumns(QLatin1String(tb.lines));
+        QString variant, byVariant;
+        for (const char* column : {"Ys", "Size"}) {
+            const bool kept = columns && columns->find(QLatin1String(column));
+            variant += kept ? QStringLiteral(", COALESCE(%1, '')").arg(QLatin1String(column)) : QStringLiteral(", ''");
+            if (kept)
+                byVariant += QStringLiteral(", COALESCE(%1, '')").arg(QLatin1String(column));
+        }
         auto keys = [&](const char* store) {
             return QStringLiteral(
-                       "SELECT %1, ProductID, Ph, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END) "
-                       "FROM %2%3 GROUP BY %1, ProductID, Ph")
-                .arg(QLatin1String(store), QLatin1String(tb.lines), where);
+                       "SELECT %1, ProductID, Ph, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END)%4 "
+                       "FROM %2%3 GROUP BY %1, ProductID, Ph%5")
+                .arg(QLatin1String(store), QLatin1String(tb.lines), where, variant, byVariant);
         };
         rt::Transaction::Query q{keys("Ck"), params};
         // A transfer moves stock out of Ck and into DrCk.
@@ -196,15 +246,16 @@ void RecalcSet::collected(DocKind kind, const QList<rt::RowSet>& answers, bool s
         for (int r = 1; r <= rows.rowCount(); ++r) {
             const bool undated = rows.value(r, 5).toLong() > 0;
             const Value date = rows.value(r, 4);
+            const std::pair<QString, QString> variant{text(rows.value(r, 6)), text(rows.value(r, 7))};
             if (undated || date.isNull()) {
-                addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), QDateTime());
+                addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), QDateTime(), &variant);
                 continue;
             }
             if (!date.isString() || !lastText.isString() || date.toString() != lastText.toString()) {
                 lastText = date;
                 lastDate = dateOf(date);
             }
-            addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), lastDate);
+            addKey(rows.value(r, 1), rows.value(r, 2), rows.value(r, 3), lastDate, &variant);
         }
     }
     if (tb.partner) {
@@ -296,7 +347,7 @@ QList<detail::StockChange> RecalcSet::changes() const
     keys.reserve(m_stock.size());
     bool batches = false;
     for (const StockKey& k : m_stock) {
-        keys.append({k.ck, k.pid, k.ph, k.since, false});
+        keys.append({k.ck, k.pid, k.ph, k.since, false, k.named, k.variants});
         batches = batches || !k.ph.isEmpty();
     }
     if (batches) {
@@ -311,14 +362,20 @@ QList<detail::StockChange> RecalcSet::changes() const
             const auto it = at.constFind(id);
             if (it == at.cend()) {
                 at.insert(id, int(keys.size()));
-                keys.append({k.ck, k.pid, QString(), k.since, true});
+                keys.append({k.ck, k.pid, QString(), k.since, true, k.named, k.variants});
                 continue;
             }
             // A key already (of its own, or another batch's store-level
-            // one): the earlier date.
+            // one): the earlier date, the colours and sizes of both.
             detail::StockChange& c = keys[it.value()];
             if (c.changedFrom.isValid() && (!k.since.isValid() || k.since < c.changedFrom))
                 c.changedFrom = k.since;
+            c.variantsNamed = c.variantsNamed && k.named;
+            if (!c.variantsNamed)
+                c.variants.clear();
+            for (const auto& v : k.variants)
+                if (c.variantsNamed)
+                    addVariant(c.variants, v);
         }
     }
     return keys;

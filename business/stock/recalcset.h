@@ -62,6 +62,12 @@ public:
     // again keeps the earliest date.
     void addStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph);
     void addStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const rt::Value& date);
+    // A line of that colour and size (as written): a key that has rows then
+    // gets a row of it, should it lack one, without every colour and size of
+    // the key's lines being summed. A key added without one may have moved
+    // any of them.
+    void addStock(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const rt::Value& date,
+                  const rt::Value& colour, const rt::Value& size);
     // With the date of the document or payment that changed (a null date:
     // from nothing, as without one).
     void addCustomer(const rt::Value& custid);
@@ -182,10 +188,14 @@ private:
     struct StockKey {
         rt::Value ck, pid;
         QString ph;
-        QDateTime since; // the earliest line date; invalid: from nothing
-        QString id;      // its key in m_stockSeen
+        QDateTime since;    // the earliest line date; invalid: from nothing
+        QString id;         // its key in m_stockSeen
+        bool named = false; // variants are every colour and size its lines moved
+        QList<std::pair<QString, QString>> variants;
     };
-    void addKey(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& since);
+    void addKey(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& since,
+                const std::pair<QString, QString>* variant = nullptr);
+    void addKeyOf(const StockKey& k);
     void collect(DocKind kind, const QString& where, const QList<rt::Value>& params, bool stock = true);
     static QList<rt::Transaction::Query> collectQueries(DocKind kind, const QString& where,
                                                         const QList<rt::Value>& params, bool stock);

@@ -3,6 +3,7 @@
 
 #include "business/stock/kept_balances.h"
 #include "business/stock/kept_balances_p.h"
+#include "business/stock/stock_rows.h"
 #include "business/stock/writer_p.h"
 
 #include "common/keys.h"
@@ -41,7 +42,7 @@ QString stockKeyId(const Value& ck, const Value& pid, const QString& ph) { retur
 // twice per kind of line.
 // keys: the CTE k(n, pid, ck, ph) ("" for count keys bound); named: the
 // rows led by 0 name their key too (product, store, batch).
-QString stockPlanSqlText(int count, const QString& keys = {}, bool named = false)
+QString stockPlanSqlText(const brix::ShopScope& shop, int count, const QString& keys = {}, bool named = false)
 {
     QStringList rows;
     for (int i = 1; keys.isEmpty() && i <= count; ++i)
@@ -64,10 +65,10 @@ QString stockPlanSqlText(int count, const QString& keys = {}, bool named = false
         + ofKey
         + QStringLiteral(" AND s.KeptDate = l.d), l.d, (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
                          "MIN(st.IID) END FROM T_Store st WHERE st.Ck = l.ck AND st.PID = l.pid AND (st.Ph = l.ph OR "
-                         "(st.Ph IS NULL AND l.ph = '')))%1 FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), NULL, "
-                         "NULL%2 FROM (")
+                         "(st.Ph IS NULL AND l.ph = '')))%1, %3 FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), "
+                         "NULL, NULL%2, NULL, NULL FROM (")
               .arg(named ? QStringLiteral(", l.pid, l.ck, l.ph") : QString(),
-                   named ? QStringLiteral(", NULL, NULL, NULL") : QString())
+                   named ? QStringLiteral(", NULL, NULL, NULL") : QString(), heldRowsColumns(QStringLiteral("l"), shop))
         + arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
 }
 
@@ -112,10 +113,10 @@ QList<Value> storedKeysParams(const QList<StockLockLines>& stored, const brix::S
     return params;
 }
 
-QString stockPlanSql(int count)
+QString stockPlanSql(const brix::ShopScope& shop, int count)
 {
-    thread_local QHash<int, QString> texts;
-    return keptText(texts, count, [&] { return stockPlanSqlText(count); });
+    thread_local QHash<int, QString> texts[2];
+    return keptText(texts[shop.active ? 1 : 0], count, [&] { return stockPlanSqlText(shop, count); });
 }
 
 // The key's quantity as the update of its stock row runs: the kept figure
@@ -184,25 +185,38 @@ QString plannedKeyWhere(const char* alias = "")
         .arg(QLatin1String(alias));
 }
 
-// The amount of each of a key's several rows, as writeStockRows gives it:
-// all the key's quantity in each where they are of one colour and size;
-// else the first row of each other colour and size its own lines, the
-// lowest row what the quantity leaves, any other row nothing. Parameters:
-// the key (plannedKeyWhere's), per kind of line product, store, (batch),
-// then plannedAmountSql's (recounted: keptAmountSql's) twice.
+// The amount of each of a key's rows, as writeStockRows gives it: each
+// row the lines that move it (lineRowSql: the lowest row of what a line
+// stands for, else the lowest it names; a row no line moves nothing), the
+// lowest row what the quantity leaves. Parameters: variantsParams' (the
+// product and the key), per kind of line product, store, (batch), then
+// plannedAmountSql's (recounted: keptAmountSql's).
 QString variantsSql(rt::Transaction& t, bool batch, const QString& amount)
 {
-    return QStringLiteral("(WITH rs AS (SELECT IID, COALESCE(Ys, '') AS y, COALESCE(Size, '') AS z FROM T_Store")
-        + plannedKeyWhere()
-        + QStringLiteral("), fv AS (SELECT IID, y, z FROM rs ORDER BY IID LIMIT 1), own AS (SELECT MIN(rs.IID) AS iid, "
-                         "rs.y AS y, rs.z AS z FROM rs CROSS JOIN fv WHERE rs.y <> fv.y OR rs.z <> fv.z GROUP BY rs.y, "
-                         "rs.z), mv(y, z, a) AS (")
-        + variantMovementsSql(t, batch)
-        + QStringLiteral("), oa AS (SELECT own.iid AS iid, COALESCE((SELECT SUM(mv.a) FROM mv WHERE mv.y = own.y AND "
-                         "mv.z = own.z), 0) AS a FROM own) SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM own) THEN ")
-        + amount + QStringLiteral(" WHEN T_Store.IID = (SELECT IID FROM fv) THEN ") + amount
-        + QStringLiteral(" - COALESCE((SELECT SUM(a) FROM oa), 0) ELSE COALESCE((SELECT a FROM oa WHERE oa.iid = "
-                         "T_Store.IID), 0) END)");
+    const brix::ShopScope shop = brix::shopScope(t);
+    return QStringLiteral("(WITH pv AS (SELECT COALESCE(MIN(p.Ys), '') AS py, COALESCE(MIN(p.Size), '') AS ps FROM "
+                          "T_Product p WHERE p.ProductID = CAST(? AS CITEXT)%1), rs AS (SELECT IID AS iid, "
+                          "COALESCE(Ys, '') AS ry, COALESCE(Size, '') AS rz FROM T_Store")
+               .arg(shop.andCond(QStringLiteral("p")))
+        + plannedKeyWhere() + QStringLiteral("), fv AS (SELECT MIN(iid) AS iid FROM rs), mv(y, z, a) AS (")
+        + variantMovementsSql(t, batch) + QStringLiteral("), mt AS (SELECT ")
+        + bizcore::lineRowSql(QStringLiteral("rs"), QStringLiteral("mv.y"), QStringLiteral("mv.z"),
+                              QStringLiteral("pv.py"), QStringLiteral("pv.ps"))
+        + QStringLiteral(
+               " AS iid, mv.a AS a FROM mv CROSS JOIN pv) SELECT CASE WHEN T_Store.IID = (SELECT iid FROM fv) "
+               "THEN ")
+        + amount
+        + QStringLiteral(" - COALESCE((SELECT SUM(mt.a) FROM mt WHERE mt.iid <> (SELECT iid FROM fv)), 0) ELSE "
+                         "COALESCE((SELECT SUM(mt.a) FROM mt WHERE mt.iid = T_Store.IID), 0) END)");
+}
+
+// variantsSql's first parameters: the product (and the shop), the key.
+QList<Value> variantsParams(rt::Transaction& t, const StockChange& k)
+{
+    QList<Value> params{k.pid};
+    brix::shopScope(t).bind(params);
+    params << k.ck << k.pid << Value(k.ph) << Value(k.ph);
+    return params;
 }
 
 QString plannedVariantsSql(rt::Transaction& t, bool batch, bool recounted)
@@ -225,7 +239,7 @@ rt::Transaction::Query variantRowsUpdate(rt::Transaction& t, const StockChange& 
     const QList<Value> amount{quantity};
     return {QStringLiteral("UPDATE T_Store SET Amount = ")
                 + variantsSql(t, batch, QStringLiteral("CAST(? AS DECIMAL(18,6))")) + plannedKeyWhere(),
-            key + variants + amount + amount + key};
+            variantsParams(t, k) + variants + amount + key};
 }
 
 StockLockRead lockedStockRead(rt::Transaction& t, const QList<StockChange>& keys, const StockLockLines* stored)
@@ -283,9 +297,11 @@ StockPlan plannedStockRead(rt::Transaction& t, const QList<StockChange>& keys)
         return plan;
     plan.keys = keys;
     plan.month = monthStart(rt::now()).date();
-    plan.sql = stockPlanSql(int(keys.size()));
+    const brix::ShopScope shop = brix::shopScope(t);
+    plan.sql = stockPlanSql(shop, int(keys.size()));
     for (const StockChange& k : keys)
         plan.params << k.pid << k.ck << Value(k.ph);
+    heldRowsBind(plan.params, shop);
     const QDateTime start(plan.month, QTime(0, 0));
     for (int arm = 0; arm < kArmCount; ++arm)
         plan.params << start << start;
@@ -299,10 +315,11 @@ StockPlan plannedStockReadOf(rt::Transaction& t, const QList<StockLockLines>& st
         return plan;
     const brix::ShopScope shop = brix::shopScope(t);
     plan.month = monthStart(rt::now()).date();
-    plan.sql = stockPlanSqlText(0, storedKeysCte(stored, shop, keys.size()), true);
+    plan.sql = stockPlanSqlText(shop, 0, storedKeysCte(stored, shop, keys.size()), true);
     plan.params = storedKeysParams(stored, shop);
     for (const StockChange& k : keys)
         plan.params << k.pid << k.ck << Value(k.ph);
+    heldRowsBind(plan.params, shop);
     const QDateTime start(plan.month, QTime(0, 0));
     for (int arm = 0; arm < kArmCount; ++arm)
         plan.params << start << start;
@@ -335,6 +352,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
     QList<Decimal> sums(count, Decimal(0));
     QList<qint64> rows(count, 0);
     QList<bool> several(count, false), read(count, false);
+    QList<HeldRows> held(count);
     QList<QMap<QDate, QList<Decimal>>> months(count);
     const KeptShape& shape = stockShape();
     for (int n = answered; n < count; ++n)
@@ -357,6 +375,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
         const qint64 row = answer.value(r, 7).toLong();
         rows[n] = row < 0 ? -row : row;
         several[n] = row < 0;
+        held[n] = heldRowsAt(answer, r, plan.keys.isEmpty() ? 11 : 8);
     }
     QHash<QString, int> planned;
     for (int n = 0; n < count; ++n)
@@ -389,6 +408,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
     QStringList marks;
     QList<Value> keptParams;
     QList<std::pair<qint64, StockChange>> journal;
+    QList<bizcore::MadeAfter> made;
     QList<StockChange> rest;
     for (int i = 0; i < keys.size(); ++i) {
         const StockChange& k = keys.at(i);
@@ -446,6 +466,16 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             if (!run(q.sql, q.params))
                 return false;
         }
+        // A key that has rows gets those of the colours and sizes its
+        // change names that lack one, and is written as a key of several.
+        const bool lacks = !added && lacksRows(k, several.at(n), held.at(n));
+        if (lacks) {
+            const rt::Transaction::Query q = bizcore::newStockRowsQuery(t, lackingRows(k), std::nullopt, true, shop);
+            if (!run(q.sql, q.params))
+                return false;
+            if (held.at(n).largest >= 0)
+                made.append({k.ck, k.pid, k.ph, held.at(n).largest});
+        }
         // The key's row by its key; a key of several rows as writeStockRows
         // writes them, the server summing each colour and size's lines.
         QList<Value> amount = recounted ? QList<Value>{k.pid, k.ck, Value(k.ph), start} : QList<Value>{totals.first()};
@@ -456,7 +486,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             amount << start;
         }
         const QList<Value> key{k.ck, k.pid, Value(k.ph), Value(k.ph)};
-        if (several.at(n) || added) {
+        if (several.at(n) || added || lacks) {
             QList<Value> variants;
             for (int arm = 0; arm < kArmCount; ++arm) {
                 variants << k.pid << k.ck;
@@ -465,7 +495,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             }
             if (!run(QStringLiteral("UPDATE T_Store SET Amount = ") + plannedVariantsSql(t, batch, recounted)
                          + plannedKeyWhere(),
-                     key + variants + amount + amount + key))
+                     variantsParams(t, k) + variants + amount + key))
                 return false;
         } else if (!run(QStringLiteral("UPDATE T_Store SET Amount = ")
                             + (recounted ? keptAmountSql(batch) : plannedAmountSql(batch))
@@ -495,6 +525,12 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
         if (!journalKeyed)
             return false;
         const rt::Transaction::Query q = stockJournalQuery(t, journal, *journalKeyed);
+        if (!run(q.sql, q.params))
+            return false;
+    }
+    // The rows made for keys that had rows, after the keys' own journal rows.
+    if (!made.isEmpty()) {
+        const rt::Transaction::Query q = bizcore::madeStockRowsJournal(t, made, shop);
         if (!run(q.sql, q.params))
             return false;
     }

@@ -2,8 +2,9 @@
 // a delivery note that recounts the product, and the full recount, leave
 // each row its own quantity and the product its total. A line that names
 // no size of a row (the delivery note's grid has no size) moves the
-// product's lowest row. A store without a row of the product gets a row
-// of each colour and size its lines move in.
+// product's lowest row of its colour; one of a colour and size the store
+// holds no row of gets its row. A store without a row of the product gets
+// a row of each colour and size its lines move in.
 
 #include "business/delivery/bill_store.h"
 #include "business/stock/reorganise.h"
@@ -96,6 +97,32 @@ private Q_SLOTS:
 
         QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
         QCOMPARE(stock(), (QStringList{"白|S|4", "白|M|2"}));
+    }
+
+    // A note of a black L, a colour and size 一店门市 holds no row of: the
+    // save gives it its row (with the commit on a server, its key the
+    // shop's), journalled as made, and the white rows keep their own.
+    void aColourWithoutARowGetsOne()
+    {
+        QString failure;
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        bizcore::delivery::BillHead h =
+            deliverytest::head(QStringLiteral("V0001"), QStringLiteral("张丽"), rt::Decimal(158));
+        h.date = QDate(2026, 12, 15);
+        h.ck = QStringLiteral("一店门市");
+        auto note = deliverytest::lines({{"T1", "T恤", "2", "79"}});
+        note->setItem(1, QStringLiteral("ys"), QStringLiteral("黑"));
+        note->setItem(1, QStringLiteral("size"), QStringLiteral("L"));
+        const auto saved = bizcore::delivery::saveBill(h, *note, {}, QDateTime(h.date, QTime(16, 0)));
+        QVERIFY2(saved.ok, qPrintable(saved.message));
+        QCOMPARE(stock(), (QStringList{"白|S|5", "白|M|2", "黑|L|-2"}));
+        QCOMPARE(rows(*chain.owner,
+                      QStringLiteral("SELECT u.UploadType FROM T_UploadData u JOIN T_Store s ON "
+                                     "s.IID = u.DataID AND s.RegID = u.RegID WHERE u.TableName = "
+                                     "'t_store' AND s.Ys = '黑'")),
+                 QStringList{"insert"});
+        QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(stock(), (QStringList{"白|S|5", "白|M|2", "黑|L|-2"}));
     }
 
     // A transfer of a white M and two white S into 一店仓库, which holds no

@@ -8,7 +8,10 @@
 // the edge cases against figures worked out by hand.
 
 #include "business/delivery/bill_store.h"
+#include "business/stock/reorganise.h"
 #include "tests/business/stock/stock_documents_fixture.h"
+
+#include <QRandomGenerator>
 
 using rt::Value;
 using stockdoctest::kFrom;
@@ -50,34 +53,53 @@ QString moves()
 }
 
 // Stock rows that disagree with the documents: a batch's row holds its
-// batch's lines, a store-level row (batch "") every batch's; a key's one
-// row all of them, its rows of several colours and sizes each its own
-// colour's and size's lines and the lowest what the key's total leaves. A
-// key the documents leave with something has a row, unless it is the
-// store-level key of batches only.
+// batch's lines, a store-level row (batch "") every batch's. A line moves
+// the lowest row of its key that stands for what it stands for (a line or
+// row of an empty or the product's own colour and size stands for the
+// product's; without regard to case), else, unless it stands for the
+// product's own colour and size where the product has one, the lowest row
+// whose colour and size it names or leaves empty; every row holds exactly
+// the lines that move it, and a key that has rows leaves nothing in a colour
+// and size whose lines move none of them. A key the documents leave with
+// something has a row, unless it is the store-level key of batches only.
 QStringList stockWrong()
 {
-    const QString key =
-        QStringLiteral("m.ck = s.Ck AND m.pid = s.PID AND (COALESCE(s.Ph, '') = '' OR m.ph = COALESCE(s.Ph, ''))");
+    const QString py = QStringLiteral("l.py"), ps = QStringLiteral("l.ps");
+    const QString ry = QStringLiteral("r.ry"), rz = QStringLiteral("r.rz");
+    const QString lc = QStringLiteral("l.ys"), lz = QStringLiteral("l.sz");
+    const QString own =
+        QStringLiteral("(%1 = '' OR LOWER(%1) = LOWER(%3)) AND (%2 = '' OR LOWER(%2) = LOWER(%4))").arg(lc, lz, py, ps);
+    const QString keyRows =
+        QStringLiteral("(SELECT s.iid, s.ry, s.rz FROM s WHERE s.Ck = l.ck AND s.PID = l.pid AND s.Ph = "
+                       "l.kph) r");
     const QString sql =
         QStringLiteral("WITH m AS (") + moves()
         + QStringLiteral(
-            "), s AS (SELECT IID, Ck, PID, COALESCE(Ph, '') AS Ph, COALESCE(Ys, '') AS ys, "
-            "COALESCE(Size, '') AS sz, Amount, (SELECT COUNT(*) FROM T_Store o WHERE o.Ck = T_Store.Ck AND "
-            "o.PID = T_Store.PID AND COALESCE(o.Ph, '') = COALESCE(T_Store.Ph, '')) AS n, (SELECT "
-            "MIN(o.IID) FROM T_Store o WHERE o.Ck = T_Store.Ck AND o.PID = T_Store.PID AND COALESCE(o.Ph, "
-            "'') = COALESCE(T_Store.Ph, '')) AS lowest FROM T_Store) "
-            "SELECT s.Ck, s.PID, s.Ph, s.ys, s.sz, s.Amount, CASE WHEN s.n = 1 THEN (SELECT "
-            "COALESCE(SUM(m.a), 0) FROM m WHERE ")
-        + key + QStringLiteral(") WHEN s.IID <> s.lowest THEN (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE ") + key
-        + QStringLiteral(" AND m.ys = s.ys AND m.sz = s.sz) ELSE (SELECT COALESCE(SUM(m.a), 0) FROM m WHERE ") + key
+            "), p AS (SELECT ProductID AS pid, MIN(Ys) AS py, MIN(Size) AS ps FROM T_Product GROUP BY ProductID), s "
+            "AS (SELECT st.IID AS iid, st.Ck, st.PID, COALESCE(st.Ph, '') AS Ph, COALESCE(st.Ys, '') AS ry, "
+            "COALESCE(st.Size, '') AS rz, st.Amount FROM T_Store st), lk AS (SELECT m.ck, m.pid, m.ph AS kph, m.ys, "
+            "m.sz, m.a FROM m UNION ALL SELECT m.ck, m.pid, '', m.ys, m.sz, m.a FROM m WHERE m.ph <> ''), l AS "
+            "(SELECT lk.*, COALESCE(p.py, '') AS py, COALESCE(p.ps, '') AS ps FROM lk LEFT JOIN p ON p.pid = "
+            "lk.pid), lt AS (SELECT l.*, CASE WHEN ")
+        + own + QStringLiteral(" THEN LOWER(l.py) ELSE LOWER(l.ys) END AS vy, CASE WHEN ") + own
+        + QStringLiteral(" THEN LOWER(l.ps) ELSE LOWER(l.sz) END AS vz, COALESCE((SELECT MIN(r.iid) FROM ") + keyRows
+        + QStringLiteral(" WHERE (CASE WHEN (%1 = '' OR LOWER(%1) = LOWER(%3)) AND (%2 = '' OR LOWER(%2) = LOWER(%4)) "
+                         "THEN LOWER(%3) ELSE LOWER(%1) END) = (CASE WHEN %5 THEN LOWER(%3) ELSE LOWER(%6) END) AND "
+                         "(CASE WHEN (%1 = '' OR LOWER(%1) = LOWER(%3)) AND (%2 = '' OR LOWER(%2) = LOWER(%4)) THEN "
+                         "LOWER(%4) ELSE LOWER(%2) END) = (CASE WHEN %5 THEN LOWER(%4) ELSE LOWER(%7) END)), CASE WHEN "
+                         "%5 AND (%3 <> '' OR %4 <> '') THEN NULL ELSE (SELECT MIN(r.iid) FROM ")
+              .arg(ry, rz, py, ps, own, lc, lz)
+        + keyRows
         + QStringLiteral(
-            ") - (SELECT COALESCE(SUM(m.a), 0) FROM m JOIN s o ON o.Ck = s.Ck AND o.PID = s.PID AND o.Ph = "
-            "s.Ph AND o.IID <> s.lowest AND m.ys = o.ys AND m.sz = o.sz WHERE ")
-        + key
-        + QStringLiteral(") END FROM s UNION ALL SELECT m.ck, m.pid, m.ph, '', '', NULL, SUM(m.a) FROM m WHERE NOT "
-                         "EXISTS (SELECT 1 FROM T_Store s WHERE s.Ck = m.ck AND s.PID = m.pid AND COALESCE(s.Ph, '') = "
-                         "m.ph) GROUP BY m.ck, m.pid, m.ph HAVING SUM(m.a) <> 0");
+              " WHERE (%1 = '' OR LOWER(%1) = LOWER(r.ry)) AND (%2 = '' OR LOWER(%2) = LOWER(r.rz))) END) "
+              "AS target FROM l) SELECT s.Ck, s.PID, s.Ph, s.ry, s.rz, s.Amount, (SELECT COALESCE(SUM(lt.a), "
+              "0) FROM lt WHERE lt.target = s.iid) FROM s UNION ALL SELECT lt.ck, lt.pid, lt.kph, lt.vy, "
+              "lt.vz, NULL, SUM(lt.a) FROM lt WHERE lt.target IS NULL AND EXISTS (SELECT 1 FROM s WHERE "
+              "s.Ck = lt.ck AND s.PID = lt.pid AND s.Ph = lt.kph) GROUP BY lt.ck, lt.pid, lt.kph, lt.vy, "
+              "lt.vz HAVING SUM(lt.a) <> 0 UNION ALL SELECT m.ck, m.pid, m.ph, '', '', NULL, SUM(m.a) FROM m "
+              "WHERE NOT EXISTS (SELECT 1 FROM T_Store s WHERE s.Ck = m.ck AND s.PID = m.pid AND "
+              "COALESCE(s.Ph, '') = m.ph) GROUP BY m.ck, m.pid, m.ph HAVING SUM(m.a) <> 0")
+              .arg(lc, lz);
     QStringList wrong;
     for (const QString& r : rows(sql)) {
         const QStringList f = r.split(u'|');
@@ -167,6 +189,20 @@ bool saveStock(const bizcore::StockKind& kind, const QString& second, const QLis
     if (!o.ok)
         qWarning().noquote() << kind.name << o.message;
     return o.ok;
+}
+
+// A stock document of the kind, as saveStock, its key (0: refused).
+qint64 saveStockKept(const bizcore::StockKind& kind, const QString& second, const QList<stockdoctest::Line>& lines,
+                     const QList<std::pair<QString, QString>>& variants)
+{
+    auto grid = stockdoctest::lines(lines, kind.lineLayout);
+    for (int r = 1; r <= int(variants.size()); ++r) {
+        grid->setItem(r, QStringLiteral("ys"), variants.at(r - 1).first);
+        grid->setItem(r, QStringLiteral("size"), variants.at(r - 1).second);
+    }
+    bizcore::StockDocument d = stockdoctest::transfer(*grid, kFrom, second);
+    const bizcore::StoreOutcome o = saveStockDocument(kind, d);
+    return o.ok ? o.iid : 0;
 }
 
 // A store's rows of a product, lowest first: colour, size, amount.
@@ -265,8 +301,8 @@ private slots:
         QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
         // By hand: P1 50 - 2 - 10 - 1 - 4 - 3; P3 B1 4 - 2 - 1, no
         // store-level row of it; P2 at 0; P4 15 - 2 - 4, the blue large its
-        // own 5 - 4, the lowest row (red M) the rest; the second store's blue
-        // large the one transferred.
+        // own 5 - 4, the red M its own and the red of no size; the second
+        // store's blue large the one transferred.
         QStringList stock = rows("SELECT Ck, PID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, ''), Amount "
                                  "FROM T_Store WHERE Amount <> 0");
         stock.sort();
@@ -292,6 +328,162 @@ private slots:
                       "T_BillDbDetail WHERE ProductID = 'P4' UNION ALL SELECT 'P', Ys, Size FROM T_BillPdDetail WHERE "
                       "ProductID = 'P4'"),
                  (QStringList{"D|蓝|L", "S|蓝|L", "T|蓝|L", "P|蓝|L"}));
+    }
+
+    // A long random mix of every kind over products of several colours and
+    // sizes (a product's own colour and size typed, picked ones, a colour of
+    // no size, one spelled in other letters), new, edited and deleted, of
+    // this month and the last, stocktakings and the reorganisation, its
+    // server's session ended at random writes on a server: every row
+    // recounted by its colour and size agrees with the documents stored.
+    void aRandomStreamKeepsEveryColoursRow()
+    {
+        using L = stockdoctest::Line;
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Ys, Size) VALUES (4, 'P4', 'T恤', '白', 'M'), "
+                    "(5, 'P5', '帆布鞋', '', '')"));
+        const bool ends = tarvo::test::onServer();
+        auto ending = [&](bool on) {
+            const QString tables[] = {QStringLiteral("T_Store"), QStringLiteral("T_BillDetail"),
+                                      QStringLiteral("T_BillSyDetail"), QStringLiteral("T_StoreKept")};
+            QString script = on ? QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                                 "BEGIN IF random() < 0.02 THEN PERFORM "
+                                                 "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
+                                                 "RETURN NEW; END $$;")
+                                : QString();
+            for (const QString& table : tables)
+                script += on ? QStringLiteral("CREATE TRIGGER end_session BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
+                                              "EXECUTE FUNCTION end_session();")
+                                   .arg(table)
+                             : QStringLiteral("DROP TRIGGER end_session ON %1;").arg(table);
+            if (!on)
+                script += QStringLiteral("DROP FUNCTION end_session();");
+            return rt::sqlca().executeScript(script) == 0 && rt::sqlca().commit() == 0;
+        };
+        if (ends)
+            QVERIFY(ending(true));
+        const QList<std::pair<QString, QString>> variants{{"白", "M"}, {"", ""},    {"白", "S"}, {"黑", "L"},
+                                                          {"白", ""},  {"黑", "l"}, {"红", "XL"}};
+        QRandomGenerator random(166);
+        auto pick = [&](int n) { return int(random.bounded(n)); };
+        struct Stored {
+            Note note;
+            QDate date;
+        };
+        QList<Stored> notes;
+        QList<std::pair<const bizcore::StockKind*, qint64>> documents;
+        auto someLines = [&] {
+            QList<QStringList> ls;
+            for (int i = pick(2); i >= 0; --i) {
+                const auto& v = variants.at(pick(int(variants.size())));
+                ls << QStringList{pick(4) == 0 ? QStringLiteral("P5") : QStringLiteral("P4"),
+                                  QString::number(1 + pick(5)), v.first, v.second};
+            }
+            return ls;
+        };
+        auto stockLines = [&](QList<L>& ls, QList<std::pair<QString, QString>>& vs, bool taking) {
+            for (const QStringList& l : someLines()) {
+                ls << L{l.at(0), taking ? QString::number(-l.at(1).toInt()) : l.at(1), QString(), QStringLiteral("2"),
+                        QStringLiteral("0")};
+                vs << std::pair{l.at(2), l.at(3)};
+            }
+        };
+        int saved = 0;
+        for (int step = 0; step < 240; ++step) {
+            // Three weeks before the year's last month to its middle.
+            const QDateTime now(QDate(2017, 11, 20).addDays(step / 10), QTime(9, 0).addSecs(step * 60));
+            at(now);
+            const QDate date = pick(4) == 0 ? now.date().addMonths(-1) : now.date();
+            const int kind = pick(20);
+            if (kind < 6) {
+                const Note n = saveNote(date, someLines());
+                if (n.iid > 0)
+                    notes.append({n, date});
+            } else if (kind < 8 && !notes.isEmpty()) {
+                const Stored& n = notes.at(pick(int(notes.size())));
+                saveNote(n.date, someLines(), &n.note);
+            } else if (kind < 10 && !notes.isEmpty()) {
+                const qsizetype at = pick(int(notes.size()));
+                if (bizcore::delivery::deleteBill(notes.at(at).note.iid).ok)
+                    notes.removeAt(at);
+            } else if (kind < 14) {
+                QList<L> ls;
+                QList<std::pair<QString, QString>> vs;
+                stockLines(ls, vs, false);
+                if (const qint64 iid = saveStockKept(bizcore::StockKind::loss(), QStringLiteral("报溢"), ls, vs))
+                    documents.append({&bizcore::StockKind::loss(), iid});
+            } else if (kind < 16) {
+                QList<L> ls;
+                QList<std::pair<QString, QString>> vs;
+                stockLines(ls, vs, false);
+                if (const qint64 iid = saveStockKept(bizcore::StockKind::transfer(), kTo, ls, vs))
+                    documents.append({&bizcore::StockKind::transfer(), iid});
+            } else if (kind < 17) {
+                QList<L> ls;
+                QList<std::pair<QString, QString>> vs;
+                stockLines(ls, vs, pick(2) == 0);
+                if (const qint64 iid = saveStockKept(bizcore::StockKind::stocktaking(), QString(), ls, vs))
+                    documents.append({&bizcore::StockKind::stocktaking(), iid});
+            } else if (kind < 19 && !documents.isEmpty()) {
+                const qsizetype at = pick(int(documents.size()));
+                if (bizcore::removeStockDocument(*documents.at(at).first, documents.at(at).second).ok)
+                    documents.removeAt(at);
+            } else {
+                QString failure;
+                bizcore::reorganiseStock(failure);
+            }
+            ++saved;
+        }
+        if (ends) {
+            // The last write may have ended the session: the next statement connects again.
+            rows("SELECT 1");
+            QVERIFY(ending(false));
+        }
+        QCOMPARE(saved, 240);
+        QCOMPARE(stockWrong(), QStringList());
+        QCOMPARE(keptWrong(), QStringList());
+        // Not a stream that never made a row of a colour lacking one.
+        QVERIFY(
+            rows("SELECT COUNT(*) FROM T_Store WHERE PID = 'P4' AND Ck = ? AND Amount <> 0", {kFrom}).value(0).toInt()
+            > 2);
+    }
+
+    // A key of one row (the product's white M) whose lines name a white S
+    // and a black l besides, written by each recount: each colour and size
+    // gets its row with its own lines, the white M row keeps its own, a
+    // line of a colour only moves the row of that colour.
+    void aRecountGivesEachColourItsRow_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("f_store") << "f_store";
+        QTest::newRow("重算") << "recount";
+        QTest::newRow("整理") << "reorganise";
+    }
+    void aRecountGivesEachColourItsRow()
+    {
+        QFETCH(QString, by);
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Ys, Size) VALUES (4, 'P4', 'T恤', '白', 'M');"
+                    "INSERT INTO T_BillInDetail (IID, BillNO, NDate, ProductID, ProductName, Ck, Ph, Ys, Size, Amount) "
+                    "VALUES (1, 'IN1', '2017-11-02 09:00:00', 'P4', 'T恤', '产品库', '', '白', 'M', 48), (2, 'IN1', "
+                    "'2017-11-02 09:00:00', 'P4', 'T恤', '产品库', '', '白', 'S', 25), (3, 'IN1', '2017-11-02 "
+                    "09:00:00', 'P4', 'T恤', '产品库', '', '黑', 'L', 2), (4, 'IN1', '2017-11-02 09:00:00', 'P4', "
+                    "'T恤', '产品库', '', '', '', 1), (5, 'IN1', '2017-11-02 09:00:00', 'P4', 'T恤', '产品库', '', "
+                    "'黑', '', 3);"
+                    "INSERT INTO T_Store (IID, Ck, PID, PName, Ph, Ys, Size, Amount) VALUES (1, '产品库', 'P4', 'T恤', "
+                    "'', '白', 'M', 79), (2, '产品库', 'P4', 'T恤', '', '黑', 'l', 0)"));
+        at(QDateTime(QDate(2017, 12, 8), QTime(10, 0)));
+        QString failure;
+        if (by == u"f_store")
+            QVERIFY(f_store(kFrom, QStringLiteral("P4"), QString()) && rt::sqlca().commit() == 0);
+        else if (by == u"recount")
+            QVERIFY2(bizcore::recountStock({{kFrom, QStringLiteral("P4"), QString()}}, failure), qPrintable(failure));
+        else
+            QVERIFY2(bizcore::reorganiseStock(failure), qPrintable(failure));
+        QCOMPARE(storeRows(kFrom, QStringLiteral("P4")), (QStringList{"白|M|49", "黑|l|5", "白|S|25"}));
+        QCOMPARE(stockWrong(), QStringList());
+        // The new row is journalled as one.
+        QCOMPARE(rows("SELECT UploadType FROM T_UploadData WHERE TableName = 't_store' AND DataID = (SELECT IID FROM "
+                      "T_Store WHERE Size = 'S')"),
+                 QStringList{"insert"});
     }
 
     // A store without a row of the product gets the rows its lines name,
