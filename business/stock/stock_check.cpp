@@ -1,5 +1,7 @@
 #include "business/stock/stock_check.h"
 
+#include "business/stock/stock_rows.h"
+
 #include "runtime/dw/datastore.h"
 
 #include <algorithm>
@@ -52,21 +54,20 @@ int StockTest::indexOf(const StockKey& key) const { return m_at.value(idOf(key),
 
 StockRows::Row StockRows::rowOf(const QString& lineColour, const QString& lineSize) const
 {
-    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
-    bool one = !rows.isEmpty();
+    QList<const Row*> ordered;
     for (const Row& r : rows)
-        one = one && same(r.colour, rows.first().colour) && same(r.size, rows.first().size);
-    Row row{rows.isEmpty() ? QString() : rows.first().colour, rows.isEmpty() ? QString() : rows.first().size, {}};
-    if (!one) {
-        const bool own =
-            (lineColour.isEmpty() || same(lineColour, colour)) && (lineSize.isEmpty() || same(lineSize, size));
-        row.colour = own ? colour : lineColour;
-        row.size = own ? size : lineSize;
-    }
-    for (const Row& r : rows)
-        if (one || (same(r.colour, row.colour) && same(r.size, row.size)))
-            row.amount += r.amount;
-    return row;
+        ordered << &r;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Row* a, const Row* b) { return a->iid < b->iid; });
+    const std::pair<QString, QString> line = standsFor(lineColour, lineSize, colour, size);
+    for (const Row* r : ordered)
+        if (standsFor(r->colour, r->size, colour, size) == line)
+            return *r;
+    const bool own = line == standsFor(colour, size, colour, size) && (!colour.isEmpty() || !size.isEmpty());
+    for (const Row* r : ordered)
+        if (!own && (lineColour.isEmpty() || lineColour.compare(r->colour, Qt::CaseInsensitive) == 0)
+            && (lineSize.isEmpty() || lineSize.compare(r->size, Qt::CaseInsensitive) == 0))
+            return *r;
+    return Row{line.first, line.second, {}};
 }
 
 QString StockTest::rowsKey(const QString& store, const QString& productId, const QString& batch)

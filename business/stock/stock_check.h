@@ -47,14 +47,16 @@ struct StockRows {
     struct Row {
         QString colour, size;
         rt::Decimal amount;
+        qint64 iid = 0; // the lowest moves first; 0: in their order
     };
     QString colour, size; // the product's own
     QList<Row> rows;
-    // The row a line of a colour and size moves, as the rebuild moves it: a
-    // line whose colour and size are each empty or the product's own counts
-    // as the product's, a colour and size without a row has none yet (its
-    // stock 0, the save makes it). A key whose rows are of one colour and
-    // size (a first edition's product) is one row, whatever a line names.
+    // The row a line of a colour and size moves, as the rebuild moves it
+    // (movesRow, stock_rows.h): the lowest row that stands for what the
+    // line stands for (each empty or the product's own is the product's);
+    // else, unless the line stands for the product's own where the product
+    // has one, the lowest whose colour and size the line names or leaves
+    // empty; else none yet (its stock 0: the save makes it).
     Row rowOf(const QString& lineColour, const QString& lineSize) const;
 };
 

@@ -334,7 +334,8 @@ void addStockRows(const rt::RowSet& answer, QHash<QString, StockRows>& rows)
         k.colour = text(answer.value(r, 8));
         k.size = text(answer.value(r, 9));
         if (!answer.value(r, 10).isNull())
-            k.rows.append({text(answer.value(r, 6)), text(answer.value(r, 7)), amountOf(answer.value(r, 2))});
+            k.rows.append({text(answer.value(r, 6)), text(answer.value(r, 7)), amountOf(answer.value(r, 2)),
+                           answer.value(r, 10).toLong()});
     }
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         if (!rows.contains(it.key()))

@@ -121,7 +121,8 @@ private slots:
     // The lines regrouped by the stock row each moves: the row of the line's
     // colour and size (without case), the product's own (白 39) where a line
     // names none or the product's; a colour and size without a row holds
-    // nothing yet; a key whose rows are of one colour and size is one row.
+    // nothing yet, as the save makes it one; a line of a colour and no size
+    // moves the lowest row of that colour, as the rebuild moves it.
     void byRow_data()
     {
         QTest::addColumn<QStringList>("rows");         // colour|size|stock; "-": the key not read
@@ -151,10 +152,17 @@ private slots:
             << "【鞋】当前库存为8，不足本单销售数量！" << 1;
         QTest::newRow("the stored copy's line of another row")
             << shoes << QList<QStringList>{{"白", "40", "6"}, {"stored", "", "", "白", "39", "4"}} << short4 << 1;
-        QTest::newRow("a key of one colour and size is one row")
-            << QStringList{"红|M|5"} << QList<QStringList>{{"白", "S", "2"}, {"", "", "3"}} << "" << 0;
-        QTest::newRow("a key of one colour and size, over")
-            << QStringList{"红|M|5"} << QList<QStringList>{{"白", "S", "2"}, {"", "", "4"}}
+        QTest::newRow("a key of one row: another colour holds nothing yet")
+            << QStringList{"红|M|5"} << QList<QStringList>{{"白", "S", "2"}} << "【鞋】当前库存为0，不足本单销售数量！"
+            << 1;
+        QTest::newRow("a key of one row: the product's own holds nothing yet")
+            << QStringList{"红|M|5"} << QList<QStringList>{{"", "", "1"}} << "【鞋】当前库存为0，不足本单销售数量！"
+            << 1;
+        QTest::newRow("a key of one row: a colour of no size moves it")
+            << QStringList{"红|M|5"} << QList<QStringList>{{"红", "M", "2"}, {"红", "", "3"}, {"红", "M", "1"}}
+            << "【鞋】当前库存为5，不足本单销售数量！" << 3;
+        QTest::newRow("a row of no colour stands for the product's own")
+            << QStringList{"||5"} << QList<QStringList>{{"", "", "4"}, {"白", "39", "2"}}
             << "【鞋】当前库存为5，不足本单销售数量！" << 2;
         QTest::newRow("a key without rows, by colour")
             << QStringList{} << QList<QStringList>{{"白", "40", "1"}, {"白", "41", "-1"}}
