@@ -81,7 +81,8 @@ QString stockKeyText(const Value& ck, const Value& pid, const QString& ph)
 QString heldRowsColumns(const QString& alias, const brix::ShopScope& shop)
 {
     const QString apart = QStringLiteral(" || '\x1f' || ");
-    return QStringLiteral("(SELECT COALESCE(CAST(MAX(st.IID) AS TEXT), '')%3COALESCE(MIN(COALESCE(st.Ys, '')), "
+    return QStringLiteral("(SELECT COALESCE(CAST(CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE MIN(st.IID) END AS "
+                          "TEXT), '')%3COALESCE(CAST(MAX(st.IID) AS TEXT), '')%3COALESCE(MIN(COALESCE(st.Ys, '')), "
                           "'')%3COALESCE(MIN(COALESCE(st.Size, '')), '') FROM T_Store st WHERE st.Ck = %1.ck AND "
                           "st.PID = %1.pid AND (st.Ph = %1.ph OR (st.Ph IS NULL AND %1.ph = ''))), (SELECT "
                           "COALESCE(MIN(p.Ys), '')%3COALESCE(MIN(p.Size), '') FROM T_Product p WHERE p.ProductID = "
@@ -96,12 +97,13 @@ HeldRows heldRowsAt(const rt::RowSet& rows, int row, int first)
     const QStringList held = text(rows.value(row, first)).split(QChar(0x1f));
     const QStringList product = text(rows.value(row, first + 1)).split(QChar(0x1f));
     HeldRows h;
-    if (held.size() != 3 || product.size() != 2)
+    if (held.size() != 4 || product.size() != 2)
         return h;
-    h.largest = held.at(0).isEmpty() ? 0 : held.at(0).toLongLong();
+    h.row = held.at(0).isEmpty() ? 0 : held.at(0).toLongLong();
+    h.largest = held.at(1).isEmpty() ? 0 : held.at(1).toLongLong();
     h.known = true;
-    h.colour = held.at(1);
-    h.size = held.at(2);
+    h.colour = held.at(2);
+    h.size = held.at(3);
     h.pcolour = product.at(0);
     h.psize = product.at(1);
     return h;

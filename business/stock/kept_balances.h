@@ -67,6 +67,7 @@ struct StockChange {
 // read), the colour and size of its one row (of several: not known) and
 // the product's own (known: read).
 struct HeldRows {
+    qint64 row = 0; // the key's first stock row, negated when it has several; 0: none
     qint64 largest = -1;
     bool known = false;
     QString colour, size, pcolour, psize;

@@ -80,9 +80,10 @@ QString keyMarks(const KeptShape& shape);
 // regard to case, as the database compares them.
 QString stockKeyText(const rt::Value& ck, const rt::Value& pid, const QString& ph);
 
-// What a read finds of a key's rows (HeldRows), as two columns: the
-// largest row's key with the colour and size of a key's one row, the
-// product's colour and size; the key's columns those of alias (ck, pid,
+// What a read finds of a key's rows (HeldRows), as two columns: its first
+// row's key (negated when it has several) and its largest with the colour
+// and size of a key's one row, in one look at its rows; the product's
+// colour and size; the key's columns those of alias (ck, pid,
 // ph). Bound: heldRowsBind's.
 QString heldRowsColumns(const QString& alias, const brix::ShopScope& shop);
 void heldRowsBind(QList<rt::Value>& params, const brix::ShopScope& shop);

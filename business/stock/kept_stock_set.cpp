@@ -46,18 +46,16 @@ QString keyTable(int count, const QList<int>& groups = {})
         + QStringLiteral(" AS NOT MATERIALIZED (VALUES ") + rows.join(QStringLiteral(", ")) + u')';
 }
 
-// Every key's latest kept balance: n, date, amount, and the key of its
-// first stock row, negated when it has several (one read of its rows),
-// then heldRowsColumns' (its rows' largest key, the lowest row's colour and
-// size, the product's).
+// Every key's latest kept balance: n, date, amount, a null, then
+// heldRowsColumns' (the key of its first stock row, negated when it has
+// several, its rows' largest key and the lowest row's colour and size, in
+// one read of its rows; the product's).
 QString setLatestSqlText(int count, const brix::ShopScope& shop)
 {
     const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph");
     return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT MAX(s.KeptDate)") + ofKey
         + QStringLiteral("), (SELECT s.Amount") + ofKey
-        + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
-                         "MIN(st.IID) END FROM T_Store st WHERE st.Ck = k.ck AND st.PID = k.pid AND (st.Ph = k.ph "
-                         "OR (st.Ph IS NULL AND k.ph = ''))), ")
+        + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), NULL, ")
         + heldRowsColumns(QStringLiteral("k"), shop) + QStringLiteral(" FROM k");
 }
 
@@ -162,11 +160,13 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
             } else {
                 base[n] = kd.toDateTime();
             }
-            const qint64 row = rows.value(r, 4).toLong();
+            held[n] = heldRowsAt(rows, r, 5);
+            // The first stock row comes with the rows' other figures: one
+            // read of the key's rows.
+            const qint64 row = held.at(n).row;
             stock[n] = row < 0 ? -row : row;
             several[n] = row < 0;
             sums[n] = base[n].isValid() ? exactSum(rows.value(r, 3), 6) : Decimal(0);
-            held[n] = heldRowsAt(rows, r, 5);
         }
         return true;
     };

@@ -35,7 +35,8 @@ const KeptShape& stockShape()
 QString stockKeyId(const Value& ck, const Value& pid, const QString& ph) { return stockKeyText(ck, pid, ph); }
 
 // The plan's read for count keys: rows led by 0 (n, the latest kept date's
-// amount, that date, the first stock row negated when there are several),
+// amount, that date, a null, heldRowsColumns' with the first stock row
+// negated when there are several),
 // then rows led by 1 (n, year, month, quantity) of the movements since the
 // latest kept date (all of them without one) before the month's start.
 // Parameters: the keys' (product, store, batch), then the month's start
@@ -63,9 +64,7 @@ QString stockPlanSqlText(const brix::ShopScope& shop, int count, const QString& 
                          "s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph) AS d FROM k) SELECT 0, l.n, NULL, NULL, "
                          "(SELECT s.Amount")
         + ofKey
-        + QStringLiteral(" AND s.KeptDate = l.d), l.d, (SELECT CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE "
-                         "MIN(st.IID) END FROM T_Store st WHERE st.Ck = l.ck AND st.PID = l.pid AND (st.Ph = l.ph OR "
-                         "(st.Ph IS NULL AND l.ph = '')))%1, %3 FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), "
+        + QStringLiteral(" AND s.KeptDate = l.d), l.d, NULL%1, %3 FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), "
                          "NULL, NULL%2, NULL, NULL FROM (")
               .arg(named ? QStringLiteral(", l.pid, l.ck, l.ph") : QString(),
                    named ? QStringLiteral(", NULL, NULL, NULL") : QString(), heldRowsColumns(QStringLiteral("l"), shop))
@@ -372,10 +371,10 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
         base[n] = answer.value(r, 6).isNull() ? QDateTime() : keptDate(answer.value(r, 6));
         if (base.at(n).isValid())
             sums[n] += exactSum(answer.value(r, 5), 6);
-        const qint64 row = answer.value(r, 7).toLong();
+        held[n] = heldRowsAt(answer, r, plan.keys.isEmpty() ? 11 : 8);
+        const qint64 row = held.at(n).row;
         rows[n] = row < 0 ? -row : row;
         several[n] = row < 0;
-        held[n] = heldRowsAt(answer, r, plan.keys.isEmpty() ? 11 : 8);
     }
     QHash<QString, int> planned;
     for (int n = 0; n < count; ++n)
