@@ -50,19 +50,18 @@ Movement movement(QString store, QString pid, QString ph, QString name, Decimal 
 }
 
 // The stock rows of the keys of k (ck, pid, ph) as stockRowsRead answers
-// them, n its number; the product's own colour and size within the shop,
-// its marks added to params.
+// them, n its number; the product's own colour and size within the shop (in
+// one look at the product, apart by a unit separator; a null after it), its
+// marks added to params.
 QString rowsOfKeys(const QString& n, const brix::ShopScope& shop, QList<Value>& params)
 {
-    const QString product = QStringLiteral(
-        "(SELECT COALESCE(p.%1, '') FROM T_Product p WHERE p.ProductID = k.pid%2 ORDER BY p.IID LIMIT 1)");
-    for (int i = 0; i < 2; ++i)
-        shop.bind(params);
-    return QStringLiteral("SELECT %1, s.Amount, k.ck, k.pid, k.ph, COALESCE(s.Ys, ''), COALESCE(s.Size, ''), %2, %3, "
-                          "s.IID FROM k LEFT JOIN T_Store s ON s.Ck = k.ck AND s.PID = k.pid AND "
-                          "LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)")
-        .arg(n, product.arg(QStringLiteral("Ys"), shop.andCond(QStringLiteral("p"))),
-             product.arg(QStringLiteral("Size"), shop.andCond(QStringLiteral("p"))));
+    shop.bind(params);
+    const QString apart = QStringLiteral(" || '\x1f' || ");
+    return QStringLiteral("SELECT %1, s.Amount, k.ck, k.pid, k.ph, COALESCE(s.Ys, ''), COALESCE(s.Size, ''), (SELECT "
+                          "COALESCE(p.Ys, '')%3COALESCE(p.Size, '') FROM T_Product p WHERE p.ProductID = k.pid%2 "
+                          "ORDER BY p.IID LIMIT 1), NULL, s.IID FROM k LEFT JOIN T_Store s ON s.Ck = k.ck AND s.PID = "
+                          "k.pid AND LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)")
+        .arg(n, shop.andCond(QStringLiteral("p")), apart);
 }
 
 // The stored lines' read: where (" WHERE …") and its values.
@@ -331,8 +330,9 @@ void addStockRows(const rt::RowSet& answer, QHash<QString, StockRows>& rows)
         else if (*at != spelt)
             continue;
         StockRows& k = found[key];
-        k.colour = text(answer.value(r, 8));
-        k.size = text(answer.value(r, 9));
+        const QString product = text(answer.value(r, 8));
+        k.colour = product.section(QChar(0x1f), 0, 0);
+        k.size = product.section(QChar(0x1f), 1);
         if (!answer.value(r, 10).isNull())
             k.rows.append({text(answer.value(r, 6)), text(answer.value(r, 7)), amountOf(answer.value(r, 2)),
                            answer.value(r, 10).toLong()});
