@@ -945,8 +945,7 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
         };
         auto read = [&](Transaction& t, const QString& text, const QList<Value>& values, bool known = false) {
             Read r;
-            QThread::msleep(50);
-            const long long before = link.roundTrips();
+            const long long before = quietTrips(link);
             rt::Cursor c = known ? t.queryLong(text, values) : t.query(text, values);
             if (!c.isValid())
                 return r;
@@ -956,8 +955,7 @@ column(name=iid band=detail id=1 x="0" y="0" height="80" width="400")
                     row << c.value(col);
                 r.rows << row;
             }
-            QThread::msleep(50);
-            r.trips = t.sqlCode() == 100 ? link.roundTrips() - before : -1;
+            r.trips = t.sqlCode() == 100 ? quietTrips(link) - before : -1;
             return r;
         };
         // A process of its own: nothing learnt in memory, its own connection.
