@@ -10,7 +10,8 @@
 // trips the link saw and the time taken. Not a Google Benchmark: a road
 // happens once a session.
 //
-//   TARVO_BENCH_PG="host=… port=… user=…" [TARVO_BENCH_LINK_MS=10] [TARVO_ROADS_ONLY=pattern] bench_shop_roads
+//   TARVO_BENCH_PG="host=… port=… user=…" [TARVO_BENCH_LINK_MS=10] [TARVO_ROADS_ONLY=pattern]
+//     [TARVO_ROADS_SAY=1] bench_shop_roads
 //
 // TARVO_BENCH_LINK_MS: the time the link holds each direction (10: a round
 // trip of 20 ms; 0: none, the trips still counted). Goals (round trips after
@@ -187,6 +188,10 @@ struct EntryWalk {
             entry.value(0) + u' ' + (group.isEmpty() ? QStringLiteral("w_bill_pos/") + target : group + u'/' + target);
         walk.trips = [] { return relay.roundTrips(); };
         walk.answer = [&dialogs](int n) { dialogs.messages().answer(n); };
+        walk.failed = [](const QString& fault) {
+            std::printf("FAULT\t%s\n", qPrintable(QString(fault).replace(u'\t', u' ')));
+            std::fflush(stdout);
+        };
         walk.walked = [](const postest::WalkedRoad& r) {
             roads.push_back({r.name + u' ' + preview, r.goal, r.trips, r.ms});
             if (r.locked >= 0)
@@ -310,6 +315,12 @@ int walk(const QString& what, bool previewed)
     rt::FixedClock clockAt(QDateTime(what == QLatin1String("earlier") ? QDate(2026, 4, 2) : QDate(2026, 3, 2),
                                      QTime(17, 30).addSecs(60 * qEnvironmentVariableIntValue("TARVO_ROADS_MINUTE"))));
     tarvo::test::ScriptedDialogs dialogs;
+    // TARVO_ROADS_SAY: each message a walk's windows say, on stderr (why a
+    // road ended where it did).
+    if (qEnvironmentVariableIsSet("TARVO_ROADS_SAY"))
+        dialogs.messages().onShown = [](const tarvo::test::ShownMessage& m) {
+            std::fprintf(stderr, "said: %s\n", qPrintable(m.text));
+        };
     QTemporaryDir out;
     rt::PrintFileScope printed(out.filePath(QStringLiteral("receipt.pdf")));
     // Shop 1's program folder: its server is the link.
@@ -653,6 +664,9 @@ int main(int argc, char** argv)
                 *documents = true;
             } else if (f.value(0) == "ENTRY" && entries) {
                 entries->append({QString::fromUtf8(f.value(1)), QString::fromUtf8(f.value(2))});
+            } else if (f.value(0) == "FAULT") {
+                std::printf("! not stored: %s (42 %s)\n", f.value(1).constData(), option);
+                ok = false;
             } else if (f.value(0) == "ROAD" && f.size() == 5) {
                 Road r;
                 r.name = QString::fromUtf8(f.at(1));

@@ -80,6 +80,23 @@ QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const
 {
     DocumentStoreSpec s = storeSpec();
     const QDateTime sendDate(h.sendDate, QTime(0, 0));
+    // Its reads, number, keys and the customer's details in the trip that
+    // takes the lock, its writes with the commit.
+    s.together = true;
+    if (h.custId.trimmed().isEmpty())
+        s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
+    // Address, telephone and contact of the customer as typed; none for a
+    // walk-in.
+    QString address, tel, linkMan;
+    s.reads = [&](SaveContext& c) {
+        if (h.custId.trimmed().isEmpty())
+            return QList<SaveRead>{};
+        return QList<SaveRead>{
+            {QStringLiteral("partner"),
+             {QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Customer WHERE CustID = ? LIMIT 1"),
+              {Value(h.custId.trimmed())}},
+             c.spec.steps.head}};
+    };
 
     // The paid amount, the number and the customer's name, then each line's
     // name: none asks the server, so they are checked before the shop's
@@ -96,9 +113,14 @@ QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const
     s.checkHead = [&](SaveContext& c) {
         if (!headRefused(c))
             return false;
+        if (const rt::RowSet& r = c.answer(QStringLiteral("partner")); r.rowCount() >= 1 && r.columnCount() == 3) {
+            address = r.value(1, 1).isNull() ? QString() : r.value(1, 1).toString();
+            tel = r.value(1, 2).isNull() ? QString() : r.value(1, 2).toString();
+            linkMan = r.value(1, 3).isNull() ? QString() : r.value(1, 3).toString();
+        }
         // A walk-in customer gets a code for this quotation only.
         if (c.partnerId.isEmpty()) {
-            c.partnerId = NumberService::clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"), now);
+            c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
             if (c.partnerId.isEmpty())
                 return c.fail(QStringLiteral("partner"), c.spec.steps.partner);
         }
@@ -111,22 +133,6 @@ QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const
         return true;
     };
     s.prepareHead = [&](SaveContext& c) {
-        // Address, telephone and contact of the customer as typed; none for a walk-in.
-        QString address, tel, linkMan;
-        if (!h.custId.trimmed().isEmpty()) {
-            QList<Value> r;
-            if (rt::sqlca().selectInto(
-                    QStringLiteral("SELECT Address, Tel, LinkMan FROM T_Customer WHERE CustID = ? LIMIT 1"),
-                    {Value(h.custId.trimmed())}, r)
-                    == 0
-                && r.size() == 3) {
-                address = r[0].isNull() ? QString() : r[0].toString();
-                tel = r[1].isNull() ? QString() : r[1].toString();
-                linkMan = r[2].isNull() ? QString() : r[2].toString();
-            } else if (rt::sqlca().sqlCode() == -1) {
-                return c.fail(QStringLiteral("head"), c.spec.steps.head);
-            }
-        }
         const LineTotals t = lineTotals(lines, c.lineCount);
         rt::RowWriter& hd = c.head;
         hd.set("NYear", gv_year).set("NMonth", gv_month).set("Jd", orders::quarterOf(gv_month));

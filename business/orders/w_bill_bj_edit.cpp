@@ -1,11 +1,13 @@
 #include "business/orders/w_bill_bj_edit.h"
 
+#include "business/documents/document_saved.h"
 #include "business/orders/quotation_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
 #include "runtime/app/message.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -214,6 +216,29 @@ int w_bill_bj_edit::fu_getno()
     return 1;
 }
 
+void w_bill_bj_edit::openingReads(rt::ReadAhead& ahead)
+{
+    DocumentEditor::openingReads(ahead);
+    // The quotation the list's view opens it on ("0": a new one).
+    const Value parm = rt::message().stringParm;
+    if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
+        openedDocumentAhead(ahead, iid);
+}
+
+void w_bill_bj_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
+{
+    DocumentEditor::loadDocumentAhead(ahead, iid);
+    dw_bill_m->setTransObject(rt::sqlca());
+    dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
+}
+
+void w_bill_bj_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
+{
+    // The lines, as fu_loadbill reads them by the head's number.
+    dw_det->setTransObject(rt::sqlca());
+    dw_det->dataStore().readAhead(ahead, {Value(list.getItemString(row, QStringLiteral("billno")))});
+}
+
 int w_bill_bj_edit::fu_loadbill(qint64 ll_iid)
 {
     dw_bill_m->setTransObject(rt::sqlca());
@@ -401,8 +426,7 @@ void w_bill_bj_edit::ue_save()
         Drop::Delete);
     if (dw_det->rowCount() < 1 || refusedLineCode())
         return;
-    if (ii_isnew == 1)
-        fu_getno();
+    // The shown number is a proposal: the save draws the number in its unit.
 
     auto amount = [](rt::MaskedEdit* e) {
         const auto d = Decimal::parse(e->text().trimmed());
@@ -423,6 +447,9 @@ void w_bill_bj_edit::ue_save()
     h.discount = amount(em_yhmoney);
     h.paid = amount(em_paymoney);
 
+    // The list that opened the editor re-reads with the save's commit.
+    rt::RereadAfterCommit after({});
+    bizcore::DocumentSaved::saving(this, after.ahead());
     const bizcore::StoreOutcome o = bizcore::quotations::saveQuotation(h, dw_det->dataStore(), rt::now());
     if (!o.ok) {
         showRefusal(o.translate ? f_lang(o.message) : o.message, o.focus, o.markRow);

@@ -129,5 +129,10 @@ void w_bill_bj_list::ue_print()
     const int row = currentRow();
     if (row < 1)
         return;
+    // The template's row and the built-in layout it may name, in one round
+    // trip; the answers serve the request.
+    rt::ReadAhead ahead(rt::sqlca());
+    bizcore::templateOrBaseLayoutAhead(ahead, kTemplate);
+    ahead.send();
     lastPrint = bizcore::PrintPipeline::run(quotationRequest(row), dw_print->dataStore());
 }

@@ -4,11 +4,13 @@
 #include "business/purchases/w_bill_in_edit.h"
 #include "client/f_lang.h"
 
+#include "business/documents/document_saved.h"
 #include "business/documents/head_layout.h"
 #include "client/globals.h"
 #include "common/open_by_name.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
+#include "runtime/dw/reread_after.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
@@ -83,8 +85,7 @@ void w_bill_in_edit::ue_save()
             }
         }
     fu_js();
-    if (ii_isnew == 1)
-        fu_getno();
+    // The shown number is a proposal: the save draws the number in its unit.
 
     bizcore::purchase::PurchaseHead h;
     h.isNew = ii_isnew == 1;
@@ -106,6 +107,9 @@ void w_bill_in_edit::ue_save()
     h.payMoney = em(em_paymoney);
     h.yhMoney = em(em_yhmoney);
 
+    // The list that opened the editor re-reads with the save's commit.
+    rt::RereadAfterCommit after({});
+    bizcore::DocumentSaved::saving(this, after.ahead());
     const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(h, dw_det->dataStore(), lineColumns(), rt::now());
     if (!o.ok) {
         showRefusal(o.translate ? f_lang(o.message) : o.message, o.focus, o.markRow);

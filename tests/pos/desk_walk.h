@@ -11,6 +11,7 @@
 
 #include "business/documents/document_editor.h"
 #include "business/documents/document_loader.h"
+#include "business/documents/document_store.h"
 #include "common/w_printview.h"
 #include "pos/till/w_bill_pos.h"
 #include "runtime/app/events.h"
@@ -26,12 +27,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace postest {
 
@@ -421,8 +424,12 @@ public:
                 continue;
             // A save proves something of a filled form only: an empty one is
             // refused before any trip.
-            if (bareCaption(next).startsWith(QStringLiteral("保存")))
-                fillNew(w);
+            const bool saves = bareCaption(next).startsWith(QStringLiteral("保存"));
+            // A kind numbered by its date gets its date moved for a later
+            // new document's save of the walk, as a clerk enters last week's.
+            const bool moved = saves && pendingMovedDate.contains(datedKind(w));
+            if (saves)
+                fillNew(w, moved);
             if (depth == 0 && documentCommand(next))
                 toOwnKind(w);
             if (depth == 0 && next.contains(QStringLiteral("删除")))
@@ -431,7 +438,15 @@ public:
                 given << next;
             const QList<GridRows> before = depth == 0 ? gridRows(w) : QList<GridRows>();
             leaveChangesFor(w, next);
-            const WalkedRoad first = give(prefix + u' ' + next, w, press, depth);
+            const QString saveName = prefix + u' ' + next + (moved ? QStringLiteral(" (dated another day)") : QString());
+            const StoredBefore stored = saves ? storedBefore(w) : StoredBefore();
+            const WalkedRoad first = give(saveName, w, press, depth);
+            if (saves)
+                judgeStored(saveName, stored);
+            if (moved)
+                pendingMovedDate.remove(datedKind(w));
+            else if (stored.isNew && !datedKindOf(stored).isEmpty())
+                savedNewDated(saveName, stored, w, depth == 0 ? reopen : std::function<rt::Window*()>(), depth);
             // Its later use, the first no dearer: given again at once, where
             // it does not change what the next finds (a 删除, 初始化 or 恢复
             // takes what the first left; a 保存 of a filled form leaves it
@@ -751,18 +766,36 @@ public:
     // kind moves stock between two, and a line of a product its store holds
     // in one row, by its code and Enter, its quantity 1. A form that holds a
     // line already (a stored document's) is left as it is.
-    void fillNew(rt::Window* w)
+    void fillNew(rt::Window* w, bool movedDate = false)
     {
         auto* editor = qobject_cast<bizcore::DocumentEditor*>(w);
         rt::DataWindow* lines = editor ? editor->dw_det : nullptr;
         if (!editor)
             choosePartner(w);
+        if (movedDate)
+            moveDate(w);
         if (!lines || !lines->isVisible() || lines->dataStore().columnNumber(QStringLiteral("productid")) < 1)
             return;
         for (int r = 1; r <= lines->rowCount(); ++r)
             if (!lines->getItemString(r, QStringLiteral("productid")).trimmed().isEmpty())
                 return;
-        auto enter = [] {
+        // A picker Enter shows over the form (a product of several stock
+        // rows) is answered as its user answers it: its current row, Enter.
+        auto enter = [w] {
+            QTimer pick;
+            pick.setInterval(20);
+            QObject::connect(&pick, &QTimer::timeout, [w, &pick] {
+                QWidget* m = QApplication::activeModalWidget();
+                if (!m || m == w)
+                    return;
+                pick.stop();
+                auto* grid = m->findChild<rt::DataWindow*>(QStringLiteral("dw_product"));
+                if (grid && grid->getRow() > 0)
+                    QTest::keyClick(grid, Qt::Key_Return);
+                else
+                    m->close();
+            });
+            pick.start();
             if (QWidget* f = QApplication::focusWidget())
                 QTest::keyClick(f, Qt::Key_Return);
             idle();
@@ -814,6 +847,11 @@ public:
             rt::sqlca().selectInto(QStringLiteral("SELECT PID FROM T_Store WHERE CK = ? AND Amount > 1 GROUP BY PID "
                                                   "HAVING COUNT(*) = 1 ORDER BY PID LIMIT 1"),
                                    {rt::Value(store->text().trimmed())}, one);
+        else // a kind that moves no stock (a quotation): a product of the shop's
+            one = {rt::Value(foundByOne())};
+        rt::sqlca().rollback();
+        if (!one.isEmpty() && one.first().toString().isEmpty())
+            one.clear();
         if (one.isEmpty())
             return;
         auto cell = [&](const QString& column) {
@@ -834,6 +872,167 @@ public:
             typeKeys(QStringLiteral("1"));
             enter();
         }
+    }
+
+    // What a save is judged by: a new document's head rows before it, or a
+    // stored one's change stamp.
+    struct StoredBefore {
+        QString table;      // the editor's head table; "": not judged
+        QString kind;       // its numbering's kind ("delivery")
+        bool isNew = false;
+        qint64 rows = -1;   // a new document's: the head table's rows before
+        rt::Value key;      // a stored one's key (a number, or a text key)
+        std::optional<qint64> stamp;
+    };
+    // Kinds whose new document's next save in the walk is dated another day.
+    QSet<QString> pendingMovedDate;
+    // What a save stored that it should not have left, each said once.
+    std::function<void(const QString&)> failed;
+
+    // The kind a save numbers by its date: the delivery note and the repair
+    // order; "" for any other.
+    static QString datedKind(rt::Window* w) { return datedKindOf(storedKind(w)); }
+    static QString storedKind(rt::Window* w)
+    {
+        if (auto* editor = qobject_cast<bizcore::DocumentEditor*>(w))
+            return editor->spec().numbers.kind;
+        return w && QLatin1String(w->metaObject()->className()) == QLatin1String("pos::w_bill_wx_reg")
+            ? QStringLiteral("repair")
+            : QString();
+    }
+    static QString datedKindOf(const StoredBefore& s) { return datedKindOf(s.kind); }
+    static QString datedKindOf(const QString& kind)
+    {
+        return kind == QLatin1String("delivery") || kind == QLatin1String("repair") ? kind : QString();
+    }
+    // The date picker's day moved 17 days back, as its user picks it.
+    static void moveDate(rt::Window* w)
+    {
+        auto* date = w->findChild<rt::DatePicker*>(QStringLiteral("dp_date"));
+        if (!date || !date->isVisible() || !date->isEnabled())
+            return;
+        const QDate day = date->value().toDateTime().date();
+        if (day.isValid())
+            date->setValue(rt::Value(QDateTime(day.addDays(-17), QTime(0, 0))));
+    }
+    static qint64 headRows(const QString& table)
+    {
+        QList<rt::Value> row;
+        const bool read = rt::sqlca().selectInto(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), {}, row) == 0;
+        // The walk's own read holds nothing open into the road after it.
+        rt::sqlca().rollback();
+        return read && !row.isEmpty() ? row.first().toLong() : -1;
+    }
+    static std::optional<qint64> stampOf(const QString& table, const rt::Value& key)
+    {
+        const std::optional<qint64> stamp = bizcore::DocumentStore::storedStamp(table, key);
+        rt::sqlca().rollback();
+        return stamp;
+    }
+    // Outside the road: its trips are the walk's own.
+    static StoredBefore storedBefore(rt::Window* w)
+    {
+        StoredBefore s;
+        auto* editor = qobject_cast<bizcore::DocumentEditor*>(w);
+        auto* key = w ? w->findChild<rt::SingleLineEdit*>(QStringLiteral("sle_iid")) : nullptr;
+        // The repair intake stores a new order without the editors' base.
+        if (w && !editor && QLatin1String(w->metaObject()->className()) == QLatin1String("pos::w_bill_wx_reg")) {
+            s.table = QStringLiteral("T_Bill_Wx");
+            s.kind = QStringLiteral("repair");
+            s.isNew = true;
+            s.rows = headRows(s.table);
+            return s;
+        }
+        // A document shown to be viewed saves nothing by design.
+        if (!editor || !key || editor->linesFixed() || editor->spec().headTable.isEmpty())
+            return s;
+        s.table = editor->spec().headTable;
+        s.kind = editor->spec().numbers.kind;
+        const QString text = key->text().trimmed();
+        bool number = false;
+        const qint64 iid = text.toLongLong(&number);
+        s.isNew = text.isEmpty() || (number && iid <= 0);
+        if (s.isNew) {
+            s.rows = headRows(s.table);
+        } else {
+            s.key = number ? rt::Value(iid) : rt::Value(text);
+            s.stamp = stampOf(s.table, s.key);
+        }
+        return s;
+    }
+    void judgeStored(const QString& road, const StoredBefore& s) const
+    {
+        if (s.table.isEmpty() || !failed)
+            return;
+        if (s.isNew) {
+            const qint64 now = headRows(s.table);
+            if (s.rows >= 0 && now != s.rows + 1)
+                failed(QStringLiteral("%1: %2 held %3 rows before, %4 after (one more expected)")
+                           .arg(road, s.table)
+                           .arg(s.rows)
+                           .arg(now));
+        } else if (s.stamp) {
+            const std::optional<qint64> now = stampOf(s.table, s.key);
+            if (now && *now == *s.stamp)
+                failed(QStringLiteral("%1: %2 %3's change stamp did not move").arg(road, s.table, s.key.toString()));
+        }
+    }
+    // After a new document of a kind numbered by its date was stored: the
+    // same window's next new document saved dated another day, where the
+    // editor stays on a new form or opens again from the desk; else the
+    // kind's next new document of the walk (its 新增 given again).
+    void savedNewDated(const QString& road, const StoredBefore& s, QPointer<rt::Window> w,
+                       const std::function<rt::Window*()>& reopen, int depth)
+    {
+        // An editor closed, or left on what it stored, opens again where it
+        // can; else the next new document of the walk is the one.
+        if (!w || !w->isLive() || !storedBefore(w).isNew) {
+            if (w && w->isLive() && reopen)
+                leave(w);
+            w = reopen && (!w || !w->isLive()) ? reopen() : nullptr;
+        }
+        if (!w || !w->isLive()) {
+            pendingMovedDate.insert(s.kind);
+            return;
+        }
+        std::function<void()> press;
+        for (const QString& c : commands(w))
+            if (bareCaption(c).startsWith(QStringLiteral("保存")))
+                press = ChainClient::commandOf(w, c);
+        if (!press) {
+            pendingMovedDate.insert(s.kind); // a window that is closing
+            return;
+        }
+        fillNew(w, true);
+        const QString name = QString(road).append(QStringLiteral(" (dated another day)"));
+        const StoredBefore again = storedBefore(w);
+        give(name, w, press, depth);
+        judgeStored(name, again);
+    }
+
+    // A product code the search finds in no other product (from a code's
+    // start, in a name, pinyin or size).
+    static QString foundByOne()
+    {
+        rt::RowSet p;
+        if (rt::sqlca().select(QStringLiteral("SELECT ProductID, ProductName, Spell, GG FROM T_Product ORDER BY ProductID"),
+                               {}, p)
+            != 0)
+            return {};
+        for (int r = 1; r <= p.rowCount(); ++r) {
+            const QString code = p.value(r, 1).toString().trimmed();
+            int found = 0;
+            for (int o = 1; o <= p.rowCount() && !code.isEmpty(); ++o) {
+                const bool hit = p.value(o, 1).toString().startsWith(code, Qt::CaseInsensitive)
+                    || p.value(o, 2).toString().contains(code, Qt::CaseInsensitive)
+                    || p.value(o, 3).toString().contains(code, Qt::CaseInsensitive)
+                    || p.value(o, 4).toString().contains(code, Qt::CaseInsensitive);
+                found += hit ? 1 : 0;
+            }
+            if (found == 1)
+                return code;
+        }
+        return {};
     }
 
     // The first name no other of the list holds (a text typed is looked up

@@ -152,6 +152,7 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
         rt::PrintFileScope printed(out.filePath(QStringLiteral("printed.pdf")));
         postest::DeskWalk walk;
         walk.walked = [this](const postest::WalkedRoad& r) { judge(r); };
+        walk.failed = [this](const QString& fault) { unlisted << fault; };
         walk.answer = [this](int n) { dialogs->messages().answer(n); };
         QPointer<pos::w_bill_pos> till;
         const bool onTill = group.isEmpty();
@@ -234,6 +235,8 @@ class TestChainDeskWalk : public QObject, postest::ChainClient {
             };
         }
         walk.answer = [this](int n) { dialogs->messages().answer(n); };
+        // What a save failed to store fails in either walk.
+        walk.failed = [this](const QString& fault) { unlisted << fault; };
         // Kept by a guard: a command may end the program, its till with it.
         QPointer<pos::w_bill_pos> till;
         const bool onTill = group.isEmpty();

@@ -125,6 +125,9 @@ inline bool storeDocuments(ChainDemo& demo, const QString& shop, const QString& 
         lines.setItem(r, QStringLiteral("billmoney"), rt::Value(amount * price));
     };
     bool ok = true;
+    // The supplier the first purchase made, which the second names as its
+    // clerk picks it: two of one name would leave no name to type.
+    QString supplier;
     for (const QDateTime& at :
          {QDateTime(QDate(2026, 2, 16), QTime(10, 0)), QDateTime(QDate(2026, 3, 2), QTime(11, 0))}) {
         if (!ok)
@@ -142,12 +145,15 @@ inline bool storeDocuments(ChainDemo& demo, const QString& shop, const QString& 
             line(lines, QStringLiteral("dw_bill_in_det"), rt::Decimal(bought), inPrice);
             bizcore::purchase::PurchaseHead h;
             h.date = at.date();
+            h.suppId = supplier;
             h.suppName = firm;
             h.salesman = salesman;
             h.ck = floor;
             if (const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(h, lines, {}, at); !o.ok) {
                 failed(QStringLiteral("the purchase"), o.message);
                 continue;
+            } else {
+                supplier = o.partnerId;
             }
         }
         for (const bizcore::StockKind* kind : {&bizcore::StockKind::transfer(), &bizcore::StockKind::loss()}) {
