@@ -39,9 +39,17 @@
 // report connection, its plan as the standby ran it, and the sales on the
 // primary beside four processes of the office reading on the standby.
 //
+// - Every report and list above, and 库存查询 over 全部门店, 应收账款 and
+//   商品销售明细表 for December, each in a process of its own from a program
+//   folder that learnt nothing (no LongReads.json, no OpeningReads.json, as
+//   a new PC's first use): its first refresh, then warm (the median of 5
+//   after it).
+//
 // Goals: the 商品销售日报 at most 3 s ("goal rb_ms"; "rb_standby_ms" on
 // the standby), the sale's median beside the reports at most 1.2 times its
-// median alone ("goal sale_x"; on the formation shown, no goal). Exits 1
+// median alone ("goal sale_x"; on the formation shown, no goal), the
+// slowest first refresh from a folder that learnt nothing at most 3 s
+// ("first_ms"), the three windows' warm at most 3 s each. Exits 1
 // when a figure is wrong or a goal missed, 3 when --standby cannot make its
 // formation here.
 
@@ -121,6 +129,13 @@ const std::vector<std::pair<QString, QString>> kLists{
     {QStringLiteral("w_rpt_fhqd"), QStringLiteral("fhqd_ms")},
     {QStringLiteral("pos::w_pos_paylist"), QStringLiteral("paylist_ms")},
     {QStringLiteral("w_rpt_crhzb"), QStringLiteral("crhzb_ms")}};
+
+// Windows of the office timed from a program folder that learnt nothing as
+// well as warm (each in a process of its own, --first): 库存查询 over
+// 全部门店, 应收账款 and 商品销售明细表 for one month, with their goals' names.
+const std::vector<std::pair<QString, QString>> kMoreWindows{{QStringLiteral("w_store"), QStringLiteral("store_ms")},
+                                                            {QStringLiteral("w_rpt_yszk"), QStringLiteral("yszk_ms")},
+                                                            {QStringLiteral("w_rpt_spxs"), QStringLiteral("spxs_ms")}};
 
 // The formation the chain lives on with --standby; none on the single server.
 const tarvo::test::Formation* g_formation = nullptr;
@@ -302,6 +317,83 @@ int loadReport(const QString& name, const QString& database)
     }
     std::printf("%zu refreshes, median %.1f ms\n", ms.size(), median(ms));
     rt::close(w);
+    return 0;
+}
+
+// A child of the run: the office's login in a program folder of its own that
+// learnt nothing (no LongReads.json, no OpeningReads.json, as a new PC's
+// first use), the window opened as its user opens it (its period the year,
+// 商品销售明细表 one month) and refreshed by its own command: "first <ms>
+// warm <median of 5 after it> rows <n>".
+int firstRefresh(const QString& name, const QString& database)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+        return 2;
+    gs_path = folder.path();
+    rt::LongReads::setFile(folder.filePath(QStringLiteral("LongReads.json")));
+    if (!loadLibraries())
+        return 2;
+    rt::DataSource s = benchchain::asOffice(benchchain::server(database));
+    s.password = qEnvironmentVariable("TARVO_BENCH_LOGIN_PASSWORD");
+    gv_regid = 0;
+    if (rt::sqlca().connect(benchchain::parm(s)) != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(rt::sqlca().sqlErrText()));
+        return 2;
+    }
+    std::vector<double> ms;
+    int rows = 0;
+    // From the command to its rows drawn, as refresh() times a report.
+    auto timed = [&ms](const std::function<void()>& command, const std::function<int()>& shown) {
+        QElapsedTimer t;
+        t.start();
+        command();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ms.push_back(shown() > 0 ? double(t.nsecsElapsed()) / 1e6 : -1);
+    };
+    if (name == QLatin1String("pos::w_pos_paylist")) {
+        // A response window: its refreshes run inside its own loop.
+        QTimer::singleShot(0, qApp, [&] {
+            auto* w = qobject_cast<pos::w_pos_paylist*>(rt::Session::instance().findOpenWindow(name));
+            if (!w)
+                return;
+            w->dp_start->setValue(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+            w->dp_end->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+            for (int i = 0; i < 6; ++i)
+                timed([w] { w->ue_refresh(); }, [w] { return w->dw_main->rowCount(); });
+            rows = w->dw_main->rowCount();
+            rt::close(w);
+        });
+        rt::open(name);
+    } else if (name == QLatin1String("w_store")) {
+        rt::Window* w = rt::open(name).get();
+        auto* grid = w ? w->findChild<rt::DataWindow*>(QStringLiteral("dw_bill")) : nullptr;
+        if (!grid)
+            return 1;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 6; ++i)
+            timed([w] { w->triggerEvent(QStringLiteral("ue_refresh")); }, [grid] { return grid->rowCount(); });
+        rows = grid->rowCount();
+        rt::close(w);
+    } else {
+        bizcore::ReportWindow* w = openReport(name);
+        if (!w)
+            return 1;
+        if (name == QLatin1String("w_rpt_spxs")) {
+            w->dp_start->setValue(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+            w->dp_end->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+        }
+        for (int i = 0; i < 6; ++i)
+            timed([w] { w->ue_refresh(); }, [w] { return w->dw_rpt->rowCount(); });
+        rows = w->dw_rpt->rowCount();
+        rt::close(w);
+    }
+    if (ms.size() != 6 || std::any_of(ms.begin(), ms.end(), [](double m) { return m < 0; }))
+        return 1;
+    std::printf("first %.1f warm %.1f rows %d\n", ms.front(), median(std::vector<double>(ms.begin() + 1, ms.end())),
+                rows);
     return 0;
 }
 
@@ -917,6 +1009,51 @@ int measure(const rt::DataSource& s)
     if (!measureLists(database, expected, &listGoals, &listsMet))
         status = 1;
     rt::sqlca().disconnect();
+    // Every window above and three more, their first refresh from a program
+    // folder that learnt nothing, each in a process of its own.
+    std::printf("the office's windows from a program folder that learnt nothing, ms (its first refresh; warm: "
+                "the median of 5 after it, in the same process)\n");
+    double firstMs = 0;
+    QString firstSlowest;
+    QStringList windows;
+    if (qEnvironmentVariableIntValue("TARVO_BENCH_LISTS_ONLY") != 1)
+        windows << kReports;
+    for (const auto& [name, goal] : kLists)
+        windows << name;
+    for (const auto& [name, goal] : kMoreWindows)
+        windows << name;
+    for (const QString& name : windows) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVO_BENCH_LOGIN_PASSWORD"),
+                   benchchain::passwords().value(rt::chainOfficeLogin(database)));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first"), name, database});
+        p.waitForFinished(600000);
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || f.size() != 6 || f.at(0) != "first") {
+            std::fprintf(stderr, "%s: its first refresh failed\n", qPrintable(name));
+            status = 1;
+            listsMet = false;
+            continue;
+        }
+        const double first = f.at(1).toDouble(), warm = f.at(3).toDouble();
+        if (first > firstMs) {
+            firstMs = first;
+            firstSlowest = name;
+        }
+        for (const auto& [more, goal] : kMoreWindows)
+            if (more == name) {
+                listGoals << goal + QStringLiteral("=%1").arg(warm, 0, 'f', 1);
+                listsMet = listsMet && warm <= kReportGoalMs;
+            }
+        std::printf("first %-18s %9.1f ms, warm %9.1f ms, %s rows\n", qPrintable(name), first, warm,
+                    f.at(5).constData());
+        std::fflush(stdout);
+    }
+    listGoals << QStringLiteral("first_ms=%1 (%2)").arg(firstMs, 0, 'f', 1).arg(firstSlowest);
+    listsMet = listsMet && firstMs > 0 && firstMs <= kReportGoalMs;
     // TARVO_BENCH_LISTS_ONLY=1: the lists alone, for iterating on them (no
     // goal line: the other goals were not measured).
     if (qEnvironmentVariableIntValue("TARVO_BENCH_LISTS_ONLY") == 1) {
@@ -1014,6 +1151,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--report"))
         return loadReport(args.value(1), args.value(2));
+    if (args.value(0) == QLatin1String("--first"))
+        return firstRefresh(args.value(1), args.value(2));
     const bool standby = args.value(0) == QLatin1String("--standby");
     if (standby) {
         if (const QString why = tarvo::test::Formation::missing(); !why.isEmpty()) {
