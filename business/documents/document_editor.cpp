@@ -296,24 +296,38 @@ bool DocumentEditor::option(const QString& id, const QString& value) const
     return !id.isEmpty() && f_getoption(id) == value;
 }
 
+QList<DocumentEditor::Lookup> DocumentEditor::lookups() const
+{
+    const QString dict = QStringLiteral("dw_dict");
+    return {{dw_product, QStringLiteral("dw_product_find"), {}},
+            {dw_cust, m_spec.partnerLayout, {}},
+            {dw_dict, dict, {Value(QStringLiteral("仓库"))}},
+            {dw_dict, dict, {Value(QStringLiteral("支付方式"))}},
+            {dw_ywy, QStringLiteral("dw_ywy_list"), {}}};
+}
+
+void DocumentEditor::bindLookup(const Lookup& l)
+{
+    l.grid->setDataObject(l.layout);
+    l.grid->setTransObject(rt::sqlca());
+}
+
 void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBox* payTypes,
                                  rt::DropDownListBox* salesmen)
 {
-    rt::Transaction& t = rt::sqlca();
-    dw_product->setDataObject(QStringLiteral("dw_product_find"));
-    dw_product->setTransObject(t);
-    dw_product->retrieve();
-    dw_cust->setDataObject(m_spec.partnerLayout);
-    dw_cust->setTransObject(t);
-    dw_cust->retrieve();
+    const QList<Lookup> l = lookups();
+    for (const Lookup& one : l)
+        bindLookup(one);
+    // The lookups in their list's order: products, partners, stores, pay
+    // types, salesmen.
+    dw_product->retrieve(l.at(0).args);
+    dw_cust->retrieve(l.at(1).args);
     dw_kc->setDataObject(QStringLiteral("dw_store"));
-    dw_kc->setTransObject(t);
+    dw_kc->setTransObject(rt::sqlca());
 
-    dw_dict->setDataObject(QStringLiteral("dw_dict"));
-    dw_dict->setTransObject(t);
     if (stores) {
         stores->reset();
-        dw_dict->retrieve(QStringLiteral("仓库"));
+        dw_dict->retrieve(l.at(2).args);
         for (int r = 1; r <= dw_dict->rowCount(); ++r)
             stores->addItem(dw_dict->getItemString(r, QStringLiteral("name")));
         if (stores->totalItems() > 0)
@@ -321,7 +335,7 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
     }
     if (payTypes) {
         payTypes->reset();
-        dw_dict->retrieve(QStringLiteral("支付方式"));
+        dw_dict->retrieve(l.at(3).args);
         for (int r = 1; r <= dw_dict->rowCount(); ++r)
             payTypes->addItem(payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
                                            dw_dict->getItemString(r, QStringLiteral("code"))));
@@ -330,9 +344,7 @@ void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBo
     }
     if (salesmen) {
         salesmen->reset();
-        dw_ywy->setDataObject(QStringLiteral("dw_ywy_list"));
-        dw_ywy->setTransObject(t);
-        dw_ywy->retrieve();
+        dw_ywy->retrieve(l.at(4).args);
         salesmen->addItem(QString());
         for (int r = 1; r <= dw_ywy->rowCount(); ++r)
             salesmen->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
@@ -409,17 +421,11 @@ void DocumentEditor::openingReads(rt::ReadAhead& ahead)
     prepareColumnGrids();
     dw_col->dataStore().readAhead(ahead, {Value(m_spec.lineFlag)});
     dw_col_m->dataStore().readAhead(ahead, {Value(m_spec.headFlag)});
-    // The layouts loadLookups reads, as it sets them.
-    const auto layout = [&](rt::DataWindow* dw, const QString& name, const QList<Value>& args = {}) {
-        dw->setDataObject(name);
-        dw->setTransObject(t);
-        dw->dataStore().readAhead(ahead, args);
-    };
-    layout(dw_product, QStringLiteral("dw_product_find"));
-    layout(dw_cust, m_spec.partnerLayout);
-    layout(dw_dict, QStringLiteral("dw_dict"), {Value(QStringLiteral("仓库"))});
-    dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("支付方式"))});
-    layout(dw_ywy, QStringLiteral("dw_ywy_list"));
+    // What loadLookups reads, from its own list.
+    for (const Lookup& l : lookups()) {
+        bindLookup(l);
+        l.grid->dataStore().readAhead(ahead, l.args);
+    }
     // The number is proposed as the opening's other reads are made: the
     // top numbers read with them are those of that moment.
     if (const QDate date = openingNumberDate(); date.isValid())

@@ -596,6 +596,18 @@ protected:
 
 private:
     void attach(ItemTableMenu* menu);
+    // The lookups an opening reads: each grid, its layout and its retrieve's
+    // arguments. loadLookups retrieves them and openingReads declares them
+    // from this one list, so what the opening sends ahead is what the open
+    // reads.
+    struct Lookup {
+        rt::DataWindow* grid;
+        QString layout;
+        QList<rt::Value> args;
+    };
+    QList<Lookup> lookups() const;
+    // The grid on its layout, read through sqlca.
+    static void bindLookup(const Lookup& l);
     // The column settings' grids made and bound, before their retrieve.
     void prepareColumnGrids();
     // fu_seek through the stored documents without a question.

@@ -16,8 +16,9 @@
 // What only one kind does goes into its hooks (checkStored, checkHead,
 // checkLines, prepareHead, fillLine, afterLines, afterLog, beforeRemove); a
 // hook refuses through SaveContext::refuse or fail and returns false. The
-// store does the rest, always the same way, in one rt::UnitOfWork (run again
-// when another client held the lock): the stored copy checked against the
+// store does the rest, always the same way, in one unit of the shop
+// (brix::ShopUnit, run again when another client held the lock; a caller's
+// unit already open joins it): the stored copy checked against the
 // change stamp its editor loaded (StoredDocument::stamp), into a RecalcSet, the
 // number proposed under the write lock or the typed one checked, line checks
 // (generated product codes, required columns), the stored rows deleted, head

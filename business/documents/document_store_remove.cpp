@@ -1,3 +1,6 @@
+// The document store's delete and what a save shares with it: the stored
+// copy's change stamp, its lines' and totals' reads, and the removal of its
+// rows with the rebuild of what they moved, in the caller's unit.
 #include "business/documents/document_store.h"
 #include "business/documents/document_store_p.h"
 

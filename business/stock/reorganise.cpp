@@ -21,7 +21,7 @@ namespace {
 // The keys rebuilt as one set a part at a time (a few statements a part,
 // not a key at a time), each counted from nothing, their rows locked before
 // they are summed; the parts inside one unit.
-bool runKeys(const QList<StockKey>& keys, QString& failure, const StockProgress& progress)
+bool runKeys(const QList<RecountKey>& keys, QString& failure, const StockProgress& progress)
 {
     rt::Transaction& t = rt::sqlca();
     rt::UnitOfWork unit(t);
@@ -53,7 +53,7 @@ bool runKeys(const QList<StockKey>& keys, QString& failure, const StockProgress&
 
 } // namespace
 
-bool recountStock(const QList<StockKey>& keys, QString& failure, const StockProgress& progress)
+bool recountStock(const QList<RecountKey>& keys, QString& failure, const StockProgress& progress)
 {
     return runKeys(keys, failure, progress);
 }
@@ -108,7 +108,7 @@ bool reorganiseStock(QString& failure, const StockProgress& progress)
         failure = t.sqlErrText();
         return false;
     }
-    QList<StockKey> keys;
+    QList<RecountKey> keys;
     for (int r = 1; r <= rs.rowCount(); ++r) {
         if (rs.value(r, 1).isNull() || rs.value(r, 2).isNull())
             continue;

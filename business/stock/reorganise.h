@@ -11,7 +11,9 @@
 
 namespace bizcore {
 
-struct StockKey {
+// A key a recount takes: store, product and batch as the stock table holds
+// them (its colours and sizes are the key's rows).
+struct RecountKey {
     rt::Value ck, pid, ph;
 };
 
@@ -25,7 +27,7 @@ using StockProgress = std::function<void(int done, int total)>;
 // Recomputes the stock rows of the keys (f_store each) in one unit of work.
 // False when a key failed; nothing of the run is kept then, and failure says
 // which call failed.
-bool recountStock(const QList<StockKey>& keys, QString& failure, const StockProgress& progress = {});
+bool recountStock(const QList<RecountKey>& keys, QString& failure, const StockProgress& progress = {});
 
 // Rebuilds the stock table: every key that T_Store or a document line holds
 // is recomputed in one unit of work. Rows are updated in place, so the

@@ -542,7 +542,7 @@ void w_store::st_recount_doubleclicked()
 {
     if (sle_name->text() != bizcore::stockMaintenanceCode())
         return;
-    QList<bizcore::StockKey> keys;
+    QList<bizcore::RecountKey> keys;
     // The recount writes the session's own stock: a shop's rows are the
     // shop's to recount.
     for (int r = 1; r <= dw_bill->rowCount(); ++r)

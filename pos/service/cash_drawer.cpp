@@ -1,3 +1,5 @@
+// The till's drawer: its cash in and out, the shift's figures and the
+// handover, each a unit of the shop whose rows go with its commit.
 #include "business/documents/number_service.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"

@@ -1,3 +1,5 @@
+// The till's returns and exchanges: the sold lines a return may take, a
+// sale's payments, and the exchange of a line's serial in a unit of the shop.
 #include "business/documents/number_service.h"
 #include "business/stock/stock_moves.h"
 #include "client/globals.h"

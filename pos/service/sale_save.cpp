@@ -1,3 +1,6 @@
+// The chain till's sale as one unit of the shop (SaleUnit): its checks, its
+// reads under the shop's lock, its rows, stock and member figures with the
+// commit, and the settling of a commit whose answer was lost.
 #include "business/documents/document_store.h"
 #include "business/stock/stock_check.h"
 #include "business/stock/stock_moves.h"

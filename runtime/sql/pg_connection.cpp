@@ -1,3 +1,6 @@
+// One connection to a PostgreSQL server through libpq: the statements of a
+// round trip sent together in pipeline mode, their answers read in order,
+// the server's errors in the runtime's terms, and a developer's trace.
 #include "runtime/sql/pg_connection.h"
 
 #include "runtime/sql/chain_server.h"

@@ -1,3 +1,5 @@
+// The runtime's transaction object: a connection's statements, its units
+// of work and their commit, and the errors it tells in the user's words.
 #include "runtime/sql/transaction_p.h"
 
 namespace rt {

@@ -390,7 +390,7 @@ void TestReturns::exchangeOfAnEarlierMonth()
                 "(1, '1', 'JH1', '2026-11-02 09:00:00', '门店', 'P9', 'A001', '黑', 1), "
                 "(2, '1', 'JH1', '2026-11-02 09:00:00', '门店', 'P9', 'B001', '白', 1)"));
     QCOMPARE(db().commit(), 0);
-    const QList<bizcore::StockKey> serials{{QStringLiteral("门店"), QStringLiteral("P9"), QStringLiteral("A001")},
+    const QList<bizcore::RecountKey> serials{{QStringLiteral("门店"), QStringLiteral("P9"), QStringLiteral("A001")},
                                            {QStringLiteral("门店"), QStringLiteral("P9"), QStringLiteral("B001")}};
     QString failure;
     QVERIFY2(bizcore::recountStock(serials, failure), qPrintable(failure));
@@ -402,7 +402,7 @@ void TestReturns::exchangeOfAnEarlierMonth()
                      QStringLiteral("B001"), nullptr),
              QStringList());
     QCOMPARE(rows(*t, "SELECT Ph FROM T_BillDetail WHERE IID = 1001"), QStringLiteral("B001"));
-    for (const bizcore::StockKey& k : serials) {
+    for (const bizcore::RecountKey& k : serials) {
         rt::Decimal kept, recounted;
         QVERIFY(bizcore::detail::keptStockQuantity(db(), k.ck, k.pid, k.ph.toString(), rt::now(), kept));
         QVERIFY(bizcore::detail::keptStockQuantity(db(), k.ck, k.pid, k.ph.toString(), QDateTime(), recounted));
