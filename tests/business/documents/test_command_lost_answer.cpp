@@ -209,7 +209,13 @@ private slots:
         const QStringList before = stored();
         QVERIFY(openFor(command));
         QVERIFY(choose(command));
+        const qint64 tripsBefore = rt::sqlca().roundTrips();
         give(command);
+        // The unit's one trip (with the refresh's for 完成 and 库存清除,
+        // which re-read the list); 完成 of two orders took three.
+        const QHash<QString, qint64> trips{{"付款", 1}, {"完成", 2}, {"快递删除", 1}, {"库存清除", 2}};
+        if (trips.contains(command))
+            QCOMPARE(rt::sqlca().roundTrips() - tripsBefore, trips.value(command));
         const QStringList twinTold = fx.dialogs->messages().texts();
         const QStringList twin = stored();
         QVERIFY(twin != before);
