@@ -1,7 +1,6 @@
 #include "business/delivery/w_bill_exp_list.h"
 
-#include "common/shop_unit.h"
-
+#include "business/delivery/waybill_store.h"
 #include "business/documents/list_number.h"
 #include "runtime/platform/traditional/traditional.h"
 
@@ -69,16 +68,7 @@ QString w_bill_exp_list::deleteQuestion() const { return QStringLiteral("您确�
 
 bool w_bill_exp_list::deleteDocument(int row, QString* message)
 {
-    const Value iid = dw_bill->getItem(row, QStringLiteral("iid"));
-    // Part of the list's unit: the write waits there with its text.
-    const QString failed = QStringLiteral("快递删除没有成功！");
-    brix::ShopUnit unit(rt::sqlca());
-    unit.failing({}, 0, failed);
-    if (unit.run(
-            [&](brix::ShopUnit& u) { return u.later(QStringLiteral("DELETE FROM T_Bill_Exp WHERE IID = ?"), {iid}); }))
-        return true;
-    *message = failed + rt::sqlca().sqlErrText();
-    return false;
+    return bizcore::waybill::deleteWaybill(dw_bill->getItem(row, QStringLiteral("iid")).toLong(), message);
 }
 
 void w_bill_exp_list::ue_print()

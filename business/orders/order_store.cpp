@@ -3,6 +3,7 @@
 #include "business/documents/number_service.h"
 #include "client/globals.h"
 #include "common/options.h"
+#include "common/shop_unit.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
@@ -172,6 +173,30 @@ OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineC
 }
 
 StoreOutcome deleteOrder(qint64 iid) { return DocumentStore(storeSpec()).remove(iid); }
+
+CommandOutcome completeOrders(const QStringList& billNos)
+{
+    CommandUnit c;
+    c.work = [&](brix::ShopUnit& u) {
+        for (const QString& billNo : billNos)
+            if (!u.later(QStringLiteral("UPDATE T_Bill_Dd SET IsOK = 1 WHERE BillNO = ?%1"), {Value(billNo)}, 1,
+                         DocumentStore::removedText()))
+                return false;
+        return true;
+    };
+    c.done = [&] {
+        rt::Transaction::Query q{QStringLiteral("SELECT COUNT(*) FROM T_Bill_Dd WHERE IsOK = 1 AND BillNO IN (%2)%1")};
+        QStringList marks;
+        for (const QString& billNo : billNos) {
+            marks << QStringLiteral("?");
+            q.params << Value(billNo);
+        }
+        q.sql = q.sql.arg(QStringLiteral("%1"), marks.join(QStringLiteral(", ")));
+        return q;
+    };
+    c.doneCount = billNos.size();
+    return runCommand(c);
+}
 
 void deleteOrderAhead(rt::ReadAhead& ahead, qint64 iid) { DocumentStore(storeSpec()).removeAhead(ahead, Value(iid)); }
 

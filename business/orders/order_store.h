@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/command_unit.h"
 #include "business/documents/document_store.h"
 
 #include <QDate>
@@ -55,6 +56,11 @@ OrderSaved saveOrder(const OrderHead& head, rt::DataStore& lines, const QList<Li
 StoreOutcome deleteOrder(qint64 iid);
 // The reads deleteOrder makes, added to ahead (a list's trip that takes the lock).
 void deleteOrderAhead(rt::ReadAhead& ahead, qint64 iid);
+
+// The orders of numbers billNos marked complete (IsOK 1) in one unit of the
+// shop's, their writes with its commit; each guarded: an order no longer
+// stored refuses them all with DocumentStore::removedText().
+CommandOutcome completeOrders(const QStringList& billNos);
 
 // The quarter of a working month: 1 to 4, 0 for a month outside 1..12.
 int quarterOf(int month);

@@ -153,28 +153,17 @@ void w_bill_dd_list::ue_ok()
                        rt::Buttons::YesNo, 2)
         != 1)
         return;
-    rt::Transaction& t = rt::sqlca();
-    QString error;
-    bool ok = true;
-    {
-        rt::UnitOfWork unit(t);
-        ok = !unit.failed();
-        for (int row : ticked) {
-            if (!ok)
-                break;
-            const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
-            ok = t.execute(QStringLiteral("UPDATE T_Bill_Dd SET IsOK = 1 WHERE BillNO = ?"), {Value(billNo)}) == 0;
-        }
-        if (!ok)
-            error = t.sqlErrText();
-        if (ok && !unit.commit()) {
-            ok = false;
-            error = t.sqlErrText();
-        }
-    } // left without its commit, the unit is rolled back whole
-    if (!ok) {
-        inform(QStringLiteral("订单标记完成没有成功！") + error);
-        return;
+    // The ticked orders in one unit: their marks go with its commit.
+    QStringList billNos;
+    for (int row : ticked)
+        billNos << dw_bill->getItemString(row, QStringLiteral("billno"));
+    const bizcore::CommandOutcome out = bizcore::orders::completeOrders(billNos);
+    bizcore::tellLostAnswer(bizcore::LostUnit::Document, out.lost);
+    switch (out.kind) {
+    case bizcore::CommandOutcome::Kind::Done: break;
+    case bizcore::CommandOutcome::Kind::Refused: inform(QStringLiteral("订单标记完成没有成功！") + out.refusal); return;
+    case bizcore::CommandOutcome::Kind::Failed: inform(QStringLiteral("订单标记完成没有成功！") + out.reason); return;
+    case bizcore::CommandOutcome::Kind::NotKnown: ue_refresh(); return;
     }
     ue_refresh();
     inform(QStringLiteral("订单已标记为完成！"));

@@ -3,6 +3,7 @@
 #include "business/documents/number_service.h"
 #include "client/globals.h"
 #include "common/pinyin.h"
+#include "common/shop_unit.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/row_writer.h"
 #include "runtime/sql/transaction.h"
@@ -217,5 +218,38 @@ DocumentStoreSpec deleteSpec()
 StoreOutcome deletePurchase(qint64 iid) { return DocumentStore(deleteSpec()).remove(iid); }
 
 void deleteAhead(rt::ReadAhead& ahead, qint64 iid) { DocumentStore(deleteSpec()).removeAhead(ahead, Value(iid)); }
+
+PaidOutcome payPurchase(const QString& billNo)
+{
+    const QString paid = QStringLiteral("已付款");
+    PaidOutcome out;
+    CommandUnit c;
+    // The mark goes with the commit, one round trip. Its guard keeps the
+    // stored state deciding: another client may have marked the purchase
+    // since the list was read, or removed it.
+    c.work = [&](brix::ShopUnit& u) {
+        out.alreadyPaid = false;
+        const auto refusal = [&] {
+            QList<Value> stored;
+            const brix::ShopScope shop = brix::shopScope();
+            if (rt::sqlca().selectInto(QStringLiteral("SELECT IsSk FROM T_BillIn WHERE BillNO = ?") + shop.andCond(),
+                                       shop.bound({Value(billNo)}), stored)
+                != 0)
+                return QStringLiteral("付款没有成功，请重试！");
+            out.alreadyPaid = !stored.isEmpty() && !stored.first().isNull() && stored.first().toString() == paid;
+            return out.alreadyPaid ? QStringLiteral("该单据已经收款，不能重复收款！")
+                                   : QStringLiteral("付款没有成功，请重试！");
+        };
+        return u.later(QStringLiteral("UPDATE T_BillIn SET IsSk = ? WHERE BillNO = ? AND COALESCE(IsSk, '') <> ?%1"),
+                       {Value(paid), Value(billNo), Value(paid)}, 1, {}, refusal);
+    };
+    c.done = [&] {
+        return rt::Transaction::Query{QStringLiteral("SELECT COUNT(*) FROM T_BillIn WHERE BillNO = ? AND IsSk = ?%1"),
+                                      {Value(billNo), Value(paid)}};
+    };
+    c.doneCount = 1;
+    out.unit = runCommand(c);
+    return out;
+}
 
 } // namespace bizcore::purchase

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/command_unit.h"
 #include "business/documents/document_store.h"
 #include "runtime/core/decimal.h"
 
@@ -59,6 +60,15 @@ StoreOutcome deletePurchase(qint64 iid);
 // list's, several purchases together): the head by its change stamp, its
 // lines' keys, its supplier and the plan over its lines.
 void deleteAhead(rt::ReadAhead& ahead, qint64 iid);
+
+// The purchase of number billNo marked paid (IsSk "已付款"), in one unit of
+// the shop's; its guard refuses one marked meanwhile ("该单据已经收款，不能重复
+// 收款！", alreadyPaid) or no longer stored ("付款没有成功，请重试！").
+struct PaidOutcome {
+    CommandOutcome unit;
+    bool alreadyPaid = false;
+};
+PaidOutcome payPurchase(const QString& billNo);
 
 // The quarter of a working month (1..12), 0 for anything else.
 int quarterOf(int month);

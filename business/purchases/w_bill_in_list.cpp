@@ -10,8 +10,6 @@
 #include "client/globals.h"
 #include "common/client_settings.h"
 #include "common/options.h"
-#include "common/shop_scope.h"
-#include "common/shop_unit.h"
 #include "frame/list_menu.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/core/clock.h"
@@ -200,28 +198,17 @@ void w_bill_in_list::ue_sk()
         paid();
         return;
     }
-    rt::Transaction& t = rt::sqlca();
-    // The mark goes with the commit, one round trip. Its guard keeps the
-    // stored state deciding: another client may have marked the purchase
-    // since the list was read.
-    brix::ShopUnit unit(t);
-    const bool marked = unit.run([&](brix::ShopUnit& u) {
-        return u.later(QStringLiteral("UPDATE T_BillIn SET IsSk = ? WHERE BillNO = ? AND COALESCE(IsSk, '') <> ?%1"),
-                       {Value(kPaid), Value(billNo), Value(kPaid)}, 1);
-    });
-    if (!marked) {
-        // Refused: marked meanwhile, or gone; the stored row says which.
-        QList<Value> stored;
-        const brix::ShopScope shop = brix::shopScope();
-        if (unit.refused()
-            && t.selectInto(QStringLiteral("SELECT IsSk FROM T_BillIn WHERE BillNO = ?") + shop.andCond(),
-                            shop.bound({Value(billNo)}), stored)
-                == 0
-            && !stored.isEmpty() && !stored.first().isNull() && stored.first().toString() == kPaid)
-            paid();
-        else
-            inform(QStringLiteral("付款没有成功，请重试！"));
+    const bizcore::purchase::PaidOutcome out = bizcore::purchase::payPurchase(billNo);
+    bizcore::tellLostAnswer(bizcore::LostUnit::Document, out.unit.lost);
+    if (out.alreadyPaid && !out.unit.done()) {
+        paid();
         return;
+    }
+    switch (out.unit.kind) {
+    case bizcore::CommandOutcome::Kind::Done: break;
+    case bizcore::CommandOutcome::Kind::Refused: inform(out.unit.refusal); return;
+    case bizcore::CommandOutcome::Kind::Failed: inform(QStringLiteral("付款没有成功，请重试！")); return;
+    case bizcore::CommandOutcome::Kind::NotKnown: return;
     }
     dw_bill->setItem(row, QStringLiteral("issk"), Value(kPaid));
     dw_bill->resetUpdate();

@@ -5,6 +5,7 @@
 #include "business/masterdata/w_product_find.h"
 #include "business/menus/m_store.h"
 #include "business/stock/reorganise.h"
+#include "business/stock/stock_row_delete.h"
 #include "business/stock/w_store_acc.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -480,25 +481,21 @@ void w_store::ue_del()
         rt::messageBox(gs_msgtitle, QStringLiteral("只能删除库存为0的记录！"), rt::Icon::Information, rt::Buttons::Ok);
         return;
     }
-    rt::Transaction& t = rt::sqlca();
-    QString error;
-    {
-        rt::UnitOfWork unit(t);
-        // The stored amount decides, not the one the grid was given; the
-        // row is the session's own by its shop and key.
-        // It goes with the commit, in the trip that takes the lock, and
-        // must remove the row.
-        const brix::ShopScope shop = brix::shopScope(t);
-        t.executeLater(QStringLiteral("DELETE FROM T_Store WHERE IID = ? AND COALESCE(Amount, 0) = 0") + shop.andCond(),
-                       shop.bound({rt::Value(dw_bill->getItemString(row, QStringLiteral("iid")))}), 1, 1);
-        if (t.sqlCode() == 0 && unit.commit()) {
-            m_wrote = true;
-            ue_refresh();
-            return;
-        }
-        error = t.sqlDBCode() == rt::sqlengine::kCodeRefused ? QString() : t.sqlErrText();
+    const bizcore::CommandOutcome out =
+        bizcore::deleteEmptyStockRow(dw_bill->getItemString(row, QStringLiteral("iid")));
+    bizcore::tellLostAnswer(bizcore::LostUnit::Delete, out.lost);
+    switch (out.kind) {
+    case bizcore::CommandOutcome::Kind::Done:
+    case bizcore::CommandOutcome::Kind::NotKnown:
+        m_wrote = true;
+        ue_refresh();
+        return;
+    case bizcore::CommandOutcome::Kind::Refused:
+    case bizcore::CommandOutcome::Kind::Failed: break;
     }
-    rt::messageBox(gs_msgtitle, QStringLiteral("库存清除没有成功！") + error, rt::Icon::Information, rt::Buttons::Ok);
+    // A refusal (the row gone, or holding stock now) says nothing more.
+    rt::messageBox(gs_msgtitle, QStringLiteral("库存清除没有成功！") + out.reason, rt::Icon::Information,
+                   rt::Buttons::Ok);
 }
 
 int w_store::fu_seek(int li_flag) { return frame::seekRow(*dw_bill, li_flag); }
