@@ -1,27 +1,24 @@
 #include "business/delivery/w_bill_list.h"
 
+#include "business/delivery/bill_status.h"
 #include "business/delivery/bill_store.h"
 #include "business/documents/authorisation.h"
-#include "business/documents/document_removal.h"
-#include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 #include "business/templates/template_store.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
 #include "common/options.h"
-#include "common/shop_scope.h"
-#include "common/shop_unit.h"
 #include "frame/list_menu.h"
 #include "runtime/app/classregistry.h"
 #include "runtime/app/dialogs.h"
 #include "runtime/app/message.h"
-#include "runtime/sql/row_writer.h"
 #include "runtime/sql/schema_additions.h"
 #include "runtime/sql/transaction.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controltable.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/serverwait.h"
 
 using rt::Value;
 
@@ -172,17 +169,11 @@ void w_bill_list::setStatus(const StatusChange& c)
         inform(c.refusal);
         return;
     }
-    rt::Transaction& t = rt::sqlca();
-    QList<Value> params{Value(c.target)};
-    if (!c.approver.isNull())
-        params << c.approver;
-    params << Value(dw_bill->getItemString(row, QStringLiteral("billno")));
-    const QString sql = QStringLiteral("UPDATE T_Bill SET %1 = ?%2 WHERE BillNO = ?")
-                            .arg(c.stored, c.approver.isNull() ? QString() : QStringLiteral(", CheckMan = ?"));
-    // With the commit; a note that is no longer there is no success either.
-    brix::ShopUnit unit(t);
-    if (!unit.run([&](brix::ShopUnit& u) { return u.later(sql, params, 1); })) {
-        inform(c.failure);
+    const bizcore::delivery::StatusResult r =
+        bizcore::delivery::changeState(dw_bill->getItemString(row, QStringLiteral("billno")),
+                                       {c.stored, c.target, c.approver, c.refusal, c.failure, c.command});
+    if (!r.done()) {
+        tell(r);
         return;
     }
     dw_bill->setItem(row, c.column, Value(c.target));
@@ -190,11 +181,22 @@ void w_bill_list::setStatus(const StatusChange& c)
     inform(c.success);
 }
 
+void w_bill_list::tell(const bizcore::delivery::StatusResult& r)
+{
+    if (r.outcome != bizcore::delivery::StatusOutcome::NotKnown) {
+        inform(r.message);
+        return;
+    }
+    // Typed while it was found out, a key would close the box unseen.
+    rt::forgetKeysTyped();
+    rt::messageBox(gs_msgtitle, f_lang(r.message), rt::Icon::Exclamation, rt::Buttons::Ok);
+}
+
 void w_bill_list::ue_check()
 {
     setStatus({QStringLiteral("ischeck"), kApproved, QStringLiteral("IsCheck"), Value(gs_username),
                QStringLiteral("该单据已经审核，不能重复审核！"), QStringLiteral("审核成功！"),
-               QStringLiteral("审核没有成功，请重试！")});
+               QStringLiteral("审核没有成功，请重试！"), QStringLiteral("审核")});
 }
 
 void w_bill_list::ue_uncheck()
@@ -206,7 +208,7 @@ void w_bill_list::ue_uncheck()
     }
     setStatus({QStringLiteral("ischeck"), kNotApproved, QStringLiteral("IsCheck"), Value(),
                QStringLiteral("该单据未经审核，不需要进行反审核！"), QStringLiteral("反审核成功！"),
-               QStringLiteral("反审核没有成功，请重试！")});
+               QStringLiteral("反审核没有成功，请重试！"), QStringLiteral("反审核")});
 }
 
 void w_bill_list::ue_sk()
@@ -214,7 +216,7 @@ void w_bill_list::ue_sk()
     // Marking paid moves no amount: receipts are recorded elsewhere.
     setStatus({QStringLiteral("issk"), kPaid, QStringLiteral("IsSk"), Value(),
                QStringLiteral("该单据已经收款，不能重复收款！"), QStringLiteral("收款成功！"),
-               QStringLiteral("收款没有成功，请重试！")});
+               QStringLiteral("收款没有成功，请重试！"), QStringLiteral("收款")});
 }
 
 void w_bill_list::ue_cancel()
@@ -240,40 +242,10 @@ void w_bill_list::ue_cancel()
                        rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return;
-    const QString billNo = dw_bill->getItemString(row, QStringLiteral("billno"));
-    const Value iid = dw_bill->getItem(row, QStringLiteral("iid"));
-    rt::Transaction& t = rt::sqlca();
-    // The voided note leaves the stock and its customer's totals as a
-    // deleted one does: its lines' keys and customer and the batch's plan
-    // over its lines read in the trip that takes the lock, the marks and
-    // figures written with the commit.
-    bizcore::RecalcSet keys;
-    const QList<rt::Transaction::Query> cancelReads =
-        keys.storedReads(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
-    bizcore::Removal voiding;
-    voiding.reads = [&](rt::ReadAhead& ahead) {
-        for (const rt::Transaction::Query& q : cancelReads)
-            ahead.add(q.sql, q.params);
-        bizcore::RecalcBatch::current()->removes(bizcore::DocKind::Delivery, QStringLiteral("IID"), iid);
-    };
-    voiding.remove = [&](brix::ShopUnit& u, QString*) {
-        QList<rt::RowSet> stored;
-        for (const rt::Transaction::Query& q : cancelReads) {
-            stored.append(rt::RowSet());
-            if (t.select(q.sql, q.params, stored.last()) != 0)
-                return false;
-        }
-        bizcore::RecalcBatch::current()->set().addStoredRead(bizcore::DocKind::Delivery, stored);
-        const brix::ShopScope shop = brix::shopScope(t);
-        // A note voided meanwhile by another is no success either.
-        u.failing(QStringLiteral("作废没有成功，请重试！"));
-        return u.later(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?%1"), {billNo}, 1)
-            && u.later(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?%1"), {billNo});
-    };
-    QString why; // every failure says the same
-    rt::ReadAhead after(t);
-    if (bizcore::removeTogether(voiding, after, &why) != bizcore::RemovalOutcome::Removed) {
-        inform(QStringLiteral("作废没有成功，请重试！"));
+    const bizcore::delivery::StatusResult r = bizcore::delivery::cancelBill(
+        dw_bill->getItem(row, QStringLiteral("iid")).toLong(), dw_bill->getItemString(row, QStringLiteral("billno")));
+    if (!r.done()) {
+        tell(r);
         return;
     }
     dw_bill->setItem(row, QStringLiteral("iscancel"), Value(1));
@@ -292,21 +264,13 @@ void w_bill_list::ue_status()
     const QString status = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
     if (status.isEmpty())
         return;
-    rt::Transaction& t = rt::sqlca();
-    QString error;
-    {
-        rt::UnitOfWork unit(t);
-        if (!unit.failed()
-            && rt::RowWriter(t, QStringLiteral("T_Bill")).set("BillStatus", status).where("BillNO", billNo).update()
-                == 0
-            && unit.commit()) {
-            dw_bill->setItem(row, QStringLiteral("billstatus"), Value(status));
-            dw_bill->resetUpdate();
-            return;
-        }
-        error = t.sqlErrText();
+    const bizcore::delivery::StatusResult r = bizcore::delivery::signBack(billNo, status);
+    if (!r.done()) {
+        tell(r);
+        return;
     }
-    inform(QStringLiteral("签回没有成功！") + error);
+    dw_bill->setItem(row, QStringLiteral("billstatus"), Value(status));
+    dw_bill->resetUpdate();
 }
 
 QString w_bill_list::waybillParm()

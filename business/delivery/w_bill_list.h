@@ -7,11 +7,15 @@ namespace rt {
 class DataWindow;
 }
 
+namespace bizcore::delivery {
+struct StatusResult;
+}
+
 // The delivery-note list (receipts in edition 3): the document list over
 // dw_bill_brow with the note's own commands: approve, un-approve behind the
 // authorisation password, mark paid, void, sign-back state, print and the
-// waybills. Every command tests the stored values the grid holds and runs
-// as one unit of work.
+// waybills. Every command tests the values the grid holds, then runs as a
+// unit of the note's store (bill_status.h), guarded by the stored row.
 class w_bill_list : public bizcore::DocumentList {
     Q_OBJECT
     RT_USER_EVENTS(w_bill_list, bizcore::DocumentList)
@@ -80,8 +84,11 @@ private:
         QString stored;     // the head column the target goes to ("IsCheck")
         rt::Value approver; // written to CheckMan when not null
         QString refusal, success, failure;
+        QString command; // its name where its lost answer is not known yet
     };
     void setStatus(const StatusChange& change);
+    // A command's failure, refusal or unknown outcome, as the store worded it.
+    void tell(const bizcore::delivery::StatusResult& r);
     // The note of row as the pipeline prints it; its list row is marked too.
     bizcore::PrintRequest noteRequest(int row, const bizcore::delivery::DeliveryPrintChoice& choice);
 };
