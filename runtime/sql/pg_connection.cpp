@@ -409,7 +409,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
     for (size_t i = 0; i < sent && conn; ++i) {
         PGresult* keep = nullptr;
         for (;;) {
-            if (!settle(deadline, timed, slow))
+            if (!awaitResult(deadline, timed, slow))
                 break;
             PGresult* r = nextResult();
             if (!r)
@@ -451,7 +451,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
         // The segment's sync; a failure before it is the segment's end
         // failing (its implicit commit), which is the item's.
         for (int nulls = 0, ended = 0; synced[i] && !ended && nulls < 2;) {
-            if (!settle(deadline, timed, slow))
+            if (!awaitResult(deadline, timed, slow))
                 return;
             PGresult* r = nextResult();
             if (!r) {
@@ -494,7 +494,7 @@ void Connection::read(std::vector<Result>& results, const std::vector<char>& syn
         endStream();
 }
 
-bool Connection::settle(qint64 deadline, bool& timed, LongWait& slow)
+bool Connection::awaitResult(qint64 deadline, bool& timed, LongWait& slow)
 {
     const LibPq& q = pq();
     const qint64 from = steadyNs();
@@ -887,7 +887,7 @@ void Connection::readTripAhead()
     while (conn && syncsDue > 0) {
         const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
         bool timed = deadline > 0 && armFor(deadline);
-        if (!settle(deadline, timed, quiet))
+        if (!awaitResult(deadline, timed, quiet))
             break;
         PGresult* r = nextResult();
         // Two ends in a row: libpq has nothing more of it.
@@ -1016,7 +1016,7 @@ bool Connection::pullCopyRow(Stream& s, std::string& out, bool loud)
     for (;;) {
         const qint64 until = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
         bool timed = until > 0 && armFor(until);
-        if (!settle(until, timed, quiet))
+        if (!awaitResult(until, timed, quiet))
             break;
         PGresult* r = nextResult();
         if (!r)
@@ -1119,7 +1119,7 @@ void Connection::settleEnds()
     while (conn && endsDue > 0) {
         const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
         bool timed = deadline > 0 && armFor(deadline);
-        if (!settle(deadline, timed, quiet))
+        if (!awaitResult(deadline, timed, quiet))
             break;
         PGresult* r = q.PQgetResult(conn);
         if (!r)
@@ -1156,7 +1156,7 @@ Result Connection::pullRow(Stream& s, bool more)
         const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
         bool timed = deadline > 0 && armFor(deadline);
         // Past the deadline the connection is given up (drop ends the stream).
-        if (!settle(deadline, timed, *s.wait) || stream.get() != &s)
+        if (!awaitResult(deadline, timed, *s.wait) || stream.get() != &s)
             return {};
     }
     if (!conn) {
@@ -1173,7 +1173,7 @@ Result Connection::pullRow(Stream& s, bool more)
         if (!first) {
             const qint64 deadline = deadlineMs > 0 ? steadyNs() + qint64(deadlineMs) * 1000000 : 0;
             bool timed = deadline > 0 && armFor(deadline);
-            if (!settle(deadline, timed, quiet))
+            if (!awaitResult(deadline, timed, quiet))
                 break;
         }
         PGresult* r = nextResult();

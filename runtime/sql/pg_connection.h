@@ -314,8 +314,8 @@ struct Connection {
     // Waits until libpq has the next result whole. False when the deadline
     // passed first: the connection is given up. A broken connection is
     // true: its result says why.
-    bool settle(qint64 deadline, bool& timed, LongWait& slow);
-    // The memory of a COPY's rows still to make ready while settle waits
+    bool awaitResult(qint64 deadline, bool& timed, LongWait& slow);
+    // The memory of a COPY's rows still to make ready while awaitResult waits
     // for its first answer (LongReads::readier), bytes.
     qint64 readying = 0;
 

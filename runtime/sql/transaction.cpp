@@ -74,7 +74,7 @@ bool onlySeparators(const QString& tail)
 }
 
 // "COMMIT", "END", "ROLLBACK", optionally with TRANSACTION or WORK.
-bool isSettling(const QString& sql)
+bool endsTransaction(const QString& sql)
 {
     QString s = sql.trimmed();
     while (s.endsWith(QLatin1Char(';')))
@@ -252,7 +252,7 @@ int Transaction::execute(const QString& sql, const QList<Value>& params)
     // keeps its meaning when a script sends the words as text.
     const QStringView kw = leadingKeyword(sql);
     const bool commitWord = isWord(kw, QLatin1String("COMMIT")) || isWord(kw, QLatin1String("END"));
-    if ((commitWord || isWord(kw, QLatin1String("ROLLBACK"))) && params.isEmpty() && isSettling(sql))
+    if ((commitWord || isWord(kw, QLatin1String("ROLLBACK"))) && params.isEmpty() && endsTransaction(sql))
         return commitWord ? commit() : rollback();
     dropAnswersAhead();
     if (isWord(kw, QLatin1String("BEGIN")) && !d->autoCommit && isConnected())

@@ -53,7 +53,7 @@ QStringView leadingKeyword(const QString& sql);
 bool isWord(QStringView keyword, QLatin1String word);
 bool onlySeparators(const QString& tail);
 // "COMMIT", "END", "ROLLBACK", optionally with TRANSACTION or WORK.
-bool isSettling(const QString& sql);
+bool endsTransaction(const QString& sql);
 
 } // namespace txn
 
