@@ -1,5 +1,6 @@
 #include "business/delivery/bill_status.h"
 
+#include "business/documents/command_unit.h"
 #include "business/documents/document_removal.h"
 #include "business/documents/document_store.h"
 #include "business/documents/lost_answer.h"
@@ -8,79 +9,30 @@
 #include "common/shop_unit.h"
 #include "runtime/sql/transaction.h"
 
-#include <functional>
-
 using rt::Value;
 
 namespace bizcore::delivery {
 
 namespace {
 
-// Whether the note shows what the command wrote (q counts it), asked under
-// the shop's lock: a commit still under way on the broken connection is
-// waited for, not missed.
-Settling::Found showsChange(const rt::Transaction::Query& q)
+// A command's outcome as the list tells it; failure words any failure.
+StatusResult resultOf(const CommandOutcome& o, const QString& failure)
 {
-    qint64 found = 0;
-    brix::ShopUnit unit(rt::sqlca());
-    const bool asked = unit.run([&](brix::ShopUnit& u) {
-        const int at = u.read(q.sql, q.params);
-        if (!u.send())
-            return false;
-        found = u.first(at).value(0).toLong();
-        return true;
-    });
-    if (!asked)
-        return Settling::Found::NoServer;
-    return found > 0 ? Settling::Found::Stored : Settling::Found::NotStored;
-}
-
-// One attempt: *lost when all of it went with the commit and the
-// connection went before the answer came.
-using Attempt = std::function<StatusResult(bool* lost)>;
-
-StatusResult settled(const Attempt& once, const rt::Transaction::Query& change, const QString& command)
-{
-    bool lost = false;
-    StatusResult r = once(&lost);
-    if (!lost)
-        return r;
-    Settling s;
-    s.stored = [&] { return showsChange(change); };
-    s.again = [&] {
-        bool lostAgain = false;
-        r = once(&lostAgain);
-        if (r.done())
-            return Settling::Made::Stored;
-        if (lostAgain)
-            return Settling::Made::Lost;
-        if (r.outcome == StatusOutcome::Refused)
-            return Settling::Made::Failed;
-        return DocumentStore::connectionLost() ? Settling::Made::NoServer : Settling::Made::Failed;
-    };
-    switch (settle(s)) {
-    case LostAnswer::WasStored:
-    case LostAnswer::StoredNow: return {StatusOutcome::Done, {}};
-    case LostAnswer::Failed: return r;
-    case LostAnswer::None:
-    case LostAnswer::NotKnown: break;
+    StatusResult r;
+    r.lost = o.lost;
+    switch (o.kind) {
+    case CommandOutcome::Kind::Done: r.outcome = StatusOutcome::Done; break;
+    case CommandOutcome::Kind::Refused:
+        r.outcome = StatusOutcome::Refused;
+        r.message = o.refusal;
+        break;
+    case CommandOutcome::Kind::Failed:
+        r.outcome = StatusOutcome::Failed;
+        r.message = failure;
+        break;
+    case CommandOutcome::Kind::NotKnown: r.outcome = StatusOutcome::NotKnown; break;
     }
-    return {StatusOutcome::NotKnown, notKnownText(command)};
-}
-
-// A unit whose one guarded write goes with the commit; failed words what
-// else failed.
-StatusResult runOnce(const std::function<bool(brix::ShopUnit&)>& work, const std::function<QString()>& failed,
-                     bool* lost)
-{
-    bool ranThrough = false;
-    brix::ShopUnit unit(rt::sqlca());
-    if (unit.run([&](brix::ShopUnit& u) { return ranThrough = work(u); }))
-        return {StatusOutcome::Done, {}};
-    *lost = ranThrough && DocumentStore::connectionLost();
-    if (unit.refused())
-        return {StatusOutcome::Refused, unit.refusal()};
-    return {StatusOutcome::Failed, failed()};
+    return r;
 }
 
 // After a guard refused: the note gone says so ("" when it is there).
@@ -98,11 +50,6 @@ QString goneText(const QString& billNo)
 }
 
 } // namespace
-
-QString notKnownText(const QString& command)
-{
-    return QStringLiteral("%1时网络中断，还无法查明单据是否已%1：请刷新单据列表查看后再决定是否重新%1。").arg(command);
-}
 
 StatusResult changeState(const QString& billNo, const StateChange& c)
 {
@@ -122,30 +69,32 @@ StatusResult changeState(const QString& billNo, const StateChange& c)
         {Value(billNo), Value(c.target)}};
     if (approves)
         change.params << c.approver;
-    const auto work = [&](brix::ShopUnit& u) {
+    CommandUnit unit;
+    unit.work = [&](brix::ShopUnit& u) {
         u.failing(c.failure);
         return u.later(sql, params, 1, c.refusal, [billNo] { return goneText(billNo); });
     };
-    return settled(
-        [&](bool* lost) {
-            return runOnce(
-                work, [&] { return c.failure; }, lost);
-        },
-        change, c.command);
+    // Settled by whether the note shows the change.
+    unit.done = [change] { return change; };
+    unit.doneCount = 1;
+    return resultOf(runCommand(unit), c.failure);
 }
 
 StatusResult signBack(const QString& billNo, const QString& status)
 {
-    const auto work = [&](brix::ShopUnit& u) {
+    CommandUnit unit;
+    unit.work = [&](brix::ShopUnit& u) {
         u.failing(QStringLiteral("签回没有成功！"));
         return u.later(QStringLiteral("UPDATE T_Bill SET BillStatus = ? WHERE BillNO = ?%1"),
                        {Value(status), Value(billNo)}, 1, DocumentStore::removedText());
     };
-    const auto failed = [] { return QStringLiteral("签回没有成功！") + DocumentStore::failureText(); };
-    return settled([&](bool* lost) { return runOnce(work, failed, lost); },
-                   {QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE BillNO = ? AND BillStatus = ?%1"),
-                    {Value(billNo), Value(status)}},
-                   QStringLiteral("签回"));
+    unit.done = [&] {
+        return rt::Transaction::Query{QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE BillNO = ? AND BillStatus = ?%1"),
+                                      {Value(billNo), Value(status)}};
+    };
+    unit.doneCount = 1;
+    const CommandOutcome o = runCommand(unit);
+    return resultOf(o, QStringLiteral("签回没有成功！") + o.reason);
 }
 
 StatusResult cancelBill(qint64 iid, const QString& billNo)
@@ -199,16 +148,16 @@ StatusResult cancelBill(qint64 iid, const QString& billNo)
     QString why;
     rt::ReadAhead after(t);
     const RemovalOutcome outcome = removeTogether(voiding, after, &why);
-    // Told here as a 作废, never as the delete the removal records.
-    (void)takeLostAnswer();
+    // Told as a 作废 by the list, never as the delete the removal records.
+    const LostAnswer lost = takeLostAnswer().answer;
     switch (outcome) {
-    case RemovalOutcome::Removed: return {StatusOutcome::Done, {}};
-    case RemovalOutcome::Refused: return {StatusOutcome::Refused, why.isEmpty() ? failed : why};
+    case RemovalOutcome::Removed: return {StatusOutcome::Done, {}, lost};
+    case RemovalOutcome::Refused: return {StatusOutcome::Refused, why.isEmpty() ? failed : why, lost};
     case RemovalOutcome::Failed: break;
-    case RemovalOutcome::AnswerLost: return {StatusOutcome::NotKnown, notKnownText(QStringLiteral("作废"))};
+    case RemovalOutcome::AnswerLost: return {StatusOutcome::NotKnown, {}, LostAnswer::NotKnown};
     }
     // Every other failure says the same.
-    return {StatusOutcome::Failed, failed};
+    return {StatusOutcome::Failed, failed, lost};
 }
 
 } // namespace bizcore::delivery

@@ -6,6 +6,7 @@
 // settled as every unit is (asked under the shop's lock, made once more
 // where it stored nothing), so the list is told what is stored.
 
+#include "business/documents/lost_answer.h"
 #include "runtime/core/value.h"
 
 #include <QString>
@@ -18,7 +19,10 @@ enum class StatusOutcome { Done, Refused, Failed, NotKnown };
 
 struct StatusResult {
     StatusOutcome outcome = StatusOutcome::Failed;
-    QString message; // what to show unless Done
+    QString message; // what to show when Refused or Failed
+    // A lost commit answer and what settling it found, told by the list
+    // (tellLostAnswer, the command's name) before the outcome.
+    LostAnswer lost = LostAnswer::None;
     bool done() const { return outcome == StatusOutcome::Done; }
 };
 
@@ -30,7 +34,6 @@ struct StateChange {
     rt::Value approver;
     QString refusal; // the note holds target already
     QString failure; // any other failure
-    QString command; // its name in the text of a lost answer ("审核")
 };
 StatusResult changeState(const QString& billNo, const StateChange& change);
 
@@ -41,8 +44,5 @@ StatusResult signBack(const QString& billNo, const QString& status);
 // rebuilt as for a deleted one, in one unit. Refused when it is voided or
 // approved meanwhile, or gone.
 StatusResult cancelBill(qint64 iid, const QString& billNo);
-
-// What the user is told where a command's lost answer is not known yet.
-QString notKnownText(const QString& command);
 
 } // namespace bizcore::delivery

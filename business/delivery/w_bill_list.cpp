@@ -171,25 +171,20 @@ void w_bill_list::setStatus(const StatusChange& c)
     }
     const bizcore::delivery::StatusResult r =
         bizcore::delivery::changeState(dw_bill->getItemString(row, QStringLiteral("billno")),
-                                       {c.stored, c.target, c.approver, c.refusal, c.failure, c.command});
-    if (!r.done()) {
-        tell(r);
+                                       {c.stored, c.target, c.approver, c.refusal, c.failure});
+    if (!told(r, c.command))
         return;
-    }
     dw_bill->setItem(row, c.column, Value(c.target));
     dw_bill->resetUpdate();
     inform(c.success);
 }
 
-void w_bill_list::tell(const bizcore::delivery::StatusResult& r)
+bool w_bill_list::told(const bizcore::delivery::StatusResult& r, const QString& command)
 {
-    if (r.outcome != bizcore::delivery::StatusOutcome::NotKnown) {
+    bizcore::tellLostAnswer(bizcore::LostUnit::Command, r.lost, command);
+    if (r.outcome == bizcore::delivery::StatusOutcome::Refused || r.outcome == bizcore::delivery::StatusOutcome::Failed)
         inform(r.message);
-        return;
-    }
-    // Typed while it was found out, a key would close the box unseen.
-    rt::forgetKeysTyped();
-    rt::messageBox(gs_msgtitle, f_lang(r.message), rt::Icon::Exclamation, rt::Buttons::Ok);
+    return r.done();
 }
 
 void w_bill_list::ue_check()
@@ -244,10 +239,8 @@ void w_bill_list::ue_cancel()
         return;
     const bizcore::delivery::StatusResult r = bizcore::delivery::cancelBill(
         dw_bill->getItem(row, QStringLiteral("iid")).toLong(), dw_bill->getItemString(row, QStringLiteral("billno")));
-    if (!r.done()) {
-        tell(r);
+    if (!told(r, QStringLiteral("作废")))
         return;
-    }
     dw_bill->setItem(row, QStringLiteral("iscancel"), Value(1));
     dw_bill->resetUpdate();
     inform(QStringLiteral("作废成功！"));
@@ -265,10 +258,8 @@ void w_bill_list::ue_status()
     if (status.isEmpty())
         return;
     const bizcore::delivery::StatusResult r = bizcore::delivery::signBack(billNo, status);
-    if (!r.done()) {
-        tell(r);
+    if (!told(r, QStringLiteral("签回")))
         return;
-    }
     dw_bill->setItem(row, QStringLiteral("billstatus"), Value(status));
     dw_bill->resetUpdate();
 }

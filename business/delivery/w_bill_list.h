@@ -84,11 +84,13 @@ private:
         QString stored;     // the head column the target goes to ("IsCheck")
         rt::Value approver; // written to CheckMan when not null
         QString refusal, success, failure;
-        QString command; // its name where its lost answer is not known yet
+        QString command; // its name in the words of a lost answer ("审核")
     };
     void setStatus(const StatusChange& change);
-    // A command's failure, refusal or unknown outcome, as the store worded it.
-    void tell(const bizcore::delivery::StatusResult& r);
+    // A command's lost answer as every unit's is told, in its name's words,
+    // then its failure or refusal as the store worded it; true when it was
+    // done.
+    static bool told(const bizcore::delivery::StatusResult& r, const QString& command);
     // The note of row as the pipeline prints it; its list row is marked too.
     bizcore::PrintRequest noteRequest(int row, const bizcore::delivery::DeliveryPrintChoice& choice);
 };

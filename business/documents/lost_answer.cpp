@@ -51,9 +51,10 @@ void SettlingNotice::tell(bool shown)
         g_notice->m_show(shown);
 }
 
-QString findingOutText(LostUnit unit)
+QString findingOutText(LostUnit unit, const QString& command)
 {
     switch (unit) {
+    case LostUnit::Command: return QStringLiteral("%1时网络中断，正在查明单据是否已%1…").arg(command);
     case LostUnit::Document: return QStringLiteral("保存时网络中断，正在查明这张单据是否已保存…");
     case LostUnit::Sale: return QStringLiteral("收款时网络中断，正在查明这笔销售是否已保存…");
     case LostUnit::TopUp: return QStringLiteral("充值时网络中断，正在查明这次充值是否已保存…");
@@ -63,7 +64,7 @@ QString findingOutText(LostUnit unit)
     return {};
 }
 
-QString lostAnswerText(LostUnit unit, LostAnswer answer)
+QString lostAnswerText(LostUnit unit, LostAnswer answer, const QString& command)
 {
     const bool found = answer == LostAnswer::WasStored;
     const bool now = answer == LostAnswer::StoredNow;
@@ -89,6 +90,12 @@ QString lostAnswerText(LostUnit unit, LostAnswer answer)
             : now
             ? QStringLiteral("删除时网络中断，重新连接后查明单据没有删除，现已删除一次。")
             : QStringLiteral("删除时网络中断，还无法查明单据是否已删除：请刷新单据列表查看后再决定是否重新删除。");
+    case LostUnit::Command:
+        return (found ? QStringLiteral("%1时网络中断，重新连接后查明：单据已经%1。")
+                    : now
+                    ? QStringLiteral("%1时网络中断，重新连接后查明单据没有%1，现已%1一次。")
+                    : QStringLiteral("%1时网络中断，还无法查明单据是否已%1：请刷新单据列表查看后再决定是否重新%1。"))
+            .arg(command);
     case LostUnit::Handover:
         return found ? QStringLiteral("交班时网络中断，重新连接后查明：这次交班已经保存。")
             : now
@@ -142,14 +149,14 @@ RecordedAnswer takeLostAnswer() { return std::exchange(recorded(), RecordedAnswe
 
 void forgetLostAnswer() { recorded() = {}; }
 
-bool tellLostAnswer(LostUnit unit, LostAnswer answer)
+bool tellLostAnswer(LostUnit unit, LostAnswer answer, const QString& command)
 {
     const bool stored = answer == LostAnswer::WasStored || answer == LostAnswer::StoredNow;
     if (!stored && answer != LostAnswer::NotKnown)
         return false;
     // Typed while it was found out, a key would close the box unseen.
     rt::forgetKeysTyped();
-    rt::messageBox(gs_msgtitle, f_lang(lostAnswerText(unit, answer)),
+    rt::messageBox(gs_msgtitle, f_lang(lostAnswerText(unit, answer, command)),
                    stored ? rt::Icon::Information : rt::Icon::Exclamation, rt::Buttons::Ok);
     return true;
 }

@@ -23,17 +23,19 @@ enum class LostAnswer {
     NotKnown,  // no server answered within the settling's time, or the answer was lost again
 };
 
-// The units a user is told of, each in its own words.
-enum class LostUnit { Document, Sale, TopUp, Handover, Delete };
+// The units a user is told of, each in its own words. Command: a list's
+// command on stored documents other than their save or delete (审核, 付款,
+// 作废…), told by its name.
+enum class LostUnit { Document, Sale, TopUp, Handover, Delete, Command };
 
 // What the user is told of a lost answer of that unit (f_lang's key): the
 // unit found stored, stored now, or not known yet. "" for None and Failed,
-// whose own outcome says it.
-QString lostAnswerText(LostUnit unit, LostAnswer answer);
+// whose own outcome says it. command: a Command's name ("审核").
+QString lostAnswerText(LostUnit unit, LostAnswer answer, const QString& command = {});
 
 // What the user is told while the unit's lost answer is being found out
 // (between settle()'s tries): that it is finding out.
-QString findingOutText(LostUnit unit);
+QString findingOutText(LostUnit unit, const QString& command = {});
 
 // While it stands, settle() tells show(true) as it begins (its tries wait
 // for a server, a second each, for up to a minute) and show(false) once it
@@ -96,7 +98,7 @@ void forgetLostAnswer();
 // now) in an information box, not known yet in a warning; true when it
 // told. A key typed while it was found out is not the box's answer. The one place the desk's windows and the tills tell it: the units
 // only record or return it.
-bool tellLostAnswer(LostUnit unit, LostAnswer answer);
+bool tellLostAnswer(LostUnit unit, LostAnswer answer, const QString& command = {});
 // …of the one recorded, taken.
 bool tellLostAnswer();
 

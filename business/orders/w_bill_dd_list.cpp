@@ -158,7 +158,7 @@ void w_bill_dd_list::ue_ok()
     for (int row : ticked)
         billNos << dw_bill->getItemString(row, QStringLiteral("billno"));
     const bizcore::CommandOutcome out = bizcore::orders::completeOrders(billNos);
-    bizcore::tellLostAnswer(bizcore::LostUnit::Document, out.lost);
+    bizcore::tellLostAnswer(bizcore::LostUnit::Command, out.lost, QStringLiteral("标记完成"));
     switch (out.kind) {
     case bizcore::CommandOutcome::Kind::Done: break;
     case bizcore::CommandOutcome::Kind::Refused: inform(QStringLiteral("订单标记完成没有成功！") + out.refusal); return;

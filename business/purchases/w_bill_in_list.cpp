@@ -199,7 +199,7 @@ void w_bill_in_list::ue_sk()
         return;
     }
     const bizcore::purchase::PaidOutcome out = bizcore::purchase::payPurchase(billNo);
-    bizcore::tellLostAnswer(bizcore::LostUnit::Document, out.unit.lost);
+    bizcore::tellLostAnswer(bizcore::LostUnit::Command, out.unit.lost, QStringLiteral("付款"));
     if (out.alreadyPaid && !out.unit.done()) {
         paid();
         return;

@@ -6,6 +6,7 @@
 // so and stores nothing.
 
 #include "business/delivery/w_billstatus.h"
+#include "business/documents/lost_answer.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/controls_lists.h"
 #include "runtime/ui/menu.h"
@@ -192,8 +193,14 @@ private slots:
         link.loseNextCommitAnswer(delivered);
         give(command, lost);
         QVERIFY(link.lost());
-        // Told what is stored, and shown it.
-        QCOMPARE(fx.messages(), c.told);
+        // Told what the settling found, as every unit's lost answer is, then
+        // as the twin was (after 作废's question); and shown it.
+        QStringList told = c.told;
+        told.insert(command == u"作废" ? 1 : 0,
+                    bizcore::lostAnswerText(bizcore::LostUnit::Command,
+                                            delivered ? bizcore::LostAnswer::WasStored : bizcore::LostAnswer::StoredNow,
+                                            command));
+        QCOMPARE(fx.messages(), told);
         QCOMPARE(shown(lost), twinShown);
         const QStringList stored = other(QString::fromLatin1(kNote).arg("LC1"));
         QCOMPARE(stored, other(QString::fromLatin1(kNote).arg("LC2")));

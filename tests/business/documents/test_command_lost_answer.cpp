@@ -171,7 +171,12 @@ class TestCommandLostAnswer : public QObject {
 
     static LostUnit unitOf(const QString& command)
     {
-        return command == u"付款" || command == u"完成" ? LostUnit::Document : LostUnit::Delete;
+        return command == u"付款" || command == u"完成" ? LostUnit::Command : LostUnit::Delete;
+    }
+    // The name a command's lost answer is told by.
+    static QString nameOf(const QString& command)
+    {
+        return command == u"完成" ? QStringLiteral("标记完成") : command;
     }
 
 private slots:
@@ -242,7 +247,8 @@ private slots:
         const bool asks = command != u"付款" && command != u"库存清除";
         told.insert(
             asks ? 1 : 0,
-            bizcore::lostAnswerText(unitOf(command), delivered ? LostAnswer::WasStored : LostAnswer::StoredNow));
+            bizcore::lostAnswerText(unitOf(command), delivered ? LostAnswer::WasStored : LostAnswer::StoredNow,
+                                    nameOf(command)));
         QCOMPARE(fx.dialogs->messages().texts(), told);
         QCOMPARE(stored(), twin);
     }
