@@ -1,6 +1,7 @@
 #include "business/stock/kept_balances.h"
 #include "business/stock/kept_balances_p.h"
 #include "business/stock/stock.h"
+#include "business/stock/stock_inserts_p.h"
 #include "business/stock/stock_rows.h"
 #include "business/stock/writer_p.h"
 #include "runtime/app/sourceanchor.h"
@@ -362,16 +363,8 @@ bool bizcore::detail::writeJournal(rt::Transaction& t, const QString& ls_tablena
     // count's text is made once per thread.
     thread_local QHash<int, QString> texts[2];
     const brix::ShopScope shop = brix::shopScope(t);
-    auto sqlFor = [&](int n) {
-        // Within a shop the rows carry its RegID.
-        const QString row = shop.active ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)");
-        QString rows;
-        for (int i = 0; i < n; ++i)
-            rows += (i ? QStringLiteral(", ") : QString()) + row;
-        return QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) VALUES ")
-                   .arg(shop.active ? QStringLiteral(", RegID") : QString())
-            + rows;
-    };
+    // Within a shop the rows carry its RegID.
+    auto sqlFor = [&](int n) { return journalInsert(shop, journalValues(shop, n)); };
     for (qsizetype at = 0; at < entries.size(); at += most) {
         const int n = int(std::min<qsizetype>(most, entries.size() - at));
         const qint64 first = brix::nextKeys(t, QStringLiteral("T_UploadData"), n);
@@ -415,11 +408,8 @@ int f_upload(const Value& ls_tablename, const Value& ls_uploadtype, const Value&
     const brix::ShopScope shop = brix::shopScope(t);
     const qint64 key = brix::nextKey(t, QStringLiteral("T_UploadData"));
     if (key > 0)
-        t.execute(
-            QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) VALUES (?, ?, ?, ?%2)")
-                .arg(shop.active ? QStringLiteral(", RegID") : QString(),
-                     shop.active ? QStringLiteral(", ?") : QString()),
-            shop.bound({key, ls_tablename, ls_uploadtype, ll_dataid}));
+        t.execute(journalInsert(shop, journalValues(shop, 1)),
+                  shop.bound({key, ls_tablename, ls_uploadtype, ll_dataid}));
     if (key > 0 && t.sqlCode() == 0) {
         commitAlone(t);
         return 1;

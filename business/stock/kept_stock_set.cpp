@@ -5,6 +5,7 @@
 
 #include "business/stock/kept_balances.h"
 #include "business/stock/kept_balances_p.h"
+#include "business/stock/stock_inserts_p.h"
 
 #include "business/stock/writer_p.h"
 
@@ -54,8 +55,7 @@ QString setLatestSqlText(int count, const brix::ShopScope& shop)
 {
     const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph");
     return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT MAX(s.KeptDate)") + ofKey
-        + QStringLiteral("), (SELECT s.Amount") + ofKey
-        + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), NULL, ")
+        + QStringLiteral("), (SELECT s.Amount") + ofKey + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), NULL, ")
         + heldRowsColumns(QStringLiteral("k"), shop) + QStringLiteral(" FROM k");
 }
 
@@ -294,12 +294,7 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
             shop.bind(params);
         }
     }
-    return marks.isEmpty()
-        || t.execute(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) VALUES ")
-                             .arg(shop.active ? QStringLiteral(", RegID") : QString())
-                         + marks.join(QStringLiteral(", ")),
-                     params)
-        == 0;
+    return marks.isEmpty() || t.execute(keptInsert(shop, keptValues(marks)), params) == 0;
 }
 
 } // namespace
@@ -445,11 +440,7 @@ bool rebuildEveryStock(rt::Transaction& t, const QString& keysSql, QueuedKeys& q
             return false;
     }
     for (const KeptWrite& w : std::as_const(keptWrites))
-        if (t.executeLater(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) VALUES ")
-                                   .arg(shop.active ? QStringLiteral(", RegID") : QString())
-                               + w.marks.join(QStringLiteral(", ")),
-                           w.params, queued.step(w.keys))
-            == -1)
+        if (t.executeLater(keptInsert(shop, keptValues(w.marks)), w.params, queued.step(w.keys)) == -1)
             return false;
     return writeStockFigures(t, keys, quantities, rows, several, heldRows, &queued, nullptr, nullptr);
 }

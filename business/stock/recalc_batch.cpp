@@ -7,6 +7,7 @@
 
 #include "business/stock/kept_balances_p.h"
 #include "business/stock/stock.h"
+#include "business/stock/stock_inserts_p.h"
 #include "common/options.h"
 #include "common/shop_unit.h"
 
@@ -140,12 +141,12 @@ bool RecalcBatch::writePlanned(brix::ShopUnit& u, qint64 key)
             params << j.table << j.type << Value(j.id);
             shop.bind(params);
         }
-        const QString sql =
-            QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) SELECT m.k + v.n, v.t, "
-                           "v.u, v.d%2 FROM (SELECT %3 AS k) m CROSS JOIN (VALUES %4) v(n, t, u, d%5) ORDER BY v.n")
-                .arg(shop.active ? QStringLiteral(", RegID") : QString(),
-                     shop.active ? QStringLiteral(", v.r") : QString(), keys->base, marks.join(QStringLiteral(", ")),
-                     shop.active ? QStringLiteral(", r") : QString());
+        const QString sql = detail::journalInsert(
+            shop,
+            QStringLiteral("SELECT m.k + v.n, v.t, v.u, v.d%1 FROM (SELECT %2 AS k) m CROSS JOIN (VALUES %3) "
+                           "v(n, t, u, d%4) ORDER BY v.n")
+                .arg(shop.active ? QStringLiteral(", v.r") : QString(), keys->base, marks.join(QStringLiteral(", ")),
+                     shop.active ? QStringLiteral(", r") : QString()));
         if (!u.later(sql, params))
             return false;
     }

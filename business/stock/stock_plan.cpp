@@ -3,6 +3,7 @@
 
 #include "business/stock/kept_balances.h"
 #include "business/stock/kept_balances_p.h"
+#include "business/stock/stock_inserts_p.h"
 #include "business/stock/stock_rows.h"
 #include "business/stock/writer_p.h"
 
@@ -154,7 +155,7 @@ const QString& keptAmountSql(bool batch)
 // month's start, per kind of line product, store, (batch), the month's
 // start twice, (the shop), then product, store, batch twice, the month's
 // start.
-QString recountKeptSql(bool batch, bool shop)
+QString recountKeptSql(bool batch, const brix::ShopScope& shop)
 {
     QStringList arms;
     for (const MovementArm& a : kMovementArms)
@@ -163,16 +164,16 @@ QString recountKeptSql(bool batch, bool shop)
                                ">= l.d AND d.NDate < ?))%5")
                     .arg(QLatin1String(a.sign), QLatin1String(a.table), QLatin1String(a.storeColumn),
                          batch ? QStringLiteral(" AND d.Ph = CAST(? AS CITEXT)") : QString(), a.notCancelled("d."));
-    return QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) SELECT CAST(? AS CITEXT), "
-                          "CAST(? AS TEXT), CAST(? AS CITEXT), ?, ROUND(COALESCE(b.Amount, 0) + COALESCE((SELECT "
-                          "SUM(x.a) FROM (")
-               .arg(shop ? QStringLiteral(", RegID") : QString())
-        + arms.join(QStringLiteral(" UNION ALL "))
-        + QStringLiteral(") x), 0), 6)%1 FROM (SELECT (SELECT MAX(s.KeptDate) FROM T_StoreKept s WHERE s.PID = CAST(? "
-                         "AS CITEXT) AND s.Ck = CAST(? AS TEXT) AND s.Ph = CAST(? AS CITEXT)) AS d) l LEFT JOIN "
-                         "T_StoreKept b ON b.PID = CAST(? AS CITEXT) AND b.Ck = CAST(? AS TEXT) AND b.Ph = CAST(? AS "
-                         "CITEXT) AND b.KeptDate = l.d WHERE l.d IS NULL OR l.d < ?")
-              .arg(shop ? QStringLiteral(", CAST(? AS TEXT)") : QString());
+    return keptInsert(
+        shop,
+        QStringLiteral("SELECT CAST(? AS CITEXT), CAST(? AS TEXT), CAST(? AS CITEXT), ?, "
+                       "ROUND(COALESCE(b.Amount, 0) + COALESCE((SELECT SUM(x.a) FROM (")
+            + arms.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") x), 0), 6)%1 FROM (SELECT (SELECT MAX(s.KeptDate) FROM T_StoreKept s WHERE s.PID = "
+                             "CAST(? AS CITEXT) AND s.Ck = CAST(? AS TEXT) AND s.Ph = CAST(? AS CITEXT)) AS d) l "
+                             "LEFT JOIN T_StoreKept b ON b.PID = CAST(? AS CITEXT) AND b.Ck = CAST(? AS TEXT) AND "
+                             "b.Ph = CAST(? AS CITEXT) AND b.KeptDate = l.d WHERE l.d IS NULL OR l.d < ?")
+                  .arg(shop.active ? QStringLiteral(", CAST(? AS TEXT)") : QString()));
 }
 
 // A planned key's rows: store, product, batch twice.
@@ -441,7 +442,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             }
             shop.bind(params);
             params << k.pid << k.ck << Value(k.ph) << k.pid << k.ck << Value(k.ph) << start;
-            if (!run(recountKeptSql(batch, shop.active), params))
+            if (!run(recountKeptSql(batch, shop), params))
                 return false;
         } else {
             planKept(month, base.at(n), months.at(n), totals, writes);
@@ -512,11 +513,7 @@ bool rebuildStocksPlanned(rt::Transaction& t, const StockPlan& plan, const rt::R
             return false;
         journal << std::pair{added ? qint64(0) : rows.at(n), k};
     }
-    if (!marks.isEmpty()
-        && !run(QStringLiteral("INSERT INTO T_StoreKept (PID, Ck, Ph, KeptDate, Amount%1) VALUES ")
-                        .arg(shop.active ? QStringLiteral(", RegID") : QString())
-                    + marks.join(QStringLiteral(", ")),
-                keptParams))
+    if (!marks.isEmpty() && !run(keptInsert(shop, keptValues(marks)), keptParams))
         return false;
     if (!journal.isEmpty()) {
         const std::optional<JournalKeys> journalKeyed =
@@ -553,19 +550,18 @@ rt::Transaction::Query stockJournalQuery(rt::Transaction& t, const QList<std::pa
     }
     params << keyed.params;
     shop.bind(params);
-    const QString sql =
-        QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, d, ck, pid, ph) "
-                       "AS (VALUES ")
-            .arg(shop.active ? QStringLiteral(", RegID") : QString())
-        + values.join(QStringLiteral(", "))
-        + QStringLiteral(") SELECT m.k + v.n, 't_store', CASE WHEN v.d = 0 THEN 'insert' WHEN COALESCE((SELECT "
-                         "SUM(s.Amount) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR "
-                         "(s.Ph IS NULL AND v.ph = ''))), 0) = 0 THEN 'delete' ELSE 'update' END, CASE WHEN v.d = 0 "
-                         "THEN (SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = "
-                         "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT %3 AS "
-                         "k%2) m CROSS JOIN v ORDER BY v.n")
-              .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
-                   shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(), keyed.base);
+    const QString sql = journalInsert(
+        shop,
+        QStringLiteral("WITH v(n, d, ck, pid, ph) AS (VALUES ") + values.join(QStringLiteral(", "))
+            + QStringLiteral(
+                  ") SELECT m.k + v.n, 't_store', CASE WHEN v.d = 0 THEN 'insert' WHEN COALESCE((SELECT "
+                  "SUM(s.Amount) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR "
+                  "(s.Ph IS NULL AND v.ph = ''))), 0) = 0 THEN 'delete' ELSE 'update' END, CASE WHEN v.d = 0 "
+                  "THEN (SELECT MIN(s.IID) FROM T_Store s WHERE s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = "
+                  "v.ph OR (s.Ph IS NULL AND v.ph = ''))) ELSE v.d END%1 FROM (SELECT %3 AS "
+                  "k%2) m CROSS JOIN v ORDER BY v.n")
+                  .arg(shop.active ? QStringLiteral(", m.reg") : QString(),
+                       shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString(), keyed.base));
     return {sql, params};
 }
 

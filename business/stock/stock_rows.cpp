@@ -1,6 +1,7 @@
 #include "business/stock/stock_rows.h"
 
 #include "business/stock/kept_balances_p.h"
+#include "business/stock/stock_inserts_p.h"
 
 #include <QStringList>
 
@@ -272,17 +273,17 @@ rt::Transaction::Query bizcore::madeStockRowsJournal(rt::Transaction& t, const Q
         ? QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM r) THEN rt_next_key(CAST(? AS TEXT), CAST((SELECT COUNT(*) "
                          "FROM r) AS INTEGER)) - 1 END")
         : QStringLiteral("(SELECT COALESCE(MAX(IID), 0) FROM T_UploadData)");
-    return {QStringLiteral("INSERT INTO T_UploadData (IID, TableName, UploadType, DataID%1) WITH v(n, ck, pid, ph, "
-                           "after) AS (VALUES ")
-                    .arg(shop.active ? QStringLiteral(", RegID") : QString())
-                + values.join(QStringLiteral(", "))
+    return {
+        detail::journalInsert(
+            shop,
+            QStringLiteral("WITH v(n, ck, pid, ph, after) AS (VALUES ") + values.join(QStringLiteral(", "))
                 + QStringLiteral("), r AS (SELECT s.IID AS iid, row_number() OVER (ORDER BY s.IID) AS n FROM v JOIN "
                                  "T_Store s ON s.Ck = v.ck AND s.PID = v.pid AND (s.Ph = v.ph OR (s.Ph IS NULL AND "
                                  "v.ph = '')) AND s.IID > v.after%3) SELECT m.k + r.n, 't_store', 'insert', r.iid%1 "
                                  "FROM (SELECT %2 AS k%4) m CROSS JOIN r WHERE 1 = 1 ORDER BY r.n")
                       .arg(shop.active ? QStringLiteral(", m.reg") : QString(), base, shop.andCond(QStringLiteral("s")),
-                           shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString()),
-            params};
+                           shop.active ? QStringLiteral(", CAST(? AS TEXT) AS reg") : QString())),
+        params};
 }
 
 rt::Transaction::Query bizcore::detail::newStockRowsQuery(rt::Transaction& t, const QList<StockChange>& keys,
