@@ -582,17 +582,24 @@ void printPlan(const char* what, const QString& sql, const QList<rt::Value>& par
 // *goals; 客户对账单 first, alone: its peak memory over what the process
 // held before it opened, against its rows' own size, and its retrieve
 // against the same read by bare libpq. False when one failed.
-// An earlier process of the office refreshing a report once on the same
-// folder, which it learns from as a user's earlier session did.
-bool learnInChild(const QString& name, const QString& database)
+// This bench again in a child process as the office's login ("--report",
+// "--first"), the window and the chain's database its arguments.
+void startOffice(QProcess& p, const QString& mode, const QString& name, const QString& database)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARVO_BENCH_LOGIN_PASSWORD"),
                benchchain::passwords().value(rt::chainOfficeLogin(database)));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--report"), name, database});
+    p.start(QCoreApplication::applicationFilePath(), {mode, name, database});
+}
+
+// An earlier process of the office refreshing a report once on the same
+// folder, which it learns from as a user's earlier session did.
+bool learnInChild(const QString& name, const QString& database)
+{
+    QProcess p;
+    startOffice(p, QStringLiteral("--report"), name, database);
     bool ready = true;
     while (ready && !p.canReadLine())
         ready = p.waitForReadyRead(600000);
@@ -1024,12 +1031,7 @@ int measure(const rt::DataSource& s)
         windows << name;
     for (const QString& name : windows) {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARVO_BENCH_LOGIN_PASSWORD"),
-                   benchchain::passwords().value(rt::chainOfficeLogin(database)));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first"), name, database});
+        startOffice(p, QStringLiteral("--first"), name, database);
         p.waitForFinished(600000);
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || f.size() != 6 || f.at(0) != "first") {
@@ -1083,12 +1085,7 @@ int measure(const rt::DataSource& s)
     QStringList loading;
     for (int i = 0; i < kLoaders && i < int(slowest.size()); ++i) {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARVO_BENCH_LOGIN_PASSWORD"),
-                   benchchain::passwords().value(rt::chainOfficeLogin(database)));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--report"), slowest.at(i).second, database});
+        startOffice(*p, QStringLiteral("--report"), slowest.at(i).second, database);
         loading << slowest.at(i).second;
         loaders.push_back(std::move(p));
     }

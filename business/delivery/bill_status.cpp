@@ -89,8 +89,9 @@ StatusResult signBack(const QString& billNo, const QString& status)
                        {Value(status), Value(billNo)}, 1, DocumentStore::removedText());
     };
     unit.done = [&] {
-        return rt::Transaction::Query{QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE BillNO = ? AND BillStatus = ?%1"),
-                                      {Value(billNo), Value(status)}};
+        return rt::Transaction::Query{
+            QStringLiteral("SELECT COUNT(*) FROM T_Bill WHERE BillNO = ? AND BillStatus = ?%1"),
+            {Value(billNo), Value(status)}};
     };
     unit.doneCount = 1;
     const CommandOutcome o = runCommand(unit);

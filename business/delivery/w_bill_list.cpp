@@ -169,9 +169,8 @@ void w_bill_list::setStatus(const StatusChange& c)
         inform(c.refusal);
         return;
     }
-    const bizcore::delivery::StatusResult r =
-        bizcore::delivery::changeState(dw_bill->getItemString(row, QStringLiteral("billno")),
-                                       {c.stored, c.target, c.approver, c.refusal, c.failure});
+    const bizcore::delivery::StatusResult r = bizcore::delivery::changeState(
+        dw_bill->getItemString(row, QStringLiteral("billno")), {c.stored, c.target, c.approver, c.refusal, c.failure});
     if (!told(r, c.command))
         return;
     dw_bill->setItem(row, c.column, Value(c.target));

@@ -438,7 +438,8 @@ public:
                 given << next;
             const QList<GridRows> before = depth == 0 ? gridRows(w) : QList<GridRows>();
             leaveChangesFor(w, next);
-            const QString saveName = prefix + u' ' + next + (moved ? QStringLiteral(" (dated another day)") : QString());
+            const QString saveName =
+                prefix + u' ' + next + (moved ? QStringLiteral(" (dated another day)") : QString());
             const StoredBefore stored = saves ? storedBefore(w) : StoredBefore();
             const WalkedRoad first = give(saveName, w, press, depth);
             if (saves)
@@ -877,11 +878,11 @@ public:
     // What a save is judged by: a new document's head rows before it, or a
     // stored one's change stamp.
     struct StoredBefore {
-        QString table;      // the editor's head table; "": not judged
-        QString kind;       // its numbering's kind ("delivery")
+        QString table; // the editor's head table; "": not judged
+        QString kind;  // its numbering's kind ("delivery")
         bool isNew = false;
-        qint64 rows = -1;   // a new document's: the head table's rows before
-        rt::Value key;      // a stored one's key (a number, or a text key)
+        qint64 rows = -1; // a new document's: the head table's rows before
+        rt::Value key;    // a stored one's key (a number, or a text key)
         std::optional<qint64> stamp;
     };
     // Kinds whose new document's next save in the walk is dated another day.
@@ -1015,8 +1016,8 @@ public:
     static QString foundByOne()
     {
         rt::RowSet p;
-        if (rt::sqlca().select(QStringLiteral("SELECT ProductID, ProductName, Spell, GG FROM T_Product ORDER BY ProductID"),
-                               {}, p)
+        if (rt::sqlca().select(
+                QStringLiteral("SELECT ProductID, ProductName, Spell, GG FROM T_Product ORDER BY ProductID"), {}, p)
             != 0)
             return {};
         for (int r = 1; r <= p.rowCount(); ++r) {

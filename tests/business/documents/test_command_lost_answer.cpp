@@ -174,10 +174,7 @@ class TestCommandLostAnswer : public QObject {
         return command == u"付款" || command == u"完成" ? LostUnit::Command : LostUnit::Delete;
     }
     // The name a command's lost answer is told by.
-    static QString nameOf(const QString& command)
-    {
-        return command == u"完成" ? QStringLiteral("标记完成") : command;
-    }
+    static QString nameOf(const QString& command) { return command == u"完成" ? QStringLiteral("标记完成") : command; }
 
 private slots:
     void initTestCase()
@@ -245,10 +242,9 @@ private slots:
         // Told as the twin was, the settling's word after its question.
         QStringList told = twinTold;
         const bool asks = command != u"付款" && command != u"库存清除";
-        told.insert(
-            asks ? 1 : 0,
-            bizcore::lostAnswerText(unitOf(command), delivered ? LostAnswer::WasStored : LostAnswer::StoredNow,
-                                    nameOf(command)));
+        told.insert(asks ? 1 : 0,
+                    bizcore::lostAnswerText(unitOf(command), delivered ? LostAnswer::WasStored : LostAnswer::StoredNow,
+                                            nameOf(command)));
         QCOMPARE(fx.dialogs->messages().texts(), told);
         QCOMPARE(stored(), twin);
     }
