@@ -115,7 +115,7 @@ bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
         },
         attempts);
     if (!done)
-        settle(m_t.failedStep());
+        noteFailedStep(m_t.failedStep());
     running.removeLast();
     m_outer = nullptr;
     return done;
@@ -268,7 +268,7 @@ bool ShopUnit::sendWrites()
 {
     for (const Kept& k : std::exchange(m_kept, {}))
         if (m_t.executeLater(k.q.sql, k.q.params, k.id, k.expectRows) == -1) {
-            settle(k.id);
+            noteFailedStep(k.id);
             return false;
         }
     return true;
@@ -286,7 +286,7 @@ bool ShopUnit::later(const QString& sql, QList<rt::Value> params, int expectRows
     }
     if (m_t.executeLater(q.sql, q.params, id, expectRows) != -1)
         return true;
-    settle(id);
+    noteFailedStep(id);
     return false;
 }
 
@@ -299,7 +299,7 @@ bool ShopUnit::insertLater(rt::RowWriter& row)
     row.setLater(id);
     if (row.insert() == 0)
         return true;
-    settle(id);
+    noteFailedStep(id);
     return false;
 }
 
@@ -311,11 +311,11 @@ bool ShopUnit::updateLater(rt::RowWriter& row, int expectRows, const QString& re
     row.setLater(id, expectRows);
     if (row.update() >= 0)
         return true;
-    settle(id);
+    noteFailedStep(id);
     return false;
 }
 
-void ShopUnit::settle(int failedStep)
+void ShopUnit::noteFailedStep(int failedStep)
 {
     if (!m_refusal.isEmpty() || !m_failure.isEmpty())
         return;

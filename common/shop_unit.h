@@ -156,7 +156,8 @@ private:
     void reset();
     int step(bool guarded = false, const QString& refusal = {}, const std::function<QString()>& refusalNow = {},
              int count = 1, bool rows = false);
-    void settle(int failedStep);
+    // Which step failed, and its refusal or failure text, from the first that did.
+    void noteFailedStep(int failedStep);
     ShopUnit& outermost() { return m_outer ? *m_outer : *this; }
     LaterSteps& steps() { return outermost().m_steps; }
 

@@ -530,7 +530,7 @@ private:
     // lost, when given, says whether its commit answer was lost and what
     // it wrote under.
     StoreOutcome attempt(const StoredDocument& doc, LostSave* lost) const;
-    StoreOutcome settle(const StoredDocument& doc, LostSave lost, StoreOutcome failed) const;
+    StoreOutcome settleLostSave(const StoredDocument& doc, LostSave lost, StoreOutcome failed) const;
     StoreOutcome removeKey(const rt::Value& key) const;
     // A delete's reads by the stored head's key: what it rebuilds (the
     // stored lines' keys and dates, its partner), and its lines' keys.

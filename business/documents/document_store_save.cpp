@@ -37,7 +37,7 @@ StoreOutcome DocumentStore::save(const StoredDocument& doc) const
     StoreOutcome o = attempt(doc, &lost);
     if (!lost.lost || !m_spec.settlesLostAnswer || !outermost)
         return o;
-    return settle(doc, std::move(lost), std::move(o));
+    return settleLostSave(doc, std::move(lost), std::move(o));
 }
 
 StoreOutcome DocumentStore::attempt(const StoredDocument& doc, LostSave* lost) const
@@ -133,7 +133,7 @@ Settling::Found storedBy(const DocumentStoreSpec& s, const Value& key, const std
 
 // The commit's answer was lost: asked by what the attempt wrote under, the
 // stored document is the answer, else it is saved once more (bizcore::settle).
-StoreOutcome DocumentStore::settle(const StoredDocument& doc, LostSave lost, StoreOutcome failed) const
+StoreOutcome DocumentStore::settleLostSave(const StoredDocument& doc, LostSave lost, StoreOutcome failed) const
 {
     StoreOutcome found;
     StoreOutcome again = failed;

@@ -211,6 +211,16 @@ const DocumentStoreSpec& tillSpec()
 
 } // namespace
 
+SaleCustomer saleCustomer(const QString& cardNo, const QString& name, const QString& tel)
+{
+    if (cardNo.isEmpty() && name.isEmpty())
+        return {QStringLiteral("0"), QStringLiteral("零售"), false};
+    if (!cardNo.isEmpty())
+        return {cardNo, name, false};
+    const QString byTel = tel.trimmed();
+    return {byTel, name, byTel.isEmpty()};
+}
+
 SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, const QDateTime& now)
 {
     SaveResult res;
@@ -266,16 +276,9 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         }
     }
 
-    // The customer: a walk-in without name and card is "0" "零售".
-    QString custId = sale.cardno, custName = sale.custname;
-    if (custId.isEmpty() && custName.isEmpty()) {
-        custId = QStringLiteral("0");
-        custName = QStringLiteral("零售");
-    } else if (custId.isEmpty()) {
-        custId = sale.tel.trimmed();
-        if (custId.isEmpty())
-            custId = now.toString(QStringLiteral("yyyyMMddHHmmss"));
-    }
+    const SaleCustomer customer = saleCustomer(sale.cardno, sale.custname, sale.tel);
+    QString custId = customer.clockCode ? now.toString(QStringLiteral("yyyyMMddHHmmss")) : customer.id;
+    const QString custName = customer.name;
     const QDateTime day(now.date(), QTime(0, 0));
     const QDateTime billDate(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     const Decimal credit = pay.credit();

@@ -67,6 +67,16 @@ QString changeShown(const rt::Decimal& paid, const rt::Decimal& payable);
 // (the other way under its chosen name), in the fields' order.
 QStringList wrongSignWays(const Payment& p);
 
+// Whom a till's sale is stored for, by both tills alike: a walk-in without
+// card and name is "0" "零售"; a name without a card is known by the
+// telephone or, without one, by a code made from the clock (clockCode: the
+// caller makes it, each till its own way).
+struct SaleCustomer {
+    QString id, name;
+    bool clockCode = false;
+};
+SaleCustomer saleCustomer(const QString& cardNo, const QString& name, const QString& tel);
+
 // The sale as the till handed it over (st_pos without its grids).
 struct Sale {
     QString ck, yyy;

@@ -4,6 +4,7 @@
 #include "business/documents/document_store.h"
 #include "business/stock/stock_check.h"
 #include "business/stock/stock_moves.h"
+#include "business/till/till_sale.h"
 #include "business/till/till_settings.h"
 #include "client/globals.h"
 #include "common/shop_scope.h"
@@ -91,10 +92,7 @@ const brix::ClockColumns kClockCustomers{{QStringLiteral("T_Bill"), QStringLiter
                                          {QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
 
 // The customer's name as stored: a walk-in is "零售".
-QString storedName(const Sale& sale)
-{
-    return sale.cardno.isEmpty() && sale.custname.isEmpty() ? QStringLiteral("零售") : sale.custname;
-}
+QString storedName(const Sale& sale) { return bizcore::till::saleCustomer(sale.cardno, sale.custname, sale.tel).name; }
 
 // The sale's points: every line's, a redemption's spent points among them.
 Decimal salePoints(rt::DataStore& lines)
@@ -255,15 +253,11 @@ bool SaleUnit::checkLines()
 
 bizcore::DocumentStoreSpec SaleUnit::spec()
 {
-    m_custId = m_sale.cardno;
-    m_custName = m_sale.custname;
-    if (m_custId.isEmpty() && m_custName.isEmpty()) {
-        m_custId = kWalkInId;
-        m_custName = QStringLiteral("零售");
-    } else if (m_custId.isEmpty()) {
-        m_custId = m_sale.tel.trimmed();
-        m_clockMade = m_custId.isEmpty();
-    }
+    const bizcore::till::SaleCustomer customer =
+        bizcore::till::saleCustomer(m_sale.cardno, m_sale.custname, m_sale.tel);
+    m_custId = customer.id;
+    m_custName = customer.name;
+    m_clockMade = customer.clockCode;
     m_member = !m_sale.cardno.isEmpty();
     m_named = !m_member && m_custId != kWalkInId;
     // Takings by card, WeChat and Alipay into the accounts the till names.
