@@ -253,11 +253,10 @@ bool SaleUnit::checkLines()
 
 bizcore::DocumentStoreSpec SaleUnit::spec()
 {
-    const bizcore::till::SaleCustomer customer =
-        bizcore::till::saleCustomer(m_sale.cardno, m_sale.custname, m_sale.tel);
-    m_custId = customer.id;
-    m_custName = customer.name;
-    m_clockMade = customer.clockCode;
+    const bizcore::till::SaleCustomer buyer = bizcore::till::saleCustomer(m_sale.cardno, m_sale.custname, m_sale.tel);
+    m_custId = buyer.id;
+    m_custName = buyer.name;
+    m_clockMade = buyer.clockCode;
     m_member = !m_sale.cardno.isEmpty();
     m_named = !m_member && m_custId != kWalkInId;
     // Takings by card, WeChat and Alipay into the accounts the till names.
