@@ -252,6 +252,9 @@ struct DeleteContext {
     int lines = -1;
 };
 
+// What a document with no line is refused with, in every store and till.
+QString noLinesText();
+
 struct DocumentStoreSpec {
     QString name;                 // "送货单": "新增送货单：", "修改送货单：", "删除送货单："
     QString headTable, lineTable; // no line table: a document without lines (a money row)
@@ -333,7 +336,7 @@ struct DocumentStoreSpec {
     QString batchColumn = QStringLiteral("Ph");
 
     // Line checks.
-    QString emptyMessage = QStringLiteral("产品数据不允许为空！"); // "": an empty document stops silently
+    QString emptyMessage = noLinesText(); // "": an empty document stops silently
     bool generateCodes = false;   // a line without product code gets the clock code + its row number
     bool requiredColumns = false; // the settings' required columns ("Bt") must hold a value
     // Products the master data lacks are added: the hook fills a T_Product

@@ -53,6 +53,8 @@ QString DocumentStore::changedText() { return QStringLiteral("该单据已被其
 
 QString DocumentStore::removedText() { return QStringLiteral("该单据已被其他用户删除！"); }
 
+QString noLinesText() { return QStringLiteral("产品数据不允许为空！"); }
+
 QString DocumentStore::newTextKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
 StoreOutcome DocumentStore::remove(qint64 iid) const { return removeKey(iid); }

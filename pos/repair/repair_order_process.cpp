@@ -130,7 +130,7 @@ StoreOutcome saveProcessedOrder(const ProcessedOrder& in)
     if (in.custName.trimmed().isEmpty())
         return refused(QStringLiteral("客户名称不能为空！"));
     if (!in.lines)
-        return refused(QStringLiteral("产品数据不允许为空！"), QString());
+        return refused(bizcore::noLinesText(), QString());
 
     // The lines as they will be stored: numbered, no batch null, and a
     // profit the grid left empty (a service typed in without a cost) 0.

@@ -53,7 +53,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
     // Only rows with a name are lines; the grid's empty rows are not.
     rt::DataStore lines;
     if (!in.lines || !in.lines->layout() || lines.create(*in.lines->layout()) != 1)
-        return refused(QStringLiteral("产品数据不允许为空！"), QString());
+        return refused(bizcore::noLinesText(), QString());
     for (int r = 1; r <= in.lines->rowCount(); ++r) {
         if (!isLine(*in.lines, r))
             continue;
@@ -65,7 +65,7 @@ StoreOutcome saveRepairOrder(const RepairOrder& in)
             lines.setItem(to, QStringLiteral("sortid"), Value(qint64(to)));
     }
     if (lines.rowCount() == 0)
-        return refused(QStringLiteral("产品数据不允许为空！"), QString());
+        return refused(bizcore::noLinesText(), QString());
     Decimal total;
     for (int r = 1; r <= lines.rowCount(); ++r)
         total += lines.getItemDecimal(r, QStringLiteral("billmoney"));

@@ -220,7 +220,7 @@ private:
 bool SaleUnit::checkLines()
 {
     if (m_lines.rowCount() == 0)
-        return refuse(QStringLiteral("check"), QStringLiteral("产品数据不允许为空！"));
+        return refuse(QStringLiteral("check"), bizcore::noLinesText());
     for (int r = 1; r <= m_lines.rowCount(); ++r) {
         m_lines.setItem(r, QStringLiteral("sortid"), r);
         for (const char* c : {"producttype", "ys", "size", "ph"})
@@ -739,7 +739,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
     if (!sale.lines) {
         SaleOutcome out;
         out.step = QStringLiteral("check");
-        out.message = QStringLiteral("产品数据不允许为空！");
+        out.message = bizcore::noLinesText();
         return out;
     }
     SaleOutcome out = saveOnce(*this, sale);
