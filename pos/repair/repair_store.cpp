@@ -10,6 +10,8 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/sql/transaction.h"
 
+#include <algorithm>
+
 using bizcore::DeleteContext;
 using bizcore::SaveContext;
 using bizcore::StoreOutcome;
@@ -93,28 +95,36 @@ bool RepairStore::takeBackPartsAndPayments(DeleteContext& c)
     if (db().select(read.sql, read.params, lines) == -1)
         return c.refuse(QString());
     c.lines = lines.rowCount();
+    // The read's columns by name (removalLinesRead).
+    const auto at = [&lines](const char* name) { return lines.column(QString::fromLatin1(name)); };
+    const int ck = at("Ck"), pid = at("ProductID"), ys = at("Ys"), size = at("Size"), ph = at("Ph"),
+              quantity = at("Amount"), known = at("ProductKnown"), first = at("StockRowKey"),
+              count = at("StockRowCount"), held = at("StockHeld"), lowest = at("StockLowest");
+    if (lines.rowCount() > 0 && std::min({ck, pid, ys, size, ph, quantity, known, first, count, held, lowest}) < 1)
+        return c.refuse(QString());
+    const auto decimal = [](const Value& v) { return v.isNull() ? rt::Decimal(0) : v.toDecimal(); };
     // The parts go back by the one rule of the desk's stock, each
     // address's rows as the lines' read found them.
     bizcore::StockMoves back;
     QList<std::pair<StockChange, bizcore::StockMoves::Rows>> found;
     for (int r = 1; r <= lines.rowCount(); ++r) {
-        const QString product = lines.value(r, 2).toString();
-        const rt::Decimal amount = lines.value(r, 6).toDecimal();
-        if (product.isEmpty() || product == QLatin1String("0") || amount.isZero() || lines.value(r, 7).toLong() == 0)
+        const QString product = lines.value(r, pid).toString();
+        const rt::Decimal amount = lines.value(r, quantity).toDecimal();
+        if (product.isEmpty() || product == QLatin1String("0") || amount.isZero()
+            || lines.value(r, known).toLong() == 0)
             continue;
-        const StockChange part{lines.value(r, 1).toString(),
+        const StockChange part{lines.value(r, ck).toString(),
                                product,
-                               lines.value(r, 3).toString(),
-                               lines.value(r, 4).toString(),
-                               lines.value(r, 5).toString(),
+                               lines.value(r, ys).toString(),
+                               lines.value(r, size).toString(),
+                               lines.value(r, ph).toString(),
                                amount,
                                {},
                                {}};
         back.add(part);
-        const Value low = lines.value(r, 11);
         found.append({part,
-                      {lines.value(r, 9).toLong(), lines.value(r, 8), low.isNull() ? rt::Decimal(0) : low.toDecimal(),
-                       lines.value(r, 10).isNull() ? rt::Decimal(0) : lines.value(r, 10).toDecimal()}});
+                      {lines.value(r, count).toLong(), lines.value(r, first), decimal(lines.value(r, lowest)),
+                       decimal(lines.value(r, held))}});
     }
     if (!back.isEmpty()
         && !back.write(c.unit, back.rowsOf(found),
@@ -169,7 +179,9 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
     s.prepareHead = [&](SaveContext& c) {
         const QDateTime day(in.sendDate, QTime(0, 0));
         const QDateTime at = in.now.addMSecs(-in.now.time().msec());
-        c.head.set("NYear", in.sendDate.year()).set("NMonth", in.sendDate.month()).set("Jd", quarter(in.sendDate.month()));
+        c.head.set("NYear", in.sendDate.year())
+            .set("NMonth", in.sendDate.month())
+            .set("Jd", quarter(in.sendDate.month()));
         c.head.set("NDate", day).set("SendDate", day).set("BillDate", at);
         c.head.set("CustName", in.custName).set("Address", in.address).set("LinkMan", in.linkMan).set("Tel", in.tel);
         c.head.set("Ck", in.ck).set("SalesManname", QString()).set("PayType", QString()).set("PayTypeName", QString());
@@ -398,10 +410,11 @@ rt::Transaction::Query RepairStore::removalLinesRead(const Value& iid, const bri
     // address's rows as StockMoves reads them: the lowest's key (the row a
     // move changes), how many, all their stock, the lowest's.
     return {QStringLiteral("SELECT d.Ck, d.ProductID, d.Ys, d.Size, d.Ph, d.Amount, CASE WHEN EXISTS (SELECT 1 FROM "
-                           "T_Product p WHERE p.ProductID = CAST(TRIM(d.ProductID) AS CITEXT)%1) THEN 1 ELSE 0 END, "
-                           "(SELECT MIN(s.IID) %2), (SELECT COUNT(s.IID) %2), (SELECT SUM(s.Amount) %2), (SELECT "
-                           "s.Amount %2 ORDER BY s.IID LIMIT 1) FROM T_BillWxDetail d WHERE d.BillNO = (SELECT "
-                           "h.BillNO FROM T_Bill_Wx h WHERE h.IID = ?%3)%4")
+                           "T_Product p WHERE p.ProductID = CAST(TRIM(d.ProductID) AS CITEXT)%1) THEN 1 ELSE 0 END AS "
+                           "ProductKnown, (SELECT MIN(s.IID) %2) AS StockRowKey, (SELECT COUNT(s.IID) %2) AS "
+                           "StockRowCount, (SELECT SUM(s.Amount) %2) AS StockHeld, (SELECT s.Amount %2 ORDER BY s.IID "
+                           "LIMIT 1) AS StockLowest FROM T_BillWxDetail d WHERE d.BillNO = (SELECT h.BillNO FROM "
+                           "T_Bill_Wx h WHERE h.IID = ?%3)%4")
                 .arg(shop.andCond(QStringLiteral("p")), rowsOf, shop.andCond(QStringLiteral("h")),
                      shop.andCond(QStringLiteral("d"))),
             params};
