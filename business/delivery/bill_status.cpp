@@ -1,6 +1,5 @@
 #include "business/delivery/bill_status.h"
 
-#include "business/documents/command_unit.h"
 #include "business/documents/document_removal.h"
 #include "business/documents/document_store.h"
 #include "business/documents/lost_answer.h"
@@ -15,24 +14,12 @@ namespace bizcore::delivery {
 
 namespace {
 
-// A command's outcome as the list tells it; failure words any failure.
-StatusResult resultOf(const CommandOutcome& o, const QString& failure)
+// A command unit's outcome, its failure worded as the list shows it.
+CommandOutcome worded(CommandOutcome o, const QString& failure)
 {
-    StatusResult r;
-    r.lost = o.lost;
-    switch (o.kind) {
-    case CommandOutcome::Kind::Done: r.outcome = StatusOutcome::Done; break;
-    case CommandOutcome::Kind::Refused:
-        r.outcome = StatusOutcome::Refused;
-        r.message = o.refusal;
-        break;
-    case CommandOutcome::Kind::Failed:
-        r.outcome = StatusOutcome::Failed;
-        r.message = failure;
-        break;
-    case CommandOutcome::Kind::NotKnown: r.outcome = StatusOutcome::NotKnown; break;
-    }
-    return r;
+    if (o.kind == CommandOutcome::Kind::Failed)
+        o.reason = failure;
+    return o;
 }
 
 // After a guard refused: the note gone says so ("" when it is there).
@@ -51,7 +38,7 @@ QString goneText(const QString& billNo)
 
 } // namespace
 
-StatusResult changeState(const QString& billNo, const StateChange& c)
+CommandOutcome changeState(const QString& billNo, const StateChange& c)
 {
     const QString col = c.column;
     const bool approves = !c.approver.isNull();
@@ -77,10 +64,10 @@ StatusResult changeState(const QString& billNo, const StateChange& c)
     // Settled by whether the note shows the change.
     unit.done = [change] { return change; };
     unit.doneCount = 1;
-    return resultOf(runCommand(unit), c.failure);
+    return worded(runCommand(unit), c.failure);
 }
 
-StatusResult signBack(const QString& billNo, const QString& status)
+CommandOutcome signBack(const QString& billNo, const QString& status)
 {
     CommandUnit unit;
     unit.work = [&](brix::ShopUnit& u) {
@@ -95,10 +82,10 @@ StatusResult signBack(const QString& billNo, const QString& status)
     };
     unit.doneCount = 1;
     const CommandOutcome o = runCommand(unit);
-    return resultOf(o, QStringLiteral("签回没有成功！") + o.reason);
+    return worded(o, QStringLiteral("签回没有成功！") + o.reason);
 }
 
-StatusResult cancelBill(qint64 iid, const QString& billNo)
+CommandOutcome cancelBill(qint64 iid, const QString& billNo)
 {
     const QString failed = QStringLiteral("作废没有成功，请重试！");
     rt::Transaction& t = rt::sqlca();
@@ -151,14 +138,15 @@ StatusResult cancelBill(qint64 iid, const QString& billNo)
     const RemovalOutcome outcome = removeTogether(voiding, after, &why);
     // Told as a 作废 by the list, never as the delete the removal records.
     const LostAnswer lost = takeLostAnswer().answer;
+    using Kind = CommandOutcome::Kind;
     switch (outcome) {
-    case RemovalOutcome::Removed: return {StatusOutcome::Done, {}, lost};
-    case RemovalOutcome::Refused: return {StatusOutcome::Refused, why.isEmpty() ? failed : why, lost};
+    case RemovalOutcome::Removed: return {.kind = Kind::Done, .lost = lost};
+    case RemovalOutcome::Refused: return {.kind = Kind::Refused, .refusal = why.isEmpty() ? failed : why, .lost = lost};
     case RemovalOutcome::Failed: break;
-    case RemovalOutcome::AnswerLost: return {StatusOutcome::NotKnown, {}, LostAnswer::NotKnown};
+    case RemovalOutcome::AnswerLost: return {.kind = Kind::NotKnown, .lost = LostAnswer::NotKnown};
     }
     // Every other failure says the same.
-    return {StatusOutcome::Failed, failed, lost};
+    return {.kind = Kind::Failed, .reason = failed, .lost = lost};
 }
 
 } // namespace bizcore::delivery

@@ -6,25 +6,16 @@
 // settled as every unit is (asked under the shop's lock, made once more
 // where it stored nothing), so the list is told what is stored.
 
-#include "business/documents/lost_answer.h"
+#include "business/documents/command_unit.h"
 #include "runtime/core/value.h"
 
 #include <QString>
 
 namespace bizcore::delivery {
 
-// How a command ended. NotKnown: its commit answer was lost and no server
-// told within the settling's time whether it was stored.
-enum class StatusOutcome { Done, Refused, Failed, NotKnown };
-
-struct StatusResult {
-    StatusOutcome outcome = StatusOutcome::Failed;
-    QString message; // what to show when Refused or Failed
-    // A lost commit answer and what settling it found, told by the list
-    // (tellLostAnswer, the command's name) before the outcome.
-    LostAnswer lost = LostAnswer::None;
-    bool done() const { return outcome == StatusOutcome::Done; }
-};
+// Each command ends as a command unit does (CommandOutcome): its lost
+// answer told by the list in the command's name, then a refusal's text, or
+// a failure's whole text in reason.
 
 // A state column of the note set to target (CheckMan = approver where not
 // null). The note must not hold target already: refusal says so.
@@ -35,14 +26,14 @@ struct StateChange {
     QString refusal; // the note holds target already
     QString failure; // any other failure
 };
-StatusResult changeState(const QString& billNo, const StateChange& change);
+CommandOutcome changeState(const QString& billNo, const StateChange& change);
 
 // The sign-back state of the note; a failure says "签回没有成功！" and why.
-StatusResult signBack(const QString& billNo, const QString& status);
+CommandOutcome signBack(const QString& billNo, const QString& status);
 
 // The note voided with its lines, its stock and its customer's totals
 // rebuilt as for a deleted one, in one unit. Refused when it is voided or
 // approved meanwhile, or gone.
-StatusResult cancelBill(qint64 iid, const QString& billNo);
+CommandOutcome cancelBill(qint64 iid, const QString& billNo);
 
 } // namespace bizcore::delivery

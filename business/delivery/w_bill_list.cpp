@@ -169,7 +169,7 @@ void w_bill_list::setStatus(const StatusChange& c)
         inform(c.refusal);
         return;
     }
-    const bizcore::delivery::StatusResult r = bizcore::delivery::changeState(
+    const bizcore::CommandOutcome r = bizcore::delivery::changeState(
         dw_bill->getItemString(row, QStringLiteral("billno")), {c.stored, c.target, c.approver, c.refusal, c.failure});
     if (!told(r, c.command))
         return;
@@ -178,11 +178,13 @@ void w_bill_list::setStatus(const StatusChange& c)
     inform(c.success);
 }
 
-bool w_bill_list::told(const bizcore::delivery::StatusResult& r, const QString& command)
+bool w_bill_list::told(const bizcore::CommandOutcome& r, const QString& command)
 {
     bizcore::tellLostAnswer(bizcore::LostUnit::Command, r.lost, command);
-    if (r.outcome == bizcore::delivery::StatusOutcome::Refused || r.outcome == bizcore::delivery::StatusOutcome::Failed)
-        inform(r.message);
+    if (r.kind == bizcore::CommandOutcome::Kind::Refused)
+        inform(r.refusal);
+    else if (r.kind == bizcore::CommandOutcome::Kind::Failed)
+        inform(r.reason);
     return r.done();
 }
 
@@ -236,7 +238,7 @@ void w_bill_list::ue_cancel()
                        rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return;
-    const bizcore::delivery::StatusResult r = bizcore::delivery::cancelBill(
+    const bizcore::CommandOutcome r = bizcore::delivery::cancelBill(
         dw_bill->getItem(row, QStringLiteral("iid")).toLong(), dw_bill->getItemString(row, QStringLiteral("billno")));
     if (!told(r, QStringLiteral("作废")))
         return;
@@ -256,7 +258,7 @@ void w_bill_list::ue_status()
     const QString status = rt::message().stringParm.isNull() ? QString() : rt::message().stringParm.toString();
     if (status.isEmpty())
         return;
-    const bizcore::delivery::StatusResult r = bizcore::delivery::signBack(billNo, status);
+    const bizcore::CommandOutcome r = bizcore::delivery::signBack(billNo, status);
     if (!told(r, QStringLiteral("签回")))
         return;
     dw_bill->setItem(row, QStringLiteral("billstatus"), Value(status));

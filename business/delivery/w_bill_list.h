@@ -7,8 +7,8 @@ namespace rt {
 class DataWindow;
 }
 
-namespace bizcore::delivery {
-struct StatusResult;
+namespace bizcore {
+struct CommandOutcome;
 }
 
 // The delivery-note list (receipts in edition 3): the document list over
@@ -90,7 +90,7 @@ private:
     // A command's lost answer as every unit's is told, in its name's words,
     // then its failure or refusal as the store worded it; true when it was
     // done.
-    static bool told(const bizcore::delivery::StatusResult& r, const QString& command);
+    static bool told(const bizcore::CommandOutcome& r, const QString& command);
     // The note of row as the pipeline prints it; its list row is marked too.
     bizcore::PrintRequest noteRequest(int row, const bizcore::delivery::DeliveryPrintChoice& choice);
 };
