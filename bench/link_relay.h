@@ -8,7 +8,7 @@
 // leaves as it is, so TLS runs through it end to end.
 //
 // It also counts the round trips it sees: each time a client sends after
-// the server has answered it (or first), one (with TARVO_LINK_TRACE set,
+// an answer has reached it (or first), one (with TARVO_LINK_TRACE set,
 // each told on stderr with the first bytes sent).
 //
 // Made silent, it stands for a host that is gone: it accepts and forwards
@@ -29,9 +29,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <memory>
@@ -117,7 +117,7 @@ private:
     struct Pair {
         int client = -1, server = -1;
         std::deque<Chunk> toServer, toClient;
-        bool answered = true; // the server spoke since the client last did
+        bool answered = true; // an answer reached the client since it last spoke
         bool clientEof = false, serverEof = false;
     };
 
@@ -214,6 +214,23 @@ private:
         return true;
     }
 
+    // What the client sent, a trip when it comes after an answer reached it.
+    void takeClient(Pair& p, size_t i)
+    {
+        const size_t before = p.toServer.size();
+        p.clientEof = !take(p.client, p.toServer);
+        if (p.toServer.size() == before || !p.answered)
+            return;
+        p.answered = false;
+        ++m_trips;
+        if (m_trace) {
+            std::string t;
+            for (char ch : p.toServer.back().bytes.substr(0, 400))
+                t += (static_cast<unsigned char>(ch) >= 32) ? ch : '.';
+            std::fprintf(stderr, "TRIP %lld pair %zu: %s\n", m_trips.load(), i, t.c_str());
+        }
+    }
+
     // Silent: no fd but the wake-up's watched; the connections reset once
     // the clients' TCP would have given them up.
     void quiet()
@@ -285,27 +302,22 @@ private:
             const long long t = nowNs();
             for (size_t i = 0, f = 2; i < m_pairs.size(); ++i, f += 2) {
                 Pair& p = *m_pairs[i];
-                if (f + 1 < fds.size() && (fds[f].revents & (POLLIN | POLLHUP | POLLERR))) {
-                    const size_t before = p.toServer.size();
-                    p.clientEof = !take(p.client, p.toServer);
-                    if (p.toServer.size() > before && p.answered) {
-                        p.answered = false;
-                        ++m_trips;
-                        if (m_trace) {
-                            std::string t;
-                            for (char ch : p.toServer.back().bytes.substr(0, 400))
-                                t += (static_cast<unsigned char>(ch) >= 32) ? ch : '.';
-                            std::fprintf(stderr, "TRIP %lld pair %zu: %s\n", m_trips.load(), i, t.c_str());
-                        }
-                    }
-                }
-                if (f + 1 < fds.size() && (fds[f + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
-                    const size_t before = p.toClient.size();
+                if (f + 1 < fds.size() && (fds[f].revents & (POLLIN | POLLHUP | POLLERR)))
+                    takeClient(p, i);
+                if (f + 1 < fds.size() && (fds[f + 1].revents & (POLLIN | POLLHUP | POLLERR)))
                     p.serverEof = !take(p.server, p.toClient);
-                    if (p.toClient.size() > before)
-                        p.answered = true;
-                }
+                // An answer counts once the client could have read it: what
+                // the client sent before it is taken first, in the same trip
+                // (a loaded client's second segment of one send is no trip).
+                const bool answerDue = !p.toClient.empty() && p.toClient.front().due <= t;
+                if (answerDue && !p.clientEof)
+                    takeClient(p, i);
+                const size_t waiting = answerDue ? p.toClient.size() : 0;
+                const size_t sentOfFirst = answerDue ? p.toClient.front().sent : 0;
                 const bool ok = give(p.server, p.toServer, t) && give(p.client, p.toClient, t);
+                if (answerDue
+                    && (p.toClient.size() < waiting || (!p.toClient.empty() && p.toClient.front().sent > sentOfFirst)))
+                    p.answered = true;
                 // An end passes on once what came before it has.
                 if (p.clientEof && p.toServer.empty())
                     ::shutdown(p.server, SHUT_WR);

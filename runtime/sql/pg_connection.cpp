@@ -18,8 +18,11 @@
 #include <climits>
 #include <cstring>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -308,6 +311,13 @@ bool Connection::send(std::vector<Item>& items)
     std::vector<char> synced(n, 0);
     size_t sent = 0;
     if (conn && n > 0 && q.PQenterPipelineMode(conn) == 1) {
+        // libpq pushes each segment out at its sync: corked, a trip's
+        // segments leave together, so a client paused between two of them
+        // (a loaded machine) cannot be answered the first before it sent
+        // the next. A Unix socket refuses the option; it has no packets.
+        const int fd = n > 1 ? q.PQsocket(conn) : -1;
+        const int on = 1;
+        const bool corked = fd >= 0 && ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on) == 0;
         for (; sent < n; ++sent) {
             const Item& i = items[sent];
             if (!i.send(conn))
@@ -325,6 +335,10 @@ bool Connection::send(std::vector<Item>& items)
         // What was sent is read to its end, a failed send or not.
         if (sent > 0 && !synced[sent - 1] && q.PQpipelineSync(conn) == 1)
             synced[sent - 1] = 1;
+        if (corked) {
+            const int off = 0;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+        }
         syncsDue = int(std::count(synced.begin(), synced.end(), 1));
         if (sent > 0) {
             // The stream's batch is the last item's, or, held, the one before
