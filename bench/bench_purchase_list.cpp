@@ -185,9 +185,9 @@ void BM_Delete200(benchmark::State& state)
         state.ResumeTiming();
         // The list's one unit, as its 删除 runs it after the question.
         bizcore::Removal removal;
-        removal.reads = [&](rt::ReadAhead& locked) {
+        removal.reads = [&](brix::ShopUnit& u, rt::ReadAhead& locked) {
             for (qint64 iid : keys)
-                bizcore::purchase::deleteAhead(locked, iid);
+                bizcore::purchase::deleteAhead(u, locked, iid);
         };
         removal.remove = [&](brix::ShopUnit&, QString* message) {
             for (qint64 iid : keys)

@@ -33,8 +33,10 @@
 #include "business/documents/document_editor.h"
 #include "business/documents/document_list.h"
 #include "business/documents/document_store.h"
+#include "business/stock/recalcset.h"
 #include "business/stock/stock_documents.h"
 #include "business/stock/w_bill_db_list.h"
+#include "common/shop_unit.h"
 
 #include "client/globals.h"
 #include "client/startup.h"
@@ -264,8 +266,7 @@ void changeStock(benchmark::State& state, benchdb::Bare bare, bool loss, bool ed
         };
     const QStringList tables{table, table + QStringLiteral("Detail")};
     benchdb::changeAgainstRows<bizcore::StoreOutcome>(
-        state,
-        benchdb::pairName(std::string(edit ? "BM_Edit" : "BM_Delete") + (loss ? "Loss" : "Transfer"), bare), t,
+        state, benchdb::pairName(std::string(edit ? "BM_Edit" : "BM_Delete") + (loss ? "Loss" : "Transfer"), bare), t,
         tables, edit ? tables : QStringList{}, serial, product, store, ready,
         benchdb::bareAfter(
             t, bare,
@@ -292,7 +293,10 @@ void changeStock(benchmark::State& state, benchdb::Bare bare, bool loss, bool ed
 }
 
 void BM_EditTransferVsRaw(benchmark::State& state) { changeStock(state, benchdb::Bare::Rows, false, true); }
-void BM_EditTransferVsRawAndRebuild(benchmark::State& state) { changeStock(state, benchdb::Bare::Complete, false, true); }
+void BM_EditTransferVsRawAndRebuild(benchmark::State& state)
+{
+    changeStock(state, benchdb::Bare::Complete, false, true);
+}
 void BM_DeleteTransferVsRaw(benchmark::State& state) { changeStock(state, benchdb::Bare::Rows, false, false); }
 void BM_DeleteTransferVsRawAndRebuild(benchmark::State& state)
 {
@@ -364,13 +368,19 @@ void BM_Delete200(benchmark::State& state)
         }
         make.commit();
         state.ResumeTiming();
-        rt::UnitOfWork unit(t);
+        brix::ShopUnit unit(t);
         QString message;
-        bool ok = bizcore::checkStockDelete(bizcore::StockKind::transfer(), numbers, &message);
-        for (qint64 iid : keys)
-            ok = ok && removeStockDocument(bizcore::StockKind::transfer(), iid).ok;
-        if (!ok || !unit.commit())
-            state.SkipWithError(qPrintable(QStringLiteral("delete failed ") + message));
+        const bool ok = unit.run([&](brix::ShopUnit& u) {
+            if (!bizcore::testStockDelete(bizcore::StockKind::transfer(), numbers, bizcore::UnitWrites::of(u),
+                                          &message))
+                return false;
+            for (qint64 iid : keys)
+                if (!removeStockDocument(bizcore::StockKind::transfer(), iid).ok)
+                    return false;
+            return true;
+        });
+        if (!ok)
+            state.SkipWithError(qPrintable(QStringLiteral("delete failed ") + message + unit.refusal()));
     }
     t.disconnect();
 }

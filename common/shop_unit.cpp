@@ -93,6 +93,8 @@ void ShopUnit::reset()
     m_kept.clear();
     m_failingNumber = m_failureNumber = 0;
     m_stepFailed = false;
+    m_collector.reset();
+    m_answerLost = m_commitSent = false;
 }
 
 bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
@@ -106,16 +108,23 @@ bool ShopUnit::run(const std::function<bool(ShopUnit&)>& work, int attempts)
     running.append(this);
     const QString said = m_failing, says = m_failingSays;
     const int number = m_failingNumber;
+    bool sent = false;
     const bool done = rt::UnitOfWork::run(
         m_t,
         [&] {
             reset();
             failing(said, number, says);
-            return work(*this) && sendWrites();
+            sent = work(*this) && (m_outer || !m_collector || m_collector->write(*this)) && sendWrites();
+            return sent;
         },
         attempts);
     if (!done)
         noteFailedStep(m_t.failedStep());
+    // A refusal or a failed write was answered: the connection stayed.
+    m_answerLost = !done && sent && !m_outer && m_refusal.isEmpty()
+        && (m_t.sqlDBCode() == rt::sqlengine::kCodeLost || m_t.unitLostConnection() || !m_t.nativeHandle());
+    m_commitSent = sent;
+    m_collector.reset();
     running.removeLast();
     m_outer = nullptr;
     return done;

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -53,6 +54,20 @@ std::optional<QString> freeClockCode(const QDateTime& at, const QList<rt::RowSet
 // trip; "" when a read fails.
 QString laterClockCode(rt::Transaction& t, const ShopScope& shop, const ClockColumns& columns, const QDateTime& at,
                        const QSet<QString>& taken = {}, const QString& tail = {}, int firstHour = 1);
+
+class ShopUnit;
+
+// What the parts of a unit hand over to be written once, before its commit
+// (the rebuild of what they moved, their journal and log rows, the checks
+// decided on what the rebuild locks): kept by the outermost unit, made by
+// the first part that hands it something, afresh for each attempt.
+class UnitCollector {
+public:
+    virtual ~UnitCollector() = default;
+    // After the work, before the writes kept for the commit are queued:
+    // false loses the unit (its refusal or failure said through it).
+    virtual bool write(ShopUnit& unit) = 0;
+};
 
 class ShopUnit {
 public:
@@ -140,7 +155,29 @@ public:
     // them) with the commit; expectRows and refusal as later's.
     bool updateLater(rt::RowWriter& row, int expectRows = -1, const QString& refusal = {});
 
+    // ---- what its parts hand over
+    // The outermost unit's collector, made here on first use; a unit has
+    // one kind of collector.
+    template <class T> T& collector()
+    {
+        ShopUnit& o = outermost();
+        if (!o.m_collector)
+            o.m_collector = std::make_unique<T>();
+        return static_cast<T&>(*o.m_collector);
+    }
+    // Run inside another unit (a document deleted within a list's): its
+    // commit and outcome are that unit's.
+    bool isPart() const { return m_outer != nullptr; }
+
     // ---- after run
+    // Everything went with the commit (the work, the collected and kept
+    // writes) and the connection went before its answer came: whether the
+    // unit is stored is not known. The one test of a lost answer; whether it
+    // was stored stays each kind's question.
+    bool answerLost() const { return m_answerLost; }
+    // The work and its collected writes ran through: what failed after was
+    // the commit (or a write queued with it).
+    bool commitSent() const { return m_commitSent; }
     bool refused() const { return !m_refusal.isEmpty(); }
     QString refusal() const;
     // The text of what failed (without the database's reason).
@@ -187,6 +224,8 @@ private:
     mutable std::optional<QString> m_refusalTold;
     int m_failingNumber = 0, m_failureNumber = 0;
     bool m_stepFailed = false;
+    std::unique_ptr<UnitCollector> m_collector;
+    bool m_answerLost = false, m_commitSent = false;
 };
 
 } // namespace brix

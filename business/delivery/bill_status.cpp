@@ -93,18 +93,18 @@ CommandOutcome cancelBill(qint64 iid, const QString& billNo)
     const brix::ShopScope shop = brix::shopScope(t);
     // The voided note leaves the stock and its customer's totals as a
     // deleted one does: its state, its lines' keys and customer and the
-    // batch's plan over its lines read in the trip that takes the lock, the
+    // unit's plan over its lines read in the trip that takes the lock, the
     // marks and figures written with the commit.
     const rt::Transaction::Query head{
         QStringLiteral("SELECT IsCancel, IsCheck FROM T_Bill WHERE IID = ?") + shop.andCond(), shop.bound({key})};
     RecalcSet keys;
     const QList<rt::Transaction::Query> cancelReads = keys.storedReads(DocKind::Delivery, QStringLiteral("IID"), key);
     Removal voiding;
-    voiding.reads = [&](rt::ReadAhead& ahead) {
+    voiding.reads = [&](brix::ShopUnit& u, rt::ReadAhead& ahead) {
         ahead.add(head.sql, head.params);
         for (const rt::Transaction::Query& q : cancelReads)
             ahead.add(q.sql, q.params);
-        RecalcBatch::current()->removes(DocKind::Delivery, QStringLiteral("IID"), key);
+        UnitWrites::of(u).removes(DocKind::Delivery, QStringLiteral("IID"), key);
     };
     voiding.remove = [&](brix::ShopUnit& u, QString*) {
         rt::RowSet state;
@@ -122,7 +122,7 @@ CommandOutcome cancelBill(qint64 iid, const QString& billNo)
             if (t.select(q.sql, q.params, stored.last()) != 0)
                 return false;
         }
-        RecalcBatch::current()->set().addStoredRead(DocKind::Delivery, stored);
+        UnitWrites::of(u).set().addStoredRead(DocKind::Delivery, stored);
         u.failing(failed);
         return u.later(QStringLiteral("UPDATE T_Bill SET IsCancel = 1 WHERE BillNO = ?%1"), {billNo}, 1, failed)
             && u.later(QStringLiteral("UPDATE T_BillDetail SET IsCancel = 1 WHERE BillNO = ?%1"), {billNo});

@@ -583,9 +583,9 @@ DocumentStoreSpec deleteSpec(DeletedFrom from)
     return s;
 }
 
-void deleteAhead(rt::ReadAhead& ahead, qint64 iid, DeletedFrom from)
+void deleteAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid, DeletedFrom from)
 {
-    DocumentStore(deleteSpec(from)).removeAhead(ahead, Value(iid));
+    DocumentStore(deleteSpec(from)).removeAhead(unit, ahead, Value(iid));
 }
 
 DeleteResult deleteBill(qint64 iid, DeletedFrom from)

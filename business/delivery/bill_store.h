@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace brix {
+class ShopUnit;
+}
+
 namespace rt {
 class DataStore;
 }
@@ -26,13 +30,13 @@ using LineColumn = bizcore::LineColumn;
 
 // The note as the editor's header holds it after its totals ran.
 struct BillHead {
-    bool isNew = true;        // ii_isnew
-    bool numberTyped = false; // ii_iseditno
-    qint64 iid = 0;           // sle_iid of a stored note
+    bool isNew = true;           // ii_isnew
+    bool numberTyped = false;    // ii_iseditno
+    qint64 iid = 0;              // sle_iid of a stored note
     std::optional<qint64> stamp; // the change stamp the editor loaded
-    QString billNo, showNo;   // sle_billno, sle_showno (a new, untyped number is proposed again)
-    QDate date;               // dp_date
-    QString custId, custName; // trimmed
+    QString billNo, showNo;      // sle_billno, sle_showno (a new, untyped number is proposed again)
+    QDate date;                  // dp_date
+    QString custId, custName;    // trimmed
     QString address;
     QString salesman; // ddlb_ywy, untrimmed
     QString ck;       // ddlb_ck, untrimmed
@@ -88,7 +92,7 @@ enum class DeletedFrom { List, Editor };
 DeleteResult deleteBill(qint64 iid, DeletedFrom from = DeletedFrom::List);
 // Its reads, sent ahead with others (a list's question): inside the unit
 // they are answered without a trip.
-void deleteAhead(rt::ReadAhead& ahead, qint64 iid, DeletedFrom from = DeletedFrom::List);
+void deleteAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid, DeletedFrom from = DeletedFrom::List);
 
 // The courier waybill of a stored note, as the editor's save writes it:
 // the sender from options 12 to 19 (options as f_getoptions read them), the

@@ -240,8 +240,8 @@ void w_bill_edit::ue_del()
     // its stock and totals planned from them, every write with the commit.
     bizcore::delivery::DeleteResult res;
     bizcore::Removal removal;
-    removal.reads = [&](rt::ReadAhead& locked) {
-        bizcore::delivery::deleteAhead(locked, iid, bizcore::delivery::DeletedFrom::Editor);
+    removal.reads = [&](brix::ShopUnit& u, rt::ReadAhead& locked) {
+        bizcore::delivery::deleteAhead(u, locked, iid, bizcore::delivery::DeletedFrom::Editor);
     };
     removal.remove = [&](brix::ShopUnit&, QString* message) {
         res = bizcore::delivery::deleteBill(iid, bizcore::delivery::DeletedFrom::Editor);

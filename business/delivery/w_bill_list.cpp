@@ -138,10 +138,10 @@ QString w_bill_list::deleteRefusal() const { return QStringLiteral("您没有删
 QString w_bill_list::deleteQuestion() const { return QStringLiteral("您确定要删除当前送货单吗？"); }
 QString w_bill_list::deleteSuccess() const { return QStringLiteral("送货单删除成功！"); }
 
-void w_bill_list::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+void w_bill_list::lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead)
 {
     for (int row : rows)
-        bizcore::delivery::deleteAhead(ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+        bizcore::delivery::deleteAhead(unit, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
 }
 
 bool w_bill_list::deleteDocument(int row, QString* message)

@@ -223,7 +223,7 @@ QString DocumentList::deleteQuestion() const { return QStringLiteral("您确定�
 
 QString DocumentList::deleteQuestionFor(const QList<int>&) { return deleteQuestion(); }
 
-bool DocumentList::checkDelete(const QList<int>&, QString*) { return true; }
+bool DocumentList::checkDelete(const QList<int>&, brix::ShopUnit&, QString*) { return true; }
 
 bool DocumentList::deleteDocument(int, QString*) { return false; }
 
@@ -254,8 +254,8 @@ void DocumentList::ue_del()
         return;
     // Stock and totals of every ticked document rebuilt once, not per document.
     Removal removal;
-    removal.reads = [&](rt::ReadAhead& locked) { lockedDeleteReads(ticked, locked); };
-    removal.check = [&](QString* message) { return checkDelete(ticked, message); };
+    removal.reads = [&](brix::ShopUnit& u, rt::ReadAhead& locked) { lockedDeleteReads(ticked, u, locked); };
+    removal.check = [&](brix::ShopUnit& u, QString* message) { return checkDelete(ticked, u, message); };
     removal.remove = [&](brix::ShopUnit&, QString* message) {
         for (int row : ticked)
             if (!deleteDocument(row, message))

@@ -13,6 +13,10 @@
 class QFrame;
 class QWidget;
 
+namespace brix {
+class ShopUnit;
+}
+
 namespace rt {
 class DataWindow;
 class ReadAhead;
@@ -316,17 +320,17 @@ protected:
     // Runs inside the delete's unit of work before anything is removed, over
     // every ticked row at once (a transfer's receiving store must still hold
     // the goods of all of them); false refuses with the message to show.
-    virtual bool checkDelete(const QList<int>& rows, QString* message);
+    virtual bool checkDelete(const QList<int>& rows, brix::ShopUnit& unit, QString* message);
     // Deletes the document of row inside the command's unit of work; false
     // on failure with the message to show ("" when one was shown already).
     virtual bool deleteDocument(int row, QString* message);
     // The delete's reads of these rows, its question's among them, sent
     // ahead in one round trip before the question.
     virtual void deleteReads(const QList<int>&, rt::ReadAhead&) {}
-    // Those of its reads sent, inside its unit with its batch open, in the
-    // trip that takes the shop's lock, with the batch's plan
-    // (RecalcBatch::readAhead) after them: the question then costs no trip.
-    virtual void lockedDeleteReads(const QList<int>&, rt::ReadAhead&) {}
+    // Those of its reads sent, inside its unit, in the trip that takes the
+    // shop's lock, with the plan of what the unit collects
+    // (UnitWrites::readAhead) after them: the question then costs no trip.
+    virtual void lockedDeleteReads(const QList<int>&, brix::ShopUnit&, rt::ReadAhead&) {}
     // The reads of the refresh that follows a delete, sent with its commit:
     // by default those of the list's own refresh.
     virtual void refreshReads(rt::ReadAhead& after) { refreshAhead(after); }

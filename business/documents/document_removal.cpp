@@ -18,14 +18,14 @@ RemovalOutcome removeOnce(const Removal& r, rt::ReadAhead& after, QString* messa
     rt::Transaction& t = rt::sqlca();
     // The last attempt's: what its work said (a refusal or a document's
     // failure, "" where a step showed its own box), whether it failed in
-    // the trip that takes the lock, and whether it sent everything. A unit
-    // whose lock was refused as it began ran no work at all: unsaid.
+    // the trip that takes the lock. A unit whose lock was refused as it
+    // began ran no work at all: unsaid.
     QString said;
-    bool workSaid = false, unsaid = true, ranThrough = false;
+    bool workSaid = false, unsaid = true;
     brix::ShopUnit unit(t);
     const bool ok = unit.run([&](brix::ShopUnit& u) {
         said.clear();
-        workSaid = unsaid = ranThrough = false;
+        workSaid = unsaid = false;
         // Joined to the unit only to learn whether it failed, and to take
         // its failure as the status before the failure is worded.
         rt::UnitOfWork joined(t);
@@ -33,29 +33,27 @@ RemovalOutcome removeOnce(const Removal& r, rt::ReadAhead& after, QString* messa
             // Every document's writes wait in the unit until the last is
             // read: each document's reads, sent ahead, stay answered.
             u.keepWrites();
-            RecalcBatch batch;
+            UnitWrites& collected = UnitWrites::of(u);
             rt::ReadAhead locked(t);
             if (r.reads)
-                r.reads(locked);
-            batch.readAhead(locked);
+                r.reads(u, locked);
+            collected.readAhead(locked);
             locked.send();
             if (joined.failed()) {
                 unsaid = true;
                 return false;
             }
-            if ((r.check && !r.check(&said)) || !r.remove(u, &said)) {
+            if ((r.check && !r.check(u, &said)) || !r.remove(u, &said)) {
                 workSaid = true;
                 return false;
             }
-            // The rebuild's failure says the documents' own text, else this.
+            // The rebuild the unit writes next says the documents' own
+            // text when it fails, else this.
             u.failing(r.failedText);
-            if (!batch.run(u))
-                return false;
             if (r.afterwards) {
                 r.afterwards(after);
                 after.sendWithCommit();
             }
-            ranThrough = true;
             return true;
         };
         const bool done = attempt();
@@ -80,15 +78,14 @@ RemovalOutcome removeOnce(const Removal& r, rt::ReadAhead& after, QString* messa
         else
             text = r.commitFailed ? r.commitFailed(DocumentStore::failureText())
                                   : r.failedText + DocumentStore::failureText();
-    } else if (ranThrough) {
+    } else if (unit.commitSent()) {
         text =
             r.commitFailed ? r.commitFailed(DocumentStore::failureText()) : r.failedText + DocumentStore::failureText();
     } else if (!unsaid) {
+        // The work's own failure, or the collected rebuild's after it.
         text = unit.failure();
     }
-    // Sent whole, the connection went before the commit's answer came:
-    // whether it is stored is not known here.
-    if (ranThrough && DocumentStore::connectionLost())
+    if (unit.answerLost())
         outcome = RemovalOutcome::AnswerLost;
     // A step that left its text empty has said why itself (f_log).
     if (outcome != RemovalOutcome::Refused && (unsaid || !text.isEmpty())

@@ -2,8 +2,9 @@
 
 // A list's delete, its 作废 and the delivery note's own 删除 as one shop's
 // unit: the documents' reads in the trip that takes the lock, their writes
-// kept in the unit until all are read, their stock and totals rebuilt once
-// for them all, every write (and the re-read after) with the commit.
+// kept in the unit until all are read, their stock and totals collected by
+// the unit (UnitWrites) and rebuilt once for them all, every write (and the
+// re-read after) with the commit.
 
 #include "runtime/sql/transaction.h"
 
@@ -25,11 +26,11 @@ namespace bizcore {
 // of the unit (it is retried as a save is), so it keeps nothing from the
 // one before.
 struct Removal {
-    std::function<void(rt::ReadAhead&)> reads;             // the documents' removeAhead
-    std::function<bool(QString*)> check;                   // on what the reads found; may be empty
-    std::function<bool(brix::ShopUnit&, QString*)> remove; // the removes, their writes through the unit
-    std::function<void(rt::ReadAhead&)> afterwards;        // read with the commit; may be empty
-    QString failedText;                                    // a rebuild's failure, its reason appended
+    std::function<void(brix::ShopUnit&, rt::ReadAhead&)> reads; // the documents' removeAhead
+    std::function<bool(brix::ShopUnit&, QString*)> check;       // on what the reads found; may be empty
+    std::function<bool(brix::ShopUnit&, QString*)> remove;      // the removes, their writes through the unit
+    std::function<void(rt::ReadAhead&)> afterwards;             // read with the commit; may be empty
+    QString failedText;                                         // a rebuild's failure, its reason appended
     std::function<QString(const QString&)> commitFailed;
     // The documents the removal would leave as they were, counted ("%1" the
     // shop's condition): what settles a lost commit answer. Unset, a lost

@@ -244,8 +244,6 @@ struct DeleteContext {
     bool refuse(const QString& message);
     // …as SaveContext::refusing gives it.
     std::function<bool(const QString& step, const QString& message)> refusing();
-    // A RecalcBatch and the caller's unit are open: the batch rebuilds.
-    bool batched = false;
     QString key; // with textKeys
     // With deleteTogether: the lines the kind's hook read, as many as the
     // delete must remove (-1: any).
@@ -337,8 +335,8 @@ struct DocumentStoreSpec {
 
     // Line checks.
     QString emptyMessage = noLinesText(); // "": an empty document stops silently
-    bool generateCodes = false;   // a line without product code gets the clock code + its row number
-    bool requiredColumns = false; // the settings' required columns ("Bt") must hold a value
+    bool generateCodes = false;           // a line without product code gets the clock code + its row number
+    bool requiredColumns = false;         // the settings' required columns ("Bt") must hold a value
     // Products the master data lacks are added: the hook fills a T_Product
     // row (key and code are set); none when it is empty.
     std::function<void(SaveContext&, int row, rt::RowWriter&)> newProduct;
@@ -487,8 +485,11 @@ public:
     StoreOutcome remove(qint64 iid) const;
     StoreOutcome remove(const QString& key) const; // a kind with textKeys
     // The stored head's read of a delete, sent ahead with others (a list's
-    // question and the kind's own reads): remove takes its answer.
+    // question and the kind's own reads): remove takes its answer. Given
+    // the unit the delete will be part of, its collector also plans the
+    // rebuild over the stored lines in the same trip.
     void removeAhead(rt::ReadAhead& ahead, const rt::Value& key) const;
+    void removeAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, const rt::Value& key) const;
 
     // A new text key, as the server's NewID() writes it.
     static QString newTextKey();

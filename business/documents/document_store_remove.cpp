@@ -4,6 +4,7 @@
 #include "business/documents/document_store.h"
 #include "business/documents/document_store_p.h"
 
+#include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 #include "client/f_lang.h"
 #include "client/globals.h"
@@ -66,8 +67,6 @@ StoreOutcome DocumentStore::removeKey(const Value& key) const
     StoreOutcome result;
     const QString failed = kindDeleteFailed(m_spec);
     bool ran = false;
-    // Only inside the caller's unit may the rebuild wait for the batch.
-    const bool batched = RecalcBatch::current() && db().inUnitOfWork();
     brix::ShopUnit unit(db(), shopOf(m_spec));
     const bool ok = unit.run([&](brix::ShopUnit& u) {
         ran = true;
@@ -75,17 +74,24 @@ StoreOutcome DocumentStore::removeKey(const Value& key) const
         if (m_spec.textKeys)
             c.key = key.toString();
         c.recalc.setShop(c.shop);
-        c.batched = batched;
         const bool done = removeOnce(c);
-        // The log's failure has been shown by f_log.
-        if (!done && (c.out.step != QLatin1String("log") || !heldText().isEmpty()))
+        if (!done)
             c.out.message = deleteFailedText(c.out.message, failed);
+        // What the unit writes next (the collected rebuild) says its own
+        // text; no step's label of the work.
+        u.failing(QString());
         result = c.out;
         return done;
     });
     if (!ok && (!ran || result.ok)) {
         result.ok = false;
-        result.message = deleteFailedText(QString(), failed);
+        if (ran && !unit.commitSent() && unit.failure().isEmpty() && heldText().isEmpty() && !connectionLost()) {
+            // The log row written on a file has said why (f_log).
+            result.step = QStringLiteral("log");
+            result.message.clear();
+        } else {
+            result.message = deleteFailedText(unit.commitSent() ? QString() : unit.failure(), failed);
+        }
     }
     return result;
 }
@@ -107,13 +113,18 @@ void DocumentStore::removeAhead(rt::ReadAhead& ahead, const Value& key) const
         return;
     for (const rt::Transaction::Query& r : storedRecalcReads(key))
         ahead.add(r.sql, r.params);
-    // A batch open: its plan is read over the stored lines in the same trip.
-    if (RecalcBatch* batch = RecalcBatch::current(); batch && m_spec.rebuilds)
-        batch->removes(m_spec.kind, m_spec.keyColumn, key, m_spec.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
     if (m_spec.journalDeletes && !m_spec.lineTable.isEmpty()) {
         const rt::Transaction::Query lines = storedLinesRead(key);
         ahead.add(lines.sql, lines.params);
     }
+}
+
+void DocumentStore::removeAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, const Value& key) const
+{
+    removeAhead(ahead, key);
+    if (m_spec.deleteTogether && m_spec.rebuilds)
+        UnitWrites::of(unit).removes(m_spec.kind, m_spec.keyColumn, key,
+                                     m_spec.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
 }
 
 QList<rt::Transaction::Query> DocumentStore::storedRecalcReads(const Value& key) const
@@ -180,9 +191,12 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         c.recalc.addStoredRead(s.kind, answers, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
     } else if (s.rebuilds)
         c.recalc.addStored(s.kind, c.billNo, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
-    // In a batch on a server, the journal and log rows go with the batch's.
-    RecalcBatch* const batch =
-        c.batched && RecalcBatch::current() && RecalcBatch::current()->writesLater() ? RecalcBatch::current() : nullptr;
+    // The journal, log and rebuild go to the outermost unit, written once
+    // for every document it removes.
+    UnitWrites& collected = UnitWrites::of(c.unit);
+    // Within a list's unit a failed remove says the kind's own text for it
+    // (none: said as the commit's); alone the delete words its failure.
+    const bool ownTexts = c.unit.isPart();
     auto failedWith = [&](const QString& text) {
         c.out.message = text;
         if (s.deleteShowsError)
@@ -198,14 +212,12 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         c.shop.bind(params);
         const QString sql =
             QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3%4").arg(table, column, also, c.shop.andCond());
-        // Within a list's unit a failed remove says the kind's own text for
-        // it (none: said as the commit's); alone the delete words its failure.
         const QString& own = step == s.steps.deleteHead
             ? s.deleteHeadFailed
             : (table == s.lineTable ? s.deleteLinesFailed : s.deleteLinkedFailed);
         // A kind that shows the database's text has it follow its own.
-        c.unit.failing(c.batched ? own : QStringLiteral("delete"), step,
-                       c.batched && s.deleteShowsError && !own.isEmpty() ? own : QString());
+        c.unit.failing(ownTexts ? own : QStringLiteral("delete"), step,
+                       ownTexts && s.deleteShowsError && !own.isEmpty() ? own : QString());
         return c.unit.later(sql, params, expectRows);
     };
     const bool headRemoved = stamped ? remove(s.headTable, s.keyColumn, key, s.steps.deleteHead, 1,
@@ -223,12 +235,8 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         QList<std::pair<QString, Value>> entries{{s.headTable.toLower(), key}};
         for (const Value& line : std::as_const(lineKeys))
             entries.append({s.lineTable.toLower(), line});
-        for (const auto& [table, id] : entries) {
-            if (batch)
-                batch->journal(table, QStringLiteral("delete"), id.toLong());
-            else if (f_upload(table, QStringLiteral("delete"), id) != 1)
-                return false; // f_upload has said why
-        }
+        for (const auto& [table, id] : entries)
+            collected.journal(table, QStringLiteral("delete"), id.toLong());
     }
     return removedRest(c);
 }
@@ -236,26 +244,15 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
 bool DocumentStore::removedRest(DeleteContext& c) const
 {
     const DocumentStoreSpec& s = m_spec;
-    // Inside a batch (a list deleting its ticked documents) the batch
-    // rebuilds what every delete touched, once.
-    if (s.rebuilds && c.batched) {
-        RecalcBatch::current()->set().add(c.recalc);
-        RecalcBatch::current()->failingAs(s.deleteRecalcFailed.isEmpty() ? kindDeleteFailed(s) : s.deleteRecalcFailed);
-    } else if (s.rebuilds && !c.recalc.run()) {
-        c.out.step = QStringLiteral("recalculation");
-        c.out.message = s.deleteRecalcFailed;
-        return false;
+    UnitWrites& collected = UnitWrites::of(c.unit);
+    if (s.rebuilds) {
+        collected.set().add(c.recalc);
+        collected.failingAs(s.deleteRecalcFailed.isEmpty() ? kindDeleteFailed(s) : s.deleteRecalcFailed);
     }
     const QString log =
         s.deleteLogText ? s.deleteLogText(c) : QStringLiteral("删除") + s.name + QStringLiteral("：") + c.billNo;
-    // In a batch on a server, with the batch's commit.
-    if (!log.isEmpty() && c.batched && s.deleteTogether && RecalcBatch::current()
-        && RecalcBatch::current()->writesLater()) {
-        RecalcBatch::current()->log(log);
-    } else if (!log.isEmpty() && f_log(log) != 1) {
-        c.out.step = QStringLiteral("log"); // f_log has shown the database's text
-        return false;
-    }
+    if (!log.isEmpty())
+        collected.log(log);
     c.out.ok = true;
     c.out.iid = c.iid;
     c.out.key = c.key;

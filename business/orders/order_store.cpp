@@ -198,6 +198,9 @@ CommandOutcome completeOrders(const QStringList& billNos)
     return runCommand(c);
 }
 
-void deleteOrderAhead(rt::ReadAhead& ahead, qint64 iid) { DocumentStore(storeSpec()).removeAhead(ahead, Value(iid)); }
+void deleteOrderAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid)
+{
+    DocumentStore(storeSpec()).removeAhead(unit, ahead, Value(iid));
+}
 
 } // namespace bizcore::orders

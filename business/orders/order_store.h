@@ -8,6 +8,10 @@
 #include <QList>
 #include <QString>
 
+namespace brix {
+class ShopUnit;
+}
+
 namespace rt {
 class DataStore;
 }
@@ -55,7 +59,7 @@ OrderSaved saveOrder(const OrderHead& head, rt::DataStore& lines, const QList<Li
 // and logs it. Nothing else is rebuilt: an order moves no stock.
 StoreOutcome deleteOrder(qint64 iid);
 // The reads deleteOrder makes, added to ahead (a list's trip that takes the lock).
-void deleteOrderAhead(rt::ReadAhead& ahead, qint64 iid);
+void deleteOrderAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid);
 
 // The orders of numbers billNos marked complete (IsOK 1) in one unit of the
 // shop's, their writes with its commit; each guarded: an order no longer

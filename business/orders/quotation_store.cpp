@@ -168,9 +168,9 @@ QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const
 
 StoreOutcome deleteQuotation(qint64 iid) { return DocumentStore(storeSpec()).remove(iid); }
 
-void deleteQuotationAhead(rt::ReadAhead& ahead, qint64 iid)
+void deleteQuotationAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid)
 {
-    DocumentStore(storeSpec()).removeAhead(ahead, Value(iid));
+    DocumentStore(storeSpec()).removeAhead(unit, ahead, Value(iid));
 }
 
 } // namespace bizcore::quotations

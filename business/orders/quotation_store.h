@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace brix {
+class ShopUnit;
+}
+
 namespace rt {
 class DataStore;
 }
@@ -50,7 +54,7 @@ QuotationSaved saveQuotation(const QuotationHead& head, rt::DataStore& lines, co
 // inside the caller's unit of work when there is one. No log entry.
 StoreOutcome deleteQuotation(qint64 iid);
 // The reads deleteQuotation makes, added to ahead (a list's trip that takes the lock).
-void deleteQuotationAhead(rt::ReadAhead& ahead, qint64 iid);
+void deleteQuotationAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid);
 
 // Σ Amount and Σ BillMoney of the lines (a missing value counts 0).
 struct LineTotals {

@@ -75,10 +75,10 @@ void w_bill_bj_list::translateCaptions() { st_1->setText(f_lang(st_1->text())); 
 QString w_bill_bj_list::deleteRefusal() const { return QStringLiteral("您没有删除权限，请联系管理员授权！"); }
 QString w_bill_bj_list::deleteQuestion() const { return QStringLiteral("您确定要删除当前单据吗？"); }
 
-void w_bill_bj_list::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+void w_bill_bj_list::lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead)
 {
     for (int row : rows)
-        bizcore::quotations::deleteQuotationAhead(ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+        bizcore::quotations::deleteQuotationAhead(unit, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
 }
 
 bool w_bill_bj_list::deleteDocument(int row, QString* message)

@@ -44,7 +44,7 @@ protected:
     QString deleteRight() const override { return QStringLiteral("100203"); }
     QString deleteRefusal() const override;
     QString deleteQuestion() const override;
-    void lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
+    void lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead) override;
     bool deleteDocument(int row, QString* message) override;
     void translateCaptions() override;
 };

@@ -123,10 +123,10 @@ QString w_bill_dd_list::deleteRefusal() const { return QStringLiteral("您没有
 QString w_bill_dd_list::deleteQuestion() const { return QStringLiteral("您确定要删除当前订单吗？"); }
 QString w_bill_dd_list::deleteSuccess() const { return QStringLiteral("订单删除成功！"); }
 
-void w_bill_dd_list::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+void w_bill_dd_list::lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead)
 {
     for (int row : rows)
-        bizcore::orders::deleteOrderAhead(ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+        bizcore::orders::deleteOrderAhead(unit, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
 }
 
 bool w_bill_dd_list::deleteDocument(int row, QString* message)

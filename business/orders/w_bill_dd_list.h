@@ -52,7 +52,7 @@ protected:
     QString deleteRefusal() const override;
     QString deleteQuestion() const override;
     QString deleteSuccess() const override;
-    void lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
+    void lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead) override;
     bool deleteDocument(int row, QString* message) override;
     void translateCaptions() override;
 };

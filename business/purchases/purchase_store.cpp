@@ -217,7 +217,10 @@ DocumentStoreSpec deleteSpec()
 
 StoreOutcome deletePurchase(qint64 iid) { return DocumentStore(deleteSpec()).remove(iid); }
 
-void deleteAhead(rt::ReadAhead& ahead, qint64 iid) { DocumentStore(deleteSpec()).removeAhead(ahead, Value(iid)); }
+void deleteAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid)
+{
+    DocumentStore(deleteSpec()).removeAhead(unit, ahead, Value(iid));
+}
 
 PaidOutcome payPurchase(const QString& billNo)
 {

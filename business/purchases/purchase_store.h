@@ -9,6 +9,10 @@
 #include <QList>
 #include <QString>
 
+namespace brix {
+class ShopUnit;
+}
+
 namespace rt {
 class DataStore;
 }
@@ -59,7 +63,7 @@ StoreOutcome deletePurchase(qint64 iid);
 // That delete's reads, to send ahead in the trip that takes the lock (the
 // list's, several purchases together): the head by its change stamp, its
 // lines' keys, its supplier and the plan over its lines.
-void deleteAhead(rt::ReadAhead& ahead, qint64 iid);
+void deleteAhead(brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid);
 
 // The purchase of number billNo marked paid (IsSk "已付款"), in one unit of
 // the shop's; its guard refuses one marked meanwhile ("该单据已经收款，不能重复

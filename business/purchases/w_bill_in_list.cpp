@@ -176,10 +176,10 @@ bool w_bill_in_list::deleteDocument(int row, QString* message)
     return out.ok;
 }
 
-void w_bill_in_list::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+void w_bill_in_list::lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead)
 {
     for (int row : rows)
-        bizcore::purchase::deleteAhead(ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
+        bizcore::purchase::deleteAhead(unit, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong());
 }
 
 void w_bill_in_list::ue_sk()

@@ -63,7 +63,7 @@ protected:
     QString deleteQuestion() const override { return QStringLiteral("您确定要删除当前单据吗？"); }
     QString deleteSuccess() const override { return QStringLiteral("进货单删除成功！"); }
     bool deleteDocument(int row, QString* message) override;
-    void lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
+    void lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead) override;
     void listOpeningReads(rt::ReadAhead& ahead) override;
     void translateCaptions() override;
 };

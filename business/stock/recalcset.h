@@ -2,12 +2,13 @@
 
 // What a change rebuilds: RecalcSet gathers the stock keys and partners'
 // totals it touches and rebuilds each once, planned ahead where it can;
-// RecalcBatch gathers them across the documents one unit removes, and
-// writes them through that unit.
+// UnitWrites gathers them across the documents one unit removes, and
+// writes them through that unit before its commit.
 
 #include "business/stock/kept_balances.h"
 #include "common/options.h"
 #include "common/shop_scope.h"
+#include "common/shop_unit.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/transaction.h"
 
@@ -22,10 +23,6 @@
 
 namespace rt {
 class DataStore;
-}
-
-namespace brix {
-class ShopUnit;
 }
 
 namespace bizcore {
@@ -246,29 +243,28 @@ private:
     QString m_failure;
 };
 
-// A RecalcSet gathered across the documents one unit changes (the ticked
-// documents a list deletes or voids): while it is open, DocumentStore's
-// deletes add what they would rebuild to it, with their journal and log
-// rows and their stock test, instead of rebuilding each, and run() rebuilds
-// it all at once through the unit's own writes, before its commit. The
-// documents' writes wait in the unit meanwhile (brix::ShopUnit::keepWrites).
+// What the parts of one shop's unit hand over to be written once, before
+// its commit: the RecalcSet of what they moved, their journal and log rows,
+// the stock keys to lock and the checks decided after that lock. Kept by
+// the outermost brix::ShopUnit (of(unit): a document deleted within a
+// list's unit hands its part to the list's), written by it after the work
+// (write): on a server the plan read in one trip (or ahead, with the
+// documents' reads) and every row with the commit; on a file, where writes
+// ran at once, the rebuild, journal and log rows then.
 //
-//   brix::ShopUnit unit;
 //   unit.run([&](brix::ShopUnit& u) {
 //       u.keepWrites();
-//       bizcore::RecalcBatch batch;
-//       for (...) DocumentStore(spec).remove(iid); // its own unit, part of u
-//       return batch.run(u);
+//       for (...) DocumentStore(spec).remove(iid); // its part handed to u's collector
+//       return true;                               // u writes what was collected
 //   });
-class RecalcBatch {
+class UnitWrites : public brix::UnitCollector {
 public:
-    RecalcBatch();
-    ~RecalcBatch();
-    RecalcBatch(const RecalcBatch&) = delete;
-    RecalcBatch& operator=(const RecalcBatch&) = delete;
+    UnitWrites() = default;
+    UnitWrites(const UnitWrites&) = delete;
+    UnitWrites& operator=(const UnitWrites&) = delete;
 
-    // The batch open on this thread, the innermost; nullptr when none.
-    static RecalcBatch* current();
+    // The outermost unit's, made on first use.
+    static UnitWrites& of(brix::ShopUnit& unit) { return unit.collector<UnitWrites>(); }
     RecalcSet& set() { return m_set; }
     // What the rebuild's failure says (its step's text in the unit): the
     // first document's own; none given, the caller's failing() text.
@@ -281,23 +277,24 @@ public:
     // rows queued with the unit's commit (run at once on a file). False when
     // the unit is lost: a check's refusal is the unit's (ShopUnit::refuse), a
     // write's failure its step's, a rebuild that failed at once failure().
-    bool run(brix::ShopUnit& unit);
+    bool write(brix::ShopUnit& unit) override;
     QString failure() const { return m_set.failure(); }
-    // On a server inside a unit, the batch's rows go with the commit, their
-    // reads in its planned trip: a journal row (f_upload's) and a log row
-    // (f_log's), in the order given. Elsewhere run() writes them at once.
+    // On a server inside a unit, the rows go with the commit, their reads in
+    // the planned trip: a journal row (f_upload's) and a log row (f_log's),
+    // in the order given. On a file write() writes them at once.
     bool writesLater() const;
     void journal(const QString& table, const QString& type, qint64 id);
     void log(const QString& text);
-    // A test of the batch's (a delete's stock test) decided on reads sent
-    // in its planned trip, after its stock rows are locked, so that it
-    // counts what is committed: a refusal text refuses the batch with it.
+    // A test (a delete's stock test) decided on reads sent in the planned
+    // trip, after the stock rows are locked, so that it counts what is
+    // committed (on a file, before the rebuild): a refusal text refuses
+    // the unit with it.
     using Decision = std::function<std::optional<QString>(const QList<rt::RowSet>&)>;
     void check(const QList<rt::Transaction::Query>& reads, Decision decide);
 
-    // A stored document the batch takes away (a delete's, a void's), by its
+    // A stored document the unit takes away (a delete's, a void's), by its
     // head's key (stock false: its stock is not rebuilt). On a server the
-    // batch's plan then reads over the documents' stored lines
+    // plan then reads over the documents' stored lines
     // (RecalcSet::planReadsOf), so that readAhead can send it with the
     // documents' own reads, before their keys are known.
     void removes(DocKind kind, const QString& keyColumn, const rt::Value& key, bool stock = true);
@@ -307,7 +304,7 @@ public:
     // The plan's reads of the documents removes() named, the reads after
     // its lock and the log's, added to ahead, which the caller sends inside
     // its unit with the documents' reads: the trip that takes the shop's
-    // lock then holds every read of the batch, and run() sends nothing
+    // lock then holds every read of the unit, and write() sends nothing
     // before the commit. Nothing on a file or outside a unit.
     void readAhead(rt::ReadAhead& ahead);
     // readAhead sent the batch's reads: a check's are then those it was given.
@@ -336,7 +333,6 @@ private:
     QStringList m_logs;
     RecalcSet m_set;
     QString m_failing;
-    RecalcBatch* m_previous = nullptr;
 };
 
 } // namespace bizcore

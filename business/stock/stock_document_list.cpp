@@ -131,24 +131,24 @@ void StockDocumentList::ue_print()
             dw_bill->setItem(r, QStringLiteral("isprint"), rt::Value(QStringLiteral("1")));
 }
 
-void StockDocumentList::lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead)
+void StockDocumentList::lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead)
 {
     QStringList numbers;
     for (int row : rows) {
         numbers << dw_bill->getItemString(row, QStringLiteral("billno"));
-        removeStockDocumentAhead(m_kind, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong(), numbers.last());
+        removeStockDocumentAhead(m_kind, unit, ahead, dw_bill->getItem(row, QStringLiteral("iid")).toLong(),
+                                 numbers.last());
     }
-    // The stock test's read (the list's checkDelete's), after the rows are locked.
-    if (RecalcBatch* batch = RecalcBatch::current())
-        batch->readAfterLock(stockDeleteRead(m_kind, numbers));
+    // The stock test's read (checkDelete's), after the rows are locked.
+    UnitWrites::of(unit).readAfterLock(stockDeleteRead(m_kind, numbers));
 }
 
-bool StockDocumentList::checkDelete(const QList<int>& rows, QString* message)
+bool StockDocumentList::checkDelete(const QList<int>& rows, brix::ShopUnit& unit, QString* message)
 {
     QStringList numbers;
     for (int row : rows)
         numbers << dw_bill->getItemString(row, QStringLiteral("billno"));
-    return checkStockDelete(m_kind, numbers, message);
+    return testStockDelete(m_kind, numbers, UnitWrites::of(unit), message);
 }
 
 bool StockDocumentList::deleteDocument(int row, QString* message)

@@ -42,8 +42,8 @@ protected:
     QString deleteRefusal() const override { return QStringLiteral("您没有删除权限，请联系管理员授权！"); }
     QString deleteQuestion() const override { return QStringLiteral("您确定要删除当前单据吗？"); }
     QString deleteSuccess() const override { return m_kind.deleted; }
-    void lockedDeleteReads(const QList<int>& rows, rt::ReadAhead& ahead) override;
-    bool checkDelete(const QList<int>& rows, QString* message) override;
+    void lockedDeleteReads(const QList<int>& rows, brix::ShopUnit& unit, rt::ReadAhead& ahead) override;
+    bool checkDelete(const QList<int>& rows, brix::ShopUnit& unit, QString* message) override;
     bool deleteDocument(int row, QString* message) override;
     void translateCaptions() override;
 

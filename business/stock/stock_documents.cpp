@@ -627,14 +627,15 @@ StoreOutcome removeStockDocument(const StockKind& kind, qint64 iid)
     return DocumentStore(stockStoreSpec(kind, StockDocument{})).remove(iid);
 }
 
-void removeStockDocumentAhead(const StockKind& kind, rt::ReadAhead& ahead, qint64 iid, const QString& billNo)
+void removeStockDocumentAhead(const StockKind& kind, brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid,
+                              const QString& billNo)
 {
     const rt::Transaction::Query q = storedLinesRead(kind, QStringLiteral(" WHERE BillNO = ?"), {billNo});
     ahead.add(q.sql, q.params);
-    DocumentStore(stockStoreSpec(kind, StockDocument{})).removeAhead(ahead, Value(iid));
+    DocumentStore(stockStoreSpec(kind, StockDocument{})).removeAhead(unit, ahead, Value(iid));
 }
 
-bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message)
+bool testStockDelete(const StockKind& kind, const QStringList& billNos, UnitWrites& collected, QString* message)
 {
     // What deleting all of them together takes from each stock row: what
     // their lines added, as a stored copy's of nothing saved in its place.
@@ -650,42 +651,22 @@ bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString
     const QList<TestedKey> keys = takingMore(test);
     if (keys.isEmpty())
         return true;
-    const QString used = kind.used;
-    auto refusal = [used](const StockTest& t, const QHash<QString, StockRows>& rows) -> std::optional<QString> {
-        const StockTest byRow = t.byRow(rows);
-        if (const std::optional<int> at = byRow.firstShort())
-            return used.arg(byRow.keys().at(*at).key.store, byRow.keys().at(*at).name);
-        return std::nullopt;
-    };
-    // In a batch on a server, decided in its planned trip, the keys' rows
-    // locked before their stock is read.
-    RecalcBatch* const batch =
-        RecalcBatch::current() && RecalcBatch::current()->writesLater() ? RecalcBatch::current() : nullptr;
-    if (!batch) {
-        QHash<QString, StockRows> rows;
-        if (!stockRows(keys, rows)) {
-            *message = QStringLiteral("删除") + kind.name + QStringLiteral("失败！") + rt::sqlca().sqlErrText();
-            return false;
-        }
-        if (const std::optional<QString> why = refusal(test, rows)) {
-            *message = *why;
-            return false;
-        }
-        return true;
-    }
-    // Read after the batch's removes, by the keys; or, read ahead, found by
-    // the server from the documents' lines.
+    // Read ahead, the rows are found by the server from the documents'
+    // lines; else by the keys, after the removes.
     QList<rt::Transaction::Query> reads;
-    if (!batch->readsAhead())
+    if (!collected.readsAhead())
         for (qsizetype at = 0; at < keys.size(); at += 128)
             reads << stockRowsRead(keys.mid(at, 128));
     else
         reads << stockDeleteRead(kind, billNos);
-    batch->check(reads, [test, refusal](const QList<rt::RowSet>& answers) {
+    collected.check(reads, [test, used = kind.used](const QList<rt::RowSet>& answers) -> std::optional<QString> {
         QHash<QString, StockRows> rows;
         for (const rt::RowSet& rs : answers)
             addStockRows(rs, rows);
-        return refusal(test, rows);
+        const StockTest byRow = test.byRow(rows);
+        if (const std::optional<int> at = byRow.firstShort())
+            return used.arg(byRow.keys().at(*at).key.store, byRow.keys().at(*at).name);
+        return std::nullopt;
     });
     return true;
 }

@@ -26,6 +26,10 @@
 #include <QStringList>
 #include <utility>
 
+namespace brix {
+class ShopUnit;
+}
+
 namespace rt {
 class DataStore;
 }
@@ -33,6 +37,7 @@ class DataStore;
 namespace bizcore {
 struct StockRows; // stock_check.h
 class StockTest;
+class UnitWrites; // recalcset.h
 } // namespace bizcore
 
 namespace bizcore {
@@ -131,19 +136,23 @@ void readLineSizes(const StockKind& kind, rt::DataStore& lines);
 DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc);
 StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc);
 StoreOutcome removeStockDocument(const StockKind& kind, qint64 iid);
-// Its reads and its stock test's (checkStockDelete), sent ahead with others
+// Its reads and its stock test's (testStockDelete), sent ahead with others
 // (a list's question): inside the unit they are answered without a trip.
-void removeStockDocumentAhead(const StockKind& kind, rt::ReadAhead& ahead, qint64 iid, const QString& billNo);
+void removeStockDocumentAhead(const StockKind& kind, brix::ShopUnit& unit, rt::ReadAhead& ahead, qint64 iid,
+                              const QString& billNo);
 
-// Before documents are deleted, inside the caller's unit: every store that
-// loses stock by the deletion of all of them together must still hold it
-// (store, product and batch). False with the kind's text for the first line
-// that fails, in document and line order; a failed read refuses too.
-bool checkStockDelete(const StockKind& kind, const QStringList& billNos, QString* message);
-// In a batch on a server, its read: the stock rows of every key the
+// Documents deleted together in one unit: every store that loses stock by
+// the deletion of all of them must still hold it (store, product and
+// batch). What their lines added is read now; the test is handed to the
+// unit's collector, which decides it on the stock rows read after it locked
+// them (on a file, before its rebuild), refusing with the kind's text for
+// the first line that fails, in document and line order. False when the
+// lines' read failed, message saying why.
+bool testStockDelete(const StockKind& kind, const QStringList& billNos, UnitWrites& collected, QString* message);
+// On a server, the test's read: the stock rows of every key the
 // documents' lines move (as stockRowsRead's, n 0), found by the server
 // from their lines, so that it goes in the trip that reads them
-// (RecalcBatch::readAfterLock) after their rows are locked.
+// (UnitWrites::readAfterLock) after their rows are locked.
 rt::Transaction::Query stockDeleteRead(const StockKind& kind, const QStringList& billNos);
 
 } // namespace bizcore

@@ -36,7 +36,7 @@ public:
     int deleted = 0;
 
 protected:
-    bool checkDelete(const QList<int>& rows, QString* message) override
+    bool checkDelete(const QList<int>& rows, brix::ShopUnit&, QString* message) override
     {
         checked = rows;
         // Inside the unit: what the check sees is what the delete would remove.
@@ -125,7 +125,7 @@ private slots:
         QTest::newRow("words in a literal") << "SELECT 'order by' AS o FROM T_Bill order by o"
                                             << "SELECT 'order by' AS o FROM T_Bill WHERE (A = ?) order by o";
         QTest::newRow("blanks and a line break between") << "SELECT IID FROM T_Bill Order \n  By IID"
-                                                        << "SELECT IID FROM T_Bill WHERE (A = ?) Order \n  By IID";
+                                                         << "SELECT IID FROM T_Bill WHERE (A = ?) Order \n  By IID";
         QTest::newRow("inside other words") << "SELECT border, orderby, reorder_by FROM T_Bill"
                                             << "SELECT border, orderby, reorder_by FROM T_Bill WHERE (A = ?)";
         QTest::newRow("a word after by") << "SELECT IID FROM T_Bill ORDER BYX"

@@ -40,23 +40,23 @@ QStringList everything(const QString& db)
 }
 
 // The purchase list's delete of these ticked purchases (its reads with the
-// lock, each purchase's delete in its one unit); between sees the batch
-// once every purchase is removed, before the rebuild.
-bizcore::Removal listRemoval(const QList<qint64>& iids, const std::function<void()>& between = {})
+// lock, each purchase's delete in its one unit); between sees what the
+// unit collected once every purchase is removed, before the rebuild.
+bizcore::Removal listRemoval(const QList<qint64>& iids, const std::function<void(bizcore::UnitWrites&)>& between = {})
 {
     bizcore::Removal r;
-    r.reads = [iids](rt::ReadAhead& locked) {
+    r.reads = [iids](brix::ShopUnit& u, rt::ReadAhead& locked) {
         for (qint64 iid : iids)
-            bizcore::purchase::deleteAhead(locked, iid);
+            bizcore::purchase::deleteAhead(u, locked, iid);
     };
-    r.remove = [iids, between](brix::ShopUnit&, QString* message) {
+    r.remove = [iids, between](brix::ShopUnit& u, QString* message) {
         for (qint64 iid : iids)
             if (const StoreOutcome o = bizcore::purchase::deletePurchase(iid); !o.ok) {
                 *message = o.message;
                 return false;
             }
         if (between)
-            between();
+            between(bizcore::UnitWrites::of(u));
         return true;
     };
     r.failedText = QStringLiteral("删除没有成功！");
@@ -379,16 +379,16 @@ private slots:
         QString held;
         QString message;
         rt::ReadAhead after(rt::sqlca());
-        const bizcore::RemovalOutcome out = bizcore::removeTogether(
-            listRemoval(ticked,
-                        [&] {
-                            // Nothing rebuilt yet: the batch holds both deletes' keys.
-                            held = rows(stock).join(u' ')
-                                + QStringLiteral(" %1/%2")
-                                      .arg(bizcore::RecalcBatch::current()->set().stockCount())
-                                      .arg(bizcore::RecalcBatch::current()->set().supplierCount());
-                        }),
-            after, &message);
+        const bizcore::RemovalOutcome out =
+            bizcore::removeTogether(listRemoval(ticked,
+                                                [&](bizcore::UnitWrites& collected) {
+                                                    // Nothing rebuilt yet: the unit holds both deletes' keys.
+                                                    held = rows(stock).join(u' ')
+                                                        + QStringLiteral(" %1/%2")
+                                                              .arg(collected.set().stockCount())
+                                                              .arg(collected.set().supplierCount());
+                                                }),
+                                    after, &message);
         QVERIFY2(out == bizcore::RemovalOutcome::Removed, qPrintable(message));
         QCOMPARE(held, QStringLiteral("P1|8 P2|5 1/2"));
         QCOMPARE(rows(stock), (QStringList{"P1|1", "P2|5"}));

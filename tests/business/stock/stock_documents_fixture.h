@@ -4,8 +4,10 @@
 // products, stock booked by purchase lines, and transfer lines and heads as
 // the editor hands them to the store.
 
+#include "business/stock/recalcset.h"
 #include "business/stock/stock.h"
 #include "business/stock/stock_documents.h"
+#include "common/shop_unit.h"
 #include "tests/business/delivery/delivery_fixture.h"
 
 namespace stockdoctest {
@@ -113,5 +115,19 @@ public:
 private:
     int m_purchase = 0;
 };
+
+// The stock test of deleting these documents together, decided as a
+// list's delete unit decides it (after its removes, nothing removed here):
+// "" when it passes, else what refuses it.
+inline QString deleteRefusal(const bizcore::StockKind& kind, const QStringList& billNos)
+{
+    QString why;
+    brix::ShopUnit unit;
+    if (unit.run([&](brix::ShopUnit& u) {
+            return bizcore::testStockDelete(kind, billNos, bizcore::UnitWrites::of(u), &why);
+        }))
+        return {};
+    return unit.refused() ? unit.refusal() : why;
+}
 
 } // namespace stockdoctest

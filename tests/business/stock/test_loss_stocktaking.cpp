@@ -408,9 +408,7 @@ private slots:
         QStringList chosen;
         for (const QString& n : ticked.split(u','))
             chosen << numbers.value(n.toInt() - 1);
-        QString why;
-        QCOMPARE(bizcore::checkStockDelete(k, chosen, &why), message.isEmpty());
-        QCOMPARE(why, message);
+        QCOMPARE(stockdoctest::deleteRefusal(k, chosen), message);
     }
 
     // The demo's losses, overflows and stocktakings are what the store

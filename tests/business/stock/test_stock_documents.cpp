@@ -253,9 +253,7 @@ private slots:
         const StoreOutcome o = saveStockDocument(StockKind::loss(), transfer(*grid, kFrom, kind));
         QVERIFY2(o.ok, qPrintable(o.message));
         QVERIFY(stocktest::shoeRows(kFrom));
-        QString why;
-        QCOMPARE(bizcore::checkStockDelete(StockKind::loss(), {o.billNo}, &why), message.isEmpty());
-        QCOMPARE(why, message);
+        QCOMPARE(stockdoctest::deleteRefusal(StockKind::loss(), {o.billNo}), message);
     }
 
     // What a save writes, head and lines; a re-save of the same lines passes

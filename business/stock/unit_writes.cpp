@@ -1,6 +1,6 @@
-// The batch a list's delete runs in: the documents it removes gathered
-// into one recalculation set, their checks, journal and log rows, read
-// ahead of the lock where the server allows and written with the commit.
+// What a shop's unit collects from its parts (a list's deletes, a void):
+// one recalculation set, the checks, journal and log rows, read ahead of
+// the lock where the server allows and written with the commit.
 
 #include "business/stock/recalcset.h"
 #include "business/stock/recalcset_p.h"
@@ -24,32 +24,22 @@ namespace bizcore {
 
 using namespace detail::recalc;
 
-namespace {
-thread_local RecalcBatch* openBatch = nullptr;
-} // namespace
-
-RecalcBatch::RecalcBatch() : m_previous(openBatch) { openBatch = this; }
-
-RecalcBatch::~RecalcBatch() { openBatch = m_previous; }
-
-RecalcBatch* RecalcBatch::current() { return openBatch; }
-
-bool RecalcBatch::writesLater() const
+bool UnitWrites::writesLater() const
 {
     rt::Transaction& t = rt::sqlca();
     return t.onServer() && t.inUnitOfWork();
 }
 
-void RecalcBatch::journal(const QString& table, const QString& type, qint64 id) { m_journal.append({table, type, id}); }
+void UnitWrites::journal(const QString& table, const QString& type, qint64 id) { m_journal.append({table, type, id}); }
 
-void RecalcBatch::log(const QString& text) { m_logs << text; }
+void UnitWrites::log(const QString& text) { m_logs << text; }
 
-void RecalcBatch::check(const QList<rt::Transaction::Query>& reads, Decision decide)
+void UnitWrites::check(const QList<rt::Transaction::Query>& reads, Decision decide)
 {
     m_checks.append({reads, std::move(decide)});
 }
 
-bool RecalcBatch::runPlanned(brix::ShopUnit& u)
+bool UnitWrites::runPlanned(brix::ShopUnit& u)
 {
     rt::Transaction& t = u.t();
     // The deletes (and the kept figures they void) go first in the trip
@@ -88,7 +78,7 @@ bool RecalcBatch::runPlanned(brix::ShopUnit& u)
 
 // The checks decide on their answers, read after the plan's (from at): the
 // first refusal is the unit's.
-bool RecalcBatch::decideChecks(brix::ShopUnit& u, const QList<rt::RowSet>& answers, qsizetype at)
+bool UnitWrites::decideChecks(brix::ShopUnit& u, const QList<rt::RowSet>& answers, qsizetype at)
 {
     for (const Check& c : std::exchange(m_checks, {})) {
         const std::optional<QString> refusal = c.decide(answers.mid(at, c.reads.size()));
@@ -99,7 +89,7 @@ bool RecalcBatch::decideChecks(brix::ShopUnit& u, const QList<rt::RowSet>& answe
     return true;
 }
 
-bool RecalcBatch::runReadAhead(brix::ShopUnit& u)
+bool UnitWrites::runReadAhead(brix::ShopUnit& u)
 {
     // Every read went in the trip that took the lock (answered there, or
     // read now where that trip failed): taken before the kept writes,
@@ -117,7 +107,7 @@ bool RecalcBatch::runReadAhead(brix::ShopUnit& u)
     return writePlanned(u, 0);
 }
 
-bool RecalcBatch::writePlanned(brix::ShopUnit& u, qint64 key)
+bool UnitWrites::writePlanned(brix::ShopUnit& u, qint64 key)
 {
     rt::Transaction& t = u.t();
     m_set.planStockJournal(key > 0 ? key + m_journal.size() : 0);
@@ -158,7 +148,7 @@ bool RecalcBatch::writePlanned(brix::ShopUnit& u, qint64 key)
     return true;
 }
 
-void RecalcBatch::removes(DocKind kind, const QString& keyColumn, const Value& key, bool stock)
+void UnitWrites::removes(DocKind kind, const QString& keyColumn, const Value& key, bool stock)
 {
     const Tables tb = tablesOf(kind);
     if (!tb.lines || !stock)
@@ -176,9 +166,9 @@ void RecalcBatch::removes(DocKind kind, const QString& keyColumn, const Value& k
         {QLatin1String(tb.head), keyColumn, QLatin1String(tb.lines), QStringLiteral("BillNO"), stores, Value(), {key}});
 }
 
-void RecalcBatch::readAfterLock(const rt::Transaction::Query& q) { m_afterLock.append(q); }
+void UnitWrites::readAfterLock(const rt::Transaction::Query& q) { m_afterLock.append(q); }
 
-void RecalcBatch::readAhead(rt::ReadAhead& ahead)
+void UnitWrites::readAhead(rt::ReadAhead& ahead)
 {
     if (!writesLater())
         return;
@@ -194,19 +184,30 @@ void RecalcBatch::readAhead(rt::ReadAhead& ahead)
         ahead.add(q.sql, q.params);
 }
 
-bool RecalcBatch::run(brix::ShopUnit& u)
+bool UnitWrites::write(brix::ShopUnit& u)
 {
     if (writesLater() && m_readAhead)
         return runReadAhead(u);
     if (writesLater())
         return runPlanned(u);
-    // A file ran every write at once: the rebuild follows them.
+    // A file ran every write at once: the checks decide on the stock as it
+    // stands (the removed lines moved none of it yet), the rebuild follows.
     if (!u.sendWrites())
+        return false;
+    QList<rt::Transaction::Query> reads;
+    for (const Check& c : std::as_const(m_checks))
+        reads += c.reads;
+    QList<rt::RowSet> answers;
+    if (!reads.isEmpty() && u.t().selectMany(reads, answers) == -1)
+        return false;
+    if (!decideChecks(u, answers, 0))
         return false;
     if (!m_failing.isEmpty())
         u.failing(m_failing);
     if (!(m_set.isEmpty() || m_set.run()))
         return false;
+    // f_upload and f_log say why they failed themselves.
+    u.failing(QString());
     for (const Journal& j : std::exchange(m_journal, {}))
         if (f_upload(j.table, j.type, Value(j.id)) != 1)
             return false;
