@@ -14,15 +14,8 @@ namespace {
 // its answer came.
 CommandOutcome runOnce(const CommandUnit& c, bool* lost)
 {
-    bool ranThrough = false;
     brix::ShopUnit unit(rt::sqlca());
-    const bool ok = unit.run([&](brix::ShopUnit& u) {
-        ranThrough = false;
-        if (!c.work(u))
-            return false;
-        ranThrough = true;
-        return true;
-    });
+    const bool ok = unit.run([&](brix::ShopUnit& u) { return c.work(u); });
     *lost = false;
     CommandOutcome out;
     if (ok) {
@@ -32,7 +25,7 @@ CommandOutcome runOnce(const CommandUnit& c, bool* lost)
         out.refusal = unit.refusal();
     } else {
         out.reason = DocumentStore::failureText();
-        *lost = ranThrough && DocumentStore::connectionLost();
+        *lost = unit.answerLost();
     }
     return out;
 }

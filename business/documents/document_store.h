@@ -84,6 +84,9 @@ struct StoreOutcome {
     // (bizcore::settle): stored by that commit, or not and stored now, once;
     // or not known yet (!ok, message says so).
     LostAnswer lostAnswer = LostAnswer::None;
+    // Its commit's answer was lost (brix::ShopUnit::answerLost), for a kind
+    // that settles it itself (DocumentStoreSpec::settlesLostAnswer false).
+    bool answerLost = false;
 };
 
 struct DocumentStoreSpec;

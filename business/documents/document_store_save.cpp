@@ -60,7 +60,6 @@ StoreOutcome DocumentStore::attempt(const StoredDocument& doc, LostSave* lost) c
     });
     if (ok)
         return result;
-    const bool committing = ran && result.ok;
     // A queued write failed or was refused (with the commit, at once on a
     // file, or with a later statement): the unit's outcome, told once.
     if (ran && last && unit.stepFailed()) {
@@ -72,11 +71,10 @@ StoreOutcome DocumentStore::attempt(const StoredDocument& doc, LostSave* lost) c
         doc.lines->setItem(it->first, m_spec.lineProductColumn, it->second);
     if (!ran || result.ok)
         failedWhole(result, ran);
-    // The trip that carried the writes went, and the connection with it
-    // (broken, or given up at the deadline or for the other node): whether
-    // the commit stored is not known. A write the server refused leaves the
-    // connection; a unit lost before its writes ran again by itself.
-    if (lost && ran && last && db().isConnected() && !db().nativeHandle() && (committing || unit.stepFailed())) {
+    // The trip that carried the writes went, and the connection with it:
+    // whether the commit stored is not known.
+    result.answerLost = unit.answerLost();
+    if (lost && last && unit.answerLost()) {
         const SaveContext& c = *last;
         lost->key = m_spec.textKeys ? Value(c.key) : Value(c.iid);
         lost->lost = m_spec.textKeys ? !c.key.isEmpty() : c.iid > 0;

@@ -108,7 +108,6 @@ MemberAccount::Result changeAmount(rt::Transaction& t, const brix::ShopScope& sh
 {
     MemberAccount::Result r;
     brix::ShopUnit unit(t, shop);
-    bool sent = false;
     const bool done = unit.run(
         [&](brix::ShopUnit& u) {
             r = MemberAccount::Result();
@@ -139,8 +138,7 @@ MemberAccount::Result changeAmount(rt::Transaction& t, const brix::ShopScope& sh
             u.failing(QString(), 2);
             r.iid = u.key(record.table());
             record.set(QStringLiteral("IID"), r.iid);
-            sent = r.iid > 0 && u.insertLater(record);
-            return sent;
+            return r.iid > 0 && u.insertLater(record);
         },
         1);
     if (r.outcome == MemberAccount::Outcome::Refused)
@@ -149,8 +147,7 @@ MemberAccount::Result changeAmount(rt::Transaction& t, const brix::ShopScope& sh
         r.outcome = MemberAccount::Outcome::Failed;
         r.step = unit.failureNumber() > 0 ? unit.failureNumber() : 1;
         r.error = unit.refused() ? unit.refusal() : t.sqlErrText();
-        // Its writes went with the commit, and the connection with them.
-        r.answerLost = sent && !unit.refused() && !t.nativeHandle();
+        r.answerLost = unit.answerLost();
         return r;
     }
     r.outcome = MemberAccount::Outcome::Done;
@@ -287,8 +284,13 @@ MemberAccount::Result MemberAccount::topUp(rt::Transaction& t, const QString& cu
         return r;
     };
     Result out = attempt();
-    if (!out.answerLost)
+    if (!out.answerLost) {
+        // A 充值 again after one whose answer was not known: what it found
+        // settles that one (the row it stored, or this attempt's).
+        if (!again.keys.isEmpty() && out.outcome == Outcome::Done)
+            out.lostAnswer = out.repeated ? LostAnswer::WasStored : LostAnswer::StoredNow;
         return out;
+    }
     Settling settling;
     settling.again = [&] {
         using Made = Settling::Made;

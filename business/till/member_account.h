@@ -81,7 +81,9 @@ public:
         bool repeated = false;
         // A top-up whose answer was lost, settled (bizcore::settle): found
         // stored, stored now, or not known yet (Failed, answerLost); tried
-        // then holds every key its attempts took, for a save again.
+        // then holds every key its attempts took, for a save again. A save
+        // again that stored is told so too: the row it found (WasStored)
+        // or its own (StoredNow).
         LostAnswer lostAnswer = LostAnswer::None;
         TopUpAgain tried;
     };

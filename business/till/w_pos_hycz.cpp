@@ -95,7 +95,6 @@ void w_pos_hycz::cb_ok_clicked()
                           rt::Icon::Question, rt::Buttons::YesNo, 2)
             != 1)
         return;
-    const bool settling = !m_again.keys.isEmpty();
     const auto r = bizcore::MemberAccount::topUp(rt::sqlca(), card, st_name->text(), cz, zs, rem, gs_username,
                                                  brix::shopKey(), m_again);
     using bizcore::LostAnswer;
@@ -103,10 +102,7 @@ void w_pos_hycz::cb_ok_clicked()
     // for: 充值 again looks for every key they took.
     m_again = r.outcome == bizcore::MemberAccount::Outcome::Failed ? r.tried : bizcore::MemberAccount::Again{};
     // Settled now, or on a 充值 again after it was not known.
-    const LostAnswer told = r.lostAnswer != LostAnswer::None || !settling ? r.lostAnswer
-        : r.outcome != bizcore::MemberAccount::Outcome::Done              ? LostAnswer::None
-        : r.repeated                                                      ? LostAnswer::WasStored
-                                                                          : LostAnswer::StoredNow;
+    const LostAnswer told = r.lostAnswer;
     // The balance as stored (by this attempt or the lost one found) is
     // shown while the outcome is told, not the one the dialog opened with.
     if (r.outcome == bizcore::MemberAccount::Outcome::Done)

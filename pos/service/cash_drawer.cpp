@@ -277,13 +277,13 @@ CashOutcome ShopDataService::recordCashMovement(const CashMovement& m) const
 
 bool ShopDataService::isCashWay(const QString& payType) { return payType.trimmed() == QStringLiteral("现金"); }
 
-CashOutcome ShopDataService::closeShiftOnce(const Handover& h, qint64& written, bool& committing) const
+CashOutcome ShopDataService::closeShiftOnce(const Handover& h, qint64& written, bool& answerLost) const
 {
+    answerLost = false;
     const QDateTime at = wholeSeconds(h.now);
     CashOutcome out;
     brix::ShopUnit unit(db());
     const bool done = unit.run([&](brix::ShopUnit& u) {
-        committing = false;
         out = outcome(CashOutcome::Failed, QString());
         u.failing(QStringLiteral("支付数据保存没有成功1！"), 1);
         // The figures of this moment, under the lock: a sale, movement or
@@ -346,9 +346,9 @@ CashOutcome ShopDataService::closeShiftOnce(const Handover& h, qint64& written, 
                          {at, gs_username}))
                 return false;
         }
-        committing = true;
         return true;
     });
+    answerLost = unit.answerLost();
     return settled(unit, done, out);
 }
 
@@ -356,16 +356,12 @@ CashOutcome ShopDataService::closeShiftOnce(const Handover& h, qint64& written, 
 // was written under.
 CashOutcome ShopDataService::closeShift(const Handover& h) const
 {
-    // The handover row's key of the last attempt, and whether its writes
-    // went with the commit.
+    // The handover row's key of the last attempt, and whether its commit's
+    // answer was lost.
     qint64 written = 0;
-    bool committing = false;
-    auto once = [&] { return closeShiftOnce(h, written, committing); };
-    // The trip of the commit went, and the connection with it: whether the
-    // handover is stored is not known.
-    auto lost = [&](const CashOutcome& o) {
-        return o.kind == CashOutcome::Failed && committing && !db().nativeHandle();
-    };
+    bool answerLost = false;
+    auto once = [&] { return closeShiftOnce(h, written, answerLost); };
+    auto lost = [&](const CashOutcome& o) { return o.kind == CashOutcome::Failed && answerLost; };
     CashOutcome out = once();
     if (!lost(out))
         return out;

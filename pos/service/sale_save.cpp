@@ -679,6 +679,7 @@ SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
     // step that said it.
     if (!o.ok) {
         refuse(o.step, o.message.isEmpty() ? ShopDataService::saveFailedText(QString()) : o.message);
+        out.answerLost = o.answerLost;
         return out;
     }
     out.ok = true;
@@ -701,10 +702,6 @@ SaleOutcome SaleUnit::outcome(const bizcore::StoreOutcome& o)
     return out;
 }
 
-} // namespace
-
-namespace {
-
 SaleOutcome saveOnce(const ShopDataService& service, const Sale& sale)
 {
     SaleUnit unit(service, sale);
@@ -717,16 +714,6 @@ SaleOutcome saveOnce(const ShopDataService& service, const Sale& sale)
     const rt::LockBudget budget(db());
     const bizcore::DocumentStoreSpec spec = unit.spec();
     return unit.outcome(unit.save(spec));
-}
-
-// The trip of the commit (the writes queued with it) went and its
-// connection with it (broken, or given up at the deadline or for the other
-// node): whether the sale is stored is not known. A commit the server
-// refused leaves the connection as it was; a unit lost before it is run
-// again by the unit itself.
-bool answerLost(const SaleOutcome& o)
-{
-    return !o.ok && !db().nativeHandle() && (o.step == QLatin1String("commit") || db().failedStep() > 0);
 }
 
 } // namespace
@@ -743,7 +730,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         return out;
     }
     SaleOutcome out = saveOnce(*this, sale);
-    if (!answerLost(out) || sale.saveKey.isEmpty())
+    if (!out.answerLost || sale.saveKey.isEmpty())
         return out;
     QString why = db().sqlErrText();
     bizcore::Settling settling;
@@ -752,7 +739,7 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         out = saveOnce(*this, sale);
         if (out.ok)
             return out.repeated ? Made::WasStored : Made::Stored;
-        if (answerLost(out)) {
+        if (out.answerLost) {
             why = db().sqlErrText();
             return Made::Lost;
         }

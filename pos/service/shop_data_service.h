@@ -99,9 +99,10 @@ struct SaleOutcome {
     // connected again (bizcore::settle): the sale was stored by it, or was
     // not and is now; or not known yet (!ok, message says so).
     bizcore::LostAnswer lostAnswer = bizcore::LostAnswer::None;
-    QString lostWhy; // how the answer was lost (the database's text), for a log
-    QString message; // to show when !ok
-    QString step;    // the step that failed
+    QString lostWhy;         // how the answer was lost (the database's text), for a log
+    bool answerLost = false; // this attempt's commit answer was lost (not yet settled)
+    QString message;         // to show when !ok
+    QString step;            // the step that failed
     qint64 iid = 0;
     QString billNo, showNo, custId;
     // What the receipt prints that the till does not know: the card's
@@ -571,7 +572,7 @@ private:
     Rows chosenRead(const QString& sql, QList<rt::Value> params) const;
     // One attempt of closeShift: written, the handover row's key it took;
     // committing, whether its writes went with the commit.
-    CashOutcome closeShiftOnce(const Handover& h, qint64& written, bool& committing) const;
+    CashOutcome closeShiftOnce(const Handover& h, qint64& written, bool& answerLost) const;
     qint32 m_shop = 0;
 };
 

@@ -316,11 +316,12 @@ void TestSaleConnection::topUpAnswerLostOnTheWay()
     QCOMPARE(first.after, Decimal(155));
 
     // Saved again with the key of the row it stored (a 确定 again after an
-    // outcome not known), it is found and nothing is written.
+    // outcome not known), it is found, told as stored before, and nothing
+    // is written.
     const MemberAccount::Result again = topUp({{first.iid}, first.at});
     QVERIFY2(again.outcome == MemberAccount::Outcome::Done, qPrintable(again.error));
     QVERIFY(again.repeated);
-    QCOMPARE(again.lostAnswer, bizcore::LostAnswer::None);
+    QCOMPARE(again.lostAnswer, bizcore::LostAnswer::WasStored);
     QCOMPARE(again.iid, first.iid);
     QCOMPARE(rows(*t, "SELECT COUNT(*) " + mine, {first.at}), QStringLiteral("1"));
     // Another top-up of the same amounts, without the key, is one more.
