@@ -20,7 +20,9 @@ struct ShopScope;
 }
 
 // Storing a till sale: the database side of the checkout's ue_save, without
-// the window, so that tests and benchmarks run the same unit.
+// the window, so that tests and benchmarks run the same unit; and the rules
+// of a sale both tills decide alike (its checkout's payment, its customer,
+// its lines and returns), which the chain's till calls too.
 namespace bizcore::till {
 
 // The checkout's fields as the cashier left them (texts; "" or a text that
