@@ -1,5 +1,6 @@
 #include "business/stock/stock_check.h"
 
+#include "business/stock/stock_moves.h"
 #include "business/stock/stock_rows.h"
 
 #include "runtime/dw/datastore.h"
@@ -155,6 +156,20 @@ StockTest tillStockTest(const rt::DataStore& lines, const QString& store, bool c
         test.add({store, lines.getItemString(r, pid).trimmed(), lines.getItemString(r, ph),
                   ys > 0 ? lines.getItemString(r, ys) : QString(), size > 0 ? lines.getItemString(r, size) : QString()},
                  lines.getItemString(r, name), lines.getItem(r, amount), r);
+    return test;
+}
+
+StockTest movedStockTest(const rt::DataStore& lines, const QString& store, const StockMoves& moves,
+                         const rt::RowSet& answer)
+{
+    StockTest test = tillStockTest(lines, store, true);
+    for (qsizetype at = 0; at < test.size(); ++at) {
+        const StockKey& k = test.keys().at(at).key;
+        const int row = moves.rowOf({store, k.productId, k.colour, k.size, k.batch, {}, {}, {}});
+        test[at].known = row > 0 && row <= answer.rowCount();
+        if (test[at].known)
+            test[at].onHand = StockMoves::onHand(answer, row);
+    }
     return test;
 }
 

@@ -17,9 +17,12 @@
 
 namespace rt {
 class DataStore;
-}
+class RowSet;
+} // namespace rt
 
 namespace bizcore {
+
+class StockMoves;
 
 // Whether option 47's value asks for the stock test.
 bool stockTested(const QString& option47);
@@ -120,6 +123,14 @@ private:
 // (trimmed), batch, and its colour and size where asked (the chain's till
 // by address, the first edition's save by row).
 StockTest tillStockTest(const rt::DataStore& lines, const QString& store, bool colourAndSize);
+
+// The chain till's test of a sale, the one it makes before the payment
+// window opens and again under the save's lock: the lines summed by the
+// address each moves, each address's stock all its rows as a read of the
+// sale's moves answered (StockMoves::read); an address the sale moves
+// nothing of is never short.
+StockTest movedStockTest(const rt::DataStore& lines, const QString& store, const StockMoves& moves,
+                         const rt::RowSet& answer);
 
 // The first edition's test before checkout: the lines against the stock the
 // first line of each key was entered with (kc, none: never short); the

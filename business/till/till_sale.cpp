@@ -158,16 +158,6 @@ QStringList wrongSignWays(const Payment& p)
 
 namespace {
 
-struct ReturnKey {
-    qint64 backIid = 0;
-    QString name;
-    Decimal quantity; // positive: how much goes back
-};
-
-} // namespace
-
-namespace {
-
 // The till's columns of a line and the rest of its spec: the same on every
 // save, made once.
 QStringList tillLineColumns()
@@ -221,6 +211,72 @@ SaleCustomer saleCustomer(const QString& cardNo, const QString& name, const QStr
     return {byTel, name, byTel.isEmpty()};
 }
 
+namespace {
+
+QString worded(const QString& text, Words words) { return words == Words::Translated ? f_lang(text) : text; }
+
+} // namespace
+
+bool holdsGoods(bool isReturn, const Decimal& amount) { return isReturn ? amount.sign() < 0 : amount.sign() > 0; }
+
+QString noGoodsText(bool isReturn)
+{
+    return isReturn ? QStringLiteral("退货数量必须大于0！") : QStringLiteral("销售数量必须大于0！");
+}
+
+std::optional<QString> lineRefusal(const QString& name, bool isReturn, const Decimal& amount, Words words)
+{
+    if (holdsGoods(isReturn, amount))
+        return std::nullopt;
+    return marked(name) + worded(noGoodsText(isReturn), words);
+}
+
+void SaleReturns::add(const Value& backIid, const QString& name, const Decimal& quantity)
+{
+    const QString key = backIid.toString().trimmed();
+    auto it = m_at.constFind(key);
+    if (it == m_at.cend()) {
+        it = m_at.insert(key, int(m_returns.size()));
+        m_returns.append({backIid, name.trimmed(), Decimal(0)});
+    }
+    m_returns[*it].quantity += quantity;
+}
+
+rt::Transaction::Query SaleReturns::soldLineRead(const Return& r, const brix::ShopScope& shop)
+{
+    // A sale's number is its shop's own: its head is found within the shop.
+    QList<Value> params;
+    shop.bind(params);
+    params << r.backIid;
+    shop.bind(params);
+    return {QStringLiteral("SELECT COALESCE(d.Amount, 0) - COALESCE(d.BackAmount, 0), CASE WHEN COALESCE(d.IsCancel, "
+                           "0) <> 0 OR COALESCE(b.IsCancel, 0) <> 0 THEN 1 ELSE 0 END, d.SalesmanID FROM T_BillDetail "
+                           "d LEFT JOIN T_Bill b ON b.BillNO = d.BillNO%1 WHERE d.IID = ?%2")
+                .arg(shop.andCond(QStringLiteral("b")), shop.andCond(QStringLiteral("d"))),
+            params};
+}
+
+std::optional<QString> SaleReturns::refusal(const Return& r, const QList<Value>& soldLine, Words words)
+{
+    if (soldLine.isEmpty() || soldLine.value(1).toLong() != 0)
+        return marked(r.name) + worded(QStringLiteral("原销售记录已作废或不存在，不能退货！"), words);
+    if (dec(soldLine.value(0)) < r.quantity)
+        return overText();
+    return std::nullopt;
+}
+
+QString SaleReturns::overText() { return QStringLiteral("退货数量不能大于销售数量！"); }
+
+rt::Transaction::Query SaleReturns::returnedWrite(const Return& r, const brix::ShopScope& shop)
+{
+    QList<Value> params = shop.bound({r.quantity, r.backIid});
+    params << r.quantity;
+    return {QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE IID = ?%1 AND "
+                           "COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
+                .arg(shop.andCond()),
+            params};
+}
+
 SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, const QDateTime& now)
 {
     SaveResult res;
@@ -251,8 +307,7 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
           lines.columnNumber(QStringLiteral("jf")),
           {lines.columnNumber(QStringLiteral("producttype")), lines.columnNumber(QStringLiteral("ys")),
            lines.columnNumber(QStringLiteral("size")), phColumn}};
-    QList<ReturnKey> returns;
-    QHash<qint64, int> returnAt;
+    SaleReturns returns;
     for (int r = 1; r <= n; ++r) {
         lines.setItem(r, col.sortId, r);
         for (const int c : col.blanks)
@@ -262,18 +317,10 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         const Decimal amount = dec(lines.getItem(r, col.amount));
         const Value back = lines.getItem(r, col.backIid);
         const bool isReturn = !back.isNull() && back.toLong() != 0;
-        if (!isReturn && amount.sign() <= 0)
-            return refuse(marked(name) + f_lang(QStringLiteral("销售数量必须大于0！")));
-        if (isReturn) {
-            if (amount.sign() >= 0)
-                return refuse(marked(name) + f_lang(QStringLiteral("退货数量必须大于0！")));
-            const qint64 key = back.toLong();
-            if (!returnAt.contains(key)) {
-                returnAt.insert(key, int(returns.size()));
-                returns.append({key, name, Decimal(0)});
-            }
-            returns[returnAt.value(key)].quantity += -amount;
-        }
+        if (const std::optional<QString> wrong = lineRefusal(name, isReturn, amount, Words::Translated))
+            return refuse(*wrong);
+        if (isReturn)
+            returns.add(Value(back.toLong()), name, Decimal(0) - amount);
     }
 
     const SaleCustomer customer = saleCustomer(sale.cardno, sale.custname, sale.tel);
@@ -293,19 +340,15 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
     // when option 47 asks for the test: per stock row of the sale's store,
     // the lines summed, read now under the write lock.
     s.checkLines = [&](SaveContext& c) {
-        for (const ReturnKey& rk : returns) {
+        for (const SaleReturns::Return& rk : returns.all()) {
+            const rt::Transaction::Query read = SaleReturns::soldLineRead(rk, c.shop);
             QList<Value> row;
-            const int rc = db().selectInto(
-                QStringLiteral("SELECT COALESCE(d.Amount, 0) - COALESCE(d.BackAmount, 0), COALESCE(d.IsCancel, 0), "
-                               "COALESCE(b.IsCancel, 0) FROM T_BillDetail d LEFT JOIN T_Bill b ON b.BillNO = d.BillNO "
-                               "WHERE d.IID = ?"),
-                {rk.backIid}, row);
+            const int rc = db().selectInto(read.sql, read.params, row);
             if (rc == -1)
                 return c.fail(QStringLiteral("returns"), 5);
-            if (rc == 100 || row.value(1).toLong() != 0 || row.value(2).toLong() != 0)
-                return c.refuse(marked(rk.name) + f_lang(QStringLiteral("原销售记录已作废或不存在，不能退货！")));
-            if (dec(row.value(0)) < rk.quantity)
-                return c.refuse(QStringLiteral("退货数量不能大于销售数量！"));
+            if (const std::optional<QString> refused =
+                    SaleReturns::refusal(rk, rc == 0 ? row : QList<Value>(), Words::Translated))
+                return c.refuse(*refused);
         }
         if (!stockTested(f_getcs(QStringLiteral("47"))))
             return true;
@@ -369,15 +412,12 @@ SaveResult saveSale(const Sale& sale, rt::DataStore& lines, const Payment& pay, 
         // What goes back raises the sold lines' returned quantity, guarded so
         // that a line returned meanwhile by another till cannot go over:
         // a relative update, not a row of values.
-        for (const ReturnKey& rk : returns) {
-            if (db().execute(
-                    QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE IID = ? "
-                                   "AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?"),
-                    {rk.quantity, rk.backIid, rk.quantity})
-                == -1)
+        for (const SaleReturns::Return& rk : returns.all()) {
+            const rt::Transaction::Query write = SaleReturns::returnedWrite(rk, c.shop);
+            if (db().execute(write.sql, write.params) == -1)
                 return c.fail(QStringLiteral("returns"), 5);
             if (db().sqlNRows() != 1)
-                return c.refuse(QStringLiteral("退货数量不能大于销售数量！"));
+                return c.refuse(SaleReturns::overText());
         }
 
         // The payment record.

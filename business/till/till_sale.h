@@ -1,17 +1,28 @@
 #pragma once
 
 #include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+#include "runtime/sql/transaction.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace rt {
 class DataStore;
 }
+namespace brix {
+struct ShopScope;
+}
 
 // Storing a till sale: the database side of the checkout's ue_save, without
-// the window, so that tests and benchmarks run the same unit.
+// the window, so that tests and benchmarks run the same unit; and the rules
+// of a sale both tills decide alike (its checkout's payment, its customer,
+// its lines and returns), which the chain's till calls too.
 namespace bizcore::till {
 
 // The checkout's fields as the cashier left them (texts; "" or a text that
@@ -76,6 +87,56 @@ struct SaleCustomer {
     bool clockCode = false;
 };
 SaleCustomer saleCustomer(const QString& cardNo, const QString& name, const QString& tel);
+
+// How a till words the refusals below: the first edition's through the
+// caption translation (f_lang), the chain's as written.
+enum class Words { Translated, AsWritten };
+
+// A line of a till's sale holds goods: a sold line more than 0, a line
+// taking a sold one back (isReturn: it names that line) less than 0; a line
+// of nothing carries no goods, money or points, and a sold line below 0
+// would take stock back without a sold line to take back.
+bool holdsGoods(bool isReturn, const rt::Decimal& amount);
+// What a line that holds none is refused with: "销售数量必须大于0！", on a
+// return line "退货数量必须大于0！".
+QString noGoodsText(bool isReturn);
+// The save's refusal of a line, named by its product ("【name】…"); none
+// where it holds goods.
+std::optional<QString> lineRefusal(const QString& name, bool isReturn, const rt::Decimal& amount, Words words);
+
+// What a sale takes back: its return lines summed by the sold line each
+// names, so that two lines of one sale cannot together take back more than
+// is left of it, in the order first named, each known by its first line's
+// product. Both tills decide a return on the sold line as it is under the
+// save's lock, and raise what it has returned guarded by the same rule.
+class SaleReturns {
+public:
+    struct Return {
+        rt::Value backIid;    // the sold line's key, as the till's grid holds it
+        QString name;         // the product of the first line taking it back
+        rt::Decimal quantity; // what goes back, above 0
+    };
+    void add(const rt::Value& backIid, const QString& name, const rt::Decimal& quantity);
+    const QList<Return>& all() const { return m_returns; }
+    bool isEmpty() const { return m_returns.isEmpty(); }
+    // The sold line now: what is left of it (sold less returned), 1 where it
+    // or its sale is voided, its salesman; no row where the shop has none.
+    static rt::Transaction::Query soldLineRead(const Return& r, const brix::ShopScope& shop);
+    // The refusal of a return by soldLineRead's row (empty: none): a sold
+    // line gone or voided sold nothing ("【name】原销售记录已作废或不存在，不能
+    // 退货！"), and one cannot give back more than is left of it
+    // (overText); none where it may.
+    static std::optional<QString> refusal(const Return& r, const QList<rt::Value>& soldLine, Words words);
+    // "退货数量不能大于销售数量！"
+    static QString overText();
+    // What the sold line has returned raised by the return, changing its row
+    // only while what is left holds it: a row not changed is overText.
+    static rt::Transaction::Query returnedWrite(const Return& r, const brix::ShopScope& shop);
+
+private:
+    QList<Return> m_returns;
+    QHash<QString, int> m_at; // a key's text, trimmed: its return
+};
 
 // The sale as the till handed it over (st_pos without its grids).
 struct Sale {

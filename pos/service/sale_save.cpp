@@ -33,7 +33,6 @@ QString text(const Value& v) { return v.isNull() ? QString() : v.toString(); }
 Decimal dec(const Value& v) { return v.isNull() ? Decimal(0) : v.toDecimal(); }
 
 const QString kWalkInId = QStringLiteral("0");
-const QString kShort = QStringLiteral("退货数量不能大于销售数量！");
 const QString kCardShort = QStringLiteral("会员卡余额不足！");
 // The stock write's guard: the rows are not as read. The save says which
 // product is short once the unit is rolled back.
@@ -52,11 +51,6 @@ QStringList lineColumns()
     c << QStringList{"Zzl", "SortID", "Jf", "Jffs", "Tcfs", "Tcbl", "TcMoney", "BackIID"};
     return c;
 }
-
-struct ReturnKey {
-    Value backIid;
-    Decimal quantity; // what goes back, positive
-};
 
 // What a failed step of a save says: the network's message, with the
 // reason, unless the shop's own rows held a key the save was given (its
@@ -101,21 +95,6 @@ Decimal salePoints(rt::DataStore& lines)
     for (int r = 1; r <= lines.rowCount(); ++r)
         points += dec(lines.getItem(r, QStringLiteral("jf")));
     return points;
-}
-
-// The first address the sale takes more from than the answer of the
-// moves' read holds: the chain till's test is by address, as its stock moves.
-std::optional<QString> shortStock(const rt::DataStore& lines, const QString& ck, const bizcore::StockMoves& moves,
-                                  const rt::RowSet& answer)
-{
-    bizcore::StockTest test = bizcore::tillStockTest(lines, ck, true);
-    for (qsizetype at = 0; at < test.size(); ++at) {
-        const bizcore::StockKey& k = test.keys().at(at).key;
-        const int row = moves.rowOf({ck, k.productId, k.colour, k.size, k.batch, {}, {}, {}});
-        test[at].known = row > 0;
-        test[at].onHand = bizcore::StockMoves::onHand(answer, row);
-    }
-    return test.refusal();
 }
 
 // A sale a lost answer stored under the checkout's key.
@@ -195,7 +174,7 @@ private:
     brix::ShopScope m_shop = brix::shopScope();
 
     bizcore::StockMoves m_moves; // by address
-    QList<ReturnKey> m_returns;
+    bizcore::till::SaleReturns m_returns;
     Decimal m_points;
     QList<AccountPosting> m_postings;
 
@@ -209,6 +188,7 @@ private:
     // What the reads found.
     std::optional<StoredSale> m_stored;
     std::optional<QString> m_option47;
+    bool m_stockTested = false; // option 47 asks for the stock test, and the sale moves stock
     // The read of the moved addresses' stock, where any moves.
     std::optional<rt::Transaction::Query> m_stockQuery;
     Decimal m_balance, m_pointsBefore;
@@ -226,28 +206,19 @@ bool SaleUnit::checkLines()
         for (const char* c : {"producttype", "ys", "size", "ph"})
             if (m_lines.getItem(r, QString::fromLatin1(c)).isNull())
                 m_lines.setItem(r, QString::fromLatin1(c), QString());
-        const QString pid = m_lines.getItemString(r, QStringLiteral("productid")).trimmed();
-        const QString ys = m_lines.getItemString(r, QStringLiteral("ys"));
-        const QString size = m_lines.getItemString(r, QStringLiteral("size"));
-        const QString ph = m_lines.getItemString(r, QStringLiteral("ph"));
         const Decimal amount = dec(m_lines.getItem(r, QStringLiteral("amount")));
         m_points += dec(m_lines.getItem(r, QStringLiteral("jf")));
         const QString back = m_lines.getItemString(r, QStringLiteral("backiid")).trimmed();
         // No line of nothing is stored: a sold line takes more than 0, a
         // return line gives back more than 0.
         const QString productName = m_lines.getItemString(r, QStringLiteral("productname")).trimmed();
-        const QString name = QStringLiteral("【%1】").arg(productName);
-        if (back.isEmpty() && amount.sign() <= 0)
-            return refuse(QStringLiteral("check"), name + QStringLiteral("销售数量必须大于0！"));
-        if (!back.isEmpty() && amount.sign() >= 0)
-            return refuse(QStringLiteral("check"), name + QStringLiteral("退货数量必须大于0！"));
+        if (const std::optional<QString> wrong =
+                bizcore::till::lineRefusal(productName, !back.isEmpty(), amount, bizcore::till::Words::AsWritten))
+            return refuse(QStringLiteral("check"), *wrong);
         if (!back.isEmpty())
-            m_returns.append({back, -amount});
-        // An address's first line gives a row made for it its cost and price.
-        m_moves.add({m_sale.ck, pid, ys, size, ph, Decimal(0) - amount,
-                     dec(m_lines.getItem(r, QStringLiteral("inprice"))),
-                     dec(m_lines.getItem(r, QStringLiteral("price")))});
+            m_returns.add(Value(back), productName, Decimal(0) - amount);
     }
+    m_moves = ShopDataService::saleMoves(m_lines, m_sale.ck);
     return true;
 }
 
@@ -369,12 +340,8 @@ QList<bizcore::SaveRead> SaleUnit::reads(bizcore::SaveContext& c)
               bound({m_custId})},
              kPointsRead);
     }
-    for (int i = 0; i < m_returns.size(); ++i)
-        read(QStringLiteral("returns"),
-             {QStringLiteral("SELECT COALESCE(Amount, 0) - COALESCE(BackAmount, 0), SalesmanID FROM T_BillDetail "
-                             "WHERE IID = ?%1")
-                  .arg(m_shop.andCond()),
-              bound({m_returns.at(i).backIid})},
+    for (int i = 0; i < m_returns.all().size(); ++i)
+        read(QStringLiteral("returns"), bizcore::till::SaleReturns::soldLineRead(m_returns.all().at(i), m_shop),
              returnRead(i));
     readStock(reads);
     return reads;
@@ -499,25 +466,32 @@ bool SaleUnit::cardAndPoints(bizcore::SaveContext& c)
     return true;
 }
 
-// A return takes back no more than is left of the sold line, and is the
-// sold line's salesman's, whoever stands at the till.
+// A return takes back a sold line that is there, not voided, and no more
+// than is left of it, as the first edition's till does; it is the sold
+// line's salesman's, whoever stands at the till.
 bool SaleUnit::returnsLeft(bizcore::SaveContext& c)
 {
-    for (int i = 0; i < m_returns.size(); ++i) {
-        const rt::RowSet& left = c.answer(returnRead(i));
-        if (left.rowCount() == 0 || dec(left.value(1, 1)) < m_returns.at(i).quantity)
-            return c.refuse(kShort);
-        m_soldBy.insert(m_returns.at(i).backIid.toString(), left.value(1, 2));
+    using bizcore::till::SaleReturns;
+    for (int i = 0; i < m_returns.all().size(); ++i) {
+        const SaleReturns::Return& r = m_returns.all().at(i);
+        const QList<Value> sold = c.answer(returnRead(i)).row(1);
+        if (const std::optional<QString> refused = SaleReturns::refusal(r, sold, bizcore::till::Words::AsWritten))
+            return c.refuse(*refused);
+        m_soldBy.insert(r.backIid.toString(), sold.value(2));
     }
     return true;
 }
 
-// Option 47 "否": a sale takes no stock below zero.
+// Option 47 "否": a sale takes no stock below zero, tested as before the
+// payment window opened, on the stock as it is under the lock; the stock's
+// write is guarded by what is decided here.
 bool SaleUnit::stockLeft(bizcore::SaveContext& c)
 {
-    if (!bizcore::stockTested(*m_option47) || !m_stockQuery)
+    m_stockTested = m_option47 && bizcore::stockTested(*m_option47) && m_stockQuery;
+    if (!m_stockTested)
         return true;
-    const std::optional<QString> shortOf = shortStock(m_lines, m_sale.ck, m_moves, c.answer(kStockRead));
+    const std::optional<QString> shortOf =
+        bizcore::movedStockTest(m_lines, m_sale.ck, m_moves, c.answer(kStockRead)).refusal();
     return !shortOf || c.refuse(*shortOf);
 }
 
@@ -611,14 +585,11 @@ bool SaleUnit::cardAndPointsWrites(bizcore::SaveContext& c)
 // cannot go over what was sold.
 bool SaleUnit::returned(bizcore::SaveContext& c)
 {
+    using bizcore::till::SaleReturns;
     c.unit.failing(QStringLiteral("returns"));
-    for (const ReturnKey& rk : m_returns) {
-        QList<Value> v = bound({rk.quantity, rk.backIid});
-        v << rk.quantity;
-        if (!c.unit.later(QStringLiteral("UPDATE T_BillDetail SET BackAmount = COALESCE(BackAmount, 0) + ? WHERE "
-                                         "IID = ?%1 AND COALESCE(Amount, 0) - COALESCE(BackAmount, 0) >= ?")
-                              .arg(m_shop.andCond()),
-                          v, 1, kShort))
+    for (const SaleReturns::Return& r : m_returns.all()) {
+        const rt::Transaction::Query write = SaleReturns::returnedWrite(r, m_shop);
+        if (!c.unit.later(write.sql, write.params, 1, SaleReturns::overText()))
             return false;
     }
     return true;
@@ -643,7 +614,7 @@ bool SaleUnit::stockMoves(bizcore::SaveContext& c)
          .refusal = kStockChanged,
          // The product short, read afresh once the unit is rolled back.
          .refusalNow = [this] { return stockNow().value_or(QString()); },
-         .noneBelowZero = m_option47 && bizcore::stockTested(*m_option47),
+         .noneBelowZero = m_stockTested,
          .voidKept = false,
          .madeFailure =
              [](const QString& why) { return ShopDataService::saveFailedText(QStringLiteral("[stock] ") + why); }},
@@ -655,7 +626,7 @@ std::optional<QString> SaleUnit::stockNow() const
     rt::RowSet now;
     if (!m_stockQuery || db().select(m_stockQuery->sql, m_stockQuery->params, now) != 0)
         return std::nullopt;
-    return shortStock(m_lines, m_sale.ck, m_moves, now);
+    return bizcore::movedStockTest(m_lines, m_sale.ck, m_moves, now).refusal();
 }
 
 // ---------------------------------------------------------------- the save
@@ -753,6 +724,18 @@ SaleOutcome ShopDataService::saveSale(const Sale& sale) const
         out.message = bizcore::lostAnswerText(bizcore::LostUnit::Sale, out.lostAnswer);
     }
     return out;
+}
+
+bizcore::StockMoves ShopDataService::saleMoves(const rt::DataStore& lines, const QString& store)
+{
+    bizcore::StockMoves moves;
+    for (int r = 1; r <= lines.rowCount(); ++r)
+        moves.add({store, lines.getItemString(r, QStringLiteral("productid")).trimmed(),
+                   lines.getItemString(r, QStringLiteral("ys")), lines.getItemString(r, QStringLiteral("size")),
+                   lines.getItemString(r, QStringLiteral("ph")),
+                   Decimal(0) - dec(lines.getItem(r, QStringLiteral("amount"))),
+                   dec(lines.getItem(r, QStringLiteral("inprice"))), dec(lines.getItem(r, QStringLiteral("price")))});
+    return moves;
 }
 
 ColumnValues ShopDataService::saleHead(const Sale& sale, const SaleOutcome& saved)

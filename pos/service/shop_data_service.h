@@ -345,6 +345,11 @@ public:
     // and the shop left out: what its receipt prints, nothing read.
     static ColumnValues saleHead(const Sale& sale, const SaleOutcome& saved);
     static ColumnValues salePaymentRow(const Sale& sale, const SaleOutcome& saved);
+    // The stock a sale's lines move, by address in the sale's store (a
+    // line's first gives a row made for it its cost and price): what the
+    // checkout reads the stock of before the payment window, and the save
+    // under the shop's lock.
+    static bizcore::StockMoves saleMoves(const rt::DataStore& lines, const QString& store);
 
     // "由于您的网络出现断闪，数据保存失败，请重试！" with the reason, or
     // heldText() when that is why the save failed.
@@ -529,9 +534,10 @@ public:
     void scanStock(const QString& store, const QString& code, const QString& productId, Rows* serial,
                    Rows* product) const;
     // What the till's checkout decides on before the payment window, in one
-    // round trip: the options by id (as options()) and the store's (trimmed)
-    // stock rows of the products: PID, Ph, Ys, Size, Amount.
-    void checkoutReads(const QStringList& optionIds, const QString& store, const QStringList& productIds, Rows* options,
+    // round trip: the options by id (as options()) and the stock of the
+    // addresses the sale moves, as the save reads it (StockMoves::read; no
+    // rows where nothing moves).
+    void checkoutReads(const QStringList& optionIds, const bizcore::StockMoves& moves, Rows* options,
                        Rows* stock) const;
     // A sold line by its key (T_BillDetail.IID), for a return.
     Rows soldLine(qint64 iid) const;

@@ -137,22 +137,19 @@ Rows ShopDataService::productStock(const QString& store, const QString& productI
     return shopRead(kProductStock, {store.trimmed(), productId});
 }
 
-void ShopDataService::checkoutReads(const QStringList& optionIds, const QString& store, const QStringList& productIds,
-                                    Rows* options, Rows* stock) const
+void ShopDataService::checkoutReads(const QStringList& optionIds, const bizcore::StockMoves& moves, Rows* options,
+                                    Rows* stock) const
 {
     rt::Transaction::Query o;
     o.sql = optionsQuery(optionIds, o.params);
-    QList<Value> params{store.trimmed()};
-    QStringList marks;
-    for (const QString& id : productIds) {
-        params << id;
-        marks << QStringLiteral("?");
+    if (const std::optional<rt::Transaction::Query> s = moves.read(brix::shopScope())) {
+        ShopDataService::readTogether({o, *s}, {options, stock});
+        return;
     }
-    const brix::ShopScope shop = brix::shopScope();
-    const QString sql = QStringLiteral("SELECT PID, Ph, Ys, Size, Amount FROM T_Store WHERE Ck = ? AND PID IN (%1)")
-                            .arg(marks.isEmpty() ? QStringLiteral("''") : marks.join(u','))
-        + QStringLiteral("%1 ORDER BY IID");
-    ShopDataService::readTogether({o, {sql.arg(shop.andCond()), shop.bound(params)}}, {options, stock});
+    ShopDataService::readTogether({o}, {options});
+    stock->ok = options->ok;
+    stock->error = options->error;
+    stock->rows = rt::RowSet();
 }
 
 Rows ShopDataService::soldLine(qint64 iid) const

@@ -7,6 +7,7 @@
 #include "business/till/dialog_parts.h"
 #include "business/till/held_sales.h"
 #include "business/till/till_records.h"
+#include "business/till/till_sale.h"
 #include "business/till/w_pos_qd.h"
 #include "business/till/w_pos_zk.h"
 #include "client/globals.h"
@@ -76,27 +77,25 @@ void w_bill_pos::ue_sk()
                           rt::Buttons::YesNo, 1)
             != 1)
         return;
-    // Lines of one product, batch, colour and size are summed against the
-    // chosen store's stock as it stands now, not the figure a line was
-    // entered with: that may be another store's (the store changed since,
-    // a sale held or kept from an earlier opening), and a refusal must
-    // name a shortage that is there. A server that does not answer now
-    // will not store the sale either: the checkout waits for it, or is told
-    // at once, and no payment window waits on it. Read with the options of
-    // the number widths the payment window lays out as it opens: one round
-    // trip for all.
+    // The sale is tested as its save will test it, on the chosen store's
+    // stock as it stands now, not the figure a line was entered with: that
+    // may be another store's (the store changed since, a sale held or kept
+    // from an earlier opening), and a refusal must name a shortage that is
+    // there. The save tests it again under the lock. A server that does not
+    // answer now will not store the sale either: the checkout waits for it,
+    // or is told at once, and no payment window waits on it. Read with the
+    // options of the number widths the payment window lays out as it opens:
+    // one round trip for all.
     const QStringList ids = QStringList{QStringLiteral("47")} + bizcore::NumberService::longestNumbersOptionIds();
-    QStringList products;
-    for (int r = 1; r <= d.rowCount(); ++r)
-        if (const QString p = d.getItemString(r, QStringLiteral("productid")).trimmed(); !products.contains(p))
-            products << p;
+    const QString store = ddlb_ck->text();
+    const bizcore::StockMoves moves = ShopDataService::saleMoves(d, store);
     Rows check, stock;
     {
         // Reads that hang show the notice after a second, the checkout kept
         // in it, as for a server lost.
         const QScopedValueRollback<bool> own(m_ownRead, true);
         const QScopedValueRollback<bool> kept(m_checkoutKept, true);
-        ShopDataService().checkoutReads(ids, ddlb_ck->text(), products, &check, &stock);
+        ShopDataService().checkoutReads(ids, moves, &check, &stock);
     }
     if (!check.ok) {
         if (waitsForServer(check.error)) {
@@ -110,16 +109,7 @@ void w_bill_pos::ue_sk()
     const QHash<QString, QString> options = optionsFrom(ids, check.rows);
     bizcore::NumberService::keepLongestNumbers(rt::now().date(), options);
     if (bizcore::stockTested(options.value(QStringLiteral("47")))) {
-        const QString store = ddlb_ck->text();
-        bizcore::StockTest test = bizcore::tillStockTest(d, store, true);
-        for (int r = 1; r <= stock.count(); ++r) {
-            const int at = test.indexOf({store, textOf(stock.value(r, QStringLiteral("PID"))).trimmed(),
-                                         textOf(stock.value(r, QStringLiteral("Ph"))),
-                                         textOf(stock.value(r, QStringLiteral("Ys"))),
-                                         textOf(stock.value(r, QStringLiteral("Size")))});
-            if (at >= 0)
-                test[at].onHand += decimalOf(stock.value(r, QStringLiteral("Amount")));
-        }
+        const bizcore::StockTest test = bizcore::movedStockTest(d, store, moves, stock.rows);
         if (const std::optional<int> at = test.firstShort()) {
             showMessage(bizcore::StockTest::checkoutShortText(test.keys().at(*at).name));
             return;
@@ -264,15 +254,15 @@ void w_bill_pos::ue_xgsl()
     std::optional<Decimal> q = Decimal::parse(a->first().trimmed());
     if (!q)
         return;
-    // A line of nothing is no sale; a return line stays a return whichever
-    // sign the quantity is typed with.
+    // A return line stays a return whichever sign the quantity is typed
+    // with; a line of nothing is refused as the save refuses it.
     const bool isReturn = !dw_det->getItemString(row, QStringLiteral("backiid")).trimmed().isEmpty();
-    if (isReturn ? q->isZero() : q->sign() <= 0) {
-        showMessage(isReturn ? QStringLiteral("退货数量必须大于0！") : QStringLiteral("销售数量必须大于0！"));
-        return;
-    }
     if (isReturn && q->sign() > 0)
         q = -*q;
+    if (!bizcore::till::holdsGoods(isReturn, *q)) {
+        showMessage(bizcore::till::noGoodsText(isReturn));
+        return;
+    }
     dw_det->setItem(row, QStringLiteral("amount"), *q);
     fu_js_row(row);
 }

@@ -215,10 +215,20 @@ void TestSaleSave::refusedSaleStoresNothing_data()
         << int(Kind::Return) << "UPDATE T_BillDetail SET BackAmount = 2 WHERE IID = 101"
         << "退货数量不能大于销售数量！"
         << "";
+    // A sold line the shop does not hold, or one voided, sold nothing to
+    // take back: refused as the first edition's till refuses it.
     QTest::newRow("return of shop 2's line")
         << int(Kind::Return)
         << "UPDATE T_BillDetail SET IID = 1101 WHERE IID = 101;UPDATE T_BillDetail SET IID = 101 WHERE IID = 201"
-        << "退货数量不能大于销售数量！"
+        << "【衬衫】原销售记录已作废或不存在，不能退货！"
+        << "";
+    QTest::newRow("return of a voided line")
+        << int(Kind::Return) << "UPDATE T_BillDetail SET IsCancel = 1 WHERE IID = 101"
+        << "【衬衫】原销售记录已作废或不存在，不能退货！"
+        << "";
+    QTest::newRow("return of a voided sale")
+        << int(Kind::Return) << "UPDATE T_Bill SET IsCancel = 1 WHERE RegID = '1' AND BillNO = '202612010001'"
+        << "【衬衫】原销售记录已作废或不存在，不能退货！"
         << "";
     QTest::newRow("stock short") << int(Kind::Member) << "UPDATE T_Sys_Option SET KeyData = '否' WHERE IID = '47'"
                                  << "【裤子】当前库存为0.5，不足本单销售数量！"
@@ -590,10 +600,12 @@ void TestSaleSave::changedMeanwhileOutsideTheLock()
 }
 
 // A return at another salesman's till: the return line is the sold line's
-// salesman's, the head and the sale's other lines the till's.
+// salesman's, the head and the sale's other lines the till's. Shop 2's sale
+// of the same number, voided, is not the sold line's.
 void TestSaleSave::returnIsTheSoldLinesSalesmans()
 {
     QVERIFY(run(db(), "UPDATE T_BillDetail SET SalesmanID = '周' WHERE IID = 101"));
+    QVERIFY(run(db(), "UPDATE T_Bill SET IsCancel = 1 WHERE RegID = '2' AND BillNO = '202612010001'"));
     QCOMPARE(db().commit(), 0);
     std::unique_ptr<rt::DataStore> lines =
         tillLines({{"P1", "衬衫", Decimal(-1), Decimal(10), "红", "M", Decimal(0), QStringLiteral("101")},
