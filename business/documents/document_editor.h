@@ -397,18 +397,41 @@ public:
     void setLineExit(QWidget* target);
 
     // --- loading and navigation ---
+    // A read of the editor's: a grid's retrieve by its arguments through
+    // sqlca, on its layout where one is named. Each is built in one place,
+    // whose description the opening declares (ahead) and the open or the
+    // load reads (retrieve): a read changed there changes both.
+    struct GridRead {
+        rt::DataWindow* grid = nullptr;
+        QString layout; // "": the grid's own
+        QList<rt::Value> args;
+        // The grid on its layout, read through sqlca.
+        void bind() const;
+        bool ahead(rt::ReadAhead& ahead) const;
+        int retrieve() const;
+    };
     // The list of stored documents the editor moves through, and the load of
     // one of them by its IID.
     virtual rt::DataWindow* navigationGrid() const { return nullptr; }
     virtual int loadDocument(qint64 /*iid*/) { return 0; }
+    // The grid a stored document's head is read into by its IID; null where
+    // the editor reads its head its own way.
+    virtual rt::DataWindow* headGrid() const { return nullptr; }
+    // The load's reads: the head by the IID, the lines by the head's number.
+    GridRead headRead(qint64 iid) const { return {headGrid(), {}, {rt::Value(iid)}}; }
+    GridRead linesRead(const QString& billNo) const { return {dw_det, {}, {rt::Value(billNo)}}; }
+    // The stored document's change stamp by its key, read before its head.
+    rt::Transaction::Query stampRead(const rt::Value& key) const;
     // What loadDocument reads by the IID alone, added to the opening's first
     // trip where the editor opens on a stored document: its change stamp
-    // first (read before the document), then its own.
+    // first (read before the document), then its head (headRead), then its
+    // own.
     virtual void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
-    // What it reads by the keys its head gives, where the navigation list's
-    // row shows them (a step through the list): sent with the head. A head
-    // that says otherwise reads by its own.
-    virtual void loadDocumentRowAhead(rt::ReadAhead& /*ahead*/, const rt::DataStore& /*list*/, int /*row*/) {}
+    // What it reads by the keys its head gives (the number, the partner):
+    // from the navigation list's row ahead of the head (a step through the
+    // list, an opening on the row), sent with it; from the head itself once
+    // read, by the load. The base: the lines (linesRead).
+    virtual void loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row);
     // loadDocumentAhead, and the row's reads where the editor is being
     // opened on the list row of that document.
     void openedDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
@@ -596,20 +619,14 @@ protected:
 
 private:
     void attach(ItemTableMenu* menu);
-    // The lookups an opening reads: each grid, its layout and its retrieve's
-    // arguments. loadLookups retrieves them and openingReads declares them
-    // from this one list, so what the opening sends ahead is what the open
-    // reads.
-    struct Lookup {
-        rt::DataWindow* grid;
-        QString layout;
-        QList<rt::Value> args;
-    };
-    QList<Lookup> lookups() const;
-    // The grid on its layout, read through sqlca.
-    static void bindLookup(const Lookup& l);
-    // The column settings' grids made and bound, before their retrieve.
+    // The lookups an opening reads: loadLookups retrieves them and
+    // openingReads declares them from this one list.
+    QList<GridRead> lookups() const;
+    // The column settings' grids made and bound, and their reads (the line
+    // rows, then the head rows), which loadColumnSettings retrieves and
+    // openingReads declares.
     void prepareColumnGrids();
+    QList<GridRead> columnSettingsReads() const;
     // fu_seek through the stored documents without a question.
     int seekDocument(int li_flag);
 
