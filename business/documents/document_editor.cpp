@@ -296,14 +296,20 @@ bool DocumentEditor::option(const QString& id, const QString& value) const
     return !id.isEmpty() && f_getoption(id) == value;
 }
 
-QList<DocumentEditor::GridRead> DocumentEditor::lookups() const
+QList<DocumentEditor::Lookup> DocumentEditor::lookups() const
 {
     const QString dict = QStringLiteral("dw_dict");
-    return {{dw_product, QStringLiteral("dw_product_find"), {}},
-            {dw_cust, m_spec.partnerLayout, {}},
-            {dw_dict, dict, {Value(QStringLiteral("仓库"))}},
-            {dw_dict, dict, {Value(QStringLiteral("支付方式"))}},
-            {dw_ywy, QStringLiteral("dw_ywy_list"), {}}};
+    return {{Lookup::Products, {dw_product, QStringLiteral("dw_product_find"), {}}},
+            {Lookup::Partners, {dw_cust, m_spec.partnerLayout, {}}},
+            {Lookup::Stores, {dw_dict, dict, {Value(QStringLiteral("仓库"))}}},
+            {Lookup::PayTypes, {dw_dict, dict, {Value(QStringLiteral("支付方式"))}}},
+            {Lookup::Salesmen, {dw_ywy, QStringLiteral("dw_ywy_list"), {}}}};
+}
+
+bool DocumentEditor::readsLookup(const Lookup& l) const
+{
+    const BaseReads reads = baseReads();
+    return reads.lookups && (reads.storesAndPayTypes || (l.kind != Lookup::Stores && l.kind != Lookup::PayTypes));
 }
 
 void DocumentEditor::GridRead::bind() const
@@ -321,50 +327,58 @@ bool DocumentEditor::GridRead::ahead(rt::ReadAhead& ahead) const
 
 int DocumentEditor::GridRead::retrieve() const
 {
-    bind();
+    grid->setTransObject(rt::sqlca());
     return grid->retrieve(args);
 }
 
 void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBox* payTypes,
                                  rt::DropDownListBox* salesmen)
 {
-    const QList<GridRead> l = lookups();
-    for (const GridRead& one : l)
-        one.bind();
-    // The lookups in their list's order: products, partners, stores, pay
-    // types, salesmen.
-    l.at(0).retrieve();
-    l.at(1).retrieve();
     dw_kc->setDataObject(QStringLiteral("dw_store"));
     dw_kc->setTransObject(rt::sqlca());
-
-    if (stores) {
-        stores->reset();
-        l.at(2).retrieve();
-        for (int r = 1; r <= dw_dict->rowCount(); ++r)
-            stores->addItem(dw_dict->getItemString(r, QStringLiteral("name")));
-        if (stores->totalItems() > 0)
-            stores->selectItem(1);
-    }
-    if (payTypes) {
-        payTypes->reset();
-        l.at(3).retrieve();
-        for (int r = 1; r <= dw_dict->rowCount(); ++r)
-            payTypes->addItem(payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
-                                           dw_dict->getItemString(r, QStringLiteral("code"))));
-        if (m_spec.firstPayType && payTypes->totalItems() > 0)
-            payTypes->setText(payTypes->text(1));
-    }
-    if (salesmen) {
-        salesmen->reset();
-        l.at(4).retrieve();
-        salesmen->addItem(QString());
-        for (int r = 1; r <= dw_ywy->rowCount(); ++r)
-            salesmen->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
-        if (m_spec.salesmanEmpty)
-            salesmen->setText(QString());
-        else
-            selectSalesman(salesmen, gs_ywy);
+    const QList<Lookup> all = lookups();
+    for (const Lookup& l : all)
+        l.read.bind();
+    // What the opening declared, each read once and the lists given filled.
+    for (const Lookup& l : all) {
+        if (!readsLookup(l))
+            continue;
+        l.read.retrieve();
+        switch (l.kind) {
+        case Lookup::Products:
+        case Lookup::Partners: break;
+        case Lookup::Stores:
+            if (stores) {
+                stores->reset();
+                for (int r = 1; r <= dw_dict->rowCount(); ++r)
+                    stores->addItem(dw_dict->getItemString(r, QStringLiteral("name")));
+                if (stores->totalItems() > 0)
+                    stores->selectItem(1);
+            }
+            break;
+        case Lookup::PayTypes:
+            if (payTypes) {
+                payTypes->reset();
+                for (int r = 1; r <= dw_dict->rowCount(); ++r)
+                    payTypes->addItem(payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
+                                                   dw_dict->getItemString(r, QStringLiteral("code"))));
+                if (m_spec.firstPayType && payTypes->totalItems() > 0)
+                    payTypes->setText(payTypes->text(1));
+            }
+            break;
+        case Lookup::Salesmen:
+            if (salesmen) {
+                salesmen->reset();
+                salesmen->addItem(QString());
+                for (int r = 1; r <= dw_ywy->rowCount(); ++r)
+                    salesmen->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
+                if (m_spec.salesmanEmpty)
+                    salesmen->setText(QString());
+                else
+                    selectSalesman(salesmen, gs_ywy);
+            }
+            break;
+        }
     }
 }
 
@@ -446,10 +460,14 @@ void DocumentEditor::openingReads(rt::ReadAhead& ahead)
     rt::Transaction& t = rt::sqlca();
     prepareColumnGrids();
     // What loadColumnSettings and loadLookups read, from their own lists.
-    for (const GridRead& r : columnSettingsReads())
-        r.ahead(ahead);
-    for (const GridRead& l : lookups())
-        l.ahead(ahead);
+    if (baseReads().columnSettings)
+        for (const GridRead& r : columnSettingsReads())
+            r.ahead(ahead);
+    for (const Lookup& l : lookups())
+        if (readsLookup(l))
+            l.read.ahead(ahead);
+        else
+            l.read.bind();
     // The number is proposed as the opening's other reads are made: the
     // top numbers read with them are those of that moment.
     if (const QDate date = openingNumberDate(); date.isValid())

@@ -242,8 +242,20 @@ public:
     static QString equalsFilter(const QString& column, const QString& value);
 
     // --- open ---
+    // The base's reads an editor's open makes, which its opening declares
+    // (and nothing it does not read): the column settings
+    // (loadColumnSettings) and the lookups (loadLookups), the stores' and
+    // pay types' dictionaries among them. Every one unless the editor reads
+    // fewer.
+    struct BaseReads {
+        bool columnSettings = true;
+        bool lookups = true;
+        bool storesAndPayTypes = true;
+    };
+    virtual BaseReads baseReads() const { return {}; }
     // Binds the lookup grids and loads products, partners, stores, pay
-    // types and salesmen. The lists are filled as the editors show them.
+    // types and salesmen, as baseReads names them. The lists given are
+    // filled as the editors show them.
     void loadLookups(rt::DropDownListBox* stores, rt::DropDownListBox* payTypes, rt::DropDownListBox* salesmen);
     // The column settings of head and lines, in the order stored.
     void loadColumnSettings();
@@ -407,7 +419,10 @@ public:
         QList<rt::Value> args;
         // The grid on its layout, read through sqlca.
         void bind() const;
+        // Bound, its retrieve added to reads sent ahead.
         bool ahead(rt::ReadAhead& ahead) const;
+        // The retrieve through sqlca, on the layout the grid holds (bound
+        // before where one is named).
         int retrieve() const;
     };
     // The list of stored documents the editor moves through, and the load of
@@ -619,9 +634,17 @@ protected:
 
 private:
     void attach(ItemTableMenu* menu);
-    // The lookups an opening reads: loadLookups retrieves them and
-    // openingReads declares them from this one list.
-    QList<GridRead> lookups() const;
+    // The lookups of the base's reads, in the order read: loadLookups
+    // retrieves each (filling the list of its kind where one is given) and
+    // openingReads declares them, from this one list.
+    struct Lookup {
+        enum Kind { Products, Partners, Stores, PayTypes, Salesmen } kind;
+        GridRead read;
+    };
+    QList<Lookup> lookups() const;
+    // Whether the editor reads it (baseReads); one it does not is bound all
+    // the same.
+    bool readsLookup(const Lookup& l) const;
     // The column settings' grids made and bound, and their reads (the line
     // rows, then the head rows), which loadColumnSettings retrieves and
     // openingReads declares.

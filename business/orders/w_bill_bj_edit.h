@@ -47,6 +47,8 @@ public:
     QDate openingNumberDate() const override;
     int fu_loadbill(qint64 ll_iid);
     rt::DataWindow* headGrid() const override { return dw_bill_m; }
+    // No column settings, and no store or pay way to choose.
+    BaseReads baseReads() const override { return {false, true, false}; }
     // Lays out nothing: the quotation's lines take no column settings.
     int fu_setdw() { return 1; }
 
