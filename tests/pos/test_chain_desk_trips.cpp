@@ -364,6 +364,7 @@ private slots:
             {"进货单管理 查看", "采购管理", "w_bill_in_list", "查看", "w_bill_in_edit", 1},
             {"送货单管理 修改", "销售管理", "w_bill_list", "修改", "w_bill_edit", 1},
             {"订单管理 修改", "销售管理", "w_bill_dd_list", "修改", "w_bill_dd_edit", 1},
+            {"报价单管理 查看", "销售管理", "w_bill_bj_list", "查看", "w_bill_bj_edit", 1},
             {"调拔单管理 查看", "库存管理", "w_bill_db_list", "查看", "w_bill_db_edit", 1},
             {"损溢单管理 查看", "库存管理", "w_bill_sy_list", "查看", "w_bill_sy_edit", 1},
             // The shop's stock follows once the window is up (its ue_open).
@@ -380,6 +381,8 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, editor);
         QFETCH(int, declared);
+        QString why;
+        QVERIFY2(postest::storeShopQuotation(&why), qPrintable(why));
         rt::OpeningReads::forget();
         QFile::remove(rt::OpeningReads::file());
         for (const char* pass : {"from a folder that learnt nothing", "once learnt"}) {
