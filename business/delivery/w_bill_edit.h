@@ -86,6 +86,8 @@ public:
     void ue_import();
     rt::DataWindow* navigationGrid() const override { return dw_bill; }
     int loadDocument(qint64 iid) override { return fu_loadbill(iid); }
+    rt::DataWindow* headGrid() const override { return dw_bill_m; }
+    // The base's, and whether the note is a till's sale.
     void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid) override;
     void loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row) override;
     // Whether the last ue_save stored the note; while importing, the refusal

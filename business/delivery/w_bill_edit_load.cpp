@@ -45,29 +45,31 @@ const QStringList& orderLineColumns()
 } // namespace
 
 namespace {
-const QString kTillSaleRead = QStringLiteral("SELECT IsPos FROM T_Bill WHERE IID = ?");
+// Whether the note is a till's sale.
+rt::Transaction::Query tillSaleRead(qint64 iid)
+{
+    return {QStringLiteral("SELECT IsPos FROM T_Bill WHERE IID = ?"), {Value(iid)}};
+}
 } // namespace
 
 void w_bill_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
 {
     DocumentEditor::loadDocumentAhead(ahead, iid);
-    dw_bill_m->setTransObject(rt::sqlca());
-    dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
-    ahead.add(kTillSaleRead, {Value(iid)});
+    const rt::Transaction::Query q = tillSaleRead(iid);
+    ahead.add(q.sql, q.params);
 }
 
 void w_bill_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
 {
-    // As fu_loadbill reads them by the head's number and customer.
-    load::linesAndCustomerAhead(ahead, dw_det, list.getItemString(row, QStringLiteral("billno")),
-                                list.getItemString(row, QStringLiteral("custid")));
+    // The lines and the customer's figures, by the number and the customer.
+    DocumentEditor::loadDocumentRowAhead(ahead, list, row);
+    load::customerTotalsAhead(ahead, list.getItemString(row, QStringLiteral("custid")));
 }
 
 int w_bill_edit::fu_loadbill(qint64 ll_iid)
 {
-    dw_bill_m->setTransObject(rt::sqlca());
     const std::optional<qint64> stamp = readStamp(ll_iid);
-    if (dw_bill_m->retrieve(ll_iid) < 1)
+    if (headRead(ll_iid).retrieve() < 1)
         return -1;
     keepStamp(stamp);
     auto item = [&](const char* c) { return dw_bill_m->getItem(1, QString::fromLatin1(c)); };
@@ -90,7 +92,7 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     const QString custName = text("custname");
     // The lines and the customer's figures by the head's keys, together.
     rt::ReadAhead byHead(rt::sqlca());
-    load::linesAndCustomerAhead(byHead, dw_det, text("billno"), custId);
+    loadDocumentRowAhead(byHead, dw_bill_m->dataStore(), 1);
     byHead.send();
     sle_cust->setText(custId);
     sle_custname->setText(custName);
@@ -98,7 +100,8 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     // A till sale's YfMoney is its amount due, not a deposit: shown as one,
     // the payment would count twice in what is owed.
     QList<Value> posRow;
-    const bool tillSale = rt::sqlca().selectInto(kTillSaleRead, {ll_iid}, posRow) == 0 && !posRow.isEmpty()
+    const rt::Transaction::Query tillRead = tillSaleRead(ll_iid);
+    const bool tillSale = rt::sqlca().selectInto(tillRead.sql, tillRead.params, posRow) == 0 && !posRow.isEmpty()
         && posRow.first().toLong() == 1;
     auto showStoredMoney = [&] {
         setEm(em_yhje, dec("zkmoney"));
@@ -125,8 +128,7 @@ int w_bill_edit::fu_loadbill(qint64 ll_iid)
     for (int i = 0; i < 15; ++i)
         load::setPaired(sle_rems[i], ddlb_rems[i], dw_bill_m->getItem(1, QStringLiteral("rem%1").arg(i + 1)));
 
-    dw_det->setTransObject(rt::sqlca());
-    dw_det->retrieve(text("billno"));
+    linesRead(text("billno")).retrieve();
     // The orders marked at the next save are those of an order import made
     // into this note, not of one made into a note shown before.
     dw_dd_d->reset();

@@ -299,59 +299,86 @@ bool DocumentEditor::option(const QString& id, const QString& value) const
 QList<DocumentEditor::Lookup> DocumentEditor::lookups() const
 {
     const QString dict = QStringLiteral("dw_dict");
-    return {{dw_product, QStringLiteral("dw_product_find"), {}},
-            {dw_cust, m_spec.partnerLayout, {}},
-            {dw_dict, dict, {Value(QStringLiteral("仓库"))}},
-            {dw_dict, dict, {Value(QStringLiteral("支付方式"))}},
-            {dw_ywy, QStringLiteral("dw_ywy_list"), {}}};
+    return {{Lookup::Products, {dw_product, QStringLiteral("dw_product_find"), {}}},
+            {Lookup::Partners, {dw_cust, m_spec.partnerLayout, {}}},
+            {Lookup::Stores, {dw_dict, dict, {Value(QStringLiteral("仓库"))}}},
+            {Lookup::PayTypes, {dw_dict, dict, {Value(QStringLiteral("支付方式"))}}},
+            {Lookup::Salesmen, {dw_ywy, QStringLiteral("dw_ywy_list"), {}}}};
 }
 
-void DocumentEditor::bindLookup(const Lookup& l)
+bool DocumentEditor::readsLookup(const Lookup& l) const
 {
-    l.grid->setDataObject(l.layout);
-    l.grid->setTransObject(rt::sqlca());
+    const BaseReads reads = baseReads();
+    return reads.lookups && (reads.storesAndPayTypes || (l.kind != Lookup::Stores && l.kind != Lookup::PayTypes));
+}
+
+void DocumentEditor::GridRead::bind() const
+{
+    if (!layout.isEmpty())
+        grid->setDataObject(layout);
+    grid->setTransObject(rt::sqlca());
+}
+
+bool DocumentEditor::GridRead::ahead(rt::ReadAhead& ahead) const
+{
+    bind();
+    return grid->dataStore().readAhead(ahead, args);
+}
+
+int DocumentEditor::GridRead::retrieve() const
+{
+    grid->setTransObject(rt::sqlca());
+    return grid->retrieve(args);
 }
 
 void DocumentEditor::loadLookups(rt::DropDownListBox* stores, rt::DropDownListBox* payTypes,
                                  rt::DropDownListBox* salesmen)
 {
-    const QList<Lookup> l = lookups();
-    for (const Lookup& one : l)
-        bindLookup(one);
-    // The lookups in their list's order: products, partners, stores, pay
-    // types, salesmen.
-    dw_product->retrieve(l.at(0).args);
-    dw_cust->retrieve(l.at(1).args);
     dw_kc->setDataObject(QStringLiteral("dw_store"));
     dw_kc->setTransObject(rt::sqlca());
-
-    if (stores) {
-        stores->reset();
-        dw_dict->retrieve(l.at(2).args);
-        for (int r = 1; r <= dw_dict->rowCount(); ++r)
-            stores->addItem(dw_dict->getItemString(r, QStringLiteral("name")));
-        if (stores->totalItems() > 0)
-            stores->selectItem(1);
-    }
-    if (payTypes) {
-        payTypes->reset();
-        dw_dict->retrieve(l.at(3).args);
-        for (int r = 1; r <= dw_dict->rowCount(); ++r)
-            payTypes->addItem(payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
-                                           dw_dict->getItemString(r, QStringLiteral("code"))));
-        if (m_spec.firstPayType && payTypes->totalItems() > 0)
-            payTypes->setText(payTypes->text(1));
-    }
-    if (salesmen) {
-        salesmen->reset();
-        dw_ywy->retrieve(l.at(4).args);
-        salesmen->addItem(QString());
-        for (int r = 1; r <= dw_ywy->rowCount(); ++r)
-            salesmen->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
-        if (m_spec.salesmanEmpty)
-            salesmen->setText(QString());
-        else
-            selectSalesman(salesmen, gs_ywy);
+    const QList<Lookup> all = lookups();
+    for (const Lookup& l : all)
+        l.read.bind();
+    // What the opening declared, each read once and the lists given filled.
+    for (const Lookup& l : all) {
+        if (!readsLookup(l))
+            continue;
+        l.read.retrieve();
+        switch (l.kind) {
+        case Lookup::Products:
+        case Lookup::Partners: break;
+        case Lookup::Stores:
+            if (stores) {
+                stores->reset();
+                for (int r = 1; r <= dw_dict->rowCount(); ++r)
+                    stores->addItem(dw_dict->getItemString(r, QStringLiteral("name")));
+                if (stores->totalItems() > 0)
+                    stores->selectItem(1);
+            }
+            break;
+        case Lookup::PayTypes:
+            if (payTypes) {
+                payTypes->reset();
+                for (int r = 1; r <= dw_dict->rowCount(); ++r)
+                    payTypes->addItem(payTypeEntry(dw_dict->getItemString(r, QStringLiteral("name")),
+                                                   dw_dict->getItemString(r, QStringLiteral("code"))));
+                if (m_spec.firstPayType && payTypes->totalItems() > 0)
+                    payTypes->setText(payTypes->text(1));
+            }
+            break;
+        case Lookup::Salesmen:
+            if (salesmen) {
+                salesmen->reset();
+                salesmen->addItem(QString());
+                for (int r = 1; r <= dw_ywy->rowCount(); ++r)
+                    salesmen->addItem(dw_ywy->getItemString(r, QStringLiteral("name")));
+                if (m_spec.salesmanEmpty)
+                    salesmen->setText(QString());
+                else
+                    selectSalesman(salesmen, gs_ywy);
+            }
+            break;
+        }
     }
 }
 
@@ -377,10 +404,23 @@ void DocumentEditor::openedDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
         loadDocumentRowAhead(ahead, from->list, from->row);
 }
 
+rt::Transaction::Query DocumentEditor::stampRead(const Value& key) const
+{
+    return DocumentStore::storedStampRead(m_spec.headTable, key);
+}
+
 void DocumentEditor::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
 {
-    const rt::Transaction::Query q = DocumentStore::storedStampRead(m_spec.headTable, Value(iid));
+    const rt::Transaction::Query q = stampRead(Value(iid));
     ahead.add(q.sql, q.params);
+    if (headGrid())
+        headRead(iid).ahead(ahead);
+}
+
+void DocumentEditor::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
+{
+    if (headGrid())
+        linesRead(list.getItemString(row, QStringLiteral("billno"))).ahead(ahead);
 }
 
 void DocumentEditor::prepareColumnGrids()
@@ -419,22 +459,28 @@ void DocumentEditor::openingReads(rt::ReadAhead& ahead)
 {
     rt::Transaction& t = rt::sqlca();
     prepareColumnGrids();
-    dw_col->dataStore().readAhead(ahead, {Value(m_spec.lineFlag)});
-    dw_col_m->dataStore().readAhead(ahead, {Value(m_spec.headFlag)});
-    // What loadLookups reads, from its own list.
-    for (const Lookup& l : lookups()) {
-        bindLookup(l);
-        l.grid->dataStore().readAhead(ahead, l.args);
-    }
+    // What loadColumnSettings and loadLookups read, from their own lists.
+    if (baseReads().columnSettings)
+        for (const GridRead& r : columnSettingsReads())
+            r.ahead(ahead);
+    for (const Lookup& l : lookups())
+        if (readsLookup(l))
+            l.read.ahead(ahead);
+        else
+            l.read.bind();
     // The number is proposed as the opening's other reads are made: the
     // top numbers read with them are those of that moment.
     if (const QDate date = openingNumberDate(); date.isValid())
         NumberService::proposalAhead(ahead, m_spec.numbers, date);
-    // The month's documents it moves through, as openDocuments reads them.
-    if (rt::DataWindow* list = navigationGrid()) {
+    // The stored document it opens on ("0": a new one), as its load reads it.
+    rt::DataWindow* list = navigationGrid();
+    if (list || headGrid()) {
         const Value parm = rt::message().stringParm;
         if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
             openedDocumentAhead(ahead, iid);
+    }
+    // The month's documents it moves through, as openDocuments reads them.
+    if (list) {
         rt::DataStore& ds = list->dataStore();
         list->setTransObject(t);
         const QString sql = ds.getSQLSelect();
@@ -451,20 +497,26 @@ bool DocumentEditor::openedNew()
     return parm.isNull() || parm.toString().isEmpty();
 }
 
+QList<DocumentEditor::GridRead> DocumentEditor::columnSettingsReads() const
+{
+    return {{dw_col, {}, {Value(m_spec.lineFlag)}}, {dw_col_m, {}, {Value(m_spec.headFlag)}}};
+}
+
 void DocumentEditor::loadColumnSettings()
 {
     prepareColumnGrids();
+    const QList<GridRead> reads = columnSettingsReads();
     bool former = false;
-    for (auto [grid, flag] : {std::pair{dw_col, m_spec.lineFlag}, std::pair{dw_col_m, m_spec.headFlag}}) {
-        grid->retrieve(flag);
-        for (const bizcore::ColumnSetting& row : bizcore::settingsOf(grid->dataStore()))
+    for (const GridRead& r : reads) {
+        r.retrieve();
+        const QString flag = r.args.first().toString();
+        for (const bizcore::ColumnSetting& row : bizcore::settingsOf(r.grid->dataStore()))
             former = former || bizcore::holdsFormerShippedSetting(flag, row);
     }
     // A database seeded before takes the settings as shipped now, once.
-    if (former && bizcore::upgradeShippedColumnSettings()) {
-        dw_col->retrieve(m_spec.lineFlag);
-        dw_col_m->retrieve(m_spec.headFlag);
-    }
+    if (former && bizcore::upgradeShippedColumnSettings())
+        for (const GridRead& r : reads)
+            r.retrieve();
 }
 
 QString DocumentEditor::ownDocumentsClause() const

@@ -242,8 +242,20 @@ public:
     static QString equalsFilter(const QString& column, const QString& value);
 
     // --- open ---
+    // The base's reads an editor's open makes, which its opening declares
+    // (and nothing it does not read): the column settings
+    // (loadColumnSettings) and the lookups (loadLookups), the stores' and
+    // pay types' dictionaries among them. Every one unless the editor reads
+    // fewer.
+    struct BaseReads {
+        bool columnSettings = true;
+        bool lookups = true;
+        bool storesAndPayTypes = true;
+    };
+    virtual BaseReads baseReads() const { return {}; }
     // Binds the lookup grids and loads products, partners, stores, pay
-    // types and salesmen. The lists are filled as the editors show them.
+    // types and salesmen, as baseReads names them. The lists given are
+    // filled as the editors show them.
     void loadLookups(rt::DropDownListBox* stores, rt::DropDownListBox* payTypes, rt::DropDownListBox* salesmen);
     // The column settings of head and lines, in the order stored.
     void loadColumnSettings();
@@ -397,18 +409,44 @@ public:
     void setLineExit(QWidget* target);
 
     // --- loading and navigation ---
+    // A read of the editor's: a grid's retrieve by its arguments through
+    // sqlca, on its layout where one is named. Each is built in one place,
+    // whose description the opening declares (ahead) and the open or the
+    // load reads (retrieve): a read changed there changes both.
+    struct GridRead {
+        rt::DataWindow* grid = nullptr;
+        QString layout; // "": the grid's own
+        QList<rt::Value> args;
+        // The grid on its layout, read through sqlca.
+        void bind() const;
+        // Bound, its retrieve added to reads sent ahead.
+        bool ahead(rt::ReadAhead& ahead) const;
+        // The retrieve through sqlca, on the layout the grid holds (bound
+        // before where one is named).
+        int retrieve() const;
+    };
     // The list of stored documents the editor moves through, and the load of
     // one of them by its IID.
     virtual rt::DataWindow* navigationGrid() const { return nullptr; }
     virtual int loadDocument(qint64 /*iid*/) { return 0; }
+    // The grid a stored document's head is read into by its IID; null where
+    // the editor reads its head its own way.
+    virtual rt::DataWindow* headGrid() const { return nullptr; }
+    // The load's reads: the head by the IID, the lines by the head's number.
+    GridRead headRead(qint64 iid) const { return {headGrid(), {}, {rt::Value(iid)}}; }
+    GridRead linesRead(const QString& billNo) const { return {dw_det, {}, {rt::Value(billNo)}}; }
+    // The stored document's change stamp by its key, read before its head.
+    rt::Transaction::Query stampRead(const rt::Value& key) const;
     // What loadDocument reads by the IID alone, added to the opening's first
     // trip where the editor opens on a stored document: its change stamp
-    // first (read before the document), then its own.
+    // first (read before the document), then its head (headRead), then its
+    // own.
     virtual void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
-    // What it reads by the keys its head gives, where the navigation list's
-    // row shows them (a step through the list): sent with the head. A head
-    // that says otherwise reads by its own.
-    virtual void loadDocumentRowAhead(rt::ReadAhead& /*ahead*/, const rt::DataStore& /*list*/, int /*row*/) {}
+    // What it reads by the keys its head gives (the number, the partner):
+    // from the navigation list's row ahead of the head (a step through the
+    // list, an opening on the row), sent with it; from the head itself once
+    // read, by the load. The base: the lines (linesRead).
+    virtual void loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row);
     // loadDocumentAhead, and the row's reads where the editor is being
     // opened on the list row of that document.
     void openedDocumentAhead(rt::ReadAhead& ahead, qint64 iid);
@@ -596,20 +634,22 @@ protected:
 
 private:
     void attach(ItemTableMenu* menu);
-    // The lookups an opening reads: each grid, its layout and its retrieve's
-    // arguments. loadLookups retrieves them and openingReads declares them
-    // from this one list, so what the opening sends ahead is what the open
-    // reads.
+    // The lookups of the base's reads, in the order read: loadLookups
+    // retrieves each (filling the list of its kind where one is given) and
+    // openingReads declares them, from this one list.
     struct Lookup {
-        rt::DataWindow* grid;
-        QString layout;
-        QList<rt::Value> args;
+        enum Kind { Products, Partners, Stores, PayTypes, Salesmen } kind;
+        GridRead read;
     };
     QList<Lookup> lookups() const;
-    // The grid on its layout, read through sqlca.
-    static void bindLookup(const Lookup& l);
-    // The column settings' grids made and bound, before their retrieve.
+    // Whether the editor reads it (baseReads); one it does not is bound all
+    // the same.
+    bool readsLookup(const Lookup& l) const;
+    // The column settings' grids made and bound, and their reads (the line
+    // rows, then the head rows), which loadColumnSettings retrieves and
+    // openingReads declares.
     void prepareColumnGrids();
+    QList<GridRead> columnSettingsReads() const;
     // fu_seek through the stored documents without a question.
     int seekDocument(int li_flag);
 

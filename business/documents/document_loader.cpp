@@ -78,13 +78,6 @@ const QString kTotalsRead =
 
 void customerTotalsAhead(rt::ReadAhead& ahead, const QString& custId) { ahead.add(kTotalsRead, {Value(custId)}); }
 
-void linesAndCustomerAhead(rt::ReadAhead& ahead, rt::DataWindow* lines, const QString& billNo, const QString& custId)
-{
-    lines->setTransObject(rt::sqlca());
-    lines->dataStore().readAhead(ahead, {Value(billNo)});
-    customerTotalsAhead(ahead, custId);
-}
-
 CustomerTotals customerTotals(const QString& custId)
 {
     QList<Value> row;

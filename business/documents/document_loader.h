@@ -45,9 +45,6 @@ struct CustomerTotals {
 CustomerTotals customerTotals(const QString& custId);
 // Its read sent ahead with others.
 void customerTotalsAhead(rt::ReadAhead& ahead, const QString& custId);
-// A customer's document's lines by its number and the customer's figures,
-// which its editor reads by the head's keys: sent ahead together.
-void linesAndCustomerAhead(rt::ReadAhead& ahead, rt::DataWindow* lines, const QString& billNo, const QString& custId);
 CustomerTotals customerTotals(const rt::Value& sellMoney, const rt::Value& payMoney, const rt::Value& accMoney,
                               const rt::Value& yszk);
 

@@ -216,34 +216,10 @@ int w_bill_bj_edit::fu_getno()
     return 1;
 }
 
-void w_bill_bj_edit::openingReads(rt::ReadAhead& ahead)
-{
-    DocumentEditor::openingReads(ahead);
-    // The quotation the list's view opens it on ("0": a new one).
-    const Value parm = rt::message().stringParm;
-    if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
-        openedDocumentAhead(ahead, iid);
-}
-
-void w_bill_bj_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
-{
-    DocumentEditor::loadDocumentAhead(ahead, iid);
-    dw_bill_m->setTransObject(rt::sqlca());
-    dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
-}
-
-void w_bill_bj_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
-{
-    // The lines, as fu_loadbill reads them by the head's number.
-    dw_det->setTransObject(rt::sqlca());
-    dw_det->dataStore().readAhead(ahead, {Value(list.getItemString(row, QStringLiteral("billno")))});
-}
-
 int w_bill_bj_edit::fu_loadbill(qint64 ll_iid)
 {
-    dw_bill_m->setTransObject(rt::sqlca());
     const std::optional<qint64> stamp = readStamp(ll_iid);
-    dw_bill_m->retrieve(Value(ll_iid));
+    headRead(ll_iid).retrieve();
     if (dw_bill_m->rowCount() < 1)
         return 0;
     keepStamp(stamp);
@@ -267,7 +243,7 @@ int w_bill_bj_edit::fu_loadbill(qint64 ll_iid)
         if (ddlb_ywy->text(i) == salesman)
             ddlb_ywy->setText(ddlb_ywy->text(i));
     sle_rem->setText(s("rem"));
-    dw_det->retrieve(Value(billNo));
+    linesRead(billNo).retrieve();
     lockHead({sle_cust, sle_custname, sle_showno, em_billmoney, em_paymoney, em_yhmoney, sle_rem, dp_date, ddlb_ywy,
               pb_search, dw_det});
     ii_isnew = 0;

@@ -46,10 +46,9 @@ public:
     int fu_getno();
     QDate openingNumberDate() const override;
     int fu_loadbill(qint64 ll_iid);
-    // A stored quotation's stamp, head and lines with the opening's reads.
-    void openingReads(rt::ReadAhead& ahead) override;
-    void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid) override;
-    void loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row) override;
+    rt::DataWindow* headGrid() const override { return dw_bill_m; }
+    // No column settings, and no store or pay way to choose.
+    BaseReads baseReads() const override { return {false, true, false}; }
     // Lays out nothing: the quotation's lines take no column settings.
     int fu_setdw() { return 1; }
 

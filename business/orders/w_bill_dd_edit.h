@@ -61,7 +61,7 @@ public:
     QString fu_gbtobig(const QString& ls_src);
     rt::DataWindow* navigationGrid() const override { return dw_bill; }
     int loadDocument(qint64 iid) override { return fu_loadbill(iid); }
-    void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid) override;
+    rt::DataWindow* headGrid() const override { return dw_bill_m; }
     void loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row) override;
 
     // Instance variables.

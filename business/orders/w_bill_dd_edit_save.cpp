@@ -83,25 +83,17 @@ void w_bill_dd_edit::startNew()
     markUnchanged();
 }
 
-void w_bill_dd_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
-{
-    DocumentEditor::loadDocumentAhead(ahead, iid);
-    dw_bill_m->setTransObject(rt::sqlca());
-    dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
-}
-
 void w_bill_dd_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
 {
-    // As fu_loadbill reads them by the head's number and customer.
-    load::linesAndCustomerAhead(ahead, dw_det, list.getItemString(row, QStringLiteral("billno")),
-                                list.getItemString(row, QStringLiteral("custid")));
+    // The lines and the customer's figures, by the number and the customer.
+    DocumentEditor::loadDocumentRowAhead(ahead, list, row);
+    load::customerTotalsAhead(ahead, list.getItemString(row, QStringLiteral("custid")));
 }
 
 int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
 {
-    dw_bill_m->setTransObject(rt::sqlca());
     const std::optional<qint64> stamp = readStamp(ll_iid);
-    if (dw_bill_m->retrieve(ll_iid) < 1)
+    if (headRead(ll_iid).retrieve() < 1)
         return 0;
     keepStamp(stamp);
     auto item = [&](const char* c) { return dw_bill_m->getItem(1, QString::fromLatin1(c)); };
@@ -133,9 +125,9 @@ int w_bill_dd_edit::fu_loadbill(qint64 ll_iid)
 
     // The lines and the customer's figures by the head's keys, together.
     rt::ReadAhead byHead(rt::sqlca());
-    load::linesAndCustomerAhead(byHead, dw_det, billNo, custId);
+    loadDocumentRowAhead(byHead, dw_bill_m->dataStore(), 1);
     byHead.send();
-    dw_det->retrieve(billNo);
+    linesRead(billNo).retrieve();
     fu_js();
     const load::CustomerTotals totals = load::customerTotals(custId);
     st_msg->setText(load::customerLine(custName, totals.billed, totals.received, totals.owed));

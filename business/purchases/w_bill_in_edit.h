@@ -51,10 +51,7 @@ public:
     int fu_getno();
     QDate openingNumberDate() const override;
     int fu_loadbill(qint64 ll_iid);
-    // A stored purchase's stamp and head go with the opening's first trip.
-    void openingReads(rt::ReadAhead& ahead) override;
-    void loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid) override;
-    void loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row) override;
+    rt::DataWindow* headGrid() const override { return dw_bill_m; }
     int fu_setdw();
     int fu_set_det_default();
     // The head defaults of the column settings ("3") for the current

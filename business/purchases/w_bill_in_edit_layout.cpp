@@ -133,34 +133,10 @@ void w_bill_in_edit::selectStored(rt::DropDownListBox* list, const QString& valu
         list->setText(list->text(found));
 }
 
-void w_bill_in_edit::openingReads(rt::ReadAhead& ahead)
-{
-    DocumentEditor::openingReads(ahead);
-    // The purchase the list's view opens it on ("0": a new one).
-    const Value parm = rt::message().stringParm;
-    if (const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(); iid > 0)
-        openedDocumentAhead(ahead, iid);
-}
-
-void w_bill_in_edit::loadDocumentAhead(rt::ReadAhead& ahead, qint64 iid)
-{
-    DocumentEditor::loadDocumentAhead(ahead, iid);
-    dw_bill_m->setTransObject(rt::sqlca());
-    dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
-}
-
-void w_bill_in_edit::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
-{
-    // The lines, as fu_loadbill reads them by the head's number.
-    dw_det->setTransObject(rt::sqlca());
-    dw_det->dataStore().readAhead(ahead, {Value(list.getItemString(row, QStringLiteral("billno")))});
-}
-
 int w_bill_in_edit::fu_loadbill(qint64 ll_iid)
 {
-    dw_bill_m->setTransObject(rt::sqlca());
     const std::optional<qint64> stamp = readStamp(ll_iid);
-    dw_bill_m->retrieve(Value(ll_iid));
+    headRead(ll_iid).retrieve();
     if (dw_bill_m->rowCount() < 1)
         return 0;
     keepStamp(stamp);
@@ -192,8 +168,7 @@ int w_bill_in_edit::fu_loadbill(qint64 ll_iid)
         else if (!ddlb_rems[i]->isHidden())
             selectStored(ddlb_rems[i], v);
     }
-    dw_det->setTransObject(rt::sqlca());
-    dw_det->retrieve(billNo);
+    linesRead(billNo).retrieve();
     lockHead({sle_supp, sle_suppname, sle_showno, dp_date, ddlb_ck, ddlb_ywy, ddlb_paytype, em_billmoney, em_paymoney,
               em_yhmoney, sle_inbillno, sle_rem});
     ii_isnew = 0;

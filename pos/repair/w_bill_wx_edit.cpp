@@ -329,8 +329,8 @@ void w_bill_wx_edit::open()
     }
     dw_col_m->setDataObject(QStringLiteral("dw_col"));
     brix::shopScope(0).confine(dw_col_m->dataStore());
-    dw_col_m->setTransObject(t);
-    dw_col_m->dataStore().readAhead(ahead, {Value(spec().headFlag)});
+    const GridRead headSettings{dw_col_m, {}, {Value(spec().headFlag)}};
+    headSettings.ahead(ahead);
     if (rt::message().stringParm.isNull() || rt::message().stringParm.toString().isEmpty())
         bizcore::NumberService::proposalAhead(ahead, spec().numbers, rt::now().date());
     ahead.send();
@@ -388,7 +388,7 @@ void w_bill_wx_edit::open()
         for (int r = 1; r <= dw_product->rowCount(); ++r)
             dw_product->setItem(r, QStringLiteral("inprice"), Value());
     // The head defaults read the chain's repair head settings.
-    dw_col_m->retrieve(Value(spec().headFlag));
+    headSettings.retrieve();
 
     // Opened with a key: that stored order; else a new one.
     const Value parm = rt::message().stringParm;

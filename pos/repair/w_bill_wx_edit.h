@@ -38,6 +38,9 @@ public:
 
     void open() override;
     void activate() override;
+    // Its products, stores and salesmen are the session's and its open
+    // reads the head settings in the shop's form: none of the base's reads.
+    BaseReads baseReads() const override { return {false, false, false}; }
 
     // User events.
     // 新增: a new order in place of the one shown, once its unsaved

@@ -337,9 +337,8 @@ void w_bill_wx_wxgl::open()
     ahead.add(optionsQuery({spec().typedNumberOption, spec().scanOption}, optionParams), optionParams);
     rightAhead(ahead, QStringLiteral("100103"));
     if (!iid.isEmpty())
-        for (const rt::Transaction::Query& q : {bizcore::DocumentStore::storedStampRead(QStringLiteral("T_Bill_Wx"), iid),
-                                                ShopDataService::repairOrderRead(iid),
-                                                ShopDataService::repairOrderLinesRead(iid)})
+        for (const rt::Transaction::Query& q :
+             {stampRead(iid), ShopDataService::repairOrderRead(iid), ShopDataService::repairOrderLinesRead(iid)})
             ahead.add(q.sql, q.params);
     ahead.send();
     limitToColumns(QStringLiteral("T_Bill_Wx"),

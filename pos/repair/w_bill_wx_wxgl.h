@@ -32,6 +32,9 @@ public:
 
     void open() override;
     void activate() override;
+    // Its products, stores and salesmen are the session's: none of the
+    // base's reads.
+    BaseReads baseReads() const override { return {false, false, false}; }
 
     // Commands a menu may send by name; these two do nothing here.
     void ue_new() {}

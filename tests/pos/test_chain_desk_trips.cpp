@@ -343,6 +343,100 @@ private slots:
         QVERIFY2(n <= goal, qPrintable(QStringLiteral("%1 round trips, the goal %2").arg(n).arg(goal)));
     }
 
+    // A stored document opened from its list, first from a program folder
+    // that learnt nothing, then once the process learnt the opening: its
+    // editor shows the document's lines after the round trips its opening
+    // declared (the stamp, the head, the lines by the row's number and what
+    // the kind reads besides, in one), and reads nothing after them. A load
+    // that reads other than what the opening declared costs a trip of its
+    // own there.
+    void storedDocumentReadsWhatItsOpeningDeclared_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("declared");
+        const struct {
+            const char *tag, *group, *target, *command, *editor;
+            int declared;
+        } rows[] = {
+            {"进货单管理 查看", "采购管理", "w_bill_in_list", "查看", "w_bill_in_edit", 1},
+            {"送货单管理 修改", "销售管理", "w_bill_list", "修改", "w_bill_edit", 1},
+            {"订单管理 修改", "销售管理", "w_bill_dd_list", "修改", "w_bill_dd_edit", 1},
+            {"报价单管理 查看", "销售管理", "w_bill_bj_list", "查看", "w_bill_bj_edit", 1},
+            {"调拔单管理 查看", "库存管理", "w_bill_db_list", "查看", "w_bill_db_edit", 1},
+            {"损溢单管理 查看", "库存管理", "w_bill_sy_list", "查看", "w_bill_sy_edit", 1},
+            // The shop's stock follows once the window is up (its ue_open).
+            {"维修管理 维修管理", "门店管理", "w_bill_wx_list", "维修管理", "w_bill_wx_wxgl", 2},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.tag) << QString::fromUtf8(r.group) << QString::fromUtf8(r.target)
+                                 << QString::fromUtf8(r.command) << QString::fromUtf8(r.editor) << r.declared;
+    }
+    void storedDocumentReadsWhatItsOpeningDeclared()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, target);
+        QFETCH(QString, command);
+        QFETCH(QString, editor);
+        QFETCH(int, declared);
+        QString why;
+        QVERIFY2(postest::storeShopQuotation(&why), qPrintable(why));
+        rt::OpeningReads::forget();
+        QFile::remove(rt::OpeningReads::file());
+        for (const char* pass : {"from a folder that learnt nothing", "once learnt"}) {
+            rt::sqlengine::forgetPostgresTypes();
+            bool opened = false;
+            qint64 unused = -1, n = -1, after = -1;
+            int lines = -1;
+            // The editor as its user sees it: its lines, and what it read
+            // once it showed.
+            auto seenIn = [&](QWidget* w) {
+                auto* e = qobject_cast<bizcore::DocumentEditor*>(w);
+                if (!e || e->className() != editor)
+                    return false;
+                const qint64 shown = trips();
+                settle();
+                after = trips() - shown;
+                lines = e->dw_det->rowCount();
+                return true;
+            };
+            const QByteArray g = group.toUtf8();
+            const QByteArray t = target.toUtf8();
+            this->open(g.constData(), t.constData(), &opened, &unused, [&](rt::Window* list) {
+                const QList<QObject*> before = rt::Session::instance().openWindows();
+                // A note the till made takes no change: the first the desk made.
+                if (auto* rows = list->findChild<rt::DataWindow*>(QStringLiteral("dw_bill"));
+                    rows && rows->dataStore().columnNumber(QStringLiteral("ispos")) > 0)
+                    for (int r = rows->rowCount(); r >= 1; --r)
+                        if (rows->getItem(r, QStringLiteral("ispos")).toLong() != 1)
+                            rows->setRow(r);
+                n = give(list, command, [&](QWidget* modal) { seenIn(modal); });
+                for (QObject* o : rt::Session::instance().openWindows())
+                    if (auto* w = qobject_cast<rt::Window*>(o); w && !before.contains(o) && w->isLive()) {
+                        if (seenIn(w))
+                            qobject_cast<bizcore::DocumentEditor*>(w)->markUnchanged();
+                        rt::close(w);
+                    }
+                settle();
+                return qint64(0);
+            });
+            QVERIFY2(opened, qPrintable(dialogs->messages().texts().join('\n')));
+            table << QStringLiteral("%1 (%2)\t%3\t%4")
+                         .arg(QString::fromUtf8(QTest::currentDataTag()), QString::fromUtf8(pass))
+                         .arg(n)
+                         .arg(after);
+            QVERIFY2(lines >= 1,
+                     qPrintable(QStringLiteral("%1: no %2 shown with its lines; said: %3")
+                                    .arg(pass, editor, dialogs->messages().texts().join(u'/'))));
+            QVERIFY2(n == declared,
+                     qPrintable(
+                         QStringLiteral("%1: %2 round trips to open, the declared %3").arg(pass).arg(n).arg(declared)));
+            QCOMPARE(after, qint64(0));
+        }
+    }
+
     // 往来账 付款 on a purchase stored today, from a program folder that
     // learnt nothing: the payment window shows its supplier's name and what
     // is owed to it after one round trip.
