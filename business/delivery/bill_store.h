@@ -26,13 +26,13 @@ using LineColumn = bizcore::LineColumn;
 
 // The note as the editor's header holds it after its totals ran.
 struct BillHead {
-    bool isNew = true;        // ii_isnew
-    bool numberTyped = false; // ii_iseditno
-    qint64 iid = 0;           // sle_iid of a stored note
+    bool isNew = true;           // ii_isnew
+    bool numberTyped = false;    // ii_iseditno
+    qint64 iid = 0;              // sle_iid of a stored note
     std::optional<qint64> stamp; // the change stamp the editor loaded
-    QString billNo, showNo;   // sle_billno, sle_showno (a new, untyped number is proposed again)
-    QDate date;               // dp_date
-    QString custId, custName; // trimmed
+    QString billNo, showNo;      // sle_billno, sle_showno (a new, untyped number is proposed again)
+    QDate date;                  // dp_date
+    QString custId, custName;    // trimmed
     QString address;
     QString salesman; // ddlb_ywy, untrimmed
     QString ck;       // ddlb_ck, untrimmed
@@ -82,6 +82,9 @@ struct DeleteResult {
 // Who deletes: the list's failures name the step by a number ("删除送货单失败！2",
 // "删除快递单失败！"), the editor's say "删除送货单失败！" for every table.
 enum class DeletedFrom { List, Editor };
+
+// The kind's spec of a delete from there.
+DocumentStoreSpec deleteSpec(DeletedFrom from);
 
 // Deletes the stored note of key iid with its lines and waybill, takes its
 // arrears out of the customer's later notes and rebuilds stock and totals.

@@ -337,8 +337,8 @@ struct DocumentStoreSpec {
 
     // Line checks.
     QString emptyMessage = noLinesText(); // "": an empty document stops silently
-    bool generateCodes = false;   // a line without product code gets the clock code + its row number
-    bool requiredColumns = false; // the settings' required columns ("Bt") must hold a value
+    bool generateCodes = false;           // a line without product code gets the clock code + its row number
+    bool requiredColumns = false;         // the settings' required columns ("Bt") must hold a value
     // Products the master data lacks are added: the hook fills a T_Product
     // row (key and code are set); none when it is empty.
     std::function<void(SaveContext&, int row, rt::RowWriter&)> newProduct;
@@ -449,6 +449,13 @@ struct DocumentStoreSpec {
     // payments given back).
     std::function<bool(DeleteContext&)> beforeRemove;
     std::function<QString(const DeleteContext&)> deleteLogText;
+
+    // Whether the stock switch, the stock hook and the partner flags agree:
+    // false, with why, for a combination that would move nothing or count
+    // twice (a stock rebuilt without rebuilds, moved by address without a
+    // stock hook or by a hook beside a rebuild, a plan or a partner
+    // "always rebuilt" that nothing rebuilds, a newPartner never asked).
+    bool coherent(QString* why = nullptr) const;
 };
 
 // The product a line adds to the master data: its name and pinyin, the

@@ -183,6 +183,8 @@ QStringList tillLineColumns()
     return c;
 }
 
+} // namespace
+
 const DocumentStoreSpec& tillSpec()
 {
     static const DocumentStoreSpec spec = [] {
@@ -208,8 +210,6 @@ const DocumentStoreSpec& tillSpec()
     }();
     return spec;
 }
-
-} // namespace
 
 SaleCustomer saleCustomer(const QString& cardNo, const QString& name, const QString& tel)
 {
