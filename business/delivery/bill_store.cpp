@@ -628,6 +628,42 @@ DocumentStoreSpec deleteSpec(DeletedFrom from)
     return s;
 }
 
+DocumentStoreSpec copySpec()
+{
+    DocumentStoreSpec s = storeSpec();
+    // The copy is written as its source stands: no product codes made, no
+    // required columns, no products or customers added, and no stock test
+    // (option 47), as the copy never had one.
+    s.together = true;
+    s.planPartner = true;
+    s.generateCodes = false;
+    s.requiredColumns = false;
+    s.newProduct = nullptr;
+    s.emptyTextColumns = {QStringLiteral("GG")};
+    // Each line goes out of the store its source line took it from.
+    s.lineHeadColumns.removeAll(QStringLiteral("Ck"));
+    return s;
+}
+
+DocumentStoreSpec importSpec()
+{
+    DocumentStoreSpec s = storeSpec();
+    s.together = true;
+    s.planPartner = true;
+    // The customers the import makes are written by it: each note's
+    // customer has its totals rebuilt, none asked whether it is there.
+    s.partnerAlwaysRebuilt = true;
+    s.newPartner = nullptr;
+    s.newProduct = nullptr;
+    s.generateCodes = false;
+    s.requiredColumns = false;
+    s.lineColumns = QStringList{"ProductID", "ProductName", "GG", "Unit", "Amount", "Price", "BillMoney"};
+    s.lineHeadColumns = QStringList{"NDate", "CustID", "SalesmanID", "Ck"};
+    s.emptyTextColumns = {QStringLiteral("GG")};
+    s.trimmedColumns.clear();
+    return s;
+}
+
 void deleteAhead(rt::ReadAhead& ahead, qint64 iid, DeletedFrom from)
 {
     DocumentStore(deleteSpec(from)).removeAhead(ahead, Value(iid));

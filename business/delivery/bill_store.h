@@ -85,6 +85,10 @@ enum class DeletedFrom { List, Editor };
 
 // The kind's spec of a delete from there.
 DocumentStoreSpec deleteSpec(DeletedFrom from);
+// …of the list's copy (复制) and of the spreadsheet import, before their
+// own steps are added.
+DocumentStoreSpec copySpec();
+DocumentStoreSpec importSpec();
 
 // Deletes the stored note of key iid with its lines and waybill, takes its
 // arrears out of the customer's later notes and rebuilds stock and totals.

@@ -7,6 +7,7 @@
 #include "business/delivery/bill_save.h"
 #include "business/delivery/bill_store.h"
 #include "business/documents/document_store.h"
+#include "business/masterdata/product_save.h"
 #include "business/orders/order_store.h"
 #include "business/orders/quotation_store.h"
 #include "business/purchases/purchase_store.h"
@@ -55,6 +56,8 @@ private slots:
         coherent("送货单", delivery::storeSpec());
         coherent("送货单 delete (list)", delivery::deleteSpec(delivery::DeletedFrom::List));
         coherent("送货单 delete (editor)", delivery::deleteSpec(delivery::DeletedFrom::Editor));
+        coherent("送货单 copy", delivery::copySpec());
+        coherent("送货单 import", delivery::importSpec());
         rt::DataStore lines;
         for (const bool isNew : {true, false})
             for (const QString& custId : {QString(), QStringLiteral("C1")}) {
@@ -67,6 +70,7 @@ private slots:
                 coherent(QStringLiteral("送货单 save (new %1, code %2)").arg(isNew).arg(custId), unit.spec());
             }
         coherent("till sale", bizcore::till::tillSpec());
+        coherent("product stocktaking", bizcore::countedStockSpec());
         coherent("进货单", bizcore::purchase::storeSpec());
         coherent("进货单 save", bizcore::purchase::saveSpec());
         coherent("进货单 delete", bizcore::purchase::deleteSpec());
@@ -139,99 +143,73 @@ private slots:
     void unsoundRefused_data()
     {
         QTest::addColumn<int>("at");
-        QTest::addColumn<QString>("rule");
-        for (int i = 0; i < int(broken().size()); ++i)
-            QTest::newRow(qPrintable(broken().at(i).first)) << i << broken().at(i).second.first;
+        for (int i = 0; i < int(std::size(kBroken)); ++i)
+            QTest::newRow(kBroken[i].name) << i;
     }
     void unsoundRefused()
     {
         QFETCH(int, at);
-        QFETCH(QString, rule);
-        const DocumentStoreSpec s = broken().at(at).second.second();
+        const Broken& b = kBroken[at];
+        DocumentStoreSpec s = b.kind();
+        QVERIFY(s.coherent());
+        b.breakIt(s);
         QString why;
         QVERIFY(!s.coherent(&why));
-        QVERIFY2(why.contains(rule), qPrintable(why));
-        QVERIFY(!s.coherent());
+        QVERIFY2(why.contains(QLatin1String(b.rule)), qPrintable(why));
     }
 
 private:
-    using Made = std::pair<QString, std::function<DocumentStoreSpec()>>;
-    static const QList<std::pair<QString, Made>>& broken()
+    // A sound kind, what breaks it, and a word of the rule that refuses it.
+    struct Broken {
+        const char* name;
+        DocumentStoreSpec (*kind)();
+        void (*breakIt)(DocumentStoreSpec&);
+        const char* rule;
+    };
+    static DocumentStoreSpec receiptBook()
     {
-        static const QList<std::pair<QString, Made>> cases = [] {
-            const auto stockHook = [](SaveContext&) { return true; };
-            QList<std::pair<QString, Made>> c;
-            c.append({"rebuilt stock, no rebuild", {QStringLiteral("rebuilds"), [] {
-                                                        DocumentStoreSpec s = bizcore::delivery::storeSpec();
-                                                        s.rebuilds = false;
-                                                        return s;
-                                                    }}});
-            c.append({"by address, no stock hook", {QStringLiteral("without its stock hook"), [] {
-                                                        DocumentStoreSpec s = pos::RepairStore::spec();
-                                                        s.stockRule = DocumentStoreSpec::StockRule::ByAddress;
-                                                        return s;
-                                                    }}});
-            c.append({"stock hook beside a rebuild", {QStringLiteral("twice"), [stockHook] {
-                                                          DocumentStoreSpec s = bizcore::delivery::storeSpec();
-                                                          s.stock = stockHook;
-                                                          return s;
-                                                      }}});
-            c.append({"stock hook, no stock", {QStringLiteral("moves none"), [stockHook] {
-                                                   DocumentStoreSpec s = bizcore::quotations::storeSpec();
-                                                   s.stock = stockHook;
-                                                   return s;
-                                               }}});
-            c.append({"plan without together", {QStringLiteral("planPartner"), [] {
-                                                    DocumentStoreSpec s = bizcore::purchase::storeSpec();
-                                                    s.planPartner = true;
-                                                    return s;
-                                                }}});
-            c.append({"plan without partner", {QStringLiteral("planPartner"), [] {
-                                                   DocumentStoreSpec s =
-                                                       bizcore::stockStoreSpec(*bizcore::StockKind::all().first(), {});
-                                                   s.together = true;
-                                                   s.planPartner = true;
-                                                   return s;
-                                               }}});
-            c.append({"plan nothing rebuilds", {QStringLiteral("planPartner"), [] {
-                                                    DocumentStoreSpec s = bizcore::quotations::saveSpec();
-                                                    s.planPartner = true;
-                                                    return s;
-                                                }}});
-            c.append({"repair totals without partnerTotals", {QStringLiteral("planPartner"), [] {
-                                                                  DocumentStoreSpec s =
-                                                                      pos::RepairStore::intakeSpec(pos::RepairIntake{});
-                                                                  s.planPartner = true;
-                                                                  s.partnerTotals = false;
-                                                                  return s;
-                                                              }}});
-            c.append({"always rebuilt, no partner", {QStringLiteral("partnerAlwaysRebuilt"), [] {
-                                                         static const bizcore::PaymentEntry e =
-                                                             payment(bizcore::PaymentEntry::Kind::Receipt);
-                                                         DocumentStoreSpec s = bizcore::PaymentBook::spec(e);
-                                                         s.partner = bizcore::PartnerSide::None;
-                                                         return s;
-                                                     }}});
-            c.append({"always rebuilt, nothing rebuilds", {QStringLiteral("partnerAlwaysRebuilt"), [] {
-                                                               static const bizcore::PaymentEntry e =
-                                                                   payment(bizcore::PaymentEntry::Kind::Receipt);
-                                                               DocumentStoreSpec s = bizcore::PaymentBook::spec(e);
-                                                               s.rebuilds = false;
-                                                               return s;
-                                                           }}});
-            c.append({"always rebuilt, a newPartner never asked", {QStringLiteral("newPartner"), [] {
-                                                                       DocumentStoreSpec s =
-                                                                           bizcore::delivery::storeSpec();
-                                                                       s.together = true;
-                                                                       s.planPartner = true;
-                                                                       s.partnerAlwaysRebuilt = true;
-                                                                       s.newPartner = bizcore::writeHeadCustomer;
-                                                                       return s;
-                                                                   }}});
-            return c;
-        }();
-        return cases;
+        static const bizcore::PaymentEntry e = payment(bizcore::PaymentEntry::Kind::Receipt);
+        return bizcore::PaymentBook::spec(e);
     }
+    static DocumentStoreSpec transfer()
+    {
+        return bizcore::stockStoreSpec(bizcore::StockKind::transfer(), bizcore::StockDocument{});
+    }
+    static DocumentStoreSpec intake() { return pos::RepairStore::intakeSpec(pos::RepairIntake{}); }
+    static constexpr Broken kBroken[] = {
+        {"rebuilt stock, no rebuild", bizcore::delivery::storeSpec, [](DocumentStoreSpec& s) { s.rebuilds = false; },
+         "rebuilds"},
+        // The repair order's base spec as it stood: its intake moved nothing by it.
+        {"by address, no stock hook", pos::RepairStore::spec,
+         [](DocumentStoreSpec& s) { s.stockRule = DocumentStoreSpec::StockRule::ByAddress; }, "without its stock hook"},
+        {"stock hook beside a rebuild", bizcore::delivery::storeSpec,
+         [](DocumentStoreSpec& s) { s.stock = [](SaveContext&) { return true; }; }, "twice"},
+        {"stock hook, no stock", bizcore::quotations::storeSpec,
+         [](DocumentStoreSpec& s) { s.stock = [](SaveContext&) { return true; }; }, "moves none"},
+        {"plan without together", bizcore::purchase::storeSpec, [](DocumentStoreSpec& s) { s.planPartner = true; },
+         "planPartner"},
+        {"plan without partner", transfer,
+         [](DocumentStoreSpec& s) {
+             s.together = true;
+             s.planPartner = true;
+         },
+         "planPartner"},
+        {"plan nothing rebuilds", bizcore::quotations::saveSpec, [](DocumentStoreSpec& s) { s.planPartner = true; },
+         "planPartner"},
+        {"repair plan without partnerTotals", intake,
+         [](DocumentStoreSpec& s) {
+             s.planPartner = true;
+             s.partnerTotals = false;
+         },
+         "planPartner"},
+        {"always rebuilt, no partner", receiptBook,
+         [](DocumentStoreSpec& s) { s.partner = bizcore::PartnerSide::None; }, "partnerAlwaysRebuilt"},
+        {"always rebuilt, nothing rebuilds", receiptBook, [](DocumentStoreSpec& s) { s.rebuilds = false; },
+         "partnerAlwaysRebuilt"},
+        // The import as it would be without its newPartner taken away.
+        {"always rebuilt, a newPartner never asked", bizcore::delivery::importSpec,
+         [](DocumentStoreSpec& s) { s.newPartner = bizcore::writeHeadCustomer; }, "newPartner"},
+    };
 };
 
 QTEST_GUILESS_MAIN(TestDocumentKinds)
