@@ -1,4 +1,5 @@
 #include "business/delivery/bill_store.h"
+#include "business/delivery/bill_save.h"
 
 #include "business/delivery/arrears_chain.h"
 #include "business/documents/document_store.h"
@@ -78,17 +79,6 @@ QStringList lineColumns()
     return c;
 }
 
-// What one save works out before it writes, for the hooks after it.
-struct Work {
-    Decimal billMoney;
-    Value nDate;
-    QDateTime sendDate;
-    QString allGoods;
-    Value packs = Value(qint64(0));
-    qint64 waybillIid = 0;
-    bool wroteWaybill = false;
-};
-
 } // namespace
 
 QString money(const Decimal& d) { return rt::format(Value(d), QStringLiteral("########0.00")); }
@@ -104,6 +94,10 @@ DocumentStoreSpec storeSpec()
     s.partner = PartnerSide::Customer;
     s.partnerColumn = QStringLiteral("CustID");
     s.partnerNameColumn = QStringLiteral("CustName");
+    // Stock and the customer's totals rebuilt from the notes; a save
+    // together plans the customer's with the lock (BillSave::spec).
+    s.stockRule = DocumentStoreSpec::StockRule::Rebuilt;
+    s.rebuilds = true;
     s.storedColumns = {"Ck", "NDate", "BillDate", "BillStatus", "IsCheck", "IsSk", "QkMoney"};
     // Columns the editor does not own, copied into the new row as stored.
     s.keptColumns = {"IsPrint",      "CheckMan", "IsCancel", "IsPos", "TaxRate", "Tax",
@@ -149,16 +143,16 @@ DocumentStoreSpec storeSpec()
     return s;
 }
 
-SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineColumn>& columns, const QDateTime& now)
+DocumentStoreSpec BillSave::spec()
 {
     DocumentStoreSpec s = storeSpec();
-    Work w;
     // Its reads, its number, keys and partner, the stock of its lines and
     // the customer's kept totals in the trip that takes the lock, its writes
-    // with the commit.
+    // with the commit. Its stock is rebuilt from the notes (storeSpec), the
+    // customer's totals from them too, planned with the lock.
     s.together = true;
     s.planPartner = true;
-    if (h.custId.trimmed().isEmpty()) {
+    if (m_h.custId.trimmed().isEmpty()) {
         s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
         s.alsoKeys << QStringLiteral("T_Customer");
     }
@@ -168,315 +162,359 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     if (db().onServer())
         s.alsoKeys << QStringLiteral("T_Bill_Exp");
 
-    // The stock test's and the waybill's options, read together once per
-    // attempt: under the write lock no other client changes them meanwhile.
-    static const QStringList optionIds{"47", "20", "12", "13", "14", "15", "16", "17", "18", "19", "39"};
-    QHash<QString, QString> options;
-    auto option = [&](const char* id) { return options.value(QLatin1String(id)); };
-
-    // What the note takes out of stock: its lines summed per stock row,
-    // keyed by what they name (StockTest::byRow finds the row).
-    StockTest need;
-    auto collectNeeds = [&] {
-        need = StockTest();
-        const int ys = lines.columnNumber(QStringLiteral("ys")), size = lines.columnNumber(QStringLiteral("size"));
-        for (int r = 1; r <= lines.rowCount(); ++r)
-            need.add({h.ck, lines.getItemString(r, QStringLiteral("productid")).trimmed(),
-                      txt(lines.getItem(r, QStringLiteral("ph"))), ys > 0 ? txt(lines.getItem(r, ys)) : QString(),
-                      size > 0 ? txt(lines.getItem(r, size)) : QString()},
-                     lines.getItemString(r, QStringLiteral("productname")), lines.getItem(r, QStringLiteral("amount")),
-                     r);
-    };
-    // The needs' products and batches in the note's store, each once.
-    auto neededKeys = [&] { return testedKeys(need); };
-    // The stored copy's own lines of the needs' products and batches, found
-    // by its head's key and summed per colour and size (pid, ph, colour,
-    // size, quantity, name): read with the first reads. The copy's lines are
-    // summed first, by its number: keyed by product, the read would pass
-    // every line of each product ever written.
-    auto storedNeedsRead = [&](const brix::ShopScope& shop) {
-        QStringList marks;
-        QList<Value> params;
-        for (const TestedKey& k : neededKeys()) {
-            marks << QStringLiteral("(CAST(? AS CITEXT), CAST(? AS CITEXT))");
-            params << k.productId << k.batch;
-        }
-        params << h.iid;
-        shop.bind(params);
-        return rt::Transaction::Query{
-            QStringLiteral(
-                "WITH k(pid, ph) AS (VALUES %1), s AS (SELECT ProductID AS pid, COALESCE(Ph, '') AS ph, "
-                "COALESCE(Ys, '') AS ys, COALESCE(Size, '') AS sz, SUM(Amount) AS a, MIN(ProductName) AS "
-                "nm FROM T_BillDetail WHERE BillNO = (SELECT h.BillNO FROM T_Bill h WHERE h.IID = ?%2) GROUP "
-                "BY ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, '')) SELECT s.pid, s.ph, "
-                "s.ys, s.sz, s.a, s.nm FROM s WHERE EXISTS (SELECT 1 FROM k WHERE k.pid = s.pid AND k.ph = "
-                "s.ph) ORDER BY s.pid, s.ph, s.ys, s.sz")
-                .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("h"))),
-            params};
-    };
-    // The store's stock of a note of many keys, read in parts of its own.
-    constexpr int kKeysAhead = 128;
-    // Read with the save's first reads: the options, the customer's sales
-    // before this note, the stock of the lines' keys, and of a stored note
-    // its own lines' quantities of them, the customer's later notes (the
-    // arrears chain) and its waybill's filled columns; on a server the
-    // customer's row and the key a waybill would take too, so that none is
-    // read once the lock is held.
-    s.reads = [&](SaveContext& c) {
-        // Ahead only where a trip is waited for: a file sums the lines and
-        // reads their stock when option 47 asks.
-        const bool ahead = db().onServer();
-        if (ahead)
-            collectNeeds();
-        QList<SaveRead> reads;
-        rt::Transaction::Query q;
-        q.sql = optionsQuery(optionIds, q.params);
-        reads.append({QStringLiteral("options"), q, 3});
-        reads.append(
-            {QStringLiteral("sales"),
-             {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = CAST(? AS CITEXT) AND IID <> ?"),
-              {c.partnerId, c.doc.isNew ? qint64(0) : h.iid}},
-             3});
-        if (ahead && need.size() > 0 && neededKeys().size() <= kKeysAhead)
-            reads.append({QStringLiteral("stock"), stockRowsRead(neededKeys()), 3});
-        if (ahead && !c.doc.isNew && need.size() > 0 && neededKeys().size() <= kKeysAhead)
-            reads.append({QStringLiteral("stock"), storedNeedsRead(c.shop), 3, QStringLiteral("stored stock")});
-        if (!c.doc.isNew && !h.custId.isEmpty())
-            reads.append({QStringLiteral("arrears"), arrears::laterThanNote(h.custId, h.iid, c.shop), 9});
-        if (!c.doc.isNew)
-            reads.append({QStringLiteral("waybill"),
-                          {QStringLiteral("SELECT ") + kWaybillKept.join(QStringLiteral(", "))
-                               + QStringLiteral(" FROM T_Bill_Exp WHERE SendBillID = ? ORDER BY IID DESC LIMIT 1"),
-                           {h.iid}},
-                          8});
-        if (db().onServer() && !h.custId.isEmpty())
-            reads.append(
-                {QStringLiteral("waybill"), waybillCustomerRead(h.custId), 8, QStringLiteral("waybill customer")});
-        return reads;
-    };
-
-    // The line limit (option 39), then the number and the customer's name.
-    auto headRefused = [&](SaveContext& c) {
-        bool limited = false;
-        const int maxRows = option("39").trimmed().toInt(&limited);
-        if (limited && maxRows > 0 && h.gridRows > maxRows)
-            return c.refuse(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！"), true);
-        return c.headNamed(h.custName, QStringLiteral("sle_cust"), true);
-    };
-    // Before the shop's lock: the number, the customer's name and a note
-    // without lines ask the server nothing, but the line limit comes before
-    // them; its option is read outside the lock where one of them refuses.
-    s.firstHead = [&](SaveContext& c) {
-        if (!c.numberMissing() && !h.custName.isEmpty() && c.lineCount > 0)
-            return true;
-        options = f_getoptions({QStringLiteral("39")});
-        return headRefused(c);
-    };
+    s.reads = [this](SaveContext& c) { return reads(c); };
+    s.firstHead = [this](SaveContext& c) { return firstHead(c); };
     s.emptyFirst = true;
-    s.checkHead = [&](SaveContext& c) {
-        // The line limit's option read with the first reads rather than a
-        // trip of its own before them.
-        options = optionsFrom(optionIds, c.answer(QStringLiteral("options")));
-        if (!headRefused(c))
-            return false;
-        if (c.partnerId.isEmpty()) {
-            c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
-            if (c.partnerId.isEmpty())
-                return c.fail(QStringLiteral("partner"), 7);
-        }
-        return true;
-    };
-
-    // Stock: the note's lines summed per stock row against that row in its
-    // store as it stands now, the stored copy's own lines added back.
-    s.checkLines = [&](SaveContext& c) {
-        if (!stockTested(option("47")))
-            return true;
-        if (!db().onServer())
-            collectNeeds();
-        const bool sameStore = c.stored && txt(c.storedValue("Ck")) == h.ck;
-        QHash<QString, StockRows> inStore;
-        if (neededKeys().size() <= kKeysAhead && c.answered(QStringLiteral("stock")))
-            addStockRows(c.answer(QStringLiteral("stock")), inStore);
-        else if (!stockRows(neededKeys(), inStore))
-            return c.fail(QStringLiteral("stock"), 3);
-        rt::RowSet storedLines;
-        if (sameStore && c.answered(QStringLiteral("stored stock"))) {
-            storedLines = c.answer(QStringLiteral("stored stock"));
-        } else if (sameStore && need.size() > 0) {
-            const rt::Transaction::Query q = storedNeedsRead(c.shop);
-            if (db().select(q.sql, q.params, storedLines) != 0)
-                return c.fail(QStringLiteral("stock"), 3);
-        }
-        StockTest test = need;
-        for (int r = 1; storedLines.columnCount() >= 6 && r <= storedLines.rowCount(); ++r)
-            test.addStored({h.ck, txt(storedLines.value(r, 1)), txt(storedLines.value(r, 2)),
-                            txt(storedLines.value(r, 3)), txt(storedLines.value(r, 4))},
-                           txt(storedLines.value(r, 6)), dec(storedLines.value(r, 5)));
-        const std::optional<QString> shortOf = test.byRow(inStore).refusal();
-        return !shortOf || c.refuse(*shortOf);
-    };
-
-    s.prepareHead = [&](SaveContext& c) {
-        // Each attempt sums afresh: a unit run again (a retry, the settling
-        // of a lost answer) must not add to the attempt before it.
-        w = Work();
-        const int n = c.lineCount;
-        Decimal billNum;
-        // The columns found once, not by name on every line.
-        const int moneyColumn = lines.columnNumber(QStringLiteral("billmoney"));
-        const int amountColumn = lines.columnNumber(QStringLiteral("amount"));
-        const int nameColumn = lines.columnNumber(QStringLiteral("productname"));
-        auto item = [&](int r, int column, const char* name) {
-            return column > 0 ? lines.getItem(r, column) : lines.getItem(r, QString::fromLatin1(name));
-        };
-        for (int r = 1; r <= n; ++r) {
-            w.billMoney += dec(item(r, moneyColumn, "billmoney"));
-            const Value amount = item(r, amountColumn, "amount");
-            billNum += dec(amount);
-            w.allGoods += u' ';
-            w.allGoods += txt(item(r, nameColumn, "productname"));
-            // A line without quantity adds nothing to the package count.
-            if (!amount.isNull() && !w.packs.isNull())
-                w.packs = Value(w.packs.toLong() + amount.toDecimal().toInt64());
-        }
-        const Decimal ysMoney = w.billMoney - h.zkMoney - h.yfMoney;
-        // A stored note keeps its record date, document date and states; the
-        // period columns follow the note's date.
-        w.sendDate = QDateTime(h.date, QTime(0, 0));
-        Value billDate, billStatus, isCheck, isSk;
-        if (c.stored) {
-            w.nDate = c.storedValue("NDate");
-            billDate = c.storedValue("BillDate");
-            billStatus = c.storedValue("BillStatus");
-            isCheck = c.storedValue("IsCheck");
-            isSk = c.storedValue("IsSk");
-        } else {
-            w.nDate = QDateTime(h.date, QTime(now.time().hour(), now.time().minute(), now.time().second()));
-            billDate = w.sendDate;
-            billStatus = QStringLiteral("未发货");
-            isCheck = QStringLiteral("未审核");
-            isSk = QStringLiteral("未收款");
-        }
-        // The customer's sales before this note, the stored copy left out
-        // (read with the save's first reads; a code the save makes has none).
-        const rt::RowSet& before = c.answer(QStringLiteral("sales"));
-        const Decimal sales =
-            (c.madeCode(QStringLiteral("T_Customer"), c.partnerId) || before.rowCount() < 1 ? Decimal(0)
-                                                                                            : dec(before.value(1, 1)))
-            + w.billMoney;
-        const int month = h.date.month();
-        rt::RowWriter& hd = c.head;
-        hd.set("NYear", h.date.year()).set("NMonth", month).set("Jd", (month - 1) / 3 + 1);
-        hd.set("NDate", w.nDate).set("BillDate", billDate).set("SendDate", w.sendDate);
-        hd.set("CustName", h.custName).set("Address", h.address);
-        hd.set("SalesmanID", h.salesman).set("SalesmanName", h.salesman).set("CarID", QString());
-        hd.set("PayType", h.payType).set("PayTypeName", h.payTypeName).set("LinkMan", h.linkMan);
-        hd.set("OrderNO", h.orderNo).set("Tel", h.tel).set("Rem", h.rem);
-        for (int i = 0; i < 15; ++i)
-            hd.set(QStringLiteral("Rem%1").arg(i + 1), h.rems[i]);
-        hd.set("BillNum", billNum).set("BillMoney", w.billMoney).set("YsMoney", ysMoney).set("Zk", h.zk);
-        hd.set("ZkMoney", h.zkMoney).set("YfMoney", h.yfMoney).set("PayMoney", h.payMoney).set("QkMoney", h.qkMoney);
-        hd.set("Sales", sales).set("PreArrears", h.preArrears).set("SumArrears", h.sumArrears);
-        hd.set("Ck", h.ck).set("RcdMan", gs_username).set("BillStatus", billStatus).set("IsCheck", isCheck);
-        hd.set("IsSk", isSk);
-        return true;
-    };
-
+    s.checkHead = [this](SaveContext& c) { return optionsRead(c) && headChecked(c) && customerCode(c); };
+    s.checkLines = [this](SaveContext& c) { return stockLeft(c); };
+    s.prepareHead = [this](SaveContext& c) { return head(c); };
     s.newPartner = writeHeadCustomer;
+    s.afterLines = [this](SaveContext& c) { return waybill(c); };
+    s.logText = [this](const SaveContext& c) { return logText(c); };
+    s.afterLog = [this](SaveContext& c) { return arrearsCarried(c) && ordersBilled(c); };
+    return s;
+}
 
-    // The courier waybill.
-    s.afterLines = [&](SaveContext& c) {
-        if (option("20") != QStringLiteral("是"))
-            return true;
-        WaybillOf note;
-        note.billIid = c.iid;
-        note.nDate = w.nDate;
-        note.custId = c.partnerId;
-        note.custName = h.custName;
-        note.linkMan = h.linkMan;
-        note.address = h.address;
-        note.tel = h.tel;
-        note.rem = h.rem;
-        note.goods = w.allGoods;
-        note.packs = w.packs;
-        note.billMoney = w.billMoney;
-        // Its earlier waybill's filled columns, its customer and its key read
-        // with the first reads.
-        if (c.answer(QStringLiteral("waybill")).rowCount() == 1)
-            note.kept = c.answer(QStringLiteral("waybill")).row(1);
-        if (c.partnerAdded && db().onServer()) {
-            // A customer the save adds holds what the note gives it.
-            note.customer = QList<Value>{h.custName, Value(), Value(), Value(), Value(), Value(), h.tel};
-        } else if (c.answered(QStringLiteral("waybill customer"))
-                   && c.partnerId.compare(h.custId, Qt::CaseInsensitive) == 0) {
-            const rt::RowSet& cu = c.answer(QStringLiteral("waybill customer"));
-            note.customer = cu.rowCount() == 1 ? cu.row(1) : QList<Value>();
-        }
-        if (c.takenKeys.contains(QStringLiteral("T_Bill_Exp")))
-            note.iid = c.newKey(QStringLiteral("T_Bill_Exp"));
-        note.unit = &c.unit;
-        QString error;
-        c.unit.failing(QStringLiteral("waybill"), 8, QStringLiteral("快递单保存没有成功8！"));
-        w.waybillIid = writeWaybill(note, options, &error);
-        if (w.waybillIid < 0)
-            return c.refuse(QStringLiteral("快递单保存没有成功8！") + error);
-        w.wroteWaybill = true;
+// ---------------------------------------------------------------- reads
+
+namespace {
+
+const QStringList kOptionIds{"47", "20", "12", "13", "14", "15", "16", "17", "18", "19", "39"};
+// The store's stock of a note of many keys, read in parts of its own.
+constexpr int kKeysAhead = 128;
+
+} // namespace
+
+void BillSave::collectNeeds()
+{
+    m_need = StockTest();
+    const int ys = m_lines.columnNumber(QStringLiteral("ys")), size = m_lines.columnNumber(QStringLiteral("size"));
+    for (int r = 1; r <= m_lines.rowCount(); ++r)
+        m_need.add({m_h.ck, m_lines.getItemString(r, QStringLiteral("productid")).trimmed(),
+                    txt(m_lines.getItem(r, QStringLiteral("ph"))), ys > 0 ? txt(m_lines.getItem(r, ys)) : QString(),
+                    size > 0 ? txt(m_lines.getItem(r, size)) : QString()},
+                   m_lines.getItemString(r, QStringLiteral("productname")),
+                   m_lines.getItem(r, QStringLiteral("amount")), r);
+}
+
+// The stored copy's own lines of the needs' products and batches, found by
+// its head's key and summed per colour and size (pid, ph, colour, size,
+// quantity, name): read with the first reads. The copy's lines are summed
+// first, by its number: keyed by product, the read would pass every line of
+// each product ever written.
+rt::Transaction::Query BillSave::storedNeedsRead(const brix::ShopScope& shop) const
+{
+    QStringList marks;
+    QList<Value> params;
+    for (const TestedKey& k : neededKeys()) {
+        marks << QStringLiteral("(CAST(? AS CITEXT), CAST(? AS CITEXT))");
+        params << k.productId << k.batch;
+    }
+    params << m_h.iid;
+    shop.bind(params);
+    return rt::Transaction::Query{
+        QStringLiteral("WITH k(pid, ph) AS (VALUES %1), s AS (SELECT ProductID AS pid, COALESCE(Ph, '') AS ph, "
+                       "COALESCE(Ys, '') AS ys, COALESCE(Size, '') AS sz, SUM(Amount) AS a, MIN(ProductName) AS "
+                       "nm FROM T_BillDetail WHERE BillNO = (SELECT h.BillNO FROM T_Bill h WHERE h.IID = ?%2) GROUP "
+                       "BY ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, '')) SELECT s.pid, s.ph, "
+                       "s.ys, s.sz, s.a, s.nm FROM s WHERE EXISTS (SELECT 1 FROM k WHERE k.pid = s.pid AND k.ph = "
+                       "s.ph) ORDER BY s.pid, s.ph, s.ys, s.sz")
+            .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("h"))),
+        params};
+}
+
+// Read with the save's first reads: the options, the customer's sales
+// before this note, the stock of the lines' keys, and of a stored note its
+// own lines' quantities of them, the customer's later notes (the arrears
+// chain) and its waybill's filled columns; on a server the customer's row
+// and the key a waybill would take too, so that none is read once the lock
+// is held.
+QList<SaveRead> BillSave::reads(SaveContext& c)
+{
+    // Ahead only where a trip is waited for: a file sums the lines and
+    // reads their stock when option 47 asks.
+    const bool ahead = db().onServer();
+    if (ahead)
+        collectNeeds();
+    QList<SaveRead> reads;
+    rt::Transaction::Query q;
+    q.sql = optionsQuery(kOptionIds, q.params);
+    reads.append({QStringLiteral("options"), q, 3});
+    reads.append({QStringLiteral("sales"),
+                  {QStringLiteral("SELECT SUM(BillMoney) FROM T_Bill WHERE CustID = CAST(? AS CITEXT) AND IID <> ?"),
+                   {c.partnerId, c.doc.isNew ? qint64(0) : m_h.iid}},
+                  3});
+    if (ahead && m_need.size() > 0 && neededKeys().size() <= kKeysAhead)
+        reads.append({QStringLiteral("stock"), stockRowsRead(neededKeys()), 3});
+    if (ahead && !c.doc.isNew && m_need.size() > 0 && neededKeys().size() <= kKeysAhead)
+        reads.append({QStringLiteral("stock"), storedNeedsRead(c.shop), 3, QStringLiteral("stored stock")});
+    if (!c.doc.isNew && !m_h.custId.isEmpty())
+        reads.append({QStringLiteral("arrears"), arrears::laterThanNote(m_h.custId, m_h.iid, c.shop), 9});
+    if (!c.doc.isNew)
+        reads.append({QStringLiteral("waybill"),
+                      {QStringLiteral("SELECT ") + kWaybillKept.join(QStringLiteral(", "))
+                           + QStringLiteral(" FROM T_Bill_Exp WHERE SendBillID = ? ORDER BY IID DESC LIMIT 1"),
+                       {m_h.iid}},
+                      8});
+    if (db().onServer() && !m_h.custId.isEmpty())
+        reads.append(
+            {QStringLiteral("waybill"), waybillCustomerRead(m_h.custId), 8, QStringLiteral("waybill customer")});
+    return reads;
+}
+
+// ---------------------------------------------------------------- checks
+
+// Before the shop's lock: the number, the customer's name and a note
+// without lines ask the server nothing, but the line limit comes before
+// them; its option is read outside the lock where one of them refuses.
+bool BillSave::firstHead(SaveContext& c)
+{
+    if (!c.numberMissing() && !m_h.custName.isEmpty() && c.lineCount > 0)
         return true;
-    };
+    m_options = f_getoptions({QStringLiteral("39")});
+    return headChecked(c);
+}
 
-    s.logText = [&](const SaveContext& c) {
-        if (h.isNew)
-            return QStringLiteral("新增送货单：") + c.billNo;
-        return QStringLiteral("修改送货单：") + c.billNo + changeRecord(h.prodText, lines, c.lineCount, 240);
-    };
+// The line limit's option read with the first reads rather than a trip of
+// its own before them.
+bool BillSave::optionsRead(SaveContext& c)
+{
+    m_options = optionsFrom(kOptionIds, c.answer(QStringLiteral("options")));
+    return true;
+}
 
-    s.afterLog = [&](SaveContext& c) {
-        // The arrears chain of an edited note, and the previous customer's
-        // chain without it when the note moved to another customer.
-        if (c.stored) {
-            const QString was = txt(c.storedValue("CustID"));
-            c.unit.failing(QStringLiteral("arrears"), 9, QStringLiteral("修正前欠货款没有成功9！"));
-            // The customer's later notes as read with the first reads: a
-            // code the save made has none.
-            if (c.partnerId.compare(h.custId, Qt::CaseInsensitive) == 0)
-                for (const rt::Transaction::Query& q :
-                     arrears::carriedForward(c.answer(QStringLiteral("arrears")), h.sumArrears))
-                    if (!c.unit.later(q.sql, q.params))
-                        return false;
-            const QDateTime wasAt = c.storedValue("NDate").toDateTime();
-            if (was.compare(c.partnerId, Qt::CaseInsensitive) != 0 && !was.isEmpty() && wasAt.isValid()) {
-                const rt::Transaction::Query q = arrears::takenOut(was, wasAt, dec(c.storedValue("QkMoney")));
-                if (!c.unit.later(q.sql, q.params))
-                    return false;
-            }
-        }
-        // The sales orders the note took its lines from.
-        c.unit.failing(QStringLiteral("orders"), 0, QStringLiteral("数据保存没有成功！"));
-        for (const QString& order : h.orderNos)
-            if (!c.unit.later(QStringLiteral("UPDATE T_Bill_Dd SET BillStatus = CAST(? AS TEXT), IsOK = 1 WHERE "
-                                             "BillNO = CAST(? AS CITEXT)"),
-                              {QStringLiteral("已开单"), order.trimmed()}))
+// The line limit (option 39), then the number and the customer's name.
+bool BillSave::headChecked(SaveContext& c)
+{
+    bool limited = false;
+    const int maxRows = option("39").trimmed().toInt(&limited);
+    if (limited && maxRows > 0 && m_h.gridRows > maxRows)
+        return c.refuse(QStringLiteral("送货单超出限制行数，请删除多余行数后再保存！"), true);
+    return c.headNamed(m_h.custName, QStringLiteral("sle_cust"), true);
+}
+
+// A customer named without a code gets one from the clock.
+bool BillSave::customerCode(SaveContext& c)
+{
+    if (c.partnerId.isEmpty()) {
+        c.partnerId = c.clockCode(QStringLiteral("T_Customer"), QStringLiteral("CustID"));
+        if (c.partnerId.isEmpty())
+            return c.fail(QStringLiteral("partner"), 7);
+    }
+    return true;
+}
+
+// Stock: the note's lines summed per stock row against that row in its
+// store as it stands now, the stored copy's own lines added back.
+bool BillSave::stockLeft(SaveContext& c)
+{
+    if (!stockTested(option("47")))
+        return true;
+    if (!db().onServer())
+        collectNeeds();
+    const bool sameStore = c.stored && txt(c.storedValue("Ck")) == m_h.ck;
+    QHash<QString, StockRows> inStore;
+    if (neededKeys().size() <= kKeysAhead && c.answered(QStringLiteral("stock")))
+        addStockRows(c.answer(QStringLiteral("stock")), inStore);
+    else if (!stockRows(neededKeys(), inStore))
+        return c.fail(QStringLiteral("stock"), 3);
+    rt::RowSet storedLines;
+    if (sameStore && c.answered(QStringLiteral("stored stock"))) {
+        storedLines = c.answer(QStringLiteral("stored stock"));
+    } else if (sameStore && m_need.size() > 0) {
+        const rt::Transaction::Query q = storedNeedsRead(c.shop);
+        if (db().select(q.sql, q.params, storedLines) != 0)
+            return c.fail(QStringLiteral("stock"), 3);
+    }
+    StockTest test = m_need;
+    for (int r = 1; storedLines.columnCount() >= 6 && r <= storedLines.rowCount(); ++r)
+        test.addStored({m_h.ck, txt(storedLines.value(r, 1)), txt(storedLines.value(r, 2)),
+                        txt(storedLines.value(r, 3)), txt(storedLines.value(r, 4))},
+                       txt(storedLines.value(r, 6)), dec(storedLines.value(r, 5)));
+    const std::optional<QString> shortOf = test.byRow(inStore).refusal();
+    return !shortOf || c.refuse(*shortOf);
+}
+
+// ---------------------------------------------------------------- writes
+
+bool BillSave::head(SaveContext& c)
+{
+    // Each attempt sums afresh: a unit run again (a retry, the settling
+    // of a lost answer) must not add to the attempt before it.
+    Work& w = m_work;
+    w = Work();
+    const BillHead& h = m_h;
+    const int n = c.lineCount;
+    Decimal billNum;
+    // The columns found once, not by name on every line.
+    const int moneyColumn = m_lines.columnNumber(QStringLiteral("billmoney"));
+    const int amountColumn = m_lines.columnNumber(QStringLiteral("amount"));
+    const int nameColumn = m_lines.columnNumber(QStringLiteral("productname"));
+    auto item = [&](int r, int column, const char* name) {
+        return column > 0 ? m_lines.getItem(r, column) : m_lines.getItem(r, QString::fromLatin1(name));
+    };
+    for (int r = 1; r <= n; ++r) {
+        w.billMoney += dec(item(r, moneyColumn, "billmoney"));
+        const Value amount = item(r, amountColumn, "amount");
+        billNum += dec(amount);
+        w.allGoods += u' ';
+        w.allGoods += txt(item(r, nameColumn, "productname"));
+        // A line without quantity adds nothing to the package count.
+        if (!amount.isNull() && !w.packs.isNull())
+            w.packs = Value(w.packs.toLong() + amount.toDecimal().toInt64());
+    }
+    const Decimal ysMoney = w.billMoney - h.zkMoney - h.yfMoney;
+    // A stored note keeps its record date, document date and states; the
+    // period columns follow the note's date.
+    w.sendDate = QDateTime(h.date, QTime(0, 0));
+    Value billDate, billStatus, isCheck, isSk;
+    if (c.stored) {
+        w.nDate = c.storedValue("NDate");
+        billDate = c.storedValue("BillDate");
+        billStatus = c.storedValue("BillStatus");
+        isCheck = c.storedValue("IsCheck");
+        isSk = c.storedValue("IsSk");
+    } else {
+        w.nDate = QDateTime(h.date, QTime(m_now.time().hour(), m_now.time().minute(), m_now.time().second()));
+        billDate = w.sendDate;
+        billStatus = QStringLiteral("未发货");
+        isCheck = QStringLiteral("未审核");
+        isSk = QStringLiteral("未收款");
+    }
+    // The customer's sales before this note, the stored copy left out
+    // (read with the save's first reads; a code the save makes has none).
+    const rt::RowSet& before = c.answer(QStringLiteral("sales"));
+    const Decimal sales =
+        (c.madeCode(QStringLiteral("T_Customer"), c.partnerId) || before.rowCount() < 1 ? Decimal(0)
+                                                                                        : dec(before.value(1, 1)))
+        + w.billMoney;
+    const int month = h.date.month();
+    rt::RowWriter& hd = c.head;
+    hd.set("NYear", h.date.year()).set("NMonth", month).set("Jd", (month - 1) / 3 + 1);
+    hd.set("NDate", w.nDate).set("BillDate", billDate).set("SendDate", w.sendDate);
+    hd.set("CustName", h.custName).set("Address", h.address);
+    hd.set("SalesmanID", h.salesman).set("SalesmanName", h.salesman).set("CarID", QString());
+    hd.set("PayType", h.payType).set("PayTypeName", h.payTypeName).set("LinkMan", h.linkMan);
+    hd.set("OrderNO", h.orderNo).set("Tel", h.tel).set("Rem", h.rem);
+    for (int i = 0; i < 15; ++i)
+        hd.set(QStringLiteral("Rem%1").arg(i + 1), h.rems[i]);
+    hd.set("BillNum", billNum).set("BillMoney", w.billMoney).set("YsMoney", ysMoney).set("Zk", h.zk);
+    hd.set("ZkMoney", h.zkMoney).set("YfMoney", h.yfMoney).set("PayMoney", h.payMoney).set("QkMoney", h.qkMoney);
+    hd.set("Sales", sales).set("PreArrears", h.preArrears).set("SumArrears", h.sumArrears);
+    hd.set("Ck", h.ck).set("RcdMan", gs_username).set("BillStatus", billStatus).set("IsCheck", isCheck);
+    hd.set("IsSk", isSk);
+    return true;
+}
+
+// The courier waybill.
+bool BillSave::waybill(SaveContext& c)
+{
+    if (option("20") != QStringLiteral("是"))
+        return true;
+    Work& w = m_work;
+    const BillHead& h = m_h;
+    WaybillOf note;
+    note.billIid = c.iid;
+    note.nDate = w.nDate;
+    note.custId = c.partnerId;
+    note.custName = h.custName;
+    note.linkMan = h.linkMan;
+    note.address = h.address;
+    note.tel = h.tel;
+    note.rem = h.rem;
+    note.goods = w.allGoods;
+    note.packs = w.packs;
+    note.billMoney = w.billMoney;
+    // Its earlier waybill's filled columns, its customer and its key read
+    // with the first reads.
+    if (c.answer(QStringLiteral("waybill")).rowCount() == 1)
+        note.kept = c.answer(QStringLiteral("waybill")).row(1);
+    if (c.partnerAdded && db().onServer()) {
+        // A customer the save adds holds what the note gives it.
+        note.customer = QList<Value>{h.custName, Value(), Value(), Value(), Value(), Value(), h.tel};
+    } else if (c.answered(QStringLiteral("waybill customer"))
+               && c.partnerId.compare(h.custId, Qt::CaseInsensitive) == 0) {
+        const rt::RowSet& cu = c.answer(QStringLiteral("waybill customer"));
+        note.customer = cu.rowCount() == 1 ? cu.row(1) : QList<Value>();
+    }
+    if (c.takenKeys.contains(QStringLiteral("T_Bill_Exp")))
+        note.iid = c.newKey(QStringLiteral("T_Bill_Exp"));
+    note.unit = &c.unit;
+    QString error;
+    c.unit.failing(QStringLiteral("waybill"), 8, QStringLiteral("快递单保存没有成功8！"));
+    w.waybillIid = writeWaybill(note, m_options, &error);
+    if (w.waybillIid < 0)
+        return c.refuse(QStringLiteral("快递单保存没有成功8！") + error);
+    w.wroteWaybill = true;
+    return true;
+}
+
+QString BillSave::logText(const SaveContext& c) const
+{
+    if (m_h.isNew)
+        return QStringLiteral("新增送货单：") + c.billNo;
+    return QStringLiteral("修改送货单：") + c.billNo + changeRecord(m_h.prodText, m_lines, c.lineCount, 240);
+}
+
+// The arrears chain of an edited note, and the previous customer's chain
+// without it when the note moved to another customer.
+bool BillSave::arrearsCarried(SaveContext& c)
+{
+    if (!c.stored)
+        return true;
+    const QString was = txt(c.storedValue("CustID"));
+    c.unit.failing(QStringLiteral("arrears"), 9, QStringLiteral("修正前欠货款没有成功9！"));
+    // The customer's later notes as read with the first reads: a code the
+    // save made has none.
+    if (c.partnerId.compare(m_h.custId, Qt::CaseInsensitive) == 0)
+        for (const rt::Transaction::Query& q :
+             arrears::carriedForward(c.answer(QStringLiteral("arrears")), m_h.sumArrears))
+            if (!c.unit.later(q.sql, q.params))
                 return false;
-        return true;
-    };
+    const QDateTime wasAt = c.storedValue("NDate").toDateTime();
+    if (was.compare(c.partnerId, Qt::CaseInsensitive) != 0 && !was.isEmpty() && wasAt.isValid()) {
+        const rt::Transaction::Query q = arrears::takenOut(was, wasAt, dec(c.storedValue("QkMoney")));
+        if (!c.unit.later(q.sql, q.params))
+            return false;
+    }
+    return true;
+}
 
+// The sales orders the note took its lines from.
+bool BillSave::ordersBilled(SaveContext& c)
+{
+    c.unit.failing(QStringLiteral("orders"), 0, QStringLiteral("数据保存没有成功！"));
+    for (const QString& order : m_h.orderNos)
+        if (!c.unit.later(QStringLiteral("UPDATE T_Bill_Dd SET BillStatus = CAST(? AS TEXT), IsOK = 1 WHERE "
+                                         "BillNO = CAST(? AS CITEXT)"),
+                          {QStringLiteral("已开单"), order.trimmed()}))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- the save
+
+StoredDocument BillSave::document(const QList<LineColumn>& columns) const
+{
     StoredDocument doc;
-    doc.isNew = h.isNew;
-    doc.numberTyped = h.numberTyped;
-    doc.iid = h.iid;
-    doc.stamp = h.stamp;
-    doc.billNo = h.billNo;
-    doc.showNo = h.showNo;
-    doc.date = h.date;
-    doc.now = now;
-    doc.partnerId = h.custId;
-    doc.partnerName = h.custName;
-    doc.lines = &lines;
+    doc.isNew = m_h.isNew;
+    doc.numberTyped = m_h.numberTyped;
+    doc.iid = m_h.iid;
+    doc.stamp = m_h.stamp;
+    doc.billNo = m_h.billNo;
+    doc.showNo = m_h.showNo;
+    doc.date = m_h.date;
+    doc.now = m_now;
+    doc.partnerId = m_h.custId;
+    doc.partnerName = m_h.custName;
+    doc.lines = &m_lines;
     doc.columns = columns;
-    doc.stockStores = {h.ck};
-    const StoreOutcome o = DocumentStore(s).save(doc);
+    doc.stockStores = {m_h.ck};
+    return doc;
+}
 
+SaveResult BillSave::result(const StoreOutcome& o) const
+{
     SaveResult res;
     res.ok = o.ok;
     res.message = o.message;
@@ -490,11 +528,18 @@ SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineCol
     res.showNo = o.showNo;
     res.numberTaken = o.numberTaken;
     res.custId = o.partnerId;
-    res.nDate = w.nDate.toDateTime();
-    res.sendDate = w.sendDate;
-    res.waybillIid = w.waybillIid;
-    res.wroteWaybill = w.wroteWaybill;
+    res.nDate = m_work.nDate.toDateTime();
+    res.sendDate = m_work.sendDate;
+    res.waybillIid = m_work.waybillIid;
+    res.wroteWaybill = m_work.wroteWaybill;
     return res;
+}
+
+SaveResult saveBill(const BillHead& h, rt::DataStore& lines, const QList<LineColumn>& columns, const QDateTime& now)
+{
+    BillSave unit(h, lines, now);
+    const DocumentStoreSpec s = unit.spec();
+    return unit.result(DocumentStore(s).save(unit.document(columns)));
 }
 
 qint64 writeWaybill(const WaybillOf& n, const QHash<QString, QString>& options, QString* error)
@@ -580,6 +625,42 @@ DocumentStoreSpec deleteSpec(DeletedFrom from)
         s.deleteLinesFailed.clear();
         s.deleteLinkedFailed.clear();
     }
+    return s;
+}
+
+DocumentStoreSpec copySpec()
+{
+    DocumentStoreSpec s = storeSpec();
+    // The copy is written as its source stands: no product codes made, no
+    // required columns, no products or customers added, and no stock test
+    // (option 47), as the copy never had one.
+    s.together = true;
+    s.planPartner = true;
+    s.generateCodes = false;
+    s.requiredColumns = false;
+    s.newProduct = nullptr;
+    s.emptyTextColumns = {QStringLiteral("GG")};
+    // Each line goes out of the store its source line took it from.
+    s.lineHeadColumns.removeAll(QStringLiteral("Ck"));
+    return s;
+}
+
+DocumentStoreSpec importSpec()
+{
+    DocumentStoreSpec s = storeSpec();
+    s.together = true;
+    s.planPartner = true;
+    // The customers the import makes are written by it: each note's
+    // customer has its totals rebuilt, none asked whether it is there.
+    s.partnerAlwaysRebuilt = true;
+    s.newPartner = nullptr;
+    s.newProduct = nullptr;
+    s.generateCodes = false;
+    s.requiredColumns = false;
+    s.lineColumns = QStringList{"ProductID", "ProductName", "GG", "Unit", "Amount", "Price", "BillMoney"};
+    s.lineHeadColumns = QStringList{"NDate", "CustID", "SalesmanID", "Ck"};
+    s.emptyTextColumns = {QStringLiteral("GG")};
+    s.trimmedColumns.clear();
     return s;
 }
 

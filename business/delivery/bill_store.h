@@ -87,6 +87,13 @@ struct DeleteResult {
 // "删除快递单失败！"), the editor's say "删除送货单失败！" for every table.
 enum class DeletedFrom { List, Editor };
 
+// The kind's spec of a delete from there.
+DocumentStoreSpec deleteSpec(DeletedFrom from);
+// …of the list's copy (复制) and of the spreadsheet import, before their
+// own steps are added.
+DocumentStoreSpec copySpec();
+DocumentStoreSpec importSpec();
+
 // Deletes the stored note of key iid with its lines and waybill, takes its
 // arrears out of the customer's later notes and rebuilds stock and totals.
 DeleteResult deleteBill(qint64 iid, DeletedFrom from = DeletedFrom::List);

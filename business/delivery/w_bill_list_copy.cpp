@@ -102,18 +102,7 @@ void w_bill_list::ue_copy()
             stores << ck;
     }
 
-    bizcore::DocumentStoreSpec s = bizcore::delivery::storeSpec();
-    // The copy is written as its source stands: no product codes made, no
-    // required columns, no products or customers added, and no stock test
-    // (option 47), as the copy never had one.
-    s.together = true;
-    s.planPartner = true;
-    s.generateCodes = false;
-    s.requiredColumns = false;
-    s.newProduct = nullptr;
-    s.emptyTextColumns = {QStringLiteral("GG")};
-    // Each line goes out of the store its source line took it from.
-    s.lineHeadColumns.removeAll(QStringLiteral("Ck"));
+    bizcore::DocumentStoreSpec s = bizcore::delivery::copySpec();
     if (t.onServer())
         s.alsoKeys << QStringLiteral("T_Bill_Exp");
 

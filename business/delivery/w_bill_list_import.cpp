@@ -377,20 +377,7 @@ void w_bill_list::ue_import()
     MasterData m;
     auto noteOf = [&](const bizcore::SaveContext& c) { return int(&c.doc - docs.constData()); };
 
-    bizcore::DocumentStoreSpec s = bizcore::delivery::storeSpec();
-    s.together = true;
-    s.planPartner = true;
-    // The customers the import makes are written by it: each note's
-    // customer has its totals rebuilt, none asked whether it is there.
-    s.partnerAlwaysRebuilt = true;
-    s.newPartner = nullptr;
-    s.newProduct = nullptr;
-    s.generateCodes = false;
-    s.requiredColumns = false;
-    s.lineColumns = QStringList{"ProductID", "ProductName", "GG", "Unit", "Amount", "Price", "BillMoney"};
-    s.lineHeadColumns = QStringList{"NDate", "CustID", "SalesmanID", "Ck"};
-    s.emptyTextColumns = {QStringLiteral("GG")};
-    s.trimmedColumns.clear();
+    bizcore::DocumentStoreSpec s = bizcore::delivery::importSpec();
     s.failure = [](const QString& step, const QString& why) {
         if (step == QLatin1String("head") || step == QLatin1String("number"))
             return QStringLiteral("数据保存没有成功1！") + why;
@@ -424,10 +411,10 @@ void w_bill_list::ue_import()
             customerKeys << k;
         for (qint64 k : std::as_const(m.productKeys))
             productKeys << k;
-        add(QStringLiteral("customer codes "), among(QStringLiteral("SELECT CustID FROM T_Customer"),
-                                                     QStringLiteral("CustID"), m.customerCodes));
-        add(QStringLiteral("product codes "), among(QStringLiteral("SELECT ProductID FROM T_Product"),
-                                                    QStringLiteral("ProductID"), m.productCodes));
+        add(QStringLiteral("customer codes "),
+            among(QStringLiteral("SELECT CustID FROM T_Customer"), QStringLiteral("CustID"), m.customerCodes));
+        add(QStringLiteral("product codes "),
+            among(QStringLiteral("SELECT ProductID FROM T_Product"), QStringLiteral("ProductID"), m.productCodes));
         add(QStringLiteral("customer keys "),
             among(QStringLiteral("SELECT IID FROM T_Customer"), QStringLiteral("IID"), customerKeys));
         add(QStringLiteral("product keys "),
@@ -501,8 +488,7 @@ void w_bill_list::ue_import()
     s.fillLine = [&](bizcore::SaveContext& c, int r, rt::RowWriter& d) {
         const SheetLine& l = notes.at(noteOf(c)).lines.at(r - 1);
         const QList<Value> product = m.products.value(l.product);
-        const Decimal inPrice =
-            product.isEmpty() || product.at(2).isNull() ? Decimal(0) : product.at(2).toDecimal();
+        const Decimal inPrice = product.isEmpty() || product.at(2).isNull() ? Decimal(0) : product.at(2).toDecimal();
         for (const char* col :
              {"GoodsLength", "GoodsWidth", "GoodsHeigth", "GoodsArea", "Lr", "Zk", "ZkMoney", "Sl", "Zl", "Js", "Bzs"})
             d.set(col, 0);
@@ -524,7 +510,9 @@ void w_bill_list::ue_import()
             rt::RowWriter w(t, QStringLiteral("T_Customer"));
             c.unit.failing(QStringLiteral("customer"), 0, QStringLiteral("增加客户失败！") + m.customerCodes.at(i));
             w.setLater(c.unit.queued());
-            w.set("IID", m.customerKeys.at(i)).set("CustID", m.customerCodes.at(i)).set("CustName", m.newCustomers.at(i));
+            w.set("IID", m.customerKeys.at(i))
+                .set("CustID", m.customerCodes.at(i))
+                .set("CustName", m.newCustomers.at(i));
             w.set("Spell", f_getpy(Value(m.newCustomers.at(i)))).set("Address", QString()).set("Tel", QString());
             c.shop.write(w);
             if (w.insert() != 0)
@@ -563,7 +551,8 @@ void w_bill_list::ue_import()
         for (qsizetype i = 0; i < notes.size(); ++i) {
             const SheetNote& note = notes.at(i);
             const qsizetype made = m.newCustomers.indexOf(note.customer);
-            docs[i].partnerId = made >= 0 ? m.customerCodes.at(made) : m.customers.value(note.customer).value(1).toString();
+            docs[i].partnerId =
+                made >= 0 ? m.customerCodes.at(made) : m.customers.value(note.customer).value(1).toString();
             rt::DataStore& grid = *grids[size_t(i)];
             for (int r = 1; r <= grid.rowCount(); ++r) {
                 const QString& product = note.lines.at(r - 1).product;
@@ -581,8 +570,9 @@ void w_bill_list::ue_import()
         return;
     }
     if (!o.ok) {
-        rt::messageBox(gs_msgtitle, o.message.isEmpty() ? f_lang(QStringLiteral("数据导入失败！")) + t.sqlErrText()
-                                                        : (o.translate ? f_lang(o.message) : o.message));
+        rt::messageBox(gs_msgtitle,
+                       o.message.isEmpty() ? f_lang(QStringLiteral("数据导入失败！")) + t.sqlErrText()
+                                           : (o.translate ? f_lang(o.message) : o.message));
         return;
     }
     rt::messageBox(gs_msgtitle, f_lang(QStringLiteral("数据导入成功")));

@@ -304,10 +304,37 @@ std::function<bool(const QString&, const QString&)> DeleteContext::refusing()
     };
 }
 
+bool DocumentStoreSpec::coherent(QString* why) const
+{
+    const auto unsound = [why](const char* rule) {
+        if (why)
+            *why = QString::fromLatin1(rule);
+        return false;
+    };
+    if (stockRule == StockRule::Rebuilt && !rebuilds)
+        return unsound("a stock rebuilt from the documents reads the stored copy: rebuilds");
+    if (stockRule == StockRule::ByAddress && !stock)
+        return unsound("a stock moved by address moves nothing without its stock hook");
+    if (stock && stockRule == StockRule::Rebuilt)
+        return unsound("a stock hook beside a stock rebuilt from the documents counts the lines twice");
+    if (stock && stockRule == StockRule::None)
+        return unsound("a stock hook moves the stock of a kind that moves none");
+    // The plan is read in the first trip of a save together, and only the
+    // rebuild of the partner's totals writes it.
+    if (planPartner && (!together || partner == PartnerSide::None || !(rebuilds || partnerTotals)))
+        return unsound("planPartner plans totals no save together of its partner rebuilds");
+    // Its partner is added to the rebuild only where the kind's own rows count.
+    if (partnerAlwaysRebuilt && (partner == PartnerSide::None || !rebuilds))
+        return unsound("partnerAlwaysRebuilt names a partner nothing rebuilds");
+    // The master data is not asked: a partner it lacks is never added.
+    if (partnerAlwaysRebuilt && newPartner)
+        return unsound("partnerAlwaysRebuilt never asks whether newPartner must add the partner");
+    return true;
+}
+
 DocumentStore::DocumentStore(DocumentStoreSpec spec) : m_spec(std::move(spec))
 {
-    Q_ASSERT_X(m_spec.stockRule != DocumentStoreSpec::StockRule::Rebuilt || m_spec.rebuilds, "DocumentStore",
-               "a stock rebuilt from the documents reads the stored copy");
+    Q_ASSERT_X(m_spec.coherent(), "DocumentStore", "the kind's stock and partner flags disagree (coherent)");
 }
 
 bool DocumentStore::connectionLost()

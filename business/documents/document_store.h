@@ -450,6 +450,13 @@ struct DocumentStoreSpec {
     // payments given back).
     std::function<bool(DeleteContext&)> beforeRemove;
     std::function<QString(const DeleteContext&)> deleteLogText;
+
+    // Whether the stock switch, the stock hook and the partner flags agree:
+    // false, with why, for a combination that would move nothing or count
+    // twice (a stock rebuilt without rebuilds, moved by address without a
+    // stock hook or by a hook beside a rebuild, a plan or a partner
+    // "always rebuilt" that nothing rebuilds, a newPartner never asked).
+    bool coherent(QString* why = nullptr) const;
 };
 
 // The product a line adds to the master data: its name and pinyin, the

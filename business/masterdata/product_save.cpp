@@ -221,6 +221,26 @@ QString ProductSave::stocktakingNumber(const QDate& date)
     return p.ok ? p.billNo : QString();
 }
 
+DocumentStoreSpec countedStockSpec()
+{
+    DocumentStoreSpec s;
+    s.headTable = QStringLiteral("T_BillPd");
+    s.lineTable = QStringLiteral("T_BillPdDetail");
+    s.numbers = NumberRule::stocktaking();
+    s.kind = DocKind::Stocktaking;
+    s.lineColumns = {"ProductID", "ProductName", "GG",      "Unit",    "Ph",        "AccAmount", "PdAmount",
+                     "Amount",    "Price",       "InPrice", "InMoney", "BillMoney", "Rem"};
+    s.lineHeadColumns = {"NDate", "Ck", "SalesmanID"};
+    s.emptyMessage.clear();
+    s.together = true;
+    // A lost commit answer is not settled by the head's key: a save that
+    // filed nothing has none, and a second attempt would add its products twice.
+    s.settlesLostAnswer = false;
+    // The product save logs the product; the stocktaking adds no entry.
+    s.logText = [](const SaveContext&) { return QString(); };
+    return s;
+}
+
 namespace {
 
 // The lines of the product editor's stocktaking, as the document store reads them.
@@ -466,19 +486,7 @@ bool datedNewRows(const ProductWork& w, SaveContext& c)
 // writes in its unit: a kind of the document store saved together.
 DocumentStoreSpec countedStock(ProductWork& w)
 {
-    DocumentStoreSpec s;
-    s.headTable = QStringLiteral("T_BillPd");
-    s.lineTable = QStringLiteral("T_BillPdDetail");
-    s.numbers = NumberRule::stocktaking();
-    s.kind = DocKind::Stocktaking;
-    s.lineColumns = {"ProductID", "ProductName", "GG",      "Unit",    "Ph",        "AccAmount", "PdAmount",
-                     "Amount",    "Price",       "InPrice", "InMoney", "BillMoney", "Rem"};
-    s.lineHeadColumns = {"NDate", "Ck", "SalesmanID"};
-    s.emptyMessage.clear();
-    s.together = true;
-    // A lost commit answer is not settled by the head's key: a save that
-    // filed nothing has none, and a second attempt would add its products twice.
-    s.settlesLostAnswer = false;
+    DocumentStoreSpec s = countedStockSpec();
     s.reads = [&w](SaveContext& c) { return productReads(w, c); };
     s.checkHead = [&w](SaveContext& c) { return productSteps(w, c); };
     s.prepareHead = [&w](SaveContext& c) {
@@ -500,8 +508,6 @@ DocumentStoreSpec countedStock(ProductWork& w)
         return true;
     };
     s.afterLog = [&w](SaveContext& c) { return datedNewRows(w, c); };
-    // The product save logs the product; the stocktaking adds no entry.
-    s.logText = [](const SaveContext&) { return QString(); };
     s.failMessage = [&w](const SaveContext& c, const QString& step, int) {
         if (step == kCheckStep)
             return QStringLiteral("商品编码检查没有成功！");

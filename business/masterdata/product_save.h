@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/document_store.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 
@@ -99,5 +100,9 @@ public:
     static int fu_store(qint64 iid, const QList<QHash<QString, rt::Value>>& rows, const QList<ProductLine>& lines,
                         const QDateTime& now, QString* error, QString* billNo = nullptr);
 };
+
+// The document store's kind of the stocktaking the product editor files,
+// before the product save's own steps are added.
+DocumentStoreSpec countedStockSpec();
 
 } // namespace bizcore

@@ -78,15 +78,21 @@ DocumentStoreSpec storeSpec()
     return s;
 }
 
-OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineColumn>& columns, const QDateTime& now)
+DocumentStoreSpec saveSpec()
 {
     DocumentStoreSpec s = storeSpec();
-    Value nDate;
-    const QDateTime sendDate(h.sendDate, QTime(0, 0));
     // Its reads, number, keys and partner in the trip that takes the lock,
     // its writes with the commit: a new customer's code from the hour read
     // with them.
     s.together = true;
+    return s;
+}
+
+OrderSaved saveOrder(const OrderHead& h, rt::DataStore& lines, const QList<LineColumn>& columns, const QDateTime& now)
+{
+    DocumentStoreSpec s = saveSpec();
+    Value nDate;
+    const QDateTime sendDate(h.sendDate, QTime(0, 0));
     if (h.custId.trimmed().isEmpty()) {
         s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
         s.alsoKeys << QStringLiteral("T_Customer");

@@ -46,6 +46,8 @@ struct OrderSaved : StoreOutcome {
 
 // The sales order's configuration of the document store.
 DocumentStoreSpec storeSpec();
+// …as saveOrder saves one, before its steps are added.
+DocumentStoreSpec saveSpec();
 
 // Checks and saves an order. lines is the editor's detail grid (layout
 // dw_bill_dd_det) without its blank lines; generated product codes are

@@ -76,13 +76,19 @@ DocumentStoreSpec storeSpec()
     return s;
 }
 
-QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const QDateTime& now)
+DocumentStoreSpec saveSpec()
 {
     DocumentStoreSpec s = storeSpec();
-    const QDateTime sendDate(h.sendDate, QTime(0, 0));
     // Its reads, number, keys and the customer's details in the trip that
     // takes the lock, its writes with the commit.
     s.together = true;
+    return s;
+}
+
+QuotationSaved saveQuotation(const QuotationHead& h, rt::DataStore& lines, const QDateTime& now)
+{
+    DocumentStoreSpec s = saveSpec();
+    const QDateTime sendDate(h.sendDate, QTime(0, 0));
     if (h.custId.trimmed().isEmpty())
         s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
     // Address, telephone and contact of the customer as typed; none for a

@@ -42,6 +42,8 @@ struct QuotationSaved : StoreOutcome {
 
 // The quotation's configuration of the document store.
 DocumentStoreSpec storeSpec();
+// …as saveQuotation saves one, before its steps are added.
+DocumentStoreSpec saveSpec();
 
 // Checks and saves a quotation. lines is the editor's grid (layout
 // dw_bill_bj_det) without its blank lines; generated product codes are

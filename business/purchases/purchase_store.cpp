@@ -96,8 +96,7 @@ DocumentStoreSpec storeSpec()
     return s;
 }
 
-StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QList<LineColumn>& columns,
-                          const QDateTime& now)
+DocumentStoreSpec saveSpec()
 {
     DocumentStoreSpec s = storeSpec();
     // Its reads, number, keys and supplier, the stock of its lines and the
@@ -105,6 +104,13 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
     // with the commit.
     s.together = true;
     s.planPartner = true;
+    return s;
+}
+
+StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QList<LineColumn>& columns,
+                          const QDateTime& now)
+{
+    DocumentStoreSpec s = saveSpec();
     if (h.suppId.trimmed().isEmpty()) {
         s.clockCodes = {{QStringLiteral("T_Supplier"), QStringLiteral("SuppID")}};
         s.alsoKeys << QStringLiteral("T_Supplier");
@@ -195,8 +201,6 @@ StoreOutcome savePurchase(const PurchaseHead& h, rt::DataStore& lines, const QLi
     return DocumentStore(s).save(doc);
 }
 
-namespace {
-
 DocumentStoreSpec deleteSpec()
 {
     DocumentStoreSpec s = storeSpec();
@@ -212,8 +216,6 @@ DocumentStoreSpec deleteSpec()
     s.deleteLogText = [](const DeleteContext&) { return QString(); }; // purchases are deleted without a log line
     return s;
 }
-
-} // namespace
 
 StoreOutcome deletePurchase(qint64 iid) { return DocumentStore(deleteSpec()).remove(iid); }
 

@@ -47,6 +47,10 @@ struct PurchaseHead {
 // The purchase's configuration of the document store (T_BillIn and
 // T_BillInDetail), for the callers that store purchases their own way.
 DocumentStoreSpec storeSpec();
+// …as savePurchase saves one, before its steps are added, and as
+// deletePurchase deletes one.
+DocumentStoreSpec saveSpec();
+DocumentStoreSpec deleteSpec();
 
 // Checks and saves a purchase. lines is the editor's detail grid (layout
 // dw_bill_in_det) after blank lines were dropped; generated product codes

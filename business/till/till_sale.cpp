@@ -173,6 +173,8 @@ QStringList tillLineColumns()
     return c;
 }
 
+} // namespace
+
 const DocumentStoreSpec& tillSpec()
 {
     static const DocumentStoreSpec spec = [] {
@@ -198,8 +200,6 @@ const DocumentStoreSpec& tillSpec()
     }();
     return spec;
 }
-
-} // namespace
 
 SaleCustomer saleCustomer(const QString& cardNo, const QString& name, const QString& tel)
 {

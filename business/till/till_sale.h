@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/documents/document_store.h"
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
 #include "runtime/sql/transaction.h"
@@ -152,6 +153,10 @@ struct SaveResult {
     QString billNo, showNo;
     QString custId;
 };
+
+// The till's kind of the document store: a delivery note's tables and
+// rules, with journal rows and no log; saveSale adds the sale's steps.
+const DocumentStoreSpec& tillSpec();
 
 // Stores the sale in one unit of work: number, head, lines, payment record,
 // journal rows, member card and points, returned quantities, stock and the

@@ -65,6 +65,16 @@ RepairStore::PickUp RepairStore::pickUp(const QString& iid, const QDate& day, QS
     return changed == 1 ? PickUp::Done : PickUp::Already;
 }
 
+bizcore::DocumentStoreSpec RepairStore::receiptSpec(const bizcore::PaymentEntry& entry)
+{
+    bizcore::DocumentStoreSpec s = bizcore::PaymentBook::spec(entry);
+    s.together = true;
+    s.planPartner = true;
+    // Its number is the order's, read with the lock.
+    s.numbers.typed = true;
+    return s;
+}
+
 bool RepairStore::takePayment(const QString& iid, const QString& custId, const RepairPayment& payment,
                               const QDateTime& at, QString* error) const
 {
@@ -79,11 +89,7 @@ bool RepairStore::takePayment(const QString& iid, const QString& custId, const R
     where.year = at.date().year();
     where.month = at.date().month();
     bizcore::PaymentEntry entry = paymentEntry(where, payment);
-    bizcore::DocumentStoreSpec s = bizcore::PaymentBook::spec(entry);
-    s.together = true;
-    s.planPartner = true;
-    // Its number is the order's, read with the lock.
-    s.numbers.typed = true;
+    bizcore::DocumentStoreSpec s = receiptSpec(entry);
     s.logText = [](const SaveContext&) { return QString(); };
     // What fails says the database's text, or the totals' own.
     s.failure = [](const QString&, const QString& why) { return why; };

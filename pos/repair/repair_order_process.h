@@ -1,12 +1,18 @@
 #pragma once
 
 #include "business/documents/document_store.h"
+#include "business/stock/stock_moves.h"
 #include "pos/service/shop_data_service.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <optional>
 
 namespace rt {
 class DataStore;
@@ -78,5 +84,62 @@ void tidyRepairLines(rt::DataStore& lines);
 // address, and the old and new customer recomputed. A refusal or failure
 // leaves everything as it was.
 bizcore::StoreOutcome saveProcessedOrder(const ProcessedOrder& order);
+
+// A processed order's save as the steps of its unit (saveProcessedOrder),
+// for the document store to run: the lines it takes before anything is
+// read (taken), what it reads with the lock and after the stored copy
+// (reads, storedReads, moves), what it decides on the answers
+// (storedUnchanged, numberFree, heldAndCosts), what it writes with the
+// commit (head, line, stock, payments).
+class ProcessedOrderSave {
+public:
+    explicit ProcessedOrderSave(const ProcessedOrder& in);
+
+    // The number, the name and the lines as they will be stored: the
+    // refusal where one fails.
+    std::optional<bizcore::StoreOutcome> taken();
+    // The store's spec of the save, its hooks bound to this save.
+    bizcore::DocumentStoreSpec spec();
+    bizcore::StoredDocument document() const;
+
+private:
+    // The lines' addresses as saved: product, colour, size, batch.
+    QStringList addressOf(int row) const;
+    // The store the saved parts leave: the editor's, else the stored one.
+    QString storeOf(const bizcore::SaveContext& c) const;
+    // What the decisions read: with the lock, or in the trip after it.
+    const rt::RowSet& decided(const bizcore::SaveContext& c, const QString& name) const;
+
+    // ---- reads
+    QList<bizcore::SaveRead> reads(bizcore::SaveContext& c);
+    QList<bizcore::SaveRead> storedReads(bizcore::SaveContext& c);
+    // The stored lines' parts going back and the saved ones leaving, and
+    // the reads that decide them.
+    QList<bizcore::SaveRead> moves(bizcore::SaveContext& c, const QList<StockChange>& back);
+    // ---- decisions
+    bool storedUnchanged(bizcore::SaveContext& c);
+    bool numberFree(bizcore::SaveContext& c);
+    bool customerCode(bizcore::SaveContext& c);
+    bool heldAndCosts(bizcore::SaveContext& c);
+    // ---- writes
+    bool head(bizcore::SaveContext& c);
+    bool line(bizcore::SaveContext& c, int row, rt::RowWriter& line);
+    bool stock(bizcore::SaveContext& c);
+    bool payments(bizcore::SaveContext& c);
+
+    const ProcessedOrder& m_in;
+    rt::Decimal m_total;
+    QString m_custId;
+    // The copy the desk loaded is the stored one while its stamp holds.
+    const bool m_ahead;
+    // The stored lines' parts go back where they left, the saved ones leave
+    // the order's store: one change per address, nothing for a net 0.
+    bizcore::StockMoves m_stock;
+    QStringList m_codes;
+    QList<QStringList> m_costed;
+    // What the reads found.
+    QSet<QString> m_held; // the products the shop holds (lower case)
+    QHash<QStringList, rt::Decimal> m_costs;
+};
 
 } // namespace pos

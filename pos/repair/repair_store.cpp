@@ -66,12 +66,14 @@ bizcore::DocumentStoreSpec RepairStore::spec()
     s.emptyTextColumns = kTextColumns;
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
     s.emptyMessage.clear();
-    // Stock moves by the lines' own changes (the stock hook); a recount
-    // counts the same parts.
-    s.stockRule = bizcore::DocumentStoreSpec::StockRule::ByAddress;
+    // Stock: a save that moves parts moves them by address, each line's
+    // change in its stock hook (RepairOrderSave, ProcessedOrderSave), and
+    // says so; the delete gives them back in beforeRemove, the intake's
+    // placeholder line moves none. A recount counts the same parts. Totals:
+    // the order counts in no customer's, its payment rows do; the store
+    // rebuilds the customers they add.
+    s.stockRule = bizcore::DocumentStoreSpec::StockRule::None;
     s.rebuilds = false;
-    // The order counts in no customer's totals, its payment rows do: the
-    // store rebuilds the customers they add.
     s.partnerTotals = true;
     s.recalcFailed = [](const SaveContext&, const bizcore::RecalcSet& totals) {
         return QStringLiteral("数据保存失败！") + totals.failure();
@@ -138,20 +140,8 @@ bool RepairStore::takeBackPartsAndPayments(DeleteContext& c)
     return true;
 }
 
-StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
+bizcore::DocumentStoreSpec RepairStore::intakeSpec(const RepairIntake& in)
 {
-    // Checked before anything is read or numbered.
-    if (in.custName.trimmed().isEmpty()) {
-        StoreOutcome refused;
-        refused.message = QStringLiteral("客户名称不能为空！");
-        refused.translate = true;
-        refused.focus = QStringLiteral("sle_cust");
-        refused.step = QStringLiteral("check");
-        return refused;
-    }
-    // Its rules, each a step of the store's save of two trips: the number,
-    // the customer and its kept totals, the keys and the clock's hour for a
-    // new code read with the lock; every write with the commit.
     const QString custId = in.custId.trimmed().isEmpty() ? in.tel : in.custId.trimmed();
     bizcore::DocumentStoreSpec s = spec();
     s.together = true;
@@ -169,6 +159,25 @@ StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
         bizcore::writeHeadCustomer(c, customer);
         customer.set("Spell", f_getpy(c.head.value(QStringLiteral("CustName"))).toLower());
     };
+    return s;
+}
+
+StoreOutcome RepairStore::saveIntake(const RepairIntake& in) const
+{
+    // Checked before anything is read or numbered.
+    if (in.custName.trimmed().isEmpty()) {
+        StoreOutcome refused;
+        refused.message = QStringLiteral("客户名称不能为空！");
+        refused.translate = true;
+        refused.focus = QStringLiteral("sle_cust");
+        refused.step = QStringLiteral("check");
+        return refused;
+    }
+    // Its rules, each a step of the store's save of two trips: the number,
+    // the customer and its kept totals, the keys and the clock's hour for a
+    // new code read with the lock; every write with the commit.
+    const QString custId = in.custId.trimmed().isEmpty() ? in.tel : in.custId.trimmed();
+    bizcore::DocumentStoreSpec s = intakeSpec(in);
     s.checkHead = [&](SaveContext& c) {
         if (c.billNo.isEmpty())
             return c.refuse(QStringLiteral("单号不能为空！"), true, QStringLiteral("sle_cust"));

@@ -46,9 +46,9 @@ struct RepairPaymentAt {
 // One device booked in, as the intake form read it (texts trimmed where the
 // form trims them).
 struct RepairIntake {
-    QDate sendDate;  // the intake date: period, quarter, NDate, SendDate
-    QDateTime now;   // BillDate and the date in BillStatus
-    QString custId;  // "": the phone, else a code from the clock
+    QDate sendDate; // the intake date: period, quarter, NDate, SendDate
+    QDateTime now;  // BillDate and the date in BillStatus
+    QString custId; // "": the phone, else a code from the clock
     QString custName, address, linkMan, tel, ck, config, orderNo, rem;
     QString rem1, rem2, rem3, rem5, rem6, rem7, rem8, rem9, rem12;
     rt::Decimal advance; // YfMoney: what the payment recorded, else as typed
@@ -69,6 +69,10 @@ class RepairStore {
 public:
     // The repair kind of the document store.
     static bizcore::DocumentStoreSpec spec();
+    // …as saveIntake saves an intake, before its steps are added, and as
+    // takePayment stores a payment's row (entry lives as long as the spec).
+    static bizcore::DocumentStoreSpec intakeSpec(const RepairIntake& intake);
+    static bizcore::DocumentStoreSpec receiptSpec(const bizcore::PaymentEntry& entry);
     // The BillNO of an order's payment rows.
     static QString paymentKey(const QString& showNo) { return showNo; }
     // Which of the codes are products the shop holds (lower-cased): only

@@ -689,6 +689,14 @@ SaleOutcome saveOnce(const ShopDataService& service, const Sale& sale)
 
 } // namespace
 
+void ShopDataService::lookAtSaleSpec(const Sale& sale,
+                                     const std::function<void(const bizcore::DocumentStoreSpec&)>& look) const
+{
+    SaleUnit unit(*this, sale);
+    unit.checkLines();
+    look(unit.spec());
+}
+
 // A lost commit answer is settled here, not by the cashier: once a server
 // takes the session again, the same save asks by the checkout's key under
 // the shop's lock and answers the sale it finds, or stores it once.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -33,6 +34,10 @@ struct ShopScope;
 // A read answers rows (a record is a read of at most one row); a failure
 // carries the database's text and is never an empty answer. A connection
 // lost mid-call fails that call; the next one connects again.
+namespace bizcore {
+struct DocumentStoreSpec;
+}
+
 namespace pos {
 
 struct Rows {
@@ -340,6 +345,9 @@ public:
     // payment row, account postings, card and points, returned quantities,
     // stock and the customer's totals, or nothing.
     SaleOutcome saveSale(const Sale& sale) const;
+    // The spec that save runs for sale (its lines checked first), handed to
+    // look while the unit its steps are bound to lives: a look at the kind.
+    void lookAtSaleSpec(const Sale& sale, const std::function<void(const bizcore::DocumentStoreSpec&)>& look) const;
     // The head and the payment row of a sale as saveSale stores them, from
     // the sale and its save's answer (number, customer, figures), the keys
     // and the shop left out: what its receipt prints, nothing read.
