@@ -183,22 +183,13 @@ void StockDocumentEditor::openingReads(rt::ReadAhead& ahead)
     dw_dict->setDataObject(QStringLiteral("dw_dict_list"));
     dw_dict->setTransObject(t);
     dw_dict->dataStore().readAhead(ahead, {Value(QStringLiteral("0006"))});
-    const Value parm = rt::message().stringParm;
-    bool ok = false;
-    const qint64 iid = parm.isNull() ? 0 : parm.toString().trimmed().toLongLong(&ok);
-    if (ok && iid > 0) {
-        openedDocumentAhead(ahead, iid);
-        dw_bill_m->setTransObject(t);
-        dw_bill_m->dataStore().readAhead(ahead, {Value(iid)});
-    }
 }
 
 void StockDocumentEditor::loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row)
 {
-    // As fu_loadbill reads them by the head's number.
-    dw_det->setTransObject(rt::sqlca());
+    // The lines as fu_loadbill reads them, with their sizes.
     readLineSizes(m_kind, dw_det->dataStore());
-    dw_det->dataStore().readAhead(ahead, {Value(list.getItemString(row, QStringLiteral("billno")))});
+    DocumentEditor::loadDocumentRowAhead(ahead, list, row);
 }
 
 void StockDocumentEditor::open()
@@ -290,9 +281,8 @@ int StockDocumentEditor::fu_getno()
 
 int StockDocumentEditor::fu_loadbill(qint64 ll_iid)
 {
-    dw_bill_m->setTransObject(rt::sqlca());
     const std::optional<qint64> stamp = readStamp(ll_iid);
-    dw_bill_m->retrieve(Value(ll_iid));
+    headRead(ll_iid).retrieve();
     if (dw_bill_m->rowCount() < 1)
         return 0;
     keepStamp(stamp);
@@ -312,9 +302,8 @@ int StockDocumentEditor::fu_loadbill(qint64 ll_iid)
     const Value sent = head("senddate");
     if (!sent.isNull())
         dp_date->setValue(sent.toDateTime());
-    dw_det->setTransObject(rt::sqlca());
     readLineSizes(m_kind, dw_det->dataStore());
-    dw_det->retrieve(Value(sle_billno->text()));
+    linesRead(sle_billno->text()).retrieve();
     readOnly();
     ii_isnew = 0;
     return 0;

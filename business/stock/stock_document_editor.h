@@ -87,6 +87,7 @@ protected:
     // Besides an editor's: the number proposed, the stores' dictionary and a
     // stored document's stamp and head; its lines read by the head's number.
     void openingReads(rt::ReadAhead& ahead) override;
+    rt::DataWindow* headGrid() const override { return dw_bill_m; }
     void loadDocumentRowAhead(rt::ReadAhead& ahead, const rt::DataStore& list, int row) override;
     // The second list's entries when it does not hold the stores.
     virtual void fillSecond() {}
