@@ -64,6 +64,7 @@ DocumentStoreSpec textKeySpec()
     s.textKeys = true;
     s.numbers = bizcore::NumberRule::transfer();
     s.numbers.table = s.headTable;
+    s.stockRule = DocumentStoreSpec::StockRule::None;
     s.rebuilds = false;
     s.lineColumns = {"ProductID", "ProductName", "Amount", "Price"};
     s.lineHeadColumns = {"NDate", "Ck"};
@@ -252,6 +253,7 @@ private slots:
     void kindWithoutRebuild()
     {
         DocumentStoreSpec s = transferSpec();
+        s.stockRule = DocumentStoreSpec::StockRule::None;
         s.rebuilds = false;
         auto ls = lines({{"P1", "一", "3", "2"}});
         const StoreOutcome o = DocumentStore(s).save(document(*ls));
