@@ -245,7 +245,9 @@ bool DocumentStore::removedRest(DeleteContext& c) const
 {
     const DocumentStoreSpec& s = m_spec;
     UnitWrites& collected = UnitWrites::of(c.unit);
-    if (s.rebuilds) {
+    // A kind whose own rows count in no totals hands over the partners its
+    // hook named (the payments a repair order's delete takes away).
+    if (s.rebuilds || s.partnerTotals) {
         collected.set().add(c.recalc);
         collected.failingAs(s.deleteRecalcFailed.isEmpty() ? kindDeleteFailed(s) : s.deleteRecalcFailed);
     }

@@ -285,6 +285,10 @@ public:
     bool writesLater() const;
     void journal(const QString& table, const QString& type, qint64 id);
     void log(const QString& text);
+    // The partners handed over are rebuilt by the server with the commit,
+    // nothing read for them, where the set moves no stock: a delete whose
+    // reads went before anything named them keeps its trips inside the lock.
+    void partnersAtCommit() { m_partnersAtCommit = true; }
     // A test (a delete's stock test) decided on reads sent in the planned
     // trip, after the stock rows are locked, so that it counts what is
     // committed (on a file, before the rebuild): a refusal text refuses
@@ -333,6 +337,7 @@ private:
     QStringList m_logs;
     RecalcSet m_set;
     QString m_failing;
+    bool m_partnersAtCommit = false;
 };
 
 } // namespace bizcore

@@ -51,7 +51,8 @@ bool UnitWrites::runPlanned(brix::ShopUnit& u)
         u.failing(m_failing);
     if (!m_set.voidPartnersLater(u.queued()))
         return false;
-    QList<rt::Transaction::Query> reads = m_set.planReads();
+    QList<rt::Transaction::Query> reads =
+        m_partnersAtCommit && m_set.changes().isEmpty() ? m_set.planReadsOf({}) : m_set.planReads();
     const qsizetype planned = reads.size();
     for (const Check& c : std::as_const(m_checks))
         reads += c.reads;

@@ -61,7 +61,7 @@ bizcore::DocumentStoreSpec RepairStore::spec()
     s.partnerColumn = QStringLiteral("CustID");
     s.partnerNameColumn = QStringLiteral("CustName");
     s.newPartner = bizcore::writeHeadCustomer;
-    s.storedColumns = {QStringLiteral("ShowNO")};
+    s.storedColumns = {QStringLiteral("ShowNO"), QStringLiteral("CustID")};
     s.lineColumns = kTextColumns + kNumberColumns;
     s.emptyTextColumns = kTextColumns;
     s.lineHeadColumns = {"NDate", "Ck", "CustName"};
@@ -137,6 +137,13 @@ bool RepairStore::takeBackPartsAndPayments(DeleteContext& c)
     if (!c.unit.later(QStringLiteral("DELETE FROM T_BillOutPay WHERE BillNO = ?") + c.shop.andCond(),
                       c.shop.bound({key})))
         return c.refuse(QString());
+    // The payments counted in the order's customer's totals: rebuilt with
+    // the commit, by the server, nothing more read inside the lock.
+    if (const QString customer = c.storedValue(QStringLiteral("CustID")).toString().trimmed();
+        !customer.isEmpty() && customer != QLatin1String("0")) {
+        c.recalc.addCustomer(Value(customer));
+        bizcore::UnitWrites::of(c.unit).partnersAtCommit();
+    }
     return true;
 }
 

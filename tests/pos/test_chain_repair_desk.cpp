@@ -4,6 +4,7 @@
 // processing window's Enter walk, and the repair editor's customer search,
 // lines and production-order print.
 
+#include "business/stock/recalcset.h"
 #include "business/till/till_settings.h"
 #include "common/paged_picker.h"
 #include "frame/w_sendmsg.h"
@@ -242,6 +243,10 @@ private slots:
         const QStringList f = order.split(u'|');
         QCOMPARE(f.size(), 3);
         const QString others = sql("SELECT IID FROM T_Bill_Wx WHERE RegID = '1' AND IID <> ? ORDER BY IID", {f.at(1)});
+        const QString customer = sql("SELECT CustID FROM T_Bill_Wx WHERE IID = ?", {f.at(1)});
+        const QString totals =
+            QStringLiteral("SELECT SellNum, SellMoney, PayMoney, AccMoney FROM T_Customer WHERE RegID = '1' AND "
+                           "CustID = ?");
         pos::w_bill_wx_list* w = list();
         QVERIFY(w);
         // Another order before it in the list is not taken.
@@ -261,6 +266,15 @@ private slots:
         QCOMPARE(shop.dialogs->messages().texts().value(1), question);
         QCOMPARE(sql("SELECT COUNT(*) FROM T_Bill_Wx WHERE IID = ?", {f.at(1)}), QStringLiteral("0"));
         QCOMPARE(sql("SELECT IID FROM T_Bill_Wx WHERE RegID = '1' ORDER BY IID"), others);
+        // The customer's totals no longer count the payments that went with
+        // it: as a recount of the customer from every stored row gives them.
+        const QString stored = sql(totals, {customer});
+        QVERIFY(!stored.isEmpty());
+        bizcore::RecalcSet recount;
+        recount.addCustomer(Value(customer));
+        QVERIFY(recount.run());
+        QCOMPARE(rt::sqlca().commit(), 0);
+        QCOMPARE(sql(totals, {customer}), stored);
     }
 
     // The intake's 故障描述 caption opens the item picker, one scrolling list
