@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <type_traits>
 
 #if defined(__GLIBC__)
@@ -674,9 +676,56 @@ public:
         return qint64(this->bytes()) < bytes;
     }
 
+    // A long list that fills has blocks made ready ahead of it on a thread
+    // of their own, so that its rows fill memory that is there: a process's
+    // first read of a year, a gigabyte of fresh pages faulted in as its rows
+    // came, took a sixth longer than a later one. What is ready stays within
+    // kAhead, taken by the list or gone as kept blocks go; none is made once
+    // no long list is left.
+    void startFilling()
+    {
+        m_filling.fetch_add(1);
+        wantAhead();
+    }
+    void endFilling()
+    {
+        m_filling.fetch_sub(1);
+        const std::lock_guard slice(m_slice); // the one being made, done
+    }
+    void wantAhead()
+    {
+        if (m_filling.load() == 0 || !QCoreApplication::instance() || bytes() >= kAhead / 2)
+            return;
+        {
+            const std::lock_guard lock(m_wakeLock);
+            m_due = true;
+            if (!std::exchange(m_helping, true))
+                std::thread([this] { readyAhead(); }).detach();
+        }
+        m_wake.notify_one();
+    }
+
     std::atomic<int> keepFor{5000};
 
 private:
+    static constexpr qint64 kAhead = 32 << 20;
+
+    [[noreturn]] void readyAhead()
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(m_wakeLock);
+                m_wake.wait(lock, [this] { return m_due; });
+                m_due = false;
+            }
+            for (;;) {
+                const std::lock_guard slice(m_slice);
+                if (m_filling.load() == 0 || !ready(kAhead))
+                    break;
+            }
+        }
+    }
+
     void giveBackWhenQuiet()
     {
         std::vector<char*> gone;
@@ -705,6 +754,12 @@ private:
     std::vector<char*> m_blocks;
     QElapsedTimer m_used;
     bool m_armed = false;
+    std::atomic<int> m_filling{0}; // long lists alive
+    std::mutex m_slice;            // held while a slice is made ahead
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    bool m_due = false;
+    bool m_helping = false;
 };
 } // namespace
 
@@ -720,6 +775,8 @@ void RowArena::setKeptFor(int msecs) { KeptBlocks::instance().keepFor = msecs; }
 
 RowArena::~RowArena()
 {
+    if (m_bytes >= kLongList)
+        KeptBlocks::instance().endFilling();
     for (char* b : m_blocks)
         ::operator delete(b);
     if (m_bytes >= kLongList) {
@@ -737,6 +794,20 @@ void RowArena::shrinkLatest(void* p, size_t bytes, size_t kept)
         m_next = static_cast<char*>(p) + kept;
 }
 
+namespace {
+// An arena's bytes grown by a block's: past kLongList it holds a long list,
+// ahead of which blocks are made ready from then on.
+void grow(size_t& arenaBytes, size_t bytes)
+{
+    const bool wasLong = arenaBytes >= kLongList;
+    arenaBytes += bytes;
+    if (!wasLong && arenaBytes >= kLongList)
+        KeptBlocks::instance().startFilling();
+    else if (wasLong)
+        KeptBlocks::instance().wantAhead();
+}
+} // namespace
+
 void* RowArena::take(size_t bytes, size_t align)
 {
     bytes = (bytes + align - 1) & ~(align - 1);
@@ -746,7 +817,7 @@ void* RowArena::take(size_t bytes, size_t align)
             // A long text has a block of its own; the current one goes on.
             char* b = static_cast<char*>(::operator new(bytes));
             m_blocks.push_back(b);
-            m_bytes += bytes;
+            grow(m_bytes, bytes);
             return b;
         }
         // Blocks grow from 4 KB; a request may exceed the block size of the moment.
@@ -761,7 +832,7 @@ void* RowArena::take(size_t bytes, size_t align)
             b = static_cast<char*>(::operator new(size));
             m_blocks.push_back(b);
         }
-        m_bytes += size;
+        grow(m_bytes, size);
         m_end = b + size;
         m_blockSize = std::min(m_blockSize * 2, kMaxArenaBlock);
         at = b;

@@ -17,6 +17,10 @@
 #include <iterator>
 #include <set>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 using namespace rt;
 
 namespace {
@@ -49,6 +53,17 @@ qint64 resident()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     return -1;
+}
+
+// The page faults this thread took; -1 where unknown.
+qint64 threadFaults()
+{
+#if defined(RUSAGE_THREAD)
+    rusage u{};
+    return getrusage(RUSAGE_THREAD, &u) == 0 ? qint64(u.ru_minflt) + qint64(u.ru_majflt) : -1;
+#else
+    return -1;
+#endif
 }
 
 // A text longer than an arena block takes a block of its own.
@@ -499,6 +514,41 @@ private slots:
         QVERIFY(RowArena::keptBytes() <= ready - (3u << 20));
         a->release();
         RowArena::setKeptFor(100);
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
+        RowArena::setKeptFor(5000);
+    }
+
+    // A long list that fills has blocks made ready ahead of it, within a
+    // bound, and its rows fill those pages instead of faulting fresh ones
+    // in; once no long list is left, none is made, and those ready go as
+    // kept blocks do. A short list has none made for it.
+    void aLongListFillsBlocksMadeReadyAhead()
+    {
+        if (threadFaults() < 0)
+            QSKIP("no fault count of a thread here");
+        RowArena::setKeptFor(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
+        const auto fill = [](RowArena& a, size_t bytes) {
+            for (size_t n = 0; n < bytes; n += 1024)
+                std::memset(a.allocate(1024), 0x5a, 1024);
+        };
+        RowArena* a = RowArena::create();
+        fill(*a, 12 << 20);
+        QTest::qWait(100);
+        QCOMPARE(RowArena::keptBytes(), size_t(0));
+        fill(*a, 8 << 20);
+        QTRY_VERIFY_WITH_TIMEOUT(RowArena::keptBytes() >= (30u << 20), 5000);
+        QTest::qWait(100);
+        const size_t ahead = RowArena::keptBytes();
+        QVERIFY2(ahead <= (34u << 20), qPrintable(QString::number(ahead)));
+        const qint64 faults = threadFaults();
+        fill(*a, 16 << 20);
+        // A fresh page is a fault each: 4,096 for these rows.
+        QVERIFY2(threadFaults() - faults < 512, qPrintable(QString::number(threadFaults() - faults)));
+        a->release();
+        const size_t kept = RowArena::keptBytes();
+        QTest::qWait(200);
+        QCOMPARE(RowArena::keptBytes(), kept);
         QTRY_COMPARE_WITH_TIMEOUT(RowArena::keptBytes(), size_t(0), 5000);
         RowArena::setKeptFor(5000);
     }
