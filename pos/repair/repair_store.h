@@ -70,7 +70,7 @@ public:
     // The repair kind of the document store.
     static bizcore::DocumentStoreSpec spec();
     // …as saveIntake saves an intake, before its steps are added, and as
-    // takePayment stores a payment's row (entry lives as long as the spec).
+    // takePayment stores a payment's row (entry outlives the store's settings made of it).
     static bizcore::DocumentStoreSpec intakeSpec(const RepairIntake& intake);
     static bizcore::DocumentStoreSpec receiptSpec(const bizcore::PaymentEntry& entry);
     // The BillNO of an order's payment rows.
