@@ -39,14 +39,13 @@ const QString kReadNumbering = QStringLiteral("numbering");
 // What several new documents saved in one unit share (DocumentStore::
 // saveAll): the first asks for the stock rows of them all, their plan and
 // the numbering's options; a partner's plan is asked once; each number
-// follows the one before; the rebuild of all they moved runs once, after
-// the last.
+// follows the one before. What they moved goes to the unit's collector,
+// rebuilt once after the last.
 struct SaveUnit {
     const SaveContext* first = nullptr;
     QList<detail::StockChange> stockKeys;
     bool storesNamed = true;
     QSet<QString> partnersPlanned, partnersAdded, productsAdded; // in small letters
-    RecalcSet recalc;
     std::optional<NumberSettings> numbering;
     QHash<QString, qint64> serials; // the last given after each number's head
 };
@@ -98,8 +97,8 @@ public:
     bool writePartner();
     // The kind's rows beside the document, and its own stock moves.
     bool kindWrites();
-    // The stock and partner totals rebuilt; with other documents in the
-    // unit, added to the unit's, which the last one rebuilds (rebuildUnit).
+    // What the save moved handed to the unit's collector, and rebuilt; with
+    // other documents in the unit, the last one rebuilds it (rebuildUnit).
     bool rebuild();
     bool rebuildUnit();
     // The log, and what follows it.
@@ -110,8 +109,13 @@ public:
 private:
     // The reads in one trip; false when one failed (the save failed as its step says).
     bool sendReads(const QList<SaveRead>& reads, QList<rt::RowSet>& answers);
-    // The set the save's plans and rebuild go to: the unit's, or its own.
-    RecalcSet& rebuilt() { return unit ? unit->recalc : c.recalc; }
+    // The set the save's plans and rebuild go to: the unit's collector's.
+    RecalcSet& rebuilt()
+    {
+        RecalcSet& set = UnitWrites::of(c.unit).set();
+        set.setShop(c.shop);
+        return set;
+    }
     // A proposal after the unit's numbers before it, false when it cannot follow them.
     bool followUnit(ProposedNumber& p);
 
@@ -925,20 +929,22 @@ bool SaveSteps::rebuild()
         c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
     else if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Supplier)
         c.recalc.addSupplier(c.partnerId, c.head.value(QStringLiteral("NDate")));
-    if (unit) {
-        unit->recalc.add(c.recalc);
-        return true;
-    }
-    return rebuildUnit();
+    if (s.rebuilds || s.partnerTotals)
+        rebuilt().add(c.recalc);
+    return unit || rebuildUnit();
 }
 
 bool SaveSteps::rebuildUnit()
 {
-    RecalcSet& set = rebuilt();
+    if (!s.rebuilds && !s.partnerTotals)
+        return true;
+    // Written here, where the kinds' order puts it (before the log and what
+    // follows it), not after the unit's work.
+    UnitWrites& collected = UnitWrites::of(c.unit);
+    rebuilt();
     c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
-    if (together)
-        set.setLaterStep(c.unit.queued());
-    if ((s.rebuilds || s.partnerTotals) && !set.run()) {
+    if (!collected.rebuildNow(c.unit, together)) {
+        const RecalcSet& set = collected.set();
         c.out.step = QStringLiteral("recalculation");
         // Where the connection went a kind's own text says so too.
         const QString own = s.recalcFailed ? s.recalcFailed(c, set) : s.failText.arg(s.steps.recalc);
@@ -1035,7 +1041,6 @@ StoreOutcome DocumentStore::saveAll(const QList<StoredDocument>& docs, QList<Sto
         result = {};
         contexts.clear();
         SaveUnit shared;
-        shared.recalc.setShop(shopOf(m_spec));
         std::vector<std::unique_ptr<SaveSteps>> steps;
         for (const StoredDocument& d : docs) {
             contexts.push_back(std::make_unique<SaveContext>(m_spec, d, u));

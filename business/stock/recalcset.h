@@ -244,7 +244,8 @@ private:
 };
 
 // What the parts of one shop's unit hand over to be written once, before
-// its commit: the RecalcSet of what they moved, their journal and log rows,
+// its commit: the RecalcSet of what they moved (a save's, rebuilt at its
+// own step: rebuildNow), their journal and log rows,
 // the stock keys to lock and the checks decided after that lock. Kept by
 // the outermost brix::ShopUnit (of(unit): a document deleted within a
 // list's unit hands its part to the list's), written by it after the work
@@ -279,6 +280,12 @@ public:
     // write's failure its step's, a rebuild that failed at once failure().
     bool write(brix::ShopUnit& unit) override;
     QString failure() const { return m_set.failure(); }
+    // The set written now, at the step of the unit's work where a save's
+    // order puts its rebuild (before its log and what follows), its plans
+    // read by the save itself: with the commit (withCommit, on a server)
+    // or waited for. Written, nothing of it is left for write(); false when
+    // it failed at once (set().failure() says why).
+    bool rebuildNow(brix::ShopUnit& unit, bool withCommit);
     // On a server inside a unit, the rows go with the commit, their reads in
     // the planned trip: a journal row (f_upload's) and a log row (f_log's),
     // in the order given. On a file write() writes them at once.

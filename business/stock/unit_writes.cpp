@@ -185,8 +185,23 @@ void UnitWrites::readAhead(rt::ReadAhead& ahead)
         ahead.add(q.sql, q.params);
 }
 
+bool UnitWrites::rebuildNow(brix::ShopUnit& u, bool withCommit)
+{
+    if (withCommit)
+        m_set.setLaterStep(u.queued());
+    if (!m_set.run())
+        return false;
+    RecalcSet written;
+    written.setShop(u.shop());
+    m_set = std::move(written);
+    return true;
+}
+
 bool UnitWrites::write(brix::ShopUnit& u)
 {
+    // Nothing handed over, or written at its part's step already.
+    if (m_set.isEmpty() && m_journal.isEmpty() && m_logs.isEmpty() && m_checks.isEmpty() && m_removed.isEmpty())
+        return true;
     if (writesLater() && m_readAhead)
         return runReadAhead(u);
     if (writesLater())
