@@ -54,6 +54,7 @@ private:
     void collectNeeds();
     QList<TestedKey> neededKeys() const { return testedKeys(m_need); }
     rt::Transaction::Query storedNeedsRead(const brix::ShopScope& shop) const;
+    void storedNeedsOf(const rt::RowSet& lines, StockTest& test) const;
     // ---- checks
     bool firstHead(SaveContext& c);
     bool optionsRead(SaveContext& c);

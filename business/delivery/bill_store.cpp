@@ -152,6 +152,7 @@ DocumentStoreSpec BillSave::spec()
     // customer's totals from them too, planned with the lock.
     s.together = true;
     s.planPartner = true;
+    s.storedLineSums = true;
     if (m_h.custId.trimmed().isEmpty()) {
         s.clockCodes = {{QStringLiteral("T_Customer"), QStringLiteral("CustID")}};
         s.alsoKeys << QStringLiteral("T_Customer");
@@ -223,6 +224,43 @@ rt::Transaction::Query BillSave::storedNeedsRead(const brix::ShopScope& shop) co
         params};
 }
 
+// What the stored copy's lines took of the needs' products and batches, as
+// storedNeedsRead sums them, from the rows the rebuild read of them
+// (RecalcSet::StoredLine: by store too, and a batch as written): each
+// product, batch, colour and size once, in the order read.
+void BillSave::storedNeedsOf(const rt::RowSet& lines, StockTest& test) const
+{
+    using L = RecalcSet::StoredLine;
+    if (lines.columnCount() < L::Name)
+        return;
+    QSet<QString> needed;
+    for (const TestedKey& k : neededKeys())
+        needed.insert(k.productId.toLower() + QChar(u'\x1f') + k.batch.toLower());
+    struct Sum {
+        StockKey key;
+        QString name;
+        rt::Decimal quantity;
+    };
+    QList<Sum> sums;
+    QHash<QString, qsizetype> at;
+    for (int r = 1; r <= lines.rowCount(); ++r) {
+        const QString pid = txt(lines.value(r, L::Product)), ph = txt(lines.value(r, L::Batch));
+        if (!needed.contains(pid.toLower() + QChar(u'\x1f') + ph.toLower()))
+            continue;
+        const QString ys = txt(lines.value(r, L::Colour)), sz = txt(lines.value(r, L::Size));
+        const QString id = QStringList{pid, ph, ys, sz}.join(QChar(u'\x1f')).toLower();
+        const auto it = at.constFind(id);
+        if (it == at.cend()) {
+            at.insert(id, sums.size());
+            sums.append({{m_h.ck, pid, ph, ys, sz}, txt(lines.value(r, L::Name)), dec(lines.value(r, L::Quantity))});
+        } else {
+            sums[*it].quantity += dec(lines.value(r, L::Quantity));
+        }
+    }
+    for (const Sum& s : std::as_const(sums))
+        test.addStored(s.key, s.name, s.quantity);
+}
+
 // Read with the save's first reads: the options, the customer's sales
 // before this note, the stock of the lines' keys, and of a stored note its
 // own lines' quantities of them, the customer's later notes (the arrears
@@ -246,7 +284,7 @@ QList<SaveRead> BillSave::reads(SaveContext& c)
                   3});
     if (ahead && m_need.size() > 0 && neededKeys().size() <= kKeysAhead)
         reads.append({QStringLiteral("stock"), stockRowsRead(neededKeys()), 3});
-    if (ahead && !c.doc.isNew && m_need.size() > 0 && neededKeys().size() <= kKeysAhead)
+    if (ahead && !c.doc.isNew && !c.storedLinesAhead && m_need.size() > 0 && neededKeys().size() <= kKeysAhead)
         reads.append({QStringLiteral("stock"), storedNeedsRead(c.shop), 3, QStringLiteral("stored stock")});
     if (!c.doc.isNew && !m_h.custId.isEmpty())
         reads.append({QStringLiteral("arrears"), arrears::laterThanNote(m_h.custId, m_h.iid, c.shop), 9});
@@ -318,19 +356,20 @@ bool BillSave::stockLeft(SaveContext& c)
         addStockRows(c.answer(QStringLiteral("stock")), inStore);
     else if (!stockRows(neededKeys(), inStore))
         return c.fail(QStringLiteral("stock"), 3);
-    rt::RowSet storedLines;
-    if (sameStore && c.answered(QStringLiteral("stored stock"))) {
-        storedLines = c.answer(QStringLiteral("stored stock"));
-    } else if (sameStore && m_need.size() > 0) {
-        const rt::Transaction::Query q = storedNeedsRead(c.shop);
-        if (db().select(q.sql, q.params, storedLines) != 0)
-            return c.fail(QStringLiteral("stock"), 3);
-    }
     StockTest test = m_need;
-    for (int r = 1; storedLines.columnCount() >= 6 && r <= storedLines.rowCount(); ++r)
-        test.addStored({m_h.ck, txt(storedLines.value(r, 1)), txt(storedLines.value(r, 2)),
-                        txt(storedLines.value(r, 3)), txt(storedLines.value(r, 4))},
-                       txt(storedLines.value(r, 6)), dec(storedLines.value(r, 5)));
+    if (sameStore && c.storedLinesAhead) {
+        storedNeedsOf(c.storedLines, test);
+    } else if (rt::RowSet storedLines; sameStore && (c.answered(QStringLiteral("stored stock")) || m_need.size() > 0)) {
+        if (c.answered(QStringLiteral("stored stock")))
+            storedLines = c.answer(QStringLiteral("stored stock"));
+        else if (const rt::Transaction::Query q = storedNeedsRead(c.shop);
+                 db().select(q.sql, q.params, storedLines) != 0)
+            return c.fail(QStringLiteral("stock"), 3);
+        for (int r = 1; storedLines.columnCount() >= 6 && r <= storedLines.rowCount(); ++r)
+            test.addStored({m_h.ck, txt(storedLines.value(r, 1)), txt(storedLines.value(r, 2)),
+                            txt(storedLines.value(r, 3)), txt(storedLines.value(r, 4))},
+                           txt(storedLines.value(r, 6)), dec(storedLines.value(r, 5)));
+    }
     const std::optional<QString> shortOf = test.byRow(inStore).refusal();
     return !shortOf || c.refuse(*shortOf);
 }

@@ -166,6 +166,11 @@ struct SaveContext {
     QHash<QString, rt::Value> storedRow;
     rt::Value storedValue(const QString& column) const { return storedRow.value(column.toLower()); }
     QString storedBillNo;
+    // With storedLineSums, an edit saved together: the stored copy's lines
+    // as read for the rebuild (RecalcSet::StoredLine), answered with the
+    // first reads (storedLinesAhead: asked, known before the kind's reads).
+    bool storedLinesAhead = false;
+    rt::RowSet storedLines;
 
     // The number and key the document is written under.
     QString billNo, showNo;
@@ -305,6 +310,10 @@ struct DocumentStoreSpec {
     // trip of their own where it has any; its rows are removed with the
     // commit.
     bool together = false;
+    // An edit's read of its stored lines for the rebuild carries their sums
+    // too (RecalcSet::storedReads' lineSums), for the kind's stock test to
+    // take from SaveContext::storedLines rather than read them again.
+    bool storedLineSums = false;
     std::function<QList<SaveRead>(SaveContext&)> reads;
     std::function<QList<SaveRead>(SaveContext&)> storedReads;
     // Together, with a customer the kind knows has totals (a member) or a

@@ -236,6 +236,8 @@ void SaveSteps::askReads(QList<SaveRead>& all)
             }
         }
         // The kind's reads go after the store's, answered apart by their names.
+        const bool storedStock = !d.isNew && s.rebuilds && s.stockRule == DocumentStoreSpec::StockRule::Rebuilt;
+        c.storedLinesAhead = storedStock && s.storedLineSums;
         kindReads = s.reads ? s.reads(c) : QList<SaveRead>();
         if (!d.isNew)
             reads.append(
@@ -244,7 +246,7 @@ void SaveSteps::askReads(QList<SaveRead>& all)
                  s.steps.stored, kReadStored});
         if (!d.isNew && s.rebuilds) {
             const QList<rt::Transaction::Query> stored = c.recalc.storedReads(
-                s.kind, s.keyColumn, storedKey, s.stockRule == DocumentStoreSpec::StockRule::Rebuilt);
+                s.kind, s.keyColumn, storedKey, storedStock, c.storedLinesAhead);
             storedRecalcReads = int(stored.size());
             for (int i = 0; i < storedRecalcReads; ++i)
                 reads.append({QStringLiteral("recalculation"), stored.at(i), s.steps.recalc,
@@ -405,6 +407,8 @@ bool SaveSteps::takeReads(const QList<SaveRead>& all, const QList<rt::RowSet>& a
                                 own[kReadJournalKeys].rowCount() == 1 ? own[kReadJournalKeys].value(1, 1).toLong() : 0);
         for (const auto& [table, column] : clocks)
             c.clockAnswers.insert(table.toLower(), own[kReadClock + table.toLower()]);
+        if (c.storedLinesAhead)
+            c.storedLines = own[kReadStoredRecalc + QString::number(0)];
         if (unit && unit->first == &c) {
             // A fixed numbering reads no options.
             unit->numbering =

@@ -195,7 +195,7 @@ void RecalcSet::add(const RecalcSet& other)
 }
 
 QList<rt::Transaction::Query> RecalcSet::collectQueries(DocKind kind, const QString& where, const QList<Value>& params,
-                                                        bool stock)
+                                                        bool stock, bool lineSums)
 {
     const Tables tb = tablesOf(kind);
     QList<rt::Transaction::Query> queries;
@@ -211,13 +211,18 @@ QList<rt::Transaction::Query> RecalcSet::collectQueries(DocKind kind, const QStr
             if (kept)
                 byVariant += QStringLiteral(", COALESCE(%1, '')").arg(QLatin1String(column));
         }
+        // A stock test's sums ride along, in the order its own read of
+        // them would give.
+        const QString sums = lineSums ? QStringLiteral(", SUM(Amount), MIN(ProductName)") : QString();
         auto keys = [&](const char* store) {
             return QStringLiteral(
-                       "SELECT %1, ProductID, Ph, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END)%4 "
+                       "SELECT %1, ProductID, Ph, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END)%4%6 "
                        "FROM %2%3 GROUP BY %1, ProductID, Ph%5")
-                .arg(QLatin1String(store), QLatin1String(tb.lines), where, variant, byVariant);
+                .arg(QLatin1String(store), QLatin1String(tb.lines), where, variant, byVariant, sums);
         };
         rt::Transaction::Query q{keys("Ck"), params};
+        if (lineSums && kind != DocKind::Transfer)
+            q.sql += QStringLiteral(" ORDER BY ProductID, COALESCE(Ph, '')") + byVariant;
         // A transfer moves stock out of Ck and into DrCk.
         if (kind == DocKind::Transfer) {
             q.sql += QStringLiteral(" UNION ALL ") + keys("DrCk");
@@ -283,7 +288,7 @@ void RecalcSet::addStored(DocKind kind, const QString& billNo, bool stock)
 }
 
 QList<rt::Transaction::Query> RecalcSet::storedReads(DocKind kind, const QString& keyColumn, const Value& key,
-                                                     bool stock) const
+                                                     bool stock, bool lineSums) const
 {
     const brix::ShopScope s = shop();
     QList<Value> params{key};
@@ -293,7 +298,7 @@ QList<rt::Transaction::Query> RecalcSet::storedReads(DocKind kind, const QString
         kind,
         QStringLiteral(" WHERE BillNO = (SELECT h.BillNO FROM %1 h WHERE h.%2 = ?%3)%4")
             .arg(QLatin1String(tablesOf(kind).head), keyColumn, s.andCond(QStringLiteral("h")), s.andCond()),
-        params, stock);
+        params, stock, lineSums);
 }
 
 void RecalcSet::addStoredRead(DocKind kind, const QList<rt::RowSet>& answers, bool stock)

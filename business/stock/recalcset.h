@@ -85,9 +85,16 @@ public:
     void addStored(DocKind kind, const QString& billNo, bool stock = true);
     // addStored's reads of the stored document by its head's key, to send
     // with another trip of the caller's unit (before anything is deleted),
-    // and their answers taken as addStored takes its own.
+    // and their answers taken as addStored takes its own. lineSums: the
+    // stock read's rows carry what each took (SUM(Amount)) and a name
+    // (MIN(ProductName)) too, by product, batch, colour and size, so that a
+    // stock test of the stored copy reads them from it (StoredLine).
     QList<rt::Transaction::Query> storedReads(DocKind kind, const QString& keyColumn, const rt::Value& key,
-                                              bool stock = true) const;
+                                              bool stock = true, bool lineSums = false) const;
+    // The columns of the stock read's rows (1-based): a line's store,
+    // product, batch, the earliest date, how many lines have none, colour,
+    // size; with lineSums the quantity and name.
+    enum StoredLine { Store = 1, Product, Batch, FirstDate, Undated, Colour, Size, Quantity, Name };
     void addStoredRead(DocKind kind, const QList<rt::RowSet>& answers, bool stock = true);
     // Every stored document of a kind.
     void addEveryStored(DocKind kind);
@@ -195,7 +202,8 @@ private:
     void addKeyOf(const StockKey& k);
     void collect(DocKind kind, const QString& where, const QList<rt::Value>& params, bool stock = true);
     static QList<rt::Transaction::Query> collectQueries(DocKind kind, const QString& where,
-                                                        const QList<rt::Value>& params, bool stock);
+                                                        const QList<rt::Value>& params, bool stock,
+                                                        bool lineSums = false);
     void collected(DocKind kind, const QList<rt::RowSet>& answers, bool stock);
     brix::ShopScope shop() const { return m_shopSet ? m_shop : brix::shopScope(); }
     brix::ShopScope m_shop;
