@@ -7,8 +7,12 @@
 // and size row, kept balance and customer total against the documents, and
 // the edge cases against figures worked out by hand.
 
+#include "business/delivery/bill_status.h"
 #include "business/delivery/bill_store.h"
+#include "business/documents/document_removal.h"
+#include "business/purchases/purchase_store.h"
 #include "business/stock/reorganise.h"
+#include "common/shop_unit.h"
 #include "tests/business/stock/stock_documents_fixture.h"
 
 #include <QRandomGenerator>
@@ -202,6 +206,8 @@ qint64 saveStockKept(const bizcore::StockKind& kind, const QString& second, cons
     }
     bizcore::StockDocument d = stockdoctest::transfer(*grid, kFrom, second);
     const bizcore::StoreOutcome o = saveStockDocument(kind, d);
+    if (!o.ok)
+        qWarning().noquote() << kind.name << o.message;
     return o.ok ? o.iid : 0;
 }
 
@@ -213,6 +219,86 @@ QStringList storeRows(const QString& store, const QString& pid)
                 {store, pid});
 }
 
+
+// Suppliers whose totals are not their purchases' (count, payable, paid).
+QStringList suppliersWrong()
+{
+    return rows("SELECT s.SuppID, s.SellNum, s.SellMoney, s.PayMoney, s.AccMoney FROM T_Supplier s WHERE "
+                "COALESCE(s.SellNum, 0) <> (SELECT COUNT(*) FROM T_BillIn i WHERE i.SuppID = s.SuppID) OR "
+                "COALESCE(s.SellMoney, 0) <> (SELECT COALESCE(SUM(i.YfMoney), 0) FROM T_BillIn i WHERE i.SuppID = "
+                "s.SuppID) OR COALESCE(s.PayMoney, 0) <> (SELECT COALESCE(SUM(i.PayMoney), 0) FROM T_BillIn i WHERE "
+                "i.SuppID = s.SuppID) + (SELECT COALESCE(SUM(q.PayMoney), 0) FROM T_BillInPay q WHERE q.SuppID = "
+                "s.SuppID) OR COALESCE(s.AccMoney, 0) <> COALESCE(s.SellMoney, 0) - COALESCE(s.PayMoney, 0)");
+}
+
+// A purchase from S1 into the first store dated `date`; `lines` as
+// (product, quantity, colour, size), each at 3.
+bool savePurchase(const QDate& date, const QList<QStringList>& lines, const rt::Decimal& paid)
+{
+    rt::DataStore ds;
+    if (ds.setDataObject(QStringLiteral("dw_bill_in_det")) != 1)
+        return false;
+    for (const QStringList& l : lines) {
+        const int r = ds.insertRow(0);
+        const rt::Decimal a = *rt::Decimal::parse(l.at(1)), price(3);
+        ds.setItem(r, QStringLiteral("productid"), l.at(0));
+        ds.setItem(r, QStringLiteral("productname"), l.at(0));
+        ds.setItem(r, QStringLiteral("amount"), Value(a));
+        ds.setItem(r, QStringLiteral("price"), Value(price));
+        ds.setItem(r, QStringLiteral("inprice"), Value(price));
+        ds.setItem(r, QStringLiteral("billmoney"), Value(a * price));
+        ds.setItem(r, QStringLiteral("inmoney"), Value(a * price));
+        ds.setItem(r, QStringLiteral("ys"), l.value(2));
+        ds.setItem(r, QStringLiteral("size"), l.value(3));
+    }
+    bizcore::purchase::PurchaseHead h;
+    h.date = date;
+    h.suppId = QStringLiteral("S1");
+    h.suppName = QStringLiteral("乙");
+    h.salesman = QStringLiteral("张三");
+    h.ck = kFrom;
+    h.payType = QStringLiteral("00020001");
+    h.payTypeName = QStringLiteral("现金");
+    h.payMoney = paid;
+    const bizcore::StoreOutcome o = bizcore::purchase::savePurchase(h, ds, {}, rt::now());
+    if (!o.ok)
+        qWarning().noquote() << "purchase:" << o.message;
+    return o.ok;
+}
+
+// Documents of a head table deleted in one unit, as a list deletes its
+// ticked rows: each one's reads ahead, then each removed.
+bizcore::RemovalOutcome removeTicked(const QString& headTable, const QList<qint64>& iids,
+                                     const std::function<void(brix::ShopUnit&, rt::ReadAhead&, qint64)>& ahead,
+                                     const std::function<bizcore::StoreOutcome(qint64)>& remove)
+{
+    bizcore::Removal r;
+    r.reads = [&](brix::ShopUnit& u, rt::ReadAhead& a) {
+        for (qint64 iid : iids)
+            ahead(u, a, iid);
+    };
+    r.remove = [&](brix::ShopUnit&, QString* message) {
+        for (qint64 iid : iids)
+            if (const bizcore::StoreOutcome o = remove(iid); !o.ok) {
+                *message = o.message;
+                return false;
+            }
+        return true;
+    };
+    r.failedText = QStringLiteral("删除没有成功！");
+    r.remaining = [&] {
+        rt::Transaction::Query q;
+        for (qint64 iid : iids)
+            q.params << Value(iid);
+        q.sql = QStringLiteral("SELECT COUNT(*) FROM %2 WHERE IID IN (%3)%1")
+                    .arg(QStringLiteral("%1"), headTable,
+                         QStringList(iids.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        return q;
+    };
+    rt::ReadAhead after(rt::sqlca());
+    QString message;
+    return bizcore::removeTogether(r, after, &message);
+}
 } // namespace
 
 class TestStockOracle : public QObject {
@@ -445,6 +531,183 @@ private slots:
         QVERIFY(
             rows("SELECT COUNT(*) FROM T_Store WHERE PID = 'P4' AND Ck = ? AND Amount <> 0", {kFrom}).value(0).toInt()
             > 2);
+    }
+
+    // A long random mix of every unit that moves stock or a partner's
+    // totals: notes new, edited, voided, deleted alone and several in one
+    // unit; purchases new, deleted alone and together; overflows, transfers
+    // and stocktakings new, deleted alone and together; the reorganisation.
+    // On a server its session ends at random writes (a lost answer among
+    // them): what is stored is read back at each step, not taken from what
+    // a unit said, and every stock row by its colour and size, kept
+    // balance and partner total then agrees with the documents stored.
+    void aRandomStreamOfEveryUnitKeepsEveryFigure()
+    {
+        using L = stockdoctest::Line;
+        QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Ys, Size) VALUES (4, 'P4', 'T恤', '白', 'M'), "
+                    "(5, 'P5', '帆布鞋', '', '');"
+                    "INSERT INTO T_Supplier (IID, SuppID, SuppName) VALUES (1, 'S1', '乙')"));
+        const bool ends = tarvo::test::onServer();
+        const QStringList tables{"T_Store", "T_BillDetail", "T_BillSyDetail", "T_BillDbDetail", "T_BillInDetail",
+                                 "T_StoreKept", "T_Bill", "T_Customer", "T_Supplier", "T_Sys_Log"};
+        auto ending = [&](bool on) {
+            QString script = on ? QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                                 "BEGIN IF random() < 0.015 THEN PERFORM "
+                                                 "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
+                                                 "RETURN NEW; END $$;")
+                                : QString();
+            for (const QString& table : tables)
+                script += on ? QStringLiteral("CREATE TRIGGER end_session BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
+                                              "EXECUTE FUNCTION end_session();")
+                                   .arg(table)
+                             : QStringLiteral("DROP TRIGGER end_session ON %1;").arg(table);
+            if (!on)
+                script += QStringLiteral("DROP FUNCTION end_session();");
+            return rt::sqlca().executeScript(script) == 0 && rt::sqlca().commit() == 0;
+        };
+        const QList<std::pair<QString, QString>> variants{{"白", "M"}, {"", ""},    {"白", "S"}, {"黑", "L"},
+                                                          {"白", ""},  {"黑", "l"}, {"红", "XL"}};
+        QRandomGenerator random(168);
+        auto pick = [&](int n) { return int(random.bounded(n)); };
+        auto someLines = [&] {
+            QList<QStringList> ls;
+            for (int i = pick(2); i >= 0; --i) {
+                const auto& v = variants.at(pick(int(variants.size())));
+                ls << QStringList{pick(4) == 0 ? QStringLiteral("P5") : QStringLiteral("P4"),
+                                  QString::number(1 + pick(5)), v.first, v.second};
+            }
+            return ls;
+        };
+        auto stockLines = [&](QList<L>& ls, QList<std::pair<QString, QString>>& vs, bool taking) {
+            for (const QStringList& l : someLines()) {
+                ls << L{l.at(0), taking ? QString::number(-l.at(1).toInt()) : l.at(1), QString(), QStringLiteral("2"),
+                        QStringLiteral("0")};
+                vs << std::pair{l.at(2), l.at(3)};
+            }
+        };
+        // What is stored now, whatever the units said: a lost answer may
+        // have stored what it did not report.
+        auto stored = [&](const QString& sql) {
+            QList<QStringList> out;
+            for (const QString& r : rows(sql))
+                out << r.split(u'|');
+            return out;
+        };
+        auto some = [&](QList<QStringList> all, int most) {
+            QList<QStringList> out;
+            for (int n = 1 + pick(most); n > 0 && !all.isEmpty(); --n)
+                out << all.takeAt(pick(int(all.size())));
+            return out;
+        };
+        auto iidsOf = [](const QList<QStringList>& docs) {
+            QList<qint64> iids;
+            for (const QStringList& d : docs)
+                iids << d.at(0).toLongLong();
+            return iids;
+        };
+        // Enough of each to move between stores.
+        at(QDateTime(QDate(2017, 10, 2), QTime(9, 0)));
+        QList<QStringList> opening;
+        for (const auto& v : variants)
+            for (const char* pid : {"P4", "P5"})
+                opening << QStringList{QLatin1String(pid), QStringLiteral("300"), v.first, v.second};
+        QVERIFY(savePurchase(QDate(2017, 10, 2), opening, rt::Decimal(0)));
+        if (ends)
+            QVERIFY(ending(true));
+        const bizcore::StockKind* stockKinds[] = {&bizcore::StockKind::loss(), &bizcore::StockKind::transfer(),
+                                                  &bizcore::StockKind::stocktaking()};
+        for (int step = 0; step < 300; ++step) {
+            const QDateTime now(QDate(2017, 11, 20).addDays(step / 12), QTime(9, 0).addSecs(step * 60));
+            at(now);
+            const QDate date = pick(4) == 0 ? now.date().addMonths(-1) : now.date();
+            const QList<QStringList> notes = stored(
+                "SELECT IID, BillNO, ShowNO, NDate FROM T_Bill WHERE COALESCE(IsCancel, 0) = 0 AND COALESCE(IsCheck, "
+                "'') <> '已审核' ORDER BY IID");
+            const int kind = pick(24);
+            if (kind < 5 || notes.isEmpty()) {
+                saveNote(date, someLines());
+            } else if (kind < 7) {
+                const QStringList n = notes.at(pick(int(notes.size())));
+                const Note was{n.at(0).toLongLong(), n.at(1), n.at(2)};
+                saveNote(QDate::fromString(n.at(3).left(10), Qt::ISODate), someLines(), &was);
+            } else if (kind < 8) {
+                const QStringList n = notes.at(pick(int(notes.size())));
+                bizcore::delivery::cancelBill(n.at(0).toLongLong(), n.at(1));
+            } else if (kind < 9) {
+                bizcore::delivery::deleteBill(notes.at(pick(int(notes.size()))).at(0).toLongLong());
+            } else if (kind < 10) {
+                removeTicked(
+                    QStringLiteral("T_Bill"), iidsOf(some(notes, 3)),
+                    [](brix::ShopUnit& u, rt::ReadAhead& a, qint64 iid) { bizcore::delivery::deleteAhead(u, a, iid); },
+                    [](qint64 iid) {
+                        const bizcore::delivery::DeleteResult d = bizcore::delivery::deleteBill(iid);
+                        bizcore::StoreOutcome o;
+                        o.ok = d.ok;
+                        o.message = d.message;
+                        return o;
+                    });
+            } else if (kind < 13) {
+                savePurchase(date, someLines(), rt::Decimal(pick(3) * 5));
+            } else if (kind < 15) {
+                // The opening purchase stays.
+                const QList<QStringList> purchases =
+                    stored("SELECT IID FROM T_BillIn WHERE IID > (SELECT MIN(IID) FROM T_BillIn) ORDER BY IID");
+                if (!purchases.isEmpty() && kind == 13)
+                    bizcore::purchase::deletePurchase(purchases.at(pick(int(purchases.size()))).at(0).toLongLong());
+                else if (!purchases.isEmpty())
+                    removeTicked(QStringLiteral("T_BillIn"), iidsOf(some(purchases, 3)),
+                                 [](brix::ShopUnit& u, rt::ReadAhead& a, qint64 iid) {
+                                     bizcore::purchase::deleteAhead(u, a, iid);
+                                 },
+                                 [](qint64 iid) { return bizcore::purchase::deletePurchase(iid); });
+            } else if (kind < 20) {
+                const bizcore::StockKind& k = *stockKinds[kind < 17 ? 0 : kind < 19 ? 1 : 2];
+                QList<L> ls;
+                QList<std::pair<QString, QString>> vs;
+                stockLines(ls, vs, &k == &bizcore::StockKind::stocktaking() && pick(2) == 0);
+                saveStockKept(k, &k == &bizcore::StockKind::loss() ? QStringLiteral("报溢")
+                                     : &k == &bizcore::StockKind::transfer()
+                                     ? kTo
+                                     : QString(),
+                              ls, vs);
+            } else if (kind < 23) {
+                const bizcore::StockKind& k = *stockKinds[pick(3)];
+                const QList<QStringList> docs = stored(QStringLiteral("SELECT IID, BillNO FROM %1 ORDER BY IID")
+                                                           .arg(k.headTable));
+                if (!docs.isEmpty() && kind == 20)
+                    bizcore::removeStockDocument(k, docs.at(pick(int(docs.size()))).at(0).toLongLong());
+                else if (!docs.isEmpty()) {
+                    const QList<QStringList> ticked = some(docs, 3);
+                    QHash<qint64, QString> numbers;
+                    for (const QStringList& d : ticked)
+                        numbers.insert(d.at(0).toLongLong(), d.at(1));
+                    removeTicked(
+                        k.headTable, iidsOf(ticked),
+                        [&](brix::ShopUnit& u, rt::ReadAhead& a, qint64 iid) {
+                            bizcore::removeStockDocumentAhead(k, u, a, iid, numbers.value(iid));
+                        },
+                        [&](qint64 iid) { return bizcore::removeStockDocument(k, iid); });
+                }
+            } else {
+                QString failure;
+                bizcore::reorganiseStock(failure);
+            }
+        }
+        if (ends) {
+            // The last write may have ended the session: the next statement connects again.
+            rows("SELECT 1");
+            QVERIFY(ending(false));
+        }
+        QCOMPARE(stockWrong(), QStringList());
+        QCOMPARE(keptWrong(), QStringList());
+        QCOMPARE(customersWrong(), QStringList());
+        QCOMPARE(suppliersWrong(), QStringList());
+        QCOMPARE(stocktest::keptTotalsWrong(), QStringList());
+        // Not a stream that did nothing: every kind is stored, a note voided.
+        for (const char* table : {"T_Bill", "T_BillIn", "T_BillSy", "T_BillDb", "T_BillPd"})
+            QVERIFY2(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0).toInt() > 2,
+                     table);
+        QVERIFY(rows("SELECT COUNT(*) FROM T_Bill WHERE IsCancel = 1").value(0).toInt() > 0);
     }
 
     // A key of one row (the product's white M) whose lines name a white S
