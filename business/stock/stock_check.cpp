@@ -11,17 +11,35 @@ namespace bizcore {
 
 bool stockTested(const QString& option47) { return option47 == QStringLiteral("否"); }
 
-QString StockTest::idOf(const StockKey& key)
+namespace {
+
+// The parts apart by a null, in small letters: made and lowered once, a
+// test looks its keys up many times over.
+QString joinedLower(std::initializer_list<const QString*> parts)
 {
+    qsizetype size = 0;
+    for (const QString* p : parts)
+        size += p->size() + 1;
     QString id;
-    for (const QString* p : {&key.store, &key.productId, &key.batch, &key.colour, &key.size})
-        id += p->toLower() + QChar(0);
-    return id;
+    id.reserve(size);
+    for (const QString* p : parts) {
+        id += *p;
+        id += QChar(0);
+    }
+    return std::move(id).toLower();
 }
 
-int StockTest::keyAt(const StockKey& key, const QString& name)
+} // namespace
+
+QString StockTest::idOf(const StockKey& key)
 {
-    const QString id = idOf(key);
+    return joinedLower({&key.store, &key.productId, &key.batch, &key.colour, &key.size});
+}
+
+int StockTest::keyAt(const StockKey& key, const QString& name) { return keyAt(idOf(key), key, name); }
+
+int StockTest::keyAt(const QString& id, const StockKey& key, const QString& name)
+{
     auto it = m_at.constFind(id);
     if (it == m_at.cend()) {
         it = m_at.insert(id, int(m_keys.size()));
@@ -73,7 +91,8 @@ StockRows::Row StockRows::rowOf(const QString& lineColour, const QString& lineSi
 
 QString StockTest::rowsKey(const QString& store, const QString& productId, const QString& batch)
 {
-    return idOf({store, productId, batch});
+    const QString none;
+    return joinedLower({&store, &productId, &batch, &none, &none});
 }
 
 StockTest StockTest::byRow(const QHash<QString, StockRows>& rows) const
@@ -89,8 +108,9 @@ StockTest StockTest::byRow(const QHash<QString, StockRows>& rows) const
             key.size = row.size;
         }
         // A row's stock is one figure whichever of its keys finds it.
-        const bool made = out.indexOf(key) < 0;
-        Key& o = out.m_keys[out.keyAt(key, k.name)];
+        const QString id = idOf(key);
+        const bool made = !out.m_at.contains(id);
+        Key& o = out.m_keys[out.keyAt(id, key, k.name)];
         const bool known = found != rows.cend() && k.known;
         o.known = made ? known : o.known || known;
         o.onHand = row.amount;

@@ -115,6 +115,7 @@ public:
 private:
     static QString idOf(const StockKey& key);
     int keyAt(const StockKey& key, const QString& name);
+    int keyAt(const QString& id, const StockKey& key, const QString& name);
     QList<Key> m_keys;
     QHash<QString, int> m_at;
 };

@@ -99,8 +99,10 @@ bool storedMovements(const StockKind& kind, const QString& billNo, QList<Movemen
 }
 
 // An edited document's stored lines by its head's key, and the stock rows
-// of the keys they move (as stockRowsRead's, n 0), read with the
-// save's first reads: its stock test then waits on nothing more.
+// of the keys they added to (as stockRowsRead's, n 0), read with the
+// save's first reads: its stock test then waits on nothing more. A key the
+// stored copy took from is given back by the edit; it is tested only where
+// the new lines take more, whose read holds it.
 QList<SaveRead> storedStockReads(const StockKind& kind, const brix::ShopScope& shop, qint64 iid)
 {
     QList<Value> params{Value(iid)};
@@ -109,10 +111,10 @@ QList<SaveRead> storedStockReads(const StockKind& kind, const brix::ShopScope& s
                               .arg(kind.headTable, shop.andCond(QStringLiteral("h")));
     QStringList keys;
     for (const auto& m : kind.moves)
-        keys << QStringLiteral("SELECT %1 AS ck, ProductID AS pid, COALESCE(Ph, '') AS ph FROM %2%3")
+        keys << QStringLiteral("SELECT %1 AS ck, ProductID AS pid, COALESCE(Ph, '') AS ph FROM %2%3 AND Amount %4 0")
                     .arg(m.first.compare(QStringLiteral("Ck"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Ck")
                                                                                          : kind.secondLineColumn,
-                         kind.lineTable, where);
+                         kind.lineTable, where, m.second > 0 ? QStringLiteral(">") : QStringLiteral("<"));
     QList<Value> keyParams;
     for (qsizetype i = 0; i < keys.size(); ++i)
         keyParams += params;
