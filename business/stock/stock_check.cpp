@@ -46,6 +46,7 @@ int StockTest::keyAt(const QString& id, const StockKey& key, const QString& name
         Key k;
         k.key = key;
         k.name = name.trimmed();
+        k.rows = rowsKey(key.store, key.productId, key.batch);
         m_keys.append(k);
     }
     return *it;
@@ -99,7 +100,7 @@ StockTest StockTest::byRow(const QHash<QString, StockRows>& rows) const
 {
     StockTest out;
     for (const Key& k : m_keys) {
-        const auto found = rows.constFind(rowsKey(k.key.store, k.key.productId, k.key.batch));
+        const auto found = rows.constFind(k.rows);
         StockKey key = k.key;
         StockRows::Row row;
         if (found != rows.cend()) {

@@ -79,6 +79,7 @@ public:
         rt::Decimal onHand;                       // the key's stock now
         bool known = true;                        // false: no stock figure, never short
         QList<std::pair<int, rt::Decimal>> lines; // the lines that take, with their quantities
+        QString rows;                             // rowsKey of its store, product and batch
         rt::Decimal taken() const { return quantity - stored; }
     };
     // Adds a line's quantity (null: nothing) to its key, line its number in

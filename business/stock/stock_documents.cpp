@@ -36,7 +36,6 @@ struct Movement {
     QString store, pid, ph, name;
     Decimal amount;
     int line = 0; // the line of the document being saved; 0 for a stored line
-    QString key;  // keyOf(store, pid, ph), made once: a test looks it up again and again
     QString colour, size;
     StockKey row() const { return {store, pid, ph, colour, size}; }
 };
@@ -44,9 +43,8 @@ struct Movement {
 Movement movement(QString store, QString pid, QString ph, QString name, Decimal amount, int line, QString colour,
                   QString size)
 {
-    QString key = keyOf(store, pid, ph);
-    return {std::move(store), std::move(pid),    std::move(ph),  std::move(name), amount, line,
-            std::move(key),   std::move(colour), std::move(size)};
+    return {std::move(store), std::move(pid), std::move(ph), std::move(name), amount, line, std::move(colour),
+            std::move(size)};
 }
 
 // The stock rows of the keys of k (ck, pid, ph) as stockRowsRead answers
@@ -167,8 +165,8 @@ QList<TestedKey> takenKeys(const QList<Movement>& moves)
     QList<TestedKey> keys;
     QSet<QString> seen;
     for (const Movement& m : moves)
-        if (m.amount < Decimal(0) && !seen.contains(m.key)) {
-            seen.insert(m.key);
+        if (QString key; m.amount < Decimal(0) && !seen.contains(key = keyOf(m.store, m.pid, m.ph))) {
+            seen.insert(key);
             keys.append({m.store, m.pid, m.ph});
         }
     return keys;
@@ -349,9 +347,8 @@ QList<TestedKey> testedKeys(const StockTest& test)
     QList<TestedKey> keys;
     QSet<QString> seen;
     for (const StockTest::Key& k : test.keys())
-        if (const QString id = StockTest::rowsKey(k.key.store, k.key.productId, k.key.batch);
-            k.known && !seen.contains(id)) {
-            seen.insert(id);
+        if (k.known && !seen.contains(k.rows)) {
+            seen.insert(k.rows);
             keys.append({k.key.store, k.key.productId, k.key.batch});
         }
     return keys;
