@@ -299,6 +299,57 @@ bizcore::RemovalOutcome removeTicked(const QString& headTable, const QList<qint6
     QString message;
     return bizcore::removeTogether(r, after, &message);
 }
+
+// A trigger on each table that ends the writing session at random, chance
+// of a row's insert or update (on: made; off: dropped), committed.
+bool endingSessions(bool on, const QStringList& tables, double chance)
+{
+    QString script = on ? QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                         "BEGIN IF random() < %1 THEN PERFORM "
+                                         "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
+                                         "RETURN NEW; END $$;")
+                              .arg(chance)
+                        : QString();
+    for (const QString& table : tables)
+        script += on ? QStringLiteral("CREATE TRIGGER end_session BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
+                                      "EXECUTE FUNCTION end_session();")
+                           .arg(table)
+                     : QStringLiteral("DROP TRIGGER end_session ON %1;").arg(table);
+    if (!on)
+        script += QStringLiteral("DROP FUNCTION end_session();");
+    return rt::sqlca().executeScript(script) == 0 && rt::sqlca().commit() == 0;
+}
+
+// Random lines of P4 (its own white M) and P5 in colours and sizes typed,
+// picked, of no size, spelled in other letters.
+struct RandomLines {
+    explicit RandomLines(quint32 seed) : random(seed) {}
+    QRandomGenerator random;
+    const QList<std::pair<QString, QString>> variants{{"白", "M"}, {"", ""},    {"白", "S"}, {"黑", "L"},
+                                                      {"白", ""},  {"黑", "l"}, {"红", "XL"}};
+    int pick(int n) { return int(random.bounded(n)); }
+    // One or two, as (product, quantity, colour, size).
+    QList<QStringList> some()
+    {
+        QList<QStringList> ls;
+        for (int i = pick(2); i >= 0; --i) {
+            const auto& v = variants.at(pick(int(variants.size())));
+            ls << QStringList{pick(4) == 0 ? QStringLiteral("P5") : QStringLiteral("P4"), QString::number(1 + pick(5)),
+                              v.first, v.second};
+        }
+        return ls;
+    }
+    // …as a stock document's lines and their colours and sizes; taking:
+    // counted below the stock (a stocktaking's loss).
+    void stock(QList<stockdoctest::Line>& ls, QList<std::pair<QString, QString>>& vs, bool taking)
+    {
+        for (const QStringList& l : some()) {
+            ls << stockdoctest::Line{l.at(0), taking ? QString::number(-l.at(1).toInt()) : l.at(1), QString(),
+                                     QStringLiteral("2"), QStringLiteral("0")};
+            vs << std::pair{l.at(2), l.at(3)};
+        }
+    }
+};
 } // namespace
 
 class TestStockOracle : public QObject {
@@ -428,50 +479,20 @@ private slots:
         QVERIFY(run("INSERT INTO T_Product (IID, ProductID, ProductName, Ys, Size) VALUES (4, 'P4', 'T恤', '白', 'M'), "
                     "(5, 'P5', '帆布鞋', '', '')"));
         const bool ends = tarvo::test::onServer();
-        auto ending = [&](bool on) {
-            const QString tables[] = {QStringLiteral("T_Store"), QStringLiteral("T_BillDetail"),
-                                      QStringLiteral("T_BillSyDetail"), QStringLiteral("T_StoreKept")};
-            QString script = on ? QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                                 "BEGIN IF random() < 0.02 THEN PERFORM "
-                                                 "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
-                                                 "RETURN NEW; END $$;")
-                                : QString();
-            for (const QString& table : tables)
-                script += on ? QStringLiteral("CREATE TRIGGER end_session BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
-                                              "EXECUTE FUNCTION end_session();")
-                                   .arg(table)
-                             : QStringLiteral("DROP TRIGGER end_session ON %1;").arg(table);
-            if (!on)
-                script += QStringLiteral("DROP FUNCTION end_session();");
-            return rt::sqlca().executeScript(script) == 0 && rt::sqlca().commit() == 0;
-        };
+        const QStringList tables{"T_Store", "T_BillDetail", "T_BillSyDetail", "T_StoreKept"};
         if (ends)
-            QVERIFY(ending(true));
-        const QList<std::pair<QString, QString>> variants{{"白", "M"}, {"", ""},    {"白", "S"}, {"黑", "L"},
-                                                          {"白", ""},  {"黑", "l"}, {"红", "XL"}};
-        QRandomGenerator random(166);
-        auto pick = [&](int n) { return int(random.bounded(n)); };
+            QVERIFY(endingSessions(true, tables, 0.02));
+        RandomLines random(166);
+        auto pick = [&](int n) { return random.pick(n); };
         struct Stored {
             Note note;
             QDate date;
         };
         QList<Stored> notes;
         QList<std::pair<const bizcore::StockKind*, qint64>> documents;
-        auto someLines = [&] {
-            QList<QStringList> ls;
-            for (int i = pick(2); i >= 0; --i) {
-                const auto& v = variants.at(pick(int(variants.size())));
-                ls << QStringList{pick(4) == 0 ? QStringLiteral("P5") : QStringLiteral("P4"),
-                                  QString::number(1 + pick(5)), v.first, v.second};
-            }
-            return ls;
-        };
+        auto someLines = [&] { return random.some(); };
         auto stockLines = [&](QList<L>& ls, QList<std::pair<QString, QString>>& vs, bool taking) {
-            for (const QStringList& l : someLines()) {
-                ls << L{l.at(0), taking ? QString::number(-l.at(1).toInt()) : l.at(1), QString(), QStringLiteral("2"),
-                        QStringLiteral("0")};
-                vs << std::pair{l.at(2), l.at(3)};
-            }
+            random.stock(ls, vs, taking);
         };
         int saved = 0;
         for (int step = 0; step < 240; ++step) {
@@ -522,7 +543,7 @@ private slots:
         if (ends) {
             // The last write may have ended the session: the next statement connects again.
             rows("SELECT 1");
-            QVERIFY(ending(false));
+            QVERIFY(endingSessions(false, tables, 0));
         }
         QCOMPARE(saved, 240);
         QCOMPARE(stockWrong(), QStringList());
@@ -550,40 +571,11 @@ private slots:
         const bool ends = tarvo::test::onServer();
         const QStringList tables{"T_Store", "T_BillDetail", "T_BillSyDetail", "T_BillDbDetail", "T_BillInDetail",
                                  "T_StoreKept", "T_Bill", "T_Customer", "T_Supplier", "T_Sys_Log"};
-        auto ending = [&](bool on) {
-            QString script = on ? QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                                 "BEGIN IF random() < 0.015 THEN PERFORM "
-                                                 "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); END IF; "
-                                                 "RETURN NEW; END $$;")
-                                : QString();
-            for (const QString& table : tables)
-                script += on ? QStringLiteral("CREATE TRIGGER end_session BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
-                                              "EXECUTE FUNCTION end_session();")
-                                   .arg(table)
-                             : QStringLiteral("DROP TRIGGER end_session ON %1;").arg(table);
-            if (!on)
-                script += QStringLiteral("DROP FUNCTION end_session();");
-            return rt::sqlca().executeScript(script) == 0 && rt::sqlca().commit() == 0;
-        };
-        const QList<std::pair<QString, QString>> variants{{"白", "M"}, {"", ""},    {"白", "S"}, {"黑", "L"},
-                                                          {"白", ""},  {"黑", "l"}, {"红", "XL"}};
-        QRandomGenerator random(168);
-        auto pick = [&](int n) { return int(random.bounded(n)); };
-        auto someLines = [&] {
-            QList<QStringList> ls;
-            for (int i = pick(2); i >= 0; --i) {
-                const auto& v = variants.at(pick(int(variants.size())));
-                ls << QStringList{pick(4) == 0 ? QStringLiteral("P5") : QStringLiteral("P4"),
-                                  QString::number(1 + pick(5)), v.first, v.second};
-            }
-            return ls;
-        };
+        RandomLines random(168);
+        auto pick = [&](int n) { return random.pick(n); };
+        auto someLines = [&] { return random.some(); };
         auto stockLines = [&](QList<L>& ls, QList<std::pair<QString, QString>>& vs, bool taking) {
-            for (const QStringList& l : someLines()) {
-                ls << L{l.at(0), taking ? QString::number(-l.at(1).toInt()) : l.at(1), QString(), QStringLiteral("2"),
-                        QStringLiteral("0")};
-                vs << std::pair{l.at(2), l.at(3)};
-            }
+            random.stock(ls, vs, taking);
         };
         // What is stored now, whatever the units said: a lost answer may
         // have stored what it did not report.
@@ -608,12 +600,12 @@ private slots:
         // Enough of each to move between stores.
         at(QDateTime(QDate(2017, 10, 2), QTime(9, 0)));
         QList<QStringList> opening;
-        for (const auto& v : variants)
+        for (const auto& v : random.variants)
             for (const char* pid : {"P4", "P5"})
                 opening << QStringList{QLatin1String(pid), QStringLiteral("300"), v.first, v.second};
         QVERIFY(savePurchase(QDate(2017, 10, 2), opening, rt::Decimal(0)));
         if (ends)
-            QVERIFY(ending(true));
+            QVERIFY(endingSessions(true, tables, 0.015));
         const bizcore::StockKind* stockKinds[] = {&bizcore::StockKind::loss(), &bizcore::StockKind::transfer(),
                                                   &bizcore::StockKind::stocktaking()};
         for (int step = 0; step < 300; ++step) {
@@ -696,7 +688,7 @@ private slots:
         if (ends) {
             // The last write may have ended the session: the next statement connects again.
             rows("SELECT 1");
-            QVERIFY(ending(false));
+            QVERIFY(endingSessions(false, tables, 0));
         }
         QCOMPARE(stockWrong(), QStringList());
         QCOMPARE(keptWrong(), QStringList());
