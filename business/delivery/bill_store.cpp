@@ -64,19 +64,23 @@ rt::Transaction::Query waybillCustomerRead(const QString& custId)
         {custId}};
 }
 
-QStringList lineColumns()
+const QStringList& lineColumns()
 {
-    QStringList c{"ProductID",   "ProductName", "ProductType", "GG",      "Unit",    "GoodsLength", "GoodsWidth",
-                  "GoodsHeigth", "GoodsArea",   "Amount",      "Price",   "InPrice", "InMoney",     "BillMoney",
-                  "Lr",          "Rem",         "Zk",          "ZkMoney", "Bz",      "Ys",          "Sl",
-                  "Ph",          "Zl",          "Zzl",         "Js",      "Bzs"};
-    for (int i = 1; i <= 20; ++i)
-        c << QStringLiteral("Rem%1").arg(i);
-    c << QStringLiteral("CD") << QStringLiteral("Scrq") << QStringLiteral("Bzq") << QStringLiteral("Dqsj");
-    // The size of the stock row the line was picked from; a grid without it
-    // leaves the line none.
-    c << QStringLiteral("Size");
-    return c;
+    // Made once: every save and delete of a note configures its store.
+    static const QStringList columns = [] {
+        QStringList c{"ProductID",   "ProductName", "ProductType", "GG",      "Unit",    "GoodsLength", "GoodsWidth",
+                      "GoodsHeigth", "GoodsArea",   "Amount",      "Price",   "InPrice", "InMoney",     "BillMoney",
+                      "Lr",          "Rem",         "Zk",          "ZkMoney", "Bz",      "Ys",          "Sl",
+                      "Ph",          "Zl",          "Zzl",         "Js",      "Bzs"};
+        for (int i = 1; i <= 20; ++i)
+            c << QStringLiteral("Rem%1").arg(i);
+        c << QStringLiteral("CD") << QStringLiteral("Scrq") << QStringLiteral("Bzq") << QStringLiteral("Dqsj");
+        // The size of the stock row the line was picked from; a grid without it
+        // leaves the line none.
+        c << QStringLiteral("Size");
+        return c;
+    }();
+    return columns;
 }
 
 } // namespace

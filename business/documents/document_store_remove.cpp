@@ -236,7 +236,7 @@ bool DocumentStore::removeOnce(DeleteContext& c) const
         for (const Value& line : std::as_const(lineKeys))
             entries.append({s.lineTable.toLower(), line});
         for (const auto& [table, id] : entries)
-            collected.journal(table, QStringLiteral("delete"), id.toLong());
+            collected.journal(table, QLatin1String("delete"), id.toLong());
     }
     return removedRest(c);
 }

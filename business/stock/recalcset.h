@@ -298,7 +298,7 @@ public:
     // the planned trip: a journal row (f_upload's) and a log row (f_log's),
     // in the order given. On a file write() writes them at once.
     bool writesLater() const;
-    void journal(const QString& table, const QString& type, qint64 id);
+    void journal(const QString& table, QLatin1String type, qint64 id);
     void log(const QString& text);
     // The partners handed over are rebuilt by the server with the commit,
     // nothing read for them, where the set moves no stock: a delete whose
@@ -331,7 +331,8 @@ public:
 
 private:
     struct Journal {
-        QString table, type;
+        QString table;
+        QLatin1String type;
         qint64 id;
     };
     QList<Journal> m_journal;

@@ -30,7 +30,7 @@ bool UnitWrites::writesLater() const
     return t.onServer() && t.inUnitOfWork();
 }
 
-void UnitWrites::journal(const QString& table, const QString& type, qint64 id) { m_journal.append({table, type, id}); }
+void UnitWrites::journal(const QString& table, QLatin1String type, qint64 id) { m_journal.append({table, type, id}); }
 
 void UnitWrites::log(const QString& text) { m_logs << text; }
 
@@ -129,7 +129,7 @@ bool UnitWrites::writePlanned(brix::ShopUnit& u, qint64 key)
             marks << QStringLiteral("(%1, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS BIGINT)%2)")
                          .arg(marks.size() + 1)
                          .arg(shop.active ? QStringLiteral(", CAST(? AS TEXT)") : QString());
-            params << j.table << j.type << Value(j.id);
+            params << j.table << QString(j.type) << Value(j.id);
             shop.bind(params);
         }
         const QString sql = detail::journalInsert(
@@ -222,11 +222,17 @@ bool UnitWrites::write(brix::ShopUnit& u)
         u.failing(m_failing);
     if (!(m_set.isEmpty() || m_set.run()))
         return false;
-    // f_upload and f_log say why they failed themselves.
+    // f_upload_rows and f_log say why they failed themselves. A table's run
+    // of rows is one statement, their keys in the order given.
     u.failing(QString());
-    for (const Journal& j : std::exchange(m_journal, {}))
-        if (f_upload(j.table, j.type, Value(j.id)) != 1)
+    const QList<Journal> journal = std::exchange(m_journal, {});
+    for (qsizetype at = 0, end = 0; at < journal.size(); at = end) {
+        QList<std::pair<QLatin1String, qint64>> rows;
+        for (end = at; end < journal.size() && journal.at(end).table == journal.at(at).table; ++end)
+            rows.append({journal.at(end).type, journal.at(end).id});
+        if (f_upload_rows(journal.at(at).table, rows) != 1)
             return false;
+    }
     for (const QString& text : std::exchange(m_logs, {}))
         if (f_log(text) != 1)
             return false;
