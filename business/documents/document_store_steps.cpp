@@ -109,9 +109,12 @@ public:
 private:
     // The reads in one trip; false when one failed (the save failed as its step says).
     bool sendReads(const QList<SaveRead>& reads, QList<rt::RowSet>& answers);
-    // The set the save's plans and rebuild go to: the unit's collector's.
+    // The set the save's plans go to: its own, handed whole to the unit's
+    // collector at its rebuild; with other documents, the collector's.
     RecalcSet& rebuilt()
     {
+        if (!unit)
+            return c.recalc;
         RecalcSet& set = UnitWrites::of(c.unit).set();
         set.setShop(c.shop);
         return set;
@@ -933,8 +936,14 @@ bool SaveSteps::rebuild()
         c.recalc.addCustomer(c.partnerId, c.head.value(QStringLiteral("NDate")));
     else if (s.rebuilds && partnerKnown && s.partner == PartnerSide::Supplier)
         c.recalc.addSupplier(c.partnerId, c.head.value(QStringLiteral("NDate")));
-    if (s.rebuilds || s.partnerTotals)
-        rebuilt().add(c.recalc);
+    if (s.rebuilds || s.partnerTotals) {
+        // Alone, its set (plans and keys) goes over as it is, nothing copied.
+        RecalcSet& collected = UnitWrites::of(c.unit).set();
+        if (!unit && collected.isEmpty())
+            collected = std::move(c.recalc);
+        else
+            collected.add(c.recalc);
+    }
     return unit || rebuildUnit();
 }
 
@@ -945,7 +954,6 @@ bool SaveSteps::rebuildUnit()
     // Written here, where the kinds' order puts it (before the log and what
     // follows it), not after the unit's work.
     UnitWrites& collected = UnitWrites::of(c.unit);
-    rebuilt();
     c.unit.failing(QStringLiteral("recalculation"), s.steps.recalc);
     if (!collected.rebuildNow(c.unit, together)) {
         const RecalcSet& set = collected.set();
