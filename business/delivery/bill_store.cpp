@@ -202,36 +202,20 @@ void BillSave::collectNeeds()
                    m_lines.getItem(r, QStringLiteral("amount")), r);
 }
 
-// The stored copy's own lines of the needs' products and batches, found by
-// its head's key and summed per colour and size (pid, ph, colour, size,
-// quantity, name): read with the first reads. The copy's lines are summed
-// first, by its number: keyed by product, the read would pass every line of
-// each product ever written.
+// The stored copy's lines, found by its head's key, as the rebuild reads
+// them with its sums (RecalcSet::storedReads' lineSums): for a save that
+// did not read them with the others, one statement and one summing rule.
 rt::Transaction::Query BillSave::storedNeedsRead(const brix::ShopScope& shop) const
 {
-    QStringList marks;
-    QList<Value> params;
-    for (const TestedKey& k : neededKeys()) {
-        marks << QStringLiteral("(CAST(? AS CITEXT), CAST(? AS CITEXT))");
-        params << k.productId << k.batch;
-    }
-    params << m_h.iid;
-    shop.bind(params);
-    return rt::Transaction::Query{
-        QStringLiteral("WITH k(pid, ph) AS (VALUES %1), s AS (SELECT ProductID AS pid, COALESCE(Ph, '') AS ph, "
-                       "COALESCE(Ys, '') AS ys, COALESCE(Size, '') AS sz, SUM(Amount) AS a, MIN(ProductName) AS "
-                       "nm FROM T_BillDetail WHERE BillNO = (SELECT h.BillNO FROM T_Bill h WHERE h.IID = ?%2) GROUP "
-                       "BY ProductID, COALESCE(Ph, ''), COALESCE(Ys, ''), COALESCE(Size, '')) SELECT s.pid, s.ph, "
-                       "s.ys, s.sz, s.a, s.nm FROM s WHERE EXISTS (SELECT 1 FROM k WHERE k.pid = s.pid AND k.ph = "
-                       "s.ph) ORDER BY s.pid, s.ph, s.ys, s.sz")
-            .arg(marks.join(QStringLiteral(", ")), shop.andCond(QStringLiteral("h"))),
-        params};
+    RecalcSet lines;
+    lines.setShop(shop);
+    return lines.storedReads(DocKind::Delivery, QStringLiteral("IID"), Value(m_h.iid), true, true).first();
 }
 
-// What the stored copy's lines took of the needs' products and batches, as
-// storedNeedsRead sums them, from the rows the rebuild read of them
-// (RecalcSet::StoredLine: by store too, and a batch as written): each
-// product, batch, colour and size once, in the order read.
+// What the stored copy's lines took of the needs' products and batches,
+// from the rows the rebuild reads of them (RecalcSet::StoredLine: by store
+// too, and a batch as written): each product, batch, colour and size once,
+// in the order read.
 void BillSave::storedNeedsOf(const rt::RowSet& lines, StockTest& test) const
 {
     using L = RecalcSet::StoredLine;
@@ -363,16 +347,13 @@ bool BillSave::stockLeft(SaveContext& c)
     StockTest test = m_need;
     if (sameStore && c.storedLinesAhead) {
         storedNeedsOf(c.storedLines, test);
-    } else if (rt::RowSet storedLines; sameStore && (c.answered(QStringLiteral("stored stock")) || m_need.size() > 0)) {
-        if (c.answered(QStringLiteral("stored stock")))
-            storedLines = c.answer(QStringLiteral("stored stock"));
-        else if (const rt::Transaction::Query q = storedNeedsRead(c.shop);
-                 db().select(q.sql, q.params, storedLines) != 0)
+    } else if (sameStore && c.answered(QStringLiteral("stored stock"))) {
+        storedNeedsOf(c.answer(QStringLiteral("stored stock")), test);
+    } else if (sameStore && m_need.size() > 0) {
+        rt::RowSet lines;
+        if (const rt::Transaction::Query q = storedNeedsRead(c.shop); db().select(q.sql, q.params, lines) != 0)
             return c.fail(QStringLiteral("stock"), 3);
-        for (int r = 1; storedLines.columnCount() >= 6 && r <= storedLines.rowCount(); ++r)
-            test.addStored({m_h.ck, txt(storedLines.value(r, 1)), txt(storedLines.value(r, 2)),
-                            txt(storedLines.value(r, 3)), txt(storedLines.value(r, 4))},
-                           txt(storedLines.value(r, 6)), dec(storedLines.value(r, 5)));
+        storedNeedsOf(lines, test);
     }
     const std::optional<QString> shortOf = test.byRow(inStore).refusal();
     return !shortOf || c.refuse(*shortOf);

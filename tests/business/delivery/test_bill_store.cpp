@@ -363,20 +363,34 @@ private slots:
             QCOMPARE(r.focus, QStringLiteral("sle_cust"));
     }
 
+    // The re-save with its number as proposed reads the stored lines with
+    // its first reads; with the number typed, in a statement of their own.
+    void storedLinesCountAsStock_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("number as proposed") << false;
+        QTest::newRow("number typed") << true;
+    }
     void storedLinesCountAsStock()
     {
+        QFETCH(bool, typed);
         QVERIFY(run("INSERT INTO T_Store (IID, Ck, PID, Ph, Amount) VALUES (1, '产品库', 'P1', 'B1', 6)"));
         auto ls = lines({{"P1", "一", "4", "1", "B1"}});
         QVERIFY(fx.save(head("C1", "甲", d("4")), *ls).ok);
         QCOMPARE(rows("SELECT Amount FROM T_Store WHERE Ph = 'B1'"), QStringList{"-4"});
         QVERIFY(run("UPDATE T_Store SET Amount = 2 WHERE Ph = 'B1'"));
         QVERIFY(deliverytest::setOption("47", "否"));
+        auto resaved = [typed] {
+            BillHead h = stored(1);
+            h.numberTyped = typed;
+            return h;
+        };
         // Stock 2 and the stored line's 4 make 6 available to the re-save.
         auto ls2 = lines({{"P1", "一", "6", "1", "B1"}});
-        const auto r = fx.save(stored(1), *ls2);
+        const auto r = fx.save(resaved(), *ls2);
         QVERIFY2(r.ok, qPrintable(r.message));
         auto ls3 = lines({{"P1", "一", "7", "1", "B1"}});
-        QVERIFY(!fx.save(stored(1), *ls3).ok);
+        QVERIFY(!fx.save(resaved(), *ls3).ok);
     }
 
     // Option 47 tests the stock row a line moves, not its product's total:
