@@ -56,10 +56,7 @@ class TestCommandLostAnswer : public QObject {
 
     QStringList other(const QString& sql)
     {
-        rt::Transaction t;
-        if (t.connect(tarvo::test::databaseParm(fx.dbPath())) != 0)
-            return {QStringLiteral("no second connection: ") + t.sqlErrText()};
-        return stocktest::rows(t, sql);
+        return stocktest::rowsApart(tarvo::test::databaseParm(fx.dbPath()), sql);
     }
     bool otherRuns(const QString& sql)
     {

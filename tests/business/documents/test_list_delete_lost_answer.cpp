@@ -45,10 +45,7 @@ class TestListDeleteLostAnswer : public QObject {
 
     QStringList other(const QString& sql)
     {
-        rt::Transaction t;
-        if (t.connect(tarvo::test::databaseParm(fx.dbPath())) != 0)
-            return {QStringLiteral("no second connection: ") + t.sqlErrText()};
-        return stocktest::rows(t, sql);
+        return stocktest::rowsApart(tarvo::test::databaseParm(fx.dbPath()), sql);
     }
     // The stock that holds something (a rebuilt key may keep its row at 0).
     QStringList stock()

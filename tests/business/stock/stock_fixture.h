@@ -58,6 +58,16 @@ inline QStringList rows(const QString& sql, const QList<rt::Value>& params = {})
     return rows(rt::sqlca(), sql, params);
 }
 
+// The rows as another client reads them: over a connection of its own
+// (dbParm's), what is committed.
+inline QStringList rowsApart(const QString& dbParm, const QString& sql)
+{
+    rt::Transaction t;
+    if (t.connect(dbParm) != 0)
+        return {QStringLiteral("no second connection: ") + t.sqlErrText()};
+    return rows(t, sql);
+}
+
 // Kept stock balances that differ from the sum of their key's lines dated
 // before them (a store-level one counts every batch): "store|product|batch|
 // date|kept|lines" each.
