@@ -94,18 +94,29 @@ void heldRowsBind(QList<Value>& params, const brix::ShopScope& shop) { shop.bind
 
 HeldRows heldRowsAt(const rt::RowSet& rows, int row, int first)
 {
-    const QStringList held = text(rows.value(row, first)).split(QChar(0x1f));
-    const QStringList product = text(rows.value(row, first + 1)).split(QChar(0x1f));
+    // Cut at the separators without a list of the parts: a save reads
+    // these for every key it rebuilds.
+    const QString held = text(rows.value(row, first)), product = text(rows.value(row, first + 1));
+    qsizetype cuts[3];
+    int count = 0;
+    for (qsizetype at = held.indexOf(QChar(0x1f)); at >= 0; at = held.indexOf(QChar(0x1f), at + 1)) {
+        if (count == 3)
+            return {};
+        cuts[count++] = at;
+    }
+    const qsizetype cut = product.indexOf(QChar(0x1f));
+    if (count != 3 || cut < 0 || product.indexOf(QChar(0x1f), cut + 1) >= 0)
+        return {};
+    const QStringView v(held);
+    const QStringView firstRow = v.first(cuts[0]), largest = v.sliced(cuts[0] + 1, cuts[1] - cuts[0] - 1);
     HeldRows h;
-    if (held.size() != 4 || product.size() != 2)
-        return h;
-    h.row = held.at(0).isEmpty() ? 0 : held.at(0).toLongLong();
-    h.largest = held.at(1).isEmpty() ? 0 : held.at(1).toLongLong();
+    h.row = firstRow.isEmpty() ? 0 : firstRow.toLongLong();
+    h.largest = largest.isEmpty() ? 0 : largest.toLongLong();
     h.known = true;
-    h.colour = held.at(2);
-    h.size = held.at(3);
-    h.pcolour = product.at(0);
-    h.psize = product.at(1);
+    h.colour = held.sliced(cuts[1] + 1, cuts[2] - cuts[1] - 1);
+    h.size = held.sliced(cuts[2] + 1);
+    h.pcolour = product.first(cut);
+    h.psize = product.sliced(cut + 1);
     return h;
 }
 

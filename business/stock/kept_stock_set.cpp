@@ -47,15 +47,19 @@ QString keyTable(int count, const QList<int>& groups = {})
         + QStringLiteral(" AS NOT MATERIALIZED (VALUES ") + rows.join(QStringLiteral(", ")) + u')';
 }
 
-// Every key's latest kept balance: n, date, amount, a null, then
+// Every key's latest kept balance: n, its date and amount (in one look at
+// the key's kept rows, apart by a unit separator), two nulls, then
 // heldRowsColumns' (the key of its first stock row, negated when it has
 // several, its rows' largest key and the lowest row's colour and size, in
 // one read of its rows; the product's).
 QString setLatestSqlText(int count, const brix::ShopScope& shop)
 {
-    const QString ofKey = QStringLiteral(" FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph");
-    return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT MAX(s.KeptDate)") + ofKey
-        + QStringLiteral("), (SELECT s.Amount") + ofKey + QStringLiteral(" ORDER BY s.KeptDate DESC LIMIT 1), NULL, ")
+    const QString apart = QStringLiteral(" || '\x1f' || ");
+    return QStringLiteral("WITH ") + keyTable(count) + QStringLiteral(" SELECT k.n, (SELECT CAST(s.KeptDate AS TEXT)")
+        + apart
+        + QStringLiteral("COALESCE(CAST(s.Amount AS TEXT), '') FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = "
+                         "k.ck AND s.Ph = k.ph AND s.KeptDate IS NOT NULL ORDER BY s.KeptDate DESC LIMIT 1), NULL, "
+                         "NULL, ")
         + heldRowsColumns(QStringLiteral("k"), shop) + QStringLiteral(" FROM k");
 }
 
@@ -148,17 +152,17 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
             const int n = int(rows.value(r, 1).toLong()) - 1;
             if (n < 0 || n >= count)
                 return false;
-            const Value kd = rows.value(r, 2);
-            if (kd.isNull()) {
+            const Value latest = rows.value(r, 2);
+            const QString both = latest.isNull() ? QString() : latest.toString();
+            const qsizetype cut = both.indexOf(QChar(0x1f));
+            if (cut < 0) {
                 base[n] = QDateTime();
-            } else if (kd.isString()) {
-                if (lastDate.isNull() || kd.toString() != lastText) {
-                    lastText = kd.toString();
-                    lastDate = kd.toDateTime();
+            } else {
+                if (lastDate.isNull() || QStringView(both).first(cut) != lastText) {
+                    lastText = both.left(cut);
+                    lastDate = Value(lastText).toDateTime();
                 }
                 base[n] = lastDate;
-            } else {
-                base[n] = kd.toDateTime();
             }
             held[n] = heldRowsAt(rows, r, 5);
             // The first stock row comes with the rows' other figures: one
@@ -166,7 +170,7 @@ bool quantitiesOfChunk(rt::Transaction& t, const QList<StockChange>& keys, QList
             const qint64 row = held.at(n).row;
             stock[n] = row < 0 ? -row : row;
             several[n] = row < 0;
-            sums[n] = base[n].isValid() ? exactSum(rows.value(r, 3), 6) : Decimal(0);
+            sums[n] = base[n].isValid() ? exactSum(Value(both.mid(cut + 1)), 6) : Decimal(0);
         }
         return true;
     };

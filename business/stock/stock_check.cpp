@@ -29,6 +29,30 @@ QString joinedLower(std::initializer_list<const QString*> parts)
     return std::move(id).toLower();
 }
 
+// A key's rows key from its id, which holds its store, product and batch
+// lowered already.
+QString rowsOfId(const QString& id)
+{
+    qsizetype at = -1;
+    for (int part = 0; part < 3 && (at = id.indexOf(QChar(0), at + 1)) >= 0; ++part) {
+    }
+    if (at < 0)
+        return id;
+    QString rows;
+    rows.reserve(at + 3);
+    rows.append(QStringView(id).first(at + 1)).append(QChar(0)).append(QChar(0));
+    return rows;
+}
+
+// The id of the key of a rows key and a colour and size.
+QString idOfRows(const QString& rows, const QString& colour, const QString& size)
+{
+    QString id;
+    id.reserve(rows.size() + colour.size() + size.size());
+    id.append(QStringView(rows).chopped(2)).append(colour.toLower()).append(QChar(0)).append(size.toLower());
+    return id.append(QChar(0));
+}
+
 } // namespace
 
 QString StockTest::idOf(const StockKey& key)
@@ -38,16 +62,15 @@ QString StockTest::idOf(const StockKey& key)
 
 int StockTest::keyAt(const StockKey& key, const QString& name) { return keyAt(idOf(key), key, name); }
 
-int StockTest::keyAt(const QString& id, const StockKey& key, const QString& name)
+int StockTest::keyAt(const QString& id, const StockKey& key, const QString& name, const QString& rows)
 {
     auto it = m_at.constFind(id);
     if (it == m_at.cend()) {
         it = m_at.insert(id, int(m_keys.size()));
-        Key k;
+        Key& k = m_keys.emplace_back();
         k.key = key;
         k.name = name.trimmed();
-        k.rows = rowsKey(key.store, key.productId, key.batch);
-        m_keys.append(k);
+        k.rows = rows.isNull() ? rowsOfId(id) : rows;
     }
     return *it;
 }
@@ -99,21 +122,23 @@ QString StockTest::rowsKey(const QString& store, const QString& productId, const
 StockTest StockTest::byRow(const QHash<QString, StockRows>& rows) const
 {
     StockTest out;
+    out.m_keys.reserve(m_keys.size());
+    out.m_at.reserve(m_keys.size());
     for (const Key& k : m_keys) {
+        // A key whose rows were not read can be short of nothing: it shares
+        // a row with none whose rows were.
         const auto found = rows.constFind(k.rows);
+        if (found == rows.cend())
+            continue;
+        const StockRows::Row row = found->rowOf(k.key.colour, k.key.size);
         StockKey key = k.key;
-        StockRows::Row row;
-        if (found != rows.cend()) {
-            row = found->rowOf(k.key.colour, k.key.size);
-            key.colour = row.colour;
-            key.size = row.size;
-        }
+        key.colour = row.colour;
+        key.size = row.size;
         // A row's stock is one figure whichever of its keys finds it.
-        const QString id = idOf(key);
-        const bool made = !out.m_at.contains(id);
-        Key& o = out.m_keys[out.keyAt(id, key, k.name)];
-        const bool known = found != rows.cend() && k.known;
-        o.known = made ? known : o.known || known;
+        const qsizetype before = out.m_keys.size();
+        Key& o = out.m_keys[out.keyAt(idOfRows(k.rows, key.colour, key.size), key, k.name, k.rows)];
+        const bool made = out.m_keys.size() > before;
+        o.known = made ? k.known : o.known || k.known;
         o.onHand = row.amount;
         o.quantity += k.quantity;
         o.stored += k.stored;

@@ -94,9 +94,8 @@ public:
     int indexOf(const StockKey& key) const;
     // The keys regrouped by the stock row each moves, keyed by its colour
     // and size, each's stock that row's: rows by rowsKey; a key whose store,
-    // product and batch were not read keeps what it names and is never
-    // short. The lines and stored copies of one row are summed, its first
-    // key names it.
+    // product and batch were not read is never short and left out. The
+    // lines and stored copies of one row are summed, its first key names it.
     StockTest byRow(const QHash<QString, StockRows>& rows) const;
     // The key of a store, product and batch's rows, without case.
     static QString rowsKey(const QString& store, const QString& productId, const QString& batch);
@@ -116,7 +115,8 @@ public:
 private:
     static QString idOf(const StockKey& key);
     int keyAt(const StockKey& key, const QString& name);
-    int keyAt(const QString& id, const StockKey& key, const QString& name);
+    // rows: the key's rowsKey where the caller has it.
+    int keyAt(const QString& id, const StockKey& key, const QString& name, const QString& rows = {});
     QList<Key> m_keys;
     QHash<QString, int> m_at;
 };

@@ -296,21 +296,31 @@ bool stockQuantity(const QString& store, const QString& pid, const QString& ph, 
 rt::Transaction::Query stockRowsRead(const QList<TestedKey>& keys)
 {
     // A few statement texts the connection keeps: padded with the last key
-    // to a count of 1, 2, 4, ...
+    // to a count of 1, 2, 4, ..., the padding bound and not joined.
     const int n = int(keys.size());
     int size = 1;
     while (size < n)
         size *= 2;
-    QStringList marks;
     rt::Transaction::Query q;
     for (int i = 0; i < size; ++i) {
         const TestedKey& k = keys.at(std::min(i, n - 1));
-        marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS TEXT))").arg(i + 1);
         q.params << k.store << k.productId << k.batch;
     }
     const brix::ShopScope shop = brix::shopScope();
-    q.sql = QStringLiteral("WITH k(n, ck, pid, ph) AS (VALUES ") + marks.join(QStringLiteral(", "))
-        + QStringLiteral(") ") + rowsOfKeys(QStringLiteral("k.n"), shop, q.params) + QStringLiteral(" ORDER BY k.n");
+    thread_local QHash<int, QString> texts[2];
+    QString& sql = texts[shop.active ? 1 : 0][size];
+    if (sql.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < size; ++i)
+            marks << QStringLiteral("(%1, ?, CAST(? AS CITEXT), CAST(? AS TEXT))").arg(i + 1);
+        QList<Value> unused;
+        sql = QStringLiteral("WITH k(n, ck, pid, ph) AS (VALUES ") + marks.join(QStringLiteral(", "))
+            + QStringLiteral(") ") + rowsOfKeys(QStringLiteral("k.n"), shop, unused)
+            + QStringLiteral(" WHERE k.n <= ? ORDER BY k.n");
+    }
+    q.sql = sql;
+    shop.bind(q.params);
+    q.params << Value(n);
     return q;
 }
 
@@ -318,28 +328,36 @@ void addStockRows(const rt::RowSet& answer, QHash<QString, StockRows>& rows)
 {
     // A key's rows are those of its first n and spelling: a padded read
     // repeats its last key, a line table's keys may differ in case alone.
-    QHash<QString, QString> first;
-    QHash<QString, StockRows> found;
+    const auto sameSpelling = [&answer](int a, int b) {
+        return answer.value(a, 1) == answer.value(b, 1) && answer.value(a, 4) == answer.value(b, 4)
+            && answer.value(a, 5) == answer.value(b, 5)
+            && text(answer.value(a, 3)).trimmed() == text(answer.value(b, 3)).trimmed();
+    };
+    struct Found {
+        int first = 0; // the row of its first n and spelling
+        StockRows rows;
+    };
+    QHash<QString, Found> found;
     for (int r = 1; answer.columnCount() >= 10 && r <= answer.rowCount(); ++r) {
-        const QString store = text(answer.value(r, 3)).trimmed(), pid = text(answer.value(r, 4)),
-                      ph = text(answer.value(r, 5));
-        const QString key = StockTest::rowsKey(store, pid, ph);
-        const QString spelt = text(answer.value(r, 1)) + QChar(0) + store + QChar(0) + pid + QChar(0) + ph;
-        if (const auto at = first.constFind(key); at == first.cend())
-            first.insert(key, spelt);
-        else if (*at != spelt)
+        const QString key = StockTest::rowsKey(text(answer.value(r, 3)).trimmed(), text(answer.value(r, 4)),
+                                               text(answer.value(r, 5)));
+        auto it = found.find(key);
+        if (it == found.end()) {
+            it = found.insert(key, Found{r, {}});
+            const QString product = text(answer.value(r, 8));
+            const qsizetype cut = product.indexOf(QChar(0x1f));
+            it->rows.colour = cut < 0 ? product : product.left(cut);
+            it->rows.size = cut < 0 ? QString() : product.mid(cut + 1);
+        } else if (!sameSpelling(it->first, r)) {
             continue;
-        StockRows& k = found[key];
-        const QString product = text(answer.value(r, 8));
-        k.colour = product.section(QChar(0x1f), 0, 0);
-        k.size = product.section(QChar(0x1f), 1);
+        }
         if (!answer.value(r, 10).isNull())
-            k.rows.append({text(answer.value(r, 6)), text(answer.value(r, 7)), amountOf(answer.value(r, 2)),
-                           answer.value(r, 10).toLong()});
+            it->rows.rows.append({text(answer.value(r, 6)), text(answer.value(r, 7)), amountOf(answer.value(r, 2)),
+                                  answer.value(r, 10).toLong()});
     }
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         if (!rows.contains(it.key()))
-            rows.insert(it.key(), it.value());
+            rows.insert(it.key(), it->rows);
 }
 
 QList<TestedKey> testedKeys(const StockTest& test)
