@@ -5,6 +5,8 @@
 
 #include "runtime/dw/datastore.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace bizcore {
@@ -97,9 +99,9 @@ int StockTest::indexOf(const StockKey& key) const { return m_at.value(idOf(key),
 
 StockRows::Row StockRows::rowOf(const QString& lineColour, const QString& lineSize) const
 {
-    QList<const Row*> ordered;
+    QVarLengthArray<const Row*, 8> ordered;
     for (const Row& r : rows)
-        ordered << &r;
+        ordered.append(&r);
     std::stable_sort(ordered.begin(), ordered.end(), [](const Row* a, const Row* b) { return a->iid < b->iid; });
     const std::pair<QString, QString> line = standsFor(lineColour, lineSize, colour, size);
     for (const Row* r : ordered)
@@ -122,8 +124,7 @@ QString StockTest::rowsKey(const QString& store, const QString& productId, const
 StockTest StockTest::byRow(const QHash<QString, StockRows>& rows) const
 {
     StockTest out;
-    out.m_keys.reserve(m_keys.size());
-    out.m_at.reserve(m_keys.size());
+    out.reserve(m_keys.size());
     for (const Key& k : m_keys) {
         // A key whose rows were not read can be short of nothing: it shares
         // a row with none whose rows were.

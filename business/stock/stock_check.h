@@ -88,6 +88,11 @@ public:
     // Adds what a stored line took of its key (a negative: what it added).
     int addStored(const StockKey& key, const QString& name, const rt::Decimal& quantity);
     qsizetype size() const { return m_keys.size(); }
+    void reserve(qsizetype keys)
+    {
+        m_keys.reserve(keys);
+        m_at.reserve(keys);
+    }
     const QList<Key>& keys() const { return m_keys; }
     Key& operator[](qsizetype at) { return m_keys[at]; }
     // The index of a key, -1 when no line has it.

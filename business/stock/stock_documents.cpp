@@ -228,6 +228,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
     // What the document takes from each stock row, less what its stored
     // copy took (a movement into a store gives, one out of it takes).
     StockTest test;
+    test.reserve(moves.size() + stored.size());
     for (const Movement& m : std::as_const(moves))
         test.add(m.row(), m.name, Value(Decimal(0) - m.amount), m.line);
     for (const Movement& m : std::as_const(stored))
@@ -245,8 +246,8 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
         if (c.answered(name) && (name != QLatin1String("stored stock") || (c.stored && storedAhead)))
             addStockRows(c.answer(name), read);
     bool readAhead = !c.stored || storedAhead;
-    for (const TestedKey& k : std::as_const(keys))
-        readAhead = readAhead && read.contains(StockTest::rowsKey(k.store, k.productId, k.batch));
+    for (const StockTest::Key& k : test.keys())
+        readAhead = readAhead && (!k.known || read.contains(k.rows));
     if (!readAhead) {
         read.clear();
         if (!stockRows(keys, read))
