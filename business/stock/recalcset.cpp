@@ -195,7 +195,7 @@ void RecalcSet::add(const RecalcSet& other)
 }
 
 QList<rt::Transaction::Query> RecalcSet::collectQueries(DocKind kind, const QString& where, const QList<Value>& params,
-                                                        bool stock, bool lineSums)
+                                                        bool stock, bool lineSums, bool grouped)
 {
     const Tables tb = tablesOf(kind);
     QList<rt::Transaction::Query> queries;
@@ -214,7 +214,14 @@ QList<rt::Transaction::Query> RecalcSet::collectQueries(DocKind kind, const QStr
         // A stock test's sums ride along, in the order its own read of
         // them would give.
         const QString sums = lineSums ? QStringLiteral(", SUM(Amount), MIN(ProductName)") : QString();
+        // One document's lines are hardly fewer keys than lines: they come
+        // as they are, merged as keys are added, without a sort per store.
+        grouped = grouped || lineSums;
         auto keys = [&](const char* store) {
+            if (!grouped)
+                return QStringLiteral("SELECT %1, ProductID, Ph, NDate, CASE WHEN NDate IS NULL THEN 1 ELSE 0 END%4 "
+                                      "FROM %2%3")
+                    .arg(QLatin1String(store), QLatin1String(tb.lines), where, variant);
             return QStringLiteral(
                        "SELECT %1, ProductID, Ph, MIN(NDate), SUM(CASE WHEN NDate IS NULL THEN 1 ELSE 0 END)%4%6 "
                        "FROM %2%3 GROUP BY %1, ProductID, Ph%5")
@@ -272,10 +279,10 @@ void RecalcSet::collected(DocKind kind, const QList<rt::RowSet>& answers, bool s
     }
 }
 
-void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params, bool stock)
+void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& params, bool stock, bool grouped)
 {
     // Its keys and its partner in one round trip.
-    const QList<rt::Transaction::Query> queries = collectQueries(kind, where, params, stock);
+    const QList<rt::Transaction::Query> queries = collectQueries(kind, where, params, stock, false, grouped);
     QList<rt::RowSet> answers;
     if (!queries.isEmpty() && rt::sqlca().selectMany(queries, answers) != -1 && answers.size() == queries.size())
         collected(kind, answers, stock);
@@ -284,7 +291,7 @@ void RecalcSet::collect(DocKind kind, const QString& where, const QList<Value>& 
 void RecalcSet::addStored(DocKind kind, const QString& billNo, bool stock)
 {
     const brix::ShopScope s = shop();
-    collect(kind, QStringLiteral(" WHERE BillNO = ?") + s.andCond(), s.bound({billNo}), stock);
+    collect(kind, QStringLiteral(" WHERE BillNO = ?") + s.andCond(), s.bound({billNo}), stock, false);
 }
 
 QList<rt::Transaction::Query> RecalcSet::storedReads(DocKind kind, const QString& keyColumn, const Value& key,
@@ -298,7 +305,7 @@ QList<rt::Transaction::Query> RecalcSet::storedReads(DocKind kind, const QString
         kind,
         QStringLiteral(" WHERE BillNO = (SELECT h.BillNO FROM %1 h WHERE h.%2 = ?%3)%4")
             .arg(QLatin1String(tablesOf(kind).head), keyColumn, s.andCond(QStringLiteral("h")), s.andCond()),
-        params, stock, lineSums);
+        params, stock, lineSums, false);
 }
 
 void RecalcSet::addStoredRead(DocKind kind, const QList<rt::RowSet>& answers, bool stock)
@@ -309,7 +316,7 @@ void RecalcSet::addStoredRead(DocKind kind, const QList<rt::RowSet>& answers, bo
 void RecalcSet::addEveryStored(DocKind kind)
 {
     const brix::ShopScope s = shop();
-    collect(kind, s.active ? QStringLiteral(" WHERE ") + s.cond() : QString(), s.bound({}));
+    collect(kind, s.active ? QStringLiteral(" WHERE ") + s.cond() : QString(), s.bound({}), true, true);
 }
 
 void RecalcSet::addLines(DocKind kind, const rt::DataStore& lines)

@@ -200,10 +200,12 @@ private:
     void addKey(const rt::Value& ck, const rt::Value& pid, const rt::Value& ph, const QDateTime& since,
                 const std::pair<QString, QString>* variant = nullptr);
     void addKeyOf(const StockKey& k);
-    void collect(DocKind kind, const QString& where, const QList<rt::Value>& params, bool stock = true);
+    // grouped: the keys summed by the server, as a read of many documents'
+    // lines wants; else one document's lines as they are.
+    void collect(DocKind kind, const QString& where, const QList<rt::Value>& params, bool stock, bool grouped);
     static QList<rt::Transaction::Query> collectQueries(DocKind kind, const QString& where,
                                                         const QList<rt::Value>& params, bool stock,
-                                                        bool lineSums = false);
+                                                        bool lineSums, bool grouped);
     void collected(DocKind kind, const QList<rt::RowSet>& answers, bool stock);
     brix::ShopScope shop() const { return m_shopSet ? m_shop : brix::shopScope(); }
     brix::ShopScope m_shop;

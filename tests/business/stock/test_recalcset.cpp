@@ -88,6 +88,7 @@ private slots:
 
     void collectsStoredAndEditedLinesOnce();
     void transferBothStoresLossNoStore();
+    void oneDocumentsLinesCollectAsManyDocuments();
     void failureLosesTheWholeUnit_data();
     void failureLosesTheWholeUnit();
     void walkInCustomerDoesNotFail();
@@ -147,6 +148,60 @@ void TestRecalcSet::transferBothStoresLossNoStore()
     QCOMPARE(set.customerCount() + set.supplierCount(), 0);
     QVERIFY(set.run());
     QCOMPARE(rows("SELECT Ck, PID, Ph, Amount FROM T_Store ORDER BY Ck"), (QStringList{"A|P1||-6", "B|P1||5"}));
+}
+
+// What a set keeps of its stock keys, in a text to compare.
+QStringList keysOf(const RecalcSet& set)
+{
+    QStringList out;
+    for (const bizcore::detail::StockChange& k : set.changes()) {
+        QStringList variants;
+        for (const auto& [colour, size] : k.variants)
+            variants << colour + u'/' + size;
+        variants.sort();
+        out << QStringList{k.ck.toString(), k.pid.toString().toUpper(), k.ph,
+                           k.changedFrom.isValid() ? k.changedFrom.toString(Qt::ISODate) : QStringLiteral("-"),
+                           variants.join(u',')}
+                   .join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+void TestRecalcSet::oneDocumentsLinesCollectAsManyDocuments()
+{
+    // One document's lines come as they are and are merged as keys are
+    // added; every stored document's are summed by the server. Both give a
+    // key its earliest date, none where a line has none, and every colour
+    // its lines name.
+    QVERIFY(setUp());
+    QVERIFY(stocktest::run(
+        "INSERT INTO T_BillDb (IID, BillNO, Ck, Drck) VALUES (7, 'DB1', 'A', 'B');"
+        "INSERT INTO T_BillDbDetail (IID, BillNO, NDate, ProductID, Ck, Drck, Ph, Ys, Amount) VALUES "
+        "(1, 'DB1', '2017-03-05 08:00:00', 'P1', 'A', 'B', '', '红', 5), "
+        "(2, 'DB1', '2017-01-02 08:00:00', 'p1', 'A', 'B', '', '蓝', 1), "
+        "(3, 'DB1', NULL, 'P2', 'A', 'B', 'B1', NULL, 2), "
+        "(4, 'DB1', '2016-12-31 08:00:00', 'P2', 'A', 'B', 'B1', NULL, 2), "
+        "(5, 'DB1', '2017-02-01 08:00:00', 'P3', 'A', 'B', NULL, '红', 1)"));
+    // The batch's store-level key too, from nothing as its batch is.
+    const QStringList expected{"A|P1||2017-01-02T08:00:00|红/,蓝/", "A|P2|B1|-|/", "A|P2||-|/",
+                               "A|P3||2017-02-01T08:00:00|红/",     "B|P1||2017-01-02T08:00:00|红/,蓝/",
+                               "B|P2|B1|-|/",                        "B|P2||-|/",
+                               "B|P3||2017-02-01T08:00:00|红/"};
+
+    RecalcSet byNumber;
+    byNumber.addStored(DocKind::Transfer, "DB1");
+    RecalcSet every;
+    every.addEveryStored(DocKind::Transfer);
+    // As a save sends them with its first trip, by the head's key.
+    RecalcSet ahead;
+    QList<rt::RowSet> answers;
+    QCOMPARE(rt::sqlca().selectMany(ahead.storedReads(DocKind::Transfer, "IID", Value(7)), answers), 0);
+    ahead.addStoredRead(DocKind::Transfer, answers);
+
+    QCOMPARE(keysOf(byNumber), expected);
+    QCOMPARE(keysOf(every), expected);
+    QCOMPARE(keysOf(ahead), expected);
 }
 
 void TestRecalcSet::failureLosesTheWholeUnit_data()
