@@ -60,7 +60,8 @@ QString setLatestSqlText(int count, const brix::ShopScope& shop)
         + QStringLiteral("COALESCE(CAST(s.Amount AS TEXT), '') FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = "
                          "k.ck AND s.Ph = k.ph AND s.KeptDate IS NOT NULL ORDER BY s.KeptDate DESC LIMIT 1), NULL, "
                          "NULL, ")
-        + heldRowsColumns(QStringLiteral("k"), shop) + QStringLiteral(" FROM k");
+        + heldRowsColumns(QStringLiteral("k"), shop, QStringLiteral("p")) + QStringLiteral(" FROM k")
+        + heldProductJoin(QStringLiteral("k"), QStringLiteral("p"), shop);
 }
 
 // The keys' movements by year and month (a null year: lines without a
