@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
+#include <optional>
+
 using rt::Decimal;
 using rt::Value;
 
@@ -55,10 +58,12 @@ QString rowsOfKeys(const QString& n, const brix::ShopScope& shop, QList<Value>& 
 {
     shop.bind(params);
     const QString apart = QStringLiteral(" || '\x1f' || ");
-    return QStringLiteral("SELECT %1, s.Amount, k.ck, k.pid, k.ph, COALESCE(s.Ys, ''), COALESCE(s.Size, ''), (SELECT "
-                          "COALESCE(p.Ys, '')%3COALESCE(p.Size, '') FROM T_Product p WHERE p.ProductID = k.pid%2 "
-                          "ORDER BY p.IID LIMIT 1), NULL, s.IID FROM k LEFT JOIN T_Store s ON s.Ck = k.ck AND s.PID = "
-                          "k.pid AND LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph)")
+    // A product code is one product (ux_product_productid): joined, not
+    // looked for again for each key.
+    return QStringLiteral("SELECT %1, s.Amount, k.ck, k.pid, k.ph, COALESCE(s.Ys, ''), COALESCE(s.Size, ''), "
+                          "COALESCE(p.Ys, '')%3COALESCE(p.Size, ''), NULL, s.IID FROM k LEFT JOIN T_Store s ON s.Ck = "
+                          "k.ck AND s.PID = k.pid AND LOWER(COALESCE(s.Ph, '')) = LOWER(k.ph) LEFT JOIN T_Product p ON "
+                          "p.ProductID = k.pid%2")
         .arg(n, shop.andCond(QStringLiteral("p")), apart);
 }
 
@@ -209,7 +214,18 @@ bool linesRefused(const StockKind& kind, SaveContext& c)
     return true;
 }
 
-bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
+// The lines' movements, worked out once for a save's reads and its test.
+using MovedLines = std::shared_ptr<std::optional<QList<Movement>>>;
+
+const QList<Movement>& movedLines(const MovedLines& moved, const StockKind& kind, const StockDocument& d,
+                                  const rt::DataStore& lines)
+{
+    if (!moved->has_value())
+        *moved = movesOf(kind, d, lines);
+    return **moved;
+}
+
+bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c, const MovedLines& moved)
 {
     if (!linesRefused(kind, c))
         return false;
@@ -217,7 +233,7 @@ bool checkLines(const StockKind& kind, const StockDocument& d, SaveContext& c)
         return true;
 
     // What the document moves now, less what its stored copy moved, per key.
-    const QList<Movement> moves = movesOf(kind, d, c.lines);
+    const QList<Movement>& moves = movedLines(moved, kind, d, c.lines);
     QList<Movement> stored;
     const bool storedAhead = c.answered(QStringLiteral("stored lines"));
     if (c.stored && storedAhead)
@@ -575,7 +591,19 @@ DocumentStoreSpec stockStoreSpec(const StockKind& kind, const StockDocument& doc
     s.firstHead = s.checkHead;
     s.emptyFirst = true;
     s.firstLines = [k](SaveContext& c) { return linesRefused(*k, c); };
-    s.checkLines = [k, doc](SaveContext& c) { return checkLines(*k, doc, c); };
+    const MovedLines moved = std::make_shared<std::optional<QList<Movement>>>();
+    s.checkLines = [k, doc, moved](SaveContext& c) { return checkLines(*k, doc, c, moved); };
+    // The stock its test reads, with the first reads.
+    if (kind.stockTestOnSave && doc.lines)
+        s.reads = [k, doc, moved](SaveContext& c) {
+            const QList<TestedKey> keys = takenKeys(movedLines(moved, *k, doc, *doc.lines));
+            QList<SaveRead> reads = keys.isEmpty() || keys.size() > 128
+                ? QList<SaveRead>()
+                : QList<SaveRead>{{QStringLiteral("read"), stockRowsRead(keys), 3}};
+            if (!doc.isNew && doc.iid > 0)
+                reads += storedStockReads(*k, c.shop, doc.iid);
+            return reads;
+        };
     const int sign = lineSign(kind, doc.second);
     s.prepareHead = [k, doc, sign](SaveContext& c) {
         // The totals of the lines as stored.
@@ -627,16 +655,6 @@ StoreOutcome saveStockDocument(const StockKind& kind, const StockDocument& doc)
     s.together = true;
     for (const auto& [column, sign] : kind.moves)
         d.stockStores << storeOf(doc, column).trimmed();
-    if (kind.stockTestOnSave && doc.lines)
-        s.reads = [&kind, &doc](SaveContext& c) {
-            const QList<TestedKey> keys = takenKeys(movesOf(kind, doc, *doc.lines));
-            QList<SaveRead> reads = keys.isEmpty() || keys.size() > 128
-                ? QList<SaveRead>()
-                : QList<SaveRead>{{QStringLiteral("read"), stockRowsRead(keys), 3}};
-            if (!doc.isNew && doc.iid > 0)
-                reads += storedStockReads(kind, c.shop, doc.iid);
-            return reads;
-        };
     return DocumentStore(s).save(d);
 }
 
