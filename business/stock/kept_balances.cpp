@@ -78,25 +78,19 @@ QString stockKeyText(const Value& ck, const Value& pid, const QString& ph)
 // the key's rows (the largest key, the least colour and size: the row's own
 // where it has one) and one of the product; a file's save reads them for
 // every key.
-QString heldRowsColumns(const QString& alias, const brix::ShopScope& shop, const QString& product)
+QString heldRowsColumns(const QString& alias, const QString& product)
 {
     const QString apart = QStringLiteral(" || '\x1f' || ");
-    const QString held =
-        QStringLiteral("(SELECT COALESCE(CAST(CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE MIN(st.IID) END AS "
-                       "TEXT), '')%2COALESCE(CAST(MAX(st.IID) AS TEXT), '')%2COALESCE(MIN(COALESCE(st.Ys, '')), "
-                       "'')%2COALESCE(MIN(COALESCE(st.Size, '')), '') FROM T_Store st WHERE st.Ck = %1.ck AND "
-                       "st.PID = %1.pid AND (st.Ph = %1.ph OR (st.Ph IS NULL AND %1.ph = ''))), ")
-            .arg(alias, apart);
-    // A product code is one product (ux_product_productid): a joined row
-    // is its one row, read without a look of its own for each key.
-    if (!product.isEmpty())
-        return held + QStringLiteral("COALESCE(%1.Ys, '')%2COALESCE(%1.Size, '')").arg(product, apart);
-    return held
-        + QStringLiteral("(SELECT COALESCE(MIN(p.Ys), '')%3COALESCE(MIN(p.Size), '') FROM T_Product p WHERE "
-                         "p.ProductID = %1.pid%2)")
-              .arg(alias, shop.andCond(QStringLiteral("p")), apart);
+    return QStringLiteral("(SELECT COALESCE(CAST(CASE WHEN COUNT(*) > 1 THEN -MIN(st.IID) ELSE MIN(st.IID) END AS "
+                          "TEXT), '')%3COALESCE(CAST(MAX(st.IID) AS TEXT), '')%3COALESCE(MIN(COALESCE(st.Ys, '')), "
+                          "'')%3COALESCE(MIN(COALESCE(st.Size, '')), '') FROM T_Store st WHERE st.Ck = %1.ck AND "
+                          "st.PID = %1.pid AND (st.Ph = %1.ph OR (st.Ph IS NULL AND %1.ph = ''))), "
+                          "COALESCE(%2.Ys, '')%3COALESCE(%2.Size, '')")
+        .arg(alias, product, apart);
 }
 
+// A product code is one product (ux_product_productid): the joined row is
+// its one row, read without a look of its own for each key.
 QString heldProductJoin(const QString& alias, const QString& product, const brix::ShopScope& shop)
 {
     return QStringLiteral(" LEFT JOIN T_Product %2 ON %2.ProductID = %1.pid%3")

@@ -84,10 +84,9 @@ QString stockKeyText(const rt::Value& ck, const rt::Value& pid, const QString& p
 // row's key (negated when it has several) and its largest with the colour
 // and size of a key's one row, in one look at its rows; the product's
 // colour and size; the key's columns those of alias (ck, pid,
-// ph). Bound: heldRowsBind's. With product, the product's columns are
-// those of that alias, joined by heldProductJoin after the key's table
-// (bound in the same place), not a look of their own.
-QString heldRowsColumns(const QString& alias, const brix::ShopScope& shop, const QString& product = {});
+// ph), the product's those of the alias product, which heldProductJoin
+// joins after the key's table. Bound: heldRowsBind's, in the join's place.
+QString heldRowsColumns(const QString& alias, const QString& product);
 QString heldProductJoin(const QString& alias, const QString& product, const brix::ShopScope& shop);
 void heldRowsBind(QList<rt::Value>& params, const brix::ShopScope& shop);
 HeldRows heldRowsAt(const rt::RowSet& rows, int row, int first);

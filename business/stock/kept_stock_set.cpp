@@ -60,7 +60,7 @@ QString setLatestSqlText(int count, const brix::ShopScope& shop)
         + QStringLiteral("COALESCE(CAST(s.Amount AS TEXT), '') FROM T_StoreKept s WHERE s.PID = k.pid AND s.Ck = "
                          "k.ck AND s.Ph = k.ph AND s.KeptDate IS NOT NULL ORDER BY s.KeptDate DESC LIMIT 1), NULL, "
                          "NULL, ")
-        + heldRowsColumns(QStringLiteral("k"), shop, QStringLiteral("p")) + QStringLiteral(" FROM k")
+        + heldRowsColumns(QStringLiteral("k"), QStringLiteral("p")) + QStringLiteral(" FROM k")
         + heldProductJoin(QStringLiteral("k"), QStringLiteral("p"), shop);
 }
 

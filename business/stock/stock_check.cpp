@@ -36,10 +36,9 @@ QString joinedLower(std::initializer_list<const QString*> parts)
 QString rowsOfId(const QString& id)
 {
     qsizetype at = -1;
-    for (int part = 0; part < 3 && (at = id.indexOf(QChar(0), at + 1)) >= 0; ++part) {
-    }
-    if (at < 0)
-        return id;
+    for (int part = 0; part < 3; ++part)
+        if ((at = id.indexOf(QChar(0), at + 1)) < 0)
+            return id;
     QString rows;
     rows.reserve(at + 3);
     rows.append(QStringView(id).first(at + 1)).append(QChar(0)).append(QChar(0));

@@ -65,10 +65,12 @@ QString stockPlanSqlText(const brix::ShopScope& shop, int count, const QString& 
                          "s.PID = k.pid AND s.Ck = k.ck AND s.Ph = k.ph) AS d FROM k) SELECT 0, l.n, NULL, NULL, "
                          "(SELECT s.Amount")
         + ofKey
-        + QStringLiteral(" AND s.KeptDate = l.d), l.d, NULL%1, %3 FROM l UNION ALL SELECT 1, x.n, x.y, x.m, SUM(x.a), "
-                         "NULL, NULL%2, NULL, NULL FROM (")
+        + QStringLiteral(" AND s.KeptDate = l.d), l.d, NULL%1, %3 FROM l%4 UNION ALL SELECT 1, x.n, x.y, x.m, "
+                         "SUM(x.a), NULL, NULL%2, NULL, NULL FROM (")
               .arg(named ? QStringLiteral(", l.pid, l.ck, l.ph") : QString(),
-                   named ? QStringLiteral(", NULL, NULL, NULL") : QString(), heldRowsColumns(QStringLiteral("l"), shop))
+                   named ? QStringLiteral(", NULL, NULL, NULL") : QString(),
+                   heldRowsColumns(QStringLiteral("l"), QStringLiteral("p")),
+                   heldProductJoin(QStringLiteral("l"), QStringLiteral("p"), shop))
         + arms.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x GROUP BY x.n, x.y, x.m");
 }
 
